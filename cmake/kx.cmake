@@ -1,0 +1,55 @@
+# kx_add_folder(<target> <folder> [LINK libs...])
+# One OBJECT library per source folder from its *.cpp files (tests and main.cpp left out), and,
+# when the folder has *_test.cpp files, one test program <target>_tests run through CTest.
+# The test program links TEST_LINK (the static library the folder is gathered into).
+function(kx_add_folder target folder)
+  cmake_parse_arguments(ARG "" "" "LINK;TEST_LINK" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.c)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${folder}/*_test.cpp)
+  list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$|/main\\.cpp$|/testdata/")
+  if(srcs)
+    add_library(${target} OBJECT ${srcs})
+  else()
+    add_library(${target} INTERFACE)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY KX_FOLDER_TARGETS ${target})
+  if(srcs)
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/kxlib/src ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    target_link_libraries(${target} PUBLIC kx_deps ${ARG_LINK})
+    target_compile_definitions(${target} PUBLIC
+      KX_GAME_NAME="${KX_GAME_NAME}" KX_GAME_VERSION="${KX_GAME_VERSION}")
+  endif()
+  if(KX_TESTS AND tests AND ARG_TEST_LINK)
+    kx_add_test_program(${target}_tests ${tests} LINK ${ARG_TEST_LINK})
+  endif()
+endfunction()
+
+# kx_add_test_program(<name> sources... LINK libs...)
+function(kx_add_test_program name)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} kxtesting)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      ENVIRONMENT "KX_SOURCE_DIR=${CMAKE_SOURCE_DIR};KX_BINARY_DIR=${CMAKE_BINARY_DIR}"
+      LABELS unit)
+endfunction()
+
+# kx_add_fuzz(<name> SOURCES files... CORPUS folder [LINK libs...])
+# A libFuzzer target, run by CTest over its seed corpus and then for a short bounded run.
+# New inputs go to a scratch folder in the build tree, never into the source tree.
+function(kx_add_fuzz name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LINK" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LINK})
+  set(scratch ${CMAKE_BINARY_DIR}/fuzz-scratch/${name})
+  add_test(NAME fuzz.${name}.corpus
+    COMMAND ${name} -runs=0 ${ARG_CORPUS})
+  add_test(NAME fuzz.${name}.short
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+            sh -c "mkdir -p '${scratch}' && exec \"$0\" -max_total_time=10 -timeout=10 -rss_limit_mb=2048 '${scratch}' '${ARG_CORPUS}'" $<TARGET_FILE:${name}>)
+  set_tests_properties(fuzz.${name}.corpus fuzz.${name}.short PROPERTIES LABELS fuzz)
+endfunction()

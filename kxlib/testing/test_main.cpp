@@ -1,0 +1,102 @@
+// The gtest main of every test program: headless drivers first, then a fresh set of
+// folders for each test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "testing/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace kxtest {
+namespace {
+
+std::string gRoot;
+
+std::string Sub(const char* name) { return gRoot + "/" + name; }
+
+class FolderListener : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    std::string tmpl = (fs::temp_directory_path() / "kxtest-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+      perror("mkdtemp");
+      std::abort();
+    }
+    gRoot = tmpl;
+    const struct {
+      const char* var;
+      const char* folder;
+    } roots[] = {{"KX_USER_DIR", "user"},
+                 {"KX_COMMON_DIR", "common"},
+                 {"KX_CACHE_DIR", "cache"},
+                 {"KX_ASSET_DIR", "assets"},
+                 {"HOME", "home"},
+                 {"XDG_DATA_HOME", "home/.local/share"},
+                 {"XDG_CONFIG_HOME", "home/.config"},
+                 {"XDG_CACHE_HOME", "home/.cache"}};
+    for (const auto& r : roots) {
+      fs::create_directories(Sub(r.folder));
+      setenv(r.var, Sub(r.folder).c_str(), 1);
+    }
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    std::error_code ec;
+    if (!gRoot.empty()) fs::remove_all(gRoot, ec);
+    gRoot.clear();
+  }
+};
+
+}  // namespace
+
+const std::string& TempRoot() { return gRoot; }
+std::string UserDir() { return Sub("user"); }
+std::string CommonDir() { return Sub("common"); }
+std::string CacheDir() { return Sub("cache"); }
+std::string AssetDir() { return Sub("assets"); }
+
+std::string SourcePath(const std::string& relative) {
+  const char* src = std::getenv("KX_SOURCE_DIR");
+  return std::string(src ? src : ".") + "/" + relative;
+}
+
+std::string ArtifactDir() {
+  const char* bin = std::getenv("KX_BINARY_DIR");
+  std::string dir = std::string(bin ? bin : ".") + "/artifacts";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return dir;
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  std::error_code ec;
+  fs::path p(path);
+  if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+}  // namespace kxtest
+
+int main(int argc, char** argv) {
+  // Headless drivers before anything can initialise SDL or OpenAL.
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new kxtest::FolderListener);
+  return RUN_ALL_TESTS();
+}
