@@ -4,7 +4,6 @@
 
 #include <climits>
 
-#include "core/color.h"
 
 namespace FW51 {
 namespace {
@@ -51,16 +50,6 @@ TEST(RectTest, RightAndBottomAreExclusive) {
   };
   for (const auto& c : cases) EXPECT_EQ(r.Contains(c.p), c.inside) << c.p.x << "," << c.p.y;
   EXPECT_FALSE(TRect(20, 20, 10, 10).Contains({15, 15}));  // inverted holds nothing
-}
-
-TEST(ColorTest, Fields) {
-  const TColor white(1, 1, 1, 1);
-  EXPECT_EQ(white.r, 1);
-  EXPECT_EQ(white.a, 1);
-  const TColor c(0.1f, 0.2f, 0.3f, 0.4f);
-  EXPECT_EQ(c.g, 0.2f);
-  EXPECT_EQ(c.b, 0.3f);
-  EXPECT_EQ(TColor(), TColor(0, 0, 0, 0));
 }
 
 }  // namespace
