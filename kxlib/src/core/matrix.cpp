@@ -91,8 +91,8 @@ void TMat4::SetOrtho(float left, float right, float bottom, float top, float nea
   rows[0] = {2.0f / (right - left), 0, 0, 0};
   rows[1] = {0, 2.0f / (top - bottom), 0, 0};
   rows[2] = {0, 0, 1.0f / (far - near), 0};
-  rows[3] = {(left + right) / (left - right), (bottom + top) / (bottom - top),
-             near / (near - far), 1.0f};
+  rows[3] = {(left + right) / (left - right), (bottom + top) / (bottom - top), near / (near - far),
+             1.0f};
 }
 
 TVec4 TransformVec4(const TVec4& v, const TMat4& m) {

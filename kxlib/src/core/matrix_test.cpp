@@ -119,8 +119,8 @@ TEST(Mat4Test, ProductTransposeAndDivide) {
   ExpectExact(kA.Transpose().Transpose(), kA);
   TMat4 d = kA;
   d /= 2;
-  ExpectExact(d, TMat4({1, 0, 0.5f, 1.5f}, {0.5f, 2, 0, 1}, {0, 0.5f, 1.5f, 0.5f},
-                       {2.5f, 1, 0.5f, 0.5f}));
+  ExpectExact(
+      d, TMat4({1, 0, 0.5f, 1.5f}, {0.5f, 2, 0, 1}, {0, 0.5f, 1.5f, 0.5f}, {2.5f, 1, 0.5f, 0.5f}));
 }
 
 TEST(Mat4Test, DeterminantTable) {
@@ -139,8 +139,8 @@ TEST(Mat4Test, DeterminantTable) {
 }
 
 TEST(Mat4Test, AdjugateIsCofactorMatrix) {
-  ExpectExact(kA.Adjugate(), TMat4({-2, 28, 9, -55}, {14, -36, 17, -15}, {12, -8, -54, 10},
-                                   {-34, -4, -7, 25}));
+  ExpectExact(kA.Adjugate(),
+              TMat4({-2, 28, 9, -55}, {14, -36, 17, -15}, {12, -8, -54, 10}, {-34, -4, -7, 25}));
   ExpectExact(TMat4({2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 4, 0}, {0, 0, 0, 5}).Adjugate(),
               TMat4({60, 0, 0, 0}, {0, 40, 0, 0}, {0, 0, 30, 0}, {0, 0, 0, 24}));
 }

@@ -74,14 +74,14 @@ TEST(QuatTest, ToMatrixTable) {
 
 // Quaternions that reach each branch of the matrix-to-quaternion conversion.
 const TQuat kRoundTrip[] = {
-    TQuat::Identity,                        // positive trace
-    AxisAngle({0, 0, 1}, 0.7f),             // positive trace
-    TQuat(1, 0, 0, 0),                      // x dominant
-    AxisAngle({1, 0, 0}, 3.0f),             // x dominant
-    TQuat(0, 1, 0, 0),                      // y dominant
-    AxisAngle({0, 1, 0}, -2.9f),            // y dominant
-    TQuat(0, 0, 1, 0),                      // z dominant
-    AxisAngle({0, 0, 1}, 3.1f),             // z dominant
+    TQuat::Identity,              // positive trace
+    AxisAngle({0, 0, 1}, 0.7f),   // positive trace
+    TQuat(1, 0, 0, 0),            // x dominant
+    AxisAngle({1, 0, 0}, 3.0f),   // x dominant
+    TQuat(0, 1, 0, 0),            // y dominant
+    AxisAngle({0, 1, 0}, -2.9f),  // y dominant
+    TQuat(0, 0, 1, 0),            // z dominant
+    AxisAngle({0, 0, 1}, 3.1f),   // z dominant
     Unit(0.1f, -0.7f, 0.5f, 0.4f),
     Unit(-0.6f, 0.3f, 0.2f, -0.1f),
     Unit(0.5f, 0.5f, 0.5f, 0.5f),

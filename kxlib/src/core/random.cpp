@@ -41,8 +41,8 @@ void TRandom::SeedByArray(const std::uint32_t* key, int count) {
   int j = 0;
   for (int k = std::max(kN, count); k > 0; --k) {
     const std::uint32_t prev = mState[i - 1];
-    mState[i] = (mState[i] ^ ((prev ^ (prev >> 30)) * 1664525u)) + key[j] +
-                static_cast<std::uint32_t>(j);
+    mState[i] =
+        (mState[i] ^ ((prev ^ (prev >> 30)) * 1664525u)) + key[j] + static_cast<std::uint32_t>(j);
     if (++i >= kN) {
       mState[0] = mState[kN - 1];
       i = 1;
@@ -51,8 +51,7 @@ void TRandom::SeedByArray(const std::uint32_t* key, int count) {
   }
   for (int k = kN - 1; k > 0; --k) {
     const std::uint32_t prev = mState[i - 1];
-    mState[i] = (mState[i] ^ ((prev ^ (prev >> 30)) * 1566083941u)) -
-                static_cast<std::uint32_t>(i);
+    mState[i] = (mState[i] ^ ((prev ^ (prev >> 30)) * 1566083941u)) - static_cast<std::uint32_t>(i);
     if (++i >= kN) {
       mState[0] = mState[kN - 1];
       i = 1;

@@ -36,9 +36,8 @@ TEST(RandomTest, SeedByArrayGivesReferenceOutputs) {
   const std::uint32_t key[] = {0x123, 0x234, 0x345, 0x456};
   TRandom r;
   r.SeedByArray(key, 4);
-  EXPECT_EQ(Draw(r, 5),
-            (std::vector<std::uint32_t>{1067595299u, 955945823u, 477289528u, 4107218783u,
-                                        4228976476u}));
+  EXPECT_EQ(Draw(r, 5), (std::vector<std::uint32_t>{1067595299u, 955945823u, 477289528u,
+                                                    4107218783u, 4228976476u}));
 }
 
 TEST(RandomTest, KeyLongerThanStateMixesEveryWord) {
@@ -78,9 +77,9 @@ TEST(RandomTest, NewGeneratorStartsFromFixedKey) {
   TRandom b;
   const auto first = Draw(a, 1000);
   EXPECT_EQ(Draw(b, 1000), first);
-  EXPECT_EQ(std::vector<std::uint32_t>(first.begin(), first.begin() + 5),
-            (std::vector<std::uint32_t>{3734551226u, 2527198112u, 2434004870u, 2988870278u,
-                                        16261114u}));
+  EXPECT_EQ(
+      std::vector<std::uint32_t>(first.begin(), first.begin() + 5),
+      (std::vector<std::uint32_t>{3734551226u, 2527198112u, 2434004870u, 2988870278u, 16261114u}));
 }
 
 TEST(RandomTest, GenRangeKnownValues) {
@@ -91,9 +90,9 @@ TEST(RandomTest, GenRangeKnownValues) {
       {3, 3, 3},
       {0, 99, 81},
       {0, 999999, 814723},
-      {-10, 10, 7},            // -10 + trunc(r * 21) = -10 + 17
+      {-10, 10, 7},                    // -10 + trunc(r * 21) = -10 + 17
       {INT_MIN, INT_MAX, 1351727940},  // INT_MIN + trunc(r * 2^32), no overflow
-      {99, 0, 81},             // bounds the wrong way round
+      {99, 0, 81},                     // bounds the wrong way round
   };
   for (const auto& c : cases) {
     TRandom r;

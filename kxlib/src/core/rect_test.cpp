@@ -4,7 +4,6 @@
 
 #include <climits>
 
-
 namespace FW51 {
 namespace {
 
@@ -45,8 +44,8 @@ TEST(RectTest, RightAndBottomAreExclusive) {
     TPoint p;
     bool inside;
   } cases[] = {
-      {{0, 0}, true},   {{9, 4}, true},    {{10, 0}, false}, {{0, 5}, false},
-      {{-1, 0}, false}, {{0, -1}, false},  {{5, 2}, true},
+      {{0, 0}, true},   {{9, 4}, true},   {{10, 0}, false}, {{0, 5}, false},
+      {{-1, 0}, false}, {{0, -1}, false}, {{5, 2}, true},
   };
   for (const auto& c : cases) EXPECT_EQ(r.Contains(c.p), c.inside) << c.p.x << "," << c.p.y;
   EXPECT_FALSE(TRect(20, 20, 10, 10).Contains({15, 15}));  // inverted holds nothing

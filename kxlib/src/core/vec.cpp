@@ -9,8 +9,8 @@ TVec4 TVec4::Cross(const TVec4& a, const TVec4& b, const TVec4& c) {
   TVec4 r;
   r.x = a.y * t + b.y * u + c.y * v;
   r.y = -(a.x * t + b.x * u + c.x * v);
-  r.z = b.x * (a.w * c.y - c.w * a.y) + a.x * (c.w * b.y - c.y * b.w) +
-        c.x * (a.y * b.w - a.w * b.y);
+  r.z =
+      b.x * (a.w * c.y - c.w * a.y) + a.x * (c.w * b.y - c.y * b.w) + c.x * (a.y * b.w - a.w * b.y);
   r.w = -(b.x * (c.y * a.z - a.y * c.z) + a.x * (b.y * c.z - c.y * b.z) +
           c.x * (a.y * b.z - b.y * a.z));
   return r;
