@@ -64,8 +64,7 @@ str FormatItem(const TFormatState& state, std::nullptr_t);
 
 // Enumerations format exactly like int.
 template <class E>
-  requires std::is_enum_v<E>
-str FormatItem(const TFormatState& state, E value) {
+requires std::is_enum_v<E> str FormatItem(const TFormatState& state, E value) {
   return FormatItem(state, static_cast<int>(value));
 }
 
@@ -117,8 +116,8 @@ inline str FormatIntULongULong(const str& f, int a, unsigned long b, unsigned lo
 }
 inline str FormatUInt(const str& f, unsigned a) { return Format(f, a); }
 inline str FormatUIntUInt(const str& f, unsigned a, unsigned b) { return Format(f, a, b); }
-inline str FormatUIntUIntUIntUIntUInt(const str& f, unsigned a, unsigned b, unsigned c,
-                                      unsigned d, unsigned e) {
+inline str FormatUIntUIntUIntUIntUInt(const str& f, unsigned a, unsigned b, unsigned c, unsigned d,
+                                      unsigned e) {
   return Format(f, a, b, c, d, e);
 }
 inline str FormatLongLongLongLong(const str& f, long a, long b, long c, long d) {
@@ -191,13 +190,11 @@ inline str FormatMemoryBlockPtrUInt(const str& f, const void* block, unsigned a)
 }
 inline str FormatTexturePtr(const str& f, const void* texture) { return Format(f, texture); }
 template <class E>
-  requires std::is_enum_v<E>
-str FormatRequestType(const str& f, E requestType) {
+requires std::is_enum_v<E> str FormatRequestType(const str& f, E requestType) {
   return Format(f, requestType);
 }
 template <class E>
-  requires std::is_enum_v<E>
-str FormatResultCode(const str& f, E resultCode) {
+requires std::is_enum_v<E> str FormatResultCode(const str& f, E resultCode) {
   return Format(f, resultCode);
 }
 inline str FormatBitCount(const str& f, uint32_t bits) { return Format(f, bits); }

@@ -21,6 +21,9 @@ struct TStringData {
   int32_t capacity = 0;     // size of text in bytes, terminator included
   int32_t cursorChar = 0;   // character index of the last index-to-byte lookup
   int32_t cursorByte = 0;   // byte offset of that character
+  // Whether a backward walk (counting non-continuation bytes) agrees with the forward walk;
+  // it does not for malformed UTF-8. -1: not checked yet.
+  int8_t walkBack = -1;
 
   // A copy of NUL-terminated text; null gives "".
   static TStringData* FromText(const char* text);
@@ -59,7 +62,7 @@ class str {
   static constexpr int kDefaultStart = -100000000;
 
   str() noexcept = default;
-  str(const char* text);              // NOLINT: implicit on purpose, texts convert freely
+  str(const char* text);  // implicit on purpose: texts convert freely
   str(const char* bytes, int length);
   // One character from a code point; 0 and code points that cannot be encoded give null.
   explicit str(int codepoint);
@@ -145,7 +148,8 @@ class str {
   bool SplitAt(const str& separator, str& left, str& right, TSearchFlags flags = 0,
                int start = kDefaultStart) const;
 
-  // printf formatting into a new string; a formatting error gives "".
+  // printf formatting into a new string; a formatting error gives "". The format must be the
+  // program's own text: formats read from data go through FW51::Format (core/format.h).
   static str Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
   static str FormatV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
@@ -153,9 +157,11 @@ class str {
   const TStringData* GetData() const { return data_; }
 
  private:
-  explicit str(TStringData* data) noexcept : data_(data) {}
-  // Replaces the buffer by a fresh private copy of the text, made null when the text is empty.
-  void MakePrivate();
+  // A handle taking over a new buffer's first reference.
+  static str Adopt(TStringData* data) noexcept;
+  // Replaces the buffer by a fresh private copy of the text of at least minCapacity bytes,
+  // keeping the known counts.
+  void MakePrivate(int minCapacity = 0);
   // Grows the private buffer to exactly n bytes when it is smaller.
   void GrowTo(int n);
 

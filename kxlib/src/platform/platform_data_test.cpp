@@ -1,0 +1,234 @@
+#include "platform/platform_data.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/format.h"
+#include "testing/test_support.h"
+
+namespace FW51 {
+namespace {
+
+// Points the standard error stream at a file while it lives.
+class StderrToFile {
+ public:
+  StderrToFile() : mPath(kxtest::TempRoot() + "/stderr.txt") {
+    std::fflush(stderr);
+    mSaved = dup(2);
+    const int fd = open(mPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    close(fd);
+  }
+  ~StderrToFile() { Restore(); }
+  // Puts the stream back and answers what was written.
+  std::string Restore() {
+    if (mSaved >= 0) {
+      std::fflush(stderr);
+      dup2(mSaved, 2);
+      close(mSaved);
+      mSaved = -1;
+    }
+    std::string text;
+    kxtest::ReadFile(mPath, text);
+    return text;
+  }
+
+ private:
+  std::string mPath;
+  int mSaved = -1;
+};
+
+TEST(PlatformDataTest, DebugOutWritesWholeFlushedLines) {
+  StderrToFile capture;
+  TPlatformData::DebugOut("first line");
+  TPlatformData::DebugOut(str());
+  TPlatformData::DebugOut("caf\xc3\xa9 100%");
+  EXPECT_EQ(capture.Restore(), "first line\n\ncaf\xc3\xa9 100%\n");
+}
+
+TEST(PlatformDataTest, TwoThreadsLoggingNeverInterleaveWithinALine) {
+  constexpr int kLines = 2000;
+  auto lineOf = [](char c, int i) { return std::string(300, c) + std::to_string(i); };
+  StderrToFile capture;
+  auto writer = [&](char c) {
+    for (int i = 0; i < kLines; ++i) TPlatformData::DebugOut(lineOf(c, i).c_str());
+  };
+  std::thread a(writer, 'a'), b(writer, 'b');
+  a.join();
+  b.join();
+  std::istringstream in(capture.Restore());
+  int next[2] = {0, 0};
+  std::string line;
+  int count = 0;
+  while (std::getline(in, line)) {
+    ++count;
+    ASSERT_FALSE(line.empty());
+    const int who = line[0] == 'a' ? 0 : 1;
+    // Whole and in each writer's order: a torn line could not equal this.
+    ASSERT_EQ(line, lineOf(line[0], next[who])) << "line " << count;
+    ++next[who];
+  }
+  EXPECT_EQ(next[0], kLines);
+  EXPECT_EQ(next[1], kLines);
+}
+
+TEST(PlatformDataTest, HookTakesTheLinesAndNests) {
+  std::vector<std::string> outer, inner;
+  StderrToFile capture;
+  {
+    TPlatformData::TDebugOutHook a([&](std::string_view line) { outer.emplace_back(line); });
+    TPlatformData::DebugOut("one");
+    {
+      TPlatformData::TDebugOutHook b([&](std::string_view line) { inner.emplace_back(line); });
+      TPlatformData::DebugOut("two");
+      TPlatformData::DebugOut(str());
+    }
+    TPlatformData::DebugOut("three");
+  }
+  TPlatformData::DebugOut("four");
+  EXPECT_EQ(outer, (std::vector<std::string>{"one", "three"}));
+  EXPECT_EQ(inner, (std::vector<std::string>{"two", ""}));
+  EXPECT_EQ(capture.Restore(), "four\n");
+}
+
+TEST(PlatformDataTest, FixedMessageComesOutWithSinglePercent) {
+  std::vector<std::string> lines;
+  TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+  TPlatformData::DebugOut(FormatNoArgs("loaded 100%% of %1%"));
+  EXPECT_EQ(lines, (std::vector<std::string>{"loaded 100% of %1%"}));
+}
+
+TEST(PlatformDataTest, HookSeesWholeLinesFromManyThreads) {
+  std::vector<std::string> lines;  // guarded by the sink's lock
+  {
+    TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+    std::vector<std::thread> threads;
+    for (char c : {'x', 'y', 'z'}) {
+      threads.emplace_back([c] {
+        for (int i = 0; i < 500; ++i) TPlatformData::DebugOut(std::string(50, c).c_str());
+      });
+    }
+    for (auto& t : threads) t.join();
+  }
+  ASSERT_EQ(lines.size(), 1500u);
+  for (const auto& line : lines) EXPECT_EQ(line, std::string(50, line[0]));
+}
+
+TEST(PlatformDataTest, ClockStartsAtZero) {
+  // In a fresh process, so that this is the first reading.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(TPlatformData::GetMilliseconds() == 0 ? 0 : 1),
+              ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PlatformDataTest, ClockFollowsSleepAndNeverGoesBack) {
+  const uint32_t before = TPlatformData::GetMilliseconds();
+  TPlatformData::Sleep(20);
+  const uint32_t after = TPlatformData::GetMilliseconds();
+  EXPECT_GE(after - before, 20u);
+  EXPECT_LT(after - before, 5000u);
+
+  std::atomic<bool> backwards{false};
+  auto reader = [&] {
+    uint32_t last = TPlatformData::GetMilliseconds();
+    for (int i = 0; i < 200000; ++i) {
+      const uint32_t now = TPlatformData::GetMilliseconds();
+      if (now < last) backwards = true;
+      last = now;
+    }
+  };
+  std::thread a(reader), b(reader);
+  a.join();
+  b.join();
+  EXPECT_FALSE(backwards);
+}
+
+TEST(PlatformDataTest, SleepOfNothingReturnsAtOnce) {
+  const auto start = std::chrono::steady_clock::now();
+  TPlatformData::Sleep(0);
+  TPlatformData::Sleep(-5);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+}
+
+TEST(PlatformDataTest, FormatTimeGivesLocalTimeUpTo63Bytes) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string year = std::to_string(local.tm_year + 1900);
+  const std::string got = TPlatformData::FormatTime("%Y").c_str();
+  // Around New Year the year may have moved on between the two readings.
+  EXPECT_TRUE(got == year || got == std::to_string(local.tm_year + 1901)) << got;
+  EXPECT_EQ(std::string(TPlatformData::FormatTime("at %%").c_str()), "at %");
+  EXPECT_EQ(TPlatformData::FormatTime(std::string(63, 'x').c_str()).ByteLength(), 63);
+  EXPECT_TRUE(TPlatformData::FormatTime(std::string(64, 'x').c_str()).IsEmpty());
+  EXPECT_TRUE(TPlatformData::FormatTime(str()).IsEmpty());
+}
+
+// Sets LC_ALL and LANG for one test and puts them back.
+class LanguageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : kNames) {
+      const char* value = std::getenv(name);
+      mSaved.emplace_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    for (size_t i = 0; i < mSaved.size(); ++i)
+      Set(kNames[i], mSaved[i] ? mSaved[i]->c_str() : nullptr);
+  }
+  static void Set(const char* name, const char* value) {
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  static constexpr const char* kNames[] = {"LC_ALL", "LANG"};
+  std::vector<std::optional<std::string>> mSaved;
+};
+
+TEST_F(LanguageTest, ComesFromTheLocaleVariables) {
+  const struct {
+    const char* lcAll;
+    const char* lang;
+    const char* expected;
+  } cases[] = {
+      {nullptr, nullptr, "en"},
+      {nullptr, "fr_FR.UTF-8", "fr"},
+      {nullptr, "de", "de"},
+      {"es_ES.UTF-8", "fr_FR.UTF-8", "es"},
+      {"", "pt_BR", "pt"},
+      {nullptr, "zh_CN.GB18030@stroke", "zh"},
+      {nullptr, "DE_at", "de"},
+      {nullptr, "C.UTF-8", "en"},
+      {nullptr, "POSIX", "en"},
+      {"C", "fr_FR.UTF-8", "en"},
+      {nullptr, "", "en"},
+      {nullptr, "../../etc_x", "en"},
+      {nullptr, "e n_US", "en"},
+      {nullptr, "_US.UTF-8", "en"},
+      {nullptr, "abcdefghijklmnopqrstuvwxyzabcdefg_X", "en"},
+  };
+  for (const auto& c : cases) {
+    Set("LC_ALL", c.lcAll);
+    Set("LANG", c.lang);
+    EXPECT_EQ(std::string(TPlatformData::GetLanguage().c_str()), c.expected)
+        << (c.lcAll ? c.lcAll : "(unset)") << " / " << (c.lang ? c.lang : "(unset)");
+  }
+}
+
+}  // namespace
+}  // namespace FW51
