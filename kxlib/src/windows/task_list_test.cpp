@@ -196,5 +196,26 @@ TEST(TaskListTimeTest, RunsAnimTasksWhenDue) {
   EXPECT_EQ(list.GetTaskCount(), 0u);
 }
 
+TEST(TaskListTimeTest, LateCatchUpTaskRunsFiveTimesInOnePass) {
+  TClock::TPlatformTimeHook now(2000);
+  TTaskList list;
+  int runs = 0;
+  struct TCatchUpTask : TAnimTask {
+    explicit TCatchUpTask(int& runs) : runs(runs) {}
+    bool Run() override {
+      ++runs;
+      return true;
+    }
+    int& runs;
+  };
+  auto* task = new TCatchUpTask(runs);
+  task->Schedule(100, TAnimTask::kCatchUp);
+  list.AddTask(task);
+  now.Set(2100 + 450);
+  list.Update(TTask::kUpdatePass);
+  EXPECT_EQ(runs, 5);
+  EXPECT_EQ(task->GetDueTime(), 2600);
+}
+
 }  // namespace
 }  // namespace FW51
