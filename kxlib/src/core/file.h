@@ -131,6 +131,9 @@ void SetFirstPeek(bool on);
 
 // Changing files: only under "user:" or "cache:", never through a "..". True on success.
 
+// The path begins with "user:" or "cache:" and holds no "..".
+bool IsWritablePath(str path);
+
 bool DeleteFile(str path);
 // Removes the folder and everything in it; false when any removal failed.
 bool DeleteFolder(str path);
