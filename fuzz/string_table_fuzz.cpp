@@ -36,23 +36,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AddMemoryFile(kPackedName, container.data(), static_cast<unsigned>(container.size()));
   TStringTable packed;
   packed.ClearAndLoad(kPackedName);
-  if (!IsZxml(bytes.data(), bytes.size()) && packed.GetCount() != table.GetCount()) __builtin_trap();
+  if (!IsZxml(bytes.data(), bytes.size()) && packed.GetCount() != table.GetCount())
+    __builtin_trap();
   AddMemoryFile(kPlainName, nullptr, 0);
   AddMemoryFile(kPackedName, nullptr, 0);
 
   const str arguments[] = {"%%", "%1%", "plain", "%x", "", "%LABEL%", "%"};
   const int count = sizeof arguments / sizeof arguments[0];
-  int looked = 0;
-  for (int n = 0; n <= count; ++n) {
-    Check(table.GetStringN("LABEL", n, arguments));
+  // The labels of the seed files, with every argument count.
+  for (const char* label : {"LABEL", "OTHER", "RICH", "LONE", "NOTEXT", "A", "C"}) {
+    for (int n = 0; n <= count; ++n) Check(table.GetStringN(label, n, arguments));
   }
   const str text(bytes.c_str());
   Check(table.Expand(text, count, arguments));
   bool ok = true;
   Check(table.Expand(text, 2, arguments, &ok));
   Check(table.GetString(text, "a", "%2%"));
-  // A sample of labels from the input, looked up whole.
-  for (int i = 0; i < text.Length() && looked < 64; i += 7, ++looked) {
+  // A sample of pieces of the input as labels.
+  for (int i = 0, looked = 0; i < text.Length() && looked < 64; i += 7, ++looked) {
     Check(table.GetStringN(text.Mid(i, 9), i % (count + 1), arguments));
   }
   return 0;

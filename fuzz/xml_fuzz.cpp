@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // elements it builds are never nested deeper than the scan says.
   std::string text(bytes.c_str());
   text.append(8, '\0');
-  for (TiXmlEncoding encoding : {TIXML_ENCODING_UNKNOWN, TIXML_ENCODING_UTF8, TIXML_ENCODING_LEGACY}) {
+  for (TiXmlEncoding encoding :
+       {TIXML_ENCODING_UNKNOWN, TIXML_ENCODING_UTF8, TIXML_ENCODING_LEGACY}) {
     const int scanned = ScanTinyXmlDepth(text.c_str(), encoding, INT_MAX);
     TiXmlDocument raw;
     raw.Parse(text.c_str(), nullptr, encoding);

@@ -10,9 +10,9 @@ function(run expect_code)
 endfunction()
 
 run(0 ${SOURCE}/strings.xml ${WORK}/strings.zxml)
-file(READ ${WORK}/strings.zxml magic LIMIT 4)
-if(NOT magic STREQUAL "ZXML")
-  message(FATAL_ERROR "packed file does not begin with ZXML: '${magic}'")
+file(READ ${WORK}/strings.zxml magic LIMIT 4 HEX)
+if(NOT magic STREQUAL "5a584d4c")
+  message(FATAL_ERROR "packed file does not begin with ZXML: ${magic}")
 endif()
 run(0 -d ${WORK}/strings.zxml ${WORK}/strings.xml)
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SOURCE}/strings.xml ${WORK}/strings.xml

@@ -23,7 +23,8 @@ std::string Sheet(const std::vector<std::pair<std::string, std::string>>& rows) 
       " <Worksheet ss:Name=\"Strings\">\n  <Table>\n";
   for (const auto& [label, text] : rows) {
     out += "   <Row>\n    <Cell><Data ss:Type=\"String\">" + label +
-           "</Data></Cell>\n    <Cell><Data ss:Type=\"String\">" + text + "</Data></Cell>\n   </Row>\n";
+           "</Data></Cell>\n    <Cell><Data ss:Type=\"String\">" + text +
+           "</Data></Cell>\n   </Row>\n";
   }
   return out + "  </Table>\n </Worksheet>\n</Workbook>\n";
 }
@@ -69,7 +70,8 @@ TEST_F(StringTableTest, LooksUpLabelsWithArguments) {
   // A referenced label is inserted as stored, not expanded again.
   EXPECT_EQ(Text(table.GetString("SHOP", "x")), "the Nelo's %1% shop");
   // Arguments: "%%" is a percent sign, "%LABEL%" the label's stored text, others as they are.
-  EXPECT_EQ(Text(table.GetString("GREETING", "%%", "%NAME%")), "Hello, %! You have Nelo's %1% coins.");
+  EXPECT_EQ(Text(table.GetString("GREETING", "%%", "%NAME%")),
+            "Hello, %! You have Nelo's %1% coins.");
   // Through GetString an argument not given is empty.
   EXPECT_EQ(Text(table.GetString("GREETING", "Ana")), "Hello, Ana! You have  coins.");
   EXPECT_TRUE(mLines.empty());

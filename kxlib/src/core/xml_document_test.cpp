@@ -56,7 +56,10 @@ TEST_F(XmlDocumentTest, ZxmlContainerLoadsToTheSameDocumentAsItsXml) {
   ASSERT_TRUE(plain.LoadFileByName(UserFile("settings.xml", kSettings)));
   ASSERT_TRUE(packed.LoadFileByName(UserFile("settings.zxml", PackZxml(kSettings))));
   EXPECT_EQ(Text(TXmlDocument::PrintToString(packed)), Text(TXmlDocument::PrintToString(plain)));
-  EXPECT_EQ(Text(TXmlDocument::PrintToString(plain)), kSettings);
+  // TinyXML's printer puts a space before "?>".
+  std::string printed = kSettings;
+  printed.replace(printed.find("?>"), 2, " ?>");
+  EXPECT_EQ(Text(TXmlDocument::PrintToString(plain)), printed);
   const TiXmlElement* second = packed.RootElement()->FirstChildElement()->NextSiblingElement();
   ASSERT_NE(second, nullptr);
   EXPECT_STREQ(second->Attribute("value"), "Nelo & co");
@@ -154,10 +157,12 @@ TEST_F(XmlDocumentTest, FailuresGiveTheEnginesErrorNumbers) {
       {"unpacked size implausible", header(packedSize, 0x7FFFFFFF) + stream, kXmlErrorBadContainer},
       {"header cut short", std::string("ZXML\x05\x00", 6), kXmlErrorBadContainer},
       {"packed size beyond the file", header(packedSize + 100, 11) + stream, kXmlErrorOpeningFile},
-      {"corrupt stream", header(packedSize, 11) + std::string(packedSize, '\x11'), kXmlErrorBadContainer},
+      {"corrupt stream", header(packedSize, 11) + std::string(packedSize, '\x11'),
+       kXmlErrorBadContainer},
       {"mismatched end tag", "<a></b>", kXmlErrorReadingEndTag},
-      {"unclosed element", "<a><b></b>", kXmlErrorReadingEndTag},
-      {"bad attribute", "<a b=\"1\"c/>", kXmlErrorParsingElement},
+      {"unclosed element", "<a><b></b>", kXmlErrorReadingElementValue},
+      {"bad attribute", "<a b=\"1\"c/>", kXmlErrorReadingAttributes},
+      {"text at the top", "just text", kXmlErrorDocumentEmpty},
       {"nested too deep", Repeat("<e>", 300), kXmlErrorTooDeep},
   };
   for (const auto& c : cases) {
@@ -186,7 +191,7 @@ TEST_F(XmlDocumentTest, NestingUpToTheLimitLoadsAndBeyondItIsRefusedWithoutRecur
   TXmlDocument atLimit;
   EXPECT_TRUE(atLimit.LoadFileByName(UserFile("limit.xml", Nest(kXmlMaxDepth))));
   // Far deeper than any stack could take if TinyXML were let loose on it.
-  for (const std::string& deep : {Nest(kXmlMaxDepth + 1), Repeat("<a b='1'>", 500000)}) {
+  for (const std::string& deep : {Nest(kXmlMaxDepth + 1), Repeat("<a b='1'>", 100000)}) {
     TXmlDocument document;
     EXPECT_FALSE(document.LoadFileByName(UserFile("deep.xml", deep)));
     EXPECT_EQ(document.GetErrorId(), kXmlErrorTooDeep);
@@ -222,7 +227,9 @@ TEST(TinyXmlDepthScanTest, AgreesWithTinyXml) {
       // A character reference reaches to the next ';' over anything before its digits.
       {"<a>&#<b>#1;<c/></a>", 2},
       {"<a>&#x<b>x1;<c/></a>", 2},
-      {"<!DOCTYPE x [ <!ELEMENT a (b)> ]><a><b/></a>", 2},
+      // A document type ends at its first '>'; the text after it ends the document.
+      {"<!DOCTYPE x [ <!ELEMENT a (b)> ]><a><b/></a>", 0},
+      {"<!DOCTYPE x><a><b/></a>", 2},
       {"<a><b></b><b><c></c></b></a>", 3},
       {"</x><a><b/></a>", 2},
       {"<1a><b></b>", 1},

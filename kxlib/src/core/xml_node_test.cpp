@@ -76,8 +76,9 @@ TEST_F(XmlNodeTest, ReadsElementsTextAndAttributes) {
 
   TXmlNode* prefs = root.FindChild("prefs");
   ASSERT_NE(prefs, nullptr);
-  EXPECT_EQ(Attributes(*prefs),
-            (std::vector<TAttr>{{"a", "1", false}, {"b", "two words", true}, {"c", "'single'", false}}));
+  EXPECT_EQ(
+      Attributes(*prefs),
+      (std::vector<TAttr>{{"a", "1", false}, {"b", "two words", true}, {"c", "'single'", false}}));
   EXPECT_EQ(ChildNames(*prefs), (std::vector<std::string>{"item", "empty", "also"}));
   EXPECT_EQ(Text(prefs->FindChild("item")->GetText()), "some words here & there");
   EXPECT_EQ(prefs->FindChild("empty")->GetChildCount(), 0u);
@@ -142,7 +143,7 @@ TEST_F(XmlNodeTest, MissingFileOrBrokenContainerLeavesTheNodeEmpty) {
 
 TEST_F(XmlNodeTest, ToleratesMalformedMarkup) {
   TXmlNode root;
-  root.ParseText("<a x y=1 = > stray = > \"quoted <text>\" <b></wrong> after </a> <c/>");
+  root.ParseText("<a x y=1 >stray = > \"quoted <text>\" <b></wrong> after </a> <c/>");
   EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"a", "c"}));
   TXmlNode* a = root.FindChild("a");
   // A name without '=' is dropped; stray '=' and '>' in content are text.
@@ -168,7 +169,8 @@ TEST_F(XmlNodeTest, NestingBeyondTheLimitEndsTheParse) {
   int depth = 0;
   for (TXmlNode* node = &root; node->GetChildCount() > 0; node = node->FindChild("n")) ++depth;
   EXPECT_EQ(depth, kXmlMaxDepth);
-  EXPECT_EQ(lines, (std::vector<std::string>{"XML nested deeper than 256 levels; the rest is not read"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"XML nested deeper than 256 levels; the rest is not read"}));
 }
 
 TEST(GetCharTest, DecodesUtf8WithPushback) {

@@ -31,7 +31,8 @@ std::string Gzip(const std::string& text) {
   return out;
 }
 
-const std::string kText = "<?xml version=\"1.0\"?>\n<root a=\"1\">\n    <child>text</child>\n</root>\n";
+const std::string kText =
+    "<?xml version=\"1.0\"?>\n<root a=\"1\">\n    <child>text</child>\n</root>\n";
 
 TEST(ZxmlTest, PackedTextUnpacksToItself) {
   std::string container = PackZxml(kText);
@@ -54,7 +55,8 @@ TEST(ZxmlTest, PackedTextUnpacksToItself) {
 
 TEST(ZxmlTest, GzipStreamIsAcceptedToo) {
   std::string gz = Gzip(kText);
-  std::string container = Header(static_cast<uint32_t>(gz.size()), static_cast<uint32_t>(kText.size())) + gz;
+  std::string container =
+      Header(static_cast<uint32_t>(gz.size()), static_cast<uint32_t>(kText.size())) + gz;
   std::string text;
   ASSERT_TRUE(UnpackZxml(container.data(), container.size(), text));
   EXPECT_EQ(text, kText);
