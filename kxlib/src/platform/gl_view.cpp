@@ -27,6 +27,8 @@ std::unique_ptr<TGLView> TGLView::Create(int width, int height) {
     TPlatformData::DebugOut(kViewExists);
     return nullptr;
   }
+  // A record left from an earlier context would describe that context.
+  FW51::TGLState::Discard();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     TPlatformData::DebugOut(FW51::str::Format(kNoVideo, SDL_GetError()));
     return nullptr;
