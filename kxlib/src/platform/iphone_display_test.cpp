@@ -77,8 +77,7 @@ TEST(IPhoneDisplayTest, ModesWithAView) {
   EXPECT_GE(pixels.first, pixels.second);
   EXPECT_GT(pixels.first, 0);
   EXPECT_EQ(display->GetScreenSize(), pixels);
-  EXPECT_EQ(TIPhoneDisplay::GetScreenPointSize(0),
-            (std::pair{pixels.second, pixels.first}));
+  EXPECT_EQ(TIPhoneDisplay::GetScreenPointSize(0), (std::pair{pixels.second, pixels.first}));
 }
 
 TEST(IPhoneDisplayTest, GuardKeepsTheContextUntilTheOutermostRelease) {

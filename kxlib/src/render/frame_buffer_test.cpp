@@ -52,11 +52,10 @@ TEST_F(FrameBufferTest, AttachesThenReturnsToTheDisplay) {
   gl.Clear();
   fb.SetTarget(&texture);
   EXPECT_EQ(gl.Calls(),
-            (std::vector<std::string>{
-                C::Call("glBindFramebufferOES", GL_FRAMEBUFFER_OES, 3),
-                C::Call("glFramebufferTexture2DOES", GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
-                        GL_TEXTURE_2D, 42, 0),
-                C::Call("glCheckFramebufferStatusOES", GL_FRAMEBUFFER_OES)}));
+            (std::vector<std::string>{C::Call("glBindFramebufferOES", GL_FRAMEBUFFER_OES, 3),
+                                      C::Call("glFramebufferTexture2DOES", GL_FRAMEBUFFER_OES,
+                                              GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 42, 0),
+                                      C::Call("glCheckFramebufferStatusOES", GL_FRAMEBUFFER_OES)}));
   EXPECT_TRUE(fb.IsAttached());
   EXPECT_EQ(fb.GetTarget(), &texture);
 
@@ -64,10 +63,9 @@ TEST_F(FrameBufferTest, AttachesThenReturnsToTheDisplay) {
   fb.SetTarget(nullptr);
   // No GL view: the display is framebuffer 0.
   EXPECT_EQ(gl.Calls(),
-            (std::vector<std::string>{
-                C::Call("glFramebufferTexture2DOES", GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
-                        GL_TEXTURE_2D, 0, 0),
-                C::Call("glBindFramebufferOES", GL_FRAMEBUFFER_OES, 0)}));
+            (std::vector<std::string>{C::Call("glFramebufferTexture2DOES", GL_FRAMEBUFFER_OES,
+                                              GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0),
+                                      C::Call("glBindFramebufferOES", GL_FRAMEBUFFER_OES, 0)}));
   EXPECT_FALSE(fb.IsAttached());
   EXPECT_EQ(fb.GetTarget(), nullptr);
 }

@@ -131,11 +131,10 @@ TEST_F(DeviceTest, CachedSwitchesAndImmediateCalls) {
   d.SetShadeModel(1);
   d.SetShadeModel(2);
   d.SetAmbientLight({0.5f, 0.25f, 0, 1});
-  EXPECT_EQ(gl.Calls(), (TCalls{C::Call("glDepthMask", GL_FALSE),
-                                C::Call("glShadeModel", GL_FLAT),
-                                C::Call("glShadeModel", GL_SMOOTH),
-                                C::Call("glLightModelfv", GL_LIGHT_MODEL_AMBIENT, 0.5f, 0.25f,
-                                        0.0f, 1.0f)}));
+  EXPECT_EQ(gl.Calls(),
+            (TCalls{C::Call("glDepthMask", GL_FALSE), C::Call("glShadeModel", GL_FLAT),
+                    C::Call("glShadeModel", GL_SMOOTH),
+                    C::Call("glLightModelfv", GL_LIGHT_MODEL_AMBIENT, 0.5f, 0.25f, 0.0f, 1.0f)}));
 
   state->SetBit(TGLState::kLighting, true);
   state->SetBit(TGLState::kCullFace, true);
@@ -151,8 +150,7 @@ TEST_F(DeviceTest, AlphaTestUsesGreaterWithTheScaledReferenceAndWarnsOnce) {
   d.SetAlphaTest(200);
   state->Apply();
   EXPECT_TRUE(state->GetBit(TGLState::kAlphaTest));
-  EXPECT_EQ(gl.CallsTo("glAlphaFunc"),
-            TCalls{C::Call("glAlphaFunc", GL_GREATER, 200.0f / 255.0f)});
+  EXPECT_EQ(gl.CallsTo("glAlphaFunc"), TCalls{C::Call("glAlphaFunc", GL_GREATER, 200.0f / 255.0f)});
   d.SetAlphaTest(128);
   state->Apply();
   EXPECT_EQ(gl.CallsTo("glAlphaFunc").back(), C::Call("glAlphaFunc", GL_GREATER, 128.0f / 255.0f));
@@ -206,7 +204,7 @@ TEST_F(DeviceTest, ClipRectEqualToTheTargetSwitchesScissorOff) {
     TRect clip;
     bool scissor;
   } cases[] = {{{0, 0, 64, 48}, false}, {{-5, -5, 70, 50}, false}, {{1, 0, 64, 48}, true},
-               {{0, 1, 64, 48}, true},  {{0, 0, 63, 48}, true},   {{0, 0, 64, 47}, true}};
+               {{0, 1, 64, 48}, true},  {{0, 0, 63, 48}, true},    {{0, 0, 64, 47}, true}};
   for (const TCase& c : cases) {
     d.SetClipRect(c.clip);
     EXPECT_EQ(state->GetBit(TGLState::kScissorTest), c.scissor) << c.clip.left << c.clip.top;
@@ -252,10 +250,9 @@ TEST_F(DeviceTest, LightsByType) {
   light.position = {1, 2, 3};
   light.direction = {0, 0, -1};
   light.constantAttenuation = 1;
-  const TCalls colours = {
-      C::Call("glLightfv", GL_LIGHT1, GL_AMBIENT, 0.0f, 0.0f, 0.0f, 0.0f),
-      C::Call("glLightfv", GL_LIGHT1, GL_DIFFUSE, 1.0f, 1.0f, 1.0f, 0.0f),
-      C::Call("glLightfv", GL_LIGHT1, GL_SPECULAR, 0.0f, 0.0f, 0.0f, 0.0f)};
+  const TCalls colours = {C::Call("glLightfv", GL_LIGHT1, GL_AMBIENT, 0.0f, 0.0f, 0.0f, 0.0f),
+                          C::Call("glLightfv", GL_LIGHT1, GL_DIFFUSE, 1.0f, 1.0f, 1.0f, 0.0f),
+                          C::Call("glLightfv", GL_LIGHT1, GL_SPECULAR, 0.0f, 0.0f, 0.0f, 0.0f)};
   const TCalls point = {C::Call("glLightfv", GL_LIGHT1, GL_POSITION, 1.0f, 2.0f, 3.0f, 1.0f),
                         C::Call("glLightf", GL_LIGHT1, GL_CONSTANT_ATTENUATION, 1.0f),
                         C::Call("glLightf", GL_LIGHT1, GL_LINEAR_ATTENUATION, 0.0f),
@@ -271,11 +268,13 @@ TEST_F(DeviceTest, LightsByType) {
     TCalls expected;
   } cases[] = {
       {TLight::kDirectional,
-       concat({enable, colours,
+       concat({enable,
+               colours,
                {C::Call("glLightfv", GL_LIGHT1, GL_POSITION, 0.0f, 0.0f, -1.0f, 0.0f)}})},
       {TLight::kPoint, concat({enable, colours, point})},
       {TLight::kSpot,
-       concat({enable, colours,
+       concat({enable,
+               colours,
                {C::Call("glLightfv", GL_LIGHT1, GL_SPOT_DIRECTION, 0.0f, 0.0f, -1.0f)},
                point})},
   };
@@ -331,10 +330,8 @@ TEST_F(DeviceTest, MaterialGoesToBothFacesInOrder) {
   EXPECT_EQ(gl.Calls(),
             (TCalls{C::Call("glMaterialfv", GL_FRONT_AND_BACK, GL_DIFFUSE, 1.0f, 0.0f, 0.0f, 1.0f),
                     C::Call("glMaterialfv", GL_FRONT_AND_BACK, GL_AMBIENT, 0.0f, 1.0f, 0.0f, 1.0f),
-                    C::Call("glMaterialfv", GL_FRONT_AND_BACK, GL_SPECULAR, 0.0f, 0.0f, 1.0f,
-                            1.0f),
-                    C::Call("glMaterialfv", GL_FRONT_AND_BACK, GL_EMISSION, 0.5f, 0.5f, 0.5f,
-                            1.0f),
+                    C::Call("glMaterialfv", GL_FRONT_AND_BACK, GL_SPECULAR, 0.0f, 0.0f, 1.0f, 1.0f),
+                    C::Call("glMaterialfv", GL_FRONT_AND_BACK, GL_EMISSION, 0.5f, 0.5f, 0.5f, 1.0f),
                     C::Call("glMaterialf", GL_FRONT_AND_BACK, GL_SHININESS, 8.0f)}));
 }
 
@@ -427,7 +424,8 @@ TEST_F(DeviceTest, RenderTargetBlocks) {
   EXPECT_FALSE(d.GetRenderTarget());
   // An engine texture without a GL side is refused too.
   TFakeGLTexture unknown(1, 8, 8);
-  std::shared_ptr<TTexture> stranger(std::make_shared<int>(0), reinterpret_cast<TTexture*>(&unknown));
+  std::shared_ptr<TTexture> stranger(std::make_shared<int>(0),
+                                     reinterpret_cast<TTexture*>(&unknown));
   EXPECT_FALSE(d.BeginRenderTarget(stranger));
   EXPECT_TRUE(host.calls.empty());
 
@@ -556,7 +554,7 @@ TEST_F(DeviceDriverTest, SpritesDrawWithTheirVertexColoursTopDown) {
   device->SetBlendMode(1);
   const uint32_t green = 0xFF00FF00u;
   // Two triangles covering x 8..24, y 4..12 in engine coordinates (y downward).
-  TColorTexturedVertex v[6] = {{8, 4, 0, green, 0, 0},  {24, 4, 0, green, 0, 0},
+  TColorTexturedVertex v[6] = {{8, 4, 0, green, 0, 0},   {24, 4, 0, green, 0, 0},
                                {24, 12, 0, green, 0, 0}, {8, 4, 0, green, 0, 0},
                                {24, 12, 0, green, 0, 0}, {8, 12, 0, green, 0, 0}};
   auto set = TVertexSet::CreateSprite(v, 6);
