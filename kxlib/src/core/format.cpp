@@ -1,5 +1,7 @@
 #include "core/format.h"
 
+#include "platform/platform_data.h"
+
 #include <cfloat>
 #include <cinttypes>
 #include <climits>
@@ -15,12 +17,8 @@ constexpr const char* kConversionLetters = "cdieEfgGosuxXpn";
 constexpr const char* kTraceDroppedWrite = "Format: item %s would write to memory; dropped";
 constexpr const char* kTraceCutWidth = "Format: item %s asks for more than %d characters; cut";
 
-// Formatter trace lines go to the standard error stream until the platform's trace output can
-// be reached from here.
 void Trace(const char* format, const str& spec) {
-  fprintf(stderr, format, spec.c_str(), kFormatMaxWidth);
-  fputc('\n', stderr);
-  fflush(stderr);
+  TPlatformData::DebugOut(str::Format(format, spec.c_str(), kFormatMaxWidth));
 }
 
 // An item's printf conversion as written: flags, width and precision are kept; length letters,
