@@ -185,6 +185,27 @@ TEST_F(DrawCacheTest, KindSwitchFlushesAndChangesTheStride) {
   EXPECT_EQ(mCache.GetCapacity(), 1024);
 }
 
+TEST_F(DrawCacheTest, OnlyWholeTrianglesJoinABatch) {
+  mCache.Reset();
+  TDrawRecorder recorder;
+  auto first = Sprites(4, 0);
+  auto second = Sprites(3, 10);
+  const uint16_t indices[5] = {0, 1, 2, 2, 1};
+  mCache.Add(TDrawCache::kTriangles, Set(TVertexSet::kSprite, first.data(), 4));
+  mCache.Add(TDrawCache::kTriangles, Set(TVertexSet::kSprite, second.data(), 3));
+  mCache.Add(TDrawCache::kTriangles, Set(TVertexSet::kSprite, first.data(), 2));
+  mCache.AddIndexed(TDrawCache::kTriangles, Set(TVertexSet::kSprite, second.data(), 3), indices, 5);
+  mCache.AddIndexed(TDrawCache::kTriangles, Set(TVertexSet::kSprite, second.data(), 3), indices, 2);
+  mCache.Flush();
+  ASSERT_EQ(recorder.draws.size(), 2u);
+  std::vector<float> us;
+  for (size_t i = 0; i < recorder.draws[0].texCoords.size(); i += 2) {
+    us.push_back(recorder.draws[0].texCoords[i]);
+  }
+  EXPECT_EQ(us, (std::vector<float>{0, 1, 2, 10, 11, 12}));
+  EXPECT_EQ(recorder.draws[1].indices, (std::vector<uint16_t>{0, 1, 2}));
+}
+
 TEST_F(DrawCacheTest, FullBatchIsDrawnBeforeMoreJoins) {
   mCache.Reset();
   TDrawRecorder recorder;
