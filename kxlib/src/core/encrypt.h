@@ -60,8 +60,7 @@ class TEncrypt {
   // Both answer 0 after copying the result into destination and setting the last length; when
   // destination is null or smaller than the result they copy nothing and answer the size needed.
   // Encrypt with asBase64 = 1 gives base64 text and a NUL; Decrypt with fromBase64 = 1 reads it.
-  int Encrypt(const void* source, int sourceLength, void* destination, int capacity,
-              int asBase64);
+  int Encrypt(const void* source, int sourceLength, void* destination, int capacity, int asBase64);
   int Decrypt(const void* source, int sourceLength, void* destination, int capacity,
               int fromBase64);
   // Deciphers base64 text; the bytes up to the first NUL, "" when nothing comes out.

@@ -32,6 +32,8 @@ enum class TFileKind : uint8_t {
 struct TFileEntry {
   TFileKind kind = TFileKind::kDisk;
   str native;
+
+  bool operator==(const TFileEntry& other) const = default;
 };
 
 // Virtual key -> native form, ordered by byte comparison.
@@ -54,11 +56,11 @@ class TFile {
   void Close();
   bool IsOpen() const { return mData != nullptr; }
 
-  bool IsEOF() const;                       // true when closed
-  void Seek(int offset, int origin);        // origin kSeekFrom...; nothing when closed
-  int GetLength() const;                    // 0 when closed
-  int Tell() const;                         // -1 when closed
-  int Read(void* buffer, unsigned count);   // bytes read, 0 when closed
+  bool IsEOF() const;                             // true when closed
+  void Seek(int offset, int origin);              // origin kSeekFrom...; nothing when closed
+  int GetLength() const;                          // 0 when closed
+  int Tell() const;                               // -1 when closed
+  int Read(void* buffer, unsigned count);         // bytes read, 0 when closed
   int Write(const void* buffer, unsigned count);  // bytes written, 0 when closed
   // Steps back over the last byte read.
   void Unget();
