@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/platform.h"
 
 namespace FW51 {
 
 namespace {
-
-// The setting that selects the full key text, and the value that does it.
-constexpr const char* kEncryptionSetting = "encryption";
-constexpr const char* kFullKeyValue = "qpndemoe37";
 
 // A shortened key text is twelve characters; its last three are always filler ('A' = zero bits).
 constexpr int kShortKeyLength = 12;
@@ -381,7 +378,7 @@ std::vector<uint8_t> TEncryptData::DecryptBuffer(const uint8_t* source, int leng
 }
 
 TEncrypt::TEncrypt(const str& keyText) : mData(std::make_unique<TEncryptData>()) {
-  bool fullKey = TPlatform::GetSetting(kEncryptionSetting, "") == str(kFullKeyValue);
+  bool fullKey = TPlatform::GetSetting(kEncryptionSetting, "") == str(kEncryptionFullKey);
   str key = fullKey ? keyText : ShortenKeyText(keyText);
   // The schedule needs at least one key byte: an empty key text keys like the all-filler one.
   if (key.IsEmpty()) key = ShortenKeyText("");

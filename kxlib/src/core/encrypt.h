@@ -4,11 +4,18 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/str.h"
 
 namespace FW51 {
+
+// The setting every owner of a cipher takes its key text from (set by the game at start-up).
+inline constexpr const char* kEncryptionKeySetting = "encryptionkey";
+// The setting that selects how the key text is used, and the value that keys with all of it.
+inline constexpr const char* kEncryptionSetting = "encryption";
+inline constexpr const char* kEncryptionFullKey = "qpndemoe37";
 
 // Standard base64 ("A"-"Z", "a"-"z", "0"-"9", "+", "/", "=" padding, no line breaks).
 // ceil(n / 3) * 4.

@@ -12,7 +12,7 @@
 //   - exactly "buffer:": a new growable memory file known only to its handle (TFile::Open).
 // Files are written only under the "user:" and "cache:" roots.
 //
-// Failures are results (false, empty, null, 0, -1); this layer writes no messages.
+// Failures are results (false, empty, null, 0, -1); only DeleteFolder writes lines.
 #include <cstdint>
 #include <map>
 
@@ -137,7 +137,8 @@ void SetFirstPeek(bool on);
 bool IsWritablePath(str path);
 
 bool DeleteFile(str path);
-// Removes the folder and everything in it; false when any removal failed.
+// Removes the folder and everything in it, depth first, without following links: each removed
+// path goes to the standard output, each failed removal to the trace. False when any failed.
 bool DeleteFolder(str path);
 bool RenameFile(str from, str to);
 // Extracts every file of a zip archive to destination + entry name (no separator inserted).
