@@ -2,6 +2,7 @@
 
 #include <openjpeg.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +18,8 @@ namespace {
 constexpr OPJ_SIZE_T kStreamBufferSize = 64 * 1024;
 // Decoded samples are 32-bit words per component: cap their total like a 4-channel image.
 constexpr int64_t kMaxSamples = kMaxImagePixels * 4;
+// Each tile costs a full decoding pass: thousands of tiny tiles take minutes.
+constexpr int64_t kMaxTiles = 4096;
 
 constexpr uint8_t kJp2Signature[] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50,
                                      0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
@@ -24,6 +27,7 @@ constexpr uint8_t kJ2kSignature[] = {0xFF, 0x4F, 0xFF, 0x51};
 
 constexpr const char* kUnknownFormat = "ERROR: %s is not a JPEG 2000 file.";
 constexpr const char* kDecodeFailed = "ERROR: Failed to decode JPEG 2000 image %s.";
+constexpr const char* kTooManyTiles = "ERROR: JPEG 2000 image %s has %d tiles, more than %d.";
 
 OPJ_SIZE_T StreamRead(void* buffer, OPJ_SIZE_T count, void* user) {
   const int read = static_cast<TFile*>(user)->Read(buffer, static_cast<unsigned>(count));
@@ -114,6 +118,70 @@ TColor32* ToPixels(const opj_image_t& image, int width, int height, bool* hasAlp
   return reinterpret_cast<TColor32*>(out);
 }
 
+uint64_t ReadBigEndian(const uint8_t* bytes, int count) {
+  uint64_t value = 0;
+  for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
+  return value;
+}
+
+// The file offset of the codestream: 0 for a bare codestream, the contents of the "jp2c" box of
+// a JP2 file; -1 when the boxes do not lead to one.
+int64_t FindCodestream(TFile& file, int codec) {
+  if (codec == OPJ_CODEC_J2K) return 0;
+  const int64_t length = file.GetLength();
+  int64_t offset = 0;
+  while (offset + 8 <= length) {
+    uint8_t header[16];
+    file.Seek(static_cast<int>(offset), kSeekFromStart);
+    if (file.Read(header, 8) != 8) return -1;
+    uint64_t boxLength = ReadBigEndian(header, 4);
+    int64_t headerLength = 8;
+    if (boxLength == 1) {
+      if (file.Read(header + 8, 8) != 8) return -1;
+      boxLength = ReadBigEndian(header + 8, 8);
+      headerLength = 16;
+    }
+    if (std::memcmp(header + 4, "jp2c", 4) == 0) return offset + headerLength;
+    if (boxLength < static_cast<uint64_t>(headerLength) ||
+        boxLength > static_cast<uint64_t>(length - offset)) {
+      return -1;
+    }
+    offset += static_cast<int64_t>(boxLength);
+  }
+  return -1;
+}
+
+// Refuses, before the decoder allocates anything, a codestream whose image is too large or cut
+// into more than kMaxTiles tiles (each tile costs a decoding pass of its own). A header that
+// cannot be read is left to the decoder to refuse.
+bool CheckCodestreamSize(const str& path, TFile& file, int codec) {
+  const int64_t start = FindCodestream(file, codec);
+  uint8_t siz[42];
+  file.Seek(static_cast<int>(std::max<int64_t>(start, 0)), kSeekFromStart);
+  const bool read = start >= 0 && file.Read(siz, sizeof siz) == static_cast<int>(sizeof siz);
+  file.Seek(0, kSeekFromStart);
+  if (!read || std::memcmp(siz, kJ2kSignature, sizeof kJ2kSignature) != 0) return true;
+  const auto field = [&](int offset) {
+    return static_cast<int64_t>(ReadBigEndian(siz + offset, 4));
+  };
+  const int64_t right = field(8);
+  const int64_t bottom = field(12);
+  const int64_t left = field(16);
+  const int64_t top = field(20);
+  const int64_t tileWidth = field(24);
+  const int64_t tileHeight = field(28);
+  const int64_t tileLeft = field(32);
+  const int64_t tileTop = field(36);
+  if (tileWidth == 0 || tileHeight == 0 || right < tileLeft || bottom < tileTop) return true;
+  if (!CheckImageSize(path, right - left, bottom - top)) return false;
+  const int64_t tiles = ((right - tileLeft + tileWidth - 1) / tileWidth) *
+                        ((bottom - tileTop + tileHeight - 1) / tileHeight);
+  if (tiles <= kMaxTiles) return true;
+  TPlatformData::DebugOut(
+      Format(kTooManyTiles, path, static_cast<long long>(tiles), static_cast<int>(kMaxTiles)));
+  return false;
+}
+
 // The codec of the file's first bytes; -1 when it is neither a JP2 file nor a codestream.
 int DetectCodec(TFile* file) {
   uint8_t head[sizeof kJp2Signature] = {};
@@ -141,6 +209,7 @@ bool LoadJp2(const str& path, TColor32** pixels, int* width, int* height, bool* 
     TPlatformData::DebugOut(Format(kUnknownFormat, path));
     return false;
   }
+  if (!CheckCodestreamSize(path, file, codec)) return false;
 
   opj_stream_t* stream = opj_stream_create(kStreamBufferSize, OPJ_TRUE);
   opj_codec_t* decoder = opj_create_decompress(static_cast<OPJ_CODEC_FORMAT>(codec));

@@ -126,5 +126,40 @@ TEST_F(Jp2ImageTest, BrokenFilesFailWithATraceLine) {
   EXPECT_FALSE(Load("user:missing.jp2").ok);
 }
 
+TEST_F(Jp2ImageTest, ImagesCutIntoTooManyTilesAreRefusedBeforeDecoding) {
+  for (OPJ_CODEC_FORMAT codec : {OPJ_CODEC_J2K, OPJ_CODEC_JP2}) {
+    TJp2Spec spec;
+    spec.codec = codec;
+    spec.width = 100;
+    spec.height = 50;
+    spec.components.assign(3, std::vector<int>(5000, 1));
+    std::string bytes = EncodeJp2(spec);
+    // Tile size 1 x 1 in the size marker: 5000 tiles.
+    const size_t siz = bytes.find("\xFF\x4F\xFF\x51");
+    ASSERT_NE(siz, std::string::npos);
+    bytes.replace(siz + 24, 8, std::string("\0\0\0\x01\0\0\0\x01", 8));
+    TTraceLines trace;
+    EXPECT_FALSE(Load(WriteUserFile("tiles.jp2", bytes)).ok);
+    EXPECT_EQ(trace.lines, std::vector<std::string>{
+                               "ERROR: JPEG 2000 image user:tiles.jp2 has 5000 tiles, more than "
+                               "4096."});
+  }
+}
+
+TEST_F(Jp2ImageTest, ImagesTooLargeAreRefusedBeforeDecoding) {
+  TJp2Spec spec;
+  spec.codec = OPJ_CODEC_J2K;
+  spec.width = 4;
+  spec.height = 4;
+  spec.components.assign(1, std::vector<int>(16, 1));
+  std::string bytes = EncodeJp2(spec);
+  // Width 20000 in the size marker, with one tile as large.
+  bytes.replace(8, 4, std::string("\0\0\x4E\x20", 4));
+  bytes.replace(24, 4, std::string("\0\0\x4E\x20", 4));
+  TTraceLines trace;
+  EXPECT_FALSE(Load(WriteUserFile("wide.j2k", bytes)).ok);
+  EXPECT_TRUE(trace.Has("ERROR: Image user:wide.j2k has an unsupported size of 20000 x 4."));
+}
+
 }  // namespace
 }  // namespace FW51
