@@ -203,7 +203,7 @@ TPlatform::TPlatform(TPlatformData* platformData) : data(platformData) {
     for (int i = 0; i < kSeedRecords; ++i) TPlatformData::GetSeedRecord(key + i * kSeedRecordWords);
     data->random.SeedByArray(key, kSeedRecords * kSeedRecordWords);
   }
-  // The window script is made here and handed to the window manager once both exist.
+  // The window script is made and handed to the window manager here once both exist.
 
   SetSetting(kComputerId, TPlatformData::GetComputerId());
   if (data)
@@ -211,7 +211,7 @@ TPlatform::TPlatform(TPlatformData* platformData) : data(platformData) {
 
   if (GetSettingBool(kFirstPeek)) SetFirstPeek(true);
   // When "firstpeek" is on, or else posting is allowed (the post-settings check without
-  // fetching), the play-test logger is made here and added to the game state's handlers once
+  // fetching), the play-test logger is made and added to the game state's handlers here once
   // those exist.
 
   // Registered before the scan so that a file of the same name in the assets replaces it.
@@ -242,8 +242,7 @@ TPlatform::~TPlatform() {
     data->windowManager = nullptr;
     data->taskList.Clear();
   }
-  // The small-vector drawing singleton, the renderer and the sound manager are deleted here
-  // once they exist.
+  // Deleted here once they exist: the small-vector drawing, the renderer, the sound manager.
   gInstance.store(nullptr);
   if (data) {
     delete data->stringTable;
@@ -253,7 +252,8 @@ TPlatform::~TPlatform() {
     delete data;
     data = nullptr;
   }
-  // Exit statistics: when the post-settings check with fetching allows it, they are posted here.
+  // Posted here once the HTTP client exists: the exit statistics, when the post-settings check
+  // with fetching allows it.
   ClearSettings();
   ClearFileMap();
   ParseExclusionList("-*", 1);

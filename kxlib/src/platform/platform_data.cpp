@@ -191,7 +191,7 @@ TPlatformData::TPlatformData(TWindowManager* windowManager, TAssetManager* asset
 
 TPlatformData::~TPlatformData() {
   taskList.Clear();
-  // The metrics manager, once the shell sets one, is deleted here.
+  // The metrics manager is deleted here once the shell makes one.
 }
 
 void TPlatformData::DebugOut(const str& text) {
