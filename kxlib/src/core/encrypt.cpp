@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/platform.h"
 
 namespace FW51 {
 
 namespace {
-
-// The setting that selects the full key text, and the value that does it.
-constexpr const char* kEncryptionSetting = "encryption";
-constexpr const char* kFullKeyValue = "qpndemoe37";
 
 // A shortened key text is twelve characters; its last three are always filler ('A' = zero bits).
 constexpr int kShortKeyLength = 12;
@@ -21,6 +18,7 @@ constexpr char kKeyFiller = 'A';
 constexpr int kBlockSize = 8;
 
 // Initial subkeys and boxes: the fractional hexadecimal digits of pi, in order.
+// clang-format off
 constexpr std::array<uint32_t, 18> kInitialSubkeys = {{
     0x243F6A88, 0x85A308D3, 0x13198A2E, 0x03707344, 0xA4093822, 0x299F31D0,
     0x082EFA98, 0xEC4E6C89, 0x452821E6, 0x38D01377, 0xBE5466CF, 0x34E90C6C,
@@ -209,6 +207,7 @@ constexpr std::array<std::array<uint32_t, 256>, 4> kInitialBoxes = {{
       0xB74E6132, 0xCE77E25B, 0x578FDFE3, 0x3AC372E6,
   }},
 }};
+// clang-format on
 
 constexpr char kBase64Alphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -379,7 +378,7 @@ std::vector<uint8_t> TEncryptData::DecryptBuffer(const uint8_t* source, int leng
 }
 
 TEncrypt::TEncrypt(const str& keyText) : mData(std::make_unique<TEncryptData>()) {
-  bool fullKey = TPlatform::GetSetting(kEncryptionSetting, "") == str(kFullKeyValue);
+  bool fullKey = TPlatform::GetSetting(kEncryptionSetting, "") == str(kEncryptionFullKey);
   str key = fullKey ? keyText : ShortenKeyText(keyText);
   // The schedule needs at least one key byte: an empty key text keys like the all-filler one.
   if (key.IsEmpty()) key = ShortenKeyText("");
@@ -415,7 +414,8 @@ int TEncrypt::Decrypt(const void* source, int sourceLength, void* destination, i
                       int fromBase64) {
   if (source == nullptr || sourceLength < 0) sourceLength = 0;
   const uint8_t* bytes = static_cast<const uint8_t*>(source);
-  if (fromBase64 != 1) return Deliver(mData->DecryptBuffer(bytes, sourceLength), destination, capacity);
+  if (fromBase64 != 1)
+    return Deliver(mData->DecryptBuffer(bytes, sourceLength), destination, capacity);
   std::vector<uint8_t> decoded(Base64DecodedSize(sourceLength), 0);
   int count = Base64Decode(decoded.data(), static_cast<const char*>(source), sourceLength);
   return Deliver(mData->DecryptBuffer(decoded.data(), count), destination, capacity);

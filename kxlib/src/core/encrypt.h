@@ -4,11 +4,18 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/str.h"
 
 namespace FW51 {
+
+// The setting every owner of a cipher takes its key text from (set by the game at start-up).
+inline constexpr const char* kEncryptionKeySetting = "encryptionkey";
+// The setting that selects how the key text is used, and the value that keys with all of it.
+inline constexpr const char* kEncryptionSetting = "encryption";
+inline constexpr const char* kEncryptionFullKey = "qpndemoe37";
 
 // Standard base64 ("A"-"Z", "a"-"z", "0"-"9", "+", "/", "=" padding, no line breaks).
 // ceil(n / 3) * 4.
@@ -60,8 +67,7 @@ class TEncrypt {
   // Both answer 0 after copying the result into destination and setting the last length; when
   // destination is null or smaller than the result they copy nothing and answer the size needed.
   // Encrypt with asBase64 = 1 gives base64 text and a NUL; Decrypt with fromBase64 = 1 reads it.
-  int Encrypt(const void* source, int sourceLength, void* destination, int capacity,
-              int asBase64);
+  int Encrypt(const void* source, int sourceLength, void* destination, int capacity, int asBase64);
   int Decrypt(const void* source, int sourceLength, void* destination, int capacity,
               int fromBase64);
   // Deciphers base64 text; the bytes up to the first NUL, "" when nothing comes out.

@@ -14,7 +14,8 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes FromHex(const std::string& hex) {
   Bytes out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(std::stoi(hex.substr(i, 2), nullptr, 16));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(std::stoi(hex.substr(i, 2), nullptr, 16));
   return out;
 }
 
@@ -22,15 +23,20 @@ Bytes FromHex(const std::string& hex) {
 Bytes Seal(TEncrypt& cipher, const Bytes& plain, int asBase64 = 0) {
   int needed = cipher.Encrypt(plain.data(), static_cast<int>(plain.size()), nullptr, 0, asBase64);
   Bytes out(needed);
-  EXPECT_EQ(cipher.Encrypt(plain.data(), static_cast<int>(plain.size()), out.data(), needed, asBase64), 0);
+  EXPECT_EQ(
+      cipher.Encrypt(plain.data(), static_cast<int>(plain.size()), out.data(), needed, asBase64),
+      0);
   EXPECT_EQ(cipher.GetLastLength(), needed);
   return out;
 }
 
 Bytes Open(TEncrypt& cipher, const Bytes& sealed, int fromBase64 = 0) {
-  int needed = cipher.Decrypt(sealed.data(), static_cast<int>(sealed.size()), nullptr, 0, fromBase64);
+  int needed =
+      cipher.Decrypt(sealed.data(), static_cast<int>(sealed.size()), nullptr, 0, fromBase64);
   Bytes out(needed);
-  EXPECT_EQ(cipher.Decrypt(sealed.data(), static_cast<int>(sealed.size()), out.data(), needed, fromBase64), 0);
+  EXPECT_EQ(cipher.Decrypt(sealed.data(), static_cast<int>(sealed.size()), out.data(), needed,
+                           fromBase64),
+            0);
   EXPECT_EQ(cipher.GetLastLength(), needed);
   return out;
 }
@@ -102,9 +108,11 @@ TEST_F(EncryptTest, PadBytesHoldThePadCount) {
   const uint8_t key[] = {1, 2, 3, 4, 5};
   data.SetKey(key, 5);
   auto lastPlainByte = [&](const Bytes& sealed) {
-    uint32_t l = uint32_t(sealed[sealed.size() - 8]) << 24 | uint32_t(sealed[sealed.size() - 7]) << 16 |
+    uint32_t l = uint32_t(sealed[sealed.size() - 8]) << 24 |
+                 uint32_t(sealed[sealed.size() - 7]) << 16 |
                  uint32_t(sealed[sealed.size() - 6]) << 8 | sealed[sealed.size() - 5];
-    uint32_t r = uint32_t(sealed[sealed.size() - 4]) << 24 | uint32_t(sealed[sealed.size() - 3]) << 16 |
+    uint32_t r = uint32_t(sealed[sealed.size() - 4]) << 24 |
+                 uint32_t(sealed[sealed.size() - 3]) << 16 |
                  uint32_t(sealed[sealed.size() - 2]) << 8 | sealed[sealed.size() - 1];
     data.DecryptBlock(l, r);
     return int(r & 0xFF);
@@ -125,7 +133,8 @@ TEST_F(EncryptTest, SameBlockTwiceGivesSameCipherBlock) {
   Bytes plain{1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 6, 7, 8};
   Bytes sealed = Seal(cipher, plain);
   ASSERT_EQ(sealed.size(), 24u);
-  EXPECT_EQ(Bytes(sealed.begin(), sealed.begin() + 8), Bytes(sealed.begin() + 8, sealed.begin() + 16));
+  EXPECT_EQ(Bytes(sealed.begin(), sealed.begin() + 8),
+            Bytes(sealed.begin() + 8, sealed.begin() + 16));
 }
 
 TEST_F(EncryptTest, SmallOrMissingDestinationGetsTheSize) {
@@ -194,14 +203,15 @@ TEST_F(EncryptTest, DecryptTextStopsAtNul) {
   TEncrypt cipher("AQIDBAUGBwgJCgsM");
   Bytes plain{'a', 'b', 0, 'c'};
   Bytes text = Seal(cipher, plain, 1);
-  EXPECT_EQ(std::string(cipher.DecryptText(reinterpret_cast<const char*>(text.data())).c_str()), "ab");
+  EXPECT_EQ(std::string(cipher.DecryptText(reinterpret_cast<const char*>(text.data())).c_str()),
+            "ab");
 }
 
 TEST(Base64Test, EncodeDecode) {
   const struct {
     std::string bytes;
     std::string text;
-  } cases[] = {{"", ""},        {"f", "Zg=="},         {"fo", "Zm8="},
+  } cases[] = {{"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
                {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\xff\xfe\x00", 3), "//4A"}};
   for (const auto& c : cases) {
     int n = static_cast<int>(c.bytes.size());

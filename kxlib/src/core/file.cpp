@@ -26,6 +26,7 @@
 #include "core/pack_file.h"
 #include "core/platform.h"
 #include "core/string_file_data.h"
+#include "platform/platform_data.h"
 
 namespace FW51 {
 namespace {
@@ -138,9 +139,9 @@ bool IsExcludedLocked(const str& key) {
 
 // The map entry of a virtual path; the caller holds the file-map lock.
 bool Resolve(const str& path, int applyExclusions, TFileEntry& out) {
-  TFileSystem& fs = FS();
-  const auto hit = fs.map.find(path);
-  if (hit != fs.map.end() && !hit->second.native.IsEmpty()) {
+  TFileSystem& fileSystem = FS();
+  const auto hit = fileSystem.map.find(path);
+  if (hit != fileSystem.map.end() && !hit->second.native.IsEmpty()) {
     out = hit->second;
     return true;
   }
@@ -154,14 +155,14 @@ bool Resolve(const str& path, int applyExclusions, TFileEntry& out) {
   if (applyExclusions == 1 && IsExcludedLocked(path)) return false;
   for (const TRootPrefix& root : kRootPrefixes) {
     if (!StartsWith(text, root.prefix)) continue;
-    const std::string rootFolder = ToStd(fs.roots.*root.root);
+    const std::string rootFolder = ToStd(fileSystem.roots.*root.root);
     const std::string_view rest = std::string_view(text).substr(root.prefix.size());
     if (rootFolder.empty() || !IsSafeRelative(rest)) return false;
     const std::string native = rootFolder + "/" + std::string(rest);
     if (applyExclusions == 1 && access(native.c_str(), R_OK | W_OK) != 0) return false;
     out = {TFileKind::kDisk, ToStr(native)};
     // Remembered only for files that are there, so the map never lists a file that is not.
-    if (IsRegularFile(native)) fs.map[path] = out;
+    if (IsRegularFile(native)) fileSystem.map[path] = out;
     return true;
   }
   if (text.size() > kAssetsName.size() && StartsWith(text, kAssetsName) &&
@@ -211,8 +212,8 @@ void EraseGoneFiles(const std::string& native) {
   for (auto it = map.begin(); it != map.end();) {
     const std::string value = ToStd(it->second.native);
     const bool below = value == native || StartsWith(value, native + "/");
-    const bool gone = it->second.kind == TFileKind::kDisk && below &&
-                      access(value.c_str(), F_OK) != 0;
+    const bool gone =
+        it->second.kind == TFileKind::kDisk && below && access(value.c_str(), F_OK) != 0;
     it = gone ? map.erase(it) : std::next(it);
   }
 }
@@ -222,11 +223,16 @@ std::string StripTrailingSlashes(std::string path) {
   return path;
 }
 
-// Removes a tree depth first without following links; false when any removal failed.
+void TraceRemovalError(const std::string& path) {
+  TPlatformData::DebugOut(str::Format("%s: %s", path.c_str(), strerror(errno)));
+}
+
+// Removes a tree depth first without following links, writing each removed path to the
+// standard output; false when any removal failed.
 bool RemoveTree(const std::string& path) {
   struct stat info;
   if (lstat(path.c_str(), &info) != 0) {
-    fprintf(stderr, "%s: %s\n", path.c_str(), strerror(errno));
+    TraceRemovalError(path);
     return false;
   }
   bool ok = true;
@@ -242,7 +248,7 @@ bool RemoveTree(const std::string& path) {
     for (const std::string& name : names) ok = RemoveTree(path + "/" + name) && ok;
   }
   if (remove(path.c_str()) != 0) {
-    fprintf(stderr, "%s: %s\n", path.c_str(), strerror(errno));
+    TraceRemovalError(path);
     return false;
   }
   printf("%s\n", path.c_str());
@@ -280,17 +286,17 @@ using TFolderId = std::pair<dev_t, ino_t>;
 
 void ScanLocked(const std::string& folder, const std::string& prefix,
                 std::set<TFolderId>& openFolders) {
-  TFileSystem& fs = FS();
+  TFileSystem& fileSystem = FS();
   struct stat info;
   if (stat(folder.c_str(), &info) != 0) return;
   // A folder link pointing back up the tree would otherwise recurse for ever.
   const TFolderId id{info.st_dev, info.st_ino};
   if (!openFolders.insert(id).second) return;
 
-  if (folder == ToStd(fs.roots.assets)) MountPacks(ToStr(folder), fs.map);
-  const std::string keyPrefix = prefix.empty() ? DeriveKeyPrefix(folder)
-                                : prefix == "."  ? std::string()
-                                                 : LowerCase(prefix);
+  if (folder == ToStd(fileSystem.roots.assets)) MountPacks(ToStr(folder), fileSystem.map);
+  const std::string keyPrefix = prefix.empty()  ? DeriveKeyPrefix(folder)
+                                : prefix == "." ? std::string()
+                                                : LowerCase(prefix);
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     // Only the key is lower-cased: the native path keeps the name as listed.
@@ -306,7 +312,7 @@ void ScanLocked(const std::string& folder, const std::string& prefix,
       ScanLocked(folder + "/" + name, prefix.empty() ? std::string() : keyPrefix + lower + "/",
                  openFolders);
     } else {
-      fs.map[ToStr(key)] = {TFileKind::kDisk, ToStr(folder + "/" + name)};
+      fileSystem.map[ToStr(key)] = {TFileKind::kDisk, ToStr(folder + "/" + name)};
     }
   }
   LoadAssetMap(ToStr(folder));
@@ -478,8 +484,10 @@ bool FolderExists(str path) {
     const struct {
       std::string_view prefix;
       const str& root;
-    } mapped[] = {{kUserPrefix, roots.user}, {kCachePrefix, roots.cache},
-                  {"assets/", roots.assets}, {"assets\\", roots.assets}};
+    } mapped[] = {{kUserPrefix, roots.user},
+                  {kCachePrefix, roots.cache},
+                  {"assets/", roots.assets},
+                  {"assets\\", roots.assets}};
     for (const auto& m : mapped) {
       if (!StartsWith(text, m.prefix)) continue;
       const std::string rest = text.substr(m.prefix.size());
@@ -736,7 +744,9 @@ TFile* FileOpen(str path, int mode) {
   return nullptr;
 }
 
-TFile* FileOpenCStr(const char* path, int mode) { return path ? FileOpen(str(path), mode) : nullptr; }
+TFile* FileOpenCStr(const char* path, int mode) {
+  return path ? FileOpen(str(path), mode) : nullptr;
+}
 
 void FileClose(TFile* file) { delete file; }
 

@@ -12,7 +12,7 @@
 //   - exactly "buffer:": a new growable memory file known only to its handle (TFile::Open).
 // Files are written only under the "user:" and "cache:" roots.
 //
-// Failures are results (false, empty, null, 0, -1); this layer writes no messages.
+// Failures are results (false, empty, null, 0, -1); only DeleteFolder writes lines.
 #include <cstdint>
 #include <map>
 
@@ -32,6 +32,8 @@ enum class TFileKind : uint8_t {
 struct TFileEntry {
   TFileKind kind = TFileKind::kDisk;
   str native;
+
+  bool operator==(const TFileEntry& other) const = default;
 };
 
 // Virtual key -> native form, ordered by byte comparison.
@@ -54,11 +56,11 @@ class TFile {
   void Close();
   bool IsOpen() const { return mData != nullptr; }
 
-  bool IsEOF() const;                       // true when closed
-  void Seek(int offset, int origin);        // origin kSeekFrom...; nothing when closed
-  int GetLength() const;                    // 0 when closed
-  int Tell() const;                         // -1 when closed
-  int Read(void* buffer, unsigned count);   // bytes read, 0 when closed
+  bool IsEOF() const;                             // true when closed
+  void Seek(int offset, int origin);              // origin kSeekFrom...; nothing when closed
+  int GetLength() const;                          // 0 when closed
+  int Tell() const;                               // -1 when closed
+  int Read(void* buffer, unsigned count);         // bytes read, 0 when closed
   int Write(const void* buffer, unsigned count);  // bytes written, 0 when closed
   // Steps back over the last byte read.
   void Unget();
@@ -135,7 +137,8 @@ void SetFirstPeek(bool on);
 bool IsWritablePath(str path);
 
 bool DeleteFile(str path);
-// Removes the folder and everything in it; false when any removal failed.
+// Removes the folder and everything in it, depth first, without following links: each removed
+// path goes to the standard output, each failed removal to the trace. False when any failed.
 bool DeleteFolder(str path);
 bool RenameFile(str from, str to);
 // Extracts every file of a zip archive to destination + entry name (no separator inserted).

@@ -6,13 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/file_test_fixture.h"
 #include "core/platform.h"
+#include "platform/platform_data.h"
 #include "testing/test_support.h"
 
 namespace FW51 {
@@ -228,9 +231,9 @@ TEST_F(FileSystemTest, RootPathsResolveAlsoWhenMissingWithoutExclusions) {
 
 TEST_F(FileSystemTest, PathsLeavingTheirRootAreRefused) {
   ASSERT_TRUE(kxtest::WriteFile(kxtest::TempRoot() + "/secret.txt", "s"));
-  for (const char* path : {"user:../secret.txt", "user:a/../../secret.txt", "user:..",
-                           "cache:/etc/passwd", "user:a\\..\\..\\secret.txt", "common:../x",
-                           "assets/user:../secret.txt"}) {
+  for (const char* path :
+       {"user:../secret.txt", "user:a/../../secret.txt", "user:..", "cache:/etc/passwd",
+        "user:a\\..\\..\\secret.txt", "common:../x", "assets/user:../secret.txt"}) {
     EXPECT_TRUE(GetNativePath(path, 0).IsEmpty()) << path;
     TFile file;
     EXPECT_FALSE(file.Open(path, kFileModeWrite)) << path;
@@ -326,9 +329,9 @@ TEST_F(FileSystemTest, DeleteFileOnlyInWritableAreas) {
 TEST_F(FileSystemTest, AliasIntoAnotherPlaceCannotBeDeleted) {
   const std::string outside = kxtest::TempRoot() + "/keep.txt";
   ASSERT_TRUE(kxtest::WriteFile(outside, "keep"));
-  ASSERT_TRUE(kxtest::WriteFile(Asset("asset_map.json"),
-                                "{\"asset\": [{\"dest\": \"user:keep.txt\", \"src\": \"" + outside +
-                                    "\"}]}"));
+  ASSERT_TRUE(kxtest::WriteFile(
+      Asset("asset_map.json"),
+      "{\"asset\": [{\"dest\": \"user:keep.txt\", \"src\": \"" + outside + "\"}]}"));
   BuildFileMap();
   EXPECT_EQ(ReadAll("user:keep.txt"), "keep");
   EXPECT_FALSE(DeleteFile("user:keep.txt"));
@@ -413,7 +416,14 @@ TEST_F(FileSystemTest, DeleteFolderReportsAFailedRemoval) {
   ASSERT_TRUE(kxtest::WriteFile(top + "/shallow.txt", "s"));
   BuildFileMap();
   EXPECT_TRUE(FileExists("cache:deep/shallow.txt"));
-  EXPECT_FALSE(DeleteFolder("cache:deep/"));
+  std::vector<std::string> trace;
+  {
+    TPlatformData::TDebugOutHook hook(
+        [&trace](std::string_view line) { trace.emplace_back(line); });
+    EXPECT_FALSE(DeleteFolder("cache:deep/"));
+  }
+  ASSERT_FALSE(trace.empty());
+  EXPECT_NE(trace.front().find(strerror(ENAMETOOLONG)), std::string::npos) << trace.front();
   EXPECT_FALSE(FileExists("cache:deep/shallow.txt"));
   EXPECT_EQ(List("cache:deep/", 1), std::vector<std::string>{});
   RemoveRelative(AT_FDCWD, top.c_str());
@@ -451,10 +461,9 @@ TEST_F(FileSystemTest, FindNextFileListsInByteOrder) {
   ASSERT_TRUE(kxtest::WriteFile(Asset("restaurants/r1.xml"), "r"));
   ASSERT_TRUE(kxtest::WriteFile(Asset("restaurants/r1/level.xml"), "l"));
   BuildFileMap();
-  EXPECT_EQ(List("user:", 0),
-            (std::vector<std::string>{"user:a.dat", "user:b.dat", "user:c.dat"}));
-  EXPECT_EQ(List("user:", 1), (std::vector<std::string>{"user:a.dat", "user:b.dat", "user:c.dat",
-                                                        "user:sub/d.dat"}));
+  EXPECT_EQ(List("user:", 0), (std::vector<std::string>{"user:a.dat", "user:b.dat", "user:c.dat"}));
+  EXPECT_EQ(List("user:", 1),
+            (std::vector<std::string>{"user:a.dat", "user:b.dat", "user:c.dat", "user:sub/d.dat"}));
   EXPECT_EQ(List("restaurants", 0), std::vector<std::string>{"restaurants/r1.xml"});
   EXPECT_EQ(List("nothing/", 1), std::vector<std::string>{});
 }
@@ -545,20 +554,33 @@ TEST(FolderRoots, LinuxDefaultsAndOverrides) {
   const std::string game = KX_GAME_NAME;
   const std::vector<RootCase> cases = {
       {"xdg",
-       {{"KX_USER_DIR", nullptr}, {"KX_COMMON_DIR", nullptr}, {"KX_CACHE_DIR", nullptr},
-        {"KX_ASSET_DIR", nullptr}, {"XDG_DATA_HOME", "/d"}, {"XDG_CONFIG_HOME", "/c"},
-        {"XDG_CACHE_HOME", "/k"}, {"HOME", "/h"}},
+       {{"KX_USER_DIR", nullptr},
+        {"KX_COMMON_DIR", nullptr},
+        {"KX_CACHE_DIR", nullptr},
+        {"KX_ASSET_DIR", nullptr},
+        {"XDG_DATA_HOME", "/d"},
+        {"XDG_CONFIG_HOME", "/c"},
+        {"XDG_CACHE_HOME", "/k"},
+        {"HOME", "/h"}},
        {str(("/d/" + game).c_str()), str(("/c/" + game).c_str()), str(),
         str(("/k/" + game).c_str()), "assets"}},
       {"home",
-       {{"KX_USER_DIR", nullptr}, {"KX_COMMON_DIR", nullptr}, {"KX_CACHE_DIR", nullptr},
-        {"KX_ASSET_DIR", nullptr}, {"XDG_DATA_HOME", nullptr}, {"XDG_CONFIG_HOME", "relative"},
-        {"XDG_CACHE_HOME", ""}, {"HOME", "/h"}},
+       {{"KX_USER_DIR", nullptr},
+        {"KX_COMMON_DIR", nullptr},
+        {"KX_CACHE_DIR", nullptr},
+        {"KX_ASSET_DIR", nullptr},
+        {"XDG_DATA_HOME", nullptr},
+        {"XDG_CONFIG_HOME", "relative"},
+        {"XDG_CACHE_HOME", ""},
+        {"HOME", "/h"}},
        {str(("/h/.local/share/" + game).c_str()), str(("/h/.config/" + game).c_str()), str(),
         str(("/h/.cache/" + game).c_str()), "assets"}},
       {"overrides",
-       {{"KX_USER_DIR", "/u"}, {"KX_COMMON_DIR", "/o"}, {"KX_CACHE_DIR", "/a"},
-        {"KX_ASSET_DIR", "/res/assets"}, {"XDG_DATA_HOME", "/d"}},
+       {{"KX_USER_DIR", "/u"},
+        {"KX_COMMON_DIR", "/o"},
+        {"KX_CACHE_DIR", "/a"},
+        {"KX_ASSET_DIR", "/res/assets"},
+        {"XDG_DATA_HOME", "/d"}},
        {"/u", "/o", str(), "/a", "/res/assets"}},
   };
   for (const RootCase& c : cases) {

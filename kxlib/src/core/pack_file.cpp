@@ -108,9 +108,12 @@ bool MountPack(TFileMap& map, str packPath) {
 
   int index = 0;
   {
+    // A pack mounted again (a later scan of the same folder) keeps its index.
     TPackLock lock;
-    index = static_cast<int>(Packs().paths.size());
-    Packs().paths.push_back(packPath);
+    std::vector<str>& paths = Packs().paths;
+    const auto known = std::find(paths.begin(), paths.end(), packPath);
+    index = static_cast<int>(known - paths.begin());
+    if (known == paths.end()) paths.push_back(packPath);
   }
   for (const TPackRecord& record : records) {
     // Excluded keys stay hidden whether they come loose or packed.

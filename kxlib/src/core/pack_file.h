@@ -25,7 +25,7 @@ void MountPacks(str folder, TFileMap& map);
 bool MountPack(TFileMap& map, str packPath);
 // The path a mounted pack was opened by; false for an index outside the pack list.
 bool GetPackPath(int index, str& path);
-// Number of packs mounted so far.
+// Number of packs mounted so far (a pack mounted twice counts once).
 int GetPackCount();
 
 // Building packs (the content tool and tests).

@@ -58,6 +58,11 @@ TEST(PackFile, MountPackFillsTheMapWithEntryForms) {
   EXPECT_EQ(entry.kind, TFileKind::kPack);
   EXPECT_EQ(entry.native, TFlatFile::MakeName(index, 8 + (1 + 16 + 8) + (1 + 1 + 8), 3));
   EXPECT_EQ(entry.native, str::Format("@%d:%d,%d", index, 43, 3));
+  // Mounting the same pack again keeps its index.
+  TFileMap again;
+  ASSERT_TRUE(MountPack(again, ("::" + path).c_str()));
+  EXPECT_EQ(GetPackCount(), index + 1);
+  EXPECT_EQ(again, map);
   EXPECT_FALSE(GetPackPath(-1, packPath));
   EXPECT_FALSE(GetPackPath(GetPackCount(), packPath));
 }
@@ -70,7 +75,8 @@ TEST(PackFile, DamagedPacksMountNothing) {
   std::string hugeCount = good;
   PutLE32(hugeCount, 4, 0x7fffffff);
   const std::vector<std::pair<const char*, std::string>> cases = {
-      {"empty", ""}, {"short", "KXP"}, {"magic only", "KXPK"}, {"truncated", truncated},
+      {"empty", ""},           {"short", "KXP"},
+      {"magic only", "KXPK"},  {"truncated", truncated},
       {"bad magic", badMagic}, {"huge count", hugeCount}};
   for (const auto& [name, bytes] : cases) {
     const std::string path = kxtest::TempRoot() + "/damaged.kxp";
@@ -173,8 +179,7 @@ TEST_F(FlatFileTest, WritingModeOpensButStoresNothing) {
 }
 
 TEST_F(FlatFileTest, BadNamesFail) {
-  for (const char* name : {"", "@", "@x:0,1", "@99999:0,1", "@-1:0,1", "0:0,1",
-                           "@0:12"}) {
+  for (const char* name : {"", "@", "@x:0,1", "@99999:0,1", "@-1:0,1", "0:0,1", "@0:12"}) {
     TFlatFile file;
     EXPECT_FALSE(file.Open(name, kFileModeRead)) << name;
     EXPECT_TRUE(file.IsEOF());

@@ -124,9 +124,8 @@ bool TStringTable::Load(const str& path) {
   size_t row = text.find(kRowMarker);
   while (row != std::string_view::npos) {
     size_t nextRow = text.find(kRowMarker, row + kRowMarker.size());
-    std::string_view cells = text.substr(row, nextRow == std::string_view::npos
-                                                  ? std::string_view::npos
-                                                  : nextRow - row);
+    std::string_view cells = text.substr(
+        row, nextRow == std::string_view::npos ? std::string_view::npos : nextRow - row);
     row = nextRow;
 
     size_t labelCell = cells.find(kCellMarker);

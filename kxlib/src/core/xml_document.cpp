@@ -346,10 +346,10 @@ ssize_t WritePrintTarget(void* cookie, const char* bytes, size_t size) {
 // Carriage returns become line feeds; a line feed right after one is dropped.
 void FoldLineEnds(std::string& text) {
   size_t out = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\n' && i > 0 && text[i - 1] == '\r') continue;
-    text[out++] = c == '\r' ? '\n' : c;
+  bool afterReturn = false;
+  for (char c : text) {
+    if (!(c == '\n' && afterReturn)) text[out++] = c == '\r' ? '\n' : c;
+    afterReturn = c == '\r';
   }
   text.resize(out);
 }
@@ -388,8 +388,7 @@ int TXmlDocument::GetErrorId() const {
   return mEngineError != kXmlNoError ? mEngineError : EngineErrorOf(ErrorId());
 }
 
-const char* TXmlDocument::Parse(const char* text, TiXmlParsingData* data,
-                                TiXmlEncoding encoding) {
+const char* TXmlDocument::Parse(const char* text, TiXmlParsingData* data, TiXmlEncoding encoding) {
   mEngineError = kXmlNoError;
   if (text == nullptr) return TiXmlDocument::Parse(text, data, encoding);
   size_t length = std::strlen(text);

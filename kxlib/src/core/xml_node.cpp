@@ -199,8 +199,8 @@ TXmlNode* TXmlNode::CreateChild(const str& name) {
 void TXmlNode::OnEndTag(const str& /*token*/) {}
 
 void TXmlNode::AppendText(const str& text) {
-  if (!mText.IsEmpty()) mText.AppendChar(' ');
-  mText.Append(text);
+  if (!mText.empty()) mText.push_back(' ');
+  mText.append(text.c_str());
 }
 
 void TXmlNode::AddAttribute(const str& name, const str& value, bool quoted) {

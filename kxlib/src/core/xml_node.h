@@ -4,6 +4,7 @@
 // whatever it could read. Nesting deeper than kXmlMaxDepth ends the parse.
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/str.h"
@@ -97,7 +98,7 @@ class TXmlNode {
   void ResetChildIterator() { mChildCursor = 0; }
   // The child at the cursor, then the cursor moves on; false at the end.
   bool NextChild(str& name, TXmlNode*& child);
-  str GetText() const { return mText; }
+  str GetText() const { return str(mText.c_str()); }
   const str& GetName() const { return mName; }
   size_t GetChildCount() const { return mChildren.size(); }
   // The value of the first attribute of that name; "" (and quoted false) when there is none.
@@ -115,7 +116,7 @@ class TXmlNode {
   bool ParseContent(TGetChar& source, int depth);
   void ParseSource(TGetChar& source);
 
-  str mText;
+  std::string mText;  // kept as a growable buffer: text is appended word by word
   str mName;
   std::vector<std::unique_ptr<TXmlNode>> mChildren;
   size_t mChildCursor = 0;

@@ -154,7 +154,8 @@ bool ReadEntry(unzFile zip, uint64_t size, std::vector<char>& buffer) {
 bool WriteEntry(const str& target, const std::vector<char>& buffer, uint64_t size) {
   TFile out;
   if (!out.Open(target, kFileModeWrite)) return false;
-  return size == 0 || out.Write(buffer.data(), static_cast<unsigned>(size)) == static_cast<int>(size);
+  return size == 0 ||
+         out.Write(buffer.data(), static_cast<unsigned>(size)) == static_cast<int>(size);
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ void MakeZip(const std::string& path, const std::vector<ZipEntry>& entries,
   zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
   ASSERT_NE(zip, nullptr);
   for (const ZipEntry& entry : entries) {
-    ASSERT_EQ(zipOpenNewFileInZip(zip, entry.name.c_str(), nullptr, nullptr, 0, nullptr, 0,
-                                  nullptr, method, Z_DEFAULT_COMPRESSION),
+    ASSERT_EQ(zipOpenNewFileInZip(zip, entry.name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                  method, Z_DEFAULT_COMPRESSION),
               ZIP_OK);
     if (!entry.bytes.empty()) {
       ASSERT_EQ(zipWriteInFileInZip(zip, entry.bytes.data(), entry.bytes.size()), ZIP_OK);
@@ -57,8 +57,9 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
 
 TEST_F(FileSystemTest, UnzipExtractsFilesBelowTheDestination) {
   const std::string archive = kxtest::TempRoot() + "/content.zip";
-  MakeZip(archive, {{"a.txt", "alpha"}, {"dir/", ""}, {"dir/b.txt", std::string(5000, 'b')},
-                    {"empty.txt", ""}});
+  MakeZip(
+      archive,
+      {{"a.txt", "alpha"}, {"dir/", ""}, {"dir/b.txt", std::string(5000, 'b')}, {"empty.txt", ""}});
   EXPECT_TRUE(UnzipFile(("::" + archive).c_str(), "cache:promo/"));
   EXPECT_EQ(ReadNative(Cache("promo/a.txt")), "alpha");
   EXPECT_EQ(ReadNative(Cache("promo/dir/b.txt")), std::string(5000, 'b'));
@@ -85,8 +86,8 @@ TEST_F(FileSystemTest, UnzipReadsArchivesThroughTheFileLayer) {
 }
 
 TEST_F(FileSystemTest, UnzipRefusesNamesLeavingTheDestination) {
-  const std::vector<std::string> badNames = {"../evil", "ok/../../evil", "/abs/evil",
-                                             "\\evil", "dir\\..\\..\\evil", ".."};
+  const std::vector<std::string> badNames = {"../evil", "ok/../../evil",     "/abs/evil",
+                                             "\\evil",  "dir\\..\\..\\evil", ".."};
   for (const std::string& name : badNames) {
     const std::string archive = kxtest::TempRoot() + "/bad.zip";
     MakeZip(archive, {{"first.txt", "1"}, {name, "evil"}});

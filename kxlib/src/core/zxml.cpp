@@ -73,8 +73,8 @@ bool UnpackZxml(const void* bytes, size_t length, std::string& text) {
   TZxmlHeader header;
   if (!ReadZxmlHeader(bytes, length, header) || !ZxmlSizesPlausible(header)) return false;
   if (header.packedSize > length - kZxmlHeaderSize) return false;
-  return InflateExact(static_cast<const unsigned char*>(bytes) + kZxmlHeaderSize,
-                      header.packedSize, header.unpackedSize, text);
+  return InflateExact(static_cast<const unsigned char*>(bytes) + kZxmlHeaderSize, header.packedSize,
+                      header.unpackedSize, text);
 }
 
 std::string PackZxml(std::string_view text) {

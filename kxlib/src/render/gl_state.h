@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "core/color32.h"
 #include "core/matrix.h"
@@ -53,6 +54,8 @@ class TGLState {
   // The calling thread's record, created on first use (which reads GL's current state, so the
   // thread's GL context must be current).
   static TGLState& Get();
+  // The calling thread's record, null when it has none yet.
+  static TGLState* Find();
   // Deletes the calling thread's record, e.g. before its GL context goes away; the next Get
   // reads GL afresh. Nothing when the thread has none.
   static void Discard();
@@ -94,10 +97,15 @@ class TGLState {
   void SetTexture(TGLTexture* texture);
   TGLTexture* GetTexture() const { return mWantedTexture; }
   TGLTexture* GetAppliedTexture() const { return mAppliedTexture; }
+  // Drops every reference to a texture that is about to be deleted: wanted, applied and on the
+  // render-target stack (those entries become the display; an attached target is detached).
+  void ForgetTexture(TGLTexture* texture);
 
   // Wanted GL_ARRAY_BUFFER binding (0 for client memory).
   void SetArrayBuffer(uint32_t buffer) { mWantedArrayBuffer = buffer; }
   uint32_t GetArrayBuffer() const { return mWantedArrayBuffer; }
+  // Drops a GL buffer that is about to be deleted from the wanted and applied bindings.
+  void ForgetArrayBuffer(uint32_t buffer);
 
   // Points the arrays, stride and count at a vertex set and binds its GL buffer (kind 4) or
   // unbinds (kinds 0-3). The client-array bits are the caller's to set.
@@ -156,7 +164,7 @@ class TGLState {
   void ApplyTexture();
   void ApplyArrays();
   void ApplyMatrix(uint32_t mode, const TMat4& wanted, TMat4& applied);
-  TMat4 OrthoMatrix(float left, float right, float bottom, float top, float near, float far);
+  static TMat4 OrthoMatrix(float left, float right, float bottom, float top, float near, float far);
 
   TBits mAppliedBits{};
   TBits mWantedBits{};
@@ -179,7 +187,8 @@ class TGLState {
   TGLTexture* mAppliedRenderTarget = nullptr;
   uint32_t mWantedArrayBuffer = 0;
   uint32_t mAppliedArrayBuffer = 0;
-  // 0 until the first apply with blending on sets them.
+  // Unknown until the first apply with blending on sets them.
+  bool mBlendFuncApplied = false;
   uint32_t mAppliedBlendSrc = 0;
   uint32_t mAppliedBlendDst = 0;
   uint32_t mWantedBlendSrc = 0;
@@ -196,6 +205,11 @@ class TGLState {
   std::unique_ptr<TFrameBuffer> mFrameBuffer;
   TArrays mWantedArrays;
   TArrays mAppliedArrays;
+  // Stride and buffer each applied pointer was given with: positions, uvs, colours, normals.
+  int mAppliedStrides[4] = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  uint32_t mAppliedBuffers[4] = {0, 0, 0, 0};
+  // Vertex colours in GL's byte order.
+  std::vector<uint8_t> mColorScratch;
   int mStride = -1;
   int mCount = -1;
 };

@@ -1,0 +1,59 @@
+#include "models/3d_effect.h"
+
+#include "render/renderer.h"
+
+namespace FW51 {
+namespace {
+
+bool SameLight(const TLight& a, const TLight& b) {
+  return a.type == b.type && a.diffuse == b.diffuse && a.specular == b.specular &&
+         a.ambient == b.ambient && a.position == b.position && a.direction == b.direction &&
+         a.range == b.range && a.constantAttenuation == b.constantAttenuation &&
+         a.linearAttenuation == b.linearAttenuation &&
+         a.quadraticAttenuation == b.quadraticAttenuation && a.spotValues[0] == b.spotValues[0] &&
+         a.spotValues[1] == b.spotValues[1] && a.enabled == b.enabled;
+}
+
+}  // namespace
+
+T3dEffect::T3dEffect() {
+  for (TLight& light : mLights) light.enabled = false;
+  SetDefaults();
+}
+
+const void* T3dEffect::ClassId() { return reinterpret_cast<const void*>(&T3dEffect::ClassId); }
+
+const char* T3dEffect::GetClassName() const { return "T3dEffect"; }
+
+bool T3dEffect::IsKindOf(const void* classId) const {
+  return classId == ClassId() || TBasicEffect::IsKindOf(classId);
+}
+
+bool T3dEffect::IsA(const void* classId) const { return IsKindOf(classId); }
+
+std::shared_ptr<TEffect> T3dEffect::Clone() const {
+  return std::shared_ptr<TEffect>(new T3dEffect(*this));
+}
+
+void T3dEffect::SetLight(int index, const TLight& light) {
+  if (index < 0 || index >= kLightCount || SameLight(mLights[index], light)) return;
+  mLights[index] = light;
+  SetDirty();
+}
+
+bool T3dEffect::Apply(TGLESRenderDevice& device, TRendererData& data) {
+  TBasicEffect::Apply(device, data);
+  device.SetMaterial(mMaterial);
+  device.SetShadeModel(mShadeModel);
+  device.SetAmbientLight(mOwnAmbient ? mAmbientColor : data.ambientLight);
+  int slot = 0;
+  for (const TLight& light : mLights) {
+    if (slot < kLightCount && light.enabled) device.SetLight(slot++, &light);
+  }
+  for (const TLight& light : data.sceneLights) {
+    if (slot < kLightCount && light.enabled) device.SetLight(slot++, &light);
+  }
+  return true;
+}
+
+}  // namespace FW51

@@ -1,0 +1,215 @@
+#include "render/draw_cache.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/color32.h"
+#include "core/format.h"
+#include "platform/platform_data.h"
+#include "render/gles_render_device.h"
+#include "render/texture.h"
+
+namespace FW51 {
+namespace {
+
+constexpr const char* kIndexOutOfRange =
+    "TDrawCache: index %1% is outside the %2% vertices of the set; the set is not drawn";
+
+// Byte offset of the texture coordinates inside a vertex of a kind; -1 for none.
+int TexCoordOffset(int kind) {
+  switch (kind) {
+    case TVertexSet::kNormalTextured:
+      return 24;
+    case TVertexSet::kColorTextured:
+    case TVertexSet::kSprite:
+      return 16;
+    case TVertexSet::kScreen:
+      return 20;
+    default:
+      return -1;
+  }
+}
+
+bool IsBatchKind(int kind) { return kind >= 0 && kind < TVertexSet::kRaw; }
+
+// A float times 255, truncated toward zero and held to 0-255 (NaN gives 0).
+int ToByte(float value) {
+  const float scaled = value * 255.0f;
+  if (!(scaled > 0.0f)) return 0;
+  if (scaled >= 255.0f) return 255;
+  return static_cast<int>(scaled);
+}
+
+}  // namespace
+
+TDrawCache::TDrawCache(TRendererData* state, TGLESRenderDevice* device)
+    : mState(state), mDevice(device) {}
+
+TDrawCache::~TDrawCache() = default;
+
+void TDrawCache::SwitchKind(int kind) {
+  if (kind == mBatchSet.kind) return;
+  Flush();
+  mBatchSet.kind = kind;
+  mStride = IsBatchKind(kind) ? TVertexSet::GetStride(kind) : 0;
+  mCapacity = mStride > 0 ? std::min<int>(mBufferSize / mStride, kMaxBatch) : 0;
+}
+
+void TDrawCache::Add(int primitive, const TVertexSet& set) {
+  if (set.kind == TVertexSet::kRaw) {
+    Flush();
+    if (set.count > 0) mDevice->DrawVertices(primitive, set, nullptr, 0);
+    return;
+  }
+  SwitchKind(set.kind);
+  if (set.count <= 0 || set.count > mCapacity || !set.data) return;
+
+  if (primitive == kTriangles) {
+    AddTriangles(set);
+  } else if (primitive == kTriangleFan && set.count == 4 && set.kind == TVertexSet::kSprite) {
+    // A sprite's fan becomes two triangles so that sprites batch with each other.
+    const auto* fan = static_cast<const TColorTexturedVertex*>(set.data);
+    TColorTexturedVertex triangles[6] = {fan[0], fan[1], fan[2], fan[0], fan[2], fan[3]};
+    AddTriangles(TVertexSet{TVertexSet::kSprite, triangles, 6, 0});
+  } else {
+    Flush();
+    TUvRect rect;
+    const std::shared_ptr<TTexture>& texture = mDevice->GetTexture();
+    if (texture && texture->GetSourceRect(&rect, nullptr)) {
+      DrawCopy(primitive, set, nullptr, 0);
+    } else {
+      mDevice->DrawVertices(primitive, set, nullptr, 0);
+    }
+  }
+}
+
+void TDrawCache::AddTriangles(const TVertexSet& set) {
+  if (mIndexed) {
+    Flush();
+    mIndexed = false;
+  }
+  if (mVertexCount + set.count > static_cast<unsigned>(mCapacity)) Flush();
+  AppendVertices(set);
+}
+
+void TDrawCache::AddIndexed(int primitive, const TVertexSet& set, const uint16_t* indices,
+                            int indexCount) {
+  if (set.kind == TVertexSet::kRaw) {
+    // Vertices in a GL buffer cannot join a batch.
+    Flush();
+    if (set.count > 0) mDevice->DrawVertices(primitive, set, indices, indexCount);
+    return;
+  }
+  SwitchKind(set.kind);
+  if (set.count <= 0 || set.count > mCapacity || !set.data) return;
+  if (indexCount <= 0 || !indices) return;
+  for (int i = 0; i < indexCount; ++i) {
+    if (indices[i] >= set.count) {
+      TPlatformData::DebugOut(Format(kIndexOutOfRange, static_cast<int>(indices[i]), set.count));
+      return;
+    }
+  }
+
+  if (primitive != kTriangles || indexCount > mIndexCapacity) {
+    Flush();
+    DrawCopy(primitive, set, indices, indexCount);
+    return;
+  }
+  if (!mIndexed) {
+    Flush();
+    mIndexed = true;
+  }
+  if (mVertexCount + set.count > static_cast<unsigned>(mCapacity) ||
+      mIndexCount + indexCount > mIndexCapacity) {
+    Flush();
+  }
+  const auto base = static_cast<uint16_t>(mVertexCount);
+  uint16_t* out = mIndices.get() + mIndexCount;
+  for (int i = 0; i < indexCount; ++i) out[i] = static_cast<uint16_t>(indices[i] + base);
+  mIndexCount += indexCount;
+  AppendVertices(set);
+}
+
+void TDrawCache::AppendVertices(const TVertexSet& set) {
+  uint8_t* destination = mVertices.get() + mUsedBytes;
+  const unsigned bytes = static_cast<unsigned>(set.count) * mStride;
+  std::memcpy(destination, set.data, bytes);
+  MapTexCoords(destination, set.count);
+  mUsedBytes += bytes;
+  mVertexCount += set.count;
+  mDirty = true;
+}
+
+void TDrawCache::DrawCopy(int primitive, const TVertexSet& set, const uint16_t* indices,
+                          int indexCount) {
+  std::memcpy(mVertices.get(), set.data, static_cast<size_t>(set.count) * mStride);
+  MapTexCoords(mVertices.get(), set.count);
+  const TVertexSet copy{set.kind, mVertices.get(), set.count, 0};
+  mDevice->DrawVertices(primitive, copy, indices, indexCount);
+}
+
+void TDrawCache::MapTexCoords(uint8_t* vertices, int count) const {
+  const int offset = TexCoordOffset(mBatchSet.kind);
+  const std::shared_ptr<TTexture>& texture = mDevice->GetTexture();
+  TUvRect rect;
+  if (offset < 0 || !texture || !texture->GetSourceRect(&rect, nullptr)) return;
+  const float uScale = rect.right - rect.left;
+  const float vScale = rect.bottom - rect.top;
+  uint8_t* at = vertices + offset;
+  for (int i = 0; i < count; ++i, at += mStride) {
+    float uv[2];
+    std::memcpy(uv, at, sizeof uv);
+    uv[0] = uScale * uv[0] + rect.left;
+    uv[1] = vScale * uv[1] + rect.top;
+    std::memcpy(at, uv, sizeof uv);
+  }
+}
+
+void TDrawCache::Flush() {
+  if (!mDirty) return;
+  mDirty = false;
+  mBatchSet.count = static_cast<int>(mVertexCount);
+  if (mIndexed) {
+    mDevice->DrawVertices(kTriangles, mBatchSet, mIndices.get(), mIndexCount);
+    mIndexCount = 0;
+  } else {
+    mDevice->DrawVertices(kTriangles, mBatchSet, nullptr, 0);
+  }
+  mUsedBytes = 0;
+  mVertexCount = 0;
+}
+
+void TDrawCache::Reset() {
+  if (mBufferSize == kBufferSize) return;
+  mVertices = std::make_unique<uint8_t[]>(kBufferSize);
+  mBufferSize = kBufferSize;
+  mBatchSet.data = mVertices.get();
+  mUsedBytes = 0;
+  mVertexCount = 0;
+  mDirty = false;
+  if (mIndexCapacity == 0) {
+    mIndices = std::make_unique<uint16_t[]>(kMaxBatch);
+    mIndexCapacity = kMaxBatch;
+  }
+  // A kind taken before the buffers existed has no room yet; give it the room now.
+  if (mStride > 0) mCapacity = std::min<int>(mBufferSize / mStride, kMaxBatch);
+}
+
+void BuildSpriteQuad(TColorTexturedVertex out[4], const TVec2 corners[4], const TVec2 uv[2],
+                     float alpha, const TColor& color) {
+  std::memset(static_cast<void*>(out), 0, 4 * sizeof(TColorTexturedVertex));
+  const uint32_t packed =
+      TColor32FromRGBA(ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(alpha));
+  // Corner i takes u from uv[kCorners[i][0]] and v from uv[kCorners[i][1]].
+  static constexpr int kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; ++i) {
+    out[i].x = corners[i].x;
+    out[i].y = corners[i].y;
+    out[i].z = 0.1f;
+    out[i].color = packed;
+    out[i].u = uv[kCorners[i][0]].x;
+    out[i].v = uv[kCorners[i][1]].y;
+  }
+}
+
+}  // namespace FW51

@@ -1,0 +1,73 @@
+#include "render/frame_buffer.h"
+
+#include "core/thread.h"
+#include "platform/gl_view.h"
+#include "platform/iphone_display.h"
+#include "platform/platform_data.h"
+#include "render/gl_functions.h"
+#include "render/gl_texture.h"
+
+namespace FW51 {
+namespace {
+
+constexpr const char* kSlowTarget =
+    "ERROR: Attempt to set slow texture (%s) as render target.  Only HW textures can be render "
+    "targets.  Ignoring request.";
+constexpr const char* kTextureIncomplete = "Failed to connect texture (%s) to frame buffer";
+constexpr const char* kDisplayIncomplete = "Failed to connect display framebuffer: 0x%08x";
+constexpr const char* kUnnamed = "<unnamed>";
+
+}  // namespace
+
+TFrameBuffer::TFrameBuffer() : mThreadIndex(TThread::GetCurrentThreadIndex()) {
+  GL().glGenFramebuffersOES(1, &mName);
+}
+
+TFrameBuffer::~TFrameBuffer() {
+  if (mName == 0) return;
+  TIPhoneDisplay::AcquireGLContext();
+  GL().glDeleteFramebuffersOES(1, &mName);
+  TIPhoneDisplay::ReleaseGLContext();
+}
+
+void TFrameBuffer::SetTarget(TGLTexture* target) {
+  mTarget = target;
+  const TGLFunctions& gl = GL();
+  if (target) {
+    if (target->IsSlow()) {
+      TPlatformData::DebugOut(str::Format(kSlowTarget, target->GetName().c_str()));
+      return;
+    }
+    gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, mName);
+    gl.glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D,
+                                 target->GetGLName(), 0);
+    if (gl.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) {
+      const str name = target->GetName();
+      TPlatformData::DebugOut(
+          str::Format(kTextureIncomplete, name.IsEmpty() ? kUnnamed : name.c_str()));
+      return;
+    }
+    mAttached = true;
+    return;
+  }
+  if (mAttached) ReturnToDisplay();
+}
+
+void TFrameBuffer::ReturnToDisplay() {
+  const TGLFunctions& gl = GL();
+  gl.glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0);
+  // The display's framebuffer belongs to the main thread's view; other threads use 0.
+  const TGLView* view = mThreadIndex == 0 ? TGLView::getInstance() : nullptr;
+  const uint32_t display = view ? view->getViewFramebuffer() : 0;
+  gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, display);
+  if (display != 0) {
+    const GLenum status = gl.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES);
+    if (status != GL_FRAMEBUFFER_COMPLETE_OES) {
+      TPlatformData::DebugOut(str::Format(kDisplayIncomplete, static_cast<unsigned>(status)));
+      return;
+    }
+  }
+  mAttached = false;
+}
+
+}  // namespace FW51

@@ -1,0 +1,204 @@
+#include "render/texture.h"
+
+#include <tinyxml.h>
+
+#include <atomic>
+#include <utility>
+
+#include "core/asset_manager.h"
+#include "core/platform.h"
+#include "core/xml_document.h"
+#include "render/gl_functions.h"
+#include "render/gles_render_device.h"
+#include "render/renderer.h"
+
+namespace FW51 {
+namespace {
+
+constexpr const char* kTextureFlagsFile = "::assets/textureflags.xml";
+constexpr const char* kFixDrawSprite = "fixdrawsprite";
+// File extensions whose assets are textures.
+constexpr const char* kTextureExtensions[] = {"jpg", "png", "jp2", "pvr", "pvz", "pv7", "wbp"};
+
+struct TTextureStatics {
+  std::map<str, str> flags;
+  bool noFlipCenter = false;
+  int maxTextureSize = -1;
+  std::atomic<TTexture::TFileTextureMaker> fileMaker{nullptr};
+};
+
+TTextureStatics& Statics() {
+  static TTextureStatics* statics = new TTextureStatics();
+  return *statics;
+}
+
+std::shared_ptr<TAsset> LoadTextureAsset(const str& fileName) { return TTexture::Get(fileName); }
+
+// The texture rows belong in the loader table whenever textures are linked in.
+const bool kLoadersRegistered = (TTexture::RegisterAssetLoaders(), true);
+
+}  // namespace
+
+const void* TTexture::ClassId() { return reinterpret_cast<const void*>(&TTexture::ClassId); }
+
+const char* TTexture::GetClassName() const { return "TTexture"; }
+
+bool TTexture::IsKindOf(const void* classId) const {
+  return classId == ClassId() || TAsset::IsKindOf(classId);
+}
+
+bool TTexture::IsA(const void* classId) const { return IsKindOf(classId); }
+
+void TTexture::DrawAt(float x, float y, float alpha, float scale, float rotation, int flags) {
+  const TRenderer* renderer = TRenderer::FindInstance();
+  if (!renderer || !renderer->IsIn2d()) return;
+  TDrawParams params(TVec2(x, y), alpha, scale, flags);
+  if (TPlatform::GetSettingBool(kFixDrawSprite)) params.blendMode = 0;
+  params.matrix.Rotate(rotation);
+  Draw(params);
+}
+
+bool TTexture::IsLocked() const { return false; }
+bool TTexture::IsRotated() const { return false; }
+bool TTexture::IsRotationDisabled() const { return false; }
+bool TTexture::IsProxy() const { return false; }
+bool TTexture::IsSurface() const { return false; }
+TGLTexture* TTexture::GetGLTexture() { return nullptr; }
+
+void TTexture::GetQuad(const TDrawParams& params, TVec2 corners[4], TUvRect* uv) {
+  const int flags = params.flags;
+  const bool useSource = (flags & TDrawParams::kUseSourceRect) != 0;
+  const bool rotated = (flags & TDrawParams::kSourceRotated) != 0;
+  const TRect& source = params.sourceRect;
+
+  float width = 0.0f;
+  float height = 0.0f;
+  if (useSource) {
+    const float w = static_cast<float>(source.right - source.left);
+    const float h = static_cast<float>(source.bottom - source.top);
+    width = rotated ? h : w;
+    height = rotated ? w : h;
+  } else {
+    width = static_cast<float>(GetWidth());
+    height = static_cast<float>(GetHeight());
+  }
+
+  const TVec2 origin = (flags & TDrawParams::kUseRegistration)
+                           ? -params.registration
+                           : TVec2(-width / 2.0f, -height / 2.0f);
+  const TVec2 topLeft = origin;
+  const TVec2 topRight = origin + TVec2(width, 0.0f);
+  const TVec2 bottomRight = origin + TVec2(width, height);
+  const TVec2 bottomLeft = origin + TVec2(0.0f, height);
+  if (rotated) {
+    corners[0] = topRight;
+    corners[1] = bottomRight;
+    corners[2] = bottomLeft;
+    corners[3] = topLeft;
+  } else {
+    corners[0] = topLeft;
+    corners[1] = topRight;
+    corners[2] = bottomRight;
+    corners[3] = bottomLeft;
+  }
+
+  const bool flipH = (flags & TDrawParams::kFlipHorizontal) != 0;
+  const bool flipV = (flags & TDrawParams::kFlipVertical) != 0;
+  if ((flags & TDrawParams::kFlipInPlace) || IsNoFlipCenter()) {
+    // Opposite corners trade places, which mirrors the quad inside its own rectangle.
+    if (flipV) {
+      std::swap(corners[0].y, corners[2].y);
+      std::swap(corners[1].y, corners[3].y);
+    }
+    if (flipH) {
+      std::swap(corners[0].x, corners[2].x);
+      std::swap(corners[1].x, corners[3].x);
+    }
+  } else {
+    for (int i = 0; i < 4; ++i) {
+      if (flipV) corners[i].y = -corners[i].y;
+      if (flipH) corners[i].x = -corners[i].x;
+    }
+  }
+
+  for (int i = 0; i < 4; ++i) corners[i] = TransformPoint2d(corners[i], params.matrix);
+
+  if (!uv) return;
+  if (useSource) {
+    const float textureWidth = static_cast<float>(GetWidth());
+    const float textureHeight = static_cast<float>(GetHeight());
+    *uv = TUvRect{source.left / textureWidth, source.top / textureHeight,
+                  source.right / textureWidth, source.bottom / textureHeight};
+  } else {
+    *uv = TUvRect{};
+  }
+}
+
+std::shared_ptr<TTexture> TTexture::Find(const str& name) {
+  const TAssetManager* manager = TAssetManager::GetInstance();
+  if (!manager) return nullptr;
+  std::shared_ptr<TAsset> asset = manager->GetAsset(name);
+  if (!asset || !asset->IsKindOf(ClassId())) return nullptr;
+  return std::static_pointer_cast<TTexture>(asset);
+}
+
+std::shared_ptr<TTexture> TTexture::Get(const str& name) {
+  if (std::shared_ptr<TTexture> cached = Find(name)) return cached;
+  const TFileTextureMaker maker = Statics().fileMaker.load();
+  return maker ? maker(name) : nullptr;
+}
+
+TTexture::TFileTextureMaker TTexture::SetFileTextureMaker(TFileTextureMaker maker) {
+  return Statics().fileMaker.exchange(maker);
+}
+
+int TTexture::GetMaxTextureSize() {
+  int& cached = Statics().maxTextureSize;
+  if (cached > 0) return cached;
+  int size = 0;
+  if (const TGLESRenderDevice* device = TGLESRenderDevice::GetInstance()) {
+    size = device->GetMaxTextureSize();
+  } else {
+    GLint value = 0;
+    GL().glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+    size = value;
+  }
+  // Without a GL context there is no answer yet; ask again next time.
+  if (size > 0) cached = size;
+  return size;
+}
+
+void TTexture::LoadTextureFlags() {
+  TXmlDocument document;
+  if (!document.LoadFileByName(kTextureFlagsFile) || document.Error()) return;
+  const TiXmlElement* root = document.RootElement();
+  if (!root) return;
+  std::map<str, str>& table = Statics().flags;
+  for (const TiXmlElement* child = root->FirstChildElement(); child;
+       child = child->NextSiblingElement()) {
+    const char* name = child->Attribute("name");
+    const char* flags = child->Attribute("flags");
+    table[str(name ? name : "")] = str(flags ? flags : "");
+  }
+}
+
+str TTexture::GetTextureFlags(const str& name) {
+  const std::map<str, str>& table = Statics().flags;
+  const auto it = table.find(name);
+  return it == table.end() ? str() : it->second;
+}
+
+const std::map<str, str>& TTexture::GetTextureFlagsTable() { return Statics().flags; }
+
+void TTexture::SetNoFlipCenter() { Statics().noFlipCenter = true; }
+
+bool TTexture::IsNoFlipCenter() { return Statics().noFlipCenter; }
+
+void TTexture::RegisterAssetLoaders() {
+  (void)kLoadersRegistered;
+  for (const char* extension : kTextureExtensions) {
+    TAssetManager::RegisterLoader(extension, LoadTextureAsset);
+  }
+}
+
+}  // namespace FW51

@@ -1,0 +1,69 @@
+#include "testing/gl_context.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <GLES/gl.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/gl_view.h"
+#include "platform/iphone_display.h"
+
+namespace kxtest {
+namespace {
+
+// Loads Mesa's EGL and software driver for good before SDL does, so tearing a context down does
+// not unload them: LeakSanitizer would report their allocations as leaks of an unloaded module.
+void PinMesaDriver() {
+  static const bool pinned = [] {
+    for (const char* lib : {"libEGL_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+      if (!dlopen(lib, RTLD_NOW | RTLD_NODELETE)) {
+        std::fprintf(stderr, "kxtest: cannot pin %s: %s\n", lib, dlerror());
+      }
+    }
+    return true;
+  }();
+  (void)pinned;
+}
+
+std::string GLText(GLenum name) {
+  const auto* text = reinterpret_cast<const char*>(glGetString(name));
+  return text ? text : "";
+}
+
+}  // namespace
+
+TScopedGLContext::TScopedGLContext(int width, int height) : mWidth(width), mHeight(height) {
+  PinMesaDriver();
+  TIPhoneDisplay::Create();
+  mView = TGLView::Create(width, height);
+  if (!mView) return;
+  // Held for the context's life, as the shell holds it around engine calls.
+  TIPhoneDisplay::AcquireGLContext();
+  FW51::TPlatform::TDisplayMode mode;
+  mode.width = width;
+  mode.height = height;
+  TIPhoneDisplay::GetInstance()->SetScreenMode(mode);
+}
+
+TScopedGLContext::~TScopedGLContext() {
+  if (mView) TIPhoneDisplay::ReleaseGLContext();
+  mView.reset();
+  TIPhoneDisplay::Destroy();
+  SDL_Quit();
+}
+
+std::string TScopedGLContext::GetVersion() const { return GLText(GL_VERSION); }
+std::string TScopedGLContext::GetRenderer() const { return GLText(GL_RENDERER); }
+
+TImage ReadPixels(int x, int y, int width, int height, bool flipRows) {
+  TImage image(width, height);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  if (flipRows) image.FlipRows();
+  return image;
+}
+
+}  // namespace kxtest

@@ -1,0 +1,40 @@
+#pragma once
+// A scoped offscreen OpenGL ES 1.1 context on Mesa (SDL's offscreen video driver), made through
+// the engine's own GL view and display: while it lives, the display exists with a mode of the
+// context's size, the GL context guard is held and the GL function table is installed.
+#include <memory>
+#include <string>
+
+#include "testing/image_compare.h"
+
+class TGLView;
+
+namespace kxtest {
+
+class TScopedGLContext {
+ public:
+  explicit TScopedGLContext(int width = 64, int height = 64);
+  ~TScopedGLContext();
+  TScopedGLContext(const TScopedGLContext&) = delete;
+  TScopedGLContext& operator=(const TScopedGLContext&) = delete;
+
+  // False when no context could be made (the reason was traced).
+  bool IsValid() const { return mView != nullptr; }
+  int GetWidth() const { return mWidth; }
+  int GetHeight() const { return mHeight; }
+  // GL_VERSION and GL_RENDERER of the context.
+  std::string GetVersion() const;
+  std::string GetRenderer() const;
+
+ private:
+  std::unique_ptr<TGLView> mView;
+  int mWidth;
+  int mHeight;
+};
+
+// Reads the rectangle of the bound framebuffer (GL's coordinates, row 0 at the bottom) as RGBA,
+// without going through the engine's state cache. With flipRows, row 0 of the image is the
+// top row of the rectangle.
+TImage ReadPixels(int x, int y, int width, int height, bool flipRows = false);
+
+}  // namespace kxtest
