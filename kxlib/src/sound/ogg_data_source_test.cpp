@@ -68,8 +68,8 @@ TEST_F(OggDataSourceTest, ShortInMemorySoundsBecomePcm) {
     const char* keep;
     bool pcm;
   } cases[] = {
-      {"short.ogg", false, "", true},   {"long.ogg", false, "", false},
-      {"long.ogg", false, "1", true},   {"short.ogg", true, "", false},
+      {"short.ogg", false, "", true}, {"long.ogg", false, "", false},
+      {"long.ogg", false, "1", true}, {"short.ogg", true, "", false},
       {"long.ogg", true, "1", false},
   };
   for (const auto& c : cases) {
@@ -129,7 +129,8 @@ TEST_F(OggDataSourceTest, DamagedDataEndsTheStream) {
   std::string bytes;
   ASSERT_TRUE(kxtest::ReadFile(path, bytes));
   // Cut in the middle, and scrambled in the middle.
-  ASSERT_TRUE(kxtest::WriteFile(kxtest::AssetDir() + "/cut.ogg", bytes.substr(0, bytes.size() / 2)));
+  ASSERT_TRUE(
+      kxtest::WriteFile(kxtest::AssetDir() + "/cut.ogg", bytes.substr(0, bytes.size() / 2)));
   std::string scrambled = bytes;
   for (size_t i = scrambled.size() / 3; i < scrambled.size() / 3 + 400; ++i) scrambled[i] ^= 0x5A;
   ASSERT_TRUE(kxtest::WriteFile(kxtest::AssetDir() + "/scrambled.ogg", scrambled));
