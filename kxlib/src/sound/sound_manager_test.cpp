@@ -165,12 +165,18 @@ TEST_F(SoundManagerTest, GlobalPause) {
   manager->Update();  // nothing while paused
   EXPECT_EQ(manager->GetInstanceCount(), 2u);
 
+  // Paused by its user meanwhile: the end of the system pause leaves it paused.
+  music->SetPaused(true, 0.0f);
+
   manager->SetPaused(false);
   EXPECT_FALSE(music->IsSystemPaused());
-  EXPECT_FALSE(music->GetVoice().IsPaused());
+  EXPECT_TRUE(music->IsPaused());
+  EXPECT_TRUE(music->GetVoice().IsPaused());
   EXPECT_TRUE(late->GetVoice().IsStarted());
   EXPECT_FALSE(late->GetVoice().IsPaused());
   EXPECT_FLOAT_EQ(manager->GetVolume(1), 1.0f);
+  music->SetPaused(false, 0.0f);
+  EXPECT_FALSE(music->GetVoice().IsPaused());
 }
 
 TEST_F(SoundManagerTest, PausesOfTheUserAndOfTheSystem) {
