@@ -186,8 +186,12 @@ bool TOggDataSource::Open(const str& name, bool stream) {
 unsigned TOggDataSource::Read(void* buffer, unsigned offset, unsigned length) {
   if (!decoder) return 0;
   if (offset != position) {
+    // A failed seek leaves the decoder elsewhere: nothing is read, and the next read seeks again.
+    if (ov_pcm_seek(decoder, offset / (2 * channels)) != 0) {
+      position = -1;
+      return 0;
+    }
     position = offset;
-    ov_pcm_seek(decoder, offset / (2 * channels));
   }
   char* out = static_cast<char*>(buffer);
   unsigned filled = 0;

@@ -109,6 +109,11 @@ TEST_F(OggDataSourceTest, StreamedMemoryAndPcmDecodeAlike) {
   ASSERT_EQ(streamed.Read(again.data(), 8000, 64), 64u);
   EXPECT_TRUE(std::equal(again.begin(), again.end(), a.begin() + 8000));
   EXPECT_EQ(streamed.Read(again.data(), static_cast<unsigned>(a.size()), 64), 0u);
+  // Past the end after a read at the start: nothing, not what follows the start.
+  ASSERT_EQ(streamed.Read(again.data(), 0, 64), 64u);
+  EXPECT_EQ(streamed.Read(again.data(), static_cast<unsigned>(a.size()) + 4000, 64), 0u);
+  ASSERT_EQ(streamed.Read(again.data(), 400, 64), 64u);
+  EXPECT_TRUE(std::equal(again.begin(), again.end(), a.begin() + 400));
 }
 
 TEST_F(OggDataSourceTest, RefusedDataIsTracedAndGivesNull) {
