@@ -56,7 +56,17 @@ void THttpServer::Get(const std::string& pattern, THandler handler) {
 }
 
 void THttpServer::Post(const std::string& pattern, THandler handler) {
-  mServer.Post(pattern, Recorded(std::move(handler)));
+  // Read through a content reader: httplib refuses form bodies above 8 KiB otherwise.
+  mServer.Post(pattern, [recorded = Recorded(std::move(handler))](
+                            const httplib::Request& request, httplib::Response& response,
+                            const httplib::ContentReader& reader) {
+    httplib::Request whole = request;
+    reader([&](const char* data, size_t length) {
+      whole.body.append(data, length);
+      return true;
+    });
+    recorded(whole, response);
+  });
 }
 
 void THttpServer::Start() {
