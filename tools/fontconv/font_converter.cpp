@@ -12,6 +12,12 @@
 // Units are 1/128 of a font unit, y down; one em is 64 font units. A program sets fill slot 1
 // (the text colour), then moves, lines and quadratic curves, and ends with 8. TrueType
 // outlines are quadratic already; cubic ones (CFF) are split into quadratics.
+//
+// The engine fills a glyph even-odd within each of its (at most two) layers, and draws the
+// second layer above the first; TrueType fills nonzero. The two differ only where contours
+// overlap, which in the fonts we read happens where the parts of a composite glyph meet (a
+// letter and its cedilla or ogonek): such a glyph puts its first part in the first layer and
+// the rest in the second.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -34,7 +40,12 @@ namespace {
 
 constexpr double kStoredUnitsPerEm = 8192.0;  // 64 font units of 128 steps
 
-enum : uint8_t { kOpFillSlot = 2, kOpMove = 4, kOpLine = 5, kOpCurve = 6, kOpEnd = 8 };
+enum : uint8_t { kOpLayer = 1, kOpFillSlot = 2, kOpMove = 4, kOpLine = 5, kOpCurve = 6, kOpEnd = 8 };
+
+// Size the two fill rules are compared at.
+constexpr int kCheckPixels = 64;
+// Coverage difference that counts a pixel as filled differently.
+constexpr int kCheckTolerance = 64;
 
 // Latin-1, Latin Extended-A, and the punctuation and symbols texts use.
 constexpr const char* kDefaultCodes =
@@ -58,12 +69,16 @@ struct TPoint {
 // Builds one program from FreeType's outline walk.
 class TProgramWriter {
  public:
-  explicit TProgramWriter(double scale) : mScale(scale) {}
+  // secondLayer: the first contour of the second layer, 0 for one layer.
+  TProgramWriter(double scale, int secondLayer) : mScale(scale), mSecondLayer(secondLayer) {}
 
   bool Decompose(FT_Outline* outline) {
     FT_Outline_Funcs funcs{};
     funcs.move_to = [](const FT_Vector* to, void* user) {
       auto* w = static_cast<TProgramWriter*>(user);
+      if (w->mSecondLayer > 0 && w->mContour++ == w->mSecondLayer) {
+        w->mBytes.insert(w->mBytes.end(), {kOpLayer, kOpFillSlot, 1});
+      }
       w->mCurrent = Point(to);
       w->Op(kOpMove, {w->mCurrent});
       return 0;
@@ -134,6 +149,8 @@ class TProgramWriter {
   }
 
   double mScale;
+  int mSecondLayer;
+  int mContour = 0;
   TPoint mCurrent;
   std::vector<uint8_t> mBytes;
   bool mInRange = true;
@@ -167,10 +184,45 @@ bool Stored(double fontUnits, double scale, int16_t& out) {
   return true;
 }
 
+// Whether filling the glyph nonzero and even-odd gives different pixels.
+bool FillRulesDiffer(FT_Face face, FT_UInt index) {
+  std::vector<unsigned char> fills[2];
+  for (int evenOdd = 0; evenOdd < 2; ++evenOdd) {
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
+    if (evenOdd) face->glyph->outline.flags |= FT_OUTLINE_EVEN_ODD_FILL;
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
+    const FT_Bitmap& b = face->glyph->bitmap;
+    if (b.buffer) fills[evenOdd].assign(b.buffer, b.buffer + b.rows * std::abs(b.pitch));
+  }
+  for (size_t i = 0; i < fills[0].size() && i < fills[1].size(); ++i) {
+    if (std::abs(fills[0][i] - fills[1][i]) > kCheckTolerance) return true;
+  }
+  return false;
+}
+
+// The first contour of the second layer: the contours after a composite glyph's first part
+// when its parts overlap; 0 for one layer.
+int SecondLayerStart(FT_Face face, FT_UInt index) {
+  if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_RECURSE) != 0 ||
+      face->glyph->format != FT_GLYPH_FORMAT_COMPOSITE || face->glyph->num_subglyphs < 2) {
+    return 0;
+  }
+  FT_Int part = 0, x = 0, y = 0;
+  FT_UInt flags = 0;
+  FT_Matrix matrix;
+  if (FT_Get_SubGlyph_Info(face->glyph, 0, &part, &flags, &x, &y, &matrix) != 0 ||
+      !FillRulesDiffer(face, index) ||
+      FT_Load_Glyph(face, static_cast<FT_UInt>(part), FT_LOAD_NO_SCALE) != 0) {
+    return 0;
+  }
+  return face->glyph->outline.n_contours;
+}
+
 // False (with a message) when the glyph cannot be written; an absent glyph is not an error.
 bool ConvertGlyph(FT_Face face, uint32_t code, double scale, std::vector<TGlyph>& glyphs) {
   FT_UInt index = FT_Get_Char_Index(face, code);
   if (index == 0) return true;
+  int secondLayer = SecondLayerStart(face, index);
   if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
       face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
     std::cerr << "kxfontconv: glyph U+" << std::hex << code << std::dec << " has no outline\n";
@@ -185,7 +237,7 @@ bool ConvertGlyph(FT_Face face, uint32_t code, double scale, std::vector<TGlyph>
     FT_Outline_Get_BBox(outline, &box);
     ok = ok && Stored(box.xMin, scale, glyph.inkLeft) && Stored(box.xMax, scale, glyph.inkRight) &&
          Stored(-box.yMax, scale, glyph.inkTop) && Stored(-box.yMin, scale, glyph.inkBottom);
-    TProgramWriter writer(scale);
+    TProgramWriter writer(scale, secondLayer < outline->n_contours ? secondLayer : 0);
     ok = ok && writer.Decompose(outline);
     glyph.program = writer.TakeBytes();
   } else {
@@ -297,7 +349,8 @@ int main(int argc, char** argv) {
   int result = 0;
   std::vector<TGlyph> glyphs;
   if (FT_New_Face(library, files[0].c_str(), 0, &face) != 0 ||
-      FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || face->units_per_EM == 0) {
+      FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || face->units_per_EM == 0 ||
+      FT_Set_Pixel_Sizes(face, 0, kCheckPixels) != 0) {
     std::cerr << "kxfontconv: " << files[0] << " is not a font with a Unicode character map\n";
     result = 1;
   } else {

@@ -227,8 +227,7 @@ void TKxMiniVecDraw::DrawGlyph(const uint8_t* program, int x, int y) {
 void TKxMiniVecDraw::Replay(size_t first) {
   for (size_t i = first; i < mSpans.size() && mSpans[i].rampEntry != kEndOfGlyph; ++i) {
     const TSpanRecord& s = mSpans[i];
-    int x = mOriginX + mGlyphPixelX;
-    EmitSpan(s.rampSet, s.rampEntry, x + s.xStart, x + s.xEnd, mOriginY + mGlyphPixelY + s.y);
+    EmitSpan(s.rampSet, s.rampEntry, s.xStart, s.xEnd, s.y);
   }
 }
 

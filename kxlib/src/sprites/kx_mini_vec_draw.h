@@ -123,7 +123,8 @@ class TKxMiniVecDraw {
   void ScanLine();
   void AddCoverage(int left, int right, int set);
   void ConvertRow(int row, int gy);
-  void EmitSpan(int set, int entry, int xStart, int xEnd, int row);
+  // A span in pixels relative to the glyph's pixel position.
+  void EmitSpan(int set, int entry, int xStart, int xEnd, int y);
   void Flush();
   void BlendSpan(const TScreenVertex& start, const TScreenVertex& end);
   void LockTarget(const std::shared_ptr<TTexture>& target);
