@@ -6,6 +6,11 @@
 // segment. The spans of every glyph are cached by everything that shapes them, so a glyph
 // drawn again at the same quarter-pixel phase, scale and style is only replayed.
 //
+// Coverage: each quarter-pixel row is sampled through its centre, and a span covers the
+// quarter pixels from its left boundary up to, not including, its right one (boundaries are
+// edge crossings rounded to the nearest quarter pixel); a pixel covered on all sixteen samples
+// gets ramp entry 15.
+//
 // Colour slots 0 to 255 share four ramp sets: slot 255 (outline stroke) set 0, slot 254 (bold
 // stroke) set 1, slot 1 (the text colour) set 3, every other slot set 2. Entry i of a set is
 // the slot's colour at coverage (i + 1) / 16. Main thread only.
