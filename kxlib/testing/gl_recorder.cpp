@@ -48,11 +48,11 @@ void GL_APIENTRY ColorPointer(GLint size, GLenum type, GLsizei stride, const voi
   Rec("glColorPointer", size, type, stride, p);
 }
 void GL_APIENTRY CompressedTexImage2D(GLenum t, GLint level, GLenum format, GLsizei w, GLsizei h,
-                                     GLint border, GLsizei size, const void* data) {
+                                      GLint border, GLsizei size, const void* data) {
   Rec("glCompressedTexImage2D", t, level, format, w, h, border, size, data);
 }
 void GL_APIENTRY CopyTexSubImage2D(GLenum t, GLint level, GLint xo, GLint yo, GLint x, GLint y,
-                                  GLsizei w, GLsizei h) {
+                                   GLsizei w, GLsizei h) {
   Rec("glCopyTexSubImage2D", t, level, xo, yo, x, y, w, h);
 }
 void GL_APIENTRY CullFace(GLenum m) { Rec("glCullFace", m); }
@@ -213,7 +213,7 @@ void GL_APIENTRY PushMatrix() {
   gStacks[gMatrixMode == GL_PROJECTION].emplace_back(m, m + 16);
 }
 void GL_APIENTRY ReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type,
-                           void* out) {
+                            void* out) {
   Rec("glReadPixels", x, y, w, h, format, type);
   if (!gActive) return;
   auto* bytes = static_cast<GLubyte*>(out);
@@ -226,22 +226,20 @@ void GL_APIENTRY TexCoordPointer(GLint size, GLenum type, GLsizei stride, const 
 }
 void GL_APIENTRY TexEnvi(GLenum t, GLenum name, GLint v) { Rec("glTexEnvi", t, name, v); }
 void GL_APIENTRY TexImage2D(GLenum t, GLint level, GLint internal, GLsizei w, GLsizei h,
-                           GLint border, GLenum format, GLenum type, const void* data) {
+                            GLint border, GLenum format, GLenum type, const void* data) {
   Rec("glTexImage2D", t, level, internal, w, h, border, format, type, data);
 }
 void GL_APIENTRY TexParameteri(GLenum t, GLenum name, GLint v) {
   Rec("glTexParameteri", t, name, v);
 }
 void GL_APIENTRY TexSubImage2D(GLenum t, GLint level, GLint x, GLint y, GLsizei w, GLsizei h,
-                              GLenum format, GLenum type, const void* data) {
+                               GLenum format, GLenum type, const void* data) {
   Rec("glTexSubImage2D", t, level, x, y, w, h, format, type, data);
 }
 void GL_APIENTRY VertexPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
   Rec("glVertexPointer", size, type, stride, p);
 }
-void GL_APIENTRY Viewport(GLint x, GLint y, GLsizei w, GLsizei h) {
-  Rec("glViewport", x, y, w, h);
-}
+void GL_APIENTRY Viewport(GLint x, GLint y, GLsizei w, GLsizei h) { Rec("glViewport", x, y, w, h); }
 
 void GL_APIENTRY GenFramebuffers(GLsizei n, GLuint* out) {
   GenNames("glGenFramebuffersOES", n, out);
@@ -250,8 +248,8 @@ void GL_APIENTRY DeleteFramebuffers(GLsizei n, const GLuint* names) {
   Rec("glDeleteFramebuffersOES", n, n > 0 ? names[0] : 0u);
 }
 void GL_APIENTRY BindFramebuffer(GLenum t, GLuint n) { Rec("glBindFramebufferOES", t, n); }
-void GL_APIENTRY FramebufferTexture2D(GLenum t, GLenum attachment, GLenum textarget,
-                                     GLuint texture, GLint level) {
+void GL_APIENTRY FramebufferTexture2D(GLenum t, GLenum attachment, GLenum textarget, GLuint texture,
+                                      GLint level) {
   Rec("glFramebufferTexture2DOES", t, attachment, textarget, texture, level);
 }
 GLenum GL_APIENTRY CheckFramebufferStatus(GLenum t) {

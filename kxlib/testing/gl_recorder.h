@@ -69,10 +69,8 @@ class TGLRecorder {
   static std::string Arg(const void* p);
   static std::string Arg(float f);
   template <class T>
-    requires std::is_arithmetic_v<T>
-  static std::string Arg(const T& v) {
-    return std::to_string(+v);
-  }
+  requires std::is_arithmetic_v<T>
+  static std::string Arg(const T& v) { return std::to_string(+v); }
 
   FW51::TGLFunctions mTable;
   const FW51::TGLFunctions* mPrevious;

@@ -63,8 +63,8 @@ bool SavePng(const std::string& path, const TImage& image) {
   return png_image_write_to_stdio(&png, file.get(), 0, image.rgba.data(), 0, nullptr) != 0;
 }
 
-::testing::AssertionResult ImagesMatch(const TImage& actual, const TImage& expected,
-                                       int tolerance, const std::string& name) {
+::testing::AssertionResult ImagesMatch(const TImage& actual, const TImage& expected, int tolerance,
+                                       const std::string& name) {
   const std::string base = ArtifactDir() + "/" + name;
   if (actual.width != expected.width || actual.height != expected.height) {
     SavePng(base + ".actual.png", actual);
@@ -82,8 +82,9 @@ bool SavePng(const std::string& path, const TImage& image) {
       bool same = true;
       for (int c = 0; c < 4; ++c) same &= std::abs(a[c] - e[c]) <= tolerance;
       if (same) {
-        diff.Set(x, y, {static_cast<uint8_t>(e[0] / 4), static_cast<uint8_t>(e[1] / 4),
-                        static_cast<uint8_t>(e[2] / 4), 255});
+        diff.Set(x, y,
+                 {static_cast<uint8_t>(e[0] / 4), static_cast<uint8_t>(e[1] / 4),
+                  static_cast<uint8_t>(e[2] / 4), 255});
         continue;
       }
       diff.Set(x, y, {255, 0, 0, 255});
@@ -97,9 +98,9 @@ bool SavePng(const std::string& path, const TImage& image) {
   if (differing == 0) return ::testing::AssertionSuccess();
   SavePng(base + ".actual.png", actual);
   SavePng(base + ".diff.png", diff);
-  return ::testing::AssertionFailure() << name << ": " << differing
-                                       << " pixels differ by more than " << tolerance << ";"
-                                       << first.str() << "; see " << base << ".diff.png";
+  return ::testing::AssertionFailure()
+         << name << ": " << differing << " pixels differ by more than " << tolerance << ";"
+         << first.str() << "; see " << base << ".diff.png";
 }
 
 ::testing::AssertionResult ImageMatchesPng(const TImage& actual, const std::string& expectedPath,

@@ -31,8 +31,8 @@ bool SavePng(const std::string& path, const TImage& image);
 // Equal sizes and every channel within tolerance. Otherwise fails with the number of differing
 // pixels and the first of them, and writes "<name>.actual.png" and "<name>.diff.png" (differing
 // pixels red over a faded copy of the expected image) to the artefact folder.
-::testing::AssertionResult ImagesMatch(const TImage& actual, const TImage& expected,
-                                       int tolerance, const std::string& name);
+::testing::AssertionResult ImagesMatch(const TImage& actual, const TImage& expected, int tolerance,
+                                       const std::string& name);
 // The same against a reviewed PNG (a path under the source tree, e.g. a testdata file).
 ::testing::AssertionResult ImageMatchesPng(const TImage& actual, const std::string& expectedPath,
                                            int tolerance, const std::string& name);

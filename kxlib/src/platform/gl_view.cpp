@@ -27,6 +27,8 @@ std::unique_ptr<TGLView> TGLView::Create(int width, int height) {
     TPlatformData::DebugOut(kViewExists);
     return nullptr;
   }
+  // A record left from an earlier context would describe that context.
+  FW51::TGLState::Discard();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     TPlatformData::DebugOut(FW51::str::Format(kNoVideo, SDL_GetError()));
     return nullptr;
@@ -40,8 +42,8 @@ std::unique_ptr<TGLView> TGLView::Create(int width, int height) {
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE,
                       FW51::TPlatform::GetSettingBool("DepthBufferDisable") ? 0 : 16);
-  SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                        width, height, SDL_WINDOW_OPENGL);
+  SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                        height, SDL_WINDOW_OPENGL);
   if (!window) {
     TPlatformData::DebugOut(FW51::str::Format(kNoWindow, SDL_GetError()));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

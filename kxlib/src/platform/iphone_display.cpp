@@ -22,8 +22,7 @@ void SetGuardDepth(intptr_t depth) { gGuardDepth.Set(reinterpret_cast<void*>(dep
 bool SameRequest(const TScaledDisplayMode& a, const TScaledDisplayMode& b) {
   return a.mode.width == b.mode.width && a.mode.height == b.mode.height &&
          a.mode.depth == b.mode.depth && a.mode.flag1 == b.mode.flag1 &&
-         a.mode.flag2 == b.mode.flag2 && a.scaling == b.scaling &&
-         a.orientation == b.orientation;
+         a.mode.flag2 == b.mode.flag2 && a.scaling == b.scaling && a.orientation == b.orientation;
 }
 
 }  // namespace

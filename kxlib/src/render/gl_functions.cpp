@@ -103,11 +103,9 @@ TGLFunctions LoadGLFunctions(TGLProcLookup lookup) {
   all &= Resolve(lookup, "glBindFramebufferOES", f.glBindFramebufferOES, &NoBind);
   all &= Resolve(lookup, "glFramebufferTexture2DOES", f.glFramebufferTexture2DOES,
                  &NoFramebufferTexture);
-  all &= Resolve(lookup, "glCheckFramebufferStatusOES", f.glCheckFramebufferStatusOES,
-                 &NoStatus);
+  all &= Resolve(lookup, "glCheckFramebufferStatusOES", f.glCheckFramebufferStatusOES, &NoStatus);
   all &= Resolve(lookup, "glGenRenderbuffersOES", f.glGenRenderbuffersOES, &NoGenNames);
-  all &= Resolve(lookup, "glDeleteRenderbuffersOES", f.glDeleteRenderbuffersOES,
-                 &NoDeleteNames);
+  all &= Resolve(lookup, "glDeleteRenderbuffersOES", f.glDeleteRenderbuffersOES, &NoDeleteNames);
   all &= Resolve(lookup, "glBindRenderbufferOES", f.glBindRenderbufferOES, &NoBind);
   all &= Resolve(lookup, "glRenderbufferStorageOES", f.glRenderbufferStorageOES, &NoStorage);
   all &= Resolve(lookup, "glFramebufferRenderbufferOES", f.glFramebufferRenderbufferOES,

@@ -15,15 +15,29 @@
 namespace FW51 {
 namespace {
 
-constexpr GLenum kBitEnums[TGLState::kBitCount] = {
-    GL_VERTEX_ARRAY,         GL_TEXTURE_COORD_ARRAY,   GL_COLOR_ARRAY,
-    GL_NORMAL_ARRAY,         GL_BLEND,                 GL_SCISSOR_TEST,
-    GL_DEPTH_TEST,           GL_ALPHA_TEST,            GL_POINT_SMOOTH,
-    GL_LINE_SMOOTH,          GL_LIGHTING,              GL_CULL_FACE,
-    GL_SAMPLE_COVERAGE,      GL_SAMPLE_ALPHA_TO_ONE,   GL_SAMPLE_ALPHA_TO_COVERAGE,
-    GL_MULTISAMPLE,          GL_POLYGON_OFFSET_FILL,   GL_RESCALE_NORMAL,
-    GL_NORMALIZE,            GL_COLOR_LOGIC_OP,        GL_DITHER,
-    GL_STENCIL_TEST,         GL_COLOR_MATERIAL};
+constexpr GLenum kBitEnums[TGLState::kBitCount] = {GL_VERTEX_ARRAY,
+                                                   GL_TEXTURE_COORD_ARRAY,
+                                                   GL_COLOR_ARRAY,
+                                                   GL_NORMAL_ARRAY,
+                                                   GL_BLEND,
+                                                   GL_SCISSOR_TEST,
+                                                   GL_DEPTH_TEST,
+                                                   GL_ALPHA_TEST,
+                                                   GL_POINT_SMOOTH,
+                                                   GL_LINE_SMOOTH,
+                                                   GL_LIGHTING,
+                                                   GL_CULL_FACE,
+                                                   GL_SAMPLE_COVERAGE,
+                                                   GL_SAMPLE_ALPHA_TO_ONE,
+                                                   GL_SAMPLE_ALPHA_TO_COVERAGE,
+                                                   GL_MULTISAMPLE,
+                                                   GL_POLYGON_OFFSET_FILL,
+                                                   GL_RESCALE_NORMAL,
+                                                   GL_NORMALIZE,
+                                                   GL_COLOR_LOGIC_OP,
+                                                   GL_DITHER,
+                                                   GL_STENCIL_TEST,
+                                                   GL_COLOR_MATERIAL};
 constexpr int kFirstCapability = TGLState::kBlend;
 
 constexpr const char* kUnbalancedPop = "ERROR: Unbalanced pop of the GL %s stack ignored.";
@@ -31,9 +45,7 @@ constexpr const char* kUnbalancedPop = "ERROR: Unbalanced pop of the GL %s stack
 // One record per thread; the slot lives for the whole process.
 TKxTLS gStateSlot;
 
-TRect RectFromBox(const GLint box[4]) {
-  return {box[0], box[1], box[0] + box[2], box[1] + box[3]};
-}
+TRect RectFromBox(const GLint box[4]) { return {box[0], box[1], box[0] + box[2], box[1] + box[3]}; }
 
 TMat4 ReadMatrix(GLenum which) {
   TMat4 m;
@@ -53,9 +65,7 @@ void PopKeepingLast(std::deque<T>& stack, const char* name) {
 
 }  // namespace
 
-uint32_t TGLState::GetBitEnum(int bit) {
-  return bit >= 0 && bit < kBitCount ? kBitEnums[bit] : 0;
-}
+uint32_t TGLState::GetBitEnum(int bit) { return bit >= 0 && bit < kBitCount ? kBitEnums[bit] : 0; }
 
 TGLState& TGLState::Get() {
   auto* state = static_cast<TGLState*>(gStateSlot.Get());
@@ -262,13 +272,11 @@ TMat4 TGLState::OrthoMatrix(float left, float right, float bottom, float top, fl
   return m;
 }
 
-void TGLState::PushOrtho(float left, float right, float bottom, float top, float near,
-                         float far) {
+void TGLState::PushOrtho(float left, float right, float bottom, float top, float near, float far) {
   mProjection.push_back(OrthoMatrix(left, right, bottom, top, near, far));
 }
 
-void TGLState::SetOrtho(float left, float right, float bottom, float top, float near,
-                        float far) {
+void TGLState::SetOrtho(float left, float right, float bottom, float top, float near, float far) {
   mProjection.back() = OrthoMatrix(left, right, bottom, top, near, far);
 }
 
@@ -325,9 +333,8 @@ void TGLState::Apply() {
                  scissor.bottom - scissor.top);
     mAppliedScissor = scissor;
   }
-  if (Bit(mAppliedBits, kBlend) &&
-      (!mBlendFuncApplied || mWantedBlendSrc != mAppliedBlendSrc ||
-       mWantedBlendDst != mAppliedBlendDst)) {
+  if (Bit(mAppliedBits, kBlend) && (!mBlendFuncApplied || mWantedBlendSrc != mAppliedBlendSrc ||
+                                    mWantedBlendDst != mAppliedBlendDst)) {
     gl.glBlendFunc(mWantedBlendSrc, mWantedBlendDst);
     mAppliedBlendSrc = mWantedBlendSrc;
     mAppliedBlendDst = mWantedBlendDst;
@@ -393,9 +400,8 @@ void TGLState::ApplyArrays() {
     appliedBuffer = mAppliedArrayBuffer;
     return true;
   };
-  if (Bit(mAppliedBits, kVertexArray) &&
-      changed(mWantedArrays.positions, mAppliedArrays.positions, mAppliedStrides[0],
-              mAppliedBuffers[0])) {
+  if (Bit(mAppliedBits, kVertexArray) && changed(mWantedArrays.positions, mAppliedArrays.positions,
+                                                 mAppliedStrides[0], mAppliedBuffers[0])) {
     gl.glVertexPointer(3, GL_FLOAT, mStride, mWantedArrays.positions);
   }
   if (Bit(mAppliedBits, kTexCoordArray) &&
@@ -403,9 +409,8 @@ void TGLState::ApplyArrays() {
               mAppliedBuffers[1])) {
     gl.glTexCoordPointer(2, GL_FLOAT, mStride, mWantedArrays.texCoords);
   }
-  if (Bit(mAppliedBits, kNormalArray) &&
-      changed(mWantedArrays.normals, mAppliedArrays.normals, mAppliedStrides[3],
-              mAppliedBuffers[3])) {
+  if (Bit(mAppliedBits, kNormalArray) && changed(mWantedArrays.normals, mAppliedArrays.normals,
+                                                 mAppliedStrides[3], mAppliedBuffers[3])) {
     gl.glNormalPointer(GL_FLOAT, mStride, mWantedArrays.normals);
   }
   if (Bit(mAppliedBits, kColorArray)) {
@@ -451,10 +456,10 @@ void GLDrawArrays(uint32_t primitive, int count, const uint16_t* indices, int in
 }
 
 void GLDrawFilledQuad(int x0, int y0, int x1, int y1) {
-  const float positions[12] = {
-      static_cast<float>(x0), static_cast<float>(y0), 0, static_cast<float>(x1),
-      static_cast<float>(y0), 0, static_cast<float>(x0), static_cast<float>(y1),
-      0, static_cast<float>(x1), static_cast<float>(y1), 0};
+  const float positions[12] = {static_cast<float>(x0), static_cast<float>(y0), 0,
+                               static_cast<float>(x1), static_cast<float>(y0), 0,
+                               static_cast<float>(x0), static_cast<float>(y1), 0,
+                               static_cast<float>(x1), static_cast<float>(y1), 0};
   TGLState& state = TGLState::Get();
   state.SetArrays(positions, nullptr, nullptr, nullptr, 0, 4);
   state.SetBit(TGLState::kVertexArray, true);
@@ -466,8 +471,7 @@ void GLDrawFilledQuad(int x0, int y0, int x1, int y1) {
   state.SetBit(TGLState::kVertexArray, false);
 }
 
-void GLDrawTexturedQuad(int x0, int y0, int x1, int y1, float s0, float t0, float s1,
-                        float t1) {
+void GLDrawTexturedQuad(int x0, int y0, int x1, int y1, float s0, float t0, float s1, float t1) {
   const uint32_t white = 0xFFFFFFFFu;
   TColorTexturedVertex vertices[4] = {
       {static_cast<float>(x0), static_cast<float>(y0), 0, white, s0, t0},

@@ -260,17 +260,17 @@ TEST_F(GLStateTest, RawSetDrawsFromOffsetZeroOfItsBufferAfterAClientDraw) {
   gl.Clear();
   state.SetArrays(*raw);
   state.Apply();
-  EXPECT_EQ(gl.Calls(), (std::vector<std::string>{
-                            C::Call("glBindBuffer", GL_ARRAY_BUFFER, first.GetName()),
-                            C::Call("glVertexPointer", 3, GL_FLOAT, 20, nullptr)}));
+  EXPECT_EQ(gl.Calls(),
+            (std::vector<std::string>{C::Call("glBindBuffer", GL_ARRAY_BUFFER, first.GetName()),
+                                      C::Call("glVertexPointer", 3, GL_FLOAT, 20, nullptr)}));
 
   // Another buffer with the same offsets still re-points the arrays.
   gl.Clear();
   state.SetArrays(*raw2);
   state.Apply();
-  EXPECT_EQ(gl.Calls(), (std::vector<std::string>{
-                            C::Call("glBindBuffer", GL_ARRAY_BUFFER, second.GetName()),
-                            C::Call("glVertexPointer", 3, GL_FLOAT, 20, nullptr)}));
+  EXPECT_EQ(gl.Calls(),
+            (std::vector<std::string>{C::Call("glBindBuffer", GL_ARRAY_BUFFER, second.GetName()),
+                                      C::Call("glVertexPointer", 3, GL_FLOAT, 20, nullptr)}));
 }
 
 TEST_F(GLStateTest, MatricesLoadOnlyWhenTheirBytesDiffer) {
@@ -312,9 +312,9 @@ TEST_F(GLStateTest, ReadPixelsWithALongerRowLeavesTheGapsAlone) {
   uint8_t destination[2 * 3 * 4];
   std::memset(destination, 0xEE, sizeof destination);
   EXPECT_EQ(GLReadPixels(0, 0, 2, 2, 3, destination), 0);
-  EXPECT_EQ(gl.CallsTo("glReadPixels"),
-            std::vector<std::string>{
-                C::Call("glReadPixels", 0, 0, 2, 2, GL_BGRA_EXT, GL_UNSIGNED_BYTE)});
+  EXPECT_EQ(
+      gl.CallsTo("glReadPixels"),
+      std::vector<std::string>{C::Call("glReadPixels", 0, 0, 2, 2, GL_BGRA_EXT, GL_UNSIGNED_BYTE)});
   const uint8_t pixel[4] = {1, 2, 3, 4};
   const uint8_t gap[4] = {0xEE, 0xEE, 0xEE, 0xEE};
   for (int row = 0; row < 2; ++row) {

@@ -19,7 +19,7 @@
 namespace kxtest {
 
 // A TGLTexture over a GL name; with a real context, Allocate makes an RGBA texture of the size.
-class TFakeGLTexture : public FW51::TGLTexture {
+class TFakeGLTexture final : public FW51::TGLTexture {
  public:
   TFakeGLTexture(uint32_t name, int width, int height, bool slow = false, std::string label = "")
       : mName(name), mWidth(width), mHeight(height), mSlow(slow), mLabel(std::move(label)) {}
@@ -115,8 +115,7 @@ class TFakeHost : public FW51::TRenderDeviceHost {
 // Collects the trace lines written while it lives.
 class TTraceCatcher {
  public:
-  TTraceCatcher()
-      : mHook([this](std::string_view line) { lines.emplace_back(line); }) {}
+  TTraceCatcher() : mHook([this](std::string_view line) { lines.emplace_back(line); }) {}
   std::vector<std::string> lines;
 
  private:

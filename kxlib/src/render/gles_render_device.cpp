@@ -47,8 +47,8 @@ constexpr TBlendMode kBlendModes[] = {
     {true, GL_ONE, GL_ONE},                        // 6
 };
 
-constexpr GLenum kPrimitives[] = {GL_POINTS,         GL_LINES,          GL_LINE_STRIP,
-                                  GL_TRIANGLES,      GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
+constexpr GLenum kPrimitives[] = {GL_POINTS,    GL_LINES,          GL_LINE_STRIP,
+                                  GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
 
 TMat4 WorldView(const TMat4& world, const TMat4& view) { return world * view; }
 
@@ -145,8 +145,8 @@ void TGLESRenderDevice::SetViewport(int left, int top, int right, int bottom) {
   mViewport = {left, top, right, bottom};
   const TPoint size = GetTargetSize();
   auto clamp = [](int v, int limit) { return std::clamp(v, 0, std::max(limit, 0)); };
-  TGLState::Get().SetViewport({clamp(left, size.x), clamp(top, size.y), clamp(right, size.x),
-                               clamp(bottom, size.y)});
+  TGLState::Get().SetViewport(
+      {clamp(left, size.x), clamp(top, size.y), clamp(right, size.x), clamp(bottom, size.y)});
 }
 
 void TGLESRenderDevice::ApplyWorldView() { TGLState::Get().SetModelView(WorldView(mWorld, mView)); }
@@ -255,8 +255,7 @@ void TGLESRenderDevice::SetLight(int index, const TLight* light) {
   };
   switch (light->type) {
     case TLight::kDirectional: {
-      const GLfloat direction[4] = {light->direction.x, light->direction.y, light->direction.z,
-                                    0};
+      const GLfloat direction[4] = {light->direction.x, light->direction.y, light->direction.z, 0};
       GL().glLightfv(id, GL_POSITION, direction);
       break;
     }
@@ -299,8 +298,8 @@ bool TGLESRenderDevice::Disable3dState() {
   return true;
 }
 
-void TGLESRenderDevice::DrawVertices(int primitive, const TVertexSet& set,
-                                     const uint16_t* indices, int indexCount) {
+void TGLESRenderDevice::DrawVertices(int primitive, const TVertexSet& set, const uint16_t* indices,
+                                     int indexCount) {
   if (primitive < 1 || primitive > static_cast<int>(std::size(kPrimitives))) {
     TPlatformData::DebugOut(str::Format(kIllegalPrimitive, primitive));
     return;

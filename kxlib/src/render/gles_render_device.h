@@ -162,8 +162,7 @@ class TGLESRenderDevice {
 
   // Draws a vertex set: primitive 1 points, 2 lines, 3 line strip, 4 triangles, 5 triangle
   // strip, 6 triangle fan; indices (16-bit) when given.
-  void DrawVertices(int primitive, const TVertexSet& set, const uint16_t* indices,
-                    int indexCount);
+  void DrawVertices(int primitive, const TVertexSet& set, const uint16_t* indices, int indexCount);
   // Fills the rectangle (right and bottom inclusive) on the current target, or in the texture's
   // pixels when one is given; blending is off for the fill.
   void FillRect(int left, int top, int right, int bottom, const TColor& color,
