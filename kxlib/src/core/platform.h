@@ -1,11 +1,21 @@
 #pragma once
-// The engine's root object. For now it holds the process-wide named settings, which exist before
-// the platform object and are reached through the class.
+// The engine's root object: the process-wide named settings, which exist before the platform
+// object and are reached through the class; the start-up step that fills them; and the platform
+// instance, made once by the shell, which initialises the engine and tears it down.
 #include <cstdint>
 
 #include "core/str.h"
+#include "windows/task_list.h"
+
+class TMetricsManager;
 
 namespace FW51 {
+
+class TAssetManager;
+class TPlatformData;
+class TStringTable;
+class TTask;
+class TWindowManager;
 
 class TPlatform {
  public:
@@ -41,6 +51,67 @@ class TPlatform {
 
   // Installs the observer of setting writes (null for none); returns the previous one.
   static TSettingObserver SetSettingObserver(TSettingObserver observer);
+
+  // The engine's start before the platform object exists: marks the main thread, writes the
+  // device settings, traces the build banner and loads the settings file of the asset folder
+  // (one setting per child of its root). A missing or malformed file is a trace line.
+  static void StartUp();
+  // "cheatmode" becomes "1" when "cheatcode", deciphered with "encryptionkey", is exactly the
+  // non-empty "computerid"; else "0".
+  static void UpdateCheatMode();
+  // Installs the reactions to setting writes (cheat mode, the platform data); StartUp and the
+  // constructor do it.
+  static void InstallSettingReactions();
+
+  // The instance: set during its construction, null before and after.
+  static TPlatform* GetInstance();
+  static void Sleep(int milliseconds);
+  static int GetDeviceKind();
+  // The native roots of "user:", "common:", "desktop:" and "cache:".
+  static void SetFolders(const str& user, const str& common, const str& desktop, const str& cache);
+  // A generator value scaled into [0, 1): never 1.0, even for 0xffffffff.
+  static float UnitFloat(uint32_t value);
+
+  // Initialises the engine over the platform data, which it owns from now on.
+  explicit TPlatform(TPlatformData* data);
+  // Tears the engine down: services, platform data, settings and the file map.
+  ~TPlatform();
+  TPlatform(const TPlatform&) = delete;
+  TPlatform& operator=(const TPlatform&) = delete;
+
+  TPlatformData* GetData() const { return data; }
+  // Null when there is no platform data.
+  TWindowManager* GetWindowManager() const;
+  TStringTable* GetStringTable() const;
+  TAssetManager* GetAssetManager() const;
+  TMetricsManager* GetMetricsManager() const;
+  // The main task list, run every frame.
+  TTaskList* GetTaskList() const;
+  void AddTask(TTask* task);
+  bool RemoveTask(TTask* task);
+  // Tasks held until removed or until the platform goes; never run.
+  void AddListenerTask(TTask* task);
+  bool RemoveListenerTask(TTask* task);
+  // Engine milliseconds (monotonic).
+  uint32_t GetTime() const;
+  void RequestExit();
+  uint32_t Random();
+  // Uniform in low..high inclusive.
+  int RandomRange(int low, int high);
+  // In [0, 1).
+  float RandomFloat();
+  // The clipboard is not reached on this platform: "" and 0 (nothing stored).
+  str GetClipboardText() const;
+  int SetClipboardText(const str& text);
+  // The local time through strftime, at most 63 bytes.
+  str FormatTime(const str& format) const;
+  // Always 0 here; the window manager consults it.
+  int GetPointerMode() const;
+
+ private:
+  // Platform data; owned.
+  TPlatformData* data = nullptr;
+  TTaskList listenerTasks;
 };
 
 }  // namespace FW51

@@ -1,17 +1,29 @@
 #include "platform/platform_data.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
+
+#include "core/file.h"
+#include "core/platform.h"
 
 namespace FW51 {
 namespace {
@@ -43,6 +55,7 @@ constexpr const char* kLanguageVariables[] = {"LC_ALL", "LANG"};
 constexpr const char kDefaultLanguage[] = "en";
 constexpr size_t kMaxLanguageBytes = 32;
 constexpr size_t kMaxTimeBytes = 63;
+constexpr const char kWindowTitleSetting[] = "windowtitle";
 
 // The language code of a locale value ("fr_FR.UTF-8" -> "fr"); none for unset, empty, "C",
 // "POSIX" or anything that is not plain letters (the code ends up in file paths).
@@ -61,7 +74,125 @@ std::optional<std::string> LanguageOf(const char* value) {
   return lower;
 }
 
+// Device facts.
+constexpr const char kDeviceIdFile[] = "device_id";
+constexpr size_t kDeviceIdLength = 36;  // a UUID: 8-4-4-4-12 lower-case hexadecimal digits
+constexpr const char kDeviceIdDamaged[] =
+    "TPlatformData: the device identifier in %s is not one; a new one replaces it";
+constexpr const char kDeviceIdNotStored[] =
+    "TPlatformData: could not store the device identifier in %s; it lasts for this run only";
+// 32 symbols, so that each character carries five bits.
+constexpr char kComputerIdAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ@#$*-_";
+constexpr const char kDeviceName[] = "Linux computer";
+constexpr const char kApplicationIdPrefix[] = "com.kelvane.";
+// Folders the engine makes hold the player's data: only the player may enter them.
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kPrivateFileMode = 0600;
+
+std::mutex gDeviceIdMutex;
+std::string gProcessDeviceId;  // used when the identifier cannot be stored
+
+std::string ToStd(const str& text) { return std::string(text.c_str(), text.ByteLength()); }
+
+// Makes the folder and its missing parents with kFolderMode.
+bool MakeFolders(const std::string& folder) {
+  if (folder.empty()) return false;
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (mkdir(part.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) return true;
+  }
+}
+
+bool IsDeviceId(std::string_view text) {
+  if (text.size() != kDeviceIdLength) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    const char c = text[i];
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    if (dash ? c != '-' : !hex) return false;
+  }
+  return true;
+}
+
+// A version 4 UUID from the system's random source.
+std::string NewDeviceId() {
+  std::random_device source;
+  std::array<uint8_t, 16> bytes;
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(source());
+  bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
+  bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) id.push_back('-');
+    id.push_back(kHex[bytes[i] >> 4]);
+    id.push_back(kHex[bytes[i] & 0x0F]);
+  }
+  return id;
+}
+
+std::string ReadSmallFile(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::string();
+  char buffer[128];
+  const size_t got = std::fread(buffer, 1, sizeof buffer, file);
+  std::fclose(file);
+  std::string text(buffer, got);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+// Writes the text through a synced temporary file renamed over the old one, mode 0600.
+bool StorePrivateFile(const std::string& path, const std::string& text) {
+  const std::string temp = path + ".tmp";
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode);
+  if (fd < 0) return false;
+  const bool written =
+      write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+  if (close(fd) != 0 || !written || rename(temp.c_str(), path.c_str()) != 0) {
+    unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The identifier's 16 bytes folded to 8.
+std::array<uint8_t, 8> DeviceIdBytes(const std::string& id) {
+  std::array<uint8_t, 8> bytes{};
+  int nibble = 0;
+  for (char c : id) {
+    if (c == '-') continue;
+    const int value = c <= '9' ? c - '0' : c - 'a' + 10;
+    const int index = (nibble / 2) % 8;
+    bytes[index] = static_cast<uint8_t>(bytes[index] ^ (nibble % 2 == 0 ? value << 4 : value));
+    ++nibble;
+  }
+  return bytes;
+}
+
 }  // namespace
+
+TPlatformData::TPlatformData(TWindowManager* windowManager, TAssetManager* assetManager,
+                             TStringTable* stringTable)
+    : assetManager(assetManager), stringTable(stringTable), windowManager(windowManager) {
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  SetAssetRoot(GetAssetsFolder());
+  const TFolderRoots roots = GetDefaultFolderRoots();
+  userFolder = roots.user;
+  commonFolder = roots.common;
+  desktopFolder = roots.desktop;
+  cacheFolder = roots.cache;
+  for (const str* folder : {&userFolder, &commonFolder, &cacheFolder}) {
+    if (!folder->IsEmpty()) MakeFolders(ToStd(*folder));
+  }
+  version = KX_GAME_VERSION;
+}
+
+TPlatformData::~TPlatformData() {
+  taskList.Clear();
+  // The metrics manager is deleted here once the shell makes one.
+}
 
 void TPlatformData::DebugOut(const str& text) {
   std::string line(text.c_str(), static_cast<size_t>(text.ByteLength()));
@@ -126,6 +257,83 @@ str TPlatformData::GetLanguage() {
     }
   }
   return str(kDefaultLanguage);
+}
+
+str TPlatformData::GetAssetsFolder() {
+  const std::string assets = ToStd(GetDefaultFolderRoots().assets);
+  if (!assets.empty() && assets.front() == '/') return str(assets.c_str());
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return str();
+  const std::filesystem::path resources = program.parent_path().parent_path();
+  if (resources.empty() || chdir(resources.c_str()) != 0) return str();
+  return str((resources / assets).c_str());
+}
+
+void TPlatformData::WriteDeviceSettings() {
+  GetAssetsFolder();
+  utsname system{};
+  const bool known = uname(&system) == 0;
+  const str deviceId = GetDeviceId();
+  const std::pair<const char*, str> settings[] = {
+      {"device.model", known ? str(system.machine) : str()},
+      {"device.systemName", known ? str(system.sysname) : str()},
+      {"device.systemVersion", known ? str(system.release) : str()},
+      // Not the host name: that would tell the player's name to whoever reads the settings.
+      {"device.name", str(kDeviceName)},
+      {"device.uniqueIdentifier", deviceId},
+      {"application.identifier", str::Concat(kApplicationIdPrefix, GetGameName())},
+      {"device.secureUDID", deviceId},
+  };
+  for (const auto& [name, value] : settings) TPlatform::SetSetting(name, value);
+}
+
+str TPlatformData::GetDeviceId() {
+  std::lock_guard<std::mutex> lock(gDeviceIdMutex);
+  const std::string folder = ToStd(GetDefaultFolderRoots().user);
+  if (!folder.empty()) {
+    const std::string path = folder + "/" + kDeviceIdFile;
+    const std::string stored = ReadSmallFile(path);
+    if (IsDeviceId(stored)) return str(stored.c_str());
+    if (!stored.empty()) DebugOut(str::Format(kDeviceIdDamaged, path.c_str()));
+    const std::string fresh = NewDeviceId();
+    if (MakeFolders(folder) && StorePrivateFile(path, fresh)) return str(fresh.c_str());
+    DebugOut(str::Format(kDeviceIdNotStored, path.c_str()));
+  }
+  if (gProcessDeviceId.empty()) gProcessDeviceId = NewDeviceId();
+  return str(gProcessDeviceId.c_str());
+}
+
+str TPlatformData::GetComputerId() {
+  const std::array<uint8_t, 8> bytes = DeviceIdBytes(ToStd(GetDeviceId()));
+  std::string id;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const uint8_t previous = bytes[(i + bytes.size() - 1) % bytes.size()];
+    const uint8_t next = bytes[(i + 1) % bytes.size()];
+    id.push_back(kComputerIdAlphabet[(bytes[i] >> 3) ^ (previous & 0x1F)]);
+    id.push_back(kComputerIdAlphabet[(bytes[i] & 0x1F) ^ (next >> 3)]);
+  }
+  return str(id.c_str());
+}
+
+void TPlatformData::GetSeedRecord(uint32_t record[4]) {
+  record[0] = 0;
+  record[1] = 0;
+  record[2] = static_cast<uint32_t>(std::time(nullptr));
+  record[3] = static_cast<uint32_t>(std::rand());
+}
+
+str TPlatformData::GetGameName() {
+  str name(KX_GAME_NAME);
+  name.ToLower();
+  return name;
+}
+
+void TPlatformData::OnSettingChanged(const str& name, const str& value) {
+  (void)value;
+  if (name == str(kWindowTitleSetting)) {
+    // The display takes the value as its title here once it exists.
+  }
 }
 
 }  // namespace FW51

@@ -1,17 +1,41 @@
 #pragma once
 // The platform data of the operating-system side. The log sink, the engine clock, the sleep,
-// the local time and the language keep only process-wide state, so they work before any
-// platform data object exists.
+// the local time, the language and the device facts keep only process-wide state, so they work
+// before any platform data object exists. The object itself holds the core services the
+// platform object hands out, the engine's folders, its random generator and main task list.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
+#include "core/random.h"
 #include "core/str.h"
+#include "windows/task_list.h"
+
+class TMetricsManager;
 
 namespace FW51 {
 
+class TAssetManager;
+class TStringTable;
+class TTexture;
+class TWindowManager;
+
 class TPlatformData {
  public:
+  // Device kinds of GetDeviceKind.
+  static constexpr int kDeviceKindPhone = 2;
+  static constexpr int kDeviceKindTablet = 3;
+
+  // Keeps the three services (owned by the platform object), seeds the C library's generator
+  // with the time, makes GetAssetsFolder the file layer's asset root, and takes the user,
+  // common and cache folders of the file layer, creating them when missing.
+  TPlatformData(TWindowManager* windowManager, TAssetManager* assetManager,
+                TStringTable* stringTable);
+  ~TPlatformData();
+  TPlatformData(const TPlatformData&) = delete;
+  TPlatformData& operator=(const TPlatformData&) = delete;
+
   // The engine's log sink: writes the text and a newline to the standard error stream as one
   // whole line and flushes it; safe from any thread. A null text writes only the newline.
   static void DebugOut(const str& text);
@@ -41,6 +65,54 @@ class TPlatformData {
   // The user's language code from LC_ALL, else LANG ("fr_FR.UTF-8" gives "fr"); "en" when
   // neither names one.
   static str GetLanguage();
+
+  // The asset folder: the file layer's asset root; a relative one lies in the resource folder
+  // (the folder above the program's own), which becomes the current folder. "" when the
+  // program's path cannot be read.
+  static str GetAssetsFolder();
+  // Writes the settings "device.model", "device.systemName", "device.systemVersion",
+  // "device.name", "device.uniqueIdentifier", "application.identifier" and "device.secureUDID".
+  // Makes the resource folder current first, as GetAssetsFolder does.
+  static void WriteDeviceSettings();
+  // The device identifier: a random UUID kept in a file of mode 0600 in the user's data folder,
+  // made on first use (never a hardware identifier). When it cannot be stored, one made for
+  // this process is answered, with a trace line.
+  static str GetDeviceId();
+  // 16 characters of capital letters and symbols derived from the device identifier.
+  static str GetComputerId();
+  // Four words: two of machine identifier (0 here), the time in seconds and one rand() value.
+  static void GetSeedRecord(uint32_t record[4]);
+  // The application's name in lower case (the default of the setting "gamename").
+  static str GetGameName();
+  // 2, a phone: this platform has no tablet.
+  static int GetDeviceKind() { return kDeviceKindPhone; }
+
+  // Told of every setting write once the platform object exists.
+  void OnSettingChanged(const str& name, const str& value);
+  // Sets the exit-request flag; the shell ends the process at its next frame.
+  void RequestExit() { exitRequested = 1; }
+  // The application's version text.
+  const str& GetVersion() const { return version; }
+
+  TAssetManager* assetManager = nullptr;
+  TStringTable* stringTable = nullptr;
+  TWindowManager* windowManager = nullptr;
+  // Set by the shell after start-up.
+  TMetricsManager* metricsManager = nullptr;
+  TRandom random;
+  std::shared_ptr<TTexture> cursor;
+  // The program arguments joined by one blank (set by the shell).
+  str commandLine;
+  // Native roots of "user:", "common:" and "desktop:" (none on this platform), and "cache:".
+  str userFolder;
+  str commonFolder;
+  str desktopFolder;
+  str cacheFolder;
+  TTaskList taskList;
+  // Never set on this platform; the window manager reads it.
+  int pointerMode = 0;
+  uint8_t exitRequested = 0;
+  str version;
 };
 
 }  // namespace FW51

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/file.h"
 #include "core/format.h"
+#include "core/platform.h"
 #include "testing/test_support.h"
 
 namespace FW51 {
@@ -228,6 +232,133 @@ TEST_F(LanguageTest, ComesFromTheLocaleVariables) {
     EXPECT_EQ(std::string(TPlatformData::GetLanguage().c_str()), c.expected)
         << (c.lcAll ? c.lcAll : "(unset)") << " / " << (c.lang ? c.lang : "(unset)");
   }
+}
+
+// The device identifier and the facts derived from it.
+
+std::string DeviceIdFile() { return kxtest::UserDir() + "/device_id"; }
+
+bool IsUuid(const std::string& id) {
+  if (id.size() != 36) return false;
+  for (size_t i = 0; i < id.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash != (id[i] == '-')) return false;
+    if (!dash && !std::isxdigit(static_cast<unsigned char>(id[i]))) return false;
+  }
+  return true;
+}
+
+TEST(DeviceIdTest, IsMadeOnceAndKeptPrivately) {
+  const std::string id = TPlatformData::GetDeviceId().c_str();
+  EXPECT_TRUE(IsUuid(id)) << id;
+  struct stat info {};
+  ASSERT_EQ(stat(DeviceIdFile().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(std::string(TPlatformData::GetDeviceId().c_str()), id);
+
+  std::remove(DeviceIdFile().c_str());
+  const std::string fresh = TPlatformData::GetDeviceId().c_str();
+  EXPECT_TRUE(IsUuid(fresh));
+  EXPECT_NE(fresh, id);
+}
+
+TEST(DeviceIdTest, DamagedFileIsReplaced) {
+  ASSERT_TRUE(kxtest::WriteFile(DeviceIdFile(), "not an identifier"));
+  std::vector<std::string> lines;
+  std::string id;
+  {
+    TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+    id = TPlatformData::GetDeviceId().c_str();
+  }
+  EXPECT_TRUE(IsUuid(id));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("is not one; a new one replaces it"), std::string::npos);
+  std::string stored;
+  kxtest::ReadFile(DeviceIdFile(), stored);
+  EXPECT_EQ(stored, id);
+}
+
+TEST(DeviceIdTest, UnstorableIdLastsForTheProcess) {
+  // The user folder would lie below a plain file, so it cannot be made.
+  ASSERT_TRUE(kxtest::WriteFile(kxtest::TempRoot() + "/plain", "x"));
+  setenv("KX_USER_DIR", (kxtest::TempRoot() + "/plain/user").c_str(), 1);
+  std::vector<std::string> lines;
+  std::string first;
+  std::string second;
+  {
+    TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+    first = TPlatformData::GetDeviceId().c_str();
+    second = TPlatformData::GetDeviceId().c_str();
+  }
+  setenv("KX_USER_DIR", kxtest::UserDir().c_str(), 1);
+  EXPECT_TRUE(IsUuid(first));
+  EXPECT_EQ(first, second);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("it lasts for this run only"), std::string::npos);
+}
+
+TEST(DeviceIdTest, ComputerIdIsSixteenSymbolsOfTheDeviceId) {
+  const std::string id = TPlatformData::GetComputerId().c_str();
+  ASSERT_EQ(id.size(), 16u);
+  EXPECT_EQ(id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ@#$*-_"), std::string::npos) << id;
+  EXPECT_EQ(std::string(TPlatformData::GetComputerId().c_str()), id);
+  ASSERT_TRUE(kxtest::WriteFile(DeviceIdFile(), "00000000-0000-4000-8000-000000000000"));
+  const std::string zero = TPlatformData::GetComputerId().c_str();
+  ASSERT_TRUE(kxtest::WriteFile(DeviceIdFile(), "00000000-0000-4000-8000-000000000001"));
+  const std::string one = TPlatformData::GetComputerId().c_str();
+  EXPECT_NE(zero, one);
+  EXPECT_NE(zero, id);
+}
+
+TEST(DeviceIdTest, DeviceSettingsAreWritten) {
+  TPlatform::ClearSettings();
+  TPlatformData::WriteDeviceSettings();
+  const std::string id = TPlatformData::GetDeviceId().c_str();
+  const auto setting = [](const char* name) {
+    return std::string(TPlatform::GetSetting(name, "<absent>").c_str());
+  };
+  EXPECT_EQ(setting("device.uniqueIdentifier"), id);
+  EXPECT_EQ(setting("device.secureUDID"), id);
+  EXPECT_EQ(setting("device.systemName"), "Linux");
+  EXPECT_EQ(setting("application.identifier"), std::string("com.kelvane.") + KX_GAME_NAME);
+  for (const char* name : {"device.model", "device.systemVersion", "device.name"}) {
+    EXPECT_NE(setting(name), "<absent>") << name;
+    EXPECT_NE(setting(name), "") << name;
+  }
+  TPlatform::ClearSettings();
+}
+
+TEST(PlatformDataObjectTest, MakesTheFoldersAndKeepsTheServices) {
+  const std::string user = kxtest::TempRoot() + "/new/user";
+  setenv("KX_USER_DIR", user.c_str(), 1);
+  {
+    TPlatformData data(nullptr, nullptr, nullptr);
+    EXPECT_EQ(std::string(data.userFolder.c_str()), user);
+    EXPECT_EQ(std::string(data.commonFolder.c_str()), kxtest::CommonDir());
+    EXPECT_EQ(std::string(data.cacheFolder.c_str()), kxtest::CacheDir());
+    EXPECT_TRUE(data.desktopFolder.IsEmpty());
+    EXPECT_EQ(std::string(data.GetVersion().c_str()), KX_GAME_VERSION);
+    EXPECT_EQ(std::string(GetFolderRoots().assets.c_str()), kxtest::AssetDir());
+    EXPECT_EQ(data.pointerMode, 0);
+    EXPECT_EQ(data.exitRequested, 0);
+    data.RequestExit();
+    EXPECT_EQ(data.exitRequested, 1);
+  }
+  setenv("KX_USER_DIR", kxtest::UserDir().c_str(), 1);
+  struct stat info {};
+  ASSERT_EQ(stat(user.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(PlatformDataObjectTest, SeedRecordHoldsTheTimeAndNoMachineId) {
+  uint32_t record[4] = {1, 1, 1, 1};
+  const uint32_t before = static_cast<uint32_t>(std::time(nullptr));
+  TPlatformData::GetSeedRecord(record);
+  EXPECT_EQ(record[0], 0u);
+  EXPECT_EQ(record[1], 0u);
+  EXPECT_GE(record[2], before);
+  EXPECT_LE(record[2], before + 2);
 }
 
 }  // namespace

@@ -84,12 +84,17 @@ void TDrawCache::Add(int primitive, const TVertexSet& set) {
 }
 
 void TDrawCache::AddTriangles(const TVertexSet& set) {
+  // Vertices after the last whole triangle are not drawn, as with a draw of their own; in a
+  // batch they would pair up with the next set's vertices.
+  TVertexSet whole = set;
+  whole.count -= whole.count % 3;
+  if (whole.count == 0) return;
   if (mIndexed) {
     Flush();
     mIndexed = false;
   }
-  if (mVertexCount + set.count > static_cast<unsigned>(mCapacity)) Flush();
-  AppendVertices(set);
+  if (mVertexCount + whole.count > static_cast<unsigned>(mCapacity)) Flush();
+  AppendVertices(whole);
 }
 
 void TDrawCache::AddIndexed(int primitive, const TVertexSet& set, const uint16_t* indices,
@@ -115,6 +120,8 @@ void TDrawCache::AddIndexed(int primitive, const TVertexSet& set, const uint16_t
     DrawCopy(primitive, set, indices, indexCount);
     return;
   }
+  indexCount -= indexCount % 3;  // whole triangles only, as for plain triangle lists
+  if (indexCount == 0) return;
   if (!mIndexed) {
     Flush();
     mIndexed = true;

@@ -379,7 +379,8 @@ std::shared_ptr<TTexture> TRenderer::BindTexture(std::shared_ptr<TTexture> wante
   if (d.traceTextureSwitches && wanted) {
     TPlatformData::DebugOut(Format(kTextureSwitch, wanted->GetName()));
   }
-  // A different texture binds a different GL texture: draw what was batched for the old one.
+  // Each texture bound here draws from a GL texture of its own: draw what was batched for the
+  // old one.
   Flush();
   d.lastSourceTexture = wanted;
   d.lastTexture = wanted;

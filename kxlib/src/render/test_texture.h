@@ -21,7 +21,9 @@ class TTestTexture : public TTexture {
     return std::make_shared<TTestTexture>(width, height, name);
   }
 
-  void Draw(const TDrawParams& params) override { draws.push_back(params); }
+  void Draw(const TDrawParams& params) override {
+    if (recordDraws) draws.push_back(params);
+  }
   void CopyTo(int, int, const TRect*, const std::shared_ptr<TTexture>&) override {}
   bool Lock(TColor32**, int*, int) override { return false; }
   void Unlock() override {}
@@ -46,6 +48,7 @@ class TTestTexture : public TTexture {
   }
 
   std::vector<TDrawParams> draws;
+  bool recordDraws = true;
   bool slow = false;
   bool renderTarget = false;
   std::optional<TUvRect> sourceRect;

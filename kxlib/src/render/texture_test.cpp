@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -57,7 +58,7 @@ TEST(TextureTest, QuadIsCentredOnThePosition) {
   auto texture = TTestTexture::Make(64, 32);
   const TQuad quad = QuadOf(*texture, TDrawParams(TVec2(100, 50), 1, 1, 0));
   ExpectCorners(quad, {{68, 34}, {132, 34}, {132, 66}, {68, 66}});
-  EXPECT_EQ(quad.uv, TUvRect(0, 0, 1, 1));
+  EXPECT_EQ(quad.uv, (TUvRect{0, 0, 1, 1}));
 }
 
 TEST(TextureTest, QuadFlagsTable) {
@@ -96,7 +97,7 @@ TEST(TextureTest, SourceRectGivesItsTextureCoordinates) {
   TDrawParams params(TVec2(0, 0), 1, 1, 0x04);
   params.sourceRect = TRect(16, 0, 48, 32);
   const TQuad quad = QuadOf(*texture, params);
-  EXPECT_EQ(quad.uv, TUvRect(0.25f, 0, 0.75f, 1));
+  EXPECT_EQ(quad.uv, (TUvRect{0.25f, 0, 0.75f, 1}));
   EXPECT_FLOAT_EQ(quad.corners[1].x - quad.corners[0].x, 32);
   EXPECT_FLOAT_EQ(quad.corners[2].y - quad.corners[1].y, 32);
 
@@ -185,13 +186,26 @@ TEST_F(TextureLookupTest, TextureFilesLoadThroughTheAssetManager) {
   }
   ASSERT_TRUE(kxtest::WriteFile(kxtest::AssetDir() + "/pics/hero.png", "not read here"));
   sMade.clear();
-  std::shared_ptr<TAsset> hero = mManager.LoadAsset("::assets/pics/hero?mipmap", false, true);
+  const str base = str("::") + kxtest::AssetDir().c_str() + "/pics/hero";
+  std::shared_ptr<TAsset> hero = mManager.LoadAsset(base + "?mipmap", false, true);
   ASSERT_NE(hero, nullptr);
-  EXPECT_EQ(sMade, std::vector<std::string>{"::assets/pics/hero.png?mipmap"});
-  EXPECT_EQ(TTexture::Find("::assets/pics/hero"), hero);
+  EXPECT_EQ(sMade, std::vector<std::string>{(base + ".png?mipmap").c_str()});
+  EXPECT_EQ(TTexture::Find(base), hero);
 }
 
-TEST(TextureFlagsTest, LoadsOneEntryPerChild) {
+// The flags file is read from "assets/" below the working folder (the resource folder).
+class TextureFlagsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mSaved = std::filesystem::current_path();
+    std::filesystem::current_path(kxtest::TempRoot());
+  }
+  void TearDown() override { std::filesystem::current_path(mSaved); }
+
+  std::filesystem::path mSaved;
+};
+
+TEST_F(TextureFlagsTest, LoadsOneEntryPerChild) {
   ASSERT_TRUE(kxtest::WriteFile(kxtest::AssetDir() + "/textureflags.xml",
                                 "<textures>\n"
                                 "  <t name=\"hero\" flags=\"565\"/>\n"
@@ -207,7 +221,7 @@ TEST(TextureFlagsTest, LoadsOneEntryPerChild) {
   EXPECT_EQ(TTexture::GetTextureFlagsTable().size(), 3u);
 }
 
-TEST(TextureFlagsTest, MissingOrBrokenFileReadsNothing) {
+TEST_F(TextureFlagsTest, MissingOrBrokenFileReadsNothing) {
   const size_t before = TTexture::GetTextureFlagsTable().size();
   TTexture::LoadTextureFlags();  // no file
   EXPECT_EQ(TTexture::GetTextureFlagsTable().size(), before);

@@ -4,6 +4,9 @@
 #include "core/file.h"
 #include "core/format.h"
 #include "platform/platform_data.h"
+#include "sound/sound_data_source.h"
+#include "sound/sound_instance.h"
+#include "sound/sound_manager.h"
 
 namespace FW51 {
 namespace {
@@ -19,6 +22,8 @@ const void* TSound::ClassId() { return reinterpret_cast<const void*>(&TSound::Cl
 TSound::TSound(const str& fileName, int type, bool inMemory)
     : type(type), name(fileName), inMemory(inMemory) {}
 
+TSound::~TSound() = default;
+
 const char* TSound::GetClassName() const { return "TSound"; }
 
 bool TSound::IsKindOf(const void* classId) const {
@@ -27,7 +32,7 @@ bool TSound::IsKindOf(const void* classId) const {
 
 bool TSound::IsA(const void* classId) const { return IsKindOf(classId); }
 
-str TSound::FindFile(const str& name) { return FileExists(name) ? name : str(); }
+str TSound::FindFile(const str& name) { return TSoundDataSourceBuilder::FindFile(name); }
 
 std::shared_ptr<TSound> TSound::Get(const str& fullName, bool loadNow) {
   if (fullName.IsEmpty()) return nullptr;
@@ -64,9 +69,43 @@ std::shared_ptr<TSound> TSound::Get(const str& fullName, bool loadNow) {
 }
 
 bool TSound::DoLoad() {
-  // The decoders come as sound data sources; until one accepts the file, nothing can load.
+  dataSource = TSoundDataSourceBuilder::CreateSource(name, !inMemory);
+  if (dataSource) return true;
   TPlatformData::DebugOut(Format(kNoValidSoundFile, name));
   return false;
+}
+
+std::shared_ptr<TSoundInstance> TSound::Play(bool loop, float fadeIn) {
+  if (GetState() == kNotLoaded) Load();
+  if (GetState() == kLoadFailed || !dataSource) return nullptr;
+  std::shared_ptr<TSound> self = std::static_pointer_cast<TSound>(weak_from_this().lock());
+  if (!self) return nullptr;
+
+  auto instance = std::make_shared<TSoundInstance>(self, loop);
+  instance->AttachToVoice();
+  TSoundManager* manager = TSoundManager::GetInstance();
+  instance->SetVolume(manager ? manager->GetTypeVolume(type) : 1.0f);
+  instance->Play(fadeIn);
+  if (manager) manager->AddInstance(instance);
+  return instance;
+}
+
+void TSound::Pause(bool pause) {
+  TSoundManager* manager = TSoundManager::GetInstance();
+  std::shared_ptr<TSound> self = std::static_pointer_cast<TSound>(weak_from_this().lock());
+  if (manager && self) manager->PauseSound(pause, self);
+}
+
+void TSound::Stop() {
+  TSoundManager* manager = TSoundManager::GetInstance();
+  std::shared_ptr<TSound> self = std::static_pointer_cast<TSound>(weak_from_this().lock());
+  if (manager && self) manager->StopSound(self);
+}
+
+float TSound::GetDuration() {
+  if (GetState() == kNotLoaded && !dataSource) Load();
+  if (GetState() == kLoadFailed || !dataSource) return 0.0f;
+  return static_cast<float>(dataSource->GetDuration());
 }
 
 }  // namespace FW51

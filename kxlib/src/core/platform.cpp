@@ -1,0 +1,307 @@
+// The platform object: start-up, the reactions to setting writes, engine initialisation and
+// teardown. The settings themselves are in settings.cpp.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/asset_manager.h"
+#include "core/encrypt.h"
+#include "core/file.h"
+#include "core/format.h"
+#include "core/platform.h"
+#include "core/string_table.h"
+#include "core/thread.h"
+#include "core/xml_document.h"
+#include "platform/platform_data.h"
+
+namespace FW51 {
+namespace {
+
+// Setting names.
+constexpr const char kCheatMode[] = "cheatmode";
+constexpr const char kCheatCode[] = "cheatcode";
+constexpr const char kEncryptionKey[] = "encryptionkey";
+constexpr const char kComputerId[] = "computerid";
+constexpr const char kMemoryMax[] = "memorymax";
+constexpr const char kVirtualVram[] = "virtualvram";
+constexpr const char kDownloadUrl[] = "downloadurl";
+constexpr const char kStringTest[] = "stringtest";
+constexpr const char kFirstPeek[] = "firstpeek";
+constexpr const char kGameName[] = "gamename";
+constexpr const char kVersion[] = "version";
+constexpr const char kNoFlipCenter[] = "noflipcenter";
+
+// Fixed memory settings, overriding the settings file.
+constexpr int kMemoryMaxBytes = 0x20000000;
+constexpr int kVirtualVramBytes = 0x3400000;
+
+constexpr const char kEngineVersion[] = "5, 1, 45, 0";
+constexpr const char kBannerFormat[] = "Fernwick build version %s";
+constexpr const char kGameVersionFormat[] = "%s, version %s.";
+constexpr const char kSettingsFileName[] = "settings.xml";
+constexpr const char kSettingsNotLoaded[] = "StartUp: settings file %s not loaded (error %d)";
+
+constexpr std::string_view kUrlOption = "-url=";
+constexpr std::string_view kStringTestOption = "--stringtest";
+
+constexpr const char kStringsFile[] = "strings.xml";
+constexpr std::string_view kExtraStringsPrefix = "string";
+constexpr std::string_view kExtraStringsExtension = ".xml";
+constexpr const char* kExtraStringsRoots[] = {"user:", "common:"};
+constexpr const char kLocalizationFolder[] = "localization";
+constexpr const char kLocalizationPrefix[] = ".";
+
+constexpr const char kSystemCursorName[] = "__systemcursor__.png";
+constexpr int kSeedRecords = 3;
+constexpr int kSeedRecordWords = 4;
+// 1 / 4294967424: the largest generator value still gives a float below 1.
+constexpr double kUnitFloatScale = 2.3283063671497593e-10;
+
+// The built-in cursor: a 32x32 indexed-colour PNG of an arrow.
+constexpr unsigned char kSystemCursorPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0x20, 0x08, 0x03, 0x00, 0x00, 0x00, 0x44,
+    0xa4, 0x8a, 0xc6, 0x00, 0x00, 0x00, 0x09, 0x50, 0x4c, 0x54, 0x45, 0xff, 0x00, 0xff, 0x00,
+    0x00, 0x00, 0xff, 0xff, 0xff, 0x58, 0xa4, 0x89, 0xa9, 0x00, 0x00, 0x00, 0x01, 0x74, 0x52,
+    0x4e, 0x53, 0x00, 0x40, 0xe6, 0xd8, 0x66, 0x00, 0x00, 0x00, 0x57, 0x49, 0x44, 0x41, 0x54,
+    0x78, 0xda, 0xed, 0xd2, 0x3b, 0x0e, 0x00, 0x20, 0x08, 0x03, 0x50, 0xea, 0xfd, 0x0f, 0xad,
+    0xe2, 0x6f, 0x6a, 0x6b, 0xe2, 0x6a, 0xe7, 0x97, 0x40, 0x28, 0x11, 0x36, 0xb0, 0xc0, 0x09,
+    0x14, 0x38, 0x60, 0x44, 0x03, 0x5a, 0x74, 0x20, 0x45, 0x02, 0x25, 0x06, 0x10, 0x62, 0x02,
+    0x2e, 0x16, 0xa0, 0x62, 0x03, 0x26, 0x0e, 0x20, 0x62, 0x2d, 0x99, 0xa1, 0x87, 0x32, 0x4b,
+    0xa2, 0x83, 0x80, 0x28, 0x0b, 0xaa, 0x90, 0x1c, 0xac, 0x66, 0xe0, 0xaa, 0xb1, 0xbb, 0x4e,
+    0xf1, 0xf8, 0x37, 0xf6, 0x37, 0x7f, 0x64, 0x2a, 0x5f, 0xa0, 0x00, 0xed, 0x73, 0x16, 0x38,
+    0xc8, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
+};
+
+std::atomic<TPlatform*> gInstance{nullptr};
+
+std::string ToStd(const str& text) { return std::string(text.c_str(), text.ByteLength()); }
+str ToStr(std::string_view text) { return str(text.data(), static_cast<int>(text.size())); }
+
+bool IsNamed(const str& name, const char* constant) { return name == str(constant); }
+
+void OnSettingWritten(const str& name, const str& value) {
+  if (IsNamed(name, kEncryptionKey) || IsNamed(name, kCheatCode) || IsNamed(name, kComputerId)) {
+    TPlatform::UpdateCheatMode();
+  }
+  TPlatform* platform = gInstance.load();
+  if (platform && platform->GetData()) platform->GetData()->OnSettingChanged(name, value);
+}
+
+// Handles the command-line options that become settings.
+void ApplyCommandLine(const str& commandLine) {
+  std::string line = ToStd(commandLine);
+  if (const size_t at = line.find(kUrlOption); at != std::string::npos) {
+    // Only the URL is searched for the later options.
+    line = line.substr(at + kUrlOption.size());
+    line = line.substr(0, line.find(' '));
+    TPlatform::SetSetting(kDownloadUrl, ToStr(line));
+  }
+  if (line.find(kStringTestOption) != std::string::npos) TPlatform::SetSetting(kStringTest, "1");
+}
+
+// Loads "strings.xml", then every "string*.xml" file directly under the user and common roots.
+void LoadStringTables(TStringTable& table) {
+  if (table.ClearAndLoad(kStringsFile)) {
+    // The window manager switches on label translation here once it exists.
+  }
+  for (const char* root : kExtraStringsRoots) {
+    const std::string_view prefix(root);
+    str name;
+    while (FindNextFile(root, name, 0)) {
+      const std::string_view file = std::string_view(name.c_str()).substr(prefix.size());
+      if (file.substr(0, kExtraStringsPrefix.size()) == kExtraStringsPrefix &&
+          file.find(kExtraStringsExtension) != std::string_view::npos) {
+        table.Load(name);
+      }
+    }
+  }
+}
+
+// The language's folder, which lies beside the asset folder in the resource folder.
+str LocalizationFolder() {
+  std::filesystem::path folder =
+      std::filesystem::path(ToStd(GetFolderRoots().assets)).parent_path();
+  folder /= kLocalizationFolder;
+  folder /= ToStd(TPlatformData::GetLanguage());
+  return ToStr(folder.string());
+}
+
+}  // namespace
+
+void TPlatform::InstallSettingReactions() { SetSettingObserver(&OnSettingWritten); }
+
+void TPlatform::StartUp() {
+  InstallSettingReactions();
+  TThread::InitMainThread();
+  TPlatformData::WriteDeviceSettings();
+
+  str version(kEngineVersion);
+  version.Replace(", ", ".", str::kAll);
+  TPlatformData::DebugOut(Format(kBannerFormat, version));
+
+  str assets = TPlatformData::GetAssetsFolder();
+  if (assets.IsEmpty()) assets = GetDefaultFolderRoots().assets;
+  const str path = str::Concat(str::Concat("::", assets), str::Concat("/", kSettingsFileName));
+  TXmlDocument document;
+  if (!document.LoadFileByName(path, TIXML_ENCODING_UTF8) || !document.RootElement()) {
+    TPlatformData::DebugOut(str::Format(kSettingsNotLoaded, path.c_str(), document.GetErrorId()));
+    return;
+  }
+  UpdateCheatMode();
+  for (const TiXmlElement* element = document.RootElement()->FirstChildElement(); element;
+       element = element->NextSiblingElement()) {
+    const char* text = element->GetText();
+    SetSetting(element->Value(), text ? text : "");
+  }
+  // The textures load their flags ("textureflags.xml") here once the renderer exists.
+}
+
+void TPlatform::UpdateCheatMode() {
+  const str code = GetSetting(kCheatCode, "");
+  const str key = GetSetting(kEncryptionKey, "");
+  bool on = false;
+  if (!code.IsEmpty() && !key.IsEmpty()) {
+    TEncrypt cipher(key);
+    const str plain = cipher.DecryptText(code);
+    const str computerId = GetSetting(kComputerId, "");
+    // An empty identifier would match a code that deciphers to nothing.
+    on = !computerId.IsEmpty() && !plain.IsEmpty() && plain == computerId;
+  }
+  SetSetting(kCheatMode, on ? "1" : "0");
+}
+
+TPlatform* TPlatform::GetInstance() { return gInstance.load(); }
+
+void TPlatform::Sleep(int milliseconds) { TPlatformData::Sleep(milliseconds); }
+
+int TPlatform::GetDeviceKind() { return TPlatformData::GetDeviceKind(); }
+
+void TPlatform::SetFolders(const str& user, const str& common, const str& desktop,
+                           const str& cache) {
+  SetFolderRoots(user, common, desktop, cache);
+}
+
+float TPlatform::UnitFloat(uint32_t value) {
+  return static_cast<float>(static_cast<double>(value) * kUnitFloatScale);
+}
+
+TPlatform::TPlatform(TPlatformData* platformData) : data(platformData) {
+  InstallSettingReactions();
+  UpdateCheatMode();
+  // JPEG 2000 images decode through OpenJPEG, which needs no set-up.
+  gInstance.store(this);
+
+  SetSetting(kMemoryMax, Format("%d", kMemoryMaxBytes));
+  SetSetting(kVirtualVram, Format("%d", kVirtualVramBytes));
+  if (data) ApplyCommandLine(data->commandLine);
+
+  if (data) {
+    uint32_t key[kSeedRecords * kSeedRecordWords];
+    for (int i = 0; i < kSeedRecords; ++i) TPlatformData::GetSeedRecord(key + i * kSeedRecordWords);
+    data->random.SeedByArray(key, kSeedRecords * kSeedRecordWords);
+  }
+  // The window script is made and handed to the window manager here once both exist.
+
+  SetSetting(kComputerId, TPlatformData::GetComputerId());
+  if (data)
+    SetFolders(data->userFolder, data->commonFolder, data->desktopFolder, data->cacheFolder);
+
+  if (GetSettingBool(kFirstPeek)) SetFirstPeek(true);
+  // When "firstpeek" is on, or else posting is allowed (the post-settings check without
+  // fetching), the play-test logger is made and added to the game state's handlers here once
+  // those exist.
+
+  // Registered before the scan so that a file of the same name in the assets replaces it.
+  AddMemoryFile(kSystemCursorName, kSystemCursorPng, sizeof kSystemCursorPng);
+  BuildFileMap();
+  ScanAssetFolder(LocalizationFolder(), kLocalizationPrefix);
+
+  if (data && data->stringTable) LoadStringTables(*data->stringTable);
+
+  const str gameName = GetSetting(kGameName, TPlatformData::GetGameName());
+  const str gameVersion = data ? data->GetVersion() : str();
+  TPlatformData::DebugOut(Format(kGameVersionFormat, gameName, gameVersion));
+  SetSetting(kGameName, gameName);
+  SetSetting(kVersion, gameVersion);
+
+  // The sound data sources for "ogg" and "caf" are registered here once the sound manager
+  // exists.
+  if (data && data->assetManager) data->assetManager->Idle();
+  if (GetSettingBool(kNoFlipCenter)) {
+    // The textures switch to their no-flip-centre mode here once the renderer exists.
+  }
+}
+
+TPlatform::~TPlatform() {
+  // The silhouette-edge scratch buffers are freed here once the 3D models have them.
+  if (data) {
+    // The window manager is deleted here once it exists.
+    data->windowManager = nullptr;
+    data->taskList.Clear();
+  }
+  // Deleted here once they exist: the small-vector drawing, the renderer, the sound manager.
+  gInstance.store(nullptr);
+  if (data) {
+    delete data->stringTable;
+    data->stringTable = nullptr;
+    delete data->assetManager;
+    data->assetManager = nullptr;
+    delete data;
+    data = nullptr;
+  }
+  // Posted here once the HTTP client exists: the exit statistics, when the post-settings check
+  // with fetching allows it.
+  ClearSettings();
+  ClearFileMap();
+  ParseExclusionList("-*", 1);
+  // JPEG 2000 images decode through OpenJPEG, which needs no release.
+}
+
+TWindowManager* TPlatform::GetWindowManager() const { return data ? data->windowManager : nullptr; }
+
+TStringTable* TPlatform::GetStringTable() const { return data ? data->stringTable : nullptr; }
+
+TAssetManager* TPlatform::GetAssetManager() const { return data ? data->assetManager : nullptr; }
+
+TMetricsManager* TPlatform::GetMetricsManager() const {
+  return data ? data->metricsManager : nullptr;
+}
+
+TTaskList* TPlatform::GetTaskList() const { return data ? &data->taskList : nullptr; }
+
+void TPlatform::AddTask(TTask* task) {
+  if (data) data->taskList.AddTask(task);
+}
+
+bool TPlatform::RemoveTask(TTask* task) { return data && data->taskList.RemoveTask(task); }
+
+void TPlatform::AddListenerTask(TTask* task) { listenerTasks.AddTask(task); }
+
+bool TPlatform::RemoveListenerTask(TTask* task) { return listenerTasks.RemoveTask(task); }
+
+uint32_t TPlatform::GetTime() const { return TPlatformData::GetMilliseconds(); }
+
+void TPlatform::RequestExit() {
+  if (data) data->RequestExit();
+}
+
+uint32_t TPlatform::Random() { return data ? data->random.GenRand() : 0; }
+
+int TPlatform::RandomRange(int low, int high) {
+  return data ? data->random.GenRange(low, high) : low;
+}
+
+float TPlatform::RandomFloat() { return UnitFloat(Random()); }
+
+str TPlatform::GetClipboardText() const { return str(); }
+
+int TPlatform::SetClipboardText(const str&) { return 0; }
+
+str TPlatform::FormatTime(const str& format) const { return TPlatformData::FormatTime(format); }
+
+int TPlatform::GetPointerMode() const { return data ? data->pointerMode : 0; }
+
+}  // namespace FW51

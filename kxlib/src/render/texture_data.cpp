@@ -1,0 +1,26 @@
+#include "render/texture_data.h"
+
+#include "core/format.h"
+#include "platform/platform_data.h"
+
+namespace FW51 {
+
+namespace {
+constexpr const char* kNoPVR =
+    "PVR textures can not be loaded on devices other than iPhone. Color = %s\tAlpha = %s";
+// Written as it stands: the name is not filled in.
+constexpr const char* kNoWebP =
+    "Webp textures can not be loaded on devices other than iPhone. Image Name = %s\t";
+}  // namespace
+
+bool TTextureData::LoadPVR(const str& file, const str& mask) {
+  TPlatformData::DebugOut(Format(kNoPVR, file, mask));
+  return false;
+}
+
+bool TTextureData::LoadWebP(const str&, bool) {
+  TPlatformData::DebugOut(kNoWebP);
+  return false;
+}
+
+}  // namespace FW51
