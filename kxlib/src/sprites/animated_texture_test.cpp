@@ -9,6 +9,8 @@
 #include "core/asset_manager.h"
 #include "core/file.h"
 #include "render/proxy_texture.h"
+#include "render/tile_atlas.h"
+#include "render/tile_texture.h"
 #include "sprites/animation_file.h"
 #include "sprites/key_framed_animation.h"
 #include "sprites/sprites_test_support.h"
@@ -299,6 +301,40 @@ TEST_F(AnimatedTextureTest, TheAssetManagerMakesAnimatedTextures) {
   const std::shared_ptr<TAsset> old = manager.LoadAsset("anims/old.anm", false, false);
   ASSERT_NE(old, nullptr);
   EXPECT_EQ(std::static_pointer_cast<TAnimatedTexture>(old)->GetFrameCount(), 3);
+}
+
+TEST_F(AnimatedTextureTest, FramesOfAnAtlasAreItsTiles) {
+  TTileAtlas::RegisterAssetLoader();
+  TTileAtlasIndex index;
+  index.tileNames = {"walk1", "walk2"};
+  index.cells = {0, 1};
+  index.firstPageSizes = {32};
+  index.pageSizes = {32};
+  index.pageNames = {"page0.png"};
+  TTileAtlasPiece piece;
+  piece.tileWidth = piece.width = 16;
+  piece.tileHeight = piece.height = 32;
+  TTileAtlasPiece second = piece;
+  second.x = 16;
+  index.pieces = {piece, second};
+  Write("atlas/coords.tal", index.Write());
+  const std::shared_ptr<TAsset> atlas = manager.LoadAsset("atlas/coords.tal", true, false);
+  ASSERT_NE(atlas, nullptr);
+
+  Write("anims/tiled.xml", R"(<s><img name="nowhere.png"/><framelist>
+    <frame name="walk1.png" w="16" h="32"/><frame name="walk2.png" w="16" h="32"/>
+    <frame name="nothing.png"/></framelist></s>)");
+  const std::shared_ptr<TAnimatedTexture> texture = TAnimatedTexture::Get("anims/tiled", true);
+  ASSERT_EQ(texture->GetState(), TAsset::kLoaded);
+  // No source image is asked for.
+  for (const std::string& name : sheets.asked) EXPECT_EQ(name.find("nowhere"), std::string::npos);
+  EXPECT_EQ(texture->GetData().sourceImage, nullptr);
+  EXPECT_TRUE(texture->HasAlpha());
+  const auto& frames = texture->GetData().frameTextures;
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[0], TTileTextureDescriptor::FindByName("walk1")->GetTileTexture());
+  EXPECT_EQ(frames[1], TTileTextureDescriptor::FindByName("walk2")->GetTileTexture());
+  EXPECT_EQ(frames[2], nullptr);
 }
 
 }  // namespace
