@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "core/format.h"
@@ -63,6 +64,8 @@ uint32_t T2dAnimationInstance::Update() {
   steps = 0;
   stepLimitHit = false;
 
+  // Time a timeline switch left unused, handed to the new timeline.
+  std::optional<int64_t> leftover;
   for (;;) {
     if (!playing || IsPaused()) return clockTime;
     if (index == -1 || textureFrame == -1) {
@@ -77,7 +80,10 @@ uint32_t T2dAnimationInstance::Update() {
       }
     }
 
-    int64_t delta = std::min<int64_t>(static_cast<int32_t>(now - lastTime), kMaxUpdateMilliseconds);
+    int64_t delta = leftover ? *leftover
+                             : std::min<int64_t>(static_cast<int32_t>(now - lastTime),
+                                                 kMaxUpdateMilliseconds);
+    leftover.reset();
     for (;;) {
       const T2dKeyFrame& keyFrame = CurrentKeyFrame();
       if (!playing || balance + delta < 0) {
@@ -100,11 +106,13 @@ uint32_t T2dAnimationInstance::Update() {
         restarted = false;
         return clockTime;
       }
+      delta += carried;
       if (restarted) {
+        // The time the old timeline did not use goes on in the new one, not the whole frame.
         restarted = false;
+        leftover = delta;
         break;
       }
-      delta += carried;
     }
   }
 }
@@ -183,7 +191,7 @@ int32_t T2dAnimationInstance::RunLuaKeyFrame(const T2dKeyFrame& keyFrame) {
     index = resumeIndex;
     return Step();
   }
-  TScript* script = timeline && timeline->IsLuaAllowed() ? GetScript() : nullptr;
+  TScript* script = timeline && timeline->IsLuaAllowed() ? GetLuaScript() : nullptr;
   if (!script) {
     ++index;
     return EndCheck();
