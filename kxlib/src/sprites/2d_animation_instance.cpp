@@ -21,6 +21,12 @@ constexpr const char* kRewinding =
 constexpr const char* kStepLimit =
     "Animation %s: more than %d keyframes in one update; the rest waits for the next update";
 
+// A keyframe that shows or waits for a time (not a pause).
+bool IsTimed(const T2dKeyFrame& keyFrame) {
+  return (keyFrame.command == T2dKeyFrame::kShowFrame || keyFrame.command == T2dKeyFrame::kWait) &&
+         keyFrame.time != kTimePause;
+}
+
 }  // namespace
 
 std::shared_ptr<T2dAnimationInstance> T2dAnimationInstance::Create(
@@ -91,7 +97,9 @@ uint32_t T2dAnimationInstance::Update() {
         balance += delta;
         return clockTime;
       }
-      if (timeline && timeline->GetKeyFrameDuration(keyFrame, frameTimeOverride) != 0) {
+      // A waiting keyframe is over (also one of no time: it took its millisecond); the others
+      // moved the index themselves.
+      if (IsTimed(keyFrame)) {
         if (++index == KeyFrameCount()) {
           playing = false;
           --index;

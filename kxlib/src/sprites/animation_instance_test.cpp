@@ -80,10 +80,13 @@ TEST_F(AnimationInstanceTest, PausingHoldsTheElapsedTime) {
   EXPECT_FLOAT_EQ(instance.GetElapsed(), 0.5f);
 }
 
-TEST_F(AnimationInstanceTest, APauseAtClockTimeZeroIsNotSeen) {
+TEST_F(AnimationInstanceTest, APauseAtClockTimeZeroIsAPause) {
   TAnimationInstance instance(animation, clock);
   instance.SetPaused(true);
-  EXPECT_FALSE(instance.IsPaused());
+  EXPECT_TRUE(instance.IsPaused());
+  time.Advance(100);
+  EXPECT_EQ(instance.GetElapsed(), 0.0f);
+  instance.SetPaused(false);
   time.Advance(100);
   EXPECT_FLOAT_EQ(instance.GetElapsed(), 0.1f);
 }
