@@ -218,7 +218,11 @@ bool T2dAnimationInstance::SwitchTimeline(const str& name) {
     const int close = name.FindChar('>', str::kBackward);
     const str timelineName =
         close > open ? name.Mid(open + 1, close - open - 1) : name.Mid(open + 1);
-    otherTexture = TAnimatedTexture::Get(name.Mid(0, open), false);
+    const str file = name.Mid(0, open);
+    // Returns from subroutines name the texture playing now: no need to look it up.
+    const std::shared_ptr<TAnimatedTexture> current = timeline ? timeline->GetTexture() : nullptr;
+    otherTexture = current && current->GetName().Equals(file) ? current
+                                                               : TAnimatedTexture::Get(file, false);
     if (otherTexture) target = otherTexture->GetAnimation(timelineName);
   }
   if (!target) return false;
