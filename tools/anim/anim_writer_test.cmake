@@ -39,8 +39,8 @@ foreach(expected
   endif()
 endforeach()
 # The .anm keeps frames and the script, and has no timelines.
-string(REGEX MATCHALL "frame [0-9][^\n]*" frames_xml "${from_xml}")
-string(REGEX MATCHALL "frame [0-9][^\n]*" frames_anm "${from_anm}")
+string(REGEX MATCHALL "\nframe [0-9][^\n]*" frames_xml "\n${from_xml}")
+string(REGEX MATCHALL "\nframe [0-9][^\n]*" frames_anm "\n${from_anm}")
 if(NOT frames_anm STREQUAL frames_xml)
   message(FATAL_ERROR "the .anm frames differ:\n${from_anm}")
 endif()
