@@ -180,6 +180,10 @@ void DecodePVRTC(const uint8_t* data, int width, int height, bool twoBitsPerPixe
   const int blocksY = std::max(height / blockHeight, 2);
   const int fullWidth = blocksX * blockWidth;
   const int fullHeight = blocksY * blockHeight;
+  // Sides that are not powers of two have no defined block order.
+  if ((width & (width - 1)) != 0 || (height & (height - 1)) != 0 || width <= 0 || height <= 0) {
+    return;
+  }
   auto word = [&](int bx, int by, int which) {
     bx = (bx + blocksX) % blocksX;
     by = (by + blocksY) % blocksY;
@@ -424,6 +428,11 @@ std::optional<TPVRHeader> ParsePVRHeader(const std::vector<uint8_t>& bytes, cons
   }
   if (header.dataSize > bytes.size() - TPVRHeader::kSize) return bad("data beyond the file");
   if (!FindPixelType(header.pixelType)) return bad("unknown pixel type");
+  // PVRTC's block order is defined for power-of-two sides only.
+  const auto powerOfTwo = [](uint32_t v) { return (v & (v - 1)) == 0; };
+  if (IsPVRTC(header.pixelType) && (!powerOfTwo(header.width) || !powerOfTwo(header.height))) {
+    return bad("PVRTC size not a power of two");
+  }
   const size_t first =
       LevelSize(header.pixelType, static_cast<int>(header.width), static_cast<int>(header.height));
   if (first > header.dataSize) return bad("first level beyond the data");
