@@ -15,6 +15,11 @@
 #include "core/thread.h"
 #include "core/xml_document.h"
 #include "platform/platform_data.h"
+#include "render/renderer.h"
+#include "render/texture.h"
+#include "sound/ima4_data_source.h"
+#include "sound/ogg_data_source.h"
+#include "sound/sound_manager.h"
 
 namespace FW51 {
 namespace {
@@ -156,7 +161,7 @@ void TPlatform::StartUp() {
     const char* text = element->GetText();
     SetSetting(element->Value(), text ? text : "");
   }
-  // The textures load their flags ("textureflags.xml") here once the renderer exists.
+  TTexture::LoadTextureFlags();
 }
 
 void TPlatform::UpdateCheatMode() {
@@ -227,12 +232,10 @@ TPlatform::TPlatform(TPlatformData* platformData) : data(platformData) {
   SetSetting(kGameName, gameName);
   SetSetting(kVersion, gameVersion);
 
-  // The sound data sources for "ogg" and "caf" are registered here once the sound manager
-  // exists.
+  RegisterSoundSource("ogg", &TOggDataSourceBuilder::GetInstance());
+  RegisterSoundSource("caf", &TIma4DataSourceBuilder::GetInstance());
   if (data && data->assetManager) data->assetManager->Idle();
-  if (GetSettingBool(kNoFlipCenter)) {
-    // The textures switch to their no-flip-centre mode here once the renderer exists.
-  }
+  if (GetSettingBool(kNoFlipCenter)) TTexture::SetNoFlipCenter();
 }
 
 TPlatform::~TPlatform() {
@@ -242,7 +245,9 @@ TPlatform::~TPlatform() {
     data->windowManager = nullptr;
     data->taskList.Clear();
   }
-  // Deleted here once they exist: the small-vector drawing, the renderer, the sound manager.
+  // The small-vector drawing is deleted here once it exists.
+  TRenderer::DeleteInstance();
+  delete TSoundManager::GetInstance();
   gInstance.store(nullptr);
   if (data) {
     delete data->stringTable;
