@@ -55,6 +55,11 @@ class TModalPoppedSpider : public TWindowSpider {
 // The platform object's services.
 bool HasPlatform() { return TPlatform::GetInstance() != nullptr; }
 
+bool HasPlatformData() {
+  const TPlatform* platform = TPlatform::GetInstance();
+  return platform && platform->GetData();
+}
+
 TTaskList* MainTaskList() {
   TPlatform* platform = TPlatform::GetInstance();
   return platform ? platform->GetTaskList() : nullptr;
@@ -154,7 +159,7 @@ void TWindowManager::Draw() {
   renderer->Clear();
   dirty = false;
 
-  if (!stopDrawing && HasPlatform() && !modalStack.empty()) {
+  if (!stopDrawing && HasPlatformData() && !modalStack.empty()) {
     // Bottom first; the walk holds the windows, which stay alive until the next deletion pass.
     std::vector<TWindow*> stack(modalStack.rbegin(), modalStack.rend());
     size_t lowest = 0;

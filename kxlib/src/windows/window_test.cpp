@@ -9,7 +9,10 @@
 
 #include "core/format.h"
 #include "windows/button.h"
+#include "windows/lua_table.h"
+#include "windows/script.h"
 #include "windows/window_layout.h"
+#include "windows/window_style.h"
 #include "windows/window_test_support.h"
 
 namespace FW51 {
@@ -542,6 +545,49 @@ TEST_F(WindowTest, DeviceRelativeCoordFrameSetsTheFlag) {
   spec.w = 5;
   window->ResolvePosition(spec, 0);
   EXPECT_TRUE(window->HasFlags(TWindow::kFlagDeviceRelative));
+}
+
+// Creation from a specification, as the window script drives it.
+TEST_F(WindowTest, InitAndPostChildrenInitReadTheSpecification) {
+  TScript script;
+  script.DoLuaString("return {name = 'panel', x = 80000, y = 30, fit = true, coordframe = 32768}",
+                     -1, 1);
+  TLuaTable panelSpec(script.GetLuaState());
+  script.DoLuaString("return {name = 'label', x = 0, y = 0, w = 200, h = 40}", -1, 1);
+  TLuaTable labelSpec(script.GetLuaState());
+  TWindowStyle panelStyle(&panelSpec);
+  TWindowStyle labelStyle(&labelSpec);
+
+  auto* parent = new TLogWindow(&log, "parent", 0, 0, 1024, 768);
+  root->AddChild(parent, true);
+  auto* panel = new TWindow();
+  panel->SetFlags(panel->GetFlags() | TWindow::kFlagBeforeInit |
+                  TWindow::kFlagBeforePostChildrenInit);
+  parent->AddChild(panel, true);
+  panel->Init(panelStyle);
+  EXPECT_EQ(panel->GetName(), str("panel"));
+  EXPECT_FALSE(panel->HasFlags(TWindow::kFlagBeforeInit));
+  EXPECT_TRUE(panel->HasFlags(TWindow::kFlagDeviceRelative));
+  EXPECT_EQ(panel->GetRect(), TRect(0, 30, 0, 30));
+
+  auto* label = new TWindow();
+  panel->AddChild(label, true);
+  label->Init(labelStyle);
+  label->PostChildrenInit(labelStyle);
+  EXPECT_EQ(label->GetRect(), TRect(0, 0, 200, 40));
+
+  lines.clear();
+  panel->PostChildrenInit(panelStyle);
+  EXPECT_FALSE(panel->HasFlags(TWindow::kFlagBeforePostChildrenInit));
+  EXPECT_EQ(panel->GetRect(), TRect(412, 30, 612, 70));
+  EXPECT_TRUE(lines.empty());
+
+  // A second PostChildrenInit is traced.
+  panel->PostChildrenInit(panelStyle);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], std::string(Format("TWindow[%p:TWindow:panel]::PostChildrenInit()",
+                                         static_cast<const void*>(panel))
+                                      .c_str()));
 }
 
 }  // namespace
