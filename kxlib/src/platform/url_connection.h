@@ -1,0 +1,94 @@
+#pragma once
+// One HTTP transfer on libcurl's multi interface. Transfers run only inside Pump, which the frame
+// loop calls once per frame on the main thread, so a transfer's delegate hears of it only
+// between two frames, never while its owner reads its state.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace FW51 {
+
+// What a transfer sends.
+struct TUrlRequest {
+  std::string url;
+  bool isPost = false;
+  // POST only: the body, sent when hasBody is set (an empty body otherwise).
+  bool hasBody = false;
+  std::string body;
+  // Header lines "Name:value", sent as given. A POST gets no content type unless one is here.
+  std::vector<std::string> headers;
+};
+
+// The final response of a transfer, after redirects.
+struct TUrlResponse {
+  std::string url;              // the address it came from
+  int64_t expectedLength = -1;  // announced body length, -1 when unknown
+  int statusCode = 0;
+};
+
+class TUrlConnection;
+
+// Receives a transfer's events, in this order: OnResponse, OnData for every chunk, then
+// OnFail or OnFinish. A reply with a status outside 2xx is a failure without OnResponse.
+// The callbacks run inside TUrlConnection::Pump and must not delete the connection.
+class TUrlConnectionDelegate {
+ public:
+  virtual ~TUrlConnectionDelegate() = default;
+  virtual void OnResponse(TUrlConnection& connection, const TUrlResponse& response) = 0;
+  // False aborts the transfer, which then fails.
+  virtual bool OnData(TUrlConnection& connection, const char* bytes, size_t count) = 0;
+  virtual void OnFail(TUrlConnection& connection, const std::string& error) = 0;
+  virtual void OnFinish(TUrlConnection& connection) = 0;
+};
+
+class TUrlConnection {
+ public:
+  // Timeout before the connection is made, in milliseconds.
+  static constexpr long kConnectTimeoutMs = 15000;
+
+  // Starts the transfer (it runs from the next Pump); null when it cannot be created. The
+  // delegate must outlive the connection. Redirects are followed; only http and https are
+  // spoken; certificates are always checked.
+  static std::unique_ptr<TUrlConnection> Create(const TUrlRequest& request,
+                                                TUrlConnectionDelegate* delegate);
+  // Cancels a running transfer.
+  ~TUrlConnection();
+  TUrlConnection(const TUrlConnection&) = delete;
+  TUrlConnection& operator=(const TUrlConnection&) = delete;
+
+  // Stops the transfer; no callback follows.
+  void Cancel();
+  // True until the transfer finished, failed or was cancelled.
+  bool IsRunning() const { return mRunning; }
+
+  // Moves every running transfer on and delivers their callbacks. With waitMs > 0 it first
+  // waits up to that long for network activity (the wait also passes when nothing runs).
+  static void Pump(int waitMs = 0);
+  // Number of transfers that are running.
+  static int GetRunningCount();
+
+ private:
+  struct TImpl;
+  explicit TUrlConnection(TUrlConnectionDelegate* delegate);
+
+  static size_t HeaderCallback(char* bytes, size_t size, size_t count, void* self);
+  static size_t WriteCallback(char* bytes, size_t size, size_t count, void* self);
+  // The transfer ended with curl's result; tells the delegate.
+  void Complete(int result);
+  // Fails the transfer at the next chance: the running callback answers an abort.
+  void Abort(const std::string& reason);
+
+  std::unique_ptr<TImpl> mImpl;
+  TUrlConnectionDelegate* mDelegate;
+  bool mRunning = false;
+  // Per header block: whether it is a redirect being followed, and whether the final response
+  // was announced.
+  bool mSawLocation = false;
+  bool mInRedirect = false;
+  bool mAnnounced = false;
+  std::string mAbortReason;
+};
+
+}  // namespace FW51

@@ -1,0 +1,110 @@
+#include "platform/url_download.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "core/format.h"
+#include "platform/platform_data.h"
+
+namespace FW51 {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char kCannotOpen[] = "Unable to open file %s for writing.";
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+// The first "<stem>-<n><extension>" beside path that does not exist, n from 0.
+std::string FreeNumberedName(const std::string& path) {
+  const fs::path p(path);
+  const std::string stem = (p.parent_path() / p.stem()).string();
+  const std::string extension = p.extension().string();
+  for (int n = 0;; ++n) {
+    std::string candidate = stem + "-" + std::to_string(n) + extension;
+    if (!Exists(candidate)) return candidate;
+  }
+}
+
+}  // namespace
+
+TUrlDownload::TUrlDownload(const TUrlRequest& request, TUrlDownloadDelegate* delegate)
+    : mRequest(request), mDelegate(delegate) {}
+
+std::unique_ptr<TUrlDownload> TUrlDownload::Create(const TUrlRequest& request,
+                                                   TUrlDownloadDelegate* delegate) {
+  std::unique_ptr<TUrlDownload> download(new TUrlDownload(request, delegate));
+  download->mConnection = TUrlConnection::Create(download->mRequest, download.get());
+  if (!download->mConnection) return nullptr;
+  return download;
+}
+
+TUrlDownload::~TUrlDownload() { Cancel(); }
+
+bool TUrlDownload::SetDestination(const std::string& path, bool allowOverwrite) {
+  DiscardPart();
+  mPath = (allowOverwrite || !Exists(path)) ? path : FreeNumberedName(path);
+  const fs::path folder = fs::path(mPath).parent_path();
+  std::error_code ec;
+  if (folder.native().size() >= 2 && !fs::is_directory(folder, ec)) {
+    fs::create_directories(folder, ec);
+  }
+  mStream = std::fopen(PartPath().c_str(), "wb");
+  if (mStream) return true;
+  TPlatformData::DebugOut(Format(kCannotOpen, mPath.c_str()));
+  Cancel();
+  return false;
+}
+
+void TUrlDownload::Cancel() {
+  if (mConnection) mConnection->Cancel();
+  DiscardPart();
+}
+
+void TUrlDownload::DiscardPart() {
+  if (!mStream) return;
+  std::fclose(mStream);
+  mStream = nullptr;
+  std::remove(PartPath().c_str());
+}
+
+void TUrlDownload::OnResponse(TUrlConnection&, const TUrlResponse& response) {
+  if (mDelegate) mDelegate->OnDownloadResponse(*this, response);
+}
+
+bool TUrlDownload::OnData(TUrlConnection&, const char* bytes, size_t count) {
+  if (!mStream || std::fwrite(bytes, 1, count, mStream) != count) return false;
+  mWritten += count;
+  if (mDelegate) mDelegate->OnDownloadData(*this, count);
+  return true;
+}
+
+void TUrlDownload::OnFail(TUrlConnection&, const std::string& error) {
+  DiscardPart();
+  if (mDelegate) mDelegate->OnDownloadFail(*this, error);
+}
+
+void TUrlDownload::OnFinish(TUrlConnection&) {
+  if (!mStream) {
+    if (mDelegate) mDelegate->OnDownloadFail(*this, "no destination");
+    return;
+  }
+  const bool closed = std::fclose(mStream) == 0;
+  mStream = nullptr;
+  const std::string part = PartPath();
+  // An empty reply leaves whatever the destination held.
+  const bool stored = closed && (mWritten == 0 ? std::remove(part.c_str()) == 0
+                                               : std::rename(part.c_str(), mPath.c_str()) == 0);
+  if (!stored) {
+    std::remove(part.c_str());
+    if (mDelegate) mDelegate->OnDownloadFail(*this, "the reply could not be stored");
+    return;
+  }
+  if (mDelegate) mDelegate->OnDownloadFinish(*this);
+}
+
+}  // namespace FW51
