@@ -15,6 +15,7 @@
 #include "core/thread.h"
 #include "core/xml_document.h"
 #include "platform/platform_data.h"
+#include "platform/post_settings.h"
 
 namespace FW51 {
 namespace {
@@ -252,8 +253,7 @@ TPlatform::~TPlatform() {
     delete data;
     data = nullptr;
   }
-  // Posted here once the HTTP client exists: the exit statistics, when the post-settings check
-  // with fetching allows it.
+  if (PostSettings(true)) PostExitStats();
   ClearSettings();
   ClearFileMap();
   ParseExclusionList("-*", 1);
