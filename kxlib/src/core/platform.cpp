@@ -14,8 +14,10 @@
 #include "core/string_table.h"
 #include "core/thread.h"
 #include "core/xml_document.h"
+#include "platform/first_peek_handler.h"
 #include "platform/platform_data.h"
 #include "platform/post_settings.h"
+#include "windows/game_state.h"
 
 namespace FW51 {
 namespace {
@@ -211,9 +213,9 @@ TPlatform::TPlatform(TPlatformData* platformData) : data(platformData) {
     SetFolders(data->userFolder, data->commonFolder, data->desktopFolder, data->cacheFolder);
 
   if (GetSettingBool(kFirstPeek)) SetFirstPeek(true);
-  // When "firstpeek" is on, or else posting is allowed (the post-settings check without
-  // fetching), the play-test logger is made and added to the game state's handlers here once
-  // those exist.
+  if (GetSettingBool(kFirstPeek) || PostSettings(false)) {
+    TGameState::AddHandler(new TFirstPeekHandler);
+  }
 
   // Registered before the scan so that a file of the same name in the assets replaces it.
   AddMemoryFile(kSystemCursorName, kSystemCursorPng, sizeof kSystemCursorPng);
