@@ -29,6 +29,11 @@ void Decode(FW51::TSoundDataSource& source) {
 
 }  // namespace
 
+// Debian's libvorbisfile (1.3.7) loses the serial-number list of a stream whose headers it
+// refuses (a few bytes, inside ov_open_callbacks, which clears everything else itself). That
+// leak is the library's; the unit tests check our own opens and clears without suppression.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FW51::AddMemoryFile(kName, data, static_cast<unsigned>(size));
   for (bool stream : {true, false}) {

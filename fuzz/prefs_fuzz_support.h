@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/encrypt.h"
 #include "core/file.h"
 #include "core/platform.h"
 #include "core/prefs.h"
@@ -49,7 +50,7 @@ inline std::string UserFolder() {
 
 inline void UseKey(bool on) {
   FW51::TPlatform::ClearSettings();
-  FW51::TPlatform::SetSetting("encryption", "qpndemoe37");
+  FW51::TPlatform::SetSetting(FW51::kEncryptionSetting, FW51::kEncryptionFullKey);
   if (on) FW51::TPlatform::SetSetting("encryptionkey", kKey);
 }
 

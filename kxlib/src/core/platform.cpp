@@ -25,7 +25,6 @@ namespace {
 // Setting names.
 constexpr const char kCheatMode[] = "cheatmode";
 constexpr const char kCheatCode[] = "cheatcode";
-constexpr const char kEncryptionKey[] = "encryptionkey";
 constexpr const char kComputerId[] = "computerid";
 constexpr const char kMemoryMax[] = "memorymax";
 constexpr const char kVirtualVram[] = "virtualvram";
@@ -86,7 +85,8 @@ str ToStr(std::string_view text) { return str(text.data(), static_cast<int>(text
 bool IsNamed(const str& name, const char* constant) { return name == str(constant); }
 
 void OnSettingWritten(const str& name, const str& value) {
-  if (IsNamed(name, kEncryptionKey) || IsNamed(name, kCheatCode) || IsNamed(name, kComputerId)) {
+  if (IsNamed(name, kEncryptionKeySetting) || IsNamed(name, kCheatCode) ||
+      IsNamed(name, kComputerId)) {
     TPlatform::UpdateCheatMode();
   }
   TPlatform* platform = gInstance.load();
@@ -164,7 +164,7 @@ void TPlatform::StartUp() {
 
 void TPlatform::UpdateCheatMode() {
   const str code = GetSetting(kCheatCode, "");
-  const str key = GetSetting(kEncryptionKey, "");
+  const str key = GetSetting(kEncryptionKeySetting, "");
   bool on = false;
   if (!code.IsEmpty() && !key.IsEmpty()) {
     TEncrypt cipher(key);

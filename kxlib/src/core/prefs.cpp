@@ -19,7 +19,6 @@
 namespace FW51 {
 namespace {
 
-constexpr const char kEncryptionKeySetting[] = "encryptionkey";
 constexpr const char kInstallKeySetting[] = "installkey";
 constexpr const char kUnknownInstallKey[] = "unknown";
 constexpr const char kInstallFile[] = "install.txt";

@@ -153,7 +153,7 @@ TEST_F(JpegImageTest, SaveFailsWhereTheFileCannotBeWrittenWhole) {
   for (auto& p : noise) p = random();
   TTraceLines trace;
   EXPECT_FALSE(SaveJpeg(full.c_str(), 1.0f, 64, 64, 256, noise.data()));
-  EXPECT_FALSE(trace.lines.empty());
+  EXPECT_TRUE(trace.Has("Output file write error --- out of disk space?"));
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ unsigned TIma4DataSource::Read(void* buffer, unsigned offset, unsigned length) {
     int16_t* out = samples.data() + p * kIma4FramesPerPacket * channels;
     // The channels' packets follow each other; their samples interleave in the output.
     for (int c = 0; c < channels; ++c) {
-      DecodeIma4Packet(packet + c * kIma4ChannelPacketBytes, out + c, static_cast<size_t>(channels));
+      DecodeIma4Packet(packet + c * kIma4ChannelPacketBytes, out + c,
+                       static_cast<size_t>(channels));
     }
   }
 

@@ -32,7 +32,7 @@ TEST(Ima4DecodeTest, KnownPacket) {
   // A negative predictor, and clamping at the top.
   uint8_t low[34] = {0xFF, 0x00};
   DecodeIma4Packet(low, out, 1);
-  EXPECT_EQ(out[0], -256 + 0);  // code 0 at step 7 adds 0
+  EXPECT_EQ(out[0], -256 + 0);      // code 0 at step 7 adds 0
   uint8_t high[34] = {0x7F, 0xD8};  // 32640, index 88
   std::fill(high + 2, high + 34, 0x77);
   DecodeIma4Packet(high, out, 1);
@@ -58,7 +58,8 @@ class Ima4DataSourceTest : public testing::Test {
     std::vector<int16_t> samples(count * 64 * channels);
     for (size_t p = 0; p < count; ++p) {
       for (int c = 0; c < channels; ++c) {
-        DecodeIma4Packet(&packets[(p * channels + c) * 34], &samples[p * 64 * channels + c], channels);
+        DecodeIma4Packet(&packets[(p * channels + c) * 34], &samples[p * 64 * channels + c],
+                         channels);
       }
     }
     std::vector<uint8_t> bytes;
@@ -101,7 +102,8 @@ TEST_F(Ima4DataSourceTest, ReadsA128KiBChunkAsOneThousandTwentyFourPackets) {
 }
 
 TEST_F(Ima4DataSourceTest, OutputDoesNotDependOnHowReadsAreCut) {
-  const std::vector<uint8_t> packets = soundtest::EncodeIma4(soundtest::Sine(40 * 64, 2, 37.0, 9000), 2);
+  const std::vector<uint8_t> packets =
+      soundtest::EncodeIma4(soundtest::Sine(40 * 64, 2, 37.0, 9000), 2);
   Write("stereo.caf", soundtest::CafBytes(packets, 11025, 2));
   TIma4DataSource source;
   ASSERT_TRUE(source.Open("stereo.caf", true));
@@ -111,7 +113,7 @@ TEST_F(Ima4DataSourceTest, OutputDoesNotDependOnHowReadsAreCut) {
   for (unsigned step : {1u, 3u, 100u, 255u, 256u, 257u, 5000u}) {
     std::vector<uint8_t> all;
     std::vector<uint8_t> buffer(step);
-    for (unsigned offset = 0;; ) {
+    for (unsigned offset = 0;;) {
       const unsigned got = source.Read(buffer.data(), offset, step);
       all.insert(all.end(), buffer.begin(), buffer.begin() + got);
       offset += got;
@@ -122,7 +124,8 @@ TEST_F(Ima4DataSourceTest, OutputDoesNotDependOnHowReadsAreCut) {
 }
 
 TEST_F(Ima4DataSourceTest, AiffCAndCafGiveTheSameSound) {
-  const std::vector<uint8_t> packets = soundtest::EncodeIma4(soundtest::Sine(30 * 64, 1, 20.0, 5000), 1);
+  const std::vector<uint8_t> packets =
+      soundtest::EncodeIma4(soundtest::Sine(30 * 64, 1, 20.0, 5000), 1);
   Write("a.caf", soundtest::CafBytes(packets, 44100, 1, 30 * 64 - 10));
   Write("a.aifc", soundtest::AiffCBytes(packets, 44100, 1));
   TIma4DataSource caf, aiff;
@@ -140,7 +143,8 @@ TEST_F(Ima4DataSourceTest, AiffCAndCafGiveTheSameSound) {
 }
 
 TEST_F(Ima4DataSourceTest, FailuresAreTraced) {
-  const std::vector<uint8_t> packets = soundtest::EncodeIma4(soundtest::Sine(128, 1, 20.0, 5000), 1);
+  const std::vector<uint8_t> packets =
+      soundtest::EncodeIma4(soundtest::Sine(128, 1, 20.0, 5000), 1);
   std::string notIma4 = soundtest::CafBytes(packets, 22050, 1);
   notIma4.replace(notIma4.find("ima4"), 4, "lpcm");
   std::string threeChannels = soundtest::CafBytes(packets, 22050, 1);
@@ -173,7 +177,8 @@ TEST_F(Ima4DataSourceTest, FailuresAreTraced) {
 }
 
 TEST_F(Ima4DataSourceTest, ACutDataChunkKeepsItsWholePackets) {
-  const std::vector<uint8_t> packets = soundtest::EncodeIma4(soundtest::Sine(10 * 64, 1, 20.0, 5000), 1);
+  const std::vector<uint8_t> packets =
+      soundtest::EncodeIma4(soundtest::Sine(10 * 64, 1, 20.0, 5000), 1);
   const std::string whole = soundtest::CafBytes(packets, 22050, 1);
   Write("cut.caf", whole.substr(0, whole.size() - 50));  // the last packet and part of another
   TIma4DataSource source;

@@ -12,12 +12,12 @@ namespace FW51 {
 namespace {
 
 constexpr int16_t kStepTable[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
-    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
-    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
-    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
-    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
-    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
+    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
+    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
+    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
+    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
+    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
+    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
     12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 constexpr int kIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
@@ -41,7 +41,9 @@ uint64_t BigEndian(const uint8_t* bytes, int count) {
   return value;
 }
 
-TTag Tag(const uint8_t* bytes) { return {char(bytes[0]), char(bytes[1]), char(bytes[2]), char(bytes[3])}; }
+TTag Tag(const uint8_t* bytes) {
+  return {char(bytes[0]), char(bytes[1]), char(bytes[2]), char(bytes[3])};
+}
 
 // Reads exactly count bytes at a position of the file.
 bool ReadAt(TFile& file, int64_t position, void* buffer, int count) {
@@ -118,8 +120,10 @@ bool TIma4FileReader::ReadCaf(TFile& file) {
       std::memcpy(&rate, &bits, sizeof rate);
       if (Tag(desc + 8) != kIma4) return false;
       format.sampleRate = rate;
-      format.bytesPerPacket = static_cast<int>(std::min<uint64_t>(BigEndian(desc + 16, 4), INT_MAX));
-      format.framesPerPacket = static_cast<int>(std::min<uint64_t>(BigEndian(desc + 20, 4), INT_MAX));
+      format.bytesPerPacket =
+          static_cast<int>(std::min<uint64_t>(BigEndian(desc + 16, 4), INT_MAX));
+      format.framesPerPacket =
+          static_cast<int>(std::min<uint64_t>(BigEndian(desc + 20, 4), INT_MAX));
       format.channels = static_cast<int>(std::min<uint64_t>(BigEndian(desc + 24, 4), INT_MAX));
       haveDesc = true;
     } else if (type == kPakt) {

@@ -16,10 +16,11 @@ TMemDataSource::TMemDataSource(TSoundDataSource& source)
   const int64_t claimed = std::clamp<int64_t>(source.GetLength(), 0, kMaxBytes);
   size_t filled = 0;
   while (filled < static_cast<size_t>(claimed)) {
-    const unsigned step = static_cast<unsigned>(
-        std::min<size_t>(kDecodeStep, static_cast<size_t>(claimed) - filled));
+    const unsigned step =
+        static_cast<unsigned>(std::min<size_t>(kDecodeStep, static_cast<size_t>(claimed) - filled));
     pcm.resize(filled + step);
-    const unsigned got = std::min(source.Read(pcm.data() + filled, static_cast<unsigned>(filled), step), step);
+    const unsigned got =
+        std::min(source.Read(pcm.data() + filled, static_cast<unsigned>(filled), step), step);
     filled += got;
     if (got < step) break;
   }

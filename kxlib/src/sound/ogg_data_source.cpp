@@ -29,10 +29,14 @@ struct TMemoryRecord {
 // Maps a C seek origin to the file layer's, -1 for an unknown one.
 int FileOrigin(int whence) {
   switch (whence) {
-    case SEEK_SET: return kSeekFromStart;
-    case SEEK_CUR: return kSeekFromCurrent;
-    case SEEK_END: return kSeekFromEnd;
-    default: return -1;
+    case SEEK_SET:
+      return kSeekFromStart;
+    case SEEK_CUR:
+      return kSeekFromCurrent;
+    case SEEK_END:
+      return kSeekFromEnd;
+    default:
+      return -1;
   }
 }
 
@@ -53,8 +57,8 @@ int FileSeekCallback(void* source, ogg_int64_t offset, int whence) {
   const int origin = FileOrigin(whence);
   if (origin < 0 || offset < INT_MIN || offset > INT_MAX) return -1;
   const int64_t base = origin == kSeekFromStart ? 0
-                       : origin == kSeekFromEnd  ? file->GetLength()
-                                                 : file->Tell();
+                       : origin == kSeekFromEnd ? file->GetLength()
+                                                : file->Tell();
   const int64_t target = base + offset;
   file->Seek(static_cast<int>(offset), origin);
   // The file layer stops at its ends; a seek that did not land is a failure for vorbisfile.
@@ -84,10 +88,17 @@ int MemorySeekCallback(void* source, ogg_int64_t offset, int whence) {
   const int64_t size = static_cast<int64_t>(record->bytes.size());
   int64_t base = 0;
   switch (whence) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = static_cast<int64_t>(record->position); break;
-    case SEEK_END: base = size; break;
-    default: return -1;
+    case SEEK_SET:
+      base = 0;
+      break;
+    case SEEK_CUR:
+      base = static_cast<int64_t>(record->position);
+      break;
+    case SEEK_END:
+      base = size;
+      break;
+    default:
+      return -1;
   }
   const int64_t target = offset > INT64_MAX - base ? size : base + offset;
   record->position = static_cast<size_t>(std::clamp<int64_t>(target, 0, size));
@@ -175,8 +186,12 @@ bool TOggDataSource::Open(const str& name, bool stream) {
 unsigned TOggDataSource::Read(void* buffer, unsigned offset, unsigned length) {
   if (!decoder) return 0;
   if (offset != position) {
+    // A failed seek leaves the decoder elsewhere: nothing is read, and the next read seeks again.
+    if (ov_pcm_seek(decoder, offset / (2 * channels)) != 0) {
+      position = -1;
+      return 0;
+    }
     position = offset;
-    ov_pcm_seek(decoder, offset / (2 * channels));
   }
   char* out = static_cast<char*>(buffer);
   unsigned filled = 0;

@@ -68,8 +68,8 @@ TEST_F(OggDataSourceTest, ShortInMemorySoundsBecomePcm) {
     const char* keep;
     bool pcm;
   } cases[] = {
-      {"short.ogg", false, "", true},   {"long.ogg", false, "", false},
-      {"long.ogg", false, "1", true},   {"short.ogg", true, "", false},
+      {"short.ogg", false, "", true}, {"long.ogg", false, "", false},
+      {"long.ogg", false, "1", true}, {"short.ogg", true, "", false},
       {"long.ogg", true, "1", false},
   };
   for (const auto& c : cases) {
@@ -109,6 +109,11 @@ TEST_F(OggDataSourceTest, StreamedMemoryAndPcmDecodeAlike) {
   ASSERT_EQ(streamed.Read(again.data(), 8000, 64), 64u);
   EXPECT_TRUE(std::equal(again.begin(), again.end(), a.begin() + 8000));
   EXPECT_EQ(streamed.Read(again.data(), static_cast<unsigned>(a.size()), 64), 0u);
+  // Past the end after a read at the start: nothing, not what follows the start.
+  ASSERT_EQ(streamed.Read(again.data(), 0, 64), 64u);
+  EXPECT_EQ(streamed.Read(again.data(), static_cast<unsigned>(a.size()) + 4000, 64), 0u);
+  ASSERT_EQ(streamed.Read(again.data(), 400, 64), 64u);
+  EXPECT_TRUE(std::equal(again.begin(), again.end(), a.begin() + 400));
 }
 
 TEST_F(OggDataSourceTest, RefusedDataIsTracedAndGivesNull) {
@@ -129,7 +134,8 @@ TEST_F(OggDataSourceTest, DamagedDataEndsTheStream) {
   std::string bytes;
   ASSERT_TRUE(kxtest::ReadFile(path, bytes));
   // Cut in the middle, and scrambled in the middle.
-  ASSERT_TRUE(kxtest::WriteFile(kxtest::AssetDir() + "/cut.ogg", bytes.substr(0, bytes.size() / 2)));
+  ASSERT_TRUE(
+      kxtest::WriteFile(kxtest::AssetDir() + "/cut.ogg", bytes.substr(0, bytes.size() / 2)));
   std::string scrambled = bytes;
   for (size_t i = scrambled.size() / 3; i < scrambled.size() / 3 + 400; ++i) scrambled[i] ^= 0x5A;
   ASSERT_TRUE(kxtest::WriteFile(kxtest::AssetDir() + "/scrambled.ogg", scrambled));

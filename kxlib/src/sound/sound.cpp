@@ -1,7 +1,6 @@
 #include "sound/sound.h"
 
 #include "core/asset_manager.h"
-#include "core/file.h"
 #include "core/format.h"
 #include "platform/platform_data.h"
 #include "sound/sound_data_source.h"

@@ -62,7 +62,7 @@ void RegisterSoundSource(const str& extension, TSoundDataSourceBuilder* builder)
 }
 
 std::shared_ptr<TSoundDataSource> TSoundDataSourceBuilder::CreateSource(const str& name,
-                                                                         bool stream) {
+                                                                        bool stream) {
   const int dot = ExtensionDot(name);
   if (dot >= 0) {
     if (TSoundDataSourceBuilder* builder = FindBuilder(name.Mid(dot + 1))) {

@@ -62,7 +62,8 @@ class SoundDataSourceTest : public testing::Test {
     ClearFileMap();
   }
   void Files(std::initializer_list<const char*> names) {
-    for (const char* name : names) ASSERT_TRUE(kxtest::WriteFile(kxtest::AssetDir() + "/" + name, "x"));
+    for (const char* name : names)
+      ASSERT_TRUE(kxtest::WriteFile(kxtest::AssetDir() + "/" + name, "x"));
     soundtest::ScanAssets();
   }
 
@@ -77,11 +78,11 @@ TEST_F(SoundDataSourceTest, CreateSourceByExtensionThenByRegistryOrder) {
     TRecordingBuilder* builder;
     const char* given;
   } cases[] = {
-      {"x", &caf, "x.caf"},                   // "caf" sorts before "ogg"
-      {"x.ogg", &ogg, "x.ogg"},               // its own extension
-      {"missing.ogg", &ogg, "missing.ogg"},   // a registered extension decides, file or not
-      {"y.wav", &ogg, "y.wav.ogg"},           // unregistered: y.wav.caf, then y.wav.ogg
-      {"dir.v2/z", &ogg, "dir.v2/z.ogg"},     // a dot in a folder is no extension
+      {"x", &caf, "x.caf"},                  // "caf" sorts before "ogg"
+      {"x.ogg", &ogg, "x.ogg"},              // its own extension
+      {"missing.ogg", &ogg, "missing.ogg"},  // a registered extension decides, file or not
+      {"y.wav", &ogg, "y.wav.ogg"},          // unregistered: y.wav.caf, then y.wav.ogg
+      {"dir.v2/z", &ogg, "dir.v2/z.ogg"},    // a dot in a folder is no extension
   };
   for (const auto& c : cases) {
     ogg.names.clear();
@@ -100,8 +101,8 @@ TEST_F(SoundDataSourceTest, FindFile) {
     const char* name;
     const char* found;
   } cases[] = {
-      {"a", "a.caf"}, {"a.ogg", "a.ogg"}, {"a.wav", "a.caf"}, {"b", "b.ogg"},
-      {"b.caf", "b.ogg"}, {"c.wav", "c.wav"}, {"c", ""}, {"", ""},
+      {"a", "a.caf"},     {"a.ogg", "a.ogg"}, {"a.wav", "a.caf"}, {"b", "b.ogg"},
+      {"b.caf", "b.ogg"}, {"c.wav", "c.wav"}, {"c", ""},          {"", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TSoundDataSourceBuilder::FindFile(c.name), str(c.found)) << c.name;
@@ -123,8 +124,10 @@ TEST_F(SoundDataSourceTest, LaterRegistrationReplacesAndNullRemoves) {
 TEST_F(SoundDataSourceTest, BothFilesPresentGivesTheIma4Source) {
   TSoundDataSourceBuilder::Register("ogg", &TOggDataSourceBuilder::GetInstance());
   TSoundDataSourceBuilder::Register("caf", &TIma4DataSourceBuilder::GetInstance());
-  const std::vector<uint8_t> packets = soundtest::EncodeIma4(soundtest::Sine(640, 1, 50.0, 8000), 1);
-  ASSERT_TRUE(kxtest::WriteFile(kxtest::AssetDir() + "/x.caf", soundtest::CafBytes(packets, 22050, 1)));
+  const std::vector<uint8_t> packets =
+      soundtest::EncodeIma4(soundtest::Sine(640, 1, 50.0, 8000), 1);
+  ASSERT_TRUE(
+      kxtest::WriteFile(kxtest::AssetDir() + "/x.caf", soundtest::CafBytes(packets, 22050, 1)));
   soundtest::MakeOgg("x.ogg", 0.2);
   soundtest::ScanAssets();
   std::shared_ptr<TSoundDataSource> source = TSoundDataSourceBuilder::CreateSource("x", false);

@@ -50,7 +50,8 @@ TSoundDevice::~TSoundDevice() {
 
 bool TSoundDevice::SetSessionActive(bool active) {
   ALCdevice* alDevice = Device(device);
-  TPauseDevice change = PauseFunction(alDevice, active ? "alcDeviceResumeSOFT" : "alcDevicePauseSOFT");
+  TPauseDevice change =
+      PauseFunction(alDevice, active ? "alcDeviceResumeSOFT" : "alcDevicePauseSOFT");
   if (!change) return true;
   alcGetError(alDevice);
   change(alDevice);

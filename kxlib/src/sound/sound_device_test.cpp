@@ -69,7 +69,8 @@ TEST(WaveOutputScenario, LoopThenStopWithAFade) {
 // The samples of a 16-bit or float WAV file, channels averaged, in [-1, 1].
 bool ReadWav(const std::string& path, std::vector<float>& samples, int& rate) {
   std::string bytes;
-  if (!kxtest::ReadFile(path, bytes) || bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0) return false;
+  if (!kxtest::ReadFile(path, bytes) || bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0)
+    return false;
   auto u16 = [&](size_t at) { return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
   auto u32 = [&](size_t at) { return uint32_t(u16(at) | uint32_t(u16(at + 2)) << 16); };
   int format = 0, channels = 0, bits = 0;
@@ -87,7 +88,8 @@ bool ReadWav(const std::string& path, std::vector<float>& samples, int& rate) {
       size = std::min(size == 0 ? bytes.size() : size, bytes.size() - body);
       const int width = bits / 8;
       if (channels <= 0 || width <= 0) return false;
-      for (size_t frame = body; frame + channels * width <= body + size; frame += channels * width) {
+      for (size_t frame = body; frame + channels * width <= body + size;
+           frame += channels * width) {
         float sum = 0;
         for (int c = 0; c < channels; ++c) {
           const size_t s = frame + c * width;
@@ -120,9 +122,11 @@ float Rms(const std::vector<float>& samples, size_t from, size_t to) {
 TEST(WaveOutputTest, ALoopPlaysWithoutGapsAndAFadedStopEndsInSilence) {
   const std::string wav = kxtest::TempRoot() + "/out.wav";
   const std::string conf = kxtest::TempRoot() + "/alsoft.conf";
-  ASSERT_TRUE(kxtest::WriteFile(conf, "[general]\ndrivers = wave\nchannels = mono\n"
-                                      "sample-type = int16\nfrequency = 22050\n"
-                                      "[wave]\nfile = " + wav + "\n"));
+  ASSERT_TRUE(kxtest::WriteFile(conf,
+                                "[general]\ndrivers = wave\nchannels = mono\n"
+                                "sample-type = int16\nfrequency = 22050\n"
+                                "[wave]\nfile = " +
+                                    wav + "\n"));
   setenv(kScenarioVariable, conf.c_str(), 1);
   std::string filter = std::string("--gtest_filter=") + kScenarioTest;
   char* argv[] = {const_cast<char*>("sound-scenario"), filter.data(), nullptr};
@@ -142,7 +146,9 @@ TEST(WaveOutputTest, ALoopPlaysWithoutGapsAndAFadedStopEndsInSilence) {
   const auto first = std::find_if(samples.begin(), samples.end(), loud);
   ASSERT_NE(first, samples.end()) << "nothing audible in the output";
   const size_t onset = static_cast<size_t>(first - samples.begin());
-  const size_t end = samples.size() - static_cast<size_t>(std::find_if(samples.rbegin(), samples.rend(), loud) - samples.rbegin());
+  const size_t end =
+      samples.size() -
+      static_cast<size_t>(std::find_if(samples.rbegin(), samples.rend(), loud) - samples.rbegin());
 
   // Audible without a gap for a second: five loop points and a buffer refill or more.
   const size_t steady = onset + static_cast<size_t>(1.0 * kRate);

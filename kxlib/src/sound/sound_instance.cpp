@@ -13,7 +13,8 @@ namespace FW51 {
 namespace {
 
 constexpr const char* kWarnOnDeadSound = "warnondeadsound";
-constexpr const char* kNoOwner = "TSoundInstance[%p:%s]::IsDonePlaying() notices no owner - calls Kill.";
+constexpr const char* kNoOwner =
+    "TSoundInstance[%p:%s]::IsDonePlaying() notices no owner - calls Kill.";
 
 bool WarnOnDeadSound() { return TPlatform::GetSettingBool(kWarnOnDeadSound); }
 
@@ -27,9 +28,7 @@ TSoundInstance::TSoundInstance(const std::shared_ptr<TSound>& sound, bool loop)
 
 TSoundInstance::~TSoundInstance() = default;
 
-void TSoundInstance::AttachToVoice() {
-  voice->GetSpooler().SetOwner(weak_from_this().lock());
-}
+void TSoundInstance::AttachToVoice() { voice->GetSpooler().SetOwner(weak_from_this().lock()); }
 
 void TSoundInstance::SetSound(const std::shared_ptr<TSound>& sound) {
   const bool weakOnly = WarnOnDeadSound();

@@ -73,7 +73,8 @@ void TSoundManager::SetTypeVolume(int type, float volume) {
 void TSoundManager::ApplyVolumes() {
   if (IsPaused()) return;
   TSoundLock hold(mutex);
-  for (const auto& [key, instance] : instances) instance->SetVolume(GetTypeVolume(instance->GetType()));
+  for (const auto& [key, instance] : instances)
+    instance->SetVolume(GetTypeVolume(instance->GetType()));
 }
 
 void TSoundManager::PauseSounds(bool pause, int type) {
@@ -108,7 +109,8 @@ std::vector<std::shared_ptr<TSoundInstance>> TSoundManager::StopMatching(TMatch 
 }
 
 void TSoundManager::StopSounds(int type) {
-  StopMatching([type](TSoundInstance& instance) { return type == -1 || instance.GetType() == type; });
+  StopMatching(
+      [type](TSoundInstance& instance) { return type == -1 || instance.GetType() == type; });
 }
 
 void TSoundManager::StopSound(const std::shared_ptr<TSound>& sound) {

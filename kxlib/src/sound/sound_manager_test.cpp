@@ -134,7 +134,8 @@ TEST_F(SoundManagerTest, TheFirstPassAfterTheVoiceIsDoneDropsTheInstance) {
     weak = instance;
   }
   TSoundInstance* instance = weak.lock().get();
-  ASSERT_GE(WaitUntil([&] { return weak.lock()->GetVoice().IsDone(); }, [&] { manager->Update(); }), 0);
+  ASSERT_GE(WaitUntil([&] { return weak.lock()->GetVoice().IsDone(); }, [&] { manager->Update(); }),
+            0);
   EXPECT_TRUE(manager->IsLive(instance));
   manager->Update();
   EXPECT_FALSE(manager->IsLive(instance));
@@ -164,12 +165,18 @@ TEST_F(SoundManagerTest, GlobalPause) {
   manager->Update();  // nothing while paused
   EXPECT_EQ(manager->GetInstanceCount(), 2u);
 
+  // Paused by its user meanwhile: the end of the system pause leaves it paused.
+  music->SetPaused(true, 0.0f);
+
   manager->SetPaused(false);
   EXPECT_FALSE(music->IsSystemPaused());
-  EXPECT_FALSE(music->GetVoice().IsPaused());
+  EXPECT_TRUE(music->IsPaused());
+  EXPECT_TRUE(music->GetVoice().IsPaused());
   EXPECT_TRUE(late->GetVoice().IsStarted());
   EXPECT_FALSE(late->GetVoice().IsPaused());
   EXPECT_FLOAT_EQ(manager->GetVolume(1), 1.0f);
+  music->SetPaused(false, 0.0f);
+  EXPECT_FALSE(music->GetVoice().IsPaused());
 }
 
 TEST_F(SoundManagerTest, PausesOfTheUserAndOfTheSystem) {
@@ -287,7 +294,9 @@ TEST_F(SoundManagerTest, ASpooledSequenceTellsItsListener) {
   EXPECT_EQ(manager->GetPendingNoticeCount(), 2u);
   manager->ProcessNotices();
   EXPECT_EQ(listener.events, std::vector<std::string>{"consumed"});
-  ASSERT_GE(WaitUntil([&] { return listener.events.size() == 2; }, [&] { manager->ProcessNotices(); }), 0);
+  ASSERT_GE(
+      WaitUntil([&] { return listener.events.size() == 2; }, [&] { manager->ProcessNotices(); }),
+      0);
   EXPECT_EQ(listener.events[1], "finished");
   EXPECT_GE(instance->GetTime(), 100u);
 }
@@ -304,8 +313,10 @@ TEST_F(SoundManagerTest, AnOwnerlessLoopIsKilledWhenDeadSoundsAreWatched) {
   std::snprintf(address[0], sizeof address[0], "%p", static_cast<void*>(loop.get()));
   std::snprintf(address[1], sizeof address[1], "%p", static_cast<void*>(music.get()));
   std::vector<std::string> expected = {
-      std::string("TSoundInstance[") + address[0] + ":long.caf]::IsDonePlaying() notices no owner - calls Kill.",
-      std::string("TSoundInstance[") + address[1] + ":short.caf]::IsDonePlaying() notices no owner - calls Kill."};
+      std::string("TSoundInstance[") + address[0] +
+          ":long.caf]::IsDonePlaying() notices no owner - calls Kill.",
+      std::string("TSoundInstance[") + address[1] +
+          ":short.caf]::IsDonePlaying() notices no owner - calls Kill."};
   if (loop.get() > music.get()) std::swap(expected[0], expected[1]);  // address order
   EXPECT_EQ(lines, expected);
   EXPECT_TRUE(loop->IsStopped());

@@ -13,7 +13,8 @@ namespace {
 // PCM bytes 1, 2, 3, ... (never 0, so that padding shows).
 class TRampSource : public TSoundDataSource {
  public:
-  explicit TRampSource(unsigned size, unsigned shortAt = UINT32_MAX) : size(size), shortAt(shortAt) {}
+  explicit TRampSource(unsigned size, unsigned shortAt = UINT32_MAX)
+      : size(size), shortAt(shortAt) {}
   unsigned Read(void* buffer, unsigned offset, unsigned length) override {
     ++reads;
     const unsigned end = std::min(size, shortAt);

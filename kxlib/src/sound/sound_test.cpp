@@ -115,6 +115,9 @@ class PlayingSoundTest : public SoundTest {
 };
 
 TEST_F(PlayingSoundTest, AnUndecodableFilePlaysNothing) {
+  EXPECT_EQ(TSound::Get("nothing", true), nullptr);  // missing: no sound, no message
+  EXPECT_EQ(TSound::Get("nothing.ogg?inmemory", false), nullptr);
+  EXPECT_TRUE(lines.empty());
   std::shared_ptr<TSound> sound = TSound::Get("bad", false);
   ASSERT_NE(sound, nullptr);
   EXPECT_EQ(sound->GetName(), str("bad.ogg"));

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/file.h"
@@ -21,7 +21,9 @@
 namespace FW51::soundtest {
 
 // Runs a shell command; true when it exits with 0.
-inline bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+inline bool Run(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 inline std::string Quote(const std::string& path) { return "'" + path + "'"; }
 
@@ -29,8 +31,9 @@ inline std::string Quote(const std::string& path) { return "'" + path + "'"; }
 inline bool MakeWav(const std::string& path, double seconds, int rate = 22050, int channels = 1,
                     double frequency = 441.0, double volume = 0.5) {
   char command[512];
-  std::snprintf(command, sizeof command, "sox -n -r %d -c %d -b 16 %s synth %.4f sine %.2f vol %.3f",
-                rate, channels, Quote(path).c_str(), seconds, frequency, volume);
+  std::snprintf(command, sizeof command,
+                "sox -n -r %d -c %d -b 16 %s synth %.4f sine %.2f vol %.3f", rate, channels,
+                Quote(path).c_str(), seconds, frequency, volume);
   return Run(command);
 }
 
@@ -54,7 +57,8 @@ inline std::vector<int16_t> Sine(int frames, int channels, double period, double
   for (int i = 0; i < frames; ++i) {
     for (int c = 0; c < channels; ++c) {
       const double phase = 2.0 * M_PI * i / period + c;
-      samples[static_cast<size_t>(i) * channels + c] = static_cast<int16_t>(amplitude * std::sin(phase));
+      samples[static_cast<size_t>(i) * channels + c] =
+          static_cast<int16_t>(amplitude * std::sin(phase));
     }
   }
   return samples;
@@ -64,12 +68,12 @@ inline std::vector<int16_t> Sine(int frames, int channels, double period, double
 // padded with silence). Each packet's header carries the state the decoder starts from.
 inline std::vector<uint8_t> EncodeIma4(const std::vector<int16_t>& samples, int channels) {
   static const int kSteps[89] = {
-      7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
-      25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
-      88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
-      307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
-      1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
-      3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
+      7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
+      25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
+      88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
+      307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
+      1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
+      3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
       12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
   static const int kIndexes[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
   const size_t frames = samples.size() / channels;
@@ -94,9 +98,20 @@ inline std::vector<uint8_t> EncodeIma4(const std::vector<int16_t>& samples, int 
           diff = -diff;
         }
         int delta = step >> 3;
-        if (diff >= step) { code |= 4; diff -= step; delta += step; }
-        if (diff >= step >> 1) { code |= 2; diff -= step >> 1; delta += step >> 1; }
-        if (diff >= step >> 2) { code |= 1; delta += step >> 2; }
+        if (diff >= step) {
+          code |= 4;
+          diff -= step;
+          delta += step;
+        }
+        if (diff >= step >> 1) {
+          code |= 2;
+          diff -= step >> 1;
+          delta += step >> 1;
+        }
+        if (diff >= step >> 2) {
+          code |= 1;
+          delta += step >> 2;
+        }
         pred = std::clamp(code & 8 ? pred - delta : pred + delta, -32768, 32767);
         idx = std::clamp(idx + kIndexes[code], 0, 88);
         if (i % 2 == 0) {
@@ -210,7 +225,8 @@ int WaitUntil(TDone done, TStep step, int timeoutMs = 3000) {
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     const int elapsed = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start).count());
+                                             std::chrono::steady_clock::now() - start)
+                                             .count());
     if (done()) return elapsed;
     if (elapsed > timeoutMs) return -1;
     step();

@@ -14,7 +14,8 @@ void TSoundThread::Run(const std::atomic<bool>* stopFlag) {
   while (!stopFlag->load()) {
     {
       std::unique_lock<std::mutex> hold(wakeLock);
-      wake.wait_for(hold, std::chrono::milliseconds(kPeriodMs), [stopFlag] { return stopFlag->load(); });
+      wake.wait_for(hold, std::chrono::milliseconds(kPeriodMs),
+                    [stopFlag] { return stopFlag->load(); });
     }
     if (stopFlag->load()) break;
     if (TSoundManager* manager = TSoundManager::GetInstance()) manager->Update();

@@ -45,7 +45,7 @@ TEST_F(SoundVoiceTest, PlayOnAStartedVoiceDoesNothing) {
   voice.Play(true, 0.0f);
   const uint32_t position = voice.GetSpooler().GetPosition();
   EXPECT_EQ(position, 2 * TSoundVoice::kChunkBytes);  // both buffers filled
-  voice.Play(true, 0.0f);  // would rewind when it started again
+  voice.Play(true, 0.0f);                             // would rewind when it started again
   EXPECT_EQ(voice.GetSpooler().GetPosition(), position);
 }
 

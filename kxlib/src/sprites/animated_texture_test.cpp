@@ -72,8 +72,8 @@ TEST_F(AnimatedTextureTest, OptionsAreRead) {
   ASSERT_NE(asset, nullptr);
   auto texture = std::static_pointer_cast<TAnimatedTexture>(asset);
   EXPECT_TRUE(texture->IsRotationDisabled());
-  EXPECT_TRUE(texture->UsesFrameNames());
-  EXPECT_EQ(texture->GetImageName(), str("sheet.png"));
+  EXPECT_TRUE(texture->GetData().useFrameNames);
+  EXPECT_EQ(texture->GetData().imageName, str("sheet.png"));
   EXPECT_EQ(texture->GetName(), str("anims/walk.ani?norotate,image=sheet.png,useframename"));
   EXPECT_EQ(manager.GetAsset("anims/walk.ani"), asset);
   EXPECT_EQ(texture->GetFrameCount(), 0);

@@ -1,0 +1,252 @@
+#include "sprites/2d_animation_instance.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "core/format.h"
+#include "platform/platform_data.h"
+#include "sprites/animated_texture.h"
+
+namespace FW51 {
+namespace {
+
+constexpr const char* kIllegalJump =
+    "Animation failure: Timeline %s has a jumpto command that references an illegal keyframe %d";
+constexpr const char* kInvalidSwitch =
+    "Animation switch-to command has invalid target animation %s";
+constexpr const char* kRewinding =
+    "Fernwick doesn't support arbitrary time offsets within a keyframed animation; rewinding.";
+constexpr const char* kStepLimit =
+    "Animation %s: more than %d keyframes in one update; the rest waits for the next update";
+
+}  // namespace
+
+std::shared_ptr<T2dAnimationInstance> T2dAnimationInstance::Create(
+    const std::shared_ptr<TAnimation>& animation, const std::shared_ptr<TClock>& clock) {
+  return std::make_shared<T2dAnimationInstance>(animation, clock);
+}
+
+T2dAnimationInstance::T2dAnimationInstance(const std::shared_ptr<TAnimation>& animation,
+                                           const std::shared_ptr<TClock>& clock)
+    : TAnimationInstance(animation, clock),
+      timeline(Get2dAnimation(animation)),
+      lastTime(GetElapsedMilliseconds()),
+      luaKey(Format("0x%08x", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)))) {}
+
+T2dAnimationInstance::~T2dAnimationInstance() {
+  if (luaTableMade) RemoveLuaTable();
+  pendingTexture.reset();
+  timeline.reset();
+}
+
+std::shared_ptr<TAnimatedTexture> T2dAnimationInstance::TakePendingTexture() {
+  return std::exchange(pendingTexture, nullptr);
+}
+
+int T2dAnimationInstance::KeyFrameCount() const {
+  return timeline ? timeline->GetKeyFrames().Count() : 0;
+}
+
+const T2dKeyFrame& T2dAnimationInstance::CurrentKeyFrame() const {
+  if (!timeline || index < 0 || index >= KeyFrameCount()) return kNoKeyFrame;
+  // The vector list keeps its elements in one array.
+  return timeline->GetKeyFrames().Front()[index];
+}
+
+uint32_t T2dAnimationInstance::Update() {
+  // Lua keyframes may release the last outside reference to this instance.
+  const std::shared_ptr<TAnimationInstance> self = weak_from_this().lock();
+  const uint32_t clockTime = TAnimationInstance::Update();
+  const uint32_t now = GetElapsedMilliseconds();
+  if (now == lastTime && index != -1) return clockTime;
+  steps = 0;
+  stepLimitHit = false;
+
+  for (;;) {
+    if (!playing || IsPaused()) return clockTime;
+    if (index == -1 || textureFrame == -1) {
+      if (index == -1) index = 0;
+      textureFrame = 0;
+      balance = 0;
+      balance -= StepUntilWait();
+      if (StoppedAtStepLimit(now)) return clockTime;
+      if (restarted) {
+        restarted = false;
+        continue;
+      }
+    }
+
+    int64_t delta = std::min<int64_t>(static_cast<int32_t>(now - lastTime), kMaxUpdateMilliseconds);
+    for (;;) {
+      const T2dKeyFrame& keyFrame = CurrentKeyFrame();
+      if (!playing || balance + delta < 0) {
+        lastTime = now;
+        balance += delta;
+        return clockTime;
+      }
+      if (timeline && timeline->GetKeyFrameDuration(keyFrame, frameTimeOverride) != 0) {
+        if (++index == KeyFrameCount()) {
+          playing = false;
+          --index;
+          return clockTime;
+        }
+      }
+      const int64_t carried = balance;
+      balance = 0;
+      balance -= StepUntilWait();
+      if (StoppedAtStepLimit(now)) return clockTime;
+      if (IsPaused()) {
+        restarted = false;
+        return clockTime;
+      }
+      if (restarted) {
+        restarted = false;
+        break;
+      }
+      delta += carried;
+    }
+  }
+}
+
+bool T2dAnimationInstance::StoppedAtStepLimit(uint32_t now) {
+  if (!stepLimitHit) return false;
+  if (!stepLimitTraced) {
+    stepLimitTraced = true;
+    TPlatformData::DebugOut(
+        Format(kStepLimit, animation ? animation->GetName() : str(), kMaxStepsPerUpdate));
+  }
+  lastTime = now;
+  return true;
+}
+
+int32_t T2dAnimationInstance::StepUntilWait() {
+  int32_t wait = 0;
+  while ((wait = Step()) == 0) {
+  }
+  return wait;
+}
+
+int32_t T2dAnimationInstance::EndCheck() {
+  if (index != KeyFrameCount()) return 0;
+  playing = false;
+  --index;
+  return 1;
+}
+
+int32_t T2dAnimationInstance::Step() {
+  if (++steps > kMaxStepsPerUpdate) {
+    stepLimitHit = true;
+    return 1;
+  }
+  // A copy: the keyframe's timeline may be released by a switch while it runs.
+  const T2dKeyFrame keyFrame = CurrentKeyFrame();
+  switch (keyFrame.command) {
+    case T2dKeyFrame::kShowFrame:
+      textureFrame = keyFrame.frame;
+      [[fallthrough]];
+    case T2dKeyFrame::kWait: {
+      if (keyFrame.time == kTimePause) {
+        SetPaused(true);
+        return 1;
+      }
+      const int32_t wait = timeline ? timeline->GetKeyFrameDuration(keyFrame, frameTimeOverride) : 0;
+      return wait == 0 ? 1 : wait;
+    }
+    case T2dKeyFrame::kJumpTo: {
+      int32_t target = keyFrame.argument.ToInt();
+      if (target < 0 || target >= KeyFrameCount()) {
+        TPlatformData::DebugOut(
+            Format(kIllegalJump, timeline ? timeline->GetName() : str(), target));
+        target = 0;
+      }
+      index = target;
+      return EndCheck();
+    }
+    case T2dKeyFrame::kSwitchToTimeline:
+      if (SwitchTimeline(keyFrame.argument)) return 1;
+      TPlatformData::DebugOut(Format(kInvalidSwitch, keyFrame.argument));
+      ++index;
+      return EndCheck();
+    case T2dKeyFrame::kRunLua:
+      return RunLuaKeyFrame(keyFrame);
+    default:
+      ++index;
+      return EndCheck();
+  }
+}
+
+int32_t T2dAnimationInstance::RunLuaKeyFrame(const T2dKeyFrame& keyFrame) {
+  if (resumePending) {
+    // The hold set by this keyframe's last run is over.
+    resumePending = false;
+    index = resumeIndex;
+    return Step();
+  }
+  TScript* script = timeline && timeline->IsLuaAllowed() ? GetScript() : nullptr;
+  if (!script) {
+    ++index;
+    return EndCheck();
+  }
+  return RunLua(*script, keyFrame);
+}
+
+bool T2dAnimationInstance::SwitchTimeline(const str& name) {
+  std::shared_ptr<TAnimation> target;
+  std::shared_ptr<TAnimatedTexture> otherTexture;
+  const int open = name.FindChar('<', str::kBackward);
+  if (open < 0) {
+    const std::shared_ptr<TAnimatedTexture> texture = timeline ? timeline->GetTexture() : nullptr;
+    if (texture) target = texture->GetAnimation(name);
+  } else {
+    const int close = name.FindChar('>', str::kBackward);
+    const str timelineName =
+        close > open ? name.Mid(open + 1, close - open - 1) : name.Mid(open + 1);
+    otherTexture = TAnimatedTexture::Get(name.Mid(0, open), false);
+    if (otherTexture) target = otherTexture->GetAnimation(timelineName);
+  }
+  if (!target) return false;
+  if (otherTexture) pendingTexture = otherTexture;
+  SetAnimation(target);
+  index = -1;
+  textureFrame = -1;
+  restarted = true;
+  return true;
+}
+
+void T2dAnimationInstance::SetAnimation(const std::shared_ptr<TAnimation>& value) {
+  TAnimationInstance::SetAnimation(value);
+  timeline = Get2dAnimation(value);
+}
+
+void T2dAnimationInstance::SetPaused(bool paused) {
+  const bool wasPaused = IsPaused();
+  TAnimationInstance::SetPaused(paused);
+  if (paused || !wasPaused || IsPaused()) return;
+  if (CurrentKeyFrame().time != kTimePause) return;
+  if (++index == KeyFrameCount()) {
+    playing = false;
+    --index;
+    return;
+  }
+  steps = 0;
+  stepLimitHit = false;
+  balance = -static_cast<int64_t>(StepUntilWait());
+}
+
+void T2dAnimationInstance::Seek(float seconds) {
+  TAnimationInstance::Seek(seconds);
+  playing = true;
+  index = 0;
+  lastTime = GetElapsedMilliseconds();
+  balance = 0;
+  if (seconds != 0.0f) TPlatformData::DebugOut(kRewinding);
+}
+
+void T2dAnimationInstance::SetClock(const std::shared_ptr<TClock>& value) {
+  const float elapsed = GetElapsed();
+  TAnimationInstance::SetClock(value);
+  Seek(elapsed);
+}
+
+}  // namespace FW51
