@@ -14,7 +14,10 @@
 #include "core/string_table.h"
 #include "core/thread.h"
 #include "core/xml_document.h"
+#include "platform/first_peek_handler.h"
 #include "platform/platform_data.h"
+#include "platform/post_settings.h"
+#include "windows/game_state.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "sound/ima4_data_source.h"
@@ -215,9 +218,9 @@ TPlatform::TPlatform(TPlatformData* platformData) : data(platformData) {
     SetFolders(data->userFolder, data->commonFolder, data->desktopFolder, data->cacheFolder);
 
   if (GetSettingBool(kFirstPeek)) SetFirstPeek(true);
-  // When "firstpeek" is on, or else posting is allowed (the post-settings check without
-  // fetching), the play-test logger is made and added to the game state's handlers here once
-  // those exist.
+  if (GetSettingBool(kFirstPeek) || PostSettings(false)) {
+    TGameState::AddHandler(new TFirstPeekHandler);
+  }
 
   // Registered before the scan so that a file of the same name in the assets replaces it.
   AddMemoryFile(kSystemCursorName, kSystemCursorPng, sizeof kSystemCursorPng);
@@ -257,8 +260,7 @@ TPlatform::~TPlatform() {
     delete data;
     data = nullptr;
   }
-  // Posted here once the HTTP client exists: the exit statistics, when the post-settings check
-  // with fetching allows it.
+  if (PostSettings(true)) PostExitStats();
   ClearSettings();
   ClearFileMap();
   ParseExclusionList("-*", 1);
