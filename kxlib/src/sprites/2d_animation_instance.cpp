@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "core/format.h"
@@ -19,6 +20,12 @@ constexpr const char* kRewinding =
     "Fernwick doesn't support arbitrary time offsets within a keyframed animation; rewinding.";
 constexpr const char* kStepLimit =
     "Animation %s: more than %d keyframes in one update; the rest waits for the next update";
+
+// A keyframe that shows or waits for a time (not a pause).
+bool IsTimed(const T2dKeyFrame& keyFrame) {
+  return (keyFrame.command == T2dKeyFrame::kShowFrame || keyFrame.command == T2dKeyFrame::kWait) &&
+         keyFrame.time != kTimePause;
+}
 
 }  // namespace
 
@@ -63,6 +70,8 @@ uint32_t T2dAnimationInstance::Update() {
   steps = 0;
   stepLimitHit = false;
 
+  // Time a timeline switch left unused, handed to the new timeline.
+  std::optional<int64_t> leftover;
   for (;;) {
     if (!playing || IsPaused()) return clockTime;
     if (index == -1 || textureFrame == -1) {
@@ -77,7 +86,10 @@ uint32_t T2dAnimationInstance::Update() {
       }
     }
 
-    int64_t delta = std::min<int64_t>(static_cast<int32_t>(now - lastTime), kMaxUpdateMilliseconds);
+    int64_t delta = leftover ? *leftover
+                             : std::min<int64_t>(static_cast<int32_t>(now - lastTime),
+                                                 kMaxUpdateMilliseconds);
+    leftover.reset();
     for (;;) {
       const T2dKeyFrame& keyFrame = CurrentKeyFrame();
       if (!playing || balance + delta < 0) {
@@ -85,7 +97,9 @@ uint32_t T2dAnimationInstance::Update() {
         balance += delta;
         return clockTime;
       }
-      if (timeline && timeline->GetKeyFrameDuration(keyFrame, frameTimeOverride) != 0) {
+      // A waiting keyframe is over (also one of no time: it took its millisecond); the others
+      // moved the index themselves.
+      if (IsTimed(keyFrame)) {
         if (++index == KeyFrameCount()) {
           playing = false;
           --index;
@@ -100,11 +114,13 @@ uint32_t T2dAnimationInstance::Update() {
         restarted = false;
         return clockTime;
       }
+      delta += carried;
       if (restarted) {
+        // The time the old timeline did not use goes on in the new one, not the whole frame.
         restarted = false;
+        leftover = delta;
         break;
       }
-      delta += carried;
     }
   }
 }
@@ -183,7 +199,7 @@ int32_t T2dAnimationInstance::RunLuaKeyFrame(const T2dKeyFrame& keyFrame) {
     index = resumeIndex;
     return Step();
   }
-  TScript* script = timeline && timeline->IsLuaAllowed() ? GetScript() : nullptr;
+  TScript* script = timeline && timeline->IsLuaAllowed() ? GetLuaScript() : nullptr;
   if (!script) {
     ++index;
     return EndCheck();

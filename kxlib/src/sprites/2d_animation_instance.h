@@ -57,6 +57,11 @@ class T2dAnimationInstance : public TAnimationInstance {
   const std::shared_ptr<T2dAnimation>& GetTimeline() const { return timeline; }
   // The key of the instance's entry in gAnimData: "0x" and the instance's address in hex.
   const str& GetLuaKey() const { return luaKey; }
+  // The script Lua keyframes run in (the window manager's); null: Lua keyframes do nothing.
+  // Forgotten by itself once the script is destroyed.
+  static void SetLuaScript(TScript* script);
+  static TScript* GetLuaScript();
+
   // Makes the timeline "name" of the current texture, or "file<name>" of another file, the
   // one played from its first keyframe. False when there is no such timeline.
   bool SwitchTimeline(const str& name);
@@ -75,8 +80,6 @@ class T2dAnimationInstance : public TAnimationInstance {
   void RemoveLuaTable();
   // After a step that hit kMaxStepsPerUpdate: traces once, drops the update's time, true.
   bool StoppedAtStepLimit(uint32_t now);
-  // The script Lua keyframes run in: the window manager's; null when there is none.
-  static TScript* GetScript();
 
   std::shared_ptr<T2dAnimation> timeline;
   uint32_t lastTime = 0;

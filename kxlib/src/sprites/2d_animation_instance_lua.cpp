@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "core/format.h"
 #include "platform/platform_data.h"
@@ -92,7 +93,28 @@ double GetNumberField(lua_State* state, int table, const char* key) {
 
 }  // namespace
 
-TScript* T2dAnimationInstance::GetScript() { return nullptr; }
+namespace {
+
+struct TLuaScriptSlot {
+  TScript* script = nullptr;
+  std::shared_ptr<bool> alive;
+};
+
+TLuaScriptSlot& LuaScriptSlot() {
+  static TLuaScriptSlot slot;
+  return slot;
+}
+
+}  // namespace
+
+void T2dAnimationInstance::SetLuaScript(TScript* script) {
+  LuaScriptSlot() = TLuaScriptSlot{script, script ? script->GetAlive() : nullptr};
+}
+
+TScript* T2dAnimationInstance::GetLuaScript() {
+  const TLuaScriptSlot& slot = LuaScriptSlot();
+  return slot.script && slot.alive && *slot.alive ? slot.script : nullptr;
+}
 
 void T2dAnimationInstance::EnsureLuaTable(lua_State* state) {
   if (luaTableMade) return;
@@ -110,7 +132,7 @@ void T2dAnimationInstance::EnsureLuaTable(lua_State* state) {
 }
 
 void T2dAnimationInstance::RemoveLuaTable() {
-  TScript* script = GetScript();
+  TScript* script = GetLuaScript();
   lua_State* state = script ? script->GetLuaState() : nullptr;
   if (!state) return;
   TLuaStackGuard guard(state);

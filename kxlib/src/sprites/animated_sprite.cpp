@@ -54,14 +54,6 @@ void TAnimatedSprite::Draw(const TDrawParams& parentParams, int depth) {
 }
 
 TRect TAnimatedSprite::GetBounds(const TDrawParams& parentParams, int depth) {
-  TDrawParams copy = parentParams;
-  if (animatedTexture) {
-    if (const TAnimationFrame* current = animatedTexture->GetCurrentFrame();
-        current && current->HasTransform()) {
-      const float* t = current->transform;
-      copy.matrix = TMat3(t[0], t[1], 0, t[2], t[3], 0, t[4], t[5], 1) * copy.matrix;
-    }
-  }
   TDrawParams& own = GetParams();
   const bool setRegistration = !(own.flags & TDrawParams::kUseRegistration) && animatedTexture;
   if (setRegistration) {
@@ -70,9 +62,19 @@ TRect TAnimatedSprite::GetBounds(const TDrawParams& parentParams, int depth) {
     own.registration = TVec2(static_cast<float>(registration.x), static_cast<float>(registration.y));
   }
   ShowOwnFrame();
-  const TRect bounds = TSprite::GetBounds(copy, depth);
+  const TRect bounds = TSprite::GetBounds(parentParams, depth);
   if (setRegistration) own.flags &= ~TDrawParams::kUseRegistration;
   return bounds;
+}
+
+TRect TAnimatedSprite::GetOwnBounds(const TDrawParams& combined) {
+  // The texture draws its frame through the frame's transform first.
+  const TAnimationFrame* current = animatedTexture ? animatedTexture->GetCurrentFrame() : nullptr;
+  if (!current || !current->HasTransform()) return TSprite::GetOwnBounds(combined);
+  const float* t = current->transform;
+  TDrawParams transformed = combined;
+  transformed.matrix = TMat3(t[0], t[1], 0, t[2], t[3], 0, t[4], t[5], 1) * combined.matrix;
+  return TSprite::GetOwnBounds(transformed);
 }
 
 bool TAnimatedSprite::HitTest(int x, int y, const TDrawParams& parentParams, int reserved,

@@ -27,8 +27,8 @@ class TAnimatedSprite : public TSprite {
   bool IsA(const void* classId) const override;
   // Advances the animation (once per draw, on its clock), then draws the sprite's frame.
   void Draw(const TDrawParams& parent, int depth) override;
-  // With the current frame's transform between the own and the parent's matrix, around the
-  // frame's registration point.
+  // Around the frame's registration point, with the frame's transform applied as drawing
+  // applies it.
   TRect GetBounds(const TDrawParams& parent, int depth) override;
   bool HitTest(int x, int y, const TDrawParams& parent, int reserved, int depth) override;
   // An animated texture becomes the sprite's; the frame goes back to 0.
@@ -53,6 +53,9 @@ class TAnimatedSprite : public TSprite {
   // The sprite's animation is still playing, or (depth not 0) that of an animated child down
   // to depth levels.
   bool IsAnimating(int depth);
+
+ protected:
+  TRect GetOwnBounds(const TDrawParams& combined) override;
 
  private:
   void ShowOwnFrame();

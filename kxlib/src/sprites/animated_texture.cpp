@@ -10,6 +10,8 @@
 #include "core/format.h"
 #include "core/platform.h"
 #include "render/proxy_texture.h"
+#include "render/tile_atlas.h"
+#include "render/tile_texture.h"
 #include "sprites/key_framed_animation.h"
 
 namespace FW51 {
@@ -200,14 +202,20 @@ bool TAnimatedTexture::LoadData() {
 }
 
 bool TAnimatedTexture::LoadSourceImage() {
-  // Loaded before, and its frames are still there.
-  if (data.sourceImage && TTexture::Find(data.textureName + "[0]")) return true;
+  // Loaded before: the source image is still held.
+  if (data.sourceImage) return true;
 
   str image = data.imageName;
   str extra;
   if (const int question = image.FindChar('?'); question >= 0) {
     extra = str(",") + image.Mid(question + 1);
     image = image.Mid(0, question);
+  }
+
+  // Frames whose names are tiles of a loaded atlas need no source image.
+  if (!data.frames.empty() && TTileTextureDescriptor::FindByName(data.frames[0].name)) {
+    data.hasAlpha = true;
+    return true;
   }
 
   std::shared_ptr<TTexture> source;
@@ -254,6 +262,9 @@ void TAnimatedTexture::BuildFrameTextures() {
       texture = TProxyTexture::Create(name, frame.x, frame.y,
                                       Clamp32(int64_t{frame.x} + frame.w),
                                       Clamp32(int64_t{frame.y} + frame.h), data.sourceImage, false);
+    } else if (const auto tile = TTileTextureDescriptor::FindByName(frame.name)) {
+      texture = tile->GetTileTexture();
+      if (texture && texture->GetState() == kNotLoaded) texture->Load();
     }
     data.frameTextures.push_back(texture);
   }

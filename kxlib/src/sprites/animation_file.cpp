@@ -92,9 +92,18 @@ class TByteReader {
 
   // A string of a signed 16-bit byte count; a negative count fails.
   str String16(const char* field) {
+    const size_t start = offset;
     const int16_t length = I16(field);
-    if (length < 0) return Fail(field), str();
+    if (length < 0) {
+      Fail(field, start);
+      return str();
+    }
     return Text(static_cast<size_t>(length), field);
+  }
+  // A four-character tag; another value fails.
+  void Tag(uint32_t expected, const char* field) {
+    const size_t start = offset;
+    if (U32(field) != expected) Fail(field, start);
   }
   // A string of a 32-bit byte count; a count below 1 is the empty string.
   str String32(const char* field) {
@@ -115,11 +124,12 @@ class TByteReader {
     return true;
   }
   bool AtEnd() const { return offset >= bytes.size(); }
-  // Marks the field bad (the first failure is the one reported).
-  void Fail(const char* field) {
+  // Marks the field that starts at the offset bad (the first failure is the one reported).
+  void Fail(const char* field) { Fail(field, offset); }
+  void Fail(const char* field, size_t at) {
     if (!Ok()) return;
     failedField = field;
-    failedOffset = offset;
+    failedOffset = at;
   }
 
  private:
@@ -614,17 +624,14 @@ bool TAnimatedTexture::ReadAnm(TAnimatedTexture& texture, const str& path) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return false;
   TByteReader r(bytes);
-  const auto tag = [&](uint32_t expected, const char* field) {
-    // A wrong tag is a bad file like any other.
-    if (r.U32(field) != expected) r.Fail(field);
-  };
   TAnimatedTextureData& data = texture.GetData();
-  tag(kAnmTagAnim, "ANIM tag");
+  // A wrong tag is a bad file like any other.
+  r.Tag(kAnmTagAnim, "ANIM tag");
   r.I32("header");
   const int32_t version = r.I32("version");
   data.name = r.String32("animation name");
   data.source = r.String32("source text");
-  tag(kAnmTagImage, "IMGN tag");
+  r.Tag(kAnmTagImage, "IMGN tag");
   data.regX = r.I32("registration");
   data.regY = r.I32("registration");
   data.width = r.I32("image size");
@@ -632,7 +639,7 @@ bool TAnimatedTexture::ReadAnm(TAnimatedTexture& texture, const str& path) {
   if (version == 1) r.Skip(16, "version 1 fields");
   data.imageName = r.String32("image name");
   data.maskName = r.String32("mask name");
-  tag(kAnmTagFrames, "FRMS tag");
+  r.Tag(kAnmTagFrames, "FRMS tag");
   const int32_t frameCount = r.I32("frame count");
   if (!r.Ok()) return FailDamaged(r, kForm, path);
 

@@ -57,18 +57,20 @@ void TAnimationInstance::SetClock(const std::shared_ptr<TClock>& value) {
   clock = value ? value : StartedClock();
 }
 
-void TAnimationInstance::SetPaused(bool paused) {
-  if (paused) {
-    if (pauseTime == 0) pauseTime = ClockTime();
+void TAnimationInstance::SetPaused(bool pause) {
+  if (pause == paused) return;
+  if (pause) {
+    pauseTime = ClockTime();
+    paused = true;
     return;
   }
-  if (pauseTime == 0) return;
   startTime += ClockTime() - pauseTime;
   pauseTime = 0;
+  paused = false;
 }
 
 uint32_t TAnimationInstance::GetElapsedMilliseconds() const {
-  return (pauseTime != 0 ? pauseTime : ClockTime()) - startTime;
+  return (paused ? pauseTime : ClockTime()) - startTime;
 }
 
 float TAnimationInstance::GetElapsed() {
@@ -78,12 +80,13 @@ float TAnimationInstance::GetElapsed() {
 void TAnimationInstance::Seek(float seconds) {
   const uint32_t now = ClockTime();
   startTime = seconds < 0.0f ? now : now - SecondsToMilliseconds(seconds);
-  if (pauseTime != 0) pauseTime = now;
+  if (paused) pauseTime = now;
 }
 
 void TAnimationInstance::Stop() {
   startTime = GetElapsedMilliseconds();
   pauseTime = 0;
+  paused = false;
   animation.reset();
 }
 

@@ -38,8 +38,7 @@ class TAnimationInstance : public std::enable_shared_from_this<TAnimationInstanc
 
   const std::shared_ptr<TAnimation>& GetAnimation() const { return animation; }
   const std::shared_ptr<TClock>& GetClock() const { return clock; }
-  // A pause time of 0 counts as running.
-  bool IsPaused() const { return pauseTime != 0; }
+  bool IsPaused() const { return paused; }
   uint32_t GetStartTime() const { return startTime; }
   uint32_t GetPauseTime() const { return pauseTime; }
 
@@ -50,6 +49,8 @@ class TAnimationInstance : public std::enable_shared_from_this<TAnimationInstanc
 
   std::shared_ptr<TAnimation> animation;
   uint32_t startTime = 0;
+  // Its own flag: a pause that begins at clock time 0 is a pause too.
+  bool paused = false;
   uint32_t pauseTime = 0;
   std::shared_ptr<TClock> clock;
 };

@@ -117,22 +117,24 @@ bool TSprite::RemoveChild(const std::shared_ptr<TSprite>& child) {
   return true;
 }
 
+TRect TSprite::GetOwnBounds(const TDrawParams& combined) {
+  if (!texture) return kEmptyBounds;
+  TVec2 corners[4];
+  texture->GetQuad(combined, corners, nullptr);
+  float left = corners[0].x, top = corners[0].y, right = corners[0].x, bottom = corners[0].y;
+  for (const TVec2& corner : corners) {
+    left = std::min(left, corner.x);
+    top = std::min(top, corner.y);
+    right = std::max(right, corner.x);
+    bottom = std::max(bottom, corner.y);
+  }
+  return TRect(TruncateToInt(left), TruncateToInt(top), TruncateToInt(right),
+               TruncateToInt(bottom));
+}
+
 TRect TSprite::GetBounds(const TDrawParams& parentParams, int depth) {
   const TDrawParams combined = CombineParams(parentParams);
-  TRect bounds = kEmptyBounds;
-  if (texture) {
-    TVec2 corners[4];
-    texture->GetQuad(combined, corners, nullptr);
-    float left = corners[0].x, top = corners[0].y, right = corners[0].x, bottom = corners[0].y;
-    for (const TVec2& corner : corners) {
-      left = std::min(left, corner.x);
-      top = std::min(top, corner.y);
-      right = std::max(right, corner.x);
-      bottom = std::max(bottom, corner.y);
-    }
-    bounds = TRect(TruncateToInt(left), TruncateToInt(top), TruncateToInt(right),
-                   TruncateToInt(bottom));
-  }
+  TRect bounds = GetOwnBounds(combined);
   if (depth == 0) return bounds;
   for (size_t i = 0; i < children.size(); ++i) {
     const std::shared_ptr<TSprite> child = children[i];

@@ -87,6 +87,11 @@ class TSprite : public std::enable_shared_from_this<TSprite> {
   TSprite* GetParent() const { return parent; }
   const std::vector<std::shared_ptr<TSprite>>& GetChildren() const { return children; }
 
+ protected:
+  // The extent of the sprite's own texture drawn with the combined parameters; kEmptyBounds
+  // without a texture.
+  virtual TRect GetOwnBounds(const TDrawParams& combined);
+
  private:
   TSprite* parent = nullptr;
   bool visible = true;
