@@ -69,8 +69,8 @@ int List(const std::string& path) {
          data.maskName.c_str(), data.regX, data.regY, data.width, data.height);
   for (size_t i = 0; i < data.frames.size(); ++i) {
     const TAnimationFrame& f = data.frames[i];
-    printf("frame %zu \"%s\" %d %d %d %d reg %d %d alpha %g", i, f.name.c_str(), f.x, f.y, f.w,
-           f.h, f.regX, f.regY, f.alpha);
+    printf("frame %zu \"%s\" %d %d %d %d reg %d %d alpha %g", i, f.name.c_str(), f.x, f.y, f.w, f.h,
+           f.regX, f.regY, f.alpha);
     if (f.HasTransform()) {
       printf(" xform %g %g %g %g %g %g", f.transform[0], f.transform[1], f.transform[2],
              f.transform[3], f.transform[4], f.transform[5]);
@@ -101,8 +101,8 @@ int Write(const std::string& in, const std::string& out) {
   const std::shared_ptr<TAnimatedTexture> texture = Read(in);
   if (!texture) return 1;
   std::string bytes;
-  const bool built = ani ? BuildAni(texture->GetData(), bytes)
-                         : BuildAnm(texture->GetData(), kAnmVersion, bytes);
+  const bool built =
+      ani ? BuildAni(texture->GetData(), bytes) : BuildAnm(texture->GetData(), kAnmVersion, bytes);
   if (!built) {
     fprintf(stderr, "kxanim: %s has a text or a count too long for %s\n", in.c_str(), out.c_str());
     return 1;

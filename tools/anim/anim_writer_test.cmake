@@ -39,9 +39,10 @@ foreach(expected
   endif()
 endforeach()
 # The .anm keeps frames and the script, and has no timelines.
-string(REGEX MATCHALL "frame [0-9][^\n]*" frames_xml "${from_xml}")
-string(REGEX MATCHALL "frame [0-9][^\n]*" frames_anm "${from_anm}")
-if(NOT frames_anm STREQUAL frames_xml)
+string(REGEX MATCHALL "\nframe [0-9][^\n]*" frames_xml "\n${from_xml}")
+string(REGEX MATCHALL "\nframe [0-9][^\n]*" frames_anm "\n${from_anm}")
+list(LENGTH frames_xml frame_count)
+if(NOT frame_count EQUAL 3 OR NOT frames_anm STREQUAL frames_xml)
   message(FATAL_ERROR "the .anm frames differ:\n${from_anm}")
 endif()
 string(FIND "${from_anm}" "timeline" at)

@@ -4,8 +4,8 @@
 
 namespace FW51 {
 
-std::shared_ptr<TProxyTexture> TProxyTexture::Create(const str& name, int left, int top,
-                                                     int right, int bottom,
+std::shared_ptr<TProxyTexture> TProxyTexture::Create(const str& name, int left, int top, int right,
+                                                     int bottom,
                                                      const std::shared_ptr<TTexture>& source,
                                                      bool rotated) {
   if (!source || !source->IsSurface()) return nullptr;
@@ -38,10 +38,10 @@ void TProxyTexture::Draw(const TDrawParams& params) {
   TDrawParams copy = params;
   if (params.flags & TDrawParams::kUseSourceRect) {
     const TRect& r = params.sourceRect;
-    copy.sourceRect = rotated ? TRect(r.top + rect.left, r.left + rect.top, r.bottom + rect.left,
-                                      r.right + rect.top)
-                              : TRect(r.left + rect.left, r.top + rect.top, r.right + rect.left,
-                                      r.bottom + rect.top);
+    copy.sourceRect =
+        rotated
+            ? TRect(r.top + rect.left, r.left + rect.top, r.bottom + rect.left, r.right + rect.top)
+            : TRect(r.left + rect.left, r.top + rect.top, r.right + rect.left, r.bottom + rect.top);
   } else {
     copy.sourceRect = rect;
   }

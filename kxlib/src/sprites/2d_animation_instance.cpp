@@ -39,7 +39,8 @@ T2dAnimationInstance::T2dAnimationInstance(const std::shared_ptr<TAnimation>& an
     : TAnimationInstance(animation, clock),
       timeline(Get2dAnimation(animation)),
       lastTime(GetElapsedMilliseconds()),
-      luaKey(Format("0x%08x", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)))) {}
+      luaKey(Format("0x%08x", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)))) {
+}
 
 T2dAnimationInstance::~T2dAnimationInstance() {
   if (luaTableMade) RemoveLuaTable();
@@ -86,9 +87,9 @@ uint32_t T2dAnimationInstance::Update() {
       }
     }
 
-    int64_t delta = leftover ? *leftover
-                             : std::min<int64_t>(static_cast<int32_t>(now - lastTime),
-                                                 kMaxUpdateMilliseconds);
+    int64_t delta =
+        leftover ? *leftover
+                 : std::min<int64_t>(static_cast<int32_t>(now - lastTime), kMaxUpdateMilliseconds);
     leftover.reset();
     for (;;) {
       const T2dKeyFrame& keyFrame = CurrentKeyFrame();
@@ -166,7 +167,8 @@ int32_t T2dAnimationInstance::Step() {
         SetPaused(true);
         return 1;
       }
-      const int32_t wait = timeline ? timeline->GetKeyFrameDuration(keyFrame, frameTimeOverride) : 0;
+      const int32_t wait =
+          timeline ? timeline->GetKeyFrameDuration(keyFrame, frameTimeOverride) : 0;
       return wait == 0 ? 1 : wait;
     }
     case T2dKeyFrame::kJumpTo: {
@@ -218,7 +220,11 @@ bool T2dAnimationInstance::SwitchTimeline(const str& name) {
     const int close = name.FindChar('>', str::kBackward);
     const str timelineName =
         close > open ? name.Mid(open + 1, close - open - 1) : name.Mid(open + 1);
-    otherTexture = TAnimatedTexture::Get(name.Mid(0, open), false);
+    const str file = name.Mid(0, open);
+    // Returns from subroutines name the texture playing now: no need to look it up.
+    const std::shared_ptr<TAnimatedTexture> current = timeline ? timeline->GetTexture() : nullptr;
+    otherTexture =
+        current && current->GetName().Equals(file) ? current : TAnimatedTexture::Get(file, false);
     if (otherTexture) target = otherTexture->GetAnimation(timelineName);
   }
   if (!target) return false;

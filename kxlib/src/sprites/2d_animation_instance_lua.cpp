@@ -222,8 +222,7 @@ int32_t T2dAnimationInstance::RunLua(TScript& script, const T2dKeyFrame& keyFram
         SetPaused(true);
         result = 1;
       } else {
-        result = timeline ? timeline->ResolveFrameTime(TruncateToInt(delay), frameTimeOverride)
-                          : 0;
+        result = timeline ? timeline->ResolveFrameTime(TruncateToInt(delay), frameTimeOverride) : 0;
       }
     }
     if (frame != kNotGiven) {

@@ -31,7 +31,8 @@ T2dKeyFrame RunLua(const char* text, const char* name = "") {
   return Command(T2dKeyFrame::kRunLua, text, name);
 }
 
-std::shared_ptr<TKeyFramedAnimation> Timeline(int frameTime, std::initializer_list<T2dKeyFrame> keys,
+std::shared_ptr<TKeyFramedAnimation> Timeline(int frameTime,
+                                              std::initializer_list<T2dKeyFrame> keys,
                                               const char* name = "t") {
   auto timeline = std::make_shared<TKeyFramedAnimation>(name, frameTime);
   for (const T2dKeyFrame& key : keys) timeline->GetKeyFrames().Add(key);
@@ -110,7 +111,7 @@ TEST_F(T2dAnimationInstanceTest, DurationsAndLength) {
     int index;
     int32_t override;
     int32_t duration;
-  } cases[] = {{0, kTimeDefault, 100}, {1, kTimeDefault, 30}, {1, 7, 7},  {2, 7, 0},
+  } cases[] = {{0, kTimeDefault, 100}, {1, kTimeDefault, 30}, {1, 7, 7}, {2, 7, 0},
                {3, kTimeDefault, 0},   {4, kTimeDefault, 0},  {5, 7, 7}, {6, 7, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(timeline->GetKeyFrameDuration(timeline->KeyFrameAt(c.index), c.override), c.duration)
@@ -322,9 +323,8 @@ TEST_F(T2dAnimationInstanceTest, GosubAndReturnsubComeBackAfterTheCallingKeyfram
 
 TEST_F(T2dAnimationInstanceTest, TheLuaTableOfAnInstanceGoesWithIt) {
   Script();
-  auto timeline = Timeline(0, {RunLua("seen = thisAnim.current.a .. '/' .. thisAnim.current.kf"),
-                               Show(1, 100)},
-                           "main");
+  auto timeline = Timeline(
+      0, {RunLua("seen = thisAnim.current.a .. '/' .. thisAnim.current.kf"), Show(1, 100)}, "main");
   auto quiet = Play(Timeline(0, {Show(0, 100)}));
   EXPECT_EQ(Global("seen"), "nil");
   {
@@ -375,8 +375,8 @@ TEST_F(T2dAnimationInstanceTest, LuaCommandFields) {
       {"GotoFrame(4)", {3, 3}},
   };
   for (const auto& c : cases) {
-    auto instance = Play(Timeline(30, {Show(9, 20), RunLua(c.lua), Show(1), Show(2, 100, "two"),
-                                       Show(3, 100)}));
+    auto instance = Play(
+        Timeline(30, {Show(9, 20), RunLua(c.lua), Show(1), Show(2, 100, "two"), Show(3, 100)}));
     // Past the first keyframe.
     time.Advance(20);
     instance->Update();
@@ -402,8 +402,8 @@ TEST_F(T2dAnimationInstanceTest, LuaJumpsToUnknownNamesPause) {
   // "0" is keyframe 0; any other text whose number is 0 is a name.
   for (const auto& [target, paused] : {std::pair{"0", false}, {"zero", true}}) {
     Script().DoLuaString(str("target = '") + target + "'");
-    auto jumper = Play(Timeline(30, {Show(9, 20), RunLua("thisAnim.jumpto = target; thisAnim.delay = 10"),
-                                     Show(1, 100)}));
+    auto jumper = Play(Timeline(
+        30, {Show(9, 20), RunLua("thisAnim.jumpto = target; thisAnim.delay = 10"), Show(1, 100)}));
     After(*jumper, 20);
     After(*jumper, 10);
     EXPECT_EQ(jumper->IsPaused(), paused) << target;

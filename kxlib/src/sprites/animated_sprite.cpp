@@ -59,7 +59,8 @@ TRect TAnimatedSprite::GetBounds(const TDrawParams& parentParams, int depth) {
   if (setRegistration) {
     own.flags |= TDrawParams::kUseRegistration;
     const TPoint registration = animatedTexture->GetFrameRegistration(frame);
-    own.registration = TVec2(static_cast<float>(registration.x), static_cast<float>(registration.y));
+    own.registration =
+        TVec2(static_cast<float>(registration.x), static_cast<float>(registration.y));
   }
   ShowOwnFrame();
   const TRect bounds = TSprite::GetBounds(parentParams, depth);

@@ -30,7 +30,8 @@ constexpr TColor32 kBlue = TColor32FromRGBA(0, 0, 255, 255);
 constexpr TColor32 kWhite = TColor32FromRGBA(255, 255, 255, 255);
 
 // Eight 8 × 8 frames side by side, registration points at their centres; "main" shows frames
-// 1, 2, 3 for 100 ms each (frames of the file count from 1), "hop" switches to "anims/other.xml<run>".
+// 1, 2, 3 for 100 ms each (frames of the file count from 1), "hop" switches to
+// "anims/other.xml<run>".
 constexpr const char* kStripXml = R"X(<s><img name="strip.png"/><framelist>
   <frame x="0" w="8" h="8" regx="4" regy="4"/><frame x="8" w="8" h="8"/>
   <frame x="16" w="8" h="8"/><frame x="24" w="8" h="8"/><frame x="32" w="8" h="8"/>

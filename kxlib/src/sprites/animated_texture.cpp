@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <optional>
+#include <utility>
 
 #include "core/asset_manager.h"
 #include "core/file.h"
@@ -259,8 +259,7 @@ void TAnimatedTexture::BuildFrameTextures() {
         // texture's own names alone.
         name = AddAssetParams(base + Format("[%d]", static_cast<int>(i)), kFrameTextureOptions);
       }
-      texture = TProxyTexture::Create(name, frame.x, frame.y,
-                                      Clamp32(int64_t{frame.x} + frame.w),
+      texture = TProxyTexture::Create(name, frame.x, frame.y, Clamp32(int64_t{frame.x} + frame.w),
                                       Clamp32(int64_t{frame.y} + frame.h), data.sourceImage, false);
     } else if (const auto tile = TTileTextureDescriptor::FindByName(frame.name)) {
       texture = tile->GetTileTexture();
@@ -417,8 +416,8 @@ TPoint TAnimatedTexture::GetFrameRegistration(int frame) {
 TRect TAnimatedTexture::GetFrameRect(int frame) {
   if (frame < 0 || frame >= GetFrameCount()) return TRect();
   const TAnimationFrame& f = data.frames[static_cast<size_t>(frame)];
-  return TRect(Clamp32(-int64_t{f.regX}), Clamp32(-int64_t{f.regY}),
-               Clamp32(int64_t{f.w} - f.regX), Clamp32(int64_t{f.h} - f.regY));
+  return TRect(Clamp32(-int64_t{f.regX}), Clamp32(-int64_t{f.regY}), Clamp32(int64_t{f.w} - f.regX),
+               Clamp32(int64_t{f.h} - f.regY));
 }
 
 TRect TAnimatedTexture::GetBounds() {

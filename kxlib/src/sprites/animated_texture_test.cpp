@@ -279,7 +279,8 @@ TEST_F(AnimatedTextureTest, FailedLoadsKeepWhatWasRead) {
   Write("anims/broken.xml", "<s/>");
   const std::shared_ptr<TAnimatedTexture> broken = TAnimatedTexture::Get("anims/broken", true);
   EXPECT_EQ(broken->GetState(), TAsset::kLoadFailed);
-  EXPECT_EQ(lines, std::vector<std::string>{"Animation anims/broken.xml does not contain an img node"});
+  EXPECT_EQ(lines,
+            std::vector<std::string>{"Animation anims/broken.xml does not contain an img node"});
 }
 
 TEST_F(AnimatedTextureTest, TheAssetManagerMakesAnimatedTextures) {

@@ -245,9 +245,7 @@ void AddTimelines(TAnimatedTexture& texture, const str& path,
 
 // XML attribute readers.
 
-const char* Text(const TiXmlElement* element, const char* name) {
-  return element->Attribute(name);
-}
+const char* Text(const TiXmlElement* element, const char* name) { return element->Attribute(name); }
 
 str TextOr(const TiXmlElement* element, const char* name, const char* fallback) {
   const char* text = element->Attribute(name);

@@ -98,8 +98,8 @@ class AnimationFileTest : public testing::SpritesTest {
       EXPECT_EQ(TRect(a.x, a.y, a.w, a.h), TRect(e.x, e.y, e.w, e.h)) << i;
       EXPECT_EQ(TPoint(a.regX, a.regY), TPoint(e.regX, e.regY)) << i;
       EXPECT_EQ(a.alpha, alpha ? e.alpha : 1.0f) << i;
-      EXPECT_TRUE(std::equal(std::begin(a.transform), std::end(a.transform),
-                             std::begin(e.transform)))
+      EXPECT_TRUE(
+          std::equal(std::begin(a.transform), std::end(a.transform), std::begin(e.transform)))
           << i;
       ASSERT_EQ(a.points.size(), e.points.size()) << i;
       for (size_t p = 0; p < e.points.size(); ++p) {
@@ -433,9 +433,9 @@ TEST_F(AnimationFileTest, AnmDamageIsTraced) {
   const struct {
     size_t at;
     const char* trace;
-  } tags[] = {{0, "ERROR: Invalid .anm file anims/tag.anm -- bad ANIM tag at byte 0"},
-              {12 + 4 + 6 + 4 + 10,
-               "ERROR: Invalid .anm file anims/tag.anm -- bad IMGN tag at byte 36"}};
+  } tags[] = {
+      {0, "ERROR: Invalid .anm file anims/tag.anm -- bad ANIM tag at byte 0"},
+      {12 + 4 + 6 + 4 + 10, "ERROR: Invalid .anm file anims/tag.anm -- bad IMGN tag at byte 36"}};
   for (const auto& tag : tags) {
     std::string bad = bytes;
     bad[tag.at] = 'x';

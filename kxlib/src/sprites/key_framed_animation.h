@@ -19,12 +19,12 @@ inline constexpr int32_t kTimeDefault = -2;
 
 struct T2dKeyFrame {
   // Commands.
-  static constexpr int32_t kShowFrame = 0;          // show frame, then as kWait
-  static constexpr int32_t kJumpTo = 1;             // continue at the keyframe in the argument
-  static constexpr int32_t kSwitchToTimeline = 2;   // argument: "timeline" or "file<timeline>"
-  static constexpr int32_t kRunLua = 3;             // argument: Lua text
-  static constexpr int32_t kWait = 4;               // wait time, pause on kTimePause
-  static constexpr int32_t kComment = 5;            // nothing; go on at once
+  static constexpr int32_t kShowFrame = 0;         // show frame, then as kWait
+  static constexpr int32_t kJumpTo = 1;            // continue at the keyframe in the argument
+  static constexpr int32_t kSwitchToTimeline = 2;  // argument: "timeline" or "file<timeline>"
+  static constexpr int32_t kRunLua = 3;            // argument: Lua text
+  static constexpr int32_t kWait = 4;              // wait time, pause on kTimePause
+  static constexpr int32_t kComment = 5;           // nothing; go on at once
 
   int32_t time = kTimePause;
   int32_t frame = 0;  // texture frame, from 0

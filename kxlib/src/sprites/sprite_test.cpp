@@ -211,9 +211,14 @@ TEST_F(SpriteTest, GeometryPlacesTheSpriteAtTheRectanglesCentre) {
     const char* geometry;
     TVec2 position;
   } cases[] = {
-      {"100x50+10+20", {60, 45}}, {"100", {50, 0}},          {"100x50-10-20", {40, 5}},
-      {"0x10x8+1+2", {9, 6}},     {"100x50", {50, 25}},      {"7y", {3.5f, 0}},
-      {"", {0, 0}},               {"x", {0, 0}},
+      {"100x50+10+20", {60, 45}},
+      {"100", {50, 0}},
+      {"100x50-10-20", {40, 5}},
+      {"0x10x8+1+2", {9, 6}},
+      {"100x50", {50, 25}},
+      {"7y", {3.5f, 0}},
+      {"", {0, 0}},
+      {"x", {0, 0}},
   };
   for (const auto& c : cases) EXPECT_EQ(GeometryCentre(c.geometry), c.position) << c.geometry;
   auto sprite = TSprite::Create(0);

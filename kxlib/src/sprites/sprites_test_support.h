@@ -47,7 +47,8 @@ class SpritesTest : public FileSystemTest {
     } roots[] = {{"user:", kxtest::UserDir()}, {"cache:", kxtest::CacheDir()}};
     std::string path = kxtest::AssetDir() + "/" + name;
     for (const auto& root : roots) {
-      if (name.rfind(root.prefix, 0) == 0) path = root.folder + "/" + name.substr(root.prefix.size());
+      if (name.rfind(root.prefix, 0) == 0)
+        path = root.folder + "/" + name.substr(root.prefix.size());
     }
     ASSERT_TRUE(kxtest::WriteFile(path, bytes)) << name;
     ClearFileMap();
