@@ -18,6 +18,7 @@ add_custom_command(
 target_sources(kxlib_sprites PRIVATE ${kx_font_out}/builtin_font.cpp)
 
 if(TARGET kxlib_sprites_tests)
-  # The glyph comparison renders the same face through FreeType.
-  target_compile_definitions(kxlib_sprites_tests PRIVATE KX_DEJAVU_SANS="${KX_DEJAVU_SANS}")
+  # The glyph comparison renders the same face through FreeType; the font test reads the file.
+  target_compile_definitions(kxlib_sprites_tests PRIVATE
+    KX_DEJAVU_SANS="${KX_DEJAVU_SANS}" KX_DEFAULT_FONT="${KX_DEFAULT_FONT}")
 endif()

@@ -31,8 +31,8 @@ bool Keeps(const TTileAtlasIndex& index) {
 
 bool Same(const TTileAtlasIndex& a, const TTileAtlasIndex& b) {
   return a.rows == b.rows && a.columns == b.columns && a.tileNames == b.tileNames &&
-         a.cells == b.cells && a.firstPageSizes == b.firstPageSizes &&
-         a.pageSizes == b.pageSizes && a.pageNames == b.pageNames && a.pieces == b.pieces;
+         a.cells == b.cells && a.firstPageSizes == b.firstPageSizes && a.pageSizes == b.pageSizes &&
+         a.pageNames == b.pageNames && a.pieces == b.pieces;
 }
 
 }  // namespace

@@ -252,8 +252,8 @@ int List(const fs::path& path) {
   }
   for (int tile = 0; tile < index.GetTileCount(); ++tile) {
     const TTileAtlasPiece& first = index.GetPiece(tile, 0);
-    printf("tile %s %d %d\n", index.tileNames[static_cast<size_t>(tile)].c_str(),
-           first.tileWidth, first.tileHeight);
+    printf("tile %s %d %d\n", index.tileNames[static_cast<size_t>(tile)].c_str(), first.tileWidth,
+           first.tileHeight);
     for (int cell = 0; cell < index.GetCellCount(); ++cell) {
       const TTileAtlasPiece& p = index.GetPiece(tile, cell);
       printf("cell %d %d %d %d %d %d %d\n", p.page, p.x, p.y, p.width, p.height, p.offsetX,

@@ -6,10 +6,19 @@
 #include <utility>
 
 #include "platform/url_connection.h"
+#include "testing/test_support.h"
 
 namespace kxtest {
 
 constexpr const char kLoopback[] = "127.0.0.1";
+constexpr const char kCertificate[] = "kxlib/testing/testdata/loopback_cert.pem";
+constexpr const char kPrivateKey[] = "kxlib/testing/testdata/loopback_key.pem";
+
+std::unique_ptr<httplib::Server> MakeServer(bool tls) {
+  if (!tls) return std::make_unique<httplib::Server>();
+  return std::make_unique<httplib::SSLServer>(SourcePath(kCertificate).c_str(),
+                                              SourcePath(kPrivateKey).c_str());
+}
 
 std::string TRecordedRequest::Header(const std::string& name) const {
   const auto it = headers.find(name);  // httplib compares header names without case
@@ -20,11 +29,15 @@ bool TRecordedRequest::HasHeader(const std::string& name) const {
   return headers.find(name) != headers.end();
 }
 
-THttpServer::THttpServer() {
+THttpServer::THttpServer(bool tls) : mServer(MakeServer(tls)), mTls(tls) {
+  if (!mServer->is_valid()) {
+    std::fprintf(stderr, "THttpServer: the server could not be set up\n");
+    std::abort();
+  }
   // One request per connection: a connection kept alive would hold the server's end for the
   // keep-alive time.
-  mServer.set_keep_alive_max_count(1);
-  mPort = mServer.bind_to_any_port(kLoopback);
+  mServer->set_keep_alive_max_count(1);
+  mPort = mServer->bind_to_any_port(kLoopback);
   if (mPort <= 0) {
     std::fprintf(stderr, "THttpServer: cannot bind %s\n", kLoopback);
     std::abort();
@@ -35,7 +48,7 @@ THttpServer::~THttpServer() {
   Release();
   // httplib closes its socket only once serving, so a server never started starts first.
   Start();
-  mServer.stop();
+  mServer->stop();
   if (mThread.joinable()) mThread.join();
 }
 
@@ -52,14 +65,14 @@ THttpServer::THandler THttpServer::Recorded(THandler handler) {
 }
 
 void THttpServer::Get(const std::string& pattern, THandler handler) {
-  mServer.Get(pattern, Recorded(std::move(handler)));
+  mServer->Get(pattern, Recorded(std::move(handler)));
 }
 
 void THttpServer::Post(const std::string& pattern, THandler handler) {
   // Read through a content reader: httplib refuses form bodies above 8 KiB otherwise.
-  mServer.Post(pattern, [recorded = Recorded(std::move(handler))](
-                            const httplib::Request& request, httplib::Response& response,
-                            const httplib::ContentReader& reader) {
+  mServer->Post(pattern, [recorded = Recorded(std::move(handler))](
+                             const httplib::Request& request, httplib::Response& response,
+                             const httplib::ContentReader& reader) {
     httplib::Request whole = request;
     reader([&](const char* data, size_t length) {
       whole.body.append(data, length);
@@ -73,9 +86,9 @@ void THttpServer::Start() {
   if (mThread.joinable()) return;
   // The socket listens since the bind, so no request is lost before the thread runs; waiting
   // until it serves makes a stop right after the start reliable.
-  mThread = std::thread([this] { mServer.listen_after_bind(); });
+  mThread = std::thread([this] { mServer->listen_after_bind(); });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!mServer.is_running() && std::chrono::steady_clock::now() < deadline) {
+  while (!mServer->is_running() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
@@ -84,7 +97,9 @@ std::string THttpServer::Host() const {
   return std::string(kLoopback) + ":" + std::to_string(mPort);
 }
 
-std::string THttpServer::Url(const std::string& path) const { return "http://" + Host() + path; }
+std::string THttpServer::Url(const std::string& path) const {
+  return (mTls ? "https://" : "http://") + Host() + path;
+}
 
 std::vector<TRecordedRequest> THttpServer::Requests() const {
   std::lock_guard<std::mutex> lock(mMutex);

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,8 +30,9 @@ class THttpServer {
  public:
   using THandler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-  // Binds a free port on 127.0.0.1; serving starts with Start.
-  THttpServer();
+  // Binds a free port on 127.0.0.1; serving starts with Start. With tls the server speaks https
+  // with a self-signed certificate for 127.0.0.1 that no client trusts.
+  explicit THttpServer(bool tls = false);
   // Releases held handlers, stops serving and joins the thread.
   ~THttpServer();
   THttpServer(const THttpServer&) = delete;
@@ -40,14 +42,14 @@ class THttpServer {
   void Get(const std::string& pattern, THandler handler);
   void Post(const std::string& pattern, THandler handler);
   // The underlying server, for anything else (also before Start).
-  httplib::Server& Raw() { return mServer; }
+  httplib::Server& Raw() { return *mServer; }
 
   void Start();
 
   int Port() const { return mPort; }
   // "127.0.0.1:<port>"
   std::string Host() const;
-  // "http://127.0.0.1:<port>" followed by the path (which starts with "/").
+  // "http://127.0.0.1:<port>" (https with tls) followed by the path (which starts with "/").
   std::string Url(const std::string& path) const;
 
   // The requests recorded so far, oldest first.
@@ -60,7 +62,8 @@ class THttpServer {
  private:
   THandler Recorded(THandler handler);
 
-  httplib::Server mServer;
+  std::unique_ptr<httplib::Server> mServer;
+  bool mTls;
   int mPort = -1;
   std::thread mThread;
   mutable std::mutex mMutex;

@@ -14,7 +14,15 @@
 #include "core/string_table.h"
 #include "core/thread.h"
 #include "core/xml_document.h"
+#include "platform/first_peek_handler.h"
 #include "platform/platform_data.h"
+#include "platform/post_settings.h"
+#include "windows/game_state.h"
+#include "render/renderer.h"
+#include "render/texture.h"
+#include "sound/ima4_data_source.h"
+#include "sound/ogg_data_source.h"
+#include "sound/sound_manager.h"
 
 namespace FW51 {
 namespace {
@@ -156,7 +164,7 @@ void TPlatform::StartUp() {
     const char* text = element->GetText();
     SetSetting(element->Value(), text ? text : "");
   }
-  // The textures load their flags ("textureflags.xml") here once the renderer exists.
+  TTexture::LoadTextureFlags();
 }
 
 void TPlatform::UpdateCheatMode() {
@@ -210,9 +218,9 @@ TPlatform::TPlatform(TPlatformData* platformData) : data(platformData) {
     SetFolders(data->userFolder, data->commonFolder, data->desktopFolder, data->cacheFolder);
 
   if (GetSettingBool(kFirstPeek)) SetFirstPeek(true);
-  // When "firstpeek" is on, or else posting is allowed (the post-settings check without
-  // fetching), the play-test logger is made and added to the game state's handlers here once
-  // those exist.
+  if (GetSettingBool(kFirstPeek) || PostSettings(false)) {
+    TGameState::AddHandler(new TFirstPeekHandler);
+  }
 
   // Registered before the scan so that a file of the same name in the assets replaces it.
   AddMemoryFile(kSystemCursorName, kSystemCursorPng, sizeof kSystemCursorPng);
@@ -227,12 +235,10 @@ TPlatform::TPlatform(TPlatformData* platformData) : data(platformData) {
   SetSetting(kGameName, gameName);
   SetSetting(kVersion, gameVersion);
 
-  // The sound data sources for "ogg" and "caf" are registered here once the sound manager
-  // exists.
+  RegisterSoundSource("ogg", &TOggDataSourceBuilder::GetInstance());
+  RegisterSoundSource("caf", &TIma4DataSourceBuilder::GetInstance());
   if (data && data->assetManager) data->assetManager->Idle();
-  if (GetSettingBool(kNoFlipCenter)) {
-    // The textures switch to their no-flip-centre mode here once the renderer exists.
-  }
+  if (GetSettingBool(kNoFlipCenter)) TTexture::SetNoFlipCenter();
 }
 
 TPlatform::~TPlatform() {
@@ -242,7 +248,9 @@ TPlatform::~TPlatform() {
     data->windowManager = nullptr;
     data->taskList.Clear();
   }
-  // Deleted here once they exist: the small-vector drawing, the renderer, the sound manager.
+  // The small-vector drawing is deleted here once it exists.
+  TRenderer::DeleteInstance();
+  delete TSoundManager::GetInstance();
   gInstance.store(nullptr);
   if (data) {
     delete data->stringTable;
@@ -252,8 +260,7 @@ TPlatform::~TPlatform() {
     delete data;
     data = nullptr;
   }
-  // Posted here once the HTTP client exists: the exit statistics, when the post-settings check
-  // with fetching allows it.
+  if (PostSettings(true)) PostExitStats();
   ClearSettings();
   ClearFileMap();
   ParseExclusionList("-*", 1);

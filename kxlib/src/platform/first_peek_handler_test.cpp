@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "core/asset_manager.h"
 #include "core/file_test_fixture.h"
 #include "core/platform.h"
+#include "core/string_table.h"
+#include "platform/platform_data.h"
 #include "windows/clock.h"
 #include "windows/game_state.h"
 
@@ -189,6 +194,38 @@ TEST_F(FirstPeekHandlerTest, ARefusedFolderWritesNothing) {
   Offer(handler, {{"outputfile", "play.csv"}, {"userdatadir", kxtest::UserDir().c_str()}});
   Offer(handler, {{"begin-status", "S"}, {"end-status", ""}});
   EXPECT_EQ(LogLines(User("play.csv")), (std::vector<std::string>{"S|"}));
+}
+
+// The platform adds the play-test logger when "firstpeek" is on or posting is allowed.
+TEST_F(FirstPeekHandlerTest, ThePlatformAddsTheLoggerWhenAsked) {
+  const struct {
+    const char* setting;
+    const char* postSettings;  // "user:postsettings.xml", null for none
+    bool logged;
+  } cases[] = {
+      {"firstpeek", nullptr, true},
+      {"postmetrics", nullptr, true},
+      {"postmetrics", "<disablepostmetrics until=\"-1\"/>", false},
+      {"nothing", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(Log());
+    std::filesystem::remove(User("postsettings.xml"));
+    if (c.postSettings) ASSERT_TRUE(kxtest::WriteFile(User("postsettings.xml"), c.postSettings));
+    TPlatform::SetSetting(c.setting, "1");
+    TPlatform::SetSetting("site", "127.0.0.1:1");
+    auto platform = std::make_unique<TPlatform>(
+        new TPlatformData(nullptr, new TAssetManager, new TStringTable));
+    TPlatform::SetSetting("postmetrics", "0");  // nothing is fetched at the end
+    TGameState* state = TGameState::GetInstance();
+    state->SetState("userdatadir", kxtest::UserDir().c_str());
+    state->SetState("begin-status", "Started");
+    state->SetState("end-status", "Started");
+    EXPECT_EQ(LogLines(Log()).size(), c.logged ? 1u : 0u) << c.setting;
+    TGameState::DestroyInstance();
+    platform.reset();
+    SetFirstPeek(false);
+  }
 }
 
 }  // namespace

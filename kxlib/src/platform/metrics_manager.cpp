@@ -50,13 +50,17 @@ str Setting(const char* name, const str& fallback) { return TPlatform::GetSettin
 }  // namespace
 
 TMetricsManager::TMetricsManager(const str& metricsFile) : metricsFile(metricsFile) {
-  // The Lua functions "RecordMetric", "FlushMetrics" and "PostMetrics" are registered with the
-  // window script once it exists.
+  // The Lua functions are registered with the window manager's script here once it exists.
   FW51::TFile file;
   if (file.Open(metricsFile, FW51::kFileModeRead)) LoadRecords(file, records);
 }
 
 TMetricsManager::~TMetricsManager() { FlushMetrics(); }
+
+TMetricsManager* TMetricsManager::GetInstance() {
+  const TPlatform* platform = TPlatform::GetInstance();
+  return platform ? platform->GetMetricsManager() : nullptr;
+}
 
 void TMetricsManager::LoadRecords(FW51::TFile& file, std::deque<str>& out) {
   const int64_t length = file.GetLength();

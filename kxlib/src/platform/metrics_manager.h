@@ -8,9 +8,12 @@
 #include "core/str.h"
 #include "platform/simple_http.h"
 
+struct lua_State;
+
 namespace FW51 {
 class TFile;
-}
+class TLuaTable;
+}  // namespace FW51
 
 class TMetricsManager {
  public:
@@ -34,6 +37,13 @@ class TMetricsManager {
   // keeps them), then starts a requested one.
   void Idle();
 
+  // The manager of the platform object; null when there is none.
+  static TMetricsManager* GetInstance();
+
+  // Binds the globals RecordMetric(name, table), FlushMetrics() and PostMetrics() to this
+  // manager; it must outlive the state.
+  void RegisterLuaFunctions(lua_State* state);
+
   // The post body with the oldest records, at most "metricslimit" of them; count receives how
   // many it holds.
   FW51::str BuildBody(int& count) const;
@@ -44,6 +54,9 @@ class TMetricsManager {
   bool IsPosting() const { return posting; }
 
  private:
+  // RecordMetric for Lua: the table as JSON text.
+  void LuaRecordMetric(FW51::str name, FW51::TLuaTable* table);
+
   std::deque<FW51::str> records;
   FW51::TSimpleHttp client;
   FW51::str metricsFile;

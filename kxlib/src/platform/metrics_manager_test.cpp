@@ -12,6 +12,7 @@
 #include "core/platform.h"
 #include "platform/platform_data.h"
 #include "testing/http_server.h"
+#include "windows/script.h"
 
 namespace {
 
@@ -235,6 +236,25 @@ TEST_F(MetricsManagerTest, FlushingReplacesTheFileWholeOrDeletesIt) {
     EXPECT_TRUE(manager.GetRecords().empty());
   }
   EXPECT_FALSE(std::filesystem::exists(User("metrics.dat")));
+}
+
+TEST_F(MetricsManagerTest, ScriptsRecordFlushAndPost) {
+  TPlatform::SetSetting("metricsurl", server.Url("/record").c_str());
+  TMetricsManager manager("user:metrics.dat");
+  FW51::TScript script;
+  manager.RegisterLuaFunctions(script.GetLuaState());
+  script.DoLuaString("RecordMetric('level \"2\"', { score = 12 }) FlushMetrics() PostMetrics()");
+  ASSERT_EQ(manager.GetRecords().size(), 1u);
+  const std::string record = manager.GetRecords()[0].c_str();
+  EXPECT_NE(record.find("name=\"level \"2\"\", { \"score\":12 }}"), std::string::npos) << record;
+  EXPECT_TRUE(std::filesystem::exists(User("metrics.dat")));
+  FinishPost(manager);
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_TRUE(manager.GetRecords().empty());
+}
+
+TEST_F(MetricsManagerTest, WithoutAPlatformThereIsNoManager) {
+  EXPECT_EQ(TMetricsManager::GetInstance(), nullptr);
 }
 
 }  // namespace

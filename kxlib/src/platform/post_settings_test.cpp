@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/asset_manager.h"
 #include "core/file_test_fixture.h"
 #include "core/platform.h"
+#include "core/string_table.h"
 #include "platform/platform_data.h"
 #include "testing/http_server.h"
 
@@ -165,6 +167,30 @@ TEST_F(PostSettingsTest, AnEmptyOrMissingLogSendsNothing) {
   PostExitStats();
   ASSERT_TRUE(kxtest::WriteFile(User("metrics.txt"), ""));
   PostExitStats();
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(PostSettingsTest, ThePlatformPostsTheExitStatisticsAtItsEnd) {
+  ASSERT_TRUE(kxtest::WriteFile(User("metrics.txt"), "Games Played,x\r\n"));
+  auto platform =
+      std::make_unique<TPlatform>(new TPlatformData(nullptr, new TAssetManager, new TStringTable));
+  AllowPosting();
+  TPlatform::SetSetting("gamename", "nelotable");
+  TPlatform::SetSetting("kxgamehandle", "nelo");
+  platform.reset();
+  const std::vector<kxtest::TRecordedRequest> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].target, "/servlet/postSettings?game=nelotable");
+  EXPECT_EQ(requests[1].target, "/servlet/exitStats");
+  EXPECT_EQ(requests[1].body.substr(0, 31), "game=nelo&game_version=1.0.0&ga");
+}
+
+TEST_F(PostSettingsTest, ThePlatformPostsNothingByDefault) {
+  ASSERT_TRUE(kxtest::WriteFile(User("metrics.txt"), "Games Played,x\r\n"));
+  auto platform =
+      std::make_unique<TPlatform>(new TPlatformData(nullptr, new TAssetManager, new TStringTable));
+  TPlatform::SetSetting("site", server.Host().c_str());
+  platform.reset();
   EXPECT_TRUE(server.Requests().empty());
 }
 

@@ -251,6 +251,26 @@ TEST_F(SimpleHttpTest, SendingAgainRestartsTheTransfer) {
   EXPECT_EQ(Reply(client), "held 2");
 }
 
+// A server whose certificate nobody vouches for is refused, though it answers.
+TEST_F(SimpleHttpTest, CertificatesAreChecked) {
+  kxtest::THttpServer secure(true);
+  secure.Get("/echo", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("secret", "text/plain");
+  });
+  secure.Start();
+  httplib::SSLClient trusting("127.0.0.1", secure.Port());
+  trusting.enable_server_certificate_verification(false);
+  const httplib::Result answer = trusting.Get("/echo");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->body, "secret");
+
+  TSimpleHttp client;
+  client.Request(secure.Url("/echo").c_str(), false, "");
+  client.Send();
+  EXPECT_EQ(Finish(client), 2);
+  EXPECT_EQ(client.GetReplyData(), nullptr);
+}
+
 TEST_F(SimpleHttpTest, RedirectsAreFollowed) {
   TSimpleHttp client;
   client.Request(server.Url("/moved").c_str(), false, "");

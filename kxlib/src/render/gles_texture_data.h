@@ -35,6 +35,9 @@ class TGLESTextureData : public TTextureData, public TGLTexture {
   // Decodes a WebP file straight into a GL texture (16-bit: 4-4-4-4 with alpha, else 5-6-5).
   // False, with a trace line, when it cannot be read or is too large for GL.
   bool LoadWebP(const str& file, bool sixteenBit) override;
+  // Reads a PVR file (PVRTC decoded to RGBA) into a GL texture, or into slow pixels for a slow
+  // texture. False, with a trace line, when it cannot be read. (Defined with the PVR reader.)
+  bool LoadPVR(const str& file, const str& mask) override;
 
   // Makes the storage for width x height in the GL format and type: slow pixels when the size
   // passes the maximum texture size (or the texture is slow), else a GL texture of

@@ -418,9 +418,8 @@ TEST_F(GLESTextureDataTest, PVRFilesAndPVRTCUploadsAreRefused) {
   TTraceLines trace;
   TGLESTextureData data;
   EXPECT_FALSE(data.LoadPVR("a.pvr", "b.pvr"));
-  EXPECT_TRUE(trace.Has(
-      "PVR textures can not be loaded on devices other than iPhone. Color = a.pvr\tAlpha = "
-      "b.pvr"));
+  // The GL data reads PVR files itself; a missing one is reported by the reader.
+  EXPECT_TRUE(trace.Has("Failed to open texture a.pvr"));
 
   data.specification = "c.pvr";
   data.Allocate(8, 8, false, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0);

@@ -63,6 +63,11 @@ class TTextureData {
   virtual bool LoadPVR(const str& file, const str& mask);
   virtual bool LoadWebP(const str& file, bool sixteenBit);
 
+  // Fills the data from the image files of a texture specification and an alpha-mask path
+  // (may be empty): resolves, decodes, merges the mask, allocates and uploads. False when there
+  // is no such file or it cannot be decoded or stored. (Defined with the surface textures.)
+  static bool LoadFromSpec(TTextureData& data, const str& specification, const str& maskPath);
+
   // The texture specification (image name and options); empty for blank textures.
   str specification;
   // The resolved alpha-mask image; empty when none.

@@ -31,8 +31,7 @@ constexpr const char* kTalInName = ".tal";
 // Little-endian reads that stop at the end of the data.
 class TReader {
  public:
-  TReader(const void* data, size_t size)
-      : mBytes(static_cast<const uint8_t*>(data)), mSize(size) {}
+  TReader(const void* data, size_t size) : mBytes(static_cast<const uint8_t*>(data)), mSize(size) {}
 
   bool Has(size_t count) const { return count <= mSize - mPos; }
 
@@ -249,9 +248,9 @@ std::string TTileAtlasIndex::Write() const {
   PutInt32(out, static_cast<int32_t>(pieces.size()));
   for (const TTileAtlasPiece& piece : pieces) {
     PutInt32(out, piece.unused);
-    for (int16_t value : {piece.x, piece.y, piece.tileWidth, piece.tileHeight, piece.extra[0],
-                          piece.extra[1], piece.offsetX, piece.offsetY, piece.width,
-                          piece.height, piece.page, int16_t{0}}) {
+    for (int16_t value :
+         {piece.x, piece.y, piece.tileWidth, piece.tileHeight, piece.extra[0], piece.extra[1],
+          piece.offsetX, piece.offsetY, piece.width, piece.height, piece.page, int16_t{0}}) {
       PutInt16(out, value);
     }
   }

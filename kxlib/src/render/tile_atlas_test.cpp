@@ -107,7 +107,8 @@ class TileAtlasTest : public testing::FileSystemTest {
 
   std::shared_ptr<TTileAtlas> LoadAtlas(const std::string& folder, const TTileAtlasIndex& index) {
     AddFile(folder + "/coords.tal", index.Write());
-    std::shared_ptr<TAsset> asset = manager.LoadAsset((folder + "/coords.tal").c_str(), true, false);
+    std::shared_ptr<TAsset> asset =
+        manager.LoadAsset((folder + "/coords.tal").c_str(), true, false);
     if (!asset || !asset->IsKindOf(TTileAtlas::ClassId())) return nullptr;
     return std::static_pointer_cast<TTileAtlas>(asset);
   }
@@ -267,8 +268,9 @@ TEST_F(TileAtlasTest, AMissingIndexFailsSilentlyAndABadOneWithATraceLine) {
   ASSERT_NE(bad, nullptr);
   EXPECT_EQ(bad->GetState(), TAsset::kLoadFailed);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "TTileAtlas: bad/coords.tal is not a valid tile atlas index: a page size "
-                      "below 1");
+  EXPECT_EQ(lines[0],
+            "TTileAtlas: bad/coords.tal is not a valid tile atlas index: a page size "
+            "below 1");
   EXPECT_EQ(TTileTextureDescriptor::FindByName("badtile"), nullptr);
 }
 
@@ -321,8 +323,8 @@ TEST_F(TileAtlasTest, CopyPlacesEachPieceInItsCell) {
   ASSERT_EQ(page->copies.size(), 6u);
   // Cells are 32 wide and 32 high; the second piece sits at (2, 6) in its cell.
   const TCopyPage::TCopy expected[] = {
-      {100, 200, {0, 0, 32, 32}},  {134, 206, {32, 16, 62, 36}}, {164, 200, {0, 0, 32, 32}},
-      {102, 238, {32, 16, 62, 36}}, {132, 232, {0, 0, 32, 32}},  {166, 238, {32, 16, 62, 36}},
+      {100, 200, {0, 0, 32, 32}},   {134, 206, {32, 16, 62, 36}}, {164, 200, {0, 0, 32, 32}},
+      {102, 238, {32, 16, 62, 36}}, {132, 232, {0, 0, 32, 32}},   {166, 238, {32, 16, 62, 36}},
   };
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(page->copies[i].x, expected[i].x) << i;
@@ -373,8 +375,8 @@ class TileDrawTest : public TileAtlasTest {
     std::vector<uint8_t> pixels(32 * 32 * 4);
     for (int y = 0; y < 32; ++y) {
       for (int x = 0; x < 32; ++x) {
-        const std::array<uint8_t, 4> colour = y < 16 ? (x < 16 ? kRed : kGreen)
-                                                     : (x < 16 ? kBlue : kWhite);
+        const std::array<uint8_t, 4> colour =
+            y < 16 ? (x < 16 ? kRed : kGreen) : (x < 16 ? kBlue : kWhite);
         std::copy(colour.begin(), colour.end(), pixels.begin() + (y * 32 + x) * 4);
       }
     }

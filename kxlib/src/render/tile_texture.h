@@ -61,9 +61,8 @@ class TTileTexture : public TTexture {
   // the cache holds none.
   static std::shared_ptr<TTileTexture> Find(const str& name, bool load);
   // Find, else a new tile texture of the descriptor, cached under the name cut at its last ".".
-  static std::shared_ptr<TTileTexture> Get(const str& name,
-                                           const std::shared_ptr<TTileTextureDescriptor>& descriptor,
-                                           bool load);
+  static std::shared_ptr<TTileTexture> Get(
+      const str& name, const std::shared_ptr<TTileTextureDescriptor>& descriptor, bool load);
   // The cell grid of a draw whose quad has these corners (top left, top right, bottom right,
   // bottom left): a step is the tile size divided by the cells (integer division), negative
   // when the quad is mirrored on that axis.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -192,10 +191,8 @@ TEST_F(VecFontTest, BuiltinFontCoversLatinTextAndIsTheDefaultFontFile) {
   EXPECT_GT(font.GetDescent(), 10.0f);
   EXPECT_TRUE(mLines.empty());
 
-  const char* binary = std::getenv("KX_BINARY_DIR");
-  ASSERT_NE(binary, nullptr);
   std::string file;
-  ASSERT_TRUE(kxtest::ReadFile(std::string(binary) + "/assets/fonts/default.mvec", file));
+  ASSERT_TRUE(kxtest::ReadFile(KX_DEFAULT_FONT, file));
   EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.end()),
             std::vector<uint8_t>(data.begin(), data.end()));
 }

@@ -12,9 +12,10 @@ constexpr int kCountPrefixLength = 2;
 
 TGameState* gInstance = nullptr;
 
+// Never destroyed: handlers registered and not yet deleted stay reachable until the end.
 std::vector<TGameStateHandler*>& Handlers() {
-  static std::vector<TGameStateHandler*> handlers;
-  return handlers;
+  static auto* handlers = new std::vector<TGameStateHandler*>;
+  return *handlers;
 }
 
 }  // namespace
