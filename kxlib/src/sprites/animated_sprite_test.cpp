@@ -9,6 +9,8 @@
 
 #include "core/color32.h"
 #include "render/renderer.h"
+#include "render/surface_texture.h"
+#include "render/test_images.h"
 #include "sprites/2d_animation_instance.h"
 #include "sprites/animated_texture.h"
 #include "sprites/key_framed_animation.h"
@@ -322,6 +324,45 @@ TEST_F(AnimatedSpriteDrawTest, ShowsTheFrameTheTimelineIsOn) {
   sprite->StopAnimation();
   sprite->SetFrame(0);
   EXPECT_EQ(Frame(), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+}
+
+TEST_F(AnimatedSpriteDrawTest, TheFilesMaskMakesTheSheetsAlpha) {
+  // A red 8 × 4 sheet and a mask whose left half is black (transparent).
+  testing::TPngSpec image;
+  image.width = 8;
+  image.height = 4;
+  image.colorType = PNG_COLOR_TYPE_RGB;
+  for (int i = 0; i < 32; ++i) image.rows.insert(image.rows.end(), {255, 0, 0});
+  testing::TPngSpec mask = image;
+  mask.rows.clear();
+  for (int i = 0; i < 32; ++i) {
+    const uint8_t level = i % 8 < 4 ? 0 : 255;
+    mask.rows.insert(mask.rows.end(), {level, level, level});
+  }
+  Write("anims/red.png", testing::EncodePng(image));
+  Write("anims/redmask.png", testing::EncodePng(mask));
+  Write("anims/masked.xml", R"X(<s><img name="red.png" mask="redmask.png"/>
+    <framelist><frame w="8" h="4" regx="4" regy="2"/></framelist></s>)X");
+  const auto texture = TAnimatedTexture::Get("anims/masked", true);
+  ASSERT_EQ(texture->GetState(), TAsset::kLoaded);
+  const auto source = std::dynamic_pointer_cast<TSurfaceTexture>(texture->GetData().sourceImage);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->GetData()->maskPath, str("anims/redmask.png"));
+  EXPECT_TRUE(texture->HasAlpha());
+
+  sprite = TAnimatedSprite::Create(0);
+  sprite->SetTexture(texture);
+  sprite->SetPosition(TVec2(20, 30));
+  EXPECT_TRUE(renderer->BeginDraw());
+  {
+    TBegin2dGuard in2d(renderer->Begin2d());
+    renderer->FillRect(TRect(0, 0, kWidth - 1, kHeight - 1), TColor(0, 0, 1, 1), nullptr);
+    sprite->Draw(origin, -1);
+  }
+  renderer->EndDraw();
+  const kxtest::TImage pixels = kxtest::ReadPixels(0, 0, kWidth, kHeight, true);
+  EXPECT_EQ(pixels.At(17, 29), (std::array<uint8_t, 4>{0, 0, 255, 255}));  // masked out
+  EXPECT_EQ(pixels.At(22, 29), (std::array<uint8_t, 4>{255, 0, 0, 255}));
 }
 
 }  // namespace

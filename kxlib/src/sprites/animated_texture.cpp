@@ -10,6 +10,7 @@
 #include "core/format.h"
 #include "core/platform.h"
 #include "render/proxy_texture.h"
+#include "render/surface_texture.h"
 #include "render/tile_atlas.h"
 #include "render/tile_texture.h"
 #include "sprites/key_framed_animation.h"
@@ -31,8 +32,6 @@ constexpr const char* kMaskedSourceOptions = "?alpha,noqueue";
 constexpr const char* kXmlExtension = ".xml";
 constexpr const char* kAniExtension = ".ani";
 constexpr const char* kAnmExtension = ".anm";
-// Image files a mask name may stand for, besides the name itself.
-constexpr const char* kImageExtensions[] = {".pv7", ".pvz", ".pvr", ".wbp", ".jpg", ".png", ".jp2"};
 
 std::optional<bool> gOldScript;
 
@@ -57,13 +56,6 @@ bool EndsWith(const str& text, const char* suffix, str::TSearchFlags flags = 0) 
   const str tail(suffix);
   const int length = text.Length();
   return length >= tail.Length() && text.Mid(length - tail.Length()).Compare(tail, flags) == 0;
-}
-
-bool ImageFileExists(const str& name) {
-  if (name.IsEmpty()) return false;
-  if (FileExists(name)) return true;
-  return std::any_of(std::begin(kImageExtensions), std::end(kImageExtensions),
-                     [&](const char* extension) { return FileExists(name + extension); });
 }
 
 int32_t Clamp32(int64_t value) {
@@ -128,7 +120,8 @@ std::shared_ptr<TAnimatedTexture> TAnimatedTexture::Get(const str& name, bool lo
       return std::static_pointer_cast<TAnimatedTexture>(cached);
     }
   }
-  if (HasOption(resolved, kOptionMask) && !ImageFileExists(OptionValue(resolved, kOptionMask))) {
+  if (HasOption(resolved, kOptionMask) &&
+      TSurfaceTexture::ResolveImageFile(OptionValue(resolved, kOptionMask)).IsEmpty()) {
     return nullptr;
   }
   std::shared_ptr<TAnimatedTexture> texture = Create(resolved, load);
@@ -218,17 +211,18 @@ bool TAnimatedTexture::LoadSourceImage() {
     return true;
   }
 
+  // TTexture::Get: a cached texture of the name, else the image file's surface texture.
   std::shared_ptr<TTexture> source;
   if (data.maskName.IsEmpty()) {
     source = TTexture::Get(data.folder + image + kSourceOptions + extra);
     if (!source) source = TTexture::Get(image + kSourceOptions + extra);
   } else {
-    // The file's mask travels as the image's "mask=" option.
-    const auto masked = [&](const str& imagePath, const str& maskPath) {
-      return TTexture::Get(imagePath + kMaskedSourceOptions + extra + "," + kOptionMask + maskPath);
-    };
-    source = masked(data.folder + image, data.folder + data.maskName);
-    if (!source) source = masked(image, data.maskName);
+    source = TSurfaceTexture::GetMasked(data.folder + image + kMaskedSourceOptions + extra,
+                                        data.folder + data.maskName, false);
+    if (!source) {
+      source =
+          TSurfaceTexture::GetMasked(image + kMaskedSourceOptions + extra, data.maskName, false);
+    }
   }
   if (!source) return false;
 

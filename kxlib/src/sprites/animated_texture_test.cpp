@@ -233,11 +233,11 @@ TEST_F(AnimatedTextureTest, TheImageOptionReplacesTheFilesImage) {
 TEST_F(AnimatedTextureTest, TheFilesMaskGoesWithTheImage) {
   Write("anims/masked.xml", R"(<s><img name="walk.png" mask="walkmask.png"/>
     <framelist><frame w="4" h="4"/></framelist></s>)");
-  const std::shared_ptr<TAnimatedTexture> texture = TAnimatedTexture::Get("anims/masked", true);
+  // Without the mask's file there is no source image.
+  Write("anims/walk.png", "not decoded here");
+  std::shared_ptr<TAnimatedTexture> texture = TAnimatedTexture::Get("anims/masked", true);
   EXPECT_EQ(texture->GetState(), TAsset::kLoadFailed);
-  EXPECT_EQ(sheets.asked,
-            (std::vector<std::string>{"anims/walk.png?alpha,noqueue,mask=anims/walkmask.png",
-                                      "walk.png?alpha,noqueue,mask=walkmask.png"}));
+  EXPECT_EQ(manager.GetAsset("anims/walk.png?alpha,noqueue?mask=anims/walkmask.png"), nullptr);
 }
 
 TEST_F(AnimatedTextureTest, FramesNamedAfterTheirFrames) {
