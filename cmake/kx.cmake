@@ -31,9 +31,7 @@ function(kx_add_test_program name)
   target_link_libraries(${name} PRIVATE ${ARG_LINK} kxtesting)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      ENVIRONMENT "KX_SOURCE_DIR=${CMAKE_SOURCE_DIR};KX_BINARY_DIR=${CMAKE_BINARY_DIR}"
-      LABELS unit)
+    PROPERTIES LABELS unit)
 endfunction()
 
 # kx_add_fuzz(<name> SOURCES files... CORPUS folder [LINK libs...])

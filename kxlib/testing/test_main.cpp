@@ -59,13 +59,11 @@ std::string CacheDir() { return Sub("cache"); }
 std::string AssetDir() { return Sub("assets"); }
 
 std::string SourcePath(const std::string& relative) {
-  const char* src = std::getenv("KX_SOURCE_DIR");
-  return std::string(src ? src : ".") + "/" + relative;
+  return std::string(KX_TEST_SOURCE_DIR) + "/" + relative;
 }
 
 std::string ArtifactDir() {
-  const char* bin = std::getenv("KX_BINARY_DIR");
-  std::string dir = std::string(bin ? bin : ".") + "/artifacts";
+  std::string dir = std::string(KX_TEST_BINARY_DIR) + "/artifacts";
   std::error_code ec;
   fs::create_directories(dir, ec);
   return dir;
