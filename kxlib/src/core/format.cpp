@@ -137,10 +137,10 @@ int CutAtCharacter(const char* text, int precision) {
 }
 
 str TextItem(const TFormatState& s, const str& text) {
-  str spec = s.spec;
-  const int w = spec.FindChar('w');
-  if (w >= 0) spec.Erase(w, 1);
-  TConversion c = ParseConversion(spec);
+  str conversion = s.spec;
+  const int w = conversion.FindChar('w');
+  if (w >= 0) conversion.Erase(w, 1);
+  TConversion c = ParseConversion(conversion);
   if (c.width < 0 && c.precision < 0) return text;
   if (c.precision >= 0) c.precision = CutAtCharacter(text.c_str(), c.precision);
   return str::Format(Rebuild(c, "", 's', true).c_str(), text.c_str());

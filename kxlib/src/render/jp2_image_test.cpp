@@ -34,23 +34,23 @@ class Jp2ImageTest : public testing::FileSystemTest {
     return result;
   }
 
-  static TLoaded LoadSpec(const TJp2Spec& spec) {
-    const std::string bytes = EncodeJp2(spec);
+  static TLoaded LoadSpec(const TJp2Spec& form) {
+    const std::string bytes = EncodeJp2(form);
     EXPECT_FALSE(bytes.empty());
-    return Load(WriteUserFile(spec.codec == OPJ_CODEC_JP2 ? "image.jp2" : "image.j2k", bytes));
+    return Load(WriteUserFile(form.codec == OPJ_CODEC_JP2 ? "image.jp2" : "image.j2k", bytes));
   }
 };
 
 TEST_F(Jp2ImageTest, ColourImageWithAlphaLoadsItsAlpha) {
-  TJp2Spec spec;
-  spec.width = 3;
-  spec.height = 2;
-  spec.components = {{255, 0, 0, 10, 20, 30},
+  TJp2Spec form;
+  form.width = 3;
+  form.height = 2;
+  form.components = {{255, 0, 0, 10, 20, 30},
                      {0, 255, 0, 40, 50, 60},
                      {0, 0, 255, 70, 80, 90},
                      {255, 128, 0, 1, 2, 3}};
-  spec.alphaComponent = 3;
-  const TLoaded image = LoadSpec(spec);
+  form.alphaComponent = 3;
+  const TLoaded image = LoadSpec(form);
   ASSERT_TRUE(image.ok);
   EXPECT_EQ(image.width, 3);
   EXPECT_EQ(image.height, 2);
@@ -60,11 +60,11 @@ TEST_F(Jp2ImageTest, ColourImageWithAlphaLoadsItsAlpha) {
 }
 
 TEST_F(Jp2ImageTest, ColourCodestreamWithoutAlphaIsOpaque) {
-  TJp2Spec spec;
-  spec.codec = OPJ_CODEC_J2K;
-  spec.width = 2;
-  spec.components = {{200, 1}, {100, 2}, {50, 3}};
-  const TLoaded image = LoadSpec(spec);
+  TJp2Spec form;
+  form.codec = OPJ_CODEC_J2K;
+  form.width = 2;
+  form.components = {{200, 1}, {100, 2}, {50, 3}};
+  const TLoaded image = LoadSpec(form);
   ASSERT_TRUE(image.ok);
   EXPECT_FALSE(image.hasAlpha);
   EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0xFFC86432, 0xFF010203}));
@@ -87,14 +87,14 @@ TEST_F(Jp2ImageTest, GreySamplesAreShiftedToEightBits) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "precision " << c.precision);
-    TJp2Spec spec;
-    spec.codec = c.codec;
-    spec.colorSpace = OPJ_CLRSPC_GRAY;
-    spec.width = 3;
-    spec.precision = c.precision;
-    spec.components = c.components;
-    if (c.components.size() == 2) spec.alphaComponent = 1;
-    const TLoaded image = LoadSpec(spec);
+    TJp2Spec form;
+    form.codec = c.codec;
+    form.colorSpace = OPJ_CLRSPC_GRAY;
+    form.width = 3;
+    form.precision = c.precision;
+    form.components = c.components;
+    if (c.components.size() == 2) form.alphaComponent = 1;
+    const TLoaded image = LoadSpec(form);
     ASSERT_TRUE(image.ok);
     EXPECT_EQ(image.pixels, c.pixels);
     EXPECT_EQ(image.hasAlpha, c.hasAlpha);
@@ -102,11 +102,11 @@ TEST_F(Jp2ImageTest, GreySamplesAreShiftedToEightBits) {
 }
 
 TEST_F(Jp2ImageTest, BrokenFilesFailWithATraceLine) {
-  TJp2Spec spec;
-  spec.width = 16;
-  spec.height = 16;
-  spec.components.assign(3, std::vector<int>(256, 99));
-  const std::string good = EncodeJp2(spec);
+  TJp2Spec form;
+  form.width = 16;
+  form.height = 16;
+  form.components.assign(3, std::vector<int>(256, 99));
+  const std::string good = EncodeJp2(form);
   ASSERT_FALSE(good.empty());
   const struct {
     const char* name;
@@ -128,12 +128,12 @@ TEST_F(Jp2ImageTest, BrokenFilesFailWithATraceLine) {
 
 TEST_F(Jp2ImageTest, ImagesCutIntoTooManyTilesAreRefusedBeforeDecoding) {
   for (OPJ_CODEC_FORMAT codec : {OPJ_CODEC_J2K, OPJ_CODEC_JP2}) {
-    TJp2Spec spec;
-    spec.codec = codec;
-    spec.width = 100;
-    spec.height = 50;
-    spec.components.assign(3, std::vector<int>(5000, 1));
-    std::string bytes = EncodeJp2(spec);
+    TJp2Spec form;
+    form.codec = codec;
+    form.width = 100;
+    form.height = 50;
+    form.components.assign(3, std::vector<int>(5000, 1));
+    std::string bytes = EncodeJp2(form);
     // Tile size 1 x 1 in the size marker: 5000 tiles.
     const size_t siz = bytes.find("\xFF\x4F\xFF\x51");
     ASSERT_NE(siz, std::string::npos);
@@ -147,12 +147,12 @@ TEST_F(Jp2ImageTest, ImagesCutIntoTooManyTilesAreRefusedBeforeDecoding) {
 }
 
 TEST_F(Jp2ImageTest, ImagesTooLargeAreRefusedBeforeDecoding) {
-  TJp2Spec spec;
-  spec.codec = OPJ_CODEC_J2K;
-  spec.width = 4;
-  spec.height = 4;
-  spec.components.assign(1, std::vector<int>(16, 1));
-  std::string bytes = EncodeJp2(spec);
+  TJp2Spec form;
+  form.codec = OPJ_CODEC_J2K;
+  form.width = 4;
+  form.height = 4;
+  form.components.assign(1, std::vector<int>(16, 1));
+  std::string bytes = EncodeJp2(form);
   // Width 20000 in the size marker, with one tile as large.
   bytes.replace(8, 4, std::string("\0\0\x4E\x20", 4));
   bytes.replace(24, 4, std::string("\0\0\x4E\x20", 4));

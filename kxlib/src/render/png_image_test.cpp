@@ -38,22 +38,22 @@ class PngImageTest : public testing::FileSystemTest {
     return result;
   }
 
-  static TLoaded LoadSpec(const TPngSpec& spec) {
-    return Load(WriteUserFile("image.png", EncodePng(spec)));
+  static TLoaded LoadSpec(const TPngSpec& form) {
+    return Load(WriteUserFile("image.png", EncodePng(form)));
   }
 };
 
 TPngSpec PaletteImage(bool transparency) {
-  TPngSpec spec;
-  spec.width = 2;
-  spec.height = 2;
-  spec.colorType = PNG_COLOR_TYPE_PALETTE;
-  spec.bitDepth = 2;
-  spec.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
-  if (transparency) spec.paletteAlpha = {255, 128, 0};
+  TPngSpec form;
+  form.width = 2;
+  form.height = 2;
+  form.colorType = PNG_COLOR_TYPE_PALETTE;
+  form.bitDepth = 2;
+  form.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  if (transparency) form.paletteAlpha = {255, 128, 0};
   // Indexes 0 1 / 2 3, two bits each, rows on byte boundaries.
-  spec.rows = {0x10, 0xB0};
-  return spec;
+  form.rows = {0x10, 0xB0};
+  return form;
 }
 
 TEST_F(PngImageTest, PaletteWithTransparencyGivesPerPixelAlpha) {
@@ -73,20 +73,20 @@ TEST_F(PngImageTest, PaletteWithoutTransparencyIsOpaque) {
 }
 
 TEST_F(PngImageTest, SixteenBitSamplesKeepTheirHighByte) {
-  TPngSpec spec;
-  spec.width = 2;
-  spec.colorType = PNG_COLOR_TYPE_RGB;
-  spec.bitDepth = 16;
-  spec.rows = {0x12, 0x34, 0xAB, 0xCD, 0xFF, 0x00, 0x00, 0xFF, 0x80, 0x01, 0x7F, 0xFF};
-  const TLoaded image = LoadSpec(spec);
+  TPngSpec form;
+  form.width = 2;
+  form.colorType = PNG_COLOR_TYPE_RGB;
+  form.bitDepth = 16;
+  form.rows = {0x12, 0x34, 0xAB, 0xCD, 0xFF, 0x00, 0x00, 0xFF, 0x80, 0x01, 0x7F, 0xFF};
+  const TLoaded image = LoadSpec(form);
   ASSERT_TRUE(image.ok);
   EXPECT_FALSE(image.hasAlpha);
   EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0xFF12ABFF, 0xFF00807F}));
 
-  spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-  spec.width = 1;
-  spec.rows = {0x12, 0x34, 0xAB, 0xCD, 0xFF, 0x00, 0x40, 0x00};
-  const TLoaded withAlpha = LoadSpec(spec);
+  form.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+  form.width = 1;
+  form.rows = {0x12, 0x34, 0xAB, 0xCD, 0xFF, 0x00, 0x40, 0x00};
+  const TLoaded withAlpha = LoadSpec(form);
   ASSERT_TRUE(withAlpha.ok);
   EXPECT_TRUE(withAlpha.hasAlpha);
   EXPECT_EQ(withAlpha.pixels, (std::vector<uint32_t>{0x4012ABFF}));
@@ -110,13 +110,13 @@ TEST_F(PngImageTest, GreyImagesBecomeEqualColourBytes) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "colour type " << c.colorType << ", depth " << c.bitDepth);
-    TPngSpec spec;
-    spec.width = 2;
-    spec.colorType = c.colorType;
-    spec.bitDepth = c.bitDepth;
-    spec.rows = c.rows;
-    spec.transparentGrey = c.transparentGrey;
-    const TLoaded image = LoadSpec(spec);
+    TPngSpec form;
+    form.width = 2;
+    form.colorType = c.colorType;
+    form.bitDepth = c.bitDepth;
+    form.rows = c.rows;
+    form.transparentGrey = c.transparentGrey;
+    const TLoaded image = LoadSpec(form);
     ASSERT_TRUE(image.ok);
     EXPECT_EQ(image.pixels, c.pixels);
     EXPECT_EQ(image.hasAlpha, c.hasAlpha);
@@ -124,38 +124,38 @@ TEST_F(PngImageTest, GreyImagesBecomeEqualColourBytes) {
 }
 
 TEST_F(PngImageTest, InterlacedImageLoadsTheSamePixels) {
-  TPngSpec spec;
-  spec.width = 5;
-  spec.height = 3;
-  for (int i = 0; i < spec.width * spec.height; ++i) {
-    spec.rows.insert(spec.rows.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 10),
+  TPngSpec form;
+  form.width = 5;
+  form.height = 3;
+  for (int i = 0; i < form.width * form.height; ++i) {
+    form.rows.insert(form.rows.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 10),
                                        static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 3)});
   }
-  const TLoaded plain = LoadSpec(spec);
-  spec.interlaced = true;
-  const TLoaded interlaced = LoadSpec(spec);
+  const TLoaded plain = LoadSpec(form);
+  form.interlaced = true;
+  const TLoaded interlaced = LoadSpec(form);
   ASSERT_TRUE(plain.ok && interlaced.ok);
   EXPECT_EQ(interlaced.pixels, plain.pixels);
   EXPECT_EQ(plain.pixels[1], 0x03010AFEu);
 }
 
 TEST_F(PngImageTest, GammaChunkCorrectsForTheScreen) {
-  TPngSpec spec;
-  spec.colorType = PNG_COLOR_TYPE_GRAY;
-  spec.rows = {128};
-  spec.gamma = 1.0;
-  const TLoaded linear = LoadSpec(spec);
+  TPngSpec form;
+  form.colorType = PNG_COLOR_TYPE_GRAY;
+  form.rows = {128};
+  form.gamma = 1.0;
+  const TLoaded linear = LoadSpec(form);
   ASSERT_TRUE(linear.ok);
   // 128 of a linear file shown on a 2.2 screen: 255 * (128 / 255)^(1 / 2.2).
   EXPECT_NEAR(static_cast<int>(linear.pixels[0] & 0xFF), 186, 1);
 }
 
 TEST_F(PngImageTest, BadFilesFailWithoutPixels) {
-  TPngSpec spec;
-  spec.width = 4;
-  spec.height = 4;
-  spec.rows.assign(64, 0x55);
-  const std::string good = EncodePng(spec);
+  TPngSpec form;
+  form.width = 4;
+  form.height = 4;
+  form.rows.assign(64, 0x55);
+  const std::string good = EncodePng(form);
   TPngSpec wide;
   wide.width = 16385;
   wide.colorType = PNG_COLOR_TYPE_GRAY;
