@@ -25,20 +25,20 @@ using testing::WriteUserFile;
 
 // An RGBA PNG of the size, every pixel the same bytes r, g, b, a.
 std::string SolidPng(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-  TPngSpec spec;
-  spec.width = width;
-  spec.height = height;
-  for (int i = 0; i < width * height; ++i) spec.rows.insert(spec.rows.end(), {r, g, b, a});
-  return testing::EncodePng(spec);
+  TPngSpec form;
+  form.width = width;
+  form.height = height;
+  for (int i = 0; i < width * height; ++i) form.rows.insert(form.rows.end(), {r, g, b, a});
+  return testing::EncodePng(form);
 }
 
 std::string OpaquePng(int width, int height) {
-  TPngSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.colorType = PNG_COLOR_TYPE_RGB;
-  spec.rows.assign(static_cast<size_t>(width) * height * 3, 0x40);
-  return testing::EncodePng(spec);
+  TPngSpec form;
+  form.width = width;
+  form.height = height;
+  form.colorType = PNG_COLOR_TYPE_RGB;
+  form.rows.assign(static_cast<size_t>(width) * height * 3, 0x40);
+  return testing::EncodePng(form);
 }
 
 class SurfaceTextureTest : public testing::FileSystemTest {
