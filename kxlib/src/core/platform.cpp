@@ -14,7 +14,10 @@
 #include "core/string_table.h"
 #include "core/thread.h"
 #include "core/xml_document.h"
+#include "platform/iphone_display.h"
 #include "platform/platform_data.h"
+#include "render/renderer.h"
+#include "render/texture.h"
 
 namespace FW51 {
 namespace {
@@ -156,7 +159,7 @@ void TPlatform::StartUp() {
     const char* text = element->GetText();
     SetSetting(element->Value(), text ? text : "");
   }
-  // The textures load their flags ("textureflags.xml") here once the renderer exists.
+  TTexture::LoadTextureFlags();
 }
 
 void TPlatform::UpdateCheatMode() {
@@ -230,9 +233,7 @@ TPlatform::TPlatform(TPlatformData* platformData) : data(platformData) {
   // The sound data sources for "ogg" and "caf" are registered here once the sound manager
   // exists.
   if (data && data->assetManager) data->assetManager->Idle();
-  if (GetSettingBool(kNoFlipCenter)) {
-    // The textures switch to their no-flip-centre mode here once the renderer exists.
-  }
+  if (GetSettingBool(kNoFlipCenter)) TTexture::SetNoFlipCenter();
 }
 
 TPlatform::~TPlatform() {
@@ -242,7 +243,9 @@ TPlatform::~TPlatform() {
     data->windowManager = nullptr;
     data->taskList.Clear();
   }
-  // Deleted here once they exist: the small-vector drawing, the renderer, the sound manager.
+  // The small-vector drawing singleton is deleted here once it exists.
+  TRenderer::DeleteInstance();
+  // The sound manager is deleted here once it exists.
   gInstance.store(nullptr);
   if (data) {
     delete data->stringTable;
@@ -301,6 +304,11 @@ str TPlatform::GetClipboardText() const { return str(); }
 int TPlatform::SetClipboardText(const str&) { return 0; }
 
 str TPlatform::FormatTime(const str& format) const { return TPlatformData::FormatTime(format); }
+
+TPlatform::TDisplayMode TPlatform::GetScreenMode() const {
+  const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  return display ? *display->GetScreenMode() : TDisplayMode();
+}
 
 int TPlatform::GetPointerMode() const { return data ? data->pointerMode : 0; }
 
