@@ -15,6 +15,7 @@
 #include "core/thread.h"
 #include "core/xml_document.h"
 #include "platform/first_peek_handler.h"
+#include "platform/iphone_display.h"
 #include "platform/platform_data.h"
 #include "platform/post_settings.h"
 #include "windows/game_state.h"
@@ -308,6 +309,11 @@ str TPlatform::GetClipboardText() const { return str(); }
 int TPlatform::SetClipboardText(const str&) { return 0; }
 
 str TPlatform::FormatTime(const str& format) const { return TPlatformData::FormatTime(format); }
+
+TPlatform::TDisplayMode TPlatform::GetScreenMode() const {
+  const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  return display ? *display->GetScreenMode() : TDisplayMode();
+}
 
 int TPlatform::GetPointerMode() const { return data ? data->pointerMode : 0; }
 

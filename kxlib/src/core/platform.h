@@ -54,7 +54,8 @@ class TPlatform {
 
   // The engine's start before the platform object exists: marks the main thread, writes the
   // device settings, traces the build banner and loads the settings file of the asset folder
-  // (one setting per child of its root). A missing or malformed file is a trace line.
+  // (one setting per child of its root), then the texture flags. A missing or malformed settings
+  // file is a trace line, and nothing after it is done.
   static void StartUp();
   // "cheatmode" becomes "1" when "cheatcode", deciphered with "encryptionkey", is exactly the
   // non-empty "computerid"; else "0".
@@ -105,6 +106,8 @@ class TPlatform {
   int SetClipboardText(const str& text);
   // The local time through strftime, at most 63 bytes.
   str FormatTime(const str& format) const;
+  // The display's current mode; the unset mode when there is no display.
+  TDisplayMode GetScreenMode() const;
   // Always 0 here; the window manager consults it.
   int GetPointerMode() const;
 

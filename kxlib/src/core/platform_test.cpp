@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,7 +16,10 @@
 #include "core/encrypt.h"
 #include "core/file.h"
 #include "core/string_table.h"
+#include "platform/iphone_display.h"
 #include "platform/platform_data.h"
+#include "render/texture.h"
+#include "testing/gl_context.h"
 #include "testing/test_support.h"
 #include "windows/task.h"
 
@@ -390,6 +396,45 @@ TEST_F(PlatformTest, SmallServicesAnswerAsThisPlatformDoes) {
   TPlatform::Sleep(2);
   EXPECT_GE(platform->GetTime(), before + 2);
   EXPECT_EQ(platform->FormatTime("%%").c_str(), std::string("%"));
+}
+
+// Makes a folder the current one while it lives.
+class ScopedCurrentFolder {
+ public:
+  explicit ScopedCurrentFolder(const std::string& folder)
+      : mSaved(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~ScopedCurrentFolder() { std::filesystem::current_path(mSaved); }
+
+ private:
+  std::filesystem::path mSaved;
+};
+
+TEST_F(PlatformTest, StartUpLoadsTheTextureFlags) {
+  // The texture flags are read from the resource folder, the current one in the game.
+  ScopedCurrentFolder resources(kxtest::TempRoot());
+  WriteAsset("settings.xml", "<settings/>");
+  WriteAsset("textureflags.xml", "<textures><t name=\"startup\" flags=\"565\"/></textures>");
+  TPlatform::StartUp();
+  EXPECT_EQ(TTexture::GetTextureFlags("startup"), str("565"));
+}
+
+TEST_F(PlatformTest, NoFlipCenterSettingSwitchesTheTextures) {
+  TPlatform::SetSetting("noflipcenter", "1");
+  auto platform = MakePlatform();
+  EXPECT_TRUE(TTexture::IsNoFlipCenter());
+}
+
+TEST_F(PlatformTest, ScreenModeIsTheDisplays) {
+  auto platform = MakePlatform();
+  EXPECT_EQ(platform->GetScreenMode(), TPlatform::TDisplayMode());
+  kxtest::TScopedGLContext context(64, 48);
+  ASSERT_TRUE(context.IsValid());
+  const TPlatform::TDisplayMode mode = platform->GetScreenMode();
+  EXPECT_EQ(mode, *TIPhoneDisplay::GetInstance()->GetScreenMode());
+  EXPECT_EQ(mode.renderWidth, 64);
+  EXPECT_EQ(mode.renderHeight, 48);
 }
 
 }  // namespace

@@ -332,7 +332,7 @@ str TPlatformData::GetGameName() {
 void TPlatformData::OnSettingChanged(const str& name, const str& value) {
   (void)value;
   if (name == str(kWindowTitleSetting)) {
-    // The display takes the value as its title here once it exists.
+    // The display takes the value as its title here once it has a title operation.
   }
 }
 
