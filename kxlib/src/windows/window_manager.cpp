@@ -10,6 +10,7 @@
 #include "platform/platform_data.h"
 #include "render/renderer.h"
 #include "windows/event.h"
+#include "windows/image.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
 
@@ -29,6 +30,15 @@ constexpr const char* kKeyPrefix = "key:";
 constexpr const char* kRawPrefix = "raw:";
 
 TWindowManager* gInstance = nullptr;
+
+// The engine's own window classes, known by type name from the start.
+struct TEngineWindowClass {
+  const char* typeName;
+  TWindow::TCreateFunction create;
+};
+constexpr TEngineWindowClass kEngineWindowClasses[] = {
+    {"Bitmap", &TImage::Create},
+};
 
 bool Contains(const std::list<TWindow*>& list, const TWindow* window) {
   return std::find(list.begin(), list.end(), window) != list.end();
@@ -73,6 +83,9 @@ void RequestExit() {
 
 TWindowManager::TWindowManager() {
   if (!gInstance) gInstance = this;
+  for (const TEngineWindowClass& entry : kEngineWindowClasses) {
+    RegisterWindowClass(entry.typeName, entry.create);
+  }
 }
 
 TWindowManager::~TWindowManager() {
