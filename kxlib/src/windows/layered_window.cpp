@@ -30,7 +30,11 @@ bool TLayeredWindow::IsKindOf(const void* classId) const {
 bool TLayeredWindow::IsA(const void* classId) const { return IsKindOf(classId); }
 
 bool TLayeredWindow::AddChild(TWindow* child, bool activate) {
-  if (!TWindow::AddChild(child, activate)) return false;
+  if (!TWindow::AddChild(child, activate)) {
+    // A child that refused activation is on its way to deletion: no layer may keep it.
+    for (std::list<TWindow*>& layer : layers) layer.remove(child);
+    return false;
+  }
   const auto join = [child](std::list<TWindow*>& layer) {
     // Added again: it moves to the front rather than standing twice.
     layer.remove(child);

@@ -18,8 +18,8 @@ class TLayeredWindow : public TWindow {
   const char* ClassName() const override;
   bool IsKindOf(const void* classId) const override;
   bool IsA(const void* classId) const override;
-  // The child also joins the current layer (every layer while the current one is -1), unless
-  // the base refuses it.
+  // The child also joins the current layer (every layer while the current one is -1); one the
+  // base refuses leaves every layer.
   bool AddChild(TWindow* child, bool activate) override;
   // The child also leaves every layer; true when it was a child or stood in a layer.
   bool RemoveChild(TWindow* child) override;

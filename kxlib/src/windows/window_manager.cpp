@@ -9,6 +9,7 @@
 #include "core/platform.h"
 #include "platform/platform_data.h"
 #include "render/renderer.h"
+#include "windows/button.h"
 #include "windows/event.h"
 #include "windows/image.h"
 #include "windows/message.h"
@@ -38,6 +39,7 @@ struct TEngineWindowClass {
 };
 constexpr TEngineWindowClass kEngineWindowClasses[] = {
     {"Bitmap", &TImage::Create},
+    {"Button", &TButton::Create},
 };
 
 bool Contains(const std::list<TWindow*>& list, const TWindow* window) {
