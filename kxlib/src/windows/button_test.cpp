@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/asset_manager.h"
+#include "core/file.h"
 #include "render/test_texture.h"
+#include "sound/ogg_data_source.h"
+#include "sound/sound_data_source.h"
+#include "sound/sound_manager.h"
+#include "sound/sound_test_fixtures.h"
 #include "windows/image.h"
 #include "windows/lua_function.h"
 #include "windows/lua_table.h"
@@ -308,6 +314,46 @@ TEST_F(ButtonTest, AButtonOfAScreenBelowTheTopIgnoresTouches) {
   PushDialog("above");
   EXPECT_FALSE(Touch(1, TInfo::kBegan, 5, 5));
   EXPECT_EQ(button->GetButtonState(), TButton::kNormal);
+}
+
+// Real sounds on OpenAL Soft's null back end; each tone outlasts the test, so the live
+// instances count the sounds played.
+class ButtonSoundTest : public ButtonTest {
+ protected:
+  void SetUp() override {
+    ButtonTest::SetUp();
+    TAssetManager::SetInstance(&assets);
+    RegisterSoundSource("ogg", &TOggDataSourceBuilder::GetInstance());
+    soundtest::MakeOgg("click.ogg", 5.0);
+    soundtest::MakeOgg("roll.ogg", 5.0);
+    soundtest::ScanAssets();
+    sounds = std::make_unique<TSoundManager>();
+  }
+  void TearDown() override {
+    sounds.reset();
+    RegisterSoundSource("ogg", nullptr);
+    ClearFileMap();
+    TAssetManager::SetInstance(nullptr);
+    ButtonTest::TearDown();
+  }
+  TAssetManager assets;
+  std::unique_ptr<TSoundManager> sounds;
+};
+
+TEST_F(ButtonSoundTest, AClickPlaysOnceAndEnteringHoverPlaysTheRolloverSound) {
+  TButton* button = Make("{name = 's', w = 10, h = 10, sound = 'click', rolloversound = 'roll'}");
+  Tap(button);
+  EXPECT_EQ(sounds->GetInstanceCount(), 1u);
+  button->OnMouseMove(TPoint(5, 5));
+  EXPECT_EQ(sounds->GetInstanceCount(), 2u);
+  button->OnMouseMove(TPoint(6, 6));  // still hovering
+  button->OnMouseLeave();
+  EXPECT_EQ(sounds->GetInstanceCount(), 2u);
+
+  // A button that is not live stays silent.
+  button->SetFlags(button->GetFlags() & ~TWindow::kFlagEnabled);
+  button->OnMouseMove(TPoint(5, 5));
+  EXPECT_EQ(sounds->GetInstanceCount(), 2u);
 }
 
 TEST_F(ButtonTest, TheWindowManagerKnowsTheButtonType) {
