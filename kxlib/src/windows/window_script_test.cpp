@@ -326,6 +326,53 @@ TEST_F(WindowScriptTest, LuaMessagesTravelAsThemselves) {
   EXPECT_EQ(GlobalText(main, "kind"), "1001pingnil");
 }
 
+TEST_F(WindowScriptTest, ButtonNamesReachLuaAsValues) {
+  // Text that would end a long string or inject code when formatted into source.
+  const char* names[] = {"play", "]]; injected = true; --[[", "quote ' and \" and \\"};
+  for (const char* name : names) {
+    script->SetButtonName(name);
+    EXPECT_EQ(Eval("return GetButtonName()"), name);
+  }
+  EXPECT_EQ(GlobalText(main, "injected"), "nil");
+}
+
+TEST_F(WindowScriptTest, ASplashWithoutMovieOrGraphicOpensAndClosesItsWindow) {
+  StartScreen(R"(return function()
+    DisplaySplash(nil, nil, 100)
+    depth = GetWindowDepth()
+  end)");
+  EXPECT_EQ(GlobalText(main, "depth"), "1");
+  EXPECT_EQ(manager->GetTopModal(), root);
+  EXPECT_EQ(script->GetActiveThread(), nullptr);
+}
+
+TEST_F(WindowScriptTest, APauseForAKeyKeepsOtherMessagesForLater) {
+  StartScreen(R"(return function()
+    Pause(1000000, true)
+    local kept = WaitForMessage()
+    result = kept.name
+  end)");
+  script->QueueMessage(new TMessage(TMessage::kButtonPress, "kept", nullptr), nullptr);
+  EXPECT_EQ(GlobalText(main, "result"), "nil");
+  script->QueueMessage(new TMessage(TMessage::kPressAnyKey, "key:a", nullptr), nullptr);
+  EXPECT_EQ(GlobalText(main, "result"), "kept");
+}
+
+TEST_F(WindowScriptTest, FlushMessagesEmptiesBothQueues) {
+  script->QueueMessage(new TMessage(TMessage::kGeneric, "old", nullptr), nullptr);
+  EXPECT_EQ(Eval("return #gMessageQueue"), "1");
+  StartScreen(R"(return function()
+    FlushMessages()
+    flushed = #gMessageQueue + #gCommandQueue
+  end)");
+  // It waits 1 ms for a message that does not come.
+  for (int i = 0; i < 100 && script->GetActiveThread(); ++i) {
+    TPlatform::Sleep(2);
+    Frames(1);
+  }
+  EXPECT_EQ(GlobalText(main, "flushed"), "0");
+}
+
 TEST_F(WindowScriptTest, RandRangeKeepsNegativeRangesNegative) {
   for (int i = 0; i < 20; ++i) {
     const int value = std::stoi(Eval("return RandRange(-10, -5)"));
