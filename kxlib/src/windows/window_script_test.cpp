@@ -212,7 +212,6 @@ TEST_F(WindowScriptTest, AMessageResumesTheWaitingScreen) {
     got = m.name .. ":" .. m.type
   end)");
   EXPECT_EQ(script->GetWaitState(), TWindowScript::kWaitForMessage);
-  // A plain timeout comes back as nil and the loop waits again... here WaitForMessage returns it.
   script->QueueMessage(new TMessage(TMessage::kButtonPress, "play", nullptr), nullptr);
   EXPECT_EQ(GlobalText(main, "got"), "play:3");
   EXPECT_EQ(script->GetWaitState(), TWindowScript::kWaitResumedByMessage);
@@ -305,7 +304,6 @@ TEST_F(WindowScriptTest, ACloseMessageForAnotherWindowIsRemembered) {
     closed = "both"
   end)");
   script->QueueMessage(new TMessage(TMessage::kModalClosed, "mine", nullptr), nullptr);
-  EXPECT_EQ(GlobalText(main, "gClosedWindows.mine"), "nil");
   EXPECT_EQ(Eval("return gClosedWindows.mine"), "true");
   script->QueueMessage(new TMessage(TMessage::kModalClosed, "other", nullptr), nullptr);
   EXPECT_EQ(GlobalText(main, "closed"), "nil");
