@@ -19,6 +19,7 @@
 #include "platform/platform_data.h"
 #include "platform/post_settings.h"
 #include "windows/game_state.h"
+#include "windows/window_manager.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "sound/ima4_data_source.h"
@@ -245,7 +246,7 @@ TPlatform::TPlatform(TPlatformData* platformData) : data(platformData) {
 TPlatform::~TPlatform() {
   // The silhouette-edge scratch buffers are freed here once the 3D models have them.
   if (data) {
-    // The window manager is deleted here once it exists.
+    delete data->windowManager;
     data->windowManager = nullptr;
     data->taskList.Clear();
   }
