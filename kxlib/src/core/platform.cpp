@@ -251,7 +251,7 @@ TPlatform::TPlatform(TPlatformData* platformData) : data(platformData) {
 TPlatform::~TPlatform() {
   // The silhouette-edge scratch buffers are freed here once the 3D models have them.
   if (data) {
-    // The window manager is deleted here once it exists.
+    delete data->windowManager;
     data->windowManager = nullptr;
     data->taskList.Clear();
   }
