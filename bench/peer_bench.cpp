@@ -146,6 +146,16 @@ bool Init(const char*) {
   mode.scaling = TScaledDisplayMode::kScaleFit;
   mode.orientation = 1;
   if (TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) display->SetScaledDisplayMode(mode);
+  // The renderer's side of the platform's screen-mode change, which is not written yet: the
+  // screen as the clip rectangle, and the draw cache's buffers. Without them every draw is
+  // scissored away or dropped.
+  if (TRenderer* renderer = TRenderer::FindInstance()) {
+    renderer->PopClipRect();
+    renderer->PushClipRect(FW51::TRect(0, 0, kWidth, kHeight));
+    renderer->OnSetting(str("initcache"), str("1"));
+    renderer->OnSetting(str("width"), str::Format("%d", kWidth));
+    renderer->OnSetting(str("height"), str::Format("%d", kHeight));
+  }
 
   if (gBench.mode == TMode::kStartup) {
     gBench.image = LoadTexture(kImageName);
@@ -220,14 +230,17 @@ void Draw() {
     RequestExit();
   }
   renderer->Clear();
+  // What the root window does around its drawing: the screen as the viewport.
+  renderer->PushViewport(FW51::TRect(0, 0, kWidth, kHeight));
   if (renderer->Begin2d()) {
     if (gBench.mode == TMode::kStartup) {
       DrawStartup();
     } else {
-      gBench.root->Draw(FW51::TDrawParams(), -1);
+      gBench.root->Draw(FW51::TDrawParams(FW51::TVec2(0, 0), 1, 1, 0), -1);
     }
     renderer->End2d();
   }
+  renderer->PopViewport();
   renderer->EndDraw();
   if (gBench.mode == TMode::kStartup && gBench.frames == 1) {
     SaveShot();
