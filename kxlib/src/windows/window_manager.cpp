@@ -12,6 +12,9 @@
 #include "windows/event.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
+#include "windows/text.h"
+#include "windows/text_edit.h"
+#include "windows/xsell_window.h"
 
 // The window script (TWindowScript) belongs to the script host. Until it is part of the build no
 // script can be set, and the manager takes its no-script paths; the points where the script is
@@ -29,6 +32,17 @@ constexpr const char* kKeyPrefix = "key:";
 constexpr const char* kRawPrefix = "raw:";
 
 TWindowManager* gInstance = nullptr;
+
+// The engine's own window classes, known by type name from the start.
+struct TEngineWindowClass {
+  const char* typeName;
+  TWindow::TCreateFunction create;
+};
+constexpr TEngineWindowClass kEngineWindowClasses[] = {
+    {"Text", &TText::Create},
+    {"TextEdit", &TTextEdit::Create},
+    {"XSellWindow", &TXSellWindow::Create},
+};
 
 bool Contains(const std::list<TWindow*>& list, const TWindow* window) {
   return std::find(list.begin(), list.end(), window) != list.end();
@@ -73,6 +87,9 @@ void RequestExit() {
 
 TWindowManager::TWindowManager() {
   if (!gInstance) gInstance = this;
+  for (const TEngineWindowClass& entry : kEngineWindowClasses) {
+    RegisterWindowClass(entry.typeName, entry.create);
+  }
 }
 
 TWindowManager::~TWindowManager() {
@@ -124,6 +141,11 @@ void TWindowManager::SetRootWindow(TWindow* window) {
 bool TWindowManager::SetTranslateLabels(bool translate) {
   // Window script: answers its previous label-translation flag after setting it.
   (void)translate;
+  return false;
+}
+
+bool TWindowManager::GetTranslateLabels() const {
+  // Window script: answers its label-translation flag.
   return false;
 }
 
