@@ -187,6 +187,12 @@ class TTextGraphic {
   int flags = 0;
   int requestedSize = 0;
   bool systemFont = false;
+
+ private:
+  struct TDrawContext;
+  void DrawLine(TDrawContext& context, const TTextLine& line) const;
+  void DrawRun(TDrawContext& context, const TTextLine& line, const TTextRun& run,
+               bool outlinePass) const;
 };
 
 }  // namespace FW51

@@ -9,16 +9,17 @@
 #include "core/platform.h"
 #include "platform/platform_data.h"
 #include "render/renderer.h"
+#include "windows/button.h"
 #include "windows/event.h"
+#include "windows/image.h"
+#include "windows/lua_call_dispatcher.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
+#include "windows/task_list.h"
 #include "windows/text.h"
 #include "windows/text_edit.h"
+#include "windows/window_script.h"
 #include "windows/xsell_window.h"
-
-// The window script (TWindowScript) belongs to the script host. Until it is part of the build no
-// script can be set, and the manager takes its no-script paths; the points where the script is
-// told or asked are marked "Window script:".
 
 namespace FW51 {
 namespace {
@@ -30,6 +31,7 @@ constexpr const char* kTraceNoScript =
 constexpr const char* kMouseUpName = "mouse:up";
 constexpr const char* kKeyPrefix = "key:";
 constexpr const char* kRawPrefix = "raw:";
+constexpr const char* kSetTopModalOnlyGlobal = "SetTopModalOnly";
 
 TWindowManager* gInstance = nullptr;
 
@@ -39,6 +41,8 @@ struct TEngineWindowClass {
   TWindow::TCreateFunction create;
 };
 constexpr TEngineWindowClass kEngineWindowClasses[] = {
+    {"Bitmap", &TImage::Create},
+    {"Button", &TButton::Create},
     {"Text", &TText::Create},
     {"TextEdit", &TTextEdit::Create},
     {"XSellWindow", &TXSellWindow::Create},
@@ -111,14 +115,22 @@ TWindowManager* TWindowManager::GetInstance() { return gInstance; }
 
 void TWindowManager::SetScript(TWindowScript* windowScript) {
   script = windowScript;
-  // Window script: registers the window classes known so far (and "XSellWindow") with it,
-  // pushes the top modal window on its window stack, binds the Lua global "SetTopModalOnly" and
-  // adds the script to the platform's main task list.
+  if (!script) return;
+  // Classes registered before the script existed ("XSellWindow" among them) become creatable
+  // from Lua now.
+  for (const auto& [typeName, create] : windowClasses) script->RegisterWindowType(typeName, create);
+  if (TWindow* top = GetTopModal()) script->PushParentWindow(top);
+  if (lua_State* state = script->GetLuaState()) {
+    LPCD::RegisterMember(state, kSetTopModalOnlyGlobal, this, &TWindowManager::SetTopModalOnly);
+  }
+  // Set again after a reset, the script is already among the tasks (which own it).
+  TTaskList* tasks = MainTaskList();
+  if (tasks && !tasks->Contains(script)) tasks->AddTask(script);
 }
 
 void TWindowManager::RegisterWindowClass(const str& typeName, TWindow::TCreateFunction create) {
   windowClasses[typeName] = create;
-  // Window script: RegisterWindowType(typeName, create), so that Lua creates the class by name.
+  if (script) script->RegisterWindowType(typeName, create);
 }
 
 TWindow::TCreateFunction TWindowManager::FindWindowClass(const str& typeName) const {
@@ -139,19 +151,15 @@ void TWindowManager::SetRootWindow(TWindow* window) {
 }
 
 bool TWindowManager::SetTranslateLabels(bool translate) {
-  // Window script: answers its previous label-translation flag after setting it.
-  (void)translate;
-  return false;
+  return script ? script->SetTranslateLabels(translate) : false;
 }
 
 bool TWindowManager::GetTranslateLabels() const {
-  // Window script: answers its label-translation flag.
-  return false;
+  return script && script->GetTranslateLabels();
 }
 
 void TWindowManager::ScriptSetParentWindow(TWindow* window) {
-  // Window script: SetParentWindow(window) resets its window stack to the new top modal window.
-  (void)window;
+  if (script) script->SetParentWindow(window);
 }
 
 // Per frame
@@ -210,9 +218,7 @@ void TWindowManager::Draw() {
 void TWindowManager::HandleEvent(const TEvent& event) {
   if (TAssetManager* assets = TAssetManager::GetInstance()) assets->Idle();
   DispatchMessages();
-  if (event.type == TEvent::kScriptResume) {
-    // Window script: Resume(0).
-  }
+  if (event.type == TEvent::kScriptResume && script) script->Resume(0);
   DeleteQueuedWindows();
   if (modalStack.empty()) return;
   if (!GetTopModal()) {
@@ -461,7 +467,10 @@ bool TWindowManager::RemoveMessageListener(TMessageListener* listener) {
 }
 
 void TWindowManager::OnScriptMessage(TMessage* message, TLuaObjectWrapper* command) {
-  // Window script: QueueMessage(message, command) takes both over.
+  if (script) {
+    script->QueueMessage(message, command);
+    return;
+  }
   TPlatformData::DebugOut(
       Format(kTraceNoScript, static_cast<const void*>(message), static_cast<const void*>(command)));
   delete message;
@@ -529,17 +538,17 @@ void TWindowManager::OnWindowDestroyed(TWindow* window) {
 // Scripts
 
 void TWindowManager::RunScriptInWindow(TWindow* window, const str& path) {
-  // Window script: PushParentWindow(window), RunScript(path), then PopParentWindow unless the
-  // window is the only one on its stack.
-  (void)window;
-  (void)path;
+  if (!script) return;
+  script->PushParentWindow(window);
+  script->RunScript(path);
+  script->PopParentWindow();
 }
 
 void TWindowManager::RunStringInWindow(TWindow* window, const str& luaText) {
-  // Window script: PushParentWindow(window), DoLuaString(luaText, -1, 0), then PopParentWindow
-  // unless the window is the only one on its stack.
-  (void)window;
-  (void)luaText;
+  if (!script) return;
+  script->PushParentWindow(window);
+  script->DoLuaString(luaText, -1, 0);
+  script->PopParentWindow();
 }
 
 }  // namespace FW51

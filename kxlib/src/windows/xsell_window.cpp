@@ -4,8 +4,10 @@
 
 #include "core/format.h"
 #include "core/xml_document.h"
-#include "platform/platform_data.h"
+#include "platform/platform_services.h"
 #include "windows/text.h"
+#include "windows/window_manager.h"
+#include "windows/window_script.h"
 #include "windows/window_style.h"
 
 namespace FW51 {
@@ -34,8 +36,6 @@ constexpr const char* kCenterText2 = "centertext2";
 constexpr const char* kLogos[] = {"sitelogo", "kelvanelogo", kSiteWindow};
 
 constexpr const char* kLinkFormat = " <u><font color=\"%s\"><a id='%s'>%s</a></font></u>";
-constexpr const char* kWebSchemes[] = {"http://", "https://"};
-constexpr const char* kTraceRefusedLink = "XSell: only http and https links open, not '%s'";
 
 // Markup characters and the escape that makes the next character literal.
 constexpr int kEscape = '\\';
@@ -67,7 +67,9 @@ void Hide(TWindow* window) {
 
 TXSellWindow::TXSellWindow() {
   gBoundWindow = this;
-  // Window script: RegisterLuaFunctions on its state, so that the globals reach this window.
+  TWindowManager* manager = TWindowManager::GetInstance();
+  TWindowScript* script = manager ? manager->GetScript() : nullptr;
+  if (script && script->GetLuaState()) RegisterLuaFunctions(script->GetLuaState());
 }
 
 TXSellWindow::~TXSellWindow() {
@@ -138,17 +140,6 @@ str TXSellWindow::MakeDescription(const TXSellGame& game, const str& buttonName)
   return description;
 }
 
-bool TXSellWindow::IsWebLink(const str& link) {
-  for (const char* scheme : kWebSchemes) {
-    const str prefix(scheme);
-    if (link.Length() > prefix.Length() &&
-        link.Find(prefix, str::kIgnoreCase | str::kAtStart, 0) == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Filling the page
 
 TWindow* TXSellWindow::FindPart(const str& partName) { return FindChild(partName, -1); }
@@ -216,15 +207,9 @@ str TXSellWindow::GetLink(int n) const {
 }
 
 bool TXSellWindow::OpenLink(int n) {
-  const str link = GetLink(n);
-  if (link.IsEmpty()) return false;
-  if (!IsWebLink(link)) {
-    TPlatformData::DebugOut(Format(kTraceRefusedLink, link));
-    return false;
-  }
-  // Opening in the browser is the platform object's OpenBrowser, which the platform shell
-  // brings; until then the link goes nowhere.
-  return true;
+  if (n < 0 || n > kMaxGames) return false;
+  // The page file is outside data: the services open http and https links only.
+  return TPlatformServices::OpenURL(GetLink(n));
 }
 
 }  // namespace FW51

@@ -58,7 +58,8 @@ class TXSellWindow : public TWindow {
   // and logo so that its former top-left corner becomes its centre.
   void Setup();
   // Opens link n (0 the maker's site, 1 to 7 the games) in the browser; only http and https
-  // links open, others are traced. True when the link is one that opens.
+  // links open (a refusal is traced and raises event 16). True when the link opened; false and
+  // nothing done for n outside 0 to 7.
   bool OpenLink(int n);
 
   const str& GetConfig() const { return config; }
@@ -73,8 +74,6 @@ class TXSellWindow : public TWindow {
   static str MakeDescription(const TXSellGame& game, const str& buttonName);
   // The text with the markup characters made literal.
   static str EscapeMarkup(const str& text);
-  // Whether the link is an http or https URL.
-  static bool IsWebLink(const str& link);
 
   // The window SetupXSell and LaunchGameLink act on, null when none.
   static TXSellWindow* GetBoundWindow();
