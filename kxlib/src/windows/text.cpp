@@ -41,6 +41,9 @@ constexpr const char* kKeyAutoShrink = "autoshrink";
 constexpr TColor kDefaultColor(0.0f, 1.0f, 0.0f, 1.0f);
 constexpr int kLiteralMark = '#';
 constexpr const char* kNumberCharacters = "0123456789.";
+// Markup characters, and the escape that makes the character after it literal.
+constexpr const char* kMarkupCharacters = "\\<>";
+constexpr int kEscape = '\\';
 
 // A number from a specification as an int: truncated, NaN as 0, held within the int range.
 int ToInt(double value) {
@@ -98,6 +101,17 @@ str TText::TranslateLabel(const str& label) {
   const TPlatform* platform = TPlatform::GetInstance();
   TStringTable* table = platform ? platform->GetStringTable() : nullptr;
   return table ? table->GetString(label) : label;
+}
+
+str TText::EscapeMarkup(const str& text) {
+  const str markup(kMarkupCharacters);
+  str escaped;
+  for (int i = 0; i < text.Length(); ++i) {
+    const int c = text.GetChar(i);
+    if (markup.FindChar(c) >= 0) escaped.AppendChar(kEscape);
+    escaped.AppendChar(c);
+  }
+  return escaped;
 }
 
 void TText::Init(const TWindowStyle& style) {

@@ -68,6 +68,8 @@ class TText : public TWindow {
   // Resolves a specification label: "#word" is the literal "word", a number ("0123456789." only)
   // stays, anything else is the string table's text. Unchanged while labels are not translated.
   static str TranslateLabel(const str& label);
+  // The text with its markup characters made literal, so that it shows as written.
+  static str EscapeMarkup(const str& text);
 
  protected:
   std::unique_ptr<TTextGraphic> graphic;

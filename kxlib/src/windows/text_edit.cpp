@@ -144,7 +144,7 @@ void TTextEdit::UpdateDisplay() {
   }
   const TWindowManager* manager = TWindowManager::GetInstance();
   if (!manager || manager->GetFocus() != this) {
-    TText::SetLabel(shown);
+    TText::SetLabel(EscapeMarkup(shown));
     return;
   }
 
@@ -155,12 +155,13 @@ void TTextEdit::UpdateDisplay() {
     InvalidateScreen();
   }
   if (!visible) {
-    TText::SetLabel(shown);
+    TText::SetLabel(EscapeMarkup(shown));
     return;
   }
-  str marked = shown.Mid(0, cursor);
+  // What was typed shows as typed; only the cursor is markup.
+  str marked = EscapeMarkup(shown.Mid(0, cursor));
   if (editable) marked.Append(kCursorMarkup);
-  marked.Append(shown.Mid(cursor));
+  marked.Append(EscapeMarkup(shown.Mid(cursor)));
   TText::SetLabel(marked);
 }
 

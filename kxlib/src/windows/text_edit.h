@@ -22,8 +22,8 @@ using TEditList = std::vector<TTextEdit*>;
 class TTextEdit : public TText {
  public:
   // Input kinds of OnEditInput.
-  static constexpr int kInputInsert = 0;   // the character is about to be inserted
-  static constexpr int kInputEdit = 1;     // a cursor move or a deletion
+  static constexpr int kInputInsert = 0;  // the character is about to be inserted
+  static constexpr int kInputEdit = 1;    // a cursor move or a deletion
   static constexpr int kInputEnter = 2;
   static constexpr int kInputTab = 3;
   static constexpr int kInputPaste = 4;

@@ -37,9 +37,8 @@ class TextEditTest : public TextWindowTest {
   // A field named "field" with the test font and the extra keys.
   template <class T = TTextEdit>
   T* Field(const std::string& keys = "", TWindow* parent = nullptr) {
-    return Make<T>("{name = 'field', w = 100, h = 20, font = {'fonts/test.mvec', 10}, " + keys +
-                       "}",
-                   parent);
+    return Make<T>(
+        "{name = 'field', w = 100, h = 20, font = {'fonts/test.mvec', 10}, " + keys + "}", parent);
   }
 
   // Each character of the text typed in turn; the answers.
@@ -74,7 +73,7 @@ TEST_F(TextEditTest, MaximumLengthKeepsTheFirstLetters) {
   EXPECT_EQ(Posted(), std::vector<std::string>(3, "7 field"));
   const std::vector<std::pair<int, int>> last(edit->calls.end() - 2, edit->calls.end());
   EXPECT_EQ(last, (std::vector<std::pair<int, int>>{{TTextEdit::kInputInsert, 'd'},
-                                                      {TTextEdit::kInputRefused, 'd'}}));
+                                                    {TTextEdit::kInputRefused, 'd'}}));
 }
 
 TEST_F(TextEditTest, PasswordShowsStarsAndAnswersTheLetters) {
@@ -110,13 +109,13 @@ TEST_F(TextEditTest, CharactersAreFilteredBeforeInsertion) {
     const char* text;
     bool posted;
   } cases[] = {
-      {"ignore = 'x'", "x", true, "", true},          // ignored, still a change
-      {"", "\t", true, "", true},                     // control characters insert nothing
-      {"", "\r", false, "", false},                   // Enter: the base hook declines
-      {"", "\x0e", false, "", false},                 // Escape is the dialog's
+      {"ignore = 'x'", "x", true, "", true},           // ignored, still a change
+      {"", "\t", true, "", true},                      // control characters insert nothing
+      {"", "\r", false, "", false},                    // Enter: the base hook declines
+      {"", "\x0e", false, "", false},                  // Escape is the dialog's
       {"utf8 = false", "\xc3\xa9", false, "", false},  // no characters from 128 on
-      {"", "Q", true, "Q", true},                     // from the default font
-      {"", "\xe4\xb8\x80", false, "", false},         // no glyph anywhere
+      {"", "Q", true, "Q", true},                      // from the default font
+      {"", "\xe4\xb8\x80", false, "", false},          // no glyph anywhere
   };
   for (const auto& c : cases) {
     auto* edit = Field(c.keys);
@@ -165,8 +164,11 @@ TEST_F(TextEditTest, TheLastInitialisedFieldChoosesTheKeyboard) {
     const char* capitalization;
     int type;
     int caps;
-  } cases[] = {{"email", "word", 3, 2}, {"url", "all", 2, 3},   {"number", "none", 1, 1},
-               {"phone", "Word", 0, 0}, {"", "", 0, 0}};
+  } cases[] = {{"email", "word", 3, 2},
+               {"url", "all", 2, 3},
+               {"number", "none", 1, 1},
+               {"phone", "Word", 0, 0},
+               {"", "", 0, 0}};
   for (const auto& c : cases) {
     Field(std::string("keyboard = '") + c.keyboard + "', capitalization = '" + c.capitalization +
           "'");
@@ -184,8 +186,8 @@ TEST_F(TextEditTest, FocusShowsABlinkingCursorAtTheCursor) {
   const struct {
     uint32_t time;
     const char* shown;
-  } cases[] = {{1000, "ab"}, {1400, "ab"}, {1401, "ab<cursor>"}, {1799, "ab<cursor>"},
-               {1800, "ab"}};
+  } cases[] = {
+      {1000, "ab"}, {1400, "ab"}, {1401, "ab<cursor>"}, {1799, "ab<cursor>"}, {1800, "ab"}};
   for (const auto& c : cases) {
     now.Set(c.time);
     EXPECT_TRUE(edit->Animate());
@@ -202,6 +204,17 @@ TEST_F(TextEditTest, FocusShowsABlinkingCursorAtTheCursor) {
   EXPECT_FALSE(edit->IsEditing());
   edit->Animate();
   EXPECT_EQ(Shown(edit), "a");
+}
+
+TEST_F(TextEditTest, TypedMarkupShowsAsTyped) {
+  TClock::TPlatformTimeHook now(0);
+  auto* edit = Field("label = 'a<b>\\\\'");
+  EXPECT_EQ(Text(edit), "a<b>\\");
+  EXPECT_EQ(Shown(edit), "a\\<b\\>\\\\");
+  windows->SetFocus(edit);
+  now.Set(500);
+  edit->Animate();
+  EXPECT_EQ(Shown(edit), "a\\<b\\>\\\\<cursor>");
 }
 
 TEST_F(TextEditTest, FieldsUnderOneDialogShareAnEditListInJoiningOrder) {
@@ -263,8 +276,8 @@ TEST_F(TextEditTest, KeysAndPaste) {
     const char* ignore;
     const char* taken;
   } cases[] = {
-      {"ab\ncd\te", 10, "", "abcde"}, {"abcdef", 3, "", "abc"},  {"a-b-c", 10, "-", "abc"},
-      {"\n\nabc", 3, "", "a"},        {"abc", -1, "", ""},       {"", 5, "", ""},
+      {"ab\ncd\te", 10, "", "abcde"}, {"abcdef", 3, "", "abc"}, {"a-b-c", 10, "-", "abc"},
+      {"\n\nabc", 3, "", "a"},        {"abc", -1, "", ""},      {"", 5, "", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(std::string(TTextEdit::CleanPastedText(c.pasted, c.length, c.ignore).c_str()),

@@ -53,8 +53,9 @@ TEST_F(TextWindowTest, FontTableGivesNameSizeAndColour) {
   EXPECT_EQ(plain->GetGraphic()->GetRequestedSize(), 16);
   EXPECT_EQ(plain->GetGraphic()->GetColor(), TColor(0, 1, 0, 1));
 
-  TText* zero = Make<TText>("{w = 100, h = 20, label = 'a', font = {'fonts/test.mvec', 0, "
-                            "{1, 0, 0, 0.5}}}");
+  TText* zero = Make<TText>(
+      "{w = 100, h = 20, label = 'a', font = {'fonts/test.mvec', 0, "
+      "{1, 0, 0, 0.5}}}");
   EXPECT_EQ(zero->GetGraphic()->GetFontName(), str("fonts/test.mvec"));
   EXPECT_EQ(zero->GetGraphic()->GetRequestedSize(), 12);
   EXPECT_EQ(zero->GetGraphic()->GetColor(), TColor(1, 0, 0, 0.5f));
@@ -104,8 +105,8 @@ TEST_F(TextWindowTest, FlagsPaddingAndRotationComeFromTheSpecification) {
 }
 
 TEST_F(TextWindowTest, SameLabelLaysOutOnce) {
-  TText* text = Make<TText>(std::string("{w = 100, h = 40, label = 'ab', font = ") +
-                            kTestFontSpec + "}");
+  TText* text =
+      Make<TText>(std::string("{w = 100, h = 40, label = 'ab', font = ") + kTestFontSpec + "}");
   const auto laidOut = text->GetGraphic()->GetLines();
   ASSERT_FALSE(laidOut.empty());
   text->SetLabel("ab");
@@ -133,8 +134,8 @@ TEST_F(TextWindowTest, ScrollRangeEndsAtTheLastScreenfulPlusSlack) {
   text->SetScroll(1.0f);
   EXPECT_FLOAT_EQ(graphic->GetScroll(), 3.5f);
 
-  TText* fits = Make<TText>(std::string("{w = 100, h = 40, label = 'a\\nb', font = ") +
-                            kTestFontSpec + "}");
+  TText* fits =
+      Make<TText>(std::string("{w = 100, h = 40, label = 'a\\nb', font = ") + kTestFontSpec + "}");
   fits->SetScroll(1.0f);
   EXPECT_FLOAT_EQ(fits->GetGraphic()->GetScroll(), 0.5f);
 }
@@ -198,9 +199,9 @@ TEST_F(TextLinkTest, LinksToMissingWindowsOrNonButtonsAreTraced) {
     ASSERT_TRUE(text->OnMouseDown(onLink));
     EXPECT_TRUE(text->OnMouseUp(onLink));
   }
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       "ERROR: Command window plain not a derived class of TButton",
-                       "ERROR: Command window nowhere not found"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"ERROR: Command window plain not a derived class of TButton",
+                                      "ERROR: Command window nowhere not found"}));
   windows->DispatchMessages();
   EXPECT_TRUE(log.empty());
 }
@@ -220,8 +221,8 @@ TEST_F(TextLinkTest, HoverTracksThePointerWhileOverALink) {
 }
 
 TEST_F(TextWindowTest, ColourRotationAlphaAndBounds) {
-  TText* text = Make<TText>(std::string("{w = 100, h = 20, label = 'ab', font = ") +
-                            kTestFontSpec + "}");
+  TText* text =
+      Make<TText>(std::string("{w = 100, h = 20, label = 'ab', font = ") + kTestFontSpec + "}");
   text->SetColor(TColor(0, 0, 1, 1));
   EXPECT_EQ(text->GetGraphic()->GetColor(), TColor(0, 0, 1, 1));
   text->SetRotation(180, 5, 5);
@@ -300,8 +301,8 @@ TEST_F(TextDrawWindowTest, ATextWindowDrawsItsTextWhereItLies) {
 }
 
 TEST_F(TextDrawWindowTest, ZeroAlphaOrNoGraphicDrawsNothing) {
-  TText* faded = Make<TText>(std::string("{w = 40, h = 20, label = 'ab', font = ") +
-                             kTestFontSpec + "}");
+  TText* faded =
+      Make<TText>(std::string("{w = 40, h = 20, label = 'ab', font = ") + kTestFontSpec + "}");
   faded->SetAlpha(0.0f);
   Make<TText>("{w = 0, h = 20, label = 'ab'}");
   windows->Draw();

@@ -37,9 +37,6 @@ constexpr const char* kLogos[] = {"sitelogo", "kelvanelogo", kSiteWindow};
 
 constexpr const char* kLinkFormat = " <u><font color=\"%s\"><a id='%s'>%s</a></font></u>";
 
-// Markup characters and the escape that makes the next character literal.
-constexpr int kEscape = '\\';
-constexpr const char* kMarkupCharacters = "\\<>";
 constexpr int kColorDigits = 6;
 
 TXSellWindow* gBoundWindow = nullptr;
@@ -78,9 +75,7 @@ TXSellWindow::~TXSellWindow() {
 
 TWindow* TXSellWindow::Create() { return new TXSellWindow(); }
 
-const void* TXSellWindow::ClassId() {
-  return reinterpret_cast<const void*>(&TXSellWindow::Create);
-}
+const void* TXSellWindow::ClassId() { return reinterpret_cast<const void*>(&TXSellWindow::Create); }
 
 const char* TXSellWindow::ClassName() const { return "TXSellWindow"; }
 
@@ -121,22 +116,11 @@ TXSellPage TXSellWindow::ReadPage(const TiXmlDocument& document) {
   return page;
 }
 
-str TXSellWindow::EscapeMarkup(const str& text) {
-  const str markup(kMarkupCharacters);
-  str escaped;
-  for (int i = 0; i < text.Length(); ++i) {
-    const int c = text.GetChar(i);
-    if (markup.FindChar(c) >= 0) escaped.AppendChar(kEscape);
-    escaped.AppendChar(c);
-  }
-  return escaped;
-}
-
 str TXSellWindow::MakeDescription(const TXSellGame& game, const str& buttonName) {
-  str description = EscapeMarkup(game.description);
+  str description = TText::EscapeMarkup(game.description);
   if (game.linkText.IsEmpty()) return description;
   const str color = IsHexColor(game.color) ? game.color : str(kDefaultLinkColor);
-  description.Append(Format(kLinkFormat, color, buttonName, EscapeMarkup(game.linkText)));
+  description.Append(Format(kLinkFormat, color, buttonName, TText::EscapeMarkup(game.linkText)));
   return description;
 }
 
@@ -166,10 +150,10 @@ void TXSellWindow::Setup() {
     }
     if (page.centerTexts) {
       if (auto* text = window_cast<TText>(FindPart(kCenterText1))) {
-        text->SetLabel(EscapeMarkup(page.centerTexts->first));
+        text->SetLabel(TText::EscapeMarkup(page.centerTexts->first));
       }
       if (auto* text = window_cast<TText>(FindPart(kCenterText2))) {
-        text->SetLabel(EscapeMarkup(page.centerTexts->second));
+        text->SetLabel(TText::EscapeMarkup(page.centerTexts->second));
       }
     }
   }

@@ -72,8 +72,6 @@ class TXSellWindow : public TWindow {
   // A game's description with its link markup to the named button appended (when it has a
   // link text); the game's texts are escaped so that they show as written.
   static str MakeDescription(const TXSellGame& game, const str& buttonName);
-  // The text with the markup characters made literal.
-  static str EscapeMarkup(const str& text);
 
   // The window SetupXSell and LaunchGameLink act on, null when none.
   static TXSellWindow* GetBoundWindow();
