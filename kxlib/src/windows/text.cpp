@@ -1,7 +1,5 @@
 #include "windows/text.h"
 
-#include <cmath>
-#include <limits>
 #include <memory>
 #include <optional>
 
@@ -12,6 +10,7 @@
 #include "render/renderer.h"
 #include "sprites/text_graphic.h"
 #include "windows/button.h"
+#include "windows/lua_call_dispatcher.h"
 #include "windows/lua_table.h"
 #include "windows/modal_window.h"
 #include "windows/window_layout.h"
@@ -44,16 +43,6 @@ constexpr const char* kNumberCharacters = "0123456789.";
 // Markup characters, and the escape that makes the character after it literal.
 constexpr const char* kMarkupCharacters = "\\<>";
 constexpr int kEscape = '\\';
-
-// A number from a specification as an int: truncated, NaN as 0, held within the int range.
-int ToInt(double value) {
-  if (std::isnan(value)) return 0;
-  constexpr double kMin = std::numeric_limits<int>::min();
-  constexpr double kMax = std::numeric_limits<int>::max();
-  if (value <= kMin) return std::numeric_limits<int>::min();
-  if (value >= kMax) return std::numeric_limits<int>::max();
-  return static_cast<int>(value);
-}
 
 bool IsNumberLabel(const str& label) {
   const str digits(kNumberCharacters);
@@ -124,18 +113,18 @@ void TText::Init(const TWindowStyle& style) {
   std::unique_ptr<TLuaTable> font(style.GetTable(kKeyFont));
   if (font && font->GetType() == LUA_TTABLE) {
     fontName = font->GetStringAt(1, kDefaultFontName);
-    fontSize = ToInt(font->GetNumberAt(2, kDefaultFontSize));
+    fontSize = LPCD::ToInteger<int>(font->GetNumberAt(2, kDefaultFontSize));
     color = font->GetColorAt(3, kDefaultColor);
   }
   if (fontSize == 0) fontSize = kZeroFontSize;
 
-  const int defaultFlags = ToInt(style.GetNumber(kKeyDefFlags, 0));
-  int textFlags = ToInt(style.GetNumber(kKeyFlags, defaultFlags));
-  const int padding = ToInt(style.GetNumber(kKeyPadding, 0));
+  const int defaultFlags = LPCD::ToInteger<int>(style.GetNumber(kKeyDefFlags, 0));
+  int textFlags = LPCD::ToInteger<int>(style.GetNumber(kKeyFlags, defaultFlags));
+  const int padding = LPCD::ToInteger<int>(style.GetNumber(kKeyPadding, 0));
   const auto rotation = static_cast<float>(style.GetNumber(kKeyRotation, 0));
-  const int originX = ToInt(style.GetNumber(kKeyRotationOriginX, 0));
-  const int originY = ToInt(style.GetNumber(kKeyRotationOriginY, 0));
-  const int originAlign = ToInt(style.GetNumber(kKeyRotationAlign, 0));
+  const int originX = LPCD::ToInteger<int>(style.GetNumber(kKeyRotationOriginX, 0));
+  const int originY = LPCD::ToInteger<int>(style.GetNumber(kKeyRotationOriginY, 0));
+  const int originAlign = LPCD::ToInteger<int>(style.GetNumber(kKeyRotationAlign, 0));
   const bool autoShrink = style.GetBool(kKeyAutoShrink, (textFlags & kTextAutoShrink) != 0);
 
   label = TranslateLabel(label);

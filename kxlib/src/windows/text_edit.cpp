@@ -1,14 +1,13 @@
 #include "windows/text_edit.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "core/key_names.h"
 #include "core/platform.h"
 #include "platform/platform_services.h"
 #include "sprites/text_graphic.h"
 #include "windows/clock.h"
+#include "windows/lua_call_dispatcher.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
 #include "windows/window_manager.h"
@@ -51,12 +50,6 @@ constexpr int kPasteLetter = 'V';
 constexpr int kModifierControl = 2;
 constexpr int kModifiersNotShift = 2 | 4 | 8;
 
-int LengthToInt(double value) {
-  if (std::isnan(value)) return 0;
-  return static_cast<int>(std::clamp(value, double{std::numeric_limits<int>::min()},
-                                     double{std::numeric_limits<int>::max()}));
-}
-
 }  // namespace
 
 TTextEdit::TTextEdit() {
@@ -97,7 +90,7 @@ bool TTextEdit::Activate() {
 void TTextEdit::Init(const TWindowStyle& style) {
   JoinEditList();
   const bool isPassword = style.GetBool(kKeyPassword, false);
-  const int length = LengthToInt(style.GetNumber(kKeyLength, kDefaultMaxLength));
+  const int length = LPCD::ToInteger<int>(style.GetNumber(kKeyLength, kDefaultMaxLength));
   const str ignored = style.GetString(kKeyIgnore, "");
   utf8 = style.GetBool(kKeyUtf8, true);
   gKeyboardType = ValueOf(kKeyboardTypes, style.GetString(kKeyKeyboard, ""));
