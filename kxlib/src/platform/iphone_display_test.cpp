@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/asset_manager.h"
+#include "core/string_table.h"
 #include "platform/gl_view.h"
 #include "platform/platform_data.h"
 #include "testing/gl_context.h"
@@ -200,6 +202,25 @@ TEST_F(ScreenFactsTest, DisplayKindAndContentScale) {
     EXPECT_EQ(TIPhoneDisplay::GetDisplayKind(), c.kind);
     EXPECT_EQ(TIPhoneDisplay::GetContentScale(), c.contentScale);
   }
+}
+
+TEST_F(ScreenFactsTest, ATabletWithThePlatformDoublesOnlyWithKind4) {
+  kxtest::TScopedGLContext context(64, 48);
+  ASSERT_TRUE(context.IsValid());
+  FW51::TPlatform platform(
+      new FW51::TPlatformData(nullptr, new FW51::TAssetManager, new FW51::TStringTable));
+  TPlatform::SetSetting("device.model", "iPad");
+  gScreen->scale = 1.0f;
+  TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  TScaledDisplayMode mode = *display->GetScaledDisplayMode();
+  mode.scaling = TScaledDisplayMode::kScaleTabletDouble;
+  ASSERT_TRUE(display->SetScaledDisplayMode(mode));
+  EXPECT_EQ(TIPhoneDisplay::GetContentScale(), 2.0f);
+  EXPECT_EQ(TIPhoneDisplay::GetDisplayKind(), TIPhoneDisplay::kKindTabletDouble);
+  EXPECT_EQ(TIPhoneDisplay::GetScreenPixelSize(1), (std::pair{960, 640}));
+  mode.scaling = TScaledDisplayMode::kScaleFit;
+  ASSERT_TRUE(display->SetScaledDisplayMode(mode));
+  EXPECT_EQ(TIPhoneDisplay::GetContentScale(), 1.0f);
 }
 
 TEST(IPhoneDisplayTest, ViewportKeepsTheAspectRatio) {

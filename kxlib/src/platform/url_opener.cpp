@@ -93,7 +93,12 @@ UrlConnection::~UrlConnection() { cancel(); }
 
 void UrlConnection::openURL(const std::string& url) {
   cancel();
-  mConnection.reset();
+  if (mInCallback) {
+    mRetired.push_back(std::move(mConnection));
+  } else {
+    mRetired.clear();
+    mConnection.reset();
+  }
   mLatest.clear();
   mRequested = url;
   if (!IsWebUrl(url)) {
@@ -122,9 +127,15 @@ bool UrlConnection::OnData(TUrlConnection&, const char*, size_t) { return true; 
 
 void UrlConnection::OnFail(TUrlConnection&, const std::string& error) {
   TPlatformData::DebugOut(str::Format(kLoadFailed, mRequested.c_str(), error.c_str()));
-  RaiseResult(false);
+  Raise(false);
 }
 
-void UrlConnection::OnFinish(TUrlConnection&) { RaiseResult(OpenUrlInBrowser(mLatest)); }
+void UrlConnection::OnFinish(TUrlConnection&) { Raise(OpenUrlInBrowser(mLatest)); }
+
+void UrlConnection::Raise(bool opened) {
+  mInCallback = true;
+  RaiseResult(opened);
+  mInCallback = false;
+}
 
 }  // namespace FW51

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/url_connection.h"
 
@@ -45,8 +46,14 @@ class UrlConnection : private TUrlConnectionDelegate {
   void OnFail(TUrlConnection& connection, const std::string& error) override;
   void OnFinish(TUrlConnection& connection) override;
 
-  // Kept after it ends: a connection may not be deleted inside its own callbacks.
+  // Raises the result event; a handler may open the next URL from inside it.
+  void Raise(bool opened);
+
+  // Kept after it ends: a connection may not be deleted inside its own callbacks, so one
+  // replaced from inside them waits in mRetired until the next safe moment.
   std::unique_ptr<TUrlConnection> mConnection;
+  std::vector<std::unique_ptr<TUrlConnection>> mRetired;
+  bool mInCallback = false;
   std::string mRequested;
   std::string mLatest;
 };

@@ -205,5 +205,18 @@ TEST_F(RedirectTest, ANewURLReplacesTheRunningLoad) {
   EXPECT_FALSE(Traced("OpenURL: " + server.Url("/slow")));
 }
 
+TEST_F(RedirectTest, AHandlerMayOpenTheNextURLFromTheResultEvent) {
+  const std::string second = server.Url("/start");
+  TPlatformData::SetEventCallback([this, second](const TEvent& event) {
+    events.push_back(event.type);
+    // The first result opens the next address while its own load is still on the stack.
+    if (events.size() == 1) TPlatformData::OpenURL(second.c_str(), 0, 1);
+  });
+  TPlatformData::OpenURL(server.Url("/missing").c_str(), 0, 1);
+  ASSERT_TRUE(kxtest::PumpUntil([this] { return events.size() == 2; }));
+  EXPECT_EQ(events, (std::vector<int>{TEvent::kUrlFailed, TEvent::kUrlOpened}));
+  EXPECT_TRUE(Traced("OpenURL: " + server.Url("/final?x=1")));
+}
+
 }  // namespace
 }  // namespace FW51
