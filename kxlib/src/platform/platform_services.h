@@ -34,8 +34,9 @@ class TPlatformServices {
   static void StartActivityIndicator(int style, int x, int y);
   static void StopActivityIndicator();
 
-  // Applies the mode to the display, then sizes the root window to the display's render size
-  // (also when the display refused the mode) and resets the renderer's clipping.
+  // Applies the mode to the display, then gives the display's render size (also when the
+  // display refused the mode) to the root window, made as a screen when there is none, and to
+  // the renderer's clip rectangle, and the mode's size to the renderer's draw cache.
   static void SetDisplayMode(const TScaledDisplayMode& mode);
   // The display's current mode; the display's initial mode when there is no display.
   static void GetDisplayMode(TScaledDisplayMode& mode);

@@ -10,6 +10,7 @@
 #include "platform/activity_indicator.h"
 #include "platform/iphone_display.h"
 #include "platform/platform_data.h"
+#include "render/renderer.h"
 #include "testing/gl_context.h"
 #include "windows/screen.h"
 #include "windows/window_manager.h"
@@ -126,6 +127,30 @@ TEST_F(DisplayModeTest, AnInvalidModeKeepsTheModeButStillSizesTheRootWindow) {
   EXPECT_EQ(current.mode.width, 1024);
   EXPECT_EQ(root->GetWidth(), 1024);
   EXPECT_EQ(root->GetHeight(), 768);
+}
+
+TEST_F(DisplayModeTest, TheRendererClipsToTheRenderSize) {
+  TRenderer* renderer = TRenderer::GetInstance();
+  renderer->PushClipRect(TRect(0, 0, 5, 5));
+  TPlatformServices::SetDisplayMode(GameMode());
+  EXPECT_EQ(renderer->GetClipRect(), TRect(0, 0, 1024, 768));
+  TRenderer::DeleteInstance();
+}
+
+TEST(DisplayModeFacadeTest, WithoutARootWindowAScreenBecomesIt) {
+  kxtest::TScopedGLContext context(64, 48);
+  ASSERT_TRUE(context.IsValid());
+  TWindowManager manager;
+  ASSERT_EQ(manager.GetRootWindow(), nullptr);
+  TScaledDisplayMode mode;
+  mode.mode.width = 320;
+  mode.mode.height = 240;
+  TPlatformServices::SetDisplayMode(mode);
+  TWindow* root = manager.GetRootWindow();
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(root->IsKindOf(TScreen::ClassId()));
+  EXPECT_EQ(root->GetWidth(), 320);
+  EXPECT_EQ(root->GetHeight(), 240);
 }
 
 TEST(DisplayModeFacadeTest, WithoutADisplayTheModeIsTheInitialOne) {
