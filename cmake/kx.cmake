@@ -45,12 +45,13 @@ function(kx_add_fuzz name)
   target_link_libraries(${name} PRIVATE ${ARG_LINK})
   set(scratch ${CMAKE_BINARY_DIR}/fuzz-scratch/${name})
   # Libraries we read through (libarchive, libpng…) may ask for absurd sizes from a broken
-  # header; they handle a null answer, so let malloc fail as it would outside ASan.
-  set(asan_options "ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1")
+  # header; they handle a null answer, so let such a malloc fail as it would on a real machine
+  # (below libFuzzer's own limit, which would otherwise report it as running out of memory).
+  set(asan_options "ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=1536")
   add_test(NAME fuzz.${name}.corpus
     COMMAND ${CMAKE_COMMAND} -E env ${asan_options} $<TARGET_FILE:${name}> -runs=0 ${ARG_CORPUS})
   add_test(NAME fuzz.${name}.short
     COMMAND ${CMAKE_COMMAND} -E env ${asan_options}
-            sh -c "mkdir -p '${scratch}' && exec \"$0\" -max_total_time=10 -timeout=10 -rss_limit_mb=2048 '${scratch}' '${ARG_CORPUS}'" $<TARGET_FILE:${name}>)
+            sh -c "mkdir -p '${scratch}' && exec \"$0\" -seed=1 -max_total_time=10 -timeout=10 -rss_limit_mb=2048 -artifact_prefix='${scratch}/' '${scratch}' '${ARG_CORPUS}'" $<TARGET_FILE:${name}>)
   set_tests_properties(fuzz.${name}.corpus fuzz.${name}.short PROPERTIES LABELS fuzz)
 endfunction()

@@ -94,6 +94,11 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("ALSOFT_DRIVERS", "null", 1);
+  // llvmpipe draws on the calling thread and keeps no shader-cache thread: the small test
+  // surfaces draw faster so, and no driver thread is left running while LeakSanitizer stops
+  // the process at exit (its tracer has crashed on one under load).
+  setenv("LP_NUM_THREADS", "0", 1);
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new kxtest::FolderListener);
   return RUN_ALL_TESTS();

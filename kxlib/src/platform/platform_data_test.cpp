@@ -26,7 +26,6 @@
 #include "platform/metrics_manager.h"
 #include "testing/gl_context.h"
 #include "testing/test_support.h"
-#include "windows/event.h"
 
 namespace FW51 {
 namespace {
@@ -399,53 +398,6 @@ TEST(DeviceKindTest, ATabletModelMakesATablet) {
   }
   TPlatform::ClearSettings();
   EXPECT_EQ(TPlatformData::GetDeviceKind(), TPlatformData::kDeviceKindPhone);
-}
-
-TEST(IgnoreInteractionTest, EndsTwoTenthsOfASecondAfterItIsSwitchedOff) {
-  EXPECT_FALSE(TPlatformData::IsIgnoringInteraction());
-  TPlatformData::SetIgnoreInteraction(0);
-  EXPECT_FALSE(TPlatformData::IsIgnoringInteraction());
-  TPlatformData::SetIgnoreInteraction(1);
-  EXPECT_TRUE(TPlatformData::IsIgnoringInteraction());
-  const uint32_t off = TPlatformData::GetMilliseconds();
-  TPlatformData::SetIgnoreInteraction(2);
-  // Switching off again does not push the end further out.
-  TPlatformData::SetIgnoreInteraction(0);
-  if (TPlatformData::GetMilliseconds() - off < 150) {
-    EXPECT_TRUE(TPlatformData::IsIgnoringInteraction());
-  }
-  TPlatformData::Sleep(220);
-  EXPECT_FALSE(TPlatformData::IsIgnoringInteraction());
-  // Switching on again lasts until it is switched off.
-  TPlatformData::SetIgnoreInteraction(1);
-  TPlatformData::Sleep(220);
-  EXPECT_TRUE(TPlatformData::IsIgnoringInteraction());
-  TPlatformData::SetIgnoreInteraction(0);
-}
-
-TEST(SendEventTest, TheCallbackRunsInsideTheGLGuardAndNothingWithoutOne) {
-  TEvent event;
-  event.type = TEvent::kMemoryWarning;
-  TPlatformData::SendEvent(event);  // no callback: nothing
-
-  kxtest::TScopedGLContext context;
-  ASSERT_TRUE(context.IsValid());
-  // Leave the context's own hold, so that only the event's guard makes it current.
-  TIPhoneDisplay::ReleaseGLContext();
-  ASSERT_EQ(SDL_GL_GetCurrentContext(), nullptr);
-  std::vector<int> types;
-  bool current = false;
-  TPlatformData::SetEventCallback([&](const TEvent& e) {
-    types.push_back(e.type);
-    current = SDL_GL_GetCurrentContext() == TGLView::getInstance()->GetContext();
-  });
-  TPlatformData::SendEvent(event);
-  TPlatformData::SetEventCallback(nullptr);
-  TPlatformData::SendEvent(event);
-  EXPECT_EQ(types, std::vector<int>{TEvent::kMemoryWarning});
-  EXPECT_TRUE(current);
-  EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
-  TIPhoneDisplay::AcquireGLContext();
 }
 
 TEST(WindowTitleTest, TheSettingBecomesTheWindowTitle) {

@@ -2,13 +2,19 @@
 
 #include "platform/iphone_display.h"
 #include "platform/platform_data.h"
+#include "platform/url_opener.h"
 #include "render/renderer.h"
+#include "windows/event.h"
 #include "windows/screen.h"
 #include "windows/window.h"
 #include "windows/window_manager.h"
 
 namespace FW51 {
 namespace {
+
+constexpr const char kWebOnly[] = "TPlatformServices::OpenURL could not open %s";
+
+TPlatformServices::TEventHandler gEventHandler = nullptr;
 
 constexpr const char kInitCacheSetting[] = "initcache";
 constexpr const char kWidthSetting[] = "width";
@@ -81,6 +87,27 @@ bool TPlatformServices::IsOtherAudioPlaying() { return false; }
 
 void TPlatformServices::OpenURL(const str& url, int escape, int followRedirects) {
   TPlatformData::OpenURL(url.c_str(), escape, followRedirects);
+}
+
+bool TPlatformServices::OpenURL(const str& url) {
+  const bool opened = IsWebUrl(url.c_str()) && OpenUrlInBrowser(url.c_str());
+  if (!opened) TPlatformData::DebugOut(str::Format(kWebOnly, url.c_str()));
+  RaiseUrlResult(opened);
+  return opened;
+}
+
+TPlatformServices::TEventHandler TPlatformServices::SetEventHandler(TEventHandler handler) {
+  const TEventHandler previous = gEventHandler;
+  gEventHandler = handler;
+  return previous;
+}
+
+void TPlatformServices::RaiseEvent(const TEvent& event) {
+  if (gEventHandler) {
+    gEventHandler(event);
+  } else {
+    TPlatformData::SendEvent(event);
+  }
 }
 
 }  // namespace FW51

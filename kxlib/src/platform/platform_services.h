@@ -9,6 +9,8 @@ struct TScaledDisplayMode;
 
 namespace FW51 {
 
+struct TEvent;
+
 class TPlatformServices {
  public:
   // The one facade object (it has no state; the operations may also be called on the class).
@@ -48,6 +50,17 @@ class TPlatformServices {
   // percent-escapes it first). With followRedirects = 1 the address is loaded first and the
   // address finally reached is opened; the result comes later as event 17 (opened) or 16.
   static void OpenURL(const str& url, int escape, int followRedirects);
+  // Opens an http or https URL (no other scheme: links of downloaded pages use it) in the
+  // browser and raises event 17 (opened) or 16 (refused or failed) at once; false when refused
+  // or failed.
+  static bool OpenURL(const str& url);
+
+  // Receives the events the services raise: the URL results. Null (the default) hands them to
+  // TPlatformData::SendEvent, the game's event callback. Answers the previous handler.
+  using TEventHandler = void (*)(const TEvent& event);
+  static TEventHandler SetEventHandler(TEventHandler handler);
+  // Hands an event to the handler, or to TPlatformData::SendEvent without one.
+  static void RaiseEvent(const TEvent& event);
 };
 
 }  // namespace FW51

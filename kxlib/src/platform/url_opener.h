@@ -10,9 +10,10 @@
 
 namespace FW51 {
 
-// True for an http, https or mailto URL (the scheme in any case): nothing else is opened.
+// True for an http, https or mailto URL (the scheme in any case) with something after the
+// scheme ("//" and a host for the web ones): nothing else is opened.
 bool IsOpenableUrl(std::string_view url);
-// True for an http or https URL, the ones with redirects to follow.
+// True for such an http or https URL, the ones with redirects to follow.
 bool IsWebUrl(std::string_view url);
 // Percent-escapes (UTF-8) every byte that may not stand in a URL: controls, space, bytes from
 // 0x7f up and " < > \ ^ ` { | }. Reserved characters and existing escapes stay.
@@ -21,6 +22,9 @@ std::string EscapeUrl(std::string_view url);
 // A refused URL is a trace line and false. With the setting "openurl.dryrun" on, the URL is
 // only traced as "OpenURL: <url>" and taken.
 bool OpenUrlInBrowser(const std::string& url);
+
+// Raises event 17 (opened) or 16 through TPlatformServices::RaiseEvent.
+void RaiseUrlResult(bool opened);
 
 // Loads an http or https address, following its redirects, and opens the address finally
 // reached (the given one when nothing redirected); raises event 17 when it was opened and 16

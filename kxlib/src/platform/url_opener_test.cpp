@@ -8,6 +8,7 @@
 
 #include "core/platform.h"
 #include "platform/platform_data.h"
+#include "platform/platform_main.h"
 #include "platform/platform_services.h"
 #include "testing/http_server.h"
 #include "windows/event.h"
@@ -32,6 +33,11 @@ TEST(UrlOpenerTest, OnlyHttpHttpsAndMailtoAreOpenable) {
       {"-http://example.com", false, false},
       {"", false, false},
       {":nothing", false, false},
+      {"http://", false, false},
+      {"HTTPS:", false, false},
+      {"http:example.com", false, false},
+      {"mailto:", false, false},
+      {" http://example.org/", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -63,10 +69,15 @@ class OpenUrlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TPlatform::SetSetting("openurl.dryrun", "1");
-    TPlatformData::SetEventCallback([this](const TEvent& event) { events.push_back(event.type); });
+    gEvents = &events;
+    TPlatformCallbacks callbacks;
+    callbacks.event = &Record;
+    SetUpPlatformMain(0, nullptr, callbacks);
   }
   void TearDown() override {
-    TPlatformData::SetEventCallback(nullptr);
+    ResetPlatformMain();
+    gEvents = nullptr;
+    gNextUrl.clear();
     // Also ends a load still running.
     delete new TPlatformData(nullptr, nullptr, nullptr);
     TPlatform::ClearSettings();
@@ -83,6 +94,18 @@ class OpenUrlTest : public ::testing::Test {
   bool WaitForEvent() {
     return kxtest::PumpUntil([this] { return !events.empty(); });
   }
+
+  // The game's event callback: keeps the types; with gNextUrl set, the first event opens it.
+  static int Record(const TEvent* event) {
+    if (!gEvents) return 0;
+    gEvents->push_back(event->type);
+    if (gEvents->size() == 1 && !gNextUrl.empty()) {
+      TPlatformData::OpenURL(gNextUrl.c_str(), 0, 1);
+    }
+    return 0;
+  }
+  static inline std::vector<int>* gEvents = nullptr;
+  static inline std::string gNextUrl;
 
   std::vector<int> events;
   std::vector<std::string> lines;
@@ -206,12 +229,8 @@ TEST_F(RedirectTest, ANewURLReplacesTheRunningLoad) {
 }
 
 TEST_F(RedirectTest, AHandlerMayOpenTheNextURLFromTheResultEvent) {
-  const std::string second = server.Url("/start");
-  TPlatformData::SetEventCallback([this, second](const TEvent& event) {
-    events.push_back(event.type);
-    // The first result opens the next address while its own load is still on the stack.
-    if (events.size() == 1) TPlatformData::OpenURL(second.c_str(), 0, 1);
-  });
+  // The first result opens the next address while its own load is still on the stack.
+  gNextUrl = server.Url("/start");
   TPlatformData::OpenURL(server.Url("/missing").c_str(), 0, 1);
   ASSERT_TRUE(kxtest::PumpUntil([this] { return events.size() == 2; }));
   EXPECT_EQ(events, (std::vector<int>{TEvent::kUrlFailed, TEvent::kUrlOpened}));

@@ -223,8 +223,12 @@ bool T2dAnimationInstance::SwitchTimeline(const str& name) {
     const str file = name.Mid(0, open);
     // Returns from subroutines name the texture playing now: no need to look it up.
     const std::shared_ptr<TAnimatedTexture> current = timeline ? timeline->GetTexture() : nullptr;
-    otherTexture =
-        current && current->GetName().Equals(file) ? current : TAnimatedTexture::Get(file, false);
+    if (current && current->GetName().Equals(file)) {
+      otherTexture = current;
+    } else {
+      steps += kFileSwitchSteps - 1;
+      otherTexture = TAnimatedTexture::Get(file, false);
+    }
     if (otherTexture) target = otherTexture->GetAnimation(timelineName);
   }
   if (!target) return false;

@@ -24,6 +24,9 @@ class T2dAnimationInstance : public TAnimationInstance {
   // Keyframes one update (or one resume) may execute; a cycle of keyframes that take no time
   // stops here until the next update.
   static constexpr int kMaxStepsPerUpdate = 1000;
+  // Steps a switch to another file's timeline counts for: finding the file may read it, so a
+  // cycle of such switches stops after a few reads, not a thousand.
+  static constexpr int kFileSwitchSteps = 50;
 
   static std::shared_ptr<T2dAnimationInstance> Create(const std::shared_ptr<TAnimation>& animation,
                                                       const std::shared_ptr<TClock>& clock);

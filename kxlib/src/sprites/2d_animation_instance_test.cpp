@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -292,6 +293,22 @@ TEST_F(T2dAnimationInstanceTest, SwitchesWithinAFileAndToAnother) {
   EXPECT_EQ(instance->GetAnimation(), run->GetAnimation("jog"));
   EXPECT_EQ(instance->TakePendingTexture(), run);
   EXPECT_EQ(instance->TakePendingTexture(), nullptr);
+}
+
+TEST_F(T2dAnimationInstanceTest, ACycleOfSwitchesToAnotherFileReadsItOnlyAFewTimes) {
+  // The other file has no such timeline: every switch reads it again and fails.
+  File("anims/other.xml", R"X(<s><img name="o.png"/><framelist><frame/></framelist></s>)X");
+  auto instance = Play(Timeline(0, {Command(T2dKeyFrame::kSwitchToTimeline,
+                                            "anims/other.xml<missing>"),
+                                    Jump("0")}));
+  const std::string failed =
+      "Animation switch-to command has invalid target animation anims/other.xml<missing>";
+  const auto reads = std::count(lines.begin(), lines.end(), failed);
+  EXPECT_GE(reads, 1);
+  EXPECT_LE(reads, T2dAnimationInstance::kMaxStepsPerUpdate /
+                       T2dAnimationInstance::kFileSwitchSteps);
+  EXPECT_EQ(lines.back(), "Animation t: more than 1000 keyframes in one update; the rest waits "
+                          "for the next update");
 }
 
 // Lua keyframes.
