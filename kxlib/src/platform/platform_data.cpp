@@ -166,6 +166,7 @@ int KnownOr(int value, int low, int high, int fallback) {
   return value >= low && value <= high ? value : fallback;
 }
 constexpr int kCapitalizeSentences = 0;
+constexpr int kCapitalizeNone = 1;
 constexpr int kCapitalizeAll = 3;
 
 }  // namespace
@@ -385,7 +386,7 @@ void TPlatformData::SetKeyboardType(int kind) {
 
 void TPlatformData::SetKeyboardCapitalization(int kind) {
   if (TGLView* view = TGLView::getInstance()) {
-    view->setKeyboardAutoCapitalization(KnownOr(kind, 1, kCapitalizeAll, kCapitalizeSentences));
+    view->setKeyboardAutoCapitalization(KnownOr(kind, kCapitalizeNone, kCapitalizeAll, kCapitalizeSentences));
   }
 }
 

@@ -21,6 +21,7 @@
 #include "core/file.h"
 #include "core/format.h"
 #include "core/platform.h"
+#include "platform/app_delegate.h"
 #include "platform/gl_view.h"
 #include "platform/iphone_display.h"
 #include "platform/metrics_manager.h"
@@ -398,6 +399,17 @@ TEST(DeviceKindTest, ATabletModelMakesATablet) {
   }
   TPlatform::ClearSettings();
   EXPECT_EQ(TPlatformData::GetDeviceKind(), TPlatformData::kDeviceKindPhone);
+}
+
+TEST(IgnoreInteractionTest, TheApplicationDelegateIgnoresInputAtOnce) {
+  TPlatformData::SetIgnoreInteraction(1);  // no delegate: nothing
+  TAppDelegate delegate;
+  ASSERT_FALSE(delegate.IsIgnoringInteractionEvents());
+  TPlatformData::SetIgnoreInteraction(1);
+  EXPECT_TRUE(delegate.IsIgnoringInteractionEvents());
+  // The end comes 0.2 s later, from the delegate's loop.
+  TPlatformData::SetIgnoreInteraction(0);
+  EXPECT_TRUE(delegate.IsIgnoringInteractionEvents());
 }
 
 TEST(WindowTitleTest, TheSettingBecomesTheWindowTitle) {
