@@ -15,6 +15,7 @@
 #include "windows/lua_call_dispatcher.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
+#include "windows/slider.h"
 #include "windows/task_list.h"
 #include "windows/window_script.h"
 
@@ -40,6 +41,7 @@ struct TEngineWindowClass {
 constexpr TEngineWindowClass kEngineWindowClasses[] = {
     {"Bitmap", &TImage::Create},
     {"Button", &TButton::Create},
+    {"Slider", &TSlider::Create},
 };
 
 bool Contains(const std::list<TWindow*>& list, const TWindow* window) {
