@@ -255,7 +255,9 @@ bool TAppDelegate::continueInitialization() {
       mInitializationStage = 1;
       return false;
     case 1:
-      // The GL view is the display's render view from here once the display keeps a stack.
+      if (TIPhoneDisplay* display = TIPhoneDisplay::GetInstance(); display && mView) {
+        display->PushRenderView(mView);
+      }
       TPlatformData::Init();
       mEngineInitialized = true;
       RaiseEvent(TEvent::kInitDone, 1);
@@ -378,7 +380,8 @@ void TAppDelegate::endIgnoringInteractionEvents(uint32_t delayMs) {
 }
 
 bool TAppDelegate::IsIgnoringInteractionEvents() const {
-  return mIgnoreInteraction > 0 || mUserInteractionDisabled;
+  return mIgnoreInteraction > 0 || mUserInteractionDisabled ||
+         TPlatformData::IsIgnoringInteraction();
 }
 
 void TAppDelegate::Schedule(uint32_t delayMs, std::function<void()> function) {
