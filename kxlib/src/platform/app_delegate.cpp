@@ -380,8 +380,7 @@ void TAppDelegate::endIgnoringInteractionEvents(uint32_t delayMs) {
 }
 
 bool TAppDelegate::IsIgnoringInteractionEvents() const {
-  return mIgnoreInteraction > 0 || mUserInteractionDisabled ||
-         TPlatformData::IsIgnoringInteraction();
+  return mIgnoreInteraction > 0 || mUserInteractionDisabled;
 }
 
 void TAppDelegate::Schedule(uint32_t delayMs, std::function<void()> function) {
