@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/file_test_fixture.h"
 #include "core/platform.h"
 #include "platform/analytics_client.h"
+#include "platform/platform_data.h"
 #include "windows/game_state.h"
 
 namespace {
@@ -55,8 +57,15 @@ std::vector<std::string> Events() {
 
 class AnalyticsHandlerTest : public FW51::testing::FileSystemTest {
  protected:
+  // The game-state store lives only while the platform object does.
+  void SetUp() override {
+    FW51::testing::FileSystemTest::SetUp();
+    platform =
+        std::make_unique<FW51::TPlatform>(new FW51::TPlatformData(nullptr, nullptr, nullptr));
+  }
   void TearDown() override {
     TGameState::DestroyInstance();
+    platform.reset();
     FW51::testing::FileSystemTest::TearDown();
   }
 
@@ -69,6 +78,8 @@ class AnalyticsHandlerTest : public FW51::testing::FileSystemTest {
   static void Send(const std::vector<std::pair<const char*, const char*>>& lines) {
     for (const auto& [name, value] : lines) TGameState::GetInstance()->SetState(name, value);
   }
+
+  std::unique_ptr<FW51::TPlatform> platform;
 };
 
 TEST_F(AnalyticsHandlerTest, AStatusBlockOfAnEventIsAppendedWithItsParameters) {

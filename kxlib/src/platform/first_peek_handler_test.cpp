@@ -67,6 +67,7 @@ class FirstPeekHandlerTest : public testing::FileSystemTest {
 };
 
 TEST_F(FirstPeekHandlerTest, AStatusBlockBecomesALogLineAtItsEnd) {
+  TPlatform platform(new TPlatformData(nullptr, nullptr, nullptr));
   TGameState::AddHandler(new TFirstPeekHandler);
   TGameState* state = TGameState::GetInstance();
   state->SetState("commondatadir", kxtest::CommonDir().c_str());
@@ -108,6 +109,7 @@ TEST_F(FirstPeekHandlerTest, BlockValuesAreReadWhenTheBlockIsWritten) {
 }
 
 TEST_F(FirstPeekHandlerTest, SessionBlocksCollectAndAreWrittenAtTheEnd) {
+  TPlatform platform(new TPlatformData(nullptr, nullptr, nullptr));
   TGameState::AddHandler(new TFirstPeekHandler);
   TGameState* state = TGameState::GetInstance();
   state->SetState("userdatadir", kxtest::UserDir().c_str());
@@ -178,6 +180,7 @@ TEST_F(FirstPeekHandlerTest, AnElapsedBlockIsNotWrittenWhileOpen) {
 }
 
 TEST_F(FirstPeekHandlerTest, QueriesPassThroughAndReadStopwatches) {
+  TPlatform platform(new TPlatformData(nullptr, nullptr, nullptr));
   TGameState::AddHandler(new TFirstPeekHandler);
   TGameState* state = TGameState::GetInstance();
   state->SetState("level", "3");

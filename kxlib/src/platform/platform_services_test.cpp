@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/platform_data.h"
+#include "windows/event.h"
 
 namespace FW51 {
 namespace {
@@ -22,6 +24,22 @@ TEST(PlatformServicesTest, LanguageIsThePlatformDataAnswer) {
   } else {
     unsetenv("LC_ALL");
   }
+}
+
+std::vector<int>* gRaised = nullptr;
+
+TEST(PlatformServicesTest, OpenUrlRefusesEverySchemeButTheWebs) {
+  std::vector<int> raised;
+  gRaised = &raised;
+  const TPlatformServices::TEventHandler previous = TPlatformServices::SetEventHandler(
+      [](const TEvent& event) { gRaised->push_back(event.type); });
+  // Opening a web URL would start the desktop's browser; only refusals are tried.
+  for (const char* url : {"", "javascript:alert(1)", "file:///etc/passwd", "ftp://example.org/",
+                          "mailto:a@b.c", "http://", "HTTPS:", " http://example.org/"}) {
+    EXPECT_FALSE(TPlatformServices::OpenURL(url)) << url;
+  }
+  EXPECT_EQ(raised, std::vector<int>(8, TEvent::kUrlFailed));
+  TPlatformServices::SetEventHandler(previous);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "render/gl_functions.h"
 #include "render/gles_render_device.h"
 #include "render/renderer.h"
+#include "render/surface_texture.h"
 
 namespace FW51 {
 namespace {
@@ -146,6 +147,11 @@ std::shared_ptr<TTexture> TTexture::Get(const str& name) {
   if (std::shared_ptr<TTexture> cached = Find(name)) return cached;
   const TFileTextureMaker maker = Statics().fileMaker.load();
   return maker ? maker(name) : nullptr;
+}
+
+std::shared_ptr<TTexture> TTexture::GetMasked(const str& image, const str& mask) {
+  if (std::shared_ptr<TTexture> cached = Find(image + "." + mask)) return cached;
+  return TSurfaceTexture::GetMasked(image, mask, false);
 }
 
 TTexture::TFileTextureMaker TTexture::SetFileTextureMaker(TFileTextureMaker maker) {

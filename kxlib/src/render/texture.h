@@ -89,6 +89,9 @@ class TTexture : public TAsset {
   static TFileTextureMaker SetFileTextureMaker(TFileTextureMaker maker);
   // The cached texture of exactly that name only, else null.
   static std::shared_ptr<TTexture> Find(const str& name);
+  // The cached texture named image + "." + mask; otherwise the image with the mask's red
+  // channel as alpha (unloaded). Null when either image file is missing.
+  static std::shared_ptr<TTexture> GetMasked(const str& image, const str& mask);
   // The device's largest texture side in pixels; asked from GL once, then cached.
   static int GetMaxTextureSize();
   // Reads "::assets/textureflags.xml" into the texture-flags table; a missing or malformed

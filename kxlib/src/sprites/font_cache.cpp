@@ -15,7 +15,7 @@ constexpr const char* kDefaultNotFound =
     "Font default.mvec not found.  Using Fernwick internal font.";
 
 // Languages whose texts the vector fonts cannot show.
-constexpr const char* kSystemFontLanguages[] = {"zh", "ko"};
+constexpr const char* kSystemFontLanguages[] = {"zh", "ko", "ja"};
 
 // The whole file, or nothing when it cannot be opened.
 bool ReadWholeFile(const str& path, std::vector<uint8_t>& bytes) {

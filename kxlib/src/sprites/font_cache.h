@@ -34,8 +34,9 @@ class TFontCache {
 // TFontCache::GetInstance().GetFont(name).
 TVecFont& GetFont(const str& name);
 
-// False when the device's language is Chinese or Korean; else true for "__DEFAULT", an empty
-// name, or a name whose file can be opened. Where it is false, texts use the system's fonts.
+// False when the device's language is Chinese, Japanese or Korean; else true for "__DEFAULT",
+// an empty name, or a name whose file can be opened. Where it is false, texts use the
+// system's fonts.
 bool UsesVectorFont(const str& fontName);
 
 // Whether the font of that name has a glyph for the code point, or (with allowFallback)

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/file.h"
 #include "platform/platform_data.h"
 #include "sprites/test_vec_font.h"
+#include "sprites/text_test_support.h"
 #include "testing/test_support.h"
 
 namespace FW51 {
@@ -17,24 +16,7 @@ namespace {
 
 using testing::BuildFontFile;
 
-// Sets LC_ALL for the test, restoring it afterwards.
-class TScopedLanguage {
- public:
-  explicit TScopedLanguage(const char* locale) {
-    if (const char* old = std::getenv("LC_ALL")) mOld = old;
-    setenv("LC_ALL", locale, 1);
-  }
-  ~TScopedLanguage() {
-    if (mOld) {
-      setenv("LC_ALL", mOld->c_str(), 1);
-    } else {
-      unsetenv("LC_ALL");
-    }
-  }
-
- private:
-  std::optional<std::string> mOld;
-};
+using testing::TScopedLanguage;
 
 class FontCacheTest : public ::testing::Test {
  protected:
@@ -125,7 +107,7 @@ TEST_F(FontCacheTest, UsesVectorFontUnlessTheFileIsMissingOrTheLanguageNeedsSyst
     EXPECT_TRUE(UsesVectorFont("fonts/title.mvec"));
     EXPECT_FALSE(UsesVectorFont("fonts/missing.mvec"));
   }
-  for (const char* locale : {"zh_CN.UTF-8", "ko_KR", "ZH_tw"}) {
+  for (const char* locale : {"zh_CN.UTF-8", "ko_KR", "ZH_tw", "ja_JP.UTF-8"}) {
     TScopedLanguage language(locale);
     EXPECT_FALSE(UsesVectorFont(kBuiltinFontName)) << locale;
     EXPECT_FALSE(UsesVectorFont("fonts/title.mvec")) << locale;

@@ -150,7 +150,7 @@ bool TSprite::HitTest(int x, int y, const TDrawParams& parentParams, int, int de
 
 void TSprite::SetTexture(const std::shared_ptr<TTexture>& value) { texture = value; }
 
-void TSprite::Reserved() {}
+void TSprite::PostInit(const TWindowStyle&) {}
 
 void TSprite::SortChildren() {
   std::sort(children.begin(), children.end(),

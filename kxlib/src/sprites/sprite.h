@@ -55,7 +55,8 @@ class TSprite : public std::enable_shared_from_this<TSprite> {
   virtual void SetTexture(const std::shared_ptr<TTexture>& texture);
   // Reads name, layer, image, visible, alpha, flags, tint, matrix or x/y/scale/rotate/geometry.
   virtual void Init(const TWindowStyle& style);
-  virtual void Reserved();
+  // After the specification's children were created from Lua; nothing here.
+  virtual void PostInit(const TWindowStyle& style);
   // Orders the children by layer, ascending (equal layers in no fixed order).
   virtual void SortChildren();
   // Draws the texture with the combined parameters; nothing without a texture.

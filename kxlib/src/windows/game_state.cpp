@@ -2,13 +2,18 @@
 
 #include <vector>
 
+#include "core/platform.h"
 #include "platform/game_state_handler.h"
+#include "sound/sound_manager.h"
 
 namespace FW51 {
 namespace {
 
 constexpr const char kCountPrefix[] = "++";
 constexpr int kCountPrefixLength = 2;
+constexpr const char kMuteName[] = "mute";
+// The master volume, whatever the sound types' volumes.
+constexpr int kAllSoundTypes = -1;
 
 TGameState* gInstance = nullptr;
 
@@ -18,10 +23,22 @@ std::vector<TGameStateHandler*>& Handlers() {
   return *handlers;
 }
 
+template <class Query>
+bool AnyHandler(Query query) {
+  for (TGameStateHandler* handler : Handlers()) {
+    if ((handler->*query)() != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
+TGameState::TGameState() {
+  // Window script: BindLua on its Lua state once the window manager has one.
+}
+
 TGameState* TGameState::GetInstance() {
-  if (!gInstance) gInstance = new TGameState;
+  if (!gInstance && TPlatform::GetInstance()) gInstance = new TGameState;
   return gInstance;
 }
 
@@ -53,14 +70,40 @@ void TGameState::SetState(const str& name, const str& value) {
     key = name.Mid(kCountPrefixLength);
     stored = str::Format("%lld", GetState(key).ToInt() + 1LL);
   }
+  const auto oldMute = values.find(kMuteName);
+  const int wasMuted = oldMute == values.end() ? 0 : oldMute->second.ToInt();
   values[key] = stored;
   for (TGameStateHandler* handler : Handlers()) {
-    if (handler->OnState(key, stored)) break;
+    if (handler->OnState(key, stored)) return;
+  }
+  if (!key.Equals(kMuteName)) return;
+
+  const bool muted = stored.ToInt() != 0;
+  TSoundManager* sound = TSoundManager::GetInstance();
+  if (!sound || muted == (wasMuted != 0)) return;
+  if (muted) {
+    savedVolume = sound->GetVolume(kAllSoundTypes);
+    sound->SetMasterVolume(0.0f);
+  } else {
+    sound->SetMasterVolume(savedVolume);
+    savedVolume = 0.0f;
   }
 }
 
 void TGameState::SetStateInt(const str& name, int value) {
   SetState(name, str::Format("%d", value));
 }
+
+bool TGameState::QueryMuteGame() const {
+  if (AnyHandler(&TGameStateHandler::QueryMuteGame)) return true;
+  const auto mute = values.find(kMuteName);
+  return mute != values.end() && mute->second.ToInt() != 0;
+}
+
+bool TGameState::QueryRestartMode() const {
+  return AnyHandler(&TGameStateHandler::QueryRestartMode);
+}
+
+bool TGameState::QueryJumpToMenu() const { return AnyHandler(&TGameStateHandler::QueryJumpToMenu); }
 
 }  // namespace FW51

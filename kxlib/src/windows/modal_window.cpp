@@ -9,6 +9,7 @@
 #include "core/format.h"
 #include "core/key_names.h"
 #include "platform/platform_data.h"
+#include "platform/platform_services.h"
 #include "windows/button.h"
 #include "windows/message.h"
 #include "windows/window_manager.h"
@@ -170,10 +171,13 @@ bool TModalWindow::OnMessage(TMessage* message) {
     if (TWindowManager* manager = TWindowManager::GetInstance()) manager->DoPopModal(message->name);
     return true;
   }
-  // "http=" + URL asks for the browser. Opening it is the platform shell's
-  // TPlatform::OpenBrowser (http and https only), which is not part of the build yet; the
-  // message is consumed either way.
-  return StartsWith(std::string_view(message->name.c_str()), kHttpPrefix);
+  // "http=" + URL asks for the browser, which opens http and https URLs only; the message is
+  // consumed either way.
+  const std::string_view name(message->name.c_str());
+  if (!StartsWith(name, kHttpPrefix)) return false;
+  const std::string_view url = name.substr(std::char_traits<char>::length(kHttpPrefix));
+  if (!url.empty()) TPlatformServices::OpenURL(str(url.data(), static_cast<int>(url.size())));
+  return true;
 }
 
 bool TModalWindow::OnChar(const str& text) {

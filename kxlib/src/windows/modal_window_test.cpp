@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform_services.h"
 #include "windows/button.h"
 #include "windows/screen.h"
 #include "windows/window_test_support.h"
@@ -165,14 +166,25 @@ TEST_F(ModalWindowTest, ACloseMessagePopsDownToTheNamedWindow) {
   EXPECT_EQ(manager.GetTopModal(), root);
 }
 
-TEST_F(ModalWindowTest, LinkNamesAreConsumed) {
+std::vector<int>* gRaisedEvents = nullptr;
+
+TEST_F(ModalWindowTest, LinkNamesAreConsumedAndOnlyWebLinksOpen) {
+  std::vector<int> raised;
+  gRaisedEvents = &raised;
+  const TPlatformServices::TEventHandler previous = TPlatformServices::SetEventHandler(
+      [](const TEvent& event) { gRaisedEvents->push_back(event.type); });
   TModalWindow* dialog = PushDialog("dialog");
-  for (const char* name : {"http=", "http=https://example.org/"}) {
+  // "http=" alone opens nothing; other schemes are refused with the failure event. (An http
+  // link would start the desktop's browser, so none is tried here.)
+  for (const char* name : {"http=", "http=javascript:alert(1)", "http=file:///etc/passwd",
+                           "http=mailto:a@b.c", "http=https:"}) {
     TMessage link(TMessage::kButtonPress, name, nullptr);
     EXPECT_TRUE(dialog->OnMessage(&link)) << name;
   }
+  EXPECT_EQ(raised, std::vector<int>(4, TEvent::kUrlFailed));
   TMessage other(TMessage::kButtonPress, "htt", nullptr);
   EXPECT_FALSE(dialog->OnMessage(&other));
+  TPlatformServices::SetEventHandler(previous);
 }
 
 TEST_F(ModalWindowTest, AnOpaqueChildThatCoversTheModalWindowMakesItOpaque) {

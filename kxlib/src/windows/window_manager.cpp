@@ -9,13 +9,14 @@
 #include "core/platform.h"
 #include "platform/platform_data.h"
 #include "render/renderer.h"
+#include "windows/button.h"
 #include "windows/event.h"
+#include "windows/image.h"
+#include "windows/lua_call_dispatcher.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
-
-// The window script (TWindowScript) belongs to the script host. Until it is part of the build no
-// script can be set, and the manager takes its no-script paths; the points where the script is
-// told or asked are marked "Window script:".
+#include "windows/task_list.h"
+#include "windows/window_script.h"
 
 namespace FW51 {
 namespace {
@@ -27,8 +28,19 @@ constexpr const char* kTraceNoScript =
 constexpr const char* kMouseUpName = "mouse:up";
 constexpr const char* kKeyPrefix = "key:";
 constexpr const char* kRawPrefix = "raw:";
+constexpr const char* kSetTopModalOnlyGlobal = "SetTopModalOnly";
 
 TWindowManager* gInstance = nullptr;
+
+// The engine's own window classes, known by type name from the start.
+struct TEngineWindowClass {
+  const char* typeName;
+  TWindow::TCreateFunction create;
+};
+constexpr TEngineWindowClass kEngineWindowClasses[] = {
+    {"Bitmap", &TImage::Create},
+    {"Button", &TButton::Create},
+};
 
 bool Contains(const std::list<TWindow*>& list, const TWindow* window) {
   return std::find(list.begin(), list.end(), window) != list.end();
@@ -73,6 +85,9 @@ void RequestExit() {
 
 TWindowManager::TWindowManager() {
   if (!gInstance) gInstance = this;
+  for (const TEngineWindowClass& entry : kEngineWindowClasses) {
+    RegisterWindowClass(entry.typeName, entry.create);
+  }
 }
 
 TWindowManager::~TWindowManager() {
@@ -94,14 +109,22 @@ TWindowManager* TWindowManager::GetInstance() { return gInstance; }
 
 void TWindowManager::SetScript(TWindowScript* windowScript) {
   script = windowScript;
-  // Window script: registers the window classes known so far (and "XSellWindow") with it,
-  // pushes the top modal window on its window stack, binds the Lua global "SetTopModalOnly" and
-  // adds the script to the platform's main task list.
+  if (!script) return;
+  // Classes registered before the script existed become creatable from Lua now. "XSellWindow"
+  // joins them once the cross-sell window exists.
+  for (const auto& [typeName, create] : windowClasses) script->RegisterWindowType(typeName, create);
+  if (TWindow* top = GetTopModal()) script->PushParentWindow(top);
+  if (lua_State* state = script->GetLuaState()) {
+    LPCD::RegisterMember(state, kSetTopModalOnlyGlobal, this, &TWindowManager::SetTopModalOnly);
+  }
+  // Set again after a reset, the script is already among the tasks (which own it).
+  TTaskList* tasks = MainTaskList();
+  if (tasks && !tasks->Contains(script)) tasks->AddTask(script);
 }
 
 void TWindowManager::RegisterWindowClass(const str& typeName, TWindow::TCreateFunction create) {
   windowClasses[typeName] = create;
-  // Window script: RegisterWindowType(typeName, create), so that Lua creates the class by name.
+  if (script) script->RegisterWindowType(typeName, create);
 }
 
 TWindow::TCreateFunction TWindowManager::FindWindowClass(const str& typeName) const {
@@ -122,14 +145,11 @@ void TWindowManager::SetRootWindow(TWindow* window) {
 }
 
 bool TWindowManager::SetTranslateLabels(bool translate) {
-  // Window script: answers its previous label-translation flag after setting it.
-  (void)translate;
-  return false;
+  return script ? script->SetTranslateLabels(translate) : false;
 }
 
 void TWindowManager::ScriptSetParentWindow(TWindow* window) {
-  // Window script: SetParentWindow(window) resets its window stack to the new top modal window.
-  (void)window;
+  if (script) script->SetParentWindow(window);
 }
 
 // Per frame
@@ -188,9 +208,7 @@ void TWindowManager::Draw() {
 void TWindowManager::HandleEvent(const TEvent& event) {
   if (TAssetManager* assets = TAssetManager::GetInstance()) assets->Idle();
   DispatchMessages();
-  if (event.type == TEvent::kScriptResume) {
-    // Window script: Resume(0).
-  }
+  if (event.type == TEvent::kScriptResume && script) script->Resume(0);
   DeleteQueuedWindows();
   if (modalStack.empty()) return;
   if (!GetTopModal()) {
@@ -439,7 +457,10 @@ bool TWindowManager::RemoveMessageListener(TMessageListener* listener) {
 }
 
 void TWindowManager::OnScriptMessage(TMessage* message, TLuaObjectWrapper* command) {
-  // Window script: QueueMessage(message, command) takes both over.
+  if (script) {
+    script->QueueMessage(message, command);
+    return;
+  }
   TPlatformData::DebugOut(
       Format(kTraceNoScript, static_cast<const void*>(message), static_cast<const void*>(command)));
   delete message;
@@ -507,17 +528,17 @@ void TWindowManager::OnWindowDestroyed(TWindow* window) {
 // Scripts
 
 void TWindowManager::RunScriptInWindow(TWindow* window, const str& path) {
-  // Window script: PushParentWindow(window), RunScript(path), then PopParentWindow unless the
-  // window is the only one on its stack.
-  (void)window;
-  (void)path;
+  if (!script) return;
+  script->PushParentWindow(window);
+  script->RunScript(path);
+  script->PopParentWindow();
 }
 
 void TWindowManager::RunStringInWindow(TWindow* window, const str& luaText) {
-  // Window script: PushParentWindow(window), DoLuaString(luaText, -1, 0), then PopParentWindow
-  // unless the window is the only one on its stack.
-  (void)window;
-  (void)luaText;
+  if (!script) return;
+  script->PushParentWindow(window);
+  script->DoLuaString(luaText, -1, 0);
+  script->PopParentWindow();
 }
 
 }  // namespace FW51

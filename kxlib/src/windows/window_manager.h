@@ -86,8 +86,9 @@ class TWindowManager {
   void AddMessageListener(TMessageListener* listener);
   // Removes the first equal entry (the caller owns it again); false when absent.
   bool RemoveMessageListener(TMessageListener* listener);
-  // Hands a message (and optionally a script command) to the window script, which takes both
-  // over; without a script the message is traced and deleted.
+  // Hands a message (and optionally a script command) to the window script, which takes the
+  // message over (the caller keeps the command); without a script the message is traced and
+  // deleted.
   void OnScriptMessage(TMessage* message, TLuaObjectWrapper* command);
   size_t GetPostedMessageCount() const { return postedMessages.size(); }
 
