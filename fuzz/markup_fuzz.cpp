@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)state.GetAlignment();
     index += result.length - 1;
   }
-  if (StripMarkup(text).Length() > length) __builtin_trap();
+  // In bytes: a malformed UTF-8 lead byte may swallow a "<" into its character, so a stripped
+  // text can count more characters than it did.
+  if (StripMarkup(text).ByteLength() > text.ByteLength()) __builtin_trap();
   return 0;
 }
