@@ -1,8 +1,5 @@
-// The game's program entry. Until the platform shell exists it runs the engine's start-up step
-// (build banner, device settings, settings file) and leaves cleanly.
-#include "core/platform.h"
+// The program's entry: the engine host runs the content bundle until the game's own main
+// replaces it.
+#include "game/app/engine_host.h"
 
-int main() {
-  FW51::TPlatform::StartUp();
-  return 0;
-}
+int main(int argc, char** argv) { return TEngineHost::Main(argc, argv); }

@@ -18,12 +18,14 @@
 #include "platform/iphone_display.h"
 #include "platform/platform_data.h"
 #include "platform/post_settings.h"
-#include "windows/game_state.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "sound/ima4_data_source.h"
 #include "sound/ogg_data_source.h"
 #include "sound/sound_manager.h"
+#include "windows/game_state.h"
+#include "windows/window_manager.h"
+#include "windows/window_script.h"
 
 namespace FW51 {
 namespace {
@@ -114,7 +116,10 @@ void ApplyCommandLine(const str& commandLine) {
 // Loads "strings.xml", then every "string*.xml" file directly under the user and common roots.
 void LoadStringTables(TStringTable& table) {
   if (table.ClearAndLoad(kStringsFile)) {
-    // The window manager switches on label translation here once it exists.
+    const TPlatform* platform = TPlatform::GetInstance();
+    if (TWindowManager* manager = platform ? platform->GetWindowManager() : nullptr) {
+      manager->SetTranslateLabels(true);
+    }
   }
   for (const char* root : kExtraStringsRoots) {
     const std::string_view prefix(root);
@@ -212,7 +217,8 @@ TPlatform::TPlatform(TPlatformData* platformData) : data(platformData) {
     for (int i = 0; i < kSeedRecords; ++i) TPlatformData::GetSeedRecord(key + i * kSeedRecordWords);
     data->random.SeedByArray(key, kSeedRecords * kSeedRecordWords);
   }
-  // The window script is made and handed to the window manager here once both exist.
+  // The manager's task list (this platform's) owns the script from now on.
+  if (data && data->windowManager) data->windowManager->SetScript(new TWindowScript());
 
   SetSetting(kComputerId, TPlatformData::GetComputerId());
   if (data)
@@ -245,7 +251,7 @@ TPlatform::TPlatform(TPlatformData* platformData) : data(platformData) {
 TPlatform::~TPlatform() {
   // The silhouette-edge scratch buffers are freed here once the 3D models have them.
   if (data) {
-    // The window manager is deleted here once it exists.
+    delete data->windowManager;
     data->windowManager = nullptr;
     data->taskList.Clear();
   }

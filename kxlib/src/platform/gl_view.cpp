@@ -2,12 +2,18 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/platform.h"
+#include "platform/iphone_display.h"
 #include "platform/platform_data.h"
 #include "render/gl_state.h"
 #include "render/gles_render_device.h"
+#include "render/view_surface.h"
 
 using FW51::TPlatformData;
+using FW51::TRect;
 
 namespace {
 
@@ -17,8 +23,31 @@ constexpr const char* kNoWindow = "ERROR: Unable to open the GL window: %s";
 constexpr const char* kNoContext = "ERROR: Unable to create an OpenGL ES 1.1 context: %s";
 constexpr const char* kNoFramebufferObjects =
     "WARNING: The GL driver has no framebuffer objects; render targets will not work.";
+constexpr const char* kDepthBufferDisable = "DepthBufferDisable";
 
 TGLView* gView = nullptr;
+
+// The display's mode when the view is to follow it: set and not "any" orientation.
+const TScaledDisplayMode* LaidOutMode() {
+  const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  if (!display) return nullptr;
+  const TScaledDisplayMode* mode = display->GetScaledDisplayMode();
+  if (mode->mode.width == -1 || mode->orientation == 2) return nullptr;
+  if (mode->mode.renderWidth <= 0 || mode->mode.renderHeight <= 0) return nullptr;
+  return mode;
+}
+
+// The render size placed in an area: stretched, or scaled uniformly and centred.
+TRect PlaceFrame(int renderWidth, int renderHeight, int areaWidth, int areaHeight, bool stretch) {
+  if (stretch) return {0, 0, areaWidth, areaHeight};
+  const double scale = std::min(static_cast<double>(areaWidth) / renderWidth,
+                                static_cast<double>(areaHeight) / renderHeight);
+  const int width = static_cast<int>(std::lround(renderWidth * scale));
+  const int height = static_cast<int>(std::lround(renderHeight * scale));
+  const int left = (areaWidth - width) / 2;
+  const int top = (areaHeight - height) / 2;
+  return {left, top, left + width, top + height};
+}
 
 }  // namespace
 
@@ -41,9 +70,10 @@ std::unique_ptr<TGLView> TGLView::Create(int width, int height) {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE,
-                      FW51::TPlatform::GetSettingBool("DepthBufferDisable") ? 0 : 16);
-  SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                                        height, SDL_WINDOW_OPENGL);
+                      FW51::TPlatform::GetSettingBool(kDepthBufferDisable) ? 0 : 16);
+  SDL_Window* window =
+      SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     TPlatformData::DebugOut(FW51::str::Format(kNoWindow, SDL_GetError()));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -60,14 +90,25 @@ std::unique_ptr<TGLView> TGLView::Create(int width, int height) {
   if (!FW51::TGLESRenderDevice::InstallGLFunctions(&SDL_GL_GetProcAddress)) {
     TPlatformData::DebugOut(kNoFramebufferObjects);
   }
+  // The keyboard starts hidden; SDL delivers text only while it is exposed.
+  SDL_StopTextInput();
   std::unique_ptr<TGLView> view(new TGLView(window, context));
   gView = view.get();
   return view;
 }
 
+TGLView::TGLView(SDL_Window* window, void* context)
+    : mWindow(window), mContext(context), mFrameRect(0, 0, 0, 0) {
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  mFrameRect = {0, 0, w, h};
+}
+
 TGLView::~TGLView() {
   // The thread's GL state describes this context; it goes with it.
   SDL_GL_MakeCurrent(mWindow, mContext);
+  mSurface.reset();
   FW51::TGLState::Discard();
   SDL_GL_MakeCurrent(mWindow, nullptr);
   FW51::TGLESRenderDevice::InstallGLFunctions(nullptr);
@@ -78,3 +119,134 @@ TGLView::~TGLView() {
 }
 
 TGLView* TGLView::getInstance() { return gView; }
+
+uint32_t TGLView::getViewFramebuffer() const { return mSurface ? mSurface->GetFramebuffer() : 0; }
+
+uint32_t TGLView::getViewRenderbuffer() const { return mSurface ? mSurface->GetColorTexture() : 0; }
+
+uint32_t TGLView::getDepthRenderbuffer() const {
+  return mSurface ? mSurface->GetDepthRenderbuffer() : 0;
+}
+
+bool TGLView::shouldCreateDepthBuffer() const {
+  if (!FW51::TPlatform::GetInstance()) return true;
+  return !FW51::TPlatform::GetSettingBool(kDepthBufferDisable);
+}
+
+void TGLView::MakeCurrent() const {
+  if (SDL_GL_GetCurrentContext() != mContext) SDL_GL_MakeCurrent(mWindow, mContext);
+}
+
+void TGLView::drawView() {
+  MakeCurrent();
+  layoutSubviews();
+  if (mSurface) {
+    mSurface->Bind();
+  } else {
+    FW51::TViewSurface::BindWindow();
+  }
+  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
+  if (platform && platform->GetData()) {
+    TPlatformData::Draw();
+  } else {
+    FW51::TViewSurface::ClearBound(shouldCreateDepthBuffer());
+  }
+  MakeCurrent();
+  if (mSurface) mSurface->Present(mDrawableFrame);
+  SDL_GL_SwapWindow(mWindow);
+}
+
+void TGLView::updateTransform() {
+  const TScaledDisplayMode* mode = LaidOutMode();
+  if (!mode) return;
+  // The window opens at the render size, made smaller to fit the desktop when it must.
+  int width = mode->mode.renderWidth;
+  int height = mode->mode.renderHeight;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(mWindow), &usable) == 0 &&
+      usable.w > 0 && usable.h > 0 && (width > usable.w || height > usable.h)) {
+    const TRect fitted = PlaceFrame(width, height, usable.w, usable.h, false);
+    width = fitted.right - fitted.left;
+    height = fitted.bottom - fitted.top;
+  }
+  SDL_SetWindowSize(mWindow, width, height);
+  layoutSubviews();
+}
+
+bool TGLView::dimensionsHaveChanged() {
+  const TScaledDisplayMode* mode = LaidOutMode();
+  int drawableWidth = 0;
+  int drawableHeight = 0;
+  SDL_GL_GetDrawableSize(mWindow, &drawableWidth, &drawableHeight);
+  const int renderWidth = mode ? mode->mode.renderWidth : 0;
+  const int renderHeight = mode ? mode->mode.renderHeight : 0;
+  const bool changed = drawableWidth != mPrevBackingWidth || drawableHeight != mPrevBackingHeight ||
+                       renderWidth != mPrevRenderWidth || renderHeight != mPrevRenderHeight;
+  mPrevBackingWidth = drawableWidth;
+  mPrevBackingHeight = drawableHeight;
+  mPrevRenderWidth = renderWidth;
+  mPrevRenderHeight = renderHeight;
+  return changed;
+}
+
+void TGLView::layoutSubviews() {
+  const TScaledDisplayMode* mode = LaidOutMode();
+  if (!mode) return;
+  if (!dimensionsHaveChanged() && mSurface) return;
+  MakeCurrent();
+  const int renderWidth = mode->mode.renderWidth;
+  const int renderHeight = mode->mode.renderHeight;
+  int windowWidth = 0;
+  int windowHeight = 0;
+  SDL_GetWindowSize(mWindow, &windowWidth, &windowHeight);
+  destroyFramebuffer();
+  if (!createFramebuffer()) {
+    // Unscaled in the window's own framebuffer: GL's rows count from the bottom.
+    mFrameRect = {0, windowHeight - renderHeight, renderWidth, windowHeight};
+    mDrawableFrame = {0, 0, renderWidth, renderHeight};
+    return;
+  }
+  const bool stretch = mode->scaling == TScaledDisplayMode::kScaleStretch;
+  mFrameRect = PlaceFrame(renderWidth, renderHeight, windowWidth, windowHeight, stretch);
+  int drawableWidth = 0;
+  int drawableHeight = 0;
+  SDL_GL_GetDrawableSize(mWindow, &drawableWidth, &drawableHeight);
+  const TRect drawable =
+      PlaceFrame(renderWidth, renderHeight, drawableWidth, drawableHeight, stretch);
+  // GL's window rows count from the bottom.
+  mDrawableFrame = {drawable.left, drawableHeight - drawable.bottom, drawable.right,
+                    drawableHeight - drawable.top};
+}
+
+bool TGLView::createFramebuffer() {
+  const TScaledDisplayMode* mode = LaidOutMode();
+  if (!mode) return false;
+  mSurface = FW51::TViewSurface::Create(mode->mode.renderWidth, mode->mode.renderHeight,
+                                        shouldCreateDepthBuffer(), &SDL_GL_GetProcAddress);
+  return mSurface != nullptr;
+}
+
+void TGLView::destroyFramebuffer() { mSurface.reset(); }
+
+void TGLView::ConvertWindowPoint(float windowX, float windowY, float& viewX, float& viewY) const {
+  const int frameWidth = mFrameRect.right - mFrameRect.left;
+  const int frameHeight = mFrameRect.bottom - mFrameRect.top;
+  const TScaledDisplayMode* mode = LaidOutMode();
+  if (!mode || frameWidth <= 0 || frameHeight <= 0) {
+    viewX = windowX;
+    viewY = windowY;
+    return;
+  }
+  viewX = (windowX - static_cast<float>(mFrameRect.left)) * mode->mode.renderWidth / frameWidth;
+  viewY = (windowY - static_cast<float>(mFrameRect.top)) * mode->mode.renderHeight / frameHeight;
+}
+
+void TGLView::exposeKeyboard() {
+  mKeyboardExposed = true;
+  SDL_StartTextInput();
+}
+
+void TGLView::hideKeyboard() {
+  mKeyboardExposed = false;
+  SDL_StopTextInput();
+}

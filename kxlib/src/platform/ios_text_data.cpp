@@ -25,6 +25,17 @@ constexpr const char* kSansSerif = "sans-serif";
 constexpr int kLineFeed = 10;
 constexpr int kSpace = ' ';
 
+// Fontconfig, initialised on first use and finished when the process ends (finishing also
+// frees what it keeps from parsing its configuration).
+class TFontconfig {
+ public:
+  static void Use() { static TFontconfig instance; }
+  ~TFontconfig() { FcFini(); }
+
+ private:
+  TFontconfig() { FcInit(); }
+};
+
 // FreeType's library and every face opened, closed when the process ends.
 class TFaceTable {
  public:
@@ -89,6 +100,7 @@ std::vector<std::string> Strings(FcPattern* pattern, const char* object) {
 // The fonts fontconfig lists for a pattern, each reduced to the objects named.
 template <typename F>
 void ForEachListed(FcPattern* pattern, std::initializer_list<const char*> objects, F each) {
+  TFontconfig::Use();
   FcObjectSet* set = FcObjectSetCreate();
   for (const char* object : objects) FcObjectSetAdd(set, object);
   if (FcFontSet* fonts = FcFontList(nullptr, pattern, set)) {
@@ -106,6 +118,7 @@ std::vector<str> ToStrs(const std::set<std::string>& values) {
 
 // The best match of a pattern after the configuration's substitutions, or null.
 FcPattern* Match(FcPattern* pattern) {
+  TFontconfig::Use();
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
@@ -342,18 +355,17 @@ bool TIOSTextData::IsInstalledFont(const str& name) {
 }
 
 str TIOSTextData::GetDefaultFamily() {
-  static const std::string family = [] {
-    std::string result;
-    FcPattern* pattern = FcNameParse(ToFc(kSansSerif));
-    if (!pattern) return result;
-    if (FcPattern* match = Match(pattern)) {
-      std::vector<std::string> families = Strings(match, FC_FAMILY);
-      if (!families.empty()) result = families[0];
-      FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return result;
-  }();
+  // Asked each time: the answer follows the language of the moment.
+  TFontconfig::Use();
+  std::string family;
+  FcPattern* pattern = FcNameParse(ToFc(kSansSerif));
+  if (!pattern) return str();
+  if (FcPattern* match = Match(pattern)) {
+    std::vector<std::string> families = Strings(match, FC_FAMILY);
+    if (!families.empty()) family = families[0];
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
   return family.c_str();
 }
 

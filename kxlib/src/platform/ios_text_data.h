@@ -35,7 +35,7 @@ class TIOSTextData {
   static std::vector<str> GetFontNames(const str& family);
   // Whether the name is exactly that of an installed family or of one of its fonts.
   static bool IsInstalledFont(const str& name);
-  // The family fontconfig gives for "sans-serif"; "" when there is none.
+  // The family fontconfig gives for "sans-serif" in the current language; "" when none.
   static str GetDefaultFamily();
 
   // The font of that family or font name at the pixel size, or null when there is none. With

@@ -58,6 +58,10 @@ void TIPhoneDisplay::ReleaseGLContext() {
   }
 }
 
+void TIPhoneDisplay::Present() {
+  if (TGLView* view = TGLView::getInstance()) view->drawView();
+}
+
 bool TIPhoneDisplay::SetScreenMode(const TPlatform::TDisplayMode& mode) {
   TScaledDisplayMode scaled = mMode;
   scaled.mode = mode;
@@ -77,6 +81,7 @@ bool TIPhoneDisplay::SetScaledDisplayMode(const TScaledDisplayMode& request) {
     mMode.mode.renderWidth = request.mode.width;
     mMode.mode.renderHeight = request.mode.height;
   }
+  TGLView::getInstance()->updateTransform();
   return true;
 }
 

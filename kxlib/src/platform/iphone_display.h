@@ -32,6 +32,9 @@ class TIPhoneDisplay {
   static void AcquireGLContext();
   static void ReleaseGLContext();
 
+  // Draws and shows a frame through the GL view; nothing without one.
+  void Present();
+
   // Replaces the current mode's size, depth and flags, keeping scaling and orientation.
   bool SetScreenMode(const FW51::TPlatform::TDisplayMode& mode);
   // The current mode; its render size is the size of the display target.

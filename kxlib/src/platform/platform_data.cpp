@@ -24,6 +24,7 @@
 
 #include "core/file.h"
 #include "core/platform.h"
+#include "platform/metrics_manager.h"
 
 namespace FW51 {
 namespace {
@@ -191,7 +192,8 @@ TPlatformData::TPlatformData(TWindowManager* windowManager, TAssetManager* asset
 
 TPlatformData::~TPlatformData() {
   taskList.Clear();
-  // The metrics manager is deleted here once the shell makes one.
+  delete metricsManager;
+  metricsManager = nullptr;
 }
 
 void TPlatformData::DebugOut(const str& text) {

@@ -20,6 +20,7 @@ class TAssetManager;
 class TStringTable;
 class TTexture;
 class TWindowManager;
+struct TEvent;
 
 class TPlatformData {
  public:
@@ -86,6 +87,16 @@ class TPlatformData {
   static str GetGameName();
   // 2, a phone: this platform has no tablet.
   static int GetDeviceKind() { return kDeviceKindPhone; }
+
+  // The shell's entries into the engine (platform_main.cpp), on the main thread inside the GL
+  // guard: the event callback's answer (0 without one); one frame (sound, the main task list,
+  // metrics, the update callback, the display's present); the draw callback; the game's init
+  // (a failure ends the process; "nowindow" asks for exit); the notify callback with 0, 5.
+  static int SendEvent(const TEvent& event);
+  static void Tick(float seconds);
+  static void Draw();
+  static void Init();
+  static void Shutdown();
 
   // Told of every setting write once the platform object exists.
   void OnSettingChanged(const str& name, const str& value);

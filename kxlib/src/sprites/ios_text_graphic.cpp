@@ -30,7 +30,8 @@ TIOSTextGraphic::TIOSTextGraphic(const str& text, int width, int height, int fla
 
 str TIOSTextGraphic::GetSystemFontName() const {
   if (TIOSTextData::IsInstalledFont(fontName)) return fontName;
-  return TPlatform::GetSetting(kFontSetting, TIOSTextData::GetDefaultFamily());
+  str setting = TPlatform::GetSetting(kFontSetting, str());
+  return setting.IsEmpty() ? TIOSTextData::GetDefaultFamily() : setting;
 }
 
 void TIOSTextGraphic::Draw(const TVec2& position, int /*clipHeight*/, float scale, float alpha,

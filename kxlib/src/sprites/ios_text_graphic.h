@@ -27,7 +27,7 @@ class TIOSTextGraphic : public TTextGraphic {
   // The texture of the last render; null before it or after a failed one.
   const std::shared_ptr<TTexture>& GetTexture() const { return texture; }
   // The family or font name a render uses: the graphic's font name when it is installed, else
-  // the setting, else the family the system gives for "sans-serif".
+  // the setting when it is not empty, else the family the system gives for "sans-serif".
   str GetSystemFontName() const;
 
  private:

@@ -385,3 +385,26 @@ TEST_F(TextDrawTest, AHoveredLinkDrawsInItsLinkColour) {
 
 }  // namespace
 }  // namespace FW51
+
+namespace FW51 {
+namespace {
+
+// A paragraph of the converted default font, wrapped, with bold and outlined words, drawn on
+// the screen as the game draws its texts; reviewed by eye and kept as a PNG.
+class TextParagraphTest : public testing::TextGLTest {};
+
+TEST_F(TextParagraphTest, MatchesTheReviewedImage) {
+  auto graphic = TTextGraphic::Create(
+      "Welcome to the <b>grand opening</b>! Seat every guest, take the orders and "
+      "<outline color='c03020' size='2'>serve them fast</outline> to earn a <b>big</b> tip.",
+      300, 140, kTextCenter, kDefaultFontFile, 22, TColor(1, 1, 0.85f, 1), true);
+  ASSERT_GE(graphic->GetLineCount(), 3);
+  kxtest::TImage image = Frame([&] { graphic->Draw(TVec2(10, 10), -1, 1.0f, 1.0f, nullptr); },
+                               TColor(0.1f, 0.15f, 0.3f, 1));
+  EXPECT_TRUE(kxtest::ImageMatchesPng(
+      image, kxtest::SourcePath("kxlib/src/sprites/testdata/text_paragraph.png"), 8,
+      "text_paragraph"));
+}
+
+}  // namespace
+}  // namespace FW51

@@ -3,14 +3,17 @@
 // a small vector font of known metrics ("fonts/test.mvec") beside a "fonts/default.mvec" that
 // holds the built-in font.
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "render/renderer.h"
 #include "sprites/font_cache.h"
 #include "sprites/kx_mini_vec_draw.h"
 #include "sprites/sprites_test_support.h"
 #include "sprites/test_vec_font.h"
+#include "testing/gl_context.h"
 
 namespace FW51::testing {
 
@@ -77,6 +80,69 @@ class TextTest : public SpritesTest {
     TFontCache::GetInstance().Clear();
     SpritesTest::TearDown();
   }
+};
+
+// The text fixture on the offscreen GL context: frames drawn in 2D mode over a background and
+// read back with row 0 at the top.
+class TextGLTest : public TextTest {
+ protected:
+  static constexpr int kWidth = 320;
+  static constexpr int kHeight = 160;
+
+  void SetUp() override {
+    TextTest::SetUp();
+    ASSERT_TRUE(context.IsValid());
+    renderer = TRenderer::GetInstance();
+    renderer->OnSetting("initcache", "1");
+    renderer->SetViewport(TRect(0, 0, kWidth, kHeight));
+    renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
+  }
+  void TearDown() override {
+    TRenderer::DeleteInstance();
+    TextTest::TearDown();
+  }
+
+  kxtest::TImage Frame(const std::function<void()>& draw,
+                       const TColor& background = TColor(0, 0, 0, 1)) {
+    EXPECT_TRUE(renderer->BeginDraw());
+    renderer->Clear();
+    {
+      TBegin2dGuard in2d(renderer->Begin2d());
+      EXPECT_TRUE(in2d);
+      renderer->FillRect(TRect(0, 0, kWidth - 1, kHeight - 1), background, nullptr);
+      draw();
+    }
+    renderer->EndDraw();
+    return kxtest::ReadPixels(0, 0, kWidth, kHeight, true);
+  }
+
+  // Pixels whose red, green or blue passes the threshold.
+  static int Lit(const kxtest::TImage& image, int threshold = 64) {
+    int lit = 0;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        auto p = image.At(x, y);
+        if (p[0] > threshold || p[1] > threshold || p[2] > threshold) ++lit;
+      }
+    }
+    return lit;
+  }
+  // The smallest rectangle holding every lit pixel (right and bottom exclusive).
+  static TRect LitBounds(const kxtest::TImage& image, int threshold = 64) {
+    TRect bounds(image.width, image.height, 0, 0);
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        auto p = image.At(x, y);
+        if (p[0] > threshold || p[1] > threshold || p[2] > threshold) {
+          bounds = TRect::Union(bounds, TRect(x, y, x + 1, y + 1));
+        }
+      }
+    }
+    return bounds;
+  }
+
+  kxtest::TScopedGLContext context{kWidth, kHeight};
+  TRenderer* renderer = nullptr;
 };
 
 }  // namespace FW51::testing

@@ -12,6 +12,7 @@
 #include "windows/message.h"
 #include "windows/modal_window.h"
 #include "windows/window_manager.h"
+#include "windows/window_script.h"
 #include "windows/window_style.h"
 
 namespace FW51 {
@@ -46,7 +47,6 @@ constexpr TFlagKey kFlagKeys[] = {
 constexpr const char* kPictureNameFormat = "image%d";
 constexpr const char* kSoundOptions = "?inmemory";
 constexpr const char* kLuaActionPrefix = "LuaAction:";
-constexpr const char* kButtonNameFunction = "GetButtonName";
 constexpr const char* kReturnValueGlobal = "gReturnValue";
 
 // Lowest red, green or blue byte of a mask cell that hits.
@@ -59,12 +59,6 @@ TWindowManager* Manager() { return TWindowManager::GetInstance(); }
 bool IsTopModal(const TModalWindow* modal) {
   const TWindowManager* manager = Manager();
   return manager && modal && manager->GetTopModal() == modal;
-}
-
-// GetButtonName: answers its upvalue, the name of the button being run.
-int ReturnButtonName(lua_State* state) {
-  lua_pushvalue(state, lua_upvalueindex(1));
-  return 1;
 }
 
 // The layer of a visual state: push buttons show layers 0-2, toggle and radio buttons their off
@@ -132,14 +126,8 @@ void TButton::LuaAction::Run(TButton* button) {
     delete message;
     return;
   }
-  if (manager->GetScript() && function) {
-    // The name goes to Lua as a value (an upvalue), never as source text.
-    lua_State* state = GetMainLuaState(function->GetState());
-    const str& name = button->GetName();
-    lua_pushlstring(state, name.c_str(), static_cast<size_t>(name.ByteLength()));
-    lua_pushcclosure(state, &ReturnButtonName, 1);
-    lua_setglobal(state, kButtonNameFunction);
-  }
+  // The name reaches Lua as a value, never inside source text.
+  if (TWindowScript* script = manager->GetScript()) script->SetButtonName(button->GetName());
   manager->OnScriptMessage(message, function.get());
 }
 
@@ -383,8 +371,9 @@ bool TButton::Press() {
   TModalWindow* modal = GetModalParent();
   if ((flags & kFlagClose) && modal) {
     manager->PostMessage(new TMessage(TMessage::kCloseWindow, modal->GetIdString(), nullptr));
-    // Window script: its SetGlobalString(kReturnValueGlobal, name).
-    (void)kReturnValueGlobal;
+    if (TWindowScript* script = manager->GetScript()) {
+      script->SetGlobalString(kReturnValueGlobal, name);
+    }
   }
   TWindow* target = parent;
   if (flags & kFlagSendToParent) {

@@ -18,6 +18,8 @@
 #include "windows/lua_function.h"
 #include "windows/lua_table.h"
 #include "windows/script.h"
+#include "windows/script_test_support.h"
+#include "windows/window_script.h"
 #include "windows/window_style.h"
 #include "windows/window_test_support.h"
 
@@ -267,6 +269,45 @@ TEST_F(ButtonTest, ALuaActionWithoutAWindowScriptIsDroppedWithATrace) {
   EXPECT_EQ(log, std::vector<std::string>{"panel:message 3 cmd"});
   // A command that is no function is ignored.
   EXPECT_EQ(Make("{name = 'x', command = 'print(1)'}")->GetAction(), nullptr);
+}
+
+// The window script takes the commands and the return value.
+class ButtonScriptTest : public ButtonTest {
+ protected:
+  void SetUp() override {
+    ButtonTest::SetUp();
+    manager.SetScript(&windowScript);
+  }
+  void TearDown() override {
+    manager.SetScript(nullptr);
+    ButtonTest::TearDown();
+  }
+  // A global of the window script's state as text.
+  std::string Global(const char* global) {
+    return testing::GlobalText(GetMainLuaState(windowScript.GetLuaState()), global);
+  }
+  TWindowScript windowScript;
+};
+
+TEST_F(ButtonScriptTest, TheButtonNameReachesLuaAsAValue) {
+  const std::string hostile = "x]] injected = true --";
+  TButton* button = Make("{w = 10, h = 10, command = function() end}");
+  button->SetName(hostile.c_str());
+  lines.clear();
+  Tap(button);
+  windowScript.DoLuaString("nameSeen = GetButtonName()");
+  EXPECT_EQ(Global("nameSeen"), hostile);
+  EXPECT_EQ(Global("injected"), "nil");
+  EXPECT_TRUE(lines.empty());
+  // The command and its message wait in the script's queues.
+  windowScript.DoLuaString("queued = gMessageQueue and #gMessageQueue or 0");
+  EXPECT_EQ(Global("queued"), "1");
+}
+
+TEST_F(ButtonScriptTest, ACloseButtonLeavesItsNameInGReturnValue) {
+  TButton* button = Make("{name = 'done', w = 10, h = 10, close = true}");
+  Tap(button);
+  EXPECT_EQ(Global("gReturnValue"), "done");
 }
 
 TEST_F(ButtonTest, TouchesPressAndClickTheButtonOneFingerAtATime) {

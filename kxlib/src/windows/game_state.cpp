@@ -5,6 +5,8 @@
 #include "core/platform.h"
 #include "platform/game_state_handler.h"
 #include "sound/sound_manager.h"
+#include "windows/window_manager.h"
+#include "windows/window_script.h"
 
 namespace FW51 {
 namespace {
@@ -34,7 +36,9 @@ bool AnyHandler(Query query) {
 }  // namespace
 
 TGameState::TGameState() {
-  // Window script: BindLua on its Lua state once the window manager has one.
+  const TWindowManager* manager = TWindowManager::GetInstance();
+  TWindowScript* script = manager ? manager->GetScript() : nullptr;
+  if (lua_State* state = script ? script->GetLuaState() : nullptr) BindLua(state);
 }
 
 TGameState* TGameState::GetInstance() {

@@ -12,6 +12,8 @@
 #include "sound/sound_manager.h"
 #include "windows/script.h"
 #include "windows/script_test_support.h"
+#include "windows/window_manager.h"
+#include "windows/window_script.h"
 
 namespace FW51 {
 namespace {
@@ -213,6 +215,22 @@ TEST_F(GameStateTest, LuaReachesTheStoreThroughItsGlobals) {
   EXPECT_EQ(testing::GlobalText(script.GetLuaState(), "r1"), "");
   EXPECT_EQ(testing::GlobalText(script.GetLuaState(), "q1"), "false");
   EXPECT_EQ(TGameState::GetInstance(), nullptr);
+}
+
+TEST_F(GameStateTest, TheStoreBindsItsGlobalsOnTheWindowScript) {
+  TWindowManager manager;
+  auto* script = new TWindowScript();  // the platform's task list owns it
+  manager.SetScript(script);
+  ASSERT_NE(TGameState::GetInstance(), nullptr);
+  // The screen library's SetState turns booleans into 1 and 0.
+  script->DoLuaString(
+      "SetState('mute', true) SetState('++n', 'x') SetState('++n', 'x') "
+      "a = GetState('mute') b = GetState('n') q = QueryMuteGame()");
+  EXPECT_EQ(testing::GlobalText(script->GetLuaState(), "a"), "1");
+  EXPECT_EQ(testing::GlobalText(script->GetLuaState(), "b"), "2");
+  EXPECT_EQ(testing::GlobalText(script->GetLuaState(), "q"), "true");
+  script->DoLuaString("SetState('mute', false) q = QueryMuteGame()");
+  EXPECT_EQ(testing::GlobalText(script->GetLuaState(), "q"), "false");
 }
 
 }  // namespace

@@ -110,13 +110,7 @@ void TTouchDispatcher::CancelAllTouches() {
   TLockHold hold(lock);
   // By index: the callbacks may add records (a nested dispatch) but never erase them here.
   for (size_t i = 0; i < touches.size(); ++i) {
-    if (touches[i].removed) continue;
-    touches[i].removed = true;
-    touches[i].phase = TEvent::TTouchInfo::kCancelled;
-    ApplyPendingChanges();
-    TTouchHandler* owner = touches[i].owner;
-    if (IsLive(owner)) owner->OnTouchChanged(&touches[i]);
-    ApplyPendingChanges();
+    if (!touches[i].removed) CancelTouch(i);
   }
 }
 
@@ -166,7 +160,22 @@ bool TTouchDispatcher::OfferTouch(size_t index, bool oldestFirst) {
   return false;
 }
 
+void TTouchDispatcher::CancelTouch(size_t index) {
+  touches[index].removed = true;
+  touches[index].phase = TEvent::TTouchInfo::kCancelled;
+  ApplyPendingChanges();
+  TTouchHandler* owner = touches[index].owner;
+  if (IsLive(owner)) owner->OnTouchChanged(&touches[index]);
+  ApplyPendingChanges();
+}
+
 bool TTouchDispatcher::TouchBegan(const TEvent::TTouchInfo& info) {
+  // A finger that begins again without having ended (an end the platform lost) replaces the
+  // old touch, which its owner hears of as cancelled rather than holding it for ever.
+  const int previous = FindTouch(info.id);
+  if (previous >= 0 && !touches[static_cast<size_t>(previous)].removed) {
+    CancelTouch(static_cast<size_t>(previous));
+  }
   TTrackedTouch touch;
   touch.id = info.id;
   touch.phase = info.phase;

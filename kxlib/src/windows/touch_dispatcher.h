@@ -92,6 +92,8 @@ class TTouchDispatcher {
   friend struct TTouchDispatcherHolder;
 
   bool TouchBegan(const TEvent::TTouchInfo& info);
+  // Marks the record removed and sends its owner the cancelled phase.
+  void CancelTouch(size_t index);
   // Moved, ended and cancelled; finish erases the record at the end of the step.
   bool TouchMoved(const TEvent::TTouchInfo& info, bool oldestFirst, bool finish);
   // Index of the live record of the id (the newest with that id); -1 when none.

@@ -226,6 +226,16 @@ TEST_F(TouchDispatcherTest, AHandlerMadeDuringTheOfferIsNotOfferedThatTouchWhich
   EXPECT_EQ(log, (std::vector<std::string>{"made:began 11 0"}));
 }
 
+TEST_F(TouchDispatcherTest, AFingerThatBeginsAgainWithoutEndingReplacesItsOldTouch) {
+  TLogHandler handler(&log, "h");
+  Send({Info(13, TInfo::kBegan, 1, 1)});
+  log.clear();
+  EXPECT_TRUE(Send({Info(13, TInfo::kBegan, 2, 2)}));
+  EXPECT_EQ(log, (std::vector<std::string>{"h:changed 13 3", "h:began 13 0"}));
+  ASSERT_EQ(Tracked(), 1u);
+  EXPECT_EQ(dispatcher->GetTouches()[0].x, 2);
+}
+
 TEST_F(TouchDispatcherTest, UnknownPhasesAndIdsAreSkipped) {
   TLogHandler handler(&log, "h");
   EXPECT_TRUE(Send({Info(12, 5), Info(12, TInfo::kBegan)}));

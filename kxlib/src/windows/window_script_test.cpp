@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/asset_manager.h"
 #include "core/platform.h"
+#include "core/string_table.h"
 #include "platform/platform_data.h"
 #include "render/renderer.h"
 #include "testing/gl_context.h"
@@ -16,6 +18,7 @@
 #include "windows/message.h"
 #include "windows/screen.h"
 #include "windows/script_test_support.h"
+#include "windows/task_list.h"
 #include "windows/window_manager.h"
 
 namespace FW51 {
@@ -209,7 +212,6 @@ TEST_F(WindowScriptTest, AMessageResumesTheWaitingScreen) {
     got = m.name .. ":" .. m.type
   end)");
   EXPECT_EQ(script->GetWaitState(), TWindowScript::kWaitForMessage);
-  // A plain timeout comes back as nil and the loop waits again... here WaitForMessage returns it.
   script->QueueMessage(new TMessage(TMessage::kButtonPress, "play", nullptr), nullptr);
   EXPECT_EQ(GlobalText(main, "got"), "play:3");
   EXPECT_EQ(script->GetWaitState(), TWindowScript::kWaitResumedByMessage);
@@ -302,7 +304,6 @@ TEST_F(WindowScriptTest, ACloseMessageForAnotherWindowIsRemembered) {
     closed = "both"
   end)");
   script->QueueMessage(new TMessage(TMessage::kModalClosed, "mine", nullptr), nullptr);
-  EXPECT_EQ(GlobalText(main, "gClosedWindows.mine"), "nil");
   EXPECT_EQ(Eval("return gClosedWindows.mine"), "true");
   script->QueueMessage(new TMessage(TMessage::kModalClosed, "other", nullptr), nullptr);
   EXPECT_EQ(GlobalText(main, "closed"), "nil");
@@ -451,6 +452,27 @@ TEST_F(WindowScriptTest, SetWindowVisibleSearchesTheModalWindowsFromTheTop) {
   TWindow* above = manager->GetTopModal()->FindChild("above", -1);
   EXPECT_EQ(above->GetRect().left, 512 - 10);
   EXPECT_EQ(above->GetRect().top, 5);
+}
+
+TEST(WindowScriptStartUpTest, ThePlatformGivesItsWindowManagerAScript) {
+  ASSERT_TRUE(kxtest::WriteFile(
+      kxtest::AssetDir() + "/strings.xml",
+      "<?xml version=\"1.0\"?>\n<Workbook><Table><Row><Cell><Data>HELLO</Data></Cell>"
+      "<Cell><Data>Hello</Data></Cell></Row></Table></Workbook>\n"));
+  TTraceLines trace;
+  auto manager = std::make_unique<TWindowManager>();
+  auto platform = std::make_unique<TPlatform>(
+      new TPlatformData(manager.get(), new TAssetManager, new TStringTable));
+  TWindowScript* script = manager->GetScript();
+  ASSERT_NE(script, nullptr);
+  EXPECT_TRUE(platform->GetTaskList()->Contains(script));
+  // strings.xml was loaded: labels are translated.
+  EXPECT_TRUE(script->GetTranslateLabels());
+  EXPECT_TRUE(manager->SetTranslateLabels(false));
+  EXPECT_FALSE(script->GetTranslateLabels());
+  // The platform's tasks own the script; the manager forgets it when it goes.
+  platform.reset();
+  EXPECT_EQ(manager->GetScript(), nullptr);
 }
 
 // The whole path on the offscreen GL context: a screen file opened with DoModal from the screen

@@ -1,0 +1,266 @@
+#include "platform/app_delegate.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/platform.h"
+#include "platform/gl_view.h"
+#include "platform/gl_view_controller.h"
+#include "platform/iphone_display.h"
+#include "platform/platform_data.h"
+#include "platform/platform_test_support.h"
+#include "render/raw_memory_cache.h"
+#include "testing/gl_context.h"
+#include "windows/clock.h"
+
+namespace FW51 {
+namespace {
+
+using Touch = TEvent::TTouchInfo;
+
+// Loads Mesa's driver for good before a view is made outside the test context.
+void PinGLDriver() { kxtest::TScopedGLContext pin(8, 8); }
+
+TEST(AppDelegate, TwoMemoryWarningsASecondApartPurgeOnceAndRaiseTwoEvents) {
+  shell_testing::TEventRecorder recorder;
+  TPlatform platform(new TPlatformData(nullptr, nullptr, nullptr));
+  TAppDelegate delegate;
+  TClock::TPlatformTimeHook time(10000);
+
+  std::shared_ptr<TRawMemoryCache> before = TRawMemoryCache::GetInstance();
+  before->Get(4096);
+  before->Release();
+  delegate.applicationDidReceiveMemoryWarning();
+  std::shared_ptr<TRawMemoryCache> afterFirst = TRawMemoryCache::GetInstance();
+  EXPECT_NE(afterFirst, before) << "the first warning purges";
+  afterFirst->Get(4096);
+  afterFirst->Release();
+
+  time.Set(11000);
+  delegate.applicationDidReceiveMemoryWarning();
+  EXPECT_EQ(TRawMemoryCache::GetInstance(), afterFirst) << "a second within 2 s does not";
+  EXPECT_EQ(recorder.Types(), (std::vector<int>{TEvent::kMemoryWarning, TEvent::kMemoryWarning}));
+
+  time.Set(12001);
+  delegate.applicationDidReceiveMemoryWarning();
+  EXPECT_NE(TRawMemoryCache::GetInstance(), afterFirst);
+  TPlatform::ClearSettings();
+}
+
+TEST(AppDelegate, WarningsAndResignationBeforeThePlatformRaiseNothing) {
+  shell_testing::TEventRecorder recorder;
+  TAppDelegate delegate;
+  delegate.applicationDidReceiveMemoryWarning();
+  delegate.applicationWillResignActive();
+  EXPECT_TRUE(recorder.events.empty());
+  EXPECT_FALSE(delegate.IsApplicationActive());
+}
+
+// A launched delegate driven stage by stage, without the application loop.
+class LaunchedDelegateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PinGLDriver();
+    TPlatform::ClearSettings();
+    TGLViewController::GetTouchClock() = TTouchClock();
+    delegate = std::make_unique<TAppDelegate>();
+    EXPECT_FALSE(delegate->didFinishLaunching({}));
+    ASSERT_NE(TGLView::getInstance(), nullptr);
+    ASSERT_NE(TIPhoneDisplay::GetInstance(), nullptr);
+  }
+  void TearDown() override {
+    delegate->applicationWillTerminate(0);
+    delegate.reset();
+    SDL_Quit();
+  }
+
+  void Start() {
+    EXPECT_FALSE(delegate->continueInitialization());
+    EXPECT_NE(TPlatform::GetInstance(), nullptr);
+    EXPECT_TRUE(delegate->continueInitialization());
+    EXPECT_TRUE(delegate->IsEngineInitialized());
+  }
+
+  shell_testing::TEventRecorder recorder;
+  std::unique_ptr<TAppDelegate> delegate;
+};
+
+TEST_F(LaunchedDelegateTest, ActivationBeforeStartUpComesAfterInitialisation) {
+  delegate->applicationDidBecomeActive();
+  EXPECT_TRUE(recorder.events.empty());
+  Start();
+  ASSERT_EQ(recorder.Types(), (std::vector<int>{TEvent::kInitDone, TEvent::kActivation}));
+  EXPECT_EQ(recorder.events[0].code, 1);
+  EXPECT_EQ(recorder.events[1].code, 1);
+  EXPECT_TRUE(delegate->GetAppController()->IsActive());
+  // The window reporting focus again changes nothing.
+  delegate->applicationDidBecomeActive();
+  EXPECT_EQ(recorder.events.size(), 2u);
+}
+
+TEST_F(LaunchedDelegateTest, ResigningSendsOneCancelTouchThenDeactivates) {
+  delegate->applicationDidBecomeActive();
+  Start();
+  recorder.events.clear();
+  delegate->applicationWillResignActive();
+  ASSERT_EQ(recorder.Types(), (std::vector<int>{TEvent::kTouches, TEvent::kActivation}));
+  ASSERT_EQ(recorder.events[0].touches.size(), 1u);
+  EXPECT_EQ(static_cast<uint32_t>(recorder.events[0].touches[0].id), 0xdadababau);
+  EXPECT_EQ(recorder.events[0].touches[0].phase, Touch::kCancelled);
+  EXPECT_EQ(recorder.events[1].code, 0);
+  EXPECT_FALSE(delegate->GetAppController()->IsActive());
+  // Resigning twice raises nothing more.
+  delegate->applicationWillResignActive();
+  EXPECT_EQ(recorder.events.size(), 2u);
+}
+
+TEST_F(LaunchedDelegateTest, InputIsIgnoredUntilTheSplashGoes) {
+  // No launch image in the test's asset folder: no splash, input flows at once.
+  EXPECT_FALSE(delegate->IsIgnoringInteractionEvents());
+  delegate->beginIgnoringInteractionEvents();
+  EXPECT_TRUE(delegate->IsIgnoringInteractionEvents());
+  delegate->endIgnoringInteractionEvents();
+  EXPECT_FALSE(delegate->IsIgnoringInteractionEvents());
+}
+
+TEST_F(LaunchedDelegateTest, MouseButtonsBecomeTouchOne) {
+  delegate->applicationDidBecomeActive();
+  Start();
+  recorder.events.clear();
+  SDL_Event down{};
+  down.type = SDL_MOUSEBUTTONDOWN;
+  down.button.button = SDL_BUTTON_LEFT;
+  down.button.x = 100;
+  down.button.y = 200;
+  down.button.timestamp = 1000;
+  SDL_Event move = down;
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = 110;
+  move.motion.y = 210;
+  move.motion.timestamp = 1010;
+  SDL_Event up = down;
+  up.type = SDL_MOUSEBUTTONUP;
+  up.button.timestamp = 1020;
+  SDL_Event right = down;
+  right.button.button = SDL_BUTTON_RIGHT;
+  for (const SDL_Event& e : {right, down, move, up, up}) delegate->HandleSystemEvent(e);
+  ASSERT_EQ(recorder.events.size(), 3u);
+  const int phases[] = {Touch::kBegan, Touch::kMoved, Touch::kEnded};
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(recorder.events[i].touches.size(), 1u);
+    EXPECT_EQ(recorder.events[i].touches[0].id, 1);
+    EXPECT_EQ(recorder.events[i].touches[0].phase, phases[i]);
+  }
+  EXPECT_EQ(recorder.events[1].touches[0].x - recorder.events[0].touches[0].x, 10);
+  // Engine milliseconds, truncated from the system's stamps moved by the clock offset.
+  EXPECT_NEAR(recorder.events[2].touches[0].time - recorder.events[0].touches[0].time, 20.0, 1.0);
+}
+
+TEST_F(LaunchedDelegateTest, UrlsWaitForThePlatform) {
+  delegate->sendHandleOpenURLEventToApp("nelotable://a");
+  EXPECT_TRUE(recorder.events.empty());
+  Start();
+  auto urls = [&] {
+    std::vector<shell_testing::TSeenEvent> found;
+    for (const auto& e : recorder.events) {
+      if (e.type == TEvent::kHandleOpenUrl) found.push_back(e);
+    }
+    return found;
+  };
+  // Retried every 0.15 s.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (urls().empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    delegate->FireDueTimers();
+  }
+  ASSERT_EQ(urls().size(), 1u);
+  EXPECT_STREQ(urls()[0].text.c_str(), "nelotable://a");
+  delegate->sendOpenURLEventToApp("nelotable://b");
+  EXPECT_EQ(recorder.events.back().type, TEvent::kOpenUrl);
+}
+
+bool gSawUserData = false;
+
+TEST_F(LaunchedDelegateTest, NotificationUserDataLastsForTheEvent) {
+  Start();
+  TPlatformCallbacks callbacks;
+  callbacks.event = [](const TEvent* e) {
+    if (e->type != TEvent::kNotificationLaunch) return 0;
+    const auto* data = TAppDelegate::getInstance()->launchedFromNotificationUserData();
+    gSawUserData = data && data->at("kind") == str("reminder");
+    return 0;
+  };
+  SetUpPlatformMain(0, nullptr, callbacks);
+  delegate->sendLaunchedFromLocalNotificationEventToApp({{"kind", "reminder"}});
+  EXPECT_TRUE(gSawUserData);
+  EXPECT_EQ(delegate->launchedFromNotificationUserData(), nullptr);
+}
+
+// The whole application loop, headless.
+struct TLoopRecord {
+  int inits = 0;
+  int updates = 0;
+  int draws = 0;
+  std::vector<std::pair<int, int>> notifies;
+  std::vector<int> events;
+  int exitAfterUpdates = 3;
+};
+TLoopRecord* gLoop = nullptr;
+
+int RunLoop(TLoopRecord& record) {
+  gLoop = &record;
+  PinGLDriver();
+  std::string program = "prog";
+  char* argv[] = {program.data()};
+  const int status = PlatformMain(
+      1, argv,
+      [](const char*) {
+        ++gLoop->inits;
+        return true;
+      },
+      [](const TEvent* e) {
+        gLoop->events.push_back(e->type);
+        return 0;
+      },
+      [] { ++gLoop->draws; },
+      [](float) {
+        if (++gLoop->updates == gLoop->exitAfterUpdates) TPlatform::GetInstance()->RequestExit();
+      },
+      [](int code, int value) { gLoop->notifies.emplace_back(code, value); }, 1);
+  gLoop = nullptr;
+  ResetPlatformMain();
+  return status;
+}
+
+TEST(ApplicationLoop, RunsFramesAndExitsWithStatusZeroOnRequest) {
+  TLoopRecord record;
+  EXPECT_EQ(RunLoop(record), 0);
+  EXPECT_EQ(record.inits, 1);
+  EXPECT_EQ(record.updates, 3);
+  EXPECT_GE(record.draws, 3);
+  EXPECT_EQ(record.notifies, (std::vector<std::pair<int, int>>{{0, 5}}));
+  ASSERT_GE(record.events.size(), 2u);
+  EXPECT_EQ(record.events[0], TEvent::kInitDone);
+  EXPECT_EQ(record.events[1], TEvent::kActivation);
+  EXPECT_EQ(TPlatform::GetInstance(), nullptr);
+  EXPECT_EQ(TIPhoneDisplay::GetInstance(), nullptr);
+  EXPECT_EQ(TGLView::getInstance(), nullptr);
+}
+
+TEST(ApplicationLoop, NoWindowRunsInitThenEndsWithStatusZero) {
+  TLoopRecord record;
+  TPlatform::SetSetting("nowindow", "1");
+  EXPECT_EQ(RunLoop(record), 0);
+  EXPECT_EQ(record.inits, 1);
+  EXPECT_EQ(record.updates, 0);
+  EXPECT_EQ(record.notifies.size(), 1u);
+}
+
+}  // namespace
+}  // namespace FW51

@@ -1,0 +1,104 @@
+#include "platform/gl_view_controller.h"
+
+#include <cmath>
+
+#include "platform/platform_data.h"
+#include "windows/clock.h"
+
+namespace FW51 {
+namespace {
+
+constexpr double kIgnoreWindowSeconds = 0.05;
+constexpr double kClockJumpSeconds = 10.0;
+constexpr double kNoIgnoreTime = -1.0;
+
+// Half the difference, taken as an integer, truncated toward zero.
+int HalfOffset(int32_t render, int32_t size) {
+  return static_cast<int>(static_cast<float>(render - size) * 0.5f);
+}
+
+}  // namespace
+
+std::shared_ptr<TTouchList> BuildTouchList(const std::vector<TSystemTouch>& touches,
+                                           double ignoreTime, float scale,
+                                           const TPlatform::TDisplayMode& mode, double now,
+                                           TTouchClock& clock) {
+  auto list = std::make_shared<TTouchList>();
+  const bool hasMode = mode.width != -1 && mode.renderWidth != TPlatform::TDisplayMode::kUnset;
+  const int ox = hasMode ? HalfOffset(mode.renderWidth, mode.width) : 0;
+  const int oy = hasMode ? HalfOffset(mode.renderHeight, mode.height) : 0;
+  for (const TSystemTouch& touch : touches) {
+    if (!clock.anchored) {
+      clock.offset = now - touch.timestamp;
+      clock.anchored = true;
+    }
+    if (std::fabs(clock.lastAccepted - (touch.timestamp + clock.offset)) > kClockJumpSeconds) {
+      clock.offset = now - touch.timestamp;
+      ignoreTime = kNoIgnoreTime;
+    }
+    const double stamp = touch.timestamp + clock.offset;
+    if (ignoreTime != kNoIgnoreTime && stamp < ignoreTime + kIgnoreWindowSeconds) continue;
+    clock.lastAccepted = stamp;
+    TEvent::TTouchInfo info;
+    info.id = touch.id;
+    info.time = static_cast<unsigned>(stamp * 1000.0);
+    info.phase = touch.phase;
+    info.x = static_cast<int>(scale * touch.x - static_cast<float>(ox));
+    info.y = static_cast<int>(scale * touch.y - static_cast<float>(oy));
+    list->PushBack(info);
+  }
+  return list;
+}
+
+}  // namespace FW51
+
+namespace {
+
+TGLViewController* gController = nullptr;
+
+}  // namespace
+
+TGLViewController::TGLViewController() { gController = this; }
+
+TGLViewController::~TGLViewController() {
+  if (gController == this) gController = nullptr;
+}
+
+TGLViewController* TGLViewController::getInstance() { return gController; }
+
+FW51::TTouchClock& TGLViewController::GetTouchClock() {
+  static FW51::TTouchClock clock;
+  return clock;
+}
+
+void TGLViewController::ignoreTouchesPriorToNow() {
+  mIgnoreTouchesPriorToTime = FW51::TClock::GetPlatformTime() / 1000.0;
+}
+
+void TGLViewController::HandleTouches(const std::vector<FW51::TSystemTouch>& touches) {
+  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
+  if (!platform) return;
+  // Dual resolution (display kind 2) doubles positions; a desktop display is never of that
+  // kind, so touches keep the view's own scale.
+  constexpr float kScale = 1.0f;
+  const double now = FW51::TClock::GetPlatformTime() / 1000.0;
+  std::shared_ptr<FW51::TTouchList> list = FW51::BuildTouchList(
+      touches, mIgnoreTouchesPriorToTime, kScale, platform->GetScreenMode(), now, GetTouchClock());
+  if (list->IsEmpty()) return;
+  FW51::TEvent event;
+  event.type = FW51::TEvent::kTouches;
+  event.touches = list;
+  FW51::TPlatformData::SendEvent(event);
+}
+
+void TGLViewController::SendCancelTouch() {
+  auto list = std::make_shared<FW51::TTouchList>();
+  FW51::TEvent::TTouchInfo cancel;
+  cancel.id = kCancelTouchId;
+  cancel.phase = FW51::TEvent::TTouchInfo::kCancelled;
+  list->PushBack(cancel);
+  FW51::TEvent event;
+  event.type = FW51::TEvent::kTouches;
+  event.touches = list;
+  FW51::TPlatformData::SendEvent(event);
+}
