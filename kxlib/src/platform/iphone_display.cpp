@@ -3,14 +3,26 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <tuple>
 
 #include "core/kx_tls.h"
 #include "platform/gl_view.h"
+#include "platform/platform_data.h"
+#include "render/texture.h"
 
 using FW51::TPlatform;
+using FW51::TPlatformData;
 
 namespace {
+
+constexpr const char kDualResolutionSetting[] = "dualresolution";
+constexpr const char kPushOtherView[] =
+    "PushRenderView called with view other than GL view.  This is not yet supported on iPhone.";
+constexpr const char kPopOtherView[] =
+    "PopRenderView somehow found view other than GL view.  This is not yet supported on iPhone.";
+constexpr const char kNoCursor[] = "TIPhoneDisplay: the cursor texture cannot be used: %s";
 
 TIPhoneDisplay* gDisplay = nullptr;
 // Each thread's nesting count of the GL context guard.
@@ -23,6 +35,38 @@ bool SameRequest(const TScaledDisplayMode& a, const TScaledDisplayMode& b) {
   return a.mode.width == b.mode.width && a.mode.height == b.mode.height &&
          a.mode.depth == b.mode.depth && a.mode.flag1 == b.mode.flag1 &&
          a.mode.flag2 == b.mode.flag2 && a.scaling == b.scaling && a.orientation == b.orientation;
+}
+
+// The first desktop display's size, and the GL view's pixels per window point (HiDPI).
+std::optional<TIPhoneDisplay::TScreenInfo> SdlScreen() {
+  SDL_Rect bounds;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDisplayBounds(0, &bounds) != 0) {
+    return std::nullopt;
+  }
+  TIPhoneDisplay::TScreenInfo info;
+  info.pointWidth = bounds.w;
+  info.pointHeight = bounds.h;
+  if (const TGLView* view = TGLView::getInstance()) {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GetWindowSize(view->GetWindow(), &windowWidth, &windowHeight);
+    SDL_GL_GetDrawableSize(view->GetWindow(), &drawableWidth, &drawableHeight);
+    if (windowWidth > 0 && drawableWidth > 0) {
+      info.scale = static_cast<float>(drawableWidth) / static_cast<float>(windowWidth);
+    }
+  }
+  return info;
+}
+
+TIPhoneDisplay::TScreenQuery gScreenQuery = &SdlScreen;
+
+bool IsTablet() { return TPlatformData::GetDeviceKind() == TPlatformData::kDeviceKindTablet; }
+
+int CurrentScaling() {
+  const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  return display ? display->GetScaledDisplayMode()->scaling : TScaledDisplayMode::kScaleFixed;
 }
 
 }  // namespace
@@ -38,7 +82,13 @@ void TIPhoneDisplay::Destroy() {
   gDisplay = nullptr;
 }
 
-TIPhoneDisplay::~TIPhoneDisplay() { ReleaseGLContext(); }
+TIPhoneDisplay::~TIPhoneDisplay() {
+  if (mCursor) {
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    SDL_FreeCursor(mCursor);
+  }
+  ReleaseGLContext();
+}
 
 void TIPhoneDisplay::AcquireGLContext() {
   SetGuardDepth(GuardDepth() + 1);
@@ -85,19 +135,45 @@ bool TIPhoneDisplay::SetScaledDisplayMode(const TScaledDisplayMode& request) {
   return true;
 }
 
-std::pair<int, int> TIPhoneDisplay::GetScreenPointSize(int orientation) {
-  SDL_DisplayMode desktop;
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-    return {0, 0};
+std::unique_ptr<FW51::TKxVectorList<TPlatform::TDisplayMode>> TIPhoneDisplay::GetDisplayModes()
+    const {
+  return std::make_unique<FW51::TKxVectorList<TPlatform::TDisplayMode>>();
+}
+
+int TIPhoneDisplay::GetDisplayKind() {
+  if (IsTablet() && CurrentScaling() == TScaledDisplayMode::kScaleTabletDouble) {
+    return kKindTabletDouble;
   }
-  const int longer = std::max(desktop.w, desktop.h);
-  const int shorter = std::min(desktop.w, desktop.h);
+  if (!IsDualResolution()) return kKindNormal;
+  return GetContentScale() < 2.0f ? kKindDualLow : kKindDualHigh;
+}
+
+float TIPhoneDisplay::GetContentScale() {
+  if (IsTablet()) {
+    if (!TPlatform::GetInstance()) return 1.0f;
+    return CurrentScaling() == TScaledDisplayMode::kScaleTabletDouble ? 2.0f : 1.0f;
+  }
+  const std::optional<TScreenInfo> screen = gScreenQuery();
+  return screen && screen->scale > 0.0f ? screen->scale : 1.0f;
+}
+
+bool TIPhoneDisplay::IsDualResolution() {
+  return TPlatform::GetSettingBool(kDualResolutionSetting);
+}
+
+std::pair<int, int> TIPhoneDisplay::GetScreenPointSize(int orientation) {
+  const std::optional<TScreenInfo> screen = gScreenQuery();
+  if (!screen) return {0, 0};
+  const int longer = std::max(screen->pointWidth, screen->pointHeight);
+  const int shorter = std::min(screen->pointWidth, screen->pointHeight);
   return orientation == 1 ? std::pair{longer, shorter} : std::pair{shorter, longer};
 }
 
 std::pair<int, int> TIPhoneDisplay::GetScreenPixelSize(int orientation) {
-  // Desktop modes are already in pixels (content scale 1).
-  return GetScreenPointSize(orientation);
+  const auto [w, h] = GetScreenPointSize(orientation);
+  const float scale = GetContentScale();
+  return {static_cast<int>(static_cast<float>(w) * scale),
+          static_cast<int>(static_cast<float>(h) * scale)};
 }
 
 std::pair<int, int> TIPhoneDisplay::GetScreenSize() const {
@@ -107,4 +183,101 @@ std::pair<int, int> TIPhoneDisplay::GetScreenSize() const {
     return {0, 0};
   }
   return {m.renderWidth, m.renderHeight};
+}
+
+TIPhoneDisplay::TViewport TIPhoneDisplay::GetWindowViewport(int windowWidth,
+                                                            int windowHeight) const {
+  const auto [width, height] = GetScreenSize();
+  TViewport whole{0, 0, std::max(windowWidth, 0), std::max(windowHeight, 0)};
+  if (width <= 0 || height <= 0 || windowWidth <= 0 || windowHeight <= 0 ||
+      mMode.scaling == TScaledDisplayMode::kScaleStretch) {
+    return whole;
+  }
+  // Compared in 64 bits: which side limits the picture, without rounding.
+  const bool widthLimits = static_cast<int64_t>(windowWidth) * height <=
+                           static_cast<int64_t>(windowHeight) * width;
+  TViewport view = whole;
+  if (widthLimits) {
+    view.height = static_cast<int>(static_cast<int64_t>(windowWidth) * height / width);
+    view.y = (windowHeight - view.height) / 2;
+  } else {
+    view.width = static_cast<int>(static_cast<int64_t>(windowHeight) * width / height);
+    view.x = (windowWidth - view.width) / 2;
+  }
+  return view;
+}
+
+std::pair<float, float> TIPhoneDisplay::MapWindowPoint(float x, float y, int windowWidth,
+                                                       int windowHeight) const {
+  const TViewport view = GetWindowViewport(windowWidth, windowHeight);
+  auto [width, height] = GetScreenSize();
+  if (width <= 0 || height <= 0) std::tie(width, height) = std::pair{view.width, view.height};
+  if (view.width <= 0 || view.height <= 0) return {x, y};
+  // The viewport's y counts from the bottom; window points count from the top.
+  const int top = windowHeight - view.y - view.height;
+  return {(x - static_cast<float>(view.x)) * static_cast<float>(width) /
+              static_cast<float>(view.width),
+          (y - static_cast<float>(top)) * static_cast<float>(height) /
+              static_cast<float>(view.height)};
+}
+
+TIPhoneDisplay::TScreenQuery TIPhoneDisplay::SetScreenQuery(TScreenQuery query) {
+  const TScreenQuery previous = gScreenQuery;
+  gScreenQuery = query ? query : &SdlScreen;
+  return previous;
+}
+
+void TIPhoneDisplay::SetTitle(const FW51::str& title) {
+  if (const TGLView* view = TGLView::getInstance()) {
+    SDL_SetWindowTitle(view->GetWindow(), title.c_str());
+  }
+}
+
+void TIPhoneDisplay::SetCursor(const std::shared_ptr<FW51::TTexture>& texture, int hotX,
+                               int hotY) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  SDL_Cursor* cursor = nullptr;
+  if (texture) {
+    FW51::TColor32* pixels = nullptr;
+    int pitch = 0;
+    const int width = static_cast<int>(texture->GetWidth());
+    const int height = static_cast<int>(texture->GetHeight());
+    if (!texture->Lock(&pixels, &pitch, FW51::TTexture::kLockRead)) {
+      TPlatformData::DebugOut(FW51::str::Format(kNoCursor, "it cannot be locked"));
+      return;
+    }
+    // The packed words hold alpha, red, green and blue from the top byte down.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels, width, height, 32, pitch * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface) {
+      cursor = SDL_CreateColorCursor(surface, std::clamp(hotX, 0, std::max(width - 1, 0)),
+                                     std::clamp(hotY, 0, std::max(height - 1, 0)));
+      SDL_FreeSurface(surface);
+    }
+    texture->Unlock();
+    if (!cursor) {
+      TPlatformData::DebugOut(FW51::str::Format(kNoCursor, SDL_GetError()));
+      return;
+    }
+  }
+  SDL_SetCursor(cursor ? cursor : SDL_GetDefaultCursor());
+  if (mCursor) SDL_FreeCursor(mCursor);
+  mCursor = cursor;
+}
+
+void TIPhoneDisplay::ShowCursor(bool show) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void TIPhoneDisplay::PushRenderView(TGLView* view) {
+  if (view != TGLView::getInstance()) TPlatformData::DebugOut(kPushOtherView);
+  mRenderViews.push_back(view);
+}
+
+TGLView* TIPhoneDisplay::PopRenderView() {
+  if (mRenderViews.empty()) return nullptr;
+  TGLView* view = mRenderViews.back();
+  mRenderViews.pop_back();
+  if (view != TGLView::getInstance()) TPlatformData::DebugOut(kPopOtherView);
+  return view;
 }

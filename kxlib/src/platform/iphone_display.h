@@ -1,9 +1,22 @@
 #pragma once
-// The display: the current mode with its render-surface size, and the GL context guard that
+// The display: the current mode with its render-surface size, the display kind and content
+// scale, the render-view stack, the window's title and cursor, and the GL context guard that
 // makes the GL view's context current around engine calls.
+#include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
+#include "core/kx_vector_list.h"
 #include "core/platform.h"
+#include "core/str.h"
+
+class TGLView;
+struct SDL_Cursor;
+
+namespace FW51 {
+class TTexture;
+}
 
 // A display mode with how it is scaled to the screen and its orientation.
 struct TScaledDisplayMode {
@@ -21,6 +34,28 @@ struct TScaledDisplayMode {
 
 class TIPhoneDisplay {
  public:
+  // Display kinds of GetDisplayKind.
+  static constexpr int kKindNormal = 0;
+  static constexpr int kKindDualLow = 1;
+  static constexpr int kKindDualHigh = 2;
+  static constexpr int kKindTabletDouble = 3;
+
+  // What the screen tells: its size in points and how many pixels a point has.
+  struct TScreenInfo {
+    int pointWidth = 0;
+    int pointHeight = 0;
+    float scale = 1.0f;
+  };
+  // Answers the screen, none when there is no screen.
+  using TScreenQuery = std::optional<TScreenInfo> (*)();
+  // A rectangle of the window in pixels, x and y from its lower left corner (as glViewport).
+  struct TViewport {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+  };
+
   // Makes the single display (a second call keeps the first); GetInstance answers it, null
   // before Create and after Destroy.
   static void Create();
@@ -42,6 +77,17 @@ class TIPhoneDisplay {
   // False for a mode without a size or without a GL view; true (no change) for the current one.
   bool SetScaledDisplayMode(const TScaledDisplayMode& mode);
   const TScaledDisplayMode* GetScaledDisplayMode() const { return &mMode; }
+  // The modes a desktop offers to choose from: none. A new list, owned by the caller.
+  std::unique_ptr<FW51::TKxVectorList<FW51::TPlatform::TDisplayMode>> GetDisplayModes() const;
+
+  // 3 on a tablet with scaling kind 4; otherwise, with the setting "dualresolution" on, 1 for a
+  // content scale below 2 and 2 from 2 up; otherwise 0.
+  static int GetDisplayKind();
+  // Pixels per point: on a phone the screen's scale (1 without a screen); on a tablet 2 with
+  // scaling kind 4 once the platform object exists, else 1.
+  static float GetContentScale();
+  // The setting "dualresolution".
+  static bool IsDualResolution();
 
   // The screen's size in points and in pixels, the longer side first for orientation 1;
   // (0, 0) without a screen.
@@ -49,10 +95,35 @@ class TIPhoneDisplay {
   static std::pair<int, int> GetScreenPixelSize(int orientation);
   // The display size in pixels: the current mode's render size, (0, 0) when unset.
   std::pair<int, int> GetScreenSize() const;
+  // Where the render surface goes in a window of that many pixels: scaled to fill it per axis
+  // with scaling kind 2, otherwise uniformly by the smaller factor and centred, so the picture
+  // keeps its aspect ratio. The whole window while the render size is unset.
+  TViewport GetWindowViewport(int windowWidth, int windowHeight) const;
+  // A point of that window (pixels, y down) in render-surface pixels; points in the bars
+  // around the picture map outside the surface.
+  std::pair<float, float> MapWindowPoint(float x, float y, int windowWidth,
+                                         int windowHeight) const;
+
+  // Replaces where the screen facts come from (the SDL desktop display and the GL view by
+  // default, which null restores); answers the previous query. Tests give a screen of their own.
+  static TScreenQuery SetScreenQuery(TScreenQuery query);
+
+  // The GL view's window title.
+  void SetTitle(const FW51::str& title);
+  // The mouse cursor: the texture's pixels with the hot spot; null goes back to the arrow.
+  void SetCursor(const std::shared_ptr<FW51::TTexture>& texture, int hotX, int hotY);
+  void ShowCursor(bool show);
+
+  // The render-view stack. Only the GL view is drawn to on this platform; another view is
+  // pushed all the same, with a trace line. Popping an empty stack answers null.
+  void PushRenderView(TGLView* view);
+  TGLView* PopRenderView();
 
  private:
   TIPhoneDisplay() = default;
   ~TIPhoneDisplay();
 
   TScaledDisplayMode mMode;
+  std::vector<TGLView*> mRenderViews;
+  SDL_Cursor* mCursor = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,3 +120,166 @@ TEST(GLViewTest, OneViewWithAnOpenGLES11Context) {
 }
 
 }  // namespace
+
+namespace display_facts {
+
+// A screen of the test's choosing in place of the desktop's.
+std::optional<TIPhoneDisplay::TScreenInfo> gScreen;
+std::optional<TIPhoneDisplay::TScreenInfo> FakeScreen() { return gScreen; }
+
+class ScreenFactsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mPrevious = TIPhoneDisplay::SetScreenQuery(&FakeScreen);
+    gScreen = TIPhoneDisplay::TScreenInfo{320, 480, 2.0f};
+  }
+  void TearDown() override {
+    TIPhoneDisplay::SetScreenQuery(mPrevious);
+    TPlatform::ClearSettings();
+  }
+  TIPhoneDisplay::TScreenQuery mPrevious = nullptr;
+};
+
+TEST_F(ScreenFactsTest, NativeLandscapeModeTakesTheScreensPixels) {
+  EXPECT_EQ(TIPhoneDisplay::GetScreenPointSize(1), (std::pair{480, 320}));
+  EXPECT_EQ(TIPhoneDisplay::GetScreenPointSize(0), (std::pair{320, 480}));
+  EXPECT_EQ(TIPhoneDisplay::GetScreenPixelSize(1), (std::pair{960, 640}));
+  EXPECT_EQ(TIPhoneDisplay::GetScreenPixelSize(2), (std::pair{640, 960}));
+
+  kxtest::TScopedGLContext context(64, 48);
+  ASSERT_TRUE(context.IsValid());
+  TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  TScaledDisplayMode mode;
+  mode.mode = Mode(1024, 768);
+  mode.scaling = TScaledDisplayMode::kScaleNative;
+  mode.orientation = 1;
+  EXPECT_TRUE(display->SetScaledDisplayMode(mode));
+  EXPECT_EQ(display->GetScreenSize(), (std::pair{960, 640}));
+  EXPECT_EQ(display->GetScreenMode()->width, 1024);
+}
+
+TEST_F(ScreenFactsTest, WithoutAScreenEverythingIsZeroAndTheScaleOne) {
+  gScreen.reset();
+  EXPECT_EQ(TIPhoneDisplay::GetScreenPointSize(1), (std::pair{0, 0}));
+  EXPECT_EQ(TIPhoneDisplay::GetScreenPixelSize(1), (std::pair{0, 0}));
+  EXPECT_EQ(TIPhoneDisplay::GetContentScale(), 1.0f);
+}
+
+TEST_F(ScreenFactsTest, DisplayKindAndContentScale) {
+  struct Case {
+    const char* model;
+    const char* dualResolution;
+    float screenScale;
+    int scaling;
+    int kind;
+    float contentScale;
+  };
+  const Case cases[] = {
+      {"x86_64", "0", 1.0f, TScaledDisplayMode::kScaleFixed, 0, 1.0f},
+      {"x86_64", "1", 1.0f, TScaledDisplayMode::kScaleFixed, 1, 1.0f},
+      {"x86_64", "1", 2.0f, TScaledDisplayMode::kScaleFixed, 2, 2.0f},
+      {"x86_64", "0", 2.0f, TScaledDisplayMode::kScaleTabletDouble, 0, 2.0f},
+      // A tablet with scaling kind 4 is kind 3 whatever "dualresolution" says; its content
+      // scale stays 1 while there is no platform object.
+      {"iPad", "0", 1.0f, TScaledDisplayMode::kScaleTabletDouble, 3, 1.0f},
+      {"iPad Simulator", "1", 2.0f, TScaledDisplayMode::kScaleTabletDouble, 3, 1.0f},
+      {"iPad", "1", 2.0f, TScaledDisplayMode::kScaleFixed, 1, 1.0f},
+  };
+  kxtest::TScopedGLContext context(64, 48);
+  ASSERT_TRUE(context.IsValid());
+  TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " dual " + c.dualResolution + " scale " +
+                 std::to_string(c.screenScale) + " scaling " + std::to_string(c.scaling));
+    TPlatform::SetSetting("device.model", c.model);
+    TPlatform::SetSetting("dualresolution", c.dualResolution);
+    gScreen->scale = c.screenScale;
+    TScaledDisplayMode mode = *display->GetScaledDisplayMode();
+    mode.scaling = c.scaling;
+    ASSERT_TRUE(display->SetScaledDisplayMode(mode));
+    EXPECT_EQ(TIPhoneDisplay::GetDisplayKind(), c.kind);
+    EXPECT_EQ(TIPhoneDisplay::GetContentScale(), c.contentScale);
+  }
+}
+
+TEST(IPhoneDisplayTest, ViewportKeepsTheAspectRatio) {
+  kxtest::TScopedGLContext context(64, 48);
+  ASSERT_TRUE(context.IsValid());
+  TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  ASSERT_TRUE(display->SetScreenMode(Mode(1024, 768)));
+  using V = TIPhoneDisplay::TViewport;
+  struct Case {
+    int scaling;
+    int windowWidth;
+    int windowHeight;
+    V view;
+  };
+  const Case cases[] = {
+      {TScaledDisplayMode::kScaleFixed, 1024, 768, V{0, 0, 1024, 768}},
+      {TScaledDisplayMode::kScaleFixed, 512, 384, V{0, 0, 512, 384}},
+      {TScaledDisplayMode::kScaleFixed, 1280, 768, V{128, 0, 1024, 768}},  // bars left, right
+      {TScaledDisplayMode::kScaleFixed, 1024, 1024, V{0, 128, 1024, 768}},  // bars above, below
+      {TScaledDisplayMode::kScaleFit, 2048, 1000, V{357, 0, 1333, 1000}},
+      {TScaledDisplayMode::kScaleStretch, 1280, 1024, V{0, 0, 1280, 1024}},
+      {TScaledDisplayMode::kScaleFixed, 0, 0, V{0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight));
+    TScaledDisplayMode mode = *display->GetScaledDisplayMode();
+    mode.scaling = c.scaling;
+    ASSERT_TRUE(display->SetScaledDisplayMode(mode));
+    const V view = display->GetWindowViewport(c.windowWidth, c.windowHeight);
+    EXPECT_EQ((std::vector{view.x, view.y, view.width, view.height}),
+              (std::vector{c.view.x, c.view.y, c.view.width, c.view.height}));
+  }
+
+  // Window points map back into the render surface; a bar lies outside it.
+  TScaledDisplayMode fixed = *display->GetScaledDisplayMode();
+  fixed.scaling = TScaledDisplayMode::kScaleFixed;
+  ASSERT_TRUE(display->SetScaledDisplayMode(fixed));
+  EXPECT_EQ(display->MapWindowPoint(128, 0, 1280, 768), (std::pair{0.0f, 0.0f}));
+  EXPECT_EQ(display->MapWindowPoint(640, 384, 1280, 768), (std::pair{512.0f, 384.0f}));
+  EXPECT_EQ(display->MapWindowPoint(256, 192, 512, 384), (std::pair{512.0f, 384.0f}));
+  EXPECT_EQ(display->MapWindowPoint(512, 128, 1024, 1024), (std::pair{512.0f, 0.0f}));
+  EXPECT_LT(display->MapWindowPoint(64, 10, 1280, 768).first, 0.0f);
+}
+
+TEST(IPhoneDisplayTest, RenderViewStackTracesViewsOtherThanTheGLView) {
+  kxtest::TScopedGLContext context;
+  ASSERT_TRUE(context.IsValid());
+  TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  TGLView* view = TGLView::getInstance();
+  auto* other = reinterpret_cast<TGLView*>(&context);
+  std::vector<std::string> lines;
+  FW51::TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+
+  EXPECT_EQ(display->PopRenderView(), nullptr);
+  display->PushRenderView(view);
+  EXPECT_TRUE(lines.empty());
+  display->PushRenderView(other);
+  EXPECT_EQ(display->PopRenderView(), other);
+  EXPECT_EQ(display->PopRenderView(), view);
+  EXPECT_EQ(display->PopRenderView(), nullptr);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "PushRenderView called with view other than GL view.  This is not yet "
+                       "supported on iPhone.",
+                       "PopRenderView somehow found view other than GL view.  This is not yet "
+                       "supported on iPhone."}));
+}
+
+TEST(IPhoneDisplayTest, TitleModesListAndCursor) {
+  kxtest::TScopedGLContext context;
+  ASSERT_TRUE(context.IsValid());
+  TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  display->SetTitle("Kitchen");
+  EXPECT_STREQ(SDL_GetWindowTitle(TGLView::getInstance()->GetWindow()), "Kitchen");
+  const auto modes = display->GetDisplayModes();
+  ASSERT_NE(modes, nullptr);
+  EXPECT_EQ(modes->Count(), 0);
+  // Back to the arrow and hidden and shown again: nothing to go wrong without a texture.
+  display->SetCursor(nullptr, 0, 0);
+  display->ShowCursor(false);
+  display->ShowCursor(true);
+}
+
+}  // namespace display_facts

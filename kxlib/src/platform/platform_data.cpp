@@ -1,7 +1,7 @@
 #include "platform/platform_data.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <SDL.h>
+#include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -24,7 +24,13 @@
 
 #include "core/file.h"
 #include "core/platform.h"
+#include "platform/activity_indicator.h"
+#include "platform/gl_view.h"
+#include "platform/iphone_display.h"
 #include "platform/metrics_manager.h"
+#include "platform/private_file.h"
+#include "platform/url_opener.h"
+#include "windows/event.h"
 
 namespace FW51 {
 namespace {
@@ -86,24 +92,18 @@ constexpr const char kDeviceIdNotStored[] =
 constexpr char kComputerIdAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ@#$*-_";
 constexpr const char kDeviceName[] = "Linux computer";
 constexpr const char kApplicationIdPrefix[] = "com.kelvane.";
-// Folders the engine makes hold the player's data: only the player may enter them.
-constexpr mode_t kFolderMode = 0700;
-constexpr mode_t kPrivateFileMode = 0600;
+
+constexpr const char kDeviceModelSetting[] = "device.model";
+constexpr const char* kTabletModels[] = {"iPad", "iPad Simulator"};
+constexpr const char kOpenBrowserLine[] = "TPlatformData::OpenBrowser: URL = %s";
+constexpr int kActivityStyles = 3;
+constexpr uint32_t kIgnoreInteractionTailMs = 200;
+constexpr const char kGuidFormat[] = "%08x%08x%08x%08x";
 
 std::mutex gDeviceIdMutex;
 std::string gProcessDeviceId;  // used when the identifier cannot be stored
 
 std::string ToStd(const str& text) { return std::string(text.c_str(), text.ByteLength()); }
-
-// Makes the folder and its missing parents with kFolderMode.
-bool MakeFolders(const std::string& folder) {
-  if (folder.empty()) return false;
-  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-    const std::string part = folder.substr(0, slash);
-    if (mkdir(part.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
-  }
-}
 
 bool IsDeviceId(std::string_view text) {
   if (text.size() != kDeviceIdLength) return false;
@@ -133,31 +133,6 @@ std::string NewDeviceId() {
   return id;
 }
 
-std::string ReadSmallFile(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::string();
-  char buffer[128];
-  const size_t got = std::fread(buffer, 1, sizeof buffer, file);
-  std::fclose(file);
-  std::string text(buffer, got);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
-
-// Writes the text through a synced temporary file renamed over the old one, mode 0600.
-bool StorePrivateFile(const std::string& path, const std::string& text) {
-  const std::string temp = path + ".tmp";
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode);
-  if (fd < 0) return false;
-  const bool written =
-      write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
-  if (close(fd) != 0 || !written || rename(temp.c_str(), path.c_str()) != 0) {
-    unlink(temp.c_str());
-    return false;
-  }
-  return true;
-}
-
 // The identifier's 16 bytes folded to 8.
 std::array<uint8_t, 8> DeviceIdBytes(const std::string& id) {
   std::array<uint8_t, 8> bytes{};
@@ -170,6 +145,31 @@ std::array<uint8_t, 8> DeviceIdBytes(const std::string& id) {
     ++nibble;
   }
   return bytes;
+}
+
+// The process-wide objects of the shell's small services; main thread only.
+struct TServices {
+  std::unique_ptr<UrlConnection> urlConnection;
+  std::unique_ptr<ActivityIndicator> activityIndicator;
+  // The keyboard.
+  bool keyboardShown = false;
+  int keyboardType = TPlatformData::kKeyboardText;
+  int keyboardCapitalization = TPlatformData::kCapitalizeSentences;
+  str keyboardText;
+  // Ignoring interaction: on, and when it ends (0: not before it is switched off).
+  bool ignoring = false;
+  uint32_t ignoreEndsMs = 0;
+};
+
+TServices& Services() {
+  static TServices* services = new TServices;
+  return *services;
+}
+
+void OpenAndRaise(const std::string& url) {
+  TEvent event;
+  event.type = OpenUrlInBrowser(url) ? TEvent::kUrlOpened : TEvent::kUrlFailed;
+  TPlatformData::SendEvent(event);
 }
 
 }  // namespace
@@ -185,12 +185,15 @@ TPlatformData::TPlatformData(TWindowManager* windowManager, TAssetManager* asset
   desktopFolder = roots.desktop;
   cacheFolder = roots.cache;
   for (const str* folder : {&userFolder, &commonFolder, &cacheFolder}) {
-    if (!folder->IsEmpty()) MakeFolders(ToStd(*folder));
+    if (!folder->IsEmpty()) MakePrivateFolders(ToStd(*folder));
   }
   version = KX_GAME_VERSION;
 }
 
 TPlatformData::~TPlatformData() {
+  TServices& services = Services();
+  services.activityIndicator.reset();
+  services.urlConnection.reset();
   taskList.Clear();
   delete metricsManager;
   metricsManager = nullptr;
@@ -295,11 +298,12 @@ str TPlatformData::GetDeviceId() {
   const std::string folder = ToStd(GetDefaultFolderRoots().user);
   if (!folder.empty()) {
     const std::string path = folder + "/" + kDeviceIdFile;
-    const std::string stored = ReadSmallFile(path);
+    std::string stored = ReadFileText(path, kDeviceIdLength + 2);
+    while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r')) stored.pop_back();
     if (IsDeviceId(stored)) return str(stored.c_str());
     if (!stored.empty()) DebugOut(str::Format(kDeviceIdDamaged, path.c_str()));
     const std::string fresh = NewDeviceId();
-    if (MakeFolders(folder) && StorePrivateFile(path, fresh)) return str(fresh.c_str());
+    if (MakePrivateFolders(folder) && StorePrivateFile(path, fresh)) return str(fresh.c_str());
     DebugOut(str::Format(kDeviceIdNotStored, path.c_str()));
   }
   if (gProcessDeviceId.empty()) gProcessDeviceId = NewDeviceId();
@@ -332,10 +336,130 @@ str TPlatformData::GetGameName() {
 }
 
 void TPlatformData::OnSettingChanged(const str& name, const str& value) {
-  (void)value;
-  if (name == str(kWindowTitleSetting)) {
-    // The display takes the value as its title here once it has a title operation.
+  if (name != str(kWindowTitleSetting)) return;
+  if (TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) display->SetTitle(value);
+}
+
+int TPlatformData::GetDeviceKind() {
+  const str model = TPlatform::GetSetting(kDeviceModelSetting, str());
+  for (const char* tablet : kTabletModels) {
+    if (model == str(tablet)) return kDeviceKindTablet;
   }
+  return kDeviceKindPhone;
+}
+
+void TPlatformData::OpenBrowser(const char* url) {
+  if (!url) return;
+  const std::string escaped = EscapeUrl(url);
+  DebugOut(str::Format(kOpenBrowserLine, escaped.c_str()));
+  OpenAndRaise(escaped);
+}
+
+void TPlatformData::OpenURL(const char* url, int escape, int followRedirects) {
+  TServices& services = Services();
+  if (!services.urlConnection) services.urlConnection = std::make_unique<UrlConnection>();
+  if (!url) return;
+  const std::string text = escape == 1 ? EscapeUrl(url) : std::string(url);
+  // Only web addresses redirect; a mailto URL (or a refused one) is answered at once.
+  if (followRedirects == 1 && IsWebUrl(text)) {
+    services.urlConnection->openURL(text);
+    return;
+  }
+  OpenAndRaise(text);
+}
+
+void TPlatformData::ShowKeyboard() {
+  if (!TGLView::getInstance()) return;
+  SDL_StartTextInput();
+  Services().keyboardShown = true;
+}
+
+void TPlatformData::HideKeyboard() {
+  if (!TGLView::getInstance()) return;
+  SDL_StopTextInput();
+  Services().keyboardShown = false;
+}
+
+void TPlatformData::SetKeyboardText(const str& text) {
+  if (TGLView::getInstance()) Services().keyboardText = text;
+}
+
+void TPlatformData::SetKeyboardType(int kind) {
+  if (!TGLView::getInstance()) return;
+  const bool known = kind == kKeyboardNumberPad || kind == kKeyboardUrl || kind == kKeyboardEmail;
+  Services().keyboardType = known ? kind : kKeyboardText;
+}
+
+void TPlatformData::SetKeyboardCapitalization(int kind) {
+  if (!TGLView::getInstance()) return;
+  const bool known = kind == kCapitalizeNone || kind == kCapitalizeWords || kind == kCapitalizeAll;
+  Services().keyboardCapitalization = known ? kind : kCapitalizeSentences;
+}
+
+bool TPlatformData::IsKeyboardShown() { return Services().keyboardShown; }
+int TPlatformData::GetKeyboardType() { return Services().keyboardType; }
+int TPlatformData::GetKeyboardCapitalization() { return Services().keyboardCapitalization; }
+str TPlatformData::GetKeyboardText() { return Services().keyboardText; }
+
+void TPlatformData::StartActivityIndicator(int style, int x, int y) {
+  TServices& services = Services();
+  if (!services.activityIndicator) {
+    services.activityIndicator = std::make_unique<ActivityIndicator>();
+  }
+  services.activityIndicator->startAnimating(style >= 0 && style < kActivityStyles ? style : 0, x,
+                                             y);
+}
+
+void TPlatformData::StopActivityIndicator() {
+  if (ActivityIndicator* indicator = GetActivityIndicator()) indicator->stopAnimating();
+}
+
+ActivityIndicator* TPlatformData::GetActivityIndicator() {
+  return Services().activityIndicator.get();
+}
+
+void TPlatformData::SetIgnoreInteraction(int ignore) {
+  TServices& services = Services();
+  if (ignore == 1) {
+    services.ignoring = true;
+    services.ignoreEndsMs = 0;
+  } else if (services.ignoring && services.ignoreEndsMs == 0) {
+    // 0 is kept for "no end"; a clock this young ends a moment later.
+    services.ignoreEndsMs = std::max<uint32_t>(GetMilliseconds() + kIgnoreInteractionTailMs, 1);
+  }
+}
+
+bool TPlatformData::IsIgnoringInteraction() {
+  TServices& services = Services();
+  if (!services.ignoring) return false;
+  if (services.ignoreEndsMs == 0) return true;
+  // Compared as a difference, so the clock's wrap does not matter.
+  if (static_cast<int32_t>(GetMilliseconds() - services.ignoreEndsMs) < 0) return true;
+  services.ignoring = false;
+  services.ignoreEndsMs = 0;
+  return false;
+}
+
+void TPlatformData::SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY) {
+  TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  if (texture && display) display->SetCursor(texture, hotX, hotY);
+}
+
+void TPlatformData::ShowCursor(int show) {
+  if (TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) display->ShowCursor(show == 1);
+}
+
+uint32_t GetPhysicalMemory() {
+  struct sysinfo info {};
+  if (sysinfo(&info) != 0) return 0;
+  const uint64_t bytes = static_cast<uint64_t>(info.totalram) * info.mem_unit;
+  return static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX));
+}
+
+void MakeGuid(str& guid) {
+  uint32_t record[4];
+  TPlatformData::GetSeedRecord(record);
+  guid = str::Format(kGuidFormat, record[0], record[1], record[2], record[3]);
 }
 
 }  // namespace FW51

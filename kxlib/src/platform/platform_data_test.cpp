@@ -1,5 +1,7 @@
+#include "platform/event_capture_test_support.h"
 #include "platform/platform_data.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,7 +22,12 @@
 #include "core/file.h"
 #include "core/format.h"
 #include "core/platform.h"
+#include "platform/gl_view.h"
+#include "platform/iphone_display.h"
+#include "platform/metrics_manager.h"
+#include "testing/gl_context.h"
 #include "testing/test_support.h"
+#include "windows/event.h"
 
 namespace FW51 {
 namespace {
@@ -359,6 +366,97 @@ TEST(PlatformDataObjectTest, SeedRecordHoldsTheTimeAndNoMachineId) {
   EXPECT_EQ(record[1], 0u);
   EXPECT_GE(record[2], before);
   EXPECT_LE(record[2], before + 2);
+}
+
+TEST(PlatformDataObjectTest, GuidIsTheSeedRecordInHex) {
+  str guid;
+  MakeGuid(guid);
+  const std::string text = guid.c_str();
+  ASSERT_EQ(text.size(), 32u);
+  EXPECT_EQ(text.substr(0, 16), "0000000000000000");
+  EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos) << text;
+  EXPECT_GT(GetPhysicalMemory(), 0u);
+  EXPECT_EQ(TPlatformData::GetMemoryUsage(), 0);
+  EXPECT_EQ(TPlatformData::GetPeakMemoryUsage(), 0);
+}
+
+TEST(PlatformDataObjectTest, TheMetricsManagerGoesWithThePlatformData) {
+  auto* data = new TPlatformData(nullptr, nullptr, nullptr);
+  data->metricsManager = new TMetricsManager(TMetricsManager::kDefaultMetricsFile);
+  // The leak checker fails the test when the manager outlives its owner.
+  delete data;
+}
+
+TEST(DeviceKindTest, ATabletModelMakesATablet) {
+  struct Case {
+    const char* model;
+    int kind;
+  };
+  const Case cases[] = {{"iPad", 3}, {"iPad Simulator", 3}, {"ipad", 2}, {"x86_64", 2}, {"", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    TPlatform::SetSetting("device.model", c.model);
+    EXPECT_EQ(TPlatformData::GetDeviceKind(), c.kind);
+  }
+  TPlatform::ClearSettings();
+  EXPECT_EQ(TPlatformData::GetDeviceKind(), TPlatformData::kDeviceKindPhone);
+}
+
+TEST(IgnoreInteractionTest, EndsTwoTenthsOfASecondAfterItIsSwitchedOff) {
+  EXPECT_FALSE(TPlatformData::IsIgnoringInteraction());
+  TPlatformData::SetIgnoreInteraction(0);
+  EXPECT_FALSE(TPlatformData::IsIgnoringInteraction());
+  TPlatformData::SetIgnoreInteraction(1);
+  EXPECT_TRUE(TPlatformData::IsIgnoringInteraction());
+  const uint32_t off = TPlatformData::GetMilliseconds();
+  TPlatformData::SetIgnoreInteraction(2);
+  // Switching off again does not push the end further out.
+  TPlatformData::SetIgnoreInteraction(0);
+  if (TPlatformData::GetMilliseconds() - off < 150) {
+    EXPECT_TRUE(TPlatformData::IsIgnoringInteraction());
+  }
+  TPlatformData::Sleep(220);
+  EXPECT_FALSE(TPlatformData::IsIgnoringInteraction());
+  // Switching on again lasts until it is switched off.
+  TPlatformData::SetIgnoreInteraction(1);
+  TPlatformData::Sleep(220);
+  EXPECT_TRUE(TPlatformData::IsIgnoringInteraction());
+  TPlatformData::SetIgnoreInteraction(0);
+}
+
+TEST(SendEventTest, TheCallbackRunsInsideTheGLGuardAndNothingWithoutOne) {
+  TEvent event;
+  event.type = TEvent::kMemoryWarning;
+  TPlatformData::SendEvent(event);  // no callback: nothing
+
+  kxtest::TScopedGLContext context;
+  ASSERT_TRUE(context.IsValid());
+  // Leave the context's own hold, so that only the event's guard makes it current.
+  TIPhoneDisplay::ReleaseGLContext();
+  ASSERT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+  std::vector<int> types;
+  bool current = false;
+  {
+    TScopedEventCapture capture([&](const TEvent& e) {
+      types.push_back(e.type);
+      current = SDL_GL_GetCurrentContext() == TGLView::getInstance()->GetContext();
+    });
+    TPlatformData::SendEvent(event);
+  }
+  TPlatformData::SendEvent(event);
+  EXPECT_EQ(types, std::vector<int>{TEvent::kMemoryWarning});
+  EXPECT_TRUE(current);
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+  TIPhoneDisplay::AcquireGLContext();
+}
+
+TEST(WindowTitleTest, TheSettingBecomesTheWindowTitle) {
+  kxtest::TScopedGLContext context;
+  ASSERT_TRUE(context.IsValid());
+  TPlatformData data(nullptr, nullptr, nullptr);
+  data.OnSettingChanged("windowtitle", "Nelo's Table");
+  data.OnSettingChanged("other", "Not a title");
+  EXPECT_STREQ(SDL_GetWindowTitle(TGLView::getInstance()->GetWindow()), "Nelo's Table");
 }
 
 }  // namespace

@@ -1,56 +1,70 @@
 #include "platform/platform_services.h"
 
-#include <SDL.h>
-
-#include <cctype>
-#include <string_view>
-
+#include "platform/iphone_display.h"
 #include "platform/platform_data.h"
-#include "windows/event.h"
+#include "windows/window.h"
+#include "windows/window_manager.h"
 
 namespace FW51 {
 namespace {
 
-constexpr const char* kUrlNotOpened = "TPlatformServices::OpenURL could not open %s";
-constexpr std::string_view kAllowedSchemes[] = {"http://", "https://"};
-
-TPlatformServices::TEventHandler gEventHandler = nullptr;
-
-// The URL begins with an allowed scheme (any case) followed by something.
-bool HasWebScheme(std::string_view url) {
-  for (std::string_view scheme : kAllowedSchemes) {
-    if (url.size() <= scheme.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < scheme.size() && same; ++i) {
-      same = static_cast<char>(std::tolower(static_cast<unsigned char>(url[i]))) == scheme[i];
-    }
-    if (same) return true;
+// What the engine does when the display mode changed: the root window takes the render size.
+void OnDisplayModeChanged(const TPlatform::TDisplayMode& mode) {
+  TWindowManager* manager = TWindowManager::GetInstance();
+  TWindow* root = manager ? manager->GetRootWindow() : nullptr;
+  if (!root || mode.renderWidth == TPlatform::TDisplayMode::kUnset ||
+      mode.renderHeight == TPlatform::TDisplayMode::kUnset) {
+    return;
   }
-  return false;
-}
-
-void Raise(int type) {
-  if (!gEventHandler) return;
-  TEvent event;
-  event.type = type;
-  gEventHandler(event);
+  root->SetSize(mode.renderWidth, mode.renderHeight);
 }
 
 }  // namespace
 
-str TPlatformServices::GetLanguage() { return TPlatformData::GetLanguage(); }
-
-bool TPlatformServices::OpenURL(const str& url) {
-  const bool opened = HasWebScheme(url.c_str()) && SDL_OpenURL(url.c_str()) == 0;
-  if (!opened) TPlatformData::DebugOut(str::Format(kUrlNotOpened, url.c_str()));
-  Raise(opened ? TEvent::kUrlOpened : TEvent::kUrlFailed);
-  return opened;
+TPlatformServices* TPlatformServices::GetInstance() {
+  static TPlatformServices services;
+  return &services;
 }
 
-TPlatformServices::TEventHandler TPlatformServices::SetEventHandler(TEventHandler handler) {
-  const TEventHandler previous = gEventHandler;
-  gEventHandler = handler;
-  return previous;
+str TPlatformServices::GetLanguage() { return TPlatformData::GetLanguage(); }
+
+void TPlatformServices::ShowKeyboard(int keyboardKind, int capitalization) {
+  TPlatformData::SetKeyboardType(keyboardKind);
+  TPlatformData::SetKeyboardCapitalization(capitalization);
+  TPlatformData::ShowKeyboard();
+}
+
+void TPlatformServices::HideKeyboard() { TPlatformData::HideKeyboard(); }
+
+void TPlatformServices::SetKeyboardText(const str& text) { TPlatformData::SetKeyboardText(text); }
+
+int TPlatformServices::GetDisplayKind() { return TIPhoneDisplay::GetDisplayKind(); }
+
+float TPlatformServices::GetContentScale() { return TIPhoneDisplay::GetContentScale(); }
+
+void TPlatformServices::StartActivityIndicator(int style, int x, int y) {
+  TPlatformData::StartActivityIndicator(style, x, y);
+}
+
+void TPlatformServices::StopActivityIndicator() { TPlatformData::StopActivityIndicator(); }
+
+void TPlatformServices::SetDisplayMode(const TScaledDisplayMode& mode) {
+  TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  if (!display) return;
+  // A refused mode still resizes the root window, to the mode that stays.
+  display->SetScaledDisplayMode(mode);
+  OnDisplayModeChanged(*display->GetScreenMode());
+}
+
+void TPlatformServices::GetDisplayMode(TScaledDisplayMode& mode) {
+  const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  mode = display ? *display->GetScaledDisplayMode() : TScaledDisplayMode();
+}
+
+bool TPlatformServices::IsOtherAudioPlaying() { return false; }
+
+void TPlatformServices::OpenURL(const str& url, int escape, int followRedirects) {
+  TPlatformData::OpenURL(url.c_str(), escape, followRedirects);
 }
 
 }  // namespace FW51

@@ -9,7 +9,7 @@
 #include "core/format.h"
 #include "core/key_names.h"
 #include "platform/platform_data.h"
-#include "platform/platform_services.h"
+#include "platform/url_opener.h"
 #include "windows/button.h"
 #include "windows/message.h"
 #include "windows/window_manager.h"
@@ -176,7 +176,7 @@ bool TModalWindow::OnMessage(TMessage* message) {
   const std::string_view name(message->name.c_str());
   if (!StartsWith(name, kHttpPrefix)) return false;
   const std::string_view url = name.substr(std::char_traits<char>::length(kHttpPrefix));
-  if (!url.empty()) TPlatformServices::OpenURL(str(url.data(), static_cast<int>(url.size())));
+  if (!url.empty()) OpenWebLink(url);
   return true;
 }
 

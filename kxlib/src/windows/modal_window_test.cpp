@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform_services.h"
+#include "core/platform.h"
+#include "platform/event_capture_test_support.h"
+#include "windows/event.h"
 #include "windows/button.h"
 #include "windows/screen.h"
 #include "windows/window_test_support.h"
@@ -166,25 +168,23 @@ TEST_F(ModalWindowTest, ACloseMessagePopsDownToTheNamedWindow) {
   EXPECT_EQ(manager.GetTopModal(), root);
 }
 
-std::vector<int>* gRaisedEvents = nullptr;
-
 TEST_F(ModalWindowTest, LinkNamesAreConsumedAndOnlyWebLinksOpen) {
   std::vector<int> raised;
-  gRaisedEvents = &raised;
-  const TPlatformServices::TEventHandler previous = TPlatformServices::SetEventHandler(
-      [](const TEvent& event) { gRaisedEvents->push_back(event.type); });
+  TScopedEventCapture capture([&raised](const TEvent& event) { raised.push_back(event.type); });
+  // The desktop's opener only traces what it would open.
+  TPlatform::SetSetting("openurl.dryrun", "1");
   TModalWindow* dialog = PushDialog("dialog");
-  // "http=" alone opens nothing; other schemes are refused with the failure event. (An http
-  // link would start the desktop's browser, so none is tried here.)
+  // "http=" alone opens nothing; other schemes are refused with the failure event.
   for (const char* name : {"http=", "http=javascript:alert(1)", "http=file:///etc/passwd",
-                           "http=mailto:a@b.c", "http=https:"}) {
+                           "http=mailto:a@b.c", "http=https://example.org/a"}) {
     TMessage link(TMessage::kButtonPress, name, nullptr);
     EXPECT_TRUE(dialog->OnMessage(&link)) << name;
   }
-  EXPECT_EQ(raised, std::vector<int>(4, TEvent::kUrlFailed));
+  EXPECT_EQ(raised, (std::vector<int>{TEvent::kUrlFailed, TEvent::kUrlFailed, TEvent::kUrlFailed,
+                                      TEvent::kUrlOpened}));
   TMessage other(TMessage::kButtonPress, "htt", nullptr);
   EXPECT_FALSE(dialog->OnMessage(&other));
-  TPlatformServices::SetEventHandler(previous);
+  TPlatform::SetSetting("openurl.dryrun", "0");
 }
 
 TEST_F(ModalWindowTest, AnOpaqueChildThatCoversTheModalWindowMakesItOpaque) {

@@ -460,9 +460,10 @@ TEST(WindowScriptStartUpTest, ThePlatformGivesItsWindowManagerAScript) {
       "<?xml version=\"1.0\"?>\n<Workbook><Table><Row><Cell><Data>HELLO</Data></Cell>"
       "<Cell><Data>Hello</Data></Cell></Row></Table></Workbook>\n"));
   TTraceLines trace;
-  auto manager = std::make_unique<TWindowManager>();
+  // The platform object owns the manager and deletes it first, then its tasks with the script.
+  auto* manager = new TWindowManager;
   auto platform = std::make_unique<TPlatform>(
-      new TPlatformData(manager.get(), new TAssetManager, new TStringTable));
+      new TPlatformData(manager, new TAssetManager, new TStringTable));
   TWindowScript* script = manager->GetScript();
   ASSERT_NE(script, nullptr);
   EXPECT_TRUE(platform->GetTaskList()->Contains(script));
@@ -470,9 +471,8 @@ TEST(WindowScriptStartUpTest, ThePlatformGivesItsWindowManagerAScript) {
   EXPECT_TRUE(script->GetTranslateLabels());
   EXPECT_TRUE(manager->SetTranslateLabels(false));
   EXPECT_FALSE(script->GetTranslateLabels());
-  // The platform's tasks own the script; the manager forgets it when it goes.
+  // Under ASan this shows that neither outlives the other badly.
   platform.reset();
-  EXPECT_EQ(manager->GetScript(), nullptr);
 }
 
 // The whole path on the offscreen GL context: a screen file opened with DoModal from the screen

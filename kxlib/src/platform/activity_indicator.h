@@ -1,0 +1,33 @@
+#pragma once
+// The busy spinner. The engine draws it itself, over the frame, while it spins.
+#include <cstdint>
+
+#include "core/rect.h"
+
+namespace FW51 {
+
+class ActivityIndicator {
+ public:
+  // Centred on the display's render surface, 2 x trunc(content scale x 18) on a side; half of
+  // that and at half the place on display kind 2. Not spinning.
+  ActivityIndicator();
+
+  // Spins, centred on (x, y) unless both are -1 (then where it was). The style is not applied:
+  // the spinner keeps the look it was made with.
+  void startAnimating(int style, int x, int y);
+  void stopAnimating();
+  bool IsAnimating() const { return mAnimating; }
+  // Left, top, right and bottom of the square it covers.
+  const TRect& GetBounds() const { return mBounds; }
+
+  // Draws the spinner through the renderer while it spins: eight dots round the square, the
+  // brightest one moving on every 100 ms of the platform clock. Call it inside the renderer's
+  // 2D drawing of a frame; nothing without a renderer.
+  void Draw() const;
+
+ private:
+  TRect mBounds;
+  bool mAnimating = false;
+};
+
+}  // namespace FW51

@@ -1,0 +1,58 @@
+#pragma once
+// Handing URLs to the desktop: the schemes we open, percent-escaping, the opener itself, and
+// UrlConnection, which loads an address first and opens the one finally reached.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/url_connection.h"
+
+namespace FW51 {
+
+// True for an http, https or mailto URL (the scheme in any case): nothing else is opened.
+bool IsOpenableUrl(std::string_view url);
+// True for an http or https URL, the ones with redirects to follow.
+bool IsWebUrl(std::string_view url);
+// Percent-escapes (UTF-8) every byte that may not stand in a URL: controls, space, bytes from
+// 0x7f up and " < > \ ^ ` { | }. Reserved characters and existing escapes stay.
+std::string EscapeUrl(std::string_view url);
+// Hands an openable URL to the desktop's opener (xdg-open through SDL); true when it took it.
+// A refused URL is a trace line and false. With the setting "openurl.dryrun" on, the URL is
+// only traced as "OpenURL: <url>" and taken.
+bool OpenUrlInBrowser(const std::string& url);
+// Opens a link of the game's own pages (a screen's "http=" button, a cross-sell link) through
+// TPlatformData::OpenBrowser. Only http and https pages: any other scheme is a trace line and
+// event 16. True when the page was handed over.
+bool OpenWebLink(std::string_view url);
+
+// Loads an http or https address, following its redirects, and opens the address finally
+// reached (the given one when nothing redirected); raises event 17 when it was opened and 16
+// when loading failed or the address was refused.
+class UrlConnection : private TUrlConnectionDelegate {
+ public:
+  UrlConnection() = default;
+  ~UrlConnection() override;
+  UrlConnection(const UrlConnection&) = delete;
+  UrlConnection& operator=(const UrlConnection&) = delete;
+
+  // Cancels a running load and starts one for the URL; event 16 at once when it cannot start.
+  void openURL(const std::string& url);
+  // Cancels a running load; no event follows.
+  void cancel();
+  bool IsLoading() const { return mConnection && mConnection->IsRunning(); }
+  // The address the running or last load reached so far; "" before its response.
+  const std::string& mLatestURL() const { return mLatest; }
+
+ private:
+  void OnResponse(TUrlConnection& connection, const TUrlResponse& response) override;
+  bool OnData(TUrlConnection& connection, const char* bytes, size_t count) override;
+  void OnFail(TUrlConnection& connection, const std::string& error) override;
+  void OnFinish(TUrlConnection& connection) override;
+
+  // Kept after it ends: a connection may not be deleted inside its own callbacks.
+  std::unique_ptr<TUrlConnection> mConnection;
+  std::string mRequested;
+  std::string mLatest;
+};
+
+}  // namespace FW51

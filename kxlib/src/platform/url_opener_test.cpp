@@ -1,0 +1,213 @@
+#include "platform/url_opener.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/platform.h"
+#include "platform/event_capture_test_support.h"
+#include "platform/platform_data.h"
+#include "platform/platform_services.h"
+#include "testing/http_server.h"
+#include "windows/event.h"
+
+namespace FW51 {
+namespace {
+
+TEST(UrlOpenerTest, OnlyHttpHttpsAndMailtoAreOpenable) {
+  struct Case {
+    const char* url;
+    bool openable;
+    bool web;
+  };
+  const Case cases[] = {
+      {"http://example.com/", true, true},
+      {"HTTPS://example.com/a?b=c", true, true},
+      {"mailto:chef@example.com", true, false},
+      {"file:///etc/passwd", false, false},
+      {"javascript:alert(1)", false, false},
+      {"ftp://example.com/", false, false},
+      {"/relative/path", false, false},
+      {"-http://example.com", false, false},
+      {"", false, false},
+      {":nothing", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(IsOpenableUrl(c.url), c.openable);
+    EXPECT_EQ(IsWebUrl(c.url), c.web);
+  }
+}
+
+TEST(UrlOpenerTest, EscapingLeavesReservedCharactersAndEscapes) {
+  struct Case {
+    std::string_view url;
+    const char* escaped;
+  };
+  const Case cases[] = {
+      {"http://a.com/x?y=1&z=%20#top", "http://a.com/x?y=1&z=%20#top"},
+      {"http://a.com/a b", "http://a.com/a%20b"},
+      {"http://a.com/\"<>\\^`{|}", "http://a.com/%22%3C%3E%5C%5E%60%7B%7C%7D"},
+      {"http://a.com/caf\xc3\xa9", "http://a.com/caf%C3%A9"},
+      {std::string_view("http://a.com/\n\x7f\0", 16), "http://a.com/%0A%7F%00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.escaped);
+    EXPECT_EQ(EscapeUrl(c.url), c.escaped);
+  }
+}
+
+// Collects the events raised and the trace lines; URLs are only traced ("openurl.dryrun").
+class OpenUrlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TPlatform::SetSetting("openurl.dryrun", "1");
+    capture = std::make_unique<TScopedEventCapture>(
+        [this](const TEvent& event) { events.push_back(event.type); });
+  }
+  void TearDown() override {
+    capture.reset();
+    // Also ends a load still running.
+    delete new TPlatformData(nullptr, nullptr, nullptr);
+    TPlatform::ClearSettings();
+  }
+
+  bool Traced(const std::string& line) const {
+    for (const std::string& l : lines) {
+      if (l == line) return true;
+    }
+    return false;
+  }
+
+  // Pumps the transfers until an event came.
+  bool WaitForEvent() {
+    return kxtest::PumpUntil([this] { return !events.empty(); });
+  }
+
+  std::vector<int> events;
+  std::unique_ptr<TScopedEventCapture> capture;
+  std::vector<std::string> lines;
+  TPlatformData::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
+};
+
+TEST_F(OpenUrlTest, OpenBrowserEscapesTracesOpensAndRaises17) {
+  TPlatformData::OpenBrowser("http://example.com/a b");
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "TPlatformData::OpenBrowser: URL = http://example.com/a%20b",
+                       "OpenURL: http://example.com/a%20b"}));
+  EXPECT_EQ(events, std::vector<int>{TEvent::kUrlOpened});
+}
+
+TEST_F(OpenUrlTest, OtherSchemesAreRefusedWith16) {
+  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share"}) {
+    SCOPED_TRACE(url);
+    events.clear();
+    lines.clear();
+    TPlatformData::OpenBrowser(url);
+    EXPECT_EQ(events, std::vector<int>{TEvent::kUrlFailed});
+    EXPECT_TRUE(Traced(std::string("OpenURL: refused \"") + url +
+                       "\": only http, https and mailto URLs open"));
+    events.clear();
+    TPlatformData::OpenURL(url, 0, 1);
+    EXPECT_EQ(events, std::vector<int>{TEvent::kUrlFailed});
+  }
+}
+
+TEST_F(OpenUrlTest, AnUnescapedControlCharacterIsRefused) {
+  TPlatformData::OpenURL("http://example.com/\nx", 0, 0);
+  EXPECT_EQ(events, std::vector<int>{TEvent::kUrlFailed});
+  events.clear();
+  TPlatformData::OpenURL("http://example.com/\nx", 1, 0);
+  EXPECT_EQ(events, std::vector<int>{TEvent::kUrlOpened});
+  EXPECT_TRUE(Traced("OpenURL: http://example.com/%0Ax"));
+}
+
+TEST_F(OpenUrlTest, WithoutRedirectsTheURLOpensAtOnceAndANullOneDoesNothing) {
+  TPlatformData::OpenURL(nullptr, 1, 1);
+  TPlatformData::OpenURL(nullptr, 0, 0);
+  EXPECT_TRUE(events.empty());
+  TPlatformServices::OpenURL("mailto:chef@example.com", 0, 0);
+  // A mailto URL has nothing to follow: it opens at once even when asked to follow.
+  TPlatformServices::OpenURL("mailto:chef@example.com?subject=Hi there", 1, 1);
+  EXPECT_EQ(events, (std::vector<int>{TEvent::kUrlOpened, TEvent::kUrlOpened}));
+  EXPECT_TRUE(Traced("OpenURL: mailto:chef@example.com?subject=Hi%20there"));
+}
+
+class RedirectTest : public OpenUrlTest {
+ protected:
+  void SetUp() override {
+    OpenUrlTest::SetUp();
+    server.Get("/start", [](const httplib::Request&, httplib::Response& response) {
+      response.set_redirect("/middle");
+    });
+    server.Get("/middle", [](const httplib::Request&, httplib::Response& response) {
+      response.set_redirect("/final?x=1");
+    });
+    server.Get("/final", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("the page", "text/html");
+    });
+    server.Get("/elsewhere", [](const httplib::Request&, httplib::Response& response) {
+      response.set_redirect("file:///etc/passwd");
+    });
+    server.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
+      response.status = 404;
+    });
+    server.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+      server.Hold();
+      response.set_content("late", "text/plain");
+    });
+    server.Start();
+  }
+
+  kxtest::THttpServer server;
+};
+
+TEST_F(RedirectTest, TheAddressFinallyReachedIsOpenedLater) {
+  TPlatformServices::OpenURL(str(server.Url("/start").c_str()), 0, 1);
+  // Following redirects raises nothing at once.
+  EXPECT_TRUE(events.empty());
+  ASSERT_TRUE(WaitForEvent());
+  EXPECT_EQ(events, std::vector<int>{TEvent::kUrlOpened});
+  EXPECT_TRUE(Traced("OpenURL: " + server.Url("/final?x=1")));
+  EXPECT_FALSE(Traced("OpenURL: " + server.Url("/middle")));
+}
+
+TEST_F(RedirectTest, WithoutARedirectTheOriginalIsOpened) {
+  TPlatformServices::OpenURL(str(server.Url("/final").c_str()), 0, 1);
+  ASSERT_TRUE(WaitForEvent());
+  EXPECT_EQ(events, std::vector<int>{TEvent::kUrlOpened});
+  EXPECT_TRUE(Traced("OpenURL: " + server.Url("/final")));
+}
+
+TEST_F(RedirectTest, FailuresRaise16AndOpenNothing) {
+  const std::string paths[] = {server.Url("/elsewhere"), server.Url("/missing"),
+                               "http://127.0.0.1:1/"};
+  for (const std::string& url : paths) {
+    SCOPED_TRACE(url);
+    events.clear();
+    lines.clear();
+    TPlatformData::OpenURL(url.c_str(), 0, 1);
+    EXPECT_TRUE(events.empty());
+    ASSERT_TRUE(WaitForEvent());
+    EXPECT_EQ(events, std::vector<int>{TEvent::kUrlFailed});
+    for (const std::string& line : lines) EXPECT_NE(line.rfind("OpenURL: http", 0), 0u) << line;
+  }
+}
+
+TEST_F(RedirectTest, ANewURLReplacesTheRunningLoad) {
+  TPlatformData::OpenURL(server.Url("/slow").c_str(), 0, 1);
+  kxtest::PumpUntil([] { return false; }, 100);
+  TPlatformData::OpenURL(server.Url("/final").c_str(), 0, 1);
+  server.Release();
+  ASSERT_TRUE(WaitForEvent());
+  kxtest::PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(events, std::vector<int>{TEvent::kUrlOpened});
+  EXPECT_TRUE(Traced("OpenURL: " + server.Url("/final")));
+  EXPECT_FALSE(Traced("OpenURL: " + server.Url("/slow")));
+}
+
+}  // namespace
+}  // namespace FW51
