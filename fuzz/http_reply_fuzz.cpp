@@ -4,8 +4,8 @@
 // leaves the machine. One input is read four ways: an in-memory GET, a GET into a file, the
 // post-settings fetch (which then reads the file it wrote), and a metrics post.
 // Checks beyond "no crash": a reply is never longer than the bytes served; a file transfer
-// leaves its file only when it completed, and never a ".part" file; a failed metrics post
-// keeps its record.
+// leaves its file only when it completed with a body, and never a ".part" file; a failed
+// metrics post keeps its record.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -166,13 +166,14 @@ void IntoFile(size_t served) {
   const int status = Wait(client);
   const bool exists = std::filesystem::exists(native, ec);
   if (std::filesystem::exists(native + ".part", ec)) __builtin_trap();
-  if (status == 1) {
+  if (status == 1 && client.GetReplyLength() > 0) {
     if (!exists) __builtin_trap();
     const auto size = std::filesystem::file_size(native, ec);
     if (ec || size > served || size != static_cast<size_t>(client.GetReplyLength())) {
       __builtin_trap();
     }
   } else if (exists) {
+    // A failure, or an empty reply (which leaves what the file held: nothing here).
     __builtin_trap();
   }
   std::filesystem::remove(native, ec);

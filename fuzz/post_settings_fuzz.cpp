@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/file.h"
+#include "core/xml_document.h"
 #include "platform/platform_data.h"
 #include "platform/post_settings.h"
 
@@ -26,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AddMemoryFile(kReplyFile, nullptr, 0);
 
   // A switch that is off for good is off on every day; one that is off until a date is off on
-  // the days before it.
-  TiXmlDocument document;
+  // the days before it. Parsed as the engine parses (TinyXML alone may step past the end of
+  // a text that ends inside a UTF-8 sequence).
+  TXmlDocument document;
   document.Parse(bytes.c_str());
   const bool early = IsPostMetricsDisabled(document, 19700101);
   const bool late = IsPostMetricsDisabled(document, 99991231);

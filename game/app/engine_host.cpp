@@ -4,18 +4,14 @@
 #include "platform/iphone_display.h"
 #include "platform/platform_data.h"
 #include "platform/platform_main.h"
+#include "render/renderer.h"
 #include "windows/event.h"
-#include "windows/modal_window.h"
+#include "windows/screen.h"
+#include "windows/touch_dispatcher.h"
 #include "windows/window_manager.h"
 
 using FW51::TPlatform;
 using FW51::TWindowManager;
-
-namespace {
-
-constexpr const char kRootWindowName[] = "root";
-
-}  // namespace
 
 int TEngineHost::Main(int argc, char** argv) {
   TPlatform::StartUp();
@@ -30,10 +26,16 @@ bool TEngineHost::Init(const char* commandLine) {
   mode.scaling = TScaledDisplayMode::kScaleFit;
   mode.orientation = 1;
   if (TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) display->SetScaledDisplayMode(mode);
+  // The renderer draws the whole logical screen through a draw cache made for it (the
+  // platform object does this when it sets a screen mode, once it can).
+  const FW51::TRect screen(0, 0, kScreenWidth, kScreenHeight);
+  FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
+  renderer->SetViewport(screen);
+  renderer->PushClipRect(screen);
+  renderer->OnSetting("initcache", "1");
   TWindowManager* manager = TWindowManager::GetInstance();
   if (!manager) return false;
-  auto* root = new FW51::TModalWindow;
-  root->SetName(kRootWindowName);
+  auto* root = new FW51::TScreen;
   manager->SetRootWindow(root);
   manager->RunScriptInWindow(root, kFirstScreenScript);
   return true;
@@ -42,7 +44,10 @@ bool TEngineHost::Init(const char* commandLine) {
 int TEngineHost::HandleEvent(const FW51::TEvent* event) {
   TWindowManager* manager = TWindowManager::GetInstance();
   if (!event || !manager) return 0;
-  // Touches go to the touch dispatcher here once it exists.
+  if (event->type == FW51::TEvent::kTouches) {
+    if (event->touches) FW51::TTouchDispatcher::GetInstance()->Dispatch(*event->touches);
+    return 0;
+  }
   manager->HandleEvent(*event);
   return 0;
 }

@@ -21,8 +21,8 @@ class ActivityIndicator {
   const TRect& GetBounds() const { return mBounds; }
 
   // Draws the spinner through the renderer while it spins: eight dots round the square, the
-  // brightest one moving on every 100 ms of the platform clock. Call it inside the renderer's
-  // 2D drawing of a frame; nothing without a renderer.
+  // brightest one moving on every 100 ms of the platform clock. Call it inside a frame of the
+  // renderer; nothing without a renderer.
   void Draw() const;
 
  private:

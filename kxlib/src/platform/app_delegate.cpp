@@ -1,6 +1,7 @@
 #include "platform/app_delegate.h"
 
 #include <SDL.h>
+#include <lua.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,8 +19,12 @@
 #include "platform/platform_main.h"
 #include "render/raw_memory_cache.h"
 #include "sound/sound_manager.h"
+#include "sprites/cached_text_graphic.h"
 #include "windows/clock.h"
 #include "windows/event.h"
+#include "windows/touch_dispatcher.h"
+#include "windows/window_manager.h"
+#include "windows/window_script.h"
 
 using FW51::str;
 using FW51::TEvent;
@@ -250,7 +255,9 @@ bool TAppDelegate::continueInitialization() {
       mInitializationStage = 1;
       return false;
     case 1:
-      // The GL view is the display's render view from here once the display keeps a stack.
+      if (TIPhoneDisplay* display = TIPhoneDisplay::GetInstance(); display && mView) {
+        display->PushRenderView(mView);
+      }
       TPlatformData::Init();
       mEngineInitialized = true;
       RaiseEvent(TEvent::kInitDone, 1);
@@ -292,7 +299,7 @@ void TAppDelegate::BecomeActive() {
 }
 
 void TAppDelegate::applicationWillResignActive() {
-  // Touches the dispatcher holds are cancelled here once the touch dispatcher exists.
+  FW51::TTouchDispatcher::GetInstance()->CancelAllTouches();
   if (!mEngineInitialized) {
     mApplicationActive = false;
     return;
@@ -312,8 +319,10 @@ void TAppDelegate::applicationDidReceiveMemoryWarning() {
   if (now - mLastPurgeTime > kPurgeIntervalMs) {
     mLastPurgeTime = now;
     FW51::TRawMemoryCache::Purge();
-    // The cached text textures are dropped here once cached text graphics exist, and the
-    // window script's Lua state is collected once the window manager has a window script.
+    FW51::TCachedTextGraphic::ReleaseAllCaches();
+    FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+    if (manager && manager->GetScript())
+      lua_gc(manager->GetScript()->GetLuaState(), LUA_GCCOLLECT, 0);
   }
   RaiseEvent(TEvent::kMemoryWarning);
 }
@@ -504,6 +513,11 @@ void TAppDelegate::HandleSystemEvent(const SDL_Event& event) {
       if (!IsIgnoringInteractionEvents()) TKeyboardController::OnTextInput(event.text.text);
       break;
     case SDL_KEYDOWN:
+      // Ctrl+Q ends the program as closing its window does.
+      if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL)) {
+        applicationWillTerminate(0);
+        break;
+      }
       if (!IsIgnoringInteractionEvents() && mView && mView->IsKeyboardExposed()) {
         TKeyboardController::OnKeyDown(event.key.keysym.sym);
       }

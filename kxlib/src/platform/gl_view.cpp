@@ -241,12 +241,8 @@ void TGLView::ConvertWindowPoint(float windowX, float windowY, float& viewX, flo
   viewY = (windowY - static_cast<float>(mFrameRect.top)) * mode->mode.renderHeight / frameHeight;
 }
 
-void TGLView::exposeKeyboard() {
-  mKeyboardExposed = true;
-  SDL_StartTextInput();
-}
+void TGLView::exposeKeyboard() { SDL_StartTextInput(); }
 
-void TGLView::hideKeyboard() {
-  mKeyboardExposed = false;
-  SDL_StopTextInput();
-}
+void TGLView::hideKeyboard() { SDL_StopTextInput(); }
+
+bool TGLView::IsKeyboardExposed() const { return SDL_IsTextInputActive() == SDL_TRUE; }

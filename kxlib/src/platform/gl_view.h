@@ -66,10 +66,11 @@ class TGLView {
   // display's offset), as the touch builder reads locations.
   void ConvertWindowPoint(float windowX, float windowY, float& viewX, float& viewY) const;
 
-  // The on-screen keyboard: SDL text input while exposed.
+  // The on-screen keyboard: SDL text input while exposed (SDL's state is the one answer,
+  // whoever started or stopped it).
   void exposeKeyboard();
   void hideKeyboard();
-  bool IsKeyboardExposed() const { return mKeyboardExposed; }
+  bool IsKeyboardExposed() const;
   // The text behind the keyboard (kept only: typed text arrives as key events).
   void setKeyboardText(const FW51::str& text) { mKeyboardText = text; }
   const FW51::str& GetKeyboardText() const { return mKeyboardText; }
@@ -96,7 +97,6 @@ class TGLView {
   int mPrevBackingHeight = 0;
   int mPrevRenderWidth = 0;
   int mPrevRenderHeight = 0;
-  bool mKeyboardExposed = false;
   FW51::str mKeyboardText;
   int mKeyboardType = kKeyboardPlain;
   int mCapitalization = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/iphone_display.h"
 #include "platform/platform_data.h"
 #include "windows/clock.h"
 
@@ -78,12 +79,12 @@ void TGLViewController::ignoreTouchesPriorToNow() {
 void TGLViewController::HandleTouches(const std::vector<FW51::TSystemTouch>& touches) {
   FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
   if (!platform) return;
-  // Dual resolution (display kind 2) doubles positions; a desktop display is never of that
-  // kind, so touches keep the view's own scale.
-  constexpr float kScale = 1.0f;
+  // Dual resolution (high) doubles positions.
+  const float scale =
+      TIPhoneDisplay::GetDisplayKind() == TIPhoneDisplay::kKindDualHigh ? 2.0f : 1.0f;
   const double now = FW51::TClock::GetPlatformTime() / 1000.0;
   std::shared_ptr<FW51::TTouchList> list = FW51::BuildTouchList(
-      touches, mIgnoreTouchesPriorToTime, kScale, platform->GetScreenMode(), now, GetTouchClock());
+      touches, mIgnoreTouchesPriorToTime, scale, platform->GetScreenMode(), now, GetTouchClock());
   if (list->IsEmpty()) return;
   FW51::TEvent event;
   event.type = FW51::TEvent::kTouches;

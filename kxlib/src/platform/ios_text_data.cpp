@@ -355,7 +355,6 @@ bool TIOSTextData::IsInstalledFont(const str& name) {
 }
 
 str TIOSTextData::GetDefaultFamily() {
-  // Asked each time: the answer follows the language of the moment.
   TFontconfig::Use();
   std::string family;
   FcPattern* pattern = FcNameParse(ToFc(kSansSerif));

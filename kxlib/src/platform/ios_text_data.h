@@ -35,7 +35,8 @@ class TIOSTextData {
   static std::vector<str> GetFontNames(const str& family);
   // Whether the name is exactly that of an installed family or of one of its fonts.
   static bool IsInstalledFont(const str& name);
-  // The family fontconfig gives for "sans-serif" in the current language; "" when none.
+  // The family fontconfig gives for "sans-serif" (for the language it read from the
+  // environment); "" when none.
   static str GetDefaultFamily();
 
   // The font of that family or font name at the pixel size, or null when there is none. With

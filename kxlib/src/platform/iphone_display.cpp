@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <tuple>
 
 #include "core/kx_tls.h"
 #include "platform/gl_view.h"
+#include "platform/gl_view_controller.h"
 #include "platform/platform_data.h"
 #include "render/texture.h"
 
@@ -112,6 +112,12 @@ void TIPhoneDisplay::Present() {
   if (TGLView* view = TGLView::getInstance()) view->drawView();
 }
 
+void TIPhoneDisplay::IgnoreTouchesPriorToNow() {
+  if (TGLViewController* controller = TGLViewController::getInstance()) {
+    controller->ignoreTouchesPriorToNow();
+  }
+}
+
 bool TIPhoneDisplay::SetScreenMode(const TPlatform::TDisplayMode& mode) {
   TScaledDisplayMode scaled = mMode;
   scaled.mode = mode;
@@ -183,42 +189,6 @@ std::pair<int, int> TIPhoneDisplay::GetScreenSize() const {
     return {0, 0};
   }
   return {m.renderWidth, m.renderHeight};
-}
-
-TIPhoneDisplay::TViewport TIPhoneDisplay::GetWindowViewport(int windowWidth,
-                                                            int windowHeight) const {
-  const auto [width, height] = GetScreenSize();
-  TViewport whole{0, 0, std::max(windowWidth, 0), std::max(windowHeight, 0)};
-  if (width <= 0 || height <= 0 || windowWidth <= 0 || windowHeight <= 0 ||
-      mMode.scaling == TScaledDisplayMode::kScaleStretch) {
-    return whole;
-  }
-  // Compared in 64 bits: which side limits the picture, without rounding.
-  const bool widthLimits = static_cast<int64_t>(windowWidth) * height <=
-                           static_cast<int64_t>(windowHeight) * width;
-  TViewport view = whole;
-  if (widthLimits) {
-    view.height = static_cast<int>(static_cast<int64_t>(windowWidth) * height / width);
-    view.y = (windowHeight - view.height) / 2;
-  } else {
-    view.width = static_cast<int>(static_cast<int64_t>(windowHeight) * width / height);
-    view.x = (windowWidth - view.width) / 2;
-  }
-  return view;
-}
-
-std::pair<float, float> TIPhoneDisplay::MapWindowPoint(float x, float y, int windowWidth,
-                                                       int windowHeight) const {
-  const TViewport view = GetWindowViewport(windowWidth, windowHeight);
-  auto [width, height] = GetScreenSize();
-  if (width <= 0 || height <= 0) std::tie(width, height) = std::pair{view.width, view.height};
-  if (view.width <= 0 || view.height <= 0) return {x, y};
-  // The viewport's y counts from the bottom; window points count from the top.
-  const int top = windowHeight - view.y - view.height;
-  return {(x - static_cast<float>(view.x)) * static_cast<float>(width) /
-              static_cast<float>(view.width),
-          (y - static_cast<float>(top)) * static_cast<float>(height) /
-              static_cast<float>(view.height)};
 }
 
 TIPhoneDisplay::TScreenQuery TIPhoneDisplay::SetScreenQuery(TScreenQuery query) {

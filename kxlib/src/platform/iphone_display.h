@@ -48,14 +48,6 @@ class TIPhoneDisplay {
   };
   // Answers the screen, none when there is no screen.
   using TScreenQuery = std::optional<TScreenInfo> (*)();
-  // A rectangle of the window in pixels, x and y from its lower left corner (as glViewport).
-  struct TViewport {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-  };
-
   // Makes the single display (a second call keeps the first); GetInstance answers it, null
   // before Create and after Destroy.
   static void Create();
@@ -69,6 +61,8 @@ class TIPhoneDisplay {
 
   // Draws and shows a frame through the GL view; nothing without one.
   void Present();
+  // Drops the touches that began before now (the GL view controller's); nothing without it.
+  void IgnoreTouchesPriorToNow();
 
   // Replaces the current mode's size, depth and flags, keeping scaling and orientation.
   bool SetScreenMode(const FW51::TPlatform::TDisplayMode& mode);
@@ -95,15 +89,6 @@ class TIPhoneDisplay {
   static std::pair<int, int> GetScreenPixelSize(int orientation);
   // The display size in pixels: the current mode's render size, (0, 0) when unset.
   std::pair<int, int> GetScreenSize() const;
-  // Where the render surface goes in a window of that many pixels: scaled to fill it per axis
-  // with scaling kind 2, otherwise uniformly by the smaller factor and centred, so the picture
-  // keeps its aspect ratio. The whole window while the render size is unset.
-  TViewport GetWindowViewport(int windowWidth, int windowHeight) const;
-  // A point of that window (pixels, y down) in render-surface pixels; points in the bars
-  // around the picture map outside the surface.
-  std::pair<float, float> MapWindowPoint(float x, float y, int windowWidth,
-                                         int windowHeight) const;
-
   // Replaces where the screen facts come from (the SDL desktop display and the GL view by
   // default, which null restores); answers the previous query. Tests give a screen of their own.
   static TScreenQuery SetScreenQuery(TScreenQuery query);

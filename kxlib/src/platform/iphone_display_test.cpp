@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/asset_manager.h"
+#include "core/string_table.h"
 #include "platform/gl_view.h"
 #include "platform/platform_data.h"
 #include "testing/gl_context.h"
@@ -202,46 +204,23 @@ TEST_F(ScreenFactsTest, DisplayKindAndContentScale) {
   }
 }
 
-TEST(IPhoneDisplayTest, ViewportKeepsTheAspectRatio) {
+TEST_F(ScreenFactsTest, ATabletWithThePlatformDoublesOnlyWithKind4) {
   kxtest::TScopedGLContext context(64, 48);
   ASSERT_TRUE(context.IsValid());
+  FW51::TPlatform platform(
+      new FW51::TPlatformData(nullptr, new FW51::TAssetManager, new FW51::TStringTable));
+  TPlatform::SetSetting("device.model", "iPad");
+  gScreen->scale = 1.0f;
   TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
-  ASSERT_TRUE(display->SetScreenMode(Mode(1024, 768)));
-  using V = TIPhoneDisplay::TViewport;
-  struct Case {
-    int scaling;
-    int windowWidth;
-    int windowHeight;
-    V view;
-  };
-  const Case cases[] = {
-      {TScaledDisplayMode::kScaleFixed, 1024, 768, V{0, 0, 1024, 768}},
-      {TScaledDisplayMode::kScaleFixed, 512, 384, V{0, 0, 512, 384}},
-      {TScaledDisplayMode::kScaleFixed, 1280, 768, V{128, 0, 1024, 768}},  // bars left, right
-      {TScaledDisplayMode::kScaleFixed, 1024, 1024, V{0, 128, 1024, 768}},  // bars above, below
-      {TScaledDisplayMode::kScaleFit, 2048, 1000, V{357, 0, 1333, 1000}},
-      {TScaledDisplayMode::kScaleStretch, 1280, 1024, V{0, 0, 1280, 1024}},
-      {TScaledDisplayMode::kScaleFixed, 0, 0, V{0, 0, 0, 0}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight));
-    TScaledDisplayMode mode = *display->GetScaledDisplayMode();
-    mode.scaling = c.scaling;
-    ASSERT_TRUE(display->SetScaledDisplayMode(mode));
-    const V view = display->GetWindowViewport(c.windowWidth, c.windowHeight);
-    EXPECT_EQ((std::vector{view.x, view.y, view.width, view.height}),
-              (std::vector{c.view.x, c.view.y, c.view.width, c.view.height}));
-  }
-
-  // Window points map back into the render surface; a bar lies outside it.
-  TScaledDisplayMode fixed = *display->GetScaledDisplayMode();
-  fixed.scaling = TScaledDisplayMode::kScaleFixed;
-  ASSERT_TRUE(display->SetScaledDisplayMode(fixed));
-  EXPECT_EQ(display->MapWindowPoint(128, 0, 1280, 768), (std::pair{0.0f, 0.0f}));
-  EXPECT_EQ(display->MapWindowPoint(640, 384, 1280, 768), (std::pair{512.0f, 384.0f}));
-  EXPECT_EQ(display->MapWindowPoint(256, 192, 512, 384), (std::pair{512.0f, 384.0f}));
-  EXPECT_EQ(display->MapWindowPoint(512, 128, 1024, 1024), (std::pair{512.0f, 0.0f}));
-  EXPECT_LT(display->MapWindowPoint(64, 10, 1280, 768).first, 0.0f);
+  TScaledDisplayMode mode = *display->GetScaledDisplayMode();
+  mode.scaling = TScaledDisplayMode::kScaleTabletDouble;
+  ASSERT_TRUE(display->SetScaledDisplayMode(mode));
+  EXPECT_EQ(TIPhoneDisplay::GetContentScale(), 2.0f);
+  EXPECT_EQ(TIPhoneDisplay::GetDisplayKind(), TIPhoneDisplay::kKindTabletDouble);
+  EXPECT_EQ(TIPhoneDisplay::GetScreenPixelSize(1), (std::pair{960, 640}));
+  mode.scaling = TScaledDisplayMode::kScaleFit;
+  ASSERT_TRUE(display->SetScaledDisplayMode(mode));
+  EXPECT_EQ(TIPhoneDisplay::GetContentScale(), 1.0f);
 }
 
 TEST(IPhoneDisplayTest, RenderViewStackTracesViewsOtherThanTheGLView) {

@@ -12,10 +12,10 @@
 
 #include "core/file.h"
 #include "core/platform.h"
+#include "platform/app_delegate.h"
 #include "platform/gl_view.h"
 #include "platform/platform_data.h"
 #include "platform/private_file.h"
-#include "windows/event.h"
 #include "windows/task.h"
 
 namespace FW51 {
@@ -47,7 +47,6 @@ struct TPendingAlert {
 };
 
 TPendingAlert gPending;
-TLocalNotifications::TUserInfo gLaunchUserInfo;
 
 void DeliverAlertAnswer() {
   if (!gPending.answered) return;
@@ -212,9 +211,9 @@ std::vector<TLocalNotifications::TNotification> TLocalNotifications::GetSchedule
   return path.empty() ? std::vector<TNotification>() : Load(path);
 }
 
-int TLocalNotifications::RaiseDueNotifications() {
+std::vector<TLocalNotifications::TNotification> TLocalNotifications::TakeDueNotifications() {
   const std::string path = FilePath();
-  if (path.empty()) return 0;
+  if (path.empty()) return {};
   std::vector<TNotification> list = Load(path);
   const int64_t now = std::time(nullptr);
   std::vector<TNotification> due;
@@ -222,24 +221,22 @@ int TLocalNotifications::RaiseDueNotifications() {
   for (TNotification& notification : list) {
     (notification.fireTime <= now ? due : later).push_back(std::move(notification));
   }
-  if (due.empty()) return 0;
   // Taken out before they are raised, so that a crash in a handler does not raise them again.
-  Store(path, later);
+  if (!due.empty()) Store(path, later);
   std::stable_sort(due.begin(), due.end(), [](const TNotification& a, const TNotification& b) {
     return a.fireTime < b.fireTime;
   });
-  for (const TNotification& notification : due) {
-    gLaunchUserInfo = notification.userInfo;
-    TEvent event;
-    event.type = TEvent::kNotificationLaunch;
-    TPlatformData::SendEvent(event);
-  }
-  gLaunchUserInfo.clear();
-  return static_cast<int>(due.size());
+  return due;
 }
 
-const TLocalNotifications::TUserInfo& TLocalNotifications::GetLaunchUserInfo() {
-  return gLaunchUserInfo;
+int TLocalNotifications::RaiseDueNotifications() {
+  TAppDelegate* delegate = TAppDelegate::getInstance();
+  if (!delegate) return 0;
+  const std::vector<TNotification> due = TakeDueNotifications();
+  for (const TNotification& notification : due) {
+    delegate->sendLaunchedFromLocalNotificationEventToApp(notification.userInfo);
+  }
+  return static_cast<int>(due.size());
 }
 
 }  // namespace FW51

@@ -49,12 +49,12 @@ class TLocalNotifications {
   // The kept notifications in the order they were scheduled.
   static std::vector<TNotification> GetScheduledNotifications();
 
-  // Takes the notifications that are due out of the file and raises event 18 for each, oldest
-  // first; during each event GetLaunchUserInfo answers that notification's user information.
-  // Answers how many were raised.
+  // Takes the notifications that are due out of the file, oldest first.
+  static std::vector<TNotification> TakeDueNotifications();
+  // Takes the due notifications and has the application delegate raise event 18 for each, its
+  // user information readable during the event; answers how many. Nothing (and nothing taken)
+  // without the delegate.
   static int RaiseDueNotifications();
-  // The user information of the notification being raised; empty outside event 18.
-  static const TUserInfo& GetLaunchUserInfo();
 };
 
 }  // namespace FW51

@@ -12,8 +12,9 @@
 #include "core/asset_manager.h"
 #include "core/platform.h"
 #include "core/string_table.h"
-#include "platform/event_capture_test_support.h"
+#include "platform/app_delegate.h"
 #include "platform/platform_data.h"
+#include "platform/platform_main.h"
 #include "testing/test_support.h"
 #include "windows/event.h"
 
@@ -147,28 +148,55 @@ TEST_F(NotificationTest, ScheduledNotificationsAreKeptPrivatelyInOrder) {
   EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(NotificationTest, DueNotificationsAreRaisedOnceWithTheirUserInformation) {
-  std::vector<std::string> seen;
-  TScopedEventCapture capture([&seen](const TEvent& event) {
-    ASSERT_EQ(event.type, TEvent::kNotificationLaunch);
-    const auto& info = TLocalNotifications::GetLaunchUserInfo();
-    seen.push_back(info.empty() ? "-" : Text(info.begin()->second));
-  });
+TEST_F(NotificationTest, DueNotificationsAreTakenOnceOldestFirst) {
   TLocalNotifications::ScheduleLocalNotification("later", 3600, {{"n", "later"}});
   TLocalNotifications::ScheduleLocalNotification("newer", -5, {{"n", "newer"}});
   TLocalNotifications::ScheduleLocalNotification("older", -50, {{"n", "older"}});
   TLocalNotifications::ScheduleLocalNotification("now", 0, {});
 
-  EXPECT_EQ(TLocalNotifications::RaiseDueNotifications(), 3);
-  EXPECT_EQ(seen, (std::vector<std::string>{"older", "newer", "-"}));
-  EXPECT_TRUE(TLocalNotifications::GetLaunchUserInfo().empty());
+  const auto due = TLocalNotifications::TakeDueNotifications();
+  ASSERT_EQ(due.size(), 3u);
+  EXPECT_EQ(Text(due[0].body), "older");
+  EXPECT_EQ(Text(due[0].userInfo.at("n")), "older");
+  EXPECT_EQ(Text(due[1].body), "newer");
+  EXPECT_EQ(Text(due[2].body), "now");
+  EXPECT_TRUE(due[2].userInfo.empty());
   const auto left = TLocalNotifications::GetScheduledNotifications();
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(Text(left[0].body), "later");
+  EXPECT_TRUE(TLocalNotifications::TakeDueNotifications().empty());
+}
 
-  seen.clear();
+// The game's event callback of the next test: the user information of each event 18.
+std::vector<std::string>* gLaunches = nullptr;
+int RecordLaunch(const TEvent* event) {
+  const auto* info = TAppDelegate::getInstance()->launchedFromNotificationUserData();
+  if (gLaunches && event->type == TEvent::kNotificationLaunch) {
+    gLaunches->push_back(!info ? "none" : info->empty() ? "-" : Text(info->begin()->second));
+  }
+  return 0;
+}
+
+TEST_F(NotificationTest, TheDelegateRaisesEachDueNotification) {
+  std::vector<std::string> launches;
+  gLaunches = &launches;
+  TPlatformCallbacks callbacks;
+  callbacks.event = &RecordLaunch;
+  SetUpPlatformMain(0, nullptr, callbacks);
+  TLocalNotifications::ScheduleLocalNotification("b", -1, {{"n", "second"}});
+  TLocalNotifications::ScheduleLocalNotification("a", -9, {{"n", "first"}});
+  // Without the delegate nothing is taken.
   EXPECT_EQ(TLocalNotifications::RaiseDueNotifications(), 0);
-  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(TLocalNotifications::GetScheduledNotifications().size(), 2u);
+  {
+    TPlatform platform(new TPlatformData(nullptr, new TAssetManager, new TStringTable));
+    TAppDelegate delegate;
+    EXPECT_EQ(TLocalNotifications::RaiseDueNotifications(), 2);
+  }
+  ResetPlatformMain();
+  gLaunches = nullptr;
+  EXPECT_EQ(launches, (std::vector<std::string>{"first", "second"}));
+  EXPECT_TRUE(TLocalNotifications::GetScheduledNotifications().empty());
 }
 
 TEST_F(NotificationTest, ADamagedFileIsTracedAndStartsAnew) {

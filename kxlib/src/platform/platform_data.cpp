@@ -25,12 +25,12 @@
 #include "core/file.h"
 #include "core/platform.h"
 #include "platform/activity_indicator.h"
+#include "platform/app_delegate.h"
 #include "platform/gl_view.h"
 #include "platform/iphone_display.h"
 #include "platform/metrics_manager.h"
 #include "platform/private_file.h"
 #include "platform/url_opener.h"
-#include "windows/event.h"
 
 namespace FW51 {
 namespace {
@@ -151,14 +151,6 @@ std::array<uint8_t, 8> DeviceIdBytes(const std::string& id) {
 struct TServices {
   std::unique_ptr<UrlConnection> urlConnection;
   std::unique_ptr<ActivityIndicator> activityIndicator;
-  // The keyboard.
-  bool keyboardShown = false;
-  int keyboardType = TPlatformData::kKeyboardText;
-  int keyboardCapitalization = TPlatformData::kCapitalizeSentences;
-  str keyboardText;
-  // Ignoring interaction: on, and when it ends (0: not before it is switched off).
-  bool ignoring = false;
-  uint32_t ignoreEndsMs = 0;
 };
 
 TServices& Services() {
@@ -166,11 +158,16 @@ TServices& Services() {
   return *services;
 }
 
-void OpenAndRaise(const std::string& url) {
-  TEvent event;
-  event.type = OpenUrlInBrowser(url) ? TEvent::kUrlOpened : TEvent::kUrlFailed;
-  TPlatformData::SendEvent(event);
+void OpenAndRaise(const std::string& url) { RaiseUrlResult(OpenUrlInBrowser(url)); }
+
+// The engine's keyboard kinds and capitalisations as the view keeps them; unknown ones are plain
+// text and sentences.
+int KnownOr(int value, int low, int high, int fallback) {
+  return value >= low && value <= high ? value : fallback;
 }
+constexpr int kCapitalizeSentences = 0;
+constexpr int kCapitalizeNone = 1;
+constexpr int kCapitalizeAll = 3;
 
 }  // namespace
 
@@ -369,37 +366,29 @@ void TPlatformData::OpenURL(const char* url, int escape, int followRedirects) {
 }
 
 void TPlatformData::ShowKeyboard() {
-  if (!TGLView::getInstance()) return;
-  SDL_StartTextInput();
-  Services().keyboardShown = true;
+  if (TGLView* view = TGLView::getInstance()) view->exposeKeyboard();
 }
 
 void TPlatformData::HideKeyboard() {
-  if (!TGLView::getInstance()) return;
-  SDL_StopTextInput();
-  Services().keyboardShown = false;
+  if (TGLView* view = TGLView::getInstance()) view->hideKeyboard();
 }
 
 void TPlatformData::SetKeyboardText(const str& text) {
-  if (TGLView::getInstance()) Services().keyboardText = text;
+  if (TGLView* view = TGLView::getInstance()) view->setKeyboardText(text);
 }
 
 void TPlatformData::SetKeyboardType(int kind) {
-  if (!TGLView::getInstance()) return;
-  const bool known = kind == kKeyboardNumberPad || kind == kKeyboardUrl || kind == kKeyboardEmail;
-  Services().keyboardType = known ? kind : kKeyboardText;
+  if (TGLView* view = TGLView::getInstance()) {
+    view->setKeyboardType(
+        KnownOr(kind, TGLView::kKeyboardNumberPad, TGLView::kKeyboardEmail, TGLView::kKeyboardPlain));
+  }
 }
 
 void TPlatformData::SetKeyboardCapitalization(int kind) {
-  if (!TGLView::getInstance()) return;
-  const bool known = kind == kCapitalizeNone || kind == kCapitalizeWords || kind == kCapitalizeAll;
-  Services().keyboardCapitalization = known ? kind : kCapitalizeSentences;
+  if (TGLView* view = TGLView::getInstance()) {
+    view->setKeyboardAutoCapitalization(KnownOr(kind, kCapitalizeNone, kCapitalizeAll, kCapitalizeSentences));
+  }
 }
-
-bool TPlatformData::IsKeyboardShown() { return Services().keyboardShown; }
-int TPlatformData::GetKeyboardType() { return Services().keyboardType; }
-int TPlatformData::GetKeyboardCapitalization() { return Services().keyboardCapitalization; }
-str TPlatformData::GetKeyboardText() { return Services().keyboardText; }
 
 void TPlatformData::StartActivityIndicator(int style, int x, int y) {
   TServices& services = Services();
@@ -419,25 +408,13 @@ ActivityIndicator* TPlatformData::GetActivityIndicator() {
 }
 
 void TPlatformData::SetIgnoreInteraction(int ignore) {
-  TServices& services = Services();
+  TAppDelegate* delegate = TAppDelegate::getInstance();
+  if (!delegate) return;
   if (ignore == 1) {
-    services.ignoring = true;
-    services.ignoreEndsMs = 0;
-  } else if (services.ignoring && services.ignoreEndsMs == 0) {
-    // 0 is kept for "no end"; a clock this young ends a moment later.
-    services.ignoreEndsMs = std::max<uint32_t>(GetMilliseconds() + kIgnoreInteractionTailMs, 1);
+    delegate->beginIgnoringInteractionEvents();
+  } else {
+    delegate->endIgnoringInteractionEvents(kIgnoreInteractionTailMs);
   }
-}
-
-bool TPlatformData::IsIgnoringInteraction() {
-  TServices& services = Services();
-  if (!services.ignoring) return false;
-  if (services.ignoreEndsMs == 0) return true;
-  // Compared as a difference, so the clock's wrap does not matter.
-  if (static_cast<int32_t>(GetMilliseconds() - services.ignoreEndsMs) < 0) return true;
-  services.ignoring = false;
-  services.ignoreEndsMs = 0;
-  return false;
 }
 
 void TPlatformData::SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY) {

@@ -5,7 +5,6 @@
 // platform object hands out, the engine's folders, its random generator and main task list.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string_view>
 
@@ -94,6 +93,40 @@ class TPlatformData {
   static int GetMemoryUsage() { return 0; }
   static int GetPeakMemoryUsage() { return 0; }
 
+  // Opens the URL, percent-escaped, in the user's browser or mail program and raises event 17
+  // when that worked, 16 when not. Only http, https and mailto URLs are opened.
+  static void OpenBrowser(const char* url);
+  // As OpenBrowser, escaping only when escape is 1. With followRedirects = 1 an http or https
+  // URL is loaded first and the address finally reached is opened later; the event comes then
+  // (the transfers move on in TUrlConnection::Pump). A null URL does nothing.
+  static void OpenURL(const char* url, int escape, int followRedirects);
+
+  // The on-screen keyboard of the GL view (SDL's text input); each does nothing without a GL
+  // view. Kinds: 1 number pad, 2 URL, 3 e-mail address, anything else plain text;
+  // capitalisation: 1 none, 2 words, 3 all characters, anything else (0) sentences. Both are
+  // hints the desktop keyboard does not show.
+  static void ShowKeyboard();
+  static void HideKeyboard();
+  static void SetKeyboardText(const str& text);
+  static void SetKeyboardType(int kind);
+  static void SetKeyboardCapitalization(int kind);
+
+  // The busy spinner, made on first use: style 0, 1 or 2 (anything else 0) at (x, y), or where
+  // it was when both are -1. The shell draws it after each frame while it spins.
+  static void StartActivityIndicator(int style, int x, int y);
+  static void StopActivityIndicator();
+  // The spinner, null before its first start and after the platform data goes.
+  static ActivityIndicator* GetActivityIndicator();
+
+  // 1 makes the application delegate ignore touches and keys at once; any other value ends
+  // that 0.2 s later. Nothing without the delegate.
+  static void SetIgnoreInteraction(int ignore);
+
+  // The mouse cursor of the display: a texture (with its hot spot) replaces the arrow; null keeps
+  // the cursor. ShowCursor shows it for 1, hides it otherwise.
+  static void SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY);
+  static void ShowCursor(int show);
+
   // The shell's entries into the engine (platform_main.cpp), on the main thread inside the GL
   // guard: the event callback's answer (0 without one); one frame (sound, the main task list,
   // metrics, the update callback, the display's present); the draw callback; the game's init
@@ -103,52 +136,6 @@ class TPlatformData {
   static void Draw();
   static void Init();
   static void Shutdown();
-
-  // Opens the URL, percent-escaped, in the user's browser or mail program and raises event 17
-  // when that worked, 16 when not. Only http, https and mailto URLs are opened.
-  static void OpenBrowser(const char* url);
-  // As OpenBrowser, escaping only when escape is 1. With followRedirects = 1 an http or https
-  // URL is loaded first and the address finally reached is opened later; the event comes then
-  // (the transfers move on in TUrlConnection::Pump). A null URL does nothing.
-  static void OpenURL(const char* url, int escape, int followRedirects);
-
-  // The on-screen keyboard, SDL's text input. Each does nothing without a GL view. The kind and
-  // capitalisation are kept as hints: the desktop keyboard has no layouts.
-  static constexpr int kKeyboardText = 0;
-  static constexpr int kKeyboardNumberPad = 1;
-  static constexpr int kKeyboardUrl = 2;
-  static constexpr int kKeyboardEmail = 3;
-  static constexpr int kCapitalizeSentences = 0;
-  static constexpr int kCapitalizeNone = 1;
-  static constexpr int kCapitalizeWords = 2;
-  static constexpr int kCapitalizeAll = 3;
-  static void ShowKeyboard();
-  static void HideKeyboard();
-  static void SetKeyboardText(const str& text);
-  static void SetKeyboardType(int kind);
-  static void SetKeyboardCapitalization(int kind);
-  // The keyboard's state: shown, its kind and capitalisation (one of the constants above), and
-  // the text of the field behind it.
-  static bool IsKeyboardShown();
-  static int GetKeyboardType();
-  static int GetKeyboardCapitalization();
-  static str GetKeyboardText();
-
-  // The busy spinner, made on first use: style 0, 1 or 2 (anything else 0) at (x, y), or where
-  // it was when both are -1. The shell draws it after each frame while it spins.
-  static void StartActivityIndicator(int style, int x, int y);
-  static void StopActivityIndicator();
-  // The spinner, null before its first start and after the platform data goes.
-  static ActivityIndicator* GetActivityIndicator();
-
-  // 1 makes the shell ignore touches and keys at once; any other value ends that 0.2 s later.
-  static void SetIgnoreInteraction(int ignore);
-  static bool IsIgnoringInteraction();
-
-  // The mouse cursor of the display: a texture (with its hot spot) replaces the arrow; null keeps
-  // the cursor. ShowCursor shows it for 1, hides it otherwise.
-  static void SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY);
-  static void ShowCursor(int show);
 
   // Told of every setting write once the platform object exists: "windowtitle" becomes the
   // display's title.

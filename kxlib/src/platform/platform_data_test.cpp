@@ -1,4 +1,3 @@
-#include "platform/event_capture_test_support.h"
 #include "platform/platform_data.h"
 
 #include <SDL.h>
@@ -22,12 +21,12 @@
 #include "core/file.h"
 #include "core/format.h"
 #include "core/platform.h"
+#include "platform/app_delegate.h"
 #include "platform/gl_view.h"
 #include "platform/iphone_display.h"
 #include "platform/metrics_manager.h"
 #include "testing/gl_context.h"
 #include "testing/test_support.h"
-#include "windows/event.h"
 
 namespace FW51 {
 namespace {
@@ -402,52 +401,15 @@ TEST(DeviceKindTest, ATabletModelMakesATablet) {
   EXPECT_EQ(TPlatformData::GetDeviceKind(), TPlatformData::kDeviceKindPhone);
 }
 
-TEST(IgnoreInteractionTest, EndsTwoTenthsOfASecondAfterItIsSwitchedOff) {
-  EXPECT_FALSE(TPlatformData::IsIgnoringInteraction());
-  TPlatformData::SetIgnoreInteraction(0);
-  EXPECT_FALSE(TPlatformData::IsIgnoringInteraction());
+TEST(IgnoreInteractionTest, TheApplicationDelegateIgnoresInputAtOnce) {
+  TPlatformData::SetIgnoreInteraction(1);  // no delegate: nothing
+  TAppDelegate delegate;
+  ASSERT_FALSE(delegate.IsIgnoringInteractionEvents());
   TPlatformData::SetIgnoreInteraction(1);
-  EXPECT_TRUE(TPlatformData::IsIgnoringInteraction());
-  const uint32_t off = TPlatformData::GetMilliseconds();
-  TPlatformData::SetIgnoreInteraction(2);
-  // Switching off again does not push the end further out.
+  EXPECT_TRUE(delegate.IsIgnoringInteractionEvents());
+  // The end comes 0.2 s later, from the delegate's loop.
   TPlatformData::SetIgnoreInteraction(0);
-  if (TPlatformData::GetMilliseconds() - off < 150) {
-    EXPECT_TRUE(TPlatformData::IsIgnoringInteraction());
-  }
-  TPlatformData::Sleep(220);
-  EXPECT_FALSE(TPlatformData::IsIgnoringInteraction());
-  // Switching on again lasts until it is switched off.
-  TPlatformData::SetIgnoreInteraction(1);
-  TPlatformData::Sleep(220);
-  EXPECT_TRUE(TPlatformData::IsIgnoringInteraction());
-  TPlatformData::SetIgnoreInteraction(0);
-}
-
-TEST(SendEventTest, TheCallbackRunsInsideTheGLGuardAndNothingWithoutOne) {
-  TEvent event;
-  event.type = TEvent::kMemoryWarning;
-  TPlatformData::SendEvent(event);  // no callback: nothing
-
-  kxtest::TScopedGLContext context;
-  ASSERT_TRUE(context.IsValid());
-  // Leave the context's own hold, so that only the event's guard makes it current.
-  TIPhoneDisplay::ReleaseGLContext();
-  ASSERT_EQ(SDL_GL_GetCurrentContext(), nullptr);
-  std::vector<int> types;
-  bool current = false;
-  {
-    TScopedEventCapture capture([&](const TEvent& e) {
-      types.push_back(e.type);
-      current = SDL_GL_GetCurrentContext() == TGLView::getInstance()->GetContext();
-    });
-    TPlatformData::SendEvent(event);
-  }
-  TPlatformData::SendEvent(event);
-  EXPECT_EQ(types, std::vector<int>{TEvent::kMemoryWarning});
-  EXPECT_TRUE(current);
-  EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
-  TIPhoneDisplay::AcquireGLContext();
+  EXPECT_TRUE(delegate.IsIgnoringInteractionEvents());
 }
 
 TEST(WindowTitleTest, TheSettingBecomesTheWindowTitle) {

@@ -13,6 +13,8 @@
 #include "platform/platform_data.h"
 #include "sound/sound_manager.h"
 #include "windows/event.h"
+#include "windows/window_manager.h"
+#include "windows/window_script.h"
 
 namespace FW51 {
 namespace {
@@ -115,7 +117,9 @@ void TPlatformData::Init() {
 
 void TPlatformData::Shutdown() {
   TGLGuard guard;
-  // The window script's movie is stopped here once the window script exists.
+  if (TWindowManager* manager = TWindowManager::GetInstance(); manager && manager->GetScript()) {
+    manager->GetScript()->StopMovieIfOpen();
+  }
   if (gCallbacks.notify) gCallbacks.notify(0, 5);
 }
 

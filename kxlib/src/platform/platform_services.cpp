@@ -2,21 +2,43 @@
 
 #include "platform/iphone_display.h"
 #include "platform/platform_data.h"
+#include "platform/url_opener.h"
+#include "render/renderer.h"
+#include "windows/event.h"
+#include "windows/screen.h"
 #include "windows/window.h"
 #include "windows/window_manager.h"
 
 namespace FW51 {
 namespace {
 
-// What the engine does when the display mode changed: the root window takes the render size.
-void OnDisplayModeChanged(const TPlatform::TDisplayMode& mode) {
-  TWindowManager* manager = TWindowManager::GetInstance();
-  TWindow* root = manager ? manager->GetRootWindow() : nullptr;
-  if (!root || mode.renderWidth == TPlatform::TDisplayMode::kUnset ||
+constexpr const char kWebOnly[] = "TPlatformServices::OpenURL could not open %s";
+
+TPlatformServices::TEventHandler gEventHandler = nullptr;
+
+constexpr const char kInitCacheSetting[] = "initcache";
+constexpr const char kWidthSetting[] = "width";
+constexpr const char kHeightSetting[] = "height";
+
+// The engine's side of a display mode change: the root window (a screen, made when there is
+// none) takes the render size, which also becomes the renderer's clip rectangle; the renderer
+// sizes its draw cache for the mode.
+void ApplyScreenMode(const TPlatform::TDisplayMode& mode) {
+  if (mode.renderWidth == TPlatform::TDisplayMode::kUnset ||
       mode.renderHeight == TPlatform::TDisplayMode::kUnset) {
     return;
   }
-  root->SetSize(mode.renderWidth, mode.renderHeight);
+  if (TWindowManager* manager = TWindowManager::GetInstance()) {
+    if (!manager->GetRootWindow()) manager->SetRootWindow(new TScreen());
+    manager->GetRootWindow()->SetSize(mode.renderWidth, mode.renderHeight);
+  }
+  TRenderer* renderer = TRenderer::FindInstance();
+  if (!renderer) return;
+  renderer->PopClipRect();
+  renderer->PushClipRect(TRect(0, 0, mode.renderWidth, mode.renderHeight));
+  renderer->OnSetting(kInitCacheSetting, "1");
+  renderer->OnSetting(kWidthSetting, str::Format("%d", mode.width));
+  renderer->OnSetting(kHeightSetting, str::Format("%d", mode.height));
 }
 
 }  // namespace
@@ -53,7 +75,7 @@ void TPlatformServices::SetDisplayMode(const TScaledDisplayMode& mode) {
   if (!display) return;
   // A refused mode still resizes the root window, to the mode that stays.
   display->SetScaledDisplayMode(mode);
-  OnDisplayModeChanged(*display->GetScreenMode());
+  ApplyScreenMode(*display->GetScreenMode());
 }
 
 void TPlatformServices::GetDisplayMode(TScaledDisplayMode& mode) {
@@ -65,6 +87,27 @@ bool TPlatformServices::IsOtherAudioPlaying() { return false; }
 
 void TPlatformServices::OpenURL(const str& url, int escape, int followRedirects) {
   TPlatformData::OpenURL(url.c_str(), escape, followRedirects);
+}
+
+bool TPlatformServices::OpenURL(const str& url) {
+  const bool opened = IsWebUrl(url.c_str()) && OpenUrlInBrowser(url.c_str());
+  if (!opened) TPlatformData::DebugOut(str::Format(kWebOnly, url.c_str()));
+  RaiseUrlResult(opened);
+  return opened;
+}
+
+TPlatformServices::TEventHandler TPlatformServices::SetEventHandler(TEventHandler handler) {
+  const TEventHandler previous = gEventHandler;
+  gEventHandler = handler;
+  return previous;
+}
+
+void TPlatformServices::RaiseEvent(const TEvent& event) {
+  if (gEventHandler) {
+    gEventHandler(event);
+  } else {
+    TPlatformData::SendEvent(event);
+  }
 }
 
 }  // namespace FW51

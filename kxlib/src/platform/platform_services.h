@@ -9,6 +9,8 @@ struct TScaledDisplayMode;
 
 namespace FW51 {
 
+struct TEvent;
+
 class TPlatformServices {
  public:
   // The one facade object (it has no state; the operations may also be called on the class).
@@ -34,8 +36,9 @@ class TPlatformServices {
   static void StartActivityIndicator(int style, int x, int y);
   static void StopActivityIndicator();
 
-  // Applies the mode to the display, then sizes the root window to the display's render size
-  // (also when the display refused the mode) and resets the renderer's clipping.
+  // Applies the mode to the display, then gives the display's render size (also when the
+  // display refused the mode) to the root window, made as a screen when there is none, and to
+  // the renderer's clip rectangle, and the mode's size to the renderer's draw cache.
   static void SetDisplayMode(const TScaledDisplayMode& mode);
   // The display's current mode; the display's initial mode when there is no display.
   static void GetDisplayMode(TScaledDisplayMode& mode);
@@ -47,6 +50,17 @@ class TPlatformServices {
   // percent-escapes it first). With followRedirects = 1 the address is loaded first and the
   // address finally reached is opened; the result comes later as event 17 (opened) or 16.
   static void OpenURL(const str& url, int escape, int followRedirects);
+  // Opens an http or https URL (no other scheme: links of downloaded pages use it) in the
+  // browser and raises event 17 (opened) or 16 (refused or failed) at once; false when refused
+  // or failed.
+  static bool OpenURL(const str& url);
+
+  // Receives the events the services raise: the URL results. Null (the default) hands them to
+  // TPlatformData::SendEvent, the game's event callback. Answers the previous handler.
+  using TEventHandler = void (*)(const TEvent& event);
+  static TEventHandler SetEventHandler(TEventHandler handler);
+  // Hands an event to the handler, or to TPlatformData::SendEvent without one.
+  static void RaiseEvent(const TEvent& event);
 };
 
 }  // namespace FW51

@@ -5,13 +5,17 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/platform.h"
 #include "platform/activity_indicator.h"
+#include "platform/gl_view.h"
 #include "platform/iphone_display.h"
 #include "platform/platform_data.h"
+#include "render/renderer.h"
 #include "testing/gl_context.h"
 #include "windows/screen.h"
+#include "windows/event.h"
 #include "windows/window_manager.h"
 
 namespace FW51 {
@@ -39,19 +43,22 @@ TEST(PlatformServicesTest, OneFacadeAndNoOtherAudio) {
   EXPECT_FALSE(TPlatformServices::IsOtherAudioPlaying());
 }
 
-TEST(KeyboardTest, NothingHappensWithoutAGLView) {
+TEST(KeyboardTest, WithoutAGLViewTheCallsAreIgnoredAndANewViewStartsHidden) {
+  ASSERT_EQ(TGLView::getInstance(), nullptr);
   TPlatformServices::ShowKeyboard(1, 1);
   TPlatformServices::SetKeyboardText("abc");
-  EXPECT_FALSE(TPlatformData::IsKeyboardShown());
-  EXPECT_EQ(TPlatformData::GetKeyboardType(), TPlatformData::kKeyboardText);
-  EXPECT_EQ(Text(TPlatformData::GetKeyboardText()), "");
-  TPlatformServices::HideKeyboard();
-  EXPECT_FALSE(TPlatformData::IsKeyboardShown());
-}
-
-TEST(KeyboardTest, ShowingStartsSDLTextInputWithTheHints) {
   kxtest::TScopedGLContext context;
   ASSERT_TRUE(context.IsValid());
+  const TGLView* view = TGLView::getInstance();
+  EXPECT_FALSE(view->IsKeyboardExposed());
+  EXPECT_EQ(view->GetKeyboardType(), TGLView::kKeyboardPlain);
+  EXPECT_EQ(Text(view->GetKeyboardText()), "");
+}
+
+TEST(KeyboardTest, ShowingExposesTheViewsKeyboardWithTheHints) {
+  kxtest::TScopedGLContext context;
+  ASSERT_TRUE(context.IsValid());
+  TGLView* view = TGLView::getInstance();
   struct Case {
     int kind;
     int capitalization;
@@ -59,26 +66,23 @@ TEST(KeyboardTest, ShowingStartsSDLTextInputWithTheHints) {
     int keptCapitalization;
   };
   const Case cases[] = {
-      {1, 1, TPlatformData::kKeyboardNumberPad, TPlatformData::kCapitalizeNone},
-      {2, 2, TPlatformData::kKeyboardUrl, TPlatformData::kCapitalizeWords},
-      {3, 3, TPlatformData::kKeyboardEmail, TPlatformData::kCapitalizeAll},
-      {0, 0, TPlatformData::kKeyboardText, TPlatformData::kCapitalizeSentences},
-      {7, -1, TPlatformData::kKeyboardText, TPlatformData::kCapitalizeSentences},
+      {1, 1, TGLView::kKeyboardNumberPad, 1},
+      {2, 2, TGLView::kKeyboardUrl, 2},
+      {3, 3, TGLView::kKeyboardEmail, 3},
+      {0, 0, TGLView::kKeyboardPlain, 0},
+      {7, -1, TGLView::kKeyboardPlain, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.capitalization));
     TPlatformServices::ShowKeyboard(c.kind, c.capitalization);
-    EXPECT_TRUE(TPlatformData::IsKeyboardShown());
-    EXPECT_TRUE(SDL_IsTextInputActive());
-    EXPECT_EQ(TPlatformData::GetKeyboardType(), c.keptKind);
-    EXPECT_EQ(TPlatformData::GetKeyboardCapitalization(), c.keptCapitalization);
+    EXPECT_TRUE(view->IsKeyboardExposed());
+    EXPECT_EQ(view->GetKeyboardType(), c.keptKind);
+    EXPECT_EQ(view->GetKeyboardAutoCapitalization(), c.keptCapitalization);
   }
   TPlatformServices::SetKeyboardText("Nelo");
-  EXPECT_EQ(Text(TPlatformData::GetKeyboardText()), "Nelo");
+  EXPECT_EQ(Text(view->GetKeyboardText()), "Nelo");
   TPlatformServices::HideKeyboard();
-  EXPECT_FALSE(TPlatformData::IsKeyboardShown());
-  EXPECT_FALSE(SDL_IsTextInputActive());
-  TPlatformServices::SetKeyboardText("");
+  EXPECT_FALSE(view->IsKeyboardExposed());
 }
 
 class DisplayModeTest : public ::testing::Test {
@@ -128,6 +132,30 @@ TEST_F(DisplayModeTest, AnInvalidModeKeepsTheModeButStillSizesTheRootWindow) {
   EXPECT_EQ(root->GetHeight(), 768);
 }
 
+TEST_F(DisplayModeTest, TheRendererClipsToTheRenderSize) {
+  TRenderer* renderer = TRenderer::GetInstance();
+  renderer->PushClipRect(TRect(0, 0, 5, 5));
+  TPlatformServices::SetDisplayMode(GameMode());
+  EXPECT_EQ(renderer->GetClipRect(), TRect(0, 0, 1024, 768));
+  TRenderer::DeleteInstance();
+}
+
+TEST(DisplayModeFacadeTest, WithoutARootWindowAScreenBecomesIt) {
+  kxtest::TScopedGLContext context(64, 48);
+  ASSERT_TRUE(context.IsValid());
+  TWindowManager manager;
+  ASSERT_EQ(manager.GetRootWindow(), nullptr);
+  TScaledDisplayMode mode;
+  mode.mode.width = 320;
+  mode.mode.height = 240;
+  TPlatformServices::SetDisplayMode(mode);
+  TWindow* root = manager.GetRootWindow();
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(root->IsKindOf(TScreen::ClassId()));
+  EXPECT_EQ(root->GetWidth(), 320);
+  EXPECT_EQ(root->GetHeight(), 240);
+}
+
 TEST(DisplayModeFacadeTest, WithoutADisplayTheModeIsTheInitialOne) {
   ASSERT_EQ(TIPhoneDisplay::GetInstance(), nullptr);
   TPlatformServices::SetDisplayMode(TScaledDisplayMode());
@@ -168,6 +196,22 @@ TEST(ActivityIndicatorTest, StartsAtTheCentreAndMovesOnlyWhenToldWhere) {
   // The platform data releases it.
   delete new TPlatformData(nullptr, nullptr, nullptr);
   EXPECT_EQ(TPlatformData::GetActivityIndicator(), nullptr);
+}
+
+std::vector<int>* gRaised = nullptr;
+
+TEST(PlatformServicesTest, OpenUrlRefusesEverySchemeButTheWebs) {
+  std::vector<int> raised;
+  gRaised = &raised;
+  const TPlatformServices::TEventHandler previous = TPlatformServices::SetEventHandler(
+      [](const TEvent& event) { gRaised->push_back(event.type); });
+  // Opening a web URL would start the desktop's browser; only refusals are tried.
+  for (const char* url : {"", "javascript:alert(1)", "file:///etc/passwd", "ftp://example.org/",
+                          "mailto:a@b.c", "http://", "HTTPS:", " http://example.org/"}) {
+    EXPECT_FALSE(TPlatformServices::OpenURL(url)) << url;
+  }
+  EXPECT_EQ(raised, std::vector<int>(8, TEvent::kUrlFailed));
+  TPlatformServices::SetEventHandler(previous);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/platform.h"
 #include "platform/platform_data.h"
+#include "platform/platform_services.h"
 #include "windows/event.h"
 
 namespace FW51 {
@@ -18,7 +19,8 @@ constexpr const char kRefused[] = "OpenURL: refused \"%s\": only http, https and
 constexpr const char kOpenFailed[] = "OpenURL: could not open \"%s\": %s";
 constexpr const char kLinkRefused[] = "OpenURL: refused link \"%s\": only http and https pages open";
 constexpr const char kLoadFailed[] = "OpenURL: could not load \"%s\": %s";
-constexpr std::string_view kOpenableSchemes[] = {"http", "https", "mailto"};
+constexpr std::string_view kMailtoScheme = "mailto";
+constexpr std::string_view kOpenableSchemes[] = {"http", "https", kMailtoScheme};
 constexpr std::string_view kWebSchemes[] = {"http", "https"};
 constexpr std::string_view kUnsafeCharacters = " \"<>\\^`{|}";
 
@@ -35,19 +37,29 @@ std::string SchemeOf(std::string_view url) {
   return scheme;
 }
 
+// The URL has one of the schemes and something after it: a host after "//" for the web
+// schemes, an address for mailto.
 template <size_t N>
 bool HasScheme(std::string_view url, const std::string_view (&schemes)[N]) {
   const std::string scheme = SchemeOf(url);
-  return std::find(std::begin(schemes), std::end(schemes), scheme) != std::end(schemes);
-}
-
-void RaiseResult(bool opened) {
-  TEvent event;
-  event.type = opened ? TEvent::kUrlOpened : TEvent::kUrlFailed;
-  TPlatformData::SendEvent(event);
+  if (std::find(std::begin(schemes), std::end(schemes), scheme) == std::end(schemes)) {
+    return false;
+  }
+  std::string_view rest = url.substr(scheme.size() + 1);
+  if (scheme != kMailtoScheme) {
+    if (!rest.starts_with("//")) return false;
+    rest.remove_prefix(2);
+  }
+  return !rest.empty();
 }
 
 }  // namespace
+
+void RaiseUrlResult(bool opened) {
+  TEvent event;
+  event.type = opened ? TEvent::kUrlOpened : TEvent::kUrlFailed;
+  TPlatformServices::RaiseEvent(event);
+}
 
 bool IsOpenableUrl(std::string_view url) { return HasScheme(url, kOpenableSchemes); }
 
@@ -94,7 +106,7 @@ bool OpenWebLink(std::string_view url) {
   const std::string text(url);
   if (!IsWebUrl(text)) {
     TPlatformData::DebugOut(str::Format(kLinkRefused, text.c_str()));
-    RaiseResult(false);
+    RaiseUrlResult(false);
     return false;
   }
   TPlatformData::OpenBrowser(text.c_str());
@@ -105,12 +117,17 @@ UrlConnection::~UrlConnection() { cancel(); }
 
 void UrlConnection::openURL(const std::string& url) {
   cancel();
-  mConnection.reset();
+  if (mInCallback) {
+    mRetired.push_back(std::move(mConnection));
+  } else {
+    mRetired.clear();
+    mConnection.reset();
+  }
   mLatest.clear();
   mRequested = url;
   if (!IsWebUrl(url)) {
     TPlatformData::DebugOut(str::Format(kRefused, url.c_str()));
-    RaiseResult(false);
+    RaiseUrlResult(false);
     return;
   }
   TUrlRequest request;
@@ -118,7 +135,7 @@ void UrlConnection::openURL(const std::string& url) {
   mConnection = TUrlConnection::Create(request, this);
   if (!mConnection) {
     TPlatformData::DebugOut(str::Format(kLoadFailed, url.c_str(), "no connection"));
-    RaiseResult(false);
+    RaiseUrlResult(false);
   }
 }
 
@@ -134,9 +151,15 @@ bool UrlConnection::OnData(TUrlConnection&, const char*, size_t) { return true; 
 
 void UrlConnection::OnFail(TUrlConnection&, const std::string& error) {
   TPlatformData::DebugOut(str::Format(kLoadFailed, mRequested.c_str(), error.c_str()));
-  RaiseResult(false);
+  Raise(false);
 }
 
-void UrlConnection::OnFinish(TUrlConnection&) { RaiseResult(OpenUrlInBrowser(mLatest)); }
+void UrlConnection::OnFinish(TUrlConnection&) { Raise(OpenUrlInBrowser(mLatest)); }
+
+void UrlConnection::Raise(bool opened) {
+  mInCallback = true;
+  RaiseUrlResult(opened);
+  mInCallback = false;
+}
 
 }  // namespace FW51

@@ -4,14 +4,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/url_connection.h"
 
 namespace FW51 {
 
-// True for an http, https or mailto URL (the scheme in any case): nothing else is opened.
+// True for an http, https or mailto URL (the scheme in any case) with something after the
+// scheme ("//" and a host for the web ones): nothing else is opened.
 bool IsOpenableUrl(std::string_view url);
-// True for an http or https URL, the ones with redirects to follow.
+// True for such an http or https URL, the ones with redirects to follow.
 bool IsWebUrl(std::string_view url);
 // Percent-escapes (UTF-8) every byte that may not stand in a URL: controls, space, bytes from
 // 0x7f up and " < > \ ^ ` { | }. Reserved characters and existing escapes stay.
@@ -24,6 +26,9 @@ bool OpenUrlInBrowser(const std::string& url);
 // TPlatformData::OpenBrowser. Only http and https pages: any other scheme is a trace line and
 // event 16. True when the page was handed over.
 bool OpenWebLink(std::string_view url);
+
+// Raises event 17 (opened) or 16 through TPlatformServices::RaiseEvent.
+void RaiseUrlResult(bool opened);
 
 // Loads an http or https address, following its redirects, and opens the address finally
 // reached (the given one when nothing redirected); raises event 17 when it was opened and 16
@@ -49,8 +54,14 @@ class UrlConnection : private TUrlConnectionDelegate {
   void OnFail(TUrlConnection& connection, const std::string& error) override;
   void OnFinish(TUrlConnection& connection) override;
 
-  // Kept after it ends: a connection may not be deleted inside its own callbacks.
+  // Raises the result event; a handler may open the next URL from inside it.
+  void Raise(bool opened);
+
+  // Kept after it ends: a connection may not be deleted inside its own callbacks, so one
+  // replaced from inside them waits in mRetired until the next safe moment.
   std::unique_ptr<TUrlConnection> mConnection;
+  std::vector<std::unique_ptr<TUrlConnection>> mRetired;
+  bool mInCallback = false;
   std::string mRequested;
   std::string mLatest;
 };

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/platform.h"
-#include "platform/event_capture_test_support.h"
 #include "platform/platform_data.h"
+#include "platform/platform_main.h"
 #include "platform/platform_services.h"
 #include "testing/http_server.h"
 #include "windows/event.h"
@@ -34,6 +33,11 @@ TEST(UrlOpenerTest, OnlyHttpHttpsAndMailtoAreOpenable) {
       {"-http://example.com", false, false},
       {"", false, false},
       {":nothing", false, false},
+      {"http://", false, false},
+      {"HTTPS:", false, false},
+      {"http:example.com", false, false},
+      {"mailto:", false, false},
+      {" http://example.org/", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -65,11 +69,15 @@ class OpenUrlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TPlatform::SetSetting("openurl.dryrun", "1");
-    capture = std::make_unique<TScopedEventCapture>(
-        [this](const TEvent& event) { events.push_back(event.type); });
+    gEvents = &events;
+    TPlatformCallbacks callbacks;
+    callbacks.event = &Record;
+    SetUpPlatformMain(0, nullptr, callbacks);
   }
   void TearDown() override {
-    capture.reset();
+    ResetPlatformMain();
+    gEvents = nullptr;
+    gNextUrl.clear();
     // Also ends a load still running.
     delete new TPlatformData(nullptr, nullptr, nullptr);
     TPlatform::ClearSettings();
@@ -87,8 +95,19 @@ class OpenUrlTest : public ::testing::Test {
     return kxtest::PumpUntil([this] { return !events.empty(); });
   }
 
+  // The game's event callback: keeps the types; with gNextUrl set, the first event opens it.
+  static int Record(const TEvent* event) {
+    if (!gEvents) return 0;
+    gEvents->push_back(event->type);
+    if (gEvents->size() == 1 && !gNextUrl.empty()) {
+      TPlatformData::OpenURL(gNextUrl.c_str(), 0, 1);
+    }
+    return 0;
+  }
+  static inline std::vector<int>* gEvents = nullptr;
+  static inline std::string gNextUrl;
+
   std::vector<int> events;
-  std::unique_ptr<TScopedEventCapture> capture;
   std::vector<std::string> lines;
   TPlatformData::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
 };
@@ -207,6 +226,15 @@ TEST_F(RedirectTest, ANewURLReplacesTheRunningLoad) {
   EXPECT_EQ(events, std::vector<int>{TEvent::kUrlOpened});
   EXPECT_TRUE(Traced("OpenURL: " + server.Url("/final")));
   EXPECT_FALSE(Traced("OpenURL: " + server.Url("/slow")));
+}
+
+TEST_F(RedirectTest, AHandlerMayOpenTheNextURLFromTheResultEvent) {
+  // The first result opens the next address while its own load is still on the stack.
+  gNextUrl = server.Url("/start");
+  TPlatformData::OpenURL(server.Url("/missing").c_str(), 0, 1);
+  ASSERT_TRUE(kxtest::PumpUntil([this] { return events.size() == 2; }));
+  EXPECT_EQ(events, (std::vector<int>{TEvent::kUrlFailed, TEvent::kUrlOpened}));
+  EXPECT_TRUE(Traced("OpenURL: " + server.Url("/final?x=1")));
 }
 
 }  // namespace

@@ -135,3 +135,22 @@ TEST_F(CachedTextGraphicTest, SixteenBitSurfacesOnRequest) {
 
 }  // namespace
 }  // namespace FW51
+
+namespace FW51 {
+namespace {
+
+TEST_F(CachedTextGraphicTest, ACacheLargerThanTheDeviceAllowsIsReportedAndTried) {
+  const int largest = TTexture::GetMaxTextureSize();
+  ASSERT_GT(largest, 0);
+  auto graphic = Make("a", largest + 1, 10);
+  DrawFrame(*graphic);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "TCachedTextGraphic needs a larger cache (" +
+                               std::to_string(largest * 2) +
+                               "x16) than device can create.  Not yet implemented.");
+  // The texture layer refuses it with its own line; the text then draws nothing.
+  EXPECT_EQ(graphic->GetCacheTexture(), nullptr);
+}
+
+}  // namespace
+}  // namespace FW51

@@ -105,6 +105,7 @@ class TLayoutPass {
     int pad = 0;
     float firstGlyphMove = 0.0f;
     bool fallbackNext = false;  // the next run uses the fallback font
+    int firstCharIndex = -1;    // the line's first character (tags are not characters)
   };
 
   int Count() const { return static_cast<int>(mCodes.size()); }
@@ -155,6 +156,7 @@ class TLayoutPass {
         return false;
       }
       int start = mIndex;
+      if (state.firstCharIndex < 0) state.firstCharIndex = start;
       int code = mCodes[mIndex];
       if (code == kBackslash && mIndex + 1 < Count()) code = mCodes[++mIndex];
       content = true;
@@ -283,8 +285,7 @@ class TLayoutPass {
               state.lastSpaceIndex - 1, state.lastSpacePen);
       return;
     }
-    bool lineStart = start == LineStart(state, run);
-    if (lineStart) {
+    if (start == state.firstCharIndex) {
       run.last = mIndex;
       ++mIndex;
     } else {
@@ -295,10 +296,6 @@ class TLayoutPass {
       state.sum = sumBefore;
     }
     CloseRun(state, run, content, std::move(startStyle));
-  }
-
-  int LineStart(const TLineState& state, const TTextRun& run) const {
-    return state.line->runs.empty() ? run.first : state.line->runs.front().first;
   }
 
   // Ends the line inside the run holding the character at breakIndex: that run ends at last,

@@ -76,8 +76,9 @@ TEST_F(TextGraphicTest, WrapsAtTheLastSpaceAndBetweenCharactersOfLongWords) {
       {"aa  bbbbbb", 12, {{{0, 2}}, {{4, 8}}, {{9, 9}}}},
       // No space: the word breaks before the character that does not fit.
       {"abcdefgh", 8, {{{0, 2}}, {{3, 5}}, {{6, 7}}}},
-      // A box narrower than one character still keeps one on each line.
+      // A box narrower than one character still keeps one on each line, after a tag too.
       {"abc", 2, {{{0, 0}}, {{1, 1}}, {{2, 2}}}},
+      {"<b>ab", 2, {{{0, -1}, {3, 3}}, {{4, 4}}}},
   };
   for (const auto& c : cases) {
     auto graphic = Make(c.text, c.width);

@@ -11,6 +11,7 @@
 #include "windows/lua_table.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
+#include "windows/text.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
 #include "windows/window_style.h"
@@ -45,6 +46,7 @@ constexpr TFlagKey kFlagKeys[] = {
 };
 
 constexpr const char* kPictureNameFormat = "image%d";
+constexpr const char* kLabelName = "label";
 constexpr const char* kSoundOptions = "?inmemory";
 constexpr const char* kLuaActionPrefix = "LuaAction:";
 constexpr const char* kReturnValueGlobal = "gReturnValue";
@@ -257,6 +259,23 @@ void TButton::SetToggleState(bool on) {
 }
 
 void TButton::SetAction(Action* newAction) { action.reset(newAction); }
+
+TText* TButton::FindLabel() const {
+  // Descendants only: a button itself named "label" is no caption.
+  for (TWindow* child : GetChildren()) {
+    if (TWindow* found = child->FindChild(kLabelName, -1)) return window_cast<TText>(found);
+  }
+  return nullptr;
+}
+
+void TButton::SetLabel(const str& text) {
+  if (TText* label = FindLabel()) label->SetLabel(text);
+}
+
+str TButton::GetLabel() const {
+  const TText* label = FindLabel();
+  return label ? label->GetLabel() : str();
+}
 
 void TButton::SetSound(int index, const str& soundName) {
   if (index < 0 || index >= static_cast<int>(sounds.size())) return;

@@ -17,6 +17,7 @@ namespace FW51 {
 
 class TLuaFunction;
 class TSound;
+class TText;
 class TTexture;
 
 class TButton : public TLayeredWindow {
@@ -129,6 +130,10 @@ class TButton : public TLayeredWindow {
   // Replaces (and deletes) the action; null for none.
   void SetAction(Action* newAction);
   Action* GetAction() const { return action.get(); }
+  // The caption: the text window named "label" among the button's descendants. Without one,
+  // SetLabel does nothing and GetLabel answers "".
+  void SetLabel(const str& text);
+  str GetLabel() const;
   // Slot 1 click, 2 rollover; other slots are ignored.
   void SetSound(int index, const str& soundName);
   // Copies the texture's pixels as the hit mask; a missing or unlockable texture keeps the old.
@@ -148,6 +153,8 @@ class TButton : public TLayeredWindow {
   // Reads the "graphics" pictures into layers 0 to 2 (push) or 0 to 3.
   void MakePictures(const TWindowStyle& style, float scale);
   void PlaySound(int index);
+  // The caption's text window, or null.
+  TText* FindLabel() const;
 
   uint8_t state = 0;
   std::unique_ptr<Action> action;

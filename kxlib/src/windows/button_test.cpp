@@ -19,6 +19,7 @@
 #include "windows/lua_table.h"
 #include "windows/script.h"
 #include "windows/script_test_support.h"
+#include "windows/text.h"
 #include "windows/window_script.h"
 #include "windows/window_style.h"
 #include "windows/window_test_support.h"
@@ -175,6 +176,57 @@ TEST_F(ButtonTest, ChildrenAddedAfterInitShowInEveryState) {
   for (int state : {TButton::kNormal, TButton::kPressed, TButton::kHover}) {
     second->SetButtonState(state);
     EXPECT_TRUE(label->HasFlags(TWindow::kFlagVisible)) << state;
+  }
+}
+
+// A text window with the label "Old" under the parent.
+TText* AddText(TWindow* parent, const char* name) {
+  auto* text = new TText();
+  text->SetName(name);
+  parent->AddChild(text, true);
+  text->Setup("Old", 40, 20, 0, TText::kDefaultFontName, TText::kDefaultFontSize,
+              TColor(1, 1, 1, 1));
+  return text;
+}
+
+TEST_F(ButtonTest, TheCaptionIsTheTextWindowNamedLabelBelowTheButton) {
+  // Each shape answers the text window that must show the caption, or null for none.
+  const struct {
+    const char* shape;
+    std::function<TText*(TButton*)> build;
+  } cases[] = {
+      {"child", [](TButton* b) { return AddText(b, "label"); }},
+      {"grandchild",
+       [](TButton* b) {
+         auto* frame = new TWindow();
+         b->AddChild(frame, true);
+         return AddText(frame, "label");
+       }},
+      {"none", [](TButton*) -> TText* { return nullptr; }},
+      {"plain window",
+       [](TButton* b) -> TText* {
+         auto* plain = new TWindow();
+         plain->SetName("label");
+         b->AddChild(plain, true);
+         return nullptr;
+       }},
+      {"button itself named label",
+       [](TButton* b) -> TText* {
+         b->SetName("label");
+         AddText(b, "other");
+         return nullptr;
+       }},
+  };
+  for (const auto& c : cases) {
+    TButton* button = Make("{w = 40, h = 20}");
+    TText* caption = c.build(button);
+    EXPECT_EQ(button->GetLabel(), str(caption ? "Old" : "")) << c.shape;
+    button->SetLabel("Play");
+    EXPECT_EQ(button->GetLabel(), str(caption ? "Play" : "")) << c.shape;
+    if (caption) EXPECT_EQ(caption->GetLabel(), str("Play")) << c.shape;
+    if (auto* other = window_cast<TText>(button->FindChild("other", -1))) {
+      EXPECT_EQ(other->GetLabel(), str("Old")) << c.shape;
+    }
   }
 }
 

@@ -17,7 +17,10 @@
 #include "windows/modal_window.h"
 #include "windows/slider.h"
 #include "windows/task_list.h"
+#include "windows/text.h"
+#include "windows/text_edit.h"
 #include "windows/window_script.h"
+#include "windows/xsell_window.h"
 
 namespace FW51 {
 namespace {
@@ -42,6 +45,9 @@ constexpr TEngineWindowClass kEngineWindowClasses[] = {
     {"Bitmap", &TImage::Create},
     {"Button", &TButton::Create},
     {"Slider", &TSlider::Create},
+    {"Text", &TText::Create},
+    {"TextEdit", &TTextEdit::Create},
+    {"XSellWindow", &TXSellWindow::Create},
 };
 
 bool Contains(const std::list<TWindow*>& list, const TWindow* window) {
@@ -112,8 +118,8 @@ TWindowManager* TWindowManager::GetInstance() { return gInstance; }
 void TWindowManager::SetScript(TWindowScript* windowScript) {
   script = windowScript;
   if (!script) return;
-  // Classes registered before the script existed become creatable from Lua now. "XSellWindow"
-  // joins them once the cross-sell window exists.
+  // Classes registered before the script existed ("XSellWindow" among them) become creatable
+  // from Lua now.
   for (const auto& [typeName, create] : windowClasses) script->RegisterWindowType(typeName, create);
   if (TWindow* top = GetTopModal()) script->PushParentWindow(top);
   if (lua_State* state = script->GetLuaState()) {
@@ -148,6 +154,10 @@ void TWindowManager::SetRootWindow(TWindow* window) {
 
 bool TWindowManager::SetTranslateLabels(bool translate) {
   return script ? script->SetTranslateLabels(translate) : false;
+}
+
+bool TWindowManager::GetTranslateLabels() const {
+  return script && script->GetTranslateLabels();
 }
 
 void TWindowManager::ScriptSetParentWindow(TWindow* window) {

@@ -50,6 +50,8 @@ class TWindowManager {
   bool IsTopModalOnly() const { return topModalOnly; }
   // Sets the window script's label-translation flag; the previous value.
   bool SetTranslateLabels(bool translate);
+  // Whether text windows look their labels up in the string table.
+  bool GetTranslateLabels() const;
   void Invalidate() { dirty = true; }
   bool IsDirty() const { return dirty; }
 

@@ -115,7 +115,7 @@ class TWindowScript : public TScript {
   int GetWindowDepth();
   bool SetWindowVisible(const str& name, bool visible);
   bool GetButtonToggleState(const str& name);
-  void SetButtonToggleState(const str& name, bool state);
+  void SetButtonToggleState(const str& name, bool on);
   str GetLabel(const str& name);
   void SetLabel(const str& name, const str& text);
   void SetBitmap(const str& name, const str& image, float scale);

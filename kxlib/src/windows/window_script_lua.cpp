@@ -2,6 +2,8 @@
 // Windows are found by name below the current window (the last of the window stack) or in the
 // top modal window; a missing window makes a binding do nothing and answer false, "" or nil.
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "core/asset_loader.h"
 #include "core/format.h"
@@ -10,14 +12,19 @@
 #include "platform/movie_player.h"
 #include "platform/platform_data.h"
 #include "render/renderer.h"
+#include "render/texture.h"
 #include "sound/sound.h"
 #include "windows/button.h"
+#include "windows/image.h"
+#include "windows/layered_window.h"
 #include "windows/lua_call_dispatcher.h"
+#include "windows/lua_function.h"
 #include "windows/lua_message_wrapper.h"
 #include "windows/lua_table.h"
 #include "windows/message.h"
 #include "windows/message_lua.h"
 #include "windows/modal_window.h"
+#include "windows/text.h"
 #include "windows/window_layout.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
@@ -39,6 +46,9 @@ constexpr const char* kLoaderKeySeparator = ":";
 constexpr const char* kOutsideCoroutine = "HandleGetMessage called outside the screen coroutine";
 constexpr const char* kDestroyOnStack =
     "TWindowScript: DestroyWindow(%s) refused: the window is being built";
+constexpr const char* kCommandNotFunction =
+    "TWindowScript: SetCommand(%s) refused: the command is no function";
+constexpr const char* kScaleRefused = "TWindowScript: _SetBitmap(%s) refused: scale %g";
 
 TWindowManager* Manager() { return TWindowManager::GetInstance(); }
 
@@ -51,6 +61,13 @@ TWindow* TopModal() {
 TWindow* FindInTopModal(const str& name) {
   TWindow* top = TopModal();
   return top ? top->FindChild(name, -1) : nullptr;
+}
+
+// Whether the texture's sides at that scale still fit a window's int sides (NaN does not).
+bool ScaleFits(TTexture* texture, float scale) {
+  const double side = texture ? std::max(texture->GetWidth(), texture->GetHeight()) : 0u;
+  const double scaled = std::abs(side * scale) + 1.0;
+  return std::isfinite(scale) && scaled < static_cast<double>(INT_MAX);
 }
 
 // The creation function's window; a function that answers its own address makes none.
@@ -316,9 +333,7 @@ void TWindowScript::SetWindowDeviceRelative() {
 }
 
 void TWindowScript::DoSelectLayer(int layer) {
-  // Layered windows: TLayeredWindow::SetLayer(layer) on the current window goes here once the
-  // class exists.
-  (void)layer;
+  if (auto* layered = window_cast<TLayeredWindow>(GetCurrentWindow())) layered->SetLayer(layer);
 }
 
 void TWindowScript::DoFitToChildren() {
@@ -396,17 +411,19 @@ bool TWindowScript::GetButtonToggleState(const str& name) {
   for (TWindow* modal : manager->GetModalStack()) {
     TWindow* window = modal ? modal->FindChild(name, -1) : nullptr;
     if (!window) continue;
-    // Buttons: the toggled bit of the button goes here once buttons keep it.
-    return false;
+    const TButton* button = window_cast<TButton>(window);
+    return button && button->GetToggleState();
   }
   return false;
 }
 
-void TWindowScript::SetButtonToggleState(const str& name, bool state) {
-  // Buttons: sets the toggle state of the button of that name in every modal window, once
-  // buttons keep it.
-  (void)name;
-  (void)state;
+void TWindowScript::SetButtonToggleState(const str& name, bool on) {
+  TWindowManager* manager = Manager();
+  if (!manager) return;
+  for (TWindow* modal : manager->GetModalStack()) {
+    TButton* button = modal ? window_cast<TButton>(modal->FindChild(name, -1)) : nullptr;
+    if (button) button->SetToggleState(on);
+  }
 }
 
 str TWindowScript::GetLabel(const str& name) {
@@ -414,31 +431,35 @@ str TWindowScript::GetLabel(const str& name) {
   if (!top) return str();
   TWindow* window = top->FindChild(name, -1);
   if (!window) return name + kNotFound;
-  // Text windows and buttons answer their labels here once they have them; a button without a
-  // label answers "".
-  if (window_cast<TButton>(window)) return str();
+  if (const TText* text = window_cast<TText>(window)) return text->GetLabel();
+  if (const TButton* button = window_cast<TButton>(window)) return button->GetLabel();
   return name + kNotLabelled;
 }
 
 void TWindowScript::SetLabel(const str& name, const str& text) {
-  // Text windows and buttons: SetLabel(text) on the window of that name in the top modal window
-  // goes here once they have labels.
-  (void)FindInTopModal(name);
-  (void)text;
+  TWindow* window = FindInTopModal(name);
+  if (TText* textWindow = window_cast<TText>(window)) {
+    textWindow->SetLabel(text);
+  } else if (TButton* button = window_cast<TButton>(window)) {
+    button->SetLabel(text);
+  }
 }
 
-void TWindowScript::SetBitmap(const str& name, const str& image, float scale) {
-  // Images: TImage::SetTexture(TTexture::Get(image), scale) on the window of that name in the
-  // top modal window goes here once the class exists.
-  (void)FindInTopModal(name);
-  (void)image;
-  (void)scale;
+void TWindowScript::SetBitmap(const str& name, const str& imageName, float scale) {
+  auto* image = window_cast<TImage>(FindInTopModal(name));
+  if (!image) return;
+  std::shared_ptr<TTexture> texture = TTexture::Get(imageName);
+  // A scale whose window size no int holds would make the window's size undefined.
+  if (!ScaleFits(texture.get(), scale)) {
+    TPlatformData::DebugOut(Format(kScaleRefused, name, scale));
+    return;
+  }
+  image->SetTexture(texture, scale);
 }
 
 bool TWindowScript::ImageLoaded(const str& name) {
-  // Images: whether the TImage of that name has a texture, once the class exists.
-  (void)FindInTopModal(name);
-  return false;
+  const auto* image = window_cast<TImage>(FindInTopModal(name));
+  return image && image->GetTexture();
 }
 
 void TWindowScript::SetPosition(const str& name, int x, int y) {
@@ -460,9 +481,15 @@ void TWindowScript::RegisterHotkey(const str& key, const str& button) {
 }
 
 int TWindowScript::SetCommand(lua_State* luaState) {
-  // Buttons: the button of that name in the top modal window gets a TButton::LuaAction over the
-  // function at index 2, once buttons have actions.
-  (void)FindInTopModal(LPCD::TArg<str>::Read(luaState, 1));
+  const str name = LPCD::TArg<str>::Read(luaState, 1);
+  auto* button = window_cast<TButton>(FindInTopModal(name));
+  if (!button) return 0;
+  if (!lua_isfunction(luaState, 2)) {
+    TPlatformData::DebugOut(Format(kCommandNotFunction, name));
+    return 0;
+  }
+  lua_pushvalue(luaState, 2);
+  button->SetAction(new TButton::LuaAction(new TLuaFunction(luaState)));
   return 0;
 }
 

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <algorithm>
+#include <cmath>
+#include <list>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/asset_manager.h"
@@ -11,9 +15,12 @@
 #include "core/string_table.h"
 #include "platform/platform_data.h"
 #include "render/renderer.h"
+#include "render/test_texture.h"
 #include "testing/gl_context.h"
 #include "testing/test_support.h"
 #include "windows/button.h"
+#include "windows/image.h"
+#include "windows/text.h"
 #include "windows/lua_function.h"
 #include "windows/message.h"
 #include "windows/screen.h"
@@ -26,6 +33,9 @@ namespace {
 
 using testing::GlobalText;
 using testing::TTraceLines;
+
+// An argument handed to a Lua function as a value.
+using TLuaArg = std::variant<std::string, bool, double>;
 
 // A platform, a window manager with a root screen, and the window script handed to both (the
 // platform's task list owns the script).
@@ -61,6 +71,34 @@ class WindowScriptTest : public ::testing::Test {
     }
     lua_settop(main, top);
     return result;
+  }
+
+  // Calls the global function with the arguments as Lua values (never formatted into source);
+  // the first result as text, "nil" for none.
+  std::string Call(const char* function, const std::vector<TLuaArg>& args) {
+    const int top = lua_gettop(main);
+    lua_getglobal(main, function);
+    for (const TLuaArg& arg : args) {
+      if (const auto* text = std::get_if<std::string>(&arg)) {
+        lua_pushlstring(main, text->data(), text->size());
+      } else if (const bool* flag = std::get_if<bool>(&arg)) {
+        lua_pushboolean(main, *flag);
+      } else {
+        lua_pushnumber(main, std::get<double>(arg));
+      }
+    }
+    EXPECT_EQ(lua_pcall(main, static_cast<int>(args.size()), 1, 0), 0) << lua_tostring(main, -1);
+    lua_getglobal(main, "tostring");
+    lua_insert(main, -2);
+    lua_call(main, 1, 1);
+    std::string result = lua_tostring(main, -1);
+    lua_settop(main, top);
+    return result;
+  }
+
+  void SetGlobal(const char* name, const std::string& text) {
+    lua_pushlstring(main, text.data(), text.size());
+    lua_setglobal(main, name);
   }
 
   // Starts the text's function as the screen coroutine.
@@ -452,6 +490,174 @@ TEST_F(WindowScriptTest, SetWindowVisibleSearchesTheModalWindowsFromTheTop) {
   TWindow* above = manager->GetTopModal()->FindChild("above", -1);
   EXPECT_EQ(above->GetRect().left, 512 - 10);
   EXPECT_EQ(above->GetRect().top, 5);
+}
+
+// Text that would end a long string, a quoted string or the chunk if it were made into source.
+const std::string kOddText = "]]; injected = true; --[[ 'q' \"qq\" \\";
+
+TEST_F(WindowScriptTest, LabelsOfTextWindowsAndButtonCaptions) {
+  Call("PushModal", {std::string("dlg")});
+  Eval(R"(MakeDialog{
+    Text{ name = 'title', w = 100, h = 20, label = 'Start' },
+    Button{ name = 'go', w = 40, h = 20,
+      Text{ name = 'label', w = 40, h = 20, label = 'Go' },
+    },
+    Button{ name = 'bare', w = 10, h = 10 },
+    Bitmap{ name = 'pic' },
+  })");
+  const std::vector<std::pair<std::string, std::string>> built = {
+      {"title", "Start"},
+      {"go", "Go"},
+      {"bare", ""},
+      {"pic", "pic_is_not_a_TText_window_or_TButton"},
+      {"nope", "nope_is_not_found"},
+  };
+  for (const auto& [name, label] : built) EXPECT_EQ(Call("GetLabel", {name}), label) << name;
+
+  // Set from Lua, read back from Lua and from the windows.
+  const std::vector<std::pair<std::string, std::string>> set = {
+      {"title", kOddText}, {"go", kOddText}, {"bare", ""}};
+  for (const auto& [name, shown] : set) {
+    Call("SetLabel", {name, kOddText});
+    EXPECT_EQ(Call("GetLabel", {name}), shown) << name;
+  }
+  TWindow* top = manager->GetTopModal();
+  EXPECT_EQ(window_cast<TText>(top->FindChild("title", -1))->GetLabel(), str(kOddText.c_str()));
+  EXPECT_EQ(window_cast<TButton>(top->FindChild("go", -1))->GetLabel(), str(kOddText.c_str()));
+  EXPECT_EQ(GlobalText(main, "injected"), "nil");
+}
+
+TEST_F(WindowScriptTest, ButtonToggleStatesAcrossModalWindows) {
+  Eval("MakeDialog{ Button{ name = 'sound', type = kToggle, w = 10, h = 10 } }");
+  Call("PushModal", {std::string("dlg")});
+  Eval(R"(MakeDialog{
+    Button{ name = 'music', type = kToggle, w = 10, h = 10 },
+    Window{ name = 'plain' },
+  })");
+  auto* below = window_cast<TButton>(root->FindChild("sound", 1));
+  auto* above = window_cast<TButton>(manager->GetTopModal()->FindChild("music", 1));
+  ASSERT_NE(below, nullptr);
+  ASSERT_NE(above, nullptr);
+
+  // Found in the screen below the top one as well.
+  for (const char* name : {"sound", "music", "plain", "missing"}) {
+    Call("SetButtonToggleState", {std::string(name), true});
+  }
+  EXPECT_TRUE(below->GetToggleState());
+  EXPECT_TRUE(above->GetToggleState());
+  EXPECT_EQ(above->GetLayer(), 1);
+  above->SetToggleState(false);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"sound", "true"}, {"music", "false"}, {"plain", "false"}, {"missing", "false"}};
+  for (const auto& [name, state] : cases) {
+    EXPECT_EQ(Call("GetButtonToggleState", {name}), state) << name;
+  }
+  Call("SetButtonToggleState", {std::string("sound"), false});
+  EXPECT_FALSE(below->GetToggleState());
+}
+
+TEST_F(WindowScriptTest, SetCommandGivesTheButtonALuaAction) {
+  Call("PushModal", {std::string("dlg")});
+  Eval("MakeDialog{ Button{ name = 'go', w = 10, h = 10 } }");
+  auto* go = window_cast<TButton>(manager->GetTopModal()->FindChild("go", -1));
+  ASSERT_NE(go, nullptr);
+  go->SetName(kOddText.c_str());
+  SetGlobal("buttonName", kOddText);
+  Eval("SetCommand(buttonName, function() ran = GetButtonName() end)");
+  TButton::Action* action = go->GetAction();
+  ASSERT_NE(dynamic_cast<TButton::LuaAction*>(action), nullptr);
+
+  // A command that is no function is refused and the action stays.
+  Eval("SetCommand(buttonName, 'print(1)')");
+  EXPECT_EQ(go->GetAction(), action);
+  ASSERT_EQ(trace.lines.size(), 1u);
+  EXPECT_NE(trace.lines[0].find("SetCommand"), std::string::npos) << trace.lines[0];
+
+  // Pressed while the screen waits: the function runs inside the screen, which waits on.
+  StartScreen(R"(return function()
+    local m = WaitForMessage()
+    last = m.name
+  end)");
+  go->Press();
+  Frames(2);
+  EXPECT_EQ(GlobalText(main, "ran"), kOddText);
+  EXPECT_EQ(GlobalText(main, "injected"), "nil");
+}
+
+// The file-texture maker of these tests: 16 x 8 textures, none for "missing.png".
+std::shared_ptr<TTexture> SixteenByEight(const str& name) {
+  if (name == str("missing.png")) return nullptr;
+  return FW51::testing::TTestTexture::Make(16, 8, name);
+}
+
+TEST_F(WindowScriptTest, SetBitmapGivesTheImageItsTexture) {
+  struct TMakerScope {
+    TTexture::TFileTextureMaker previous = TTexture::SetFileTextureMaker(&SixteenByEight);
+    ~TMakerScope() { TTexture::SetFileTextureMaker(previous); }
+  } maker;
+  Call("PushModal", {std::string("dlg")});
+  Eval("MakeDialog{ Bitmap{ name = 'pic', w = 3, h = 3 }, Window{ name = 'plain' } }");
+  auto* pic = window_cast<TImage>(manager->GetTopModal()->FindChild("pic", -1));
+  ASSERT_NE(pic, nullptr);
+  EXPECT_EQ(Call("ImageLoaded", {std::string("pic")}), "false");
+
+  const struct {
+    const char* function;
+    std::vector<TLuaArg> args;
+    const char* loaded;
+    int width, height;
+    size_t traces;
+  } cases[] = {
+      {"_SetBitmap", {std::string("pic"), std::string("art/a.png"), 2.0}, "true", 32, 16, 0},
+      {"SetBitmap", {std::string("pic"), std::string("art/a.png")}, "true", 16, 8, 0},
+      // A missing texture: nothing drawn, the size kept.
+      {"SetBitmap", {std::string("pic"), std::string("missing.png")}, "false", 16, 8, 0},
+      {"_SetBitmap", {std::string("pic"), std::string("art/b.png"), 0.5}, "true", 8, 4, 0},
+      // Scales whose size no int holds are refused.
+      {"_SetBitmap", {std::string("pic"), std::string("art/c.png"), NAN}, "true", 8, 4, 1},
+      {"_SetBitmap", {std::string("pic"), std::string("art/c.png"), 1e30}, "true", 8, 4, 1},
+      {"_SetBitmap", {std::string("pic"), std::string("art/c.png"), -INFINITY}, "true", 8, 4, 1},
+      // Not an image, or no window: nothing happens.
+      {"_SetBitmap", {std::string("plain"), std::string("art/a.png"), 1.0}, "true", 8, 4, 0},
+      {"_SetBitmap", {std::string("nope"), std::string("art/a.png"), 1.0}, "true", 8, 4, 0},
+  };
+  for (const auto& c : cases) {
+    trace.lines.clear();
+    Call(c.function, c.args);
+    EXPECT_EQ(Call("ImageLoaded", {std::string("pic")}), c.loaded) << c.function;
+    EXPECT_EQ(pic->GetWidth(), c.width) << c.function;
+    EXPECT_EQ(pic->GetHeight(), c.height) << c.function;
+    EXPECT_EQ(trace.lines.size(), c.traces) << c.function;
+  }
+  EXPECT_EQ(pic->GetTexture()->GetName(), str("art/b.png"));
+  EXPECT_EQ(Call("ImageLoaded", {std::string("plain")}), "false");
+  EXPECT_EQ(Call("ImageLoaded", {std::string("nope")}), "false");
+}
+
+TEST_F(WindowScriptTest, SelectLayerPicksTheLayerOfTheWindowBeingBuilt) {
+  Eval(R"(MakeDialog{
+    Button{ name = 'b', w = 10, h = 10, SelectLayer(2), Window{ name = 'hover', w = 5, h = 5 } },
+    Window{ name = 'plain', SelectLayer(1) },
+  })");
+  auto* button = window_cast<TButton>(root->FindChild("b", -1));
+  ASSERT_NE(button, nullptr);
+  TWindow* hover = button->FindChild("hover", 1);
+  ASSERT_NE(hover, nullptr);
+  auto holds = [&](int layer) {
+    const std::list<TWindow*>& windows = *button->GetLayerWindows(layer);
+    return std::find(windows.begin(), windows.end(), hover) != windows.end();
+  };
+  EXPECT_TRUE(holds(2));
+  EXPECT_FALSE(holds(0));
+  // The button shows its normal layer after it was built.
+  EXPECT_EQ(button->GetLayer(), 0);
+  EXPECT_FALSE(hover->HasFlags(TWindow::kFlagVisible));
+
+  script->PushParentWindow(button);
+  Eval("DoSelectLayer(2)");
+  EXPECT_EQ(button->GetLayer(), 2);
+  EXPECT_TRUE(hover->HasFlags(TWindow::kFlagVisible));
+  script->PopParentWindow();
 }
 
 TEST(WindowScriptStartUpTest, ThePlatformGivesItsWindowManagerAScript) {

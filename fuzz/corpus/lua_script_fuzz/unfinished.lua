@@ -1,0 +1,2 @@
+x = [==[ long
+string ]==] .. "esc\065\n\z" --[[ comment
