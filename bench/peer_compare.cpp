@@ -50,6 +50,8 @@ struct TResult {
   std::optional<double> firstFrameMs;
   std::optional<double> cpuMsPerFrame;
   double maxRssMiB = 0;
+  // The whole run's user and system CPU seconds, from wait4: a check on the child's own clock.
+  double totalCpuSeconds = 0;
 };
 
 double MonotonicMs() {
@@ -125,6 +127,10 @@ TResult RunChild(const std::vector<std::string>& command, const TOptions& option
   while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   result.maxRssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB on Linux
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  result.totalCpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   std::istringstream lines(text);
   std::string word;
   while (lines >> word) {
@@ -236,7 +242,8 @@ int main(int argc, char** argv) {
         if (result.firstFrameMs) f.firstFrameMs.push_back(*result.firstFrameMs);
         if (result.cpuMsPerFrame) f.cpuMsPerFrame.push_back(*result.cpuMsPerFrame);
         f.maxRssMiB.push_back(result.maxRssMiB);
-        std::fprintf(stderr, "run %d %-9s %-6s%s%s peak %.1f MiB\n", run + 1, c.name.c_str(),
+        std::fprintf(stderr, "run %d %-9s %-6s%s%s peak %.1f MiB, run's CPU %.2f s\n", run + 1,
+                     c.name.c_str(),
                      program == 0 ? "engine" : "love",
                      result.firstFrameMs
                          ? (" first frame " + std::to_string(*result.firstFrameMs) + " ms").c_str()
@@ -244,7 +251,7 @@ int main(int argc, char** argv) {
                      result.cpuMsPerFrame
                          ? (" cpu " + std::to_string(*result.cpuMsPerFrame) + " ms/frame").c_str()
                          : "",
-                     result.maxRssMiB);
+                     result.maxRssMiB, result.totalCpuSeconds);
       }
     }
   }
