@@ -2,7 +2,6 @@
 // screen drawn, a mouse press and release on its Quit button, and the exit it asks for.
 #include "game/app/engine_host.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -45,17 +44,12 @@ struct TRun {
 TRun* gRun = nullptr;
 
 // The window position of a logical point, through where the view shows the frame.
-void PushMouse(Uint32 type, int x, int y) {
+void PushMouse(bool down, int x, int y) {
   const TGLView* view = TGLView::getInstance();
   const FW51::TRect frame = view->GetFrameRect();
-  SDL_Event event{};
-  event.type = type;
-  event.button.windowID = SDL_GetWindowID(view->GetWindow());
-  event.button.button = SDL_BUTTON_LEFT;
-  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  event.button.x = frame.left + x * (frame.right - frame.left) / TEngineHost::kScreenWidth;
-  event.button.y = frame.top + y * (frame.bottom - frame.top) / TEngineHost::kScreenHeight;
-  SDL_PushEvent(&event);
+  kxtest::PushMouseButton(down,
+                          frame.left + x * (frame.right - frame.left) / TEngineHost::kScreenWidth,
+                          frame.top + y * (frame.bottom - frame.top) / TEngineHost::kScreenHeight);
 }
 
 FW51::TWindow* QuitButton() {
@@ -87,11 +81,11 @@ void Update(float seconds) {
   TEngineHost::Update(seconds);
   ++gRun->frames;
   if (gRun->screen.width != 0 && !gRun->pressed) {
-    PushMouse(SDL_MOUSEBUTTONDOWN, kQuitX + kQuitW / 2, kQuitY + kQuitH / 2);
+    PushMouse(true, kQuitX + kQuitW / 2, kQuitY + kQuitH / 2);
     gRun->pressed = true;
     gRun->pressFrame = gRun->frames;
   } else if (gRun->pressed && !gRun->released && gRun->frames > gRun->pressFrame + 2) {
-    PushMouse(SDL_MOUSEBUTTONUP, kQuitX + kQuitW / 2, kQuitY + kQuitH / 2);
+    PushMouse(false, kQuitX + kQuitW / 2, kQuitY + kQuitH / 2);
     gRun->released = true;
   }
   if (gRun->frames == kFrameLimit) {

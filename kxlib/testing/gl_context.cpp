@@ -66,4 +66,18 @@ TImage ReadPixels(int x, int y, int width, int height, bool flipRows) {
   return image;
 }
 
+void* GLProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+void PushMouseButton(bool down, int windowX, int windowY) {
+  const TGLView* view = TGLView::getInstance();
+  SDL_Event event{};
+  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.windowID = view ? SDL_GetWindowID(view->GetWindow()) : 0;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.button.x = windowX;
+  event.button.y = windowY;
+  SDL_PushEvent(&event);
+}
+
 }  // namespace kxtest

@@ -37,4 +37,11 @@ class TScopedGLContext {
 // top row of the rectangle.
 TImage ReadPixels(int x, int y, int width, int height, bool flipRows = false);
 
+// The GL entry point of that name, from the context's own lookup (extensions included).
+void* GLProcAddress(const char* name);
+
+// Queues a left mouse button press (down) or release at a point of the GL view's window, as the
+// desktop would deliver it.
+void PushMouseButton(bool down, int windowX, int windowY);
+
 }  // namespace kxtest

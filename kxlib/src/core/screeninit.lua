@@ -1,5 +1,5 @@
 -- The Lua half of the window API, run once in the window script's state: constants of window
--- specifications and messages, building windows from nested spec tables, styles, modal dialogs
+-- specifications and messages, building windows from nested desc tables, styles, modal dialogs
 -- that wait for their own close message, the message loop screen coroutines sit in, movie
 -- wrappers run outside the coroutine, a splash screen and helpers of animation scripts.
 -- The native half (GenericCreate, PushModal, HandleGetMessage ...) is bound by the engine
@@ -93,46 +93,46 @@ local tinsert, tremove = table.insert, table.remove
 
 -- Window specs and styles
 
--- Calls every element of the spec's array part in order: child constructors and style commands.
-local function RunElements(spec)
-  for i = 1, #spec do
-    spec[i]()
+-- Calls every element of the desc's array part in order: child constructors and style commands.
+local function RunElements(desc)
+  for i = 1, #desc do
+    desc[i]()
   end
 end
 
-function DoWindow(spec)
-  spec.beginGroup = gBeginGroup
+function DoWindow(desc)
+  desc.beginGroup = gBeginGroup
   gBeginGroup = 0
-  GenericCreate(spec)
-  MakeDialog(spec)
+  GenericCreate(desc)
+  MakeDialog(desc)
   PopWindow()
 end
 
-function MakeDialog(spec)
+function MakeDialog(desc)
   local savedStyle = gCurrentDefaultStyle
-  if spec.coordframe == kDeviceRelative then
+  if desc.coordframe == kDeviceRelative then
     SetWindowDeviceRelative()
   end
-  if spec.name and spec.name ~= "" then
-    SetWindowName(spec.name)
+  if desc.name and desc.name ~= "" then
+    SetWindowName(desc.name)
   end
-  RunElements(spec)
-  typename = spec.typename
+  RunElements(desc)
+  typename = desc.typename
   gCurrentDefaultStyle = savedStyle
   if typename then
-    PostCreate(spec, typename)
+    PostCreate(desc, typename)
   end
 end
 
-function DoSprite(spec)
-  CreateSprite(spec)
-  RunElements(spec)
-  PostCreateSprite(spec)
+function DoSprite(desc)
+  CreateSprite(desc)
+  RunElements(desc)
+  PostCreateSprite(desc)
 end
 
-function MakeSpriteLibrary(spec)
+function MakeSpriteLibrary(desc)
   InitSpriteLibrary()
-  RunElements(spec)
+  RunElements(desc)
 end
 
 -- Called by every type constructor.
@@ -506,16 +506,16 @@ function RegisterHotkey(hotkey, buttonName)
   end
 end
 
-function Load(spec, t)
-  _Load(spec, t or "")
+function Load(desc, t)
+  _Load(desc, t or "")
 end
 
-function Unload(spec, t)
-  _Unload(spec, t or "")
+function Unload(desc, t)
+  _Unload(desc, t or "")
 end
 
-function DelayedUnload(spec, t)
-  delayedUnloads[#delayedUnloads + 1] = { spec, t }
+function DelayedUnload(desc, t)
+  delayedUnloads[#delayedUnloads + 1] = { desc, t }
 end
 
 function Flush()

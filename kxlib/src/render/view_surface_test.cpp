@@ -1,6 +1,5 @@
 #include "render/view_surface.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,8 +10,7 @@
 namespace FW51 {
 namespace {
 
-// The test context is SDL's, so its lookup answers the extension entries.
-void* Lookup(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* Lookup(const char* name) { return kxtest::GLProcAddress(name); }
 
 struct TRgba {
   uint8_t r, g, b, a;
