@@ -9,6 +9,7 @@
 #include "core/platform.h"
 #include "platform/platform_data.h"
 #include "render/renderer.h"
+#include "sprites/2d_animation_instance.h"
 #include "windows/button.h"
 #include "windows/event.h"
 #include "windows/image.h"
@@ -117,6 +118,8 @@ TWindowManager* TWindowManager::GetInstance() { return gInstance; }
 
 void TWindowManager::SetScript(TWindowScript* windowScript) {
   script = windowScript;
+  // Lua keyframes of 2D animations run in the screens' Lua state.
+  T2dAnimationInstance::SetLuaScript(windowScript);
   if (!script) return;
   // Classes registered before the script existed ("XSellWindow" among them) become creatable
   // from Lua now.
