@@ -47,7 +47,8 @@ function(kx_add_fuzz name)
   # Libraries we read through (libarchive, libpng…) may ask for absurd sizes from a broken
   # header; they handle a null answer, so let such a malloc fail as it would on a real machine
   # (below libFuzzer's own limit, which would otherwise report it as running out of memory).
-  set(asan_options "ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=1536")
+  # intercept_tls_get_addr=0: see test_main.cpp.
+  set(asan_options "ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=1536:intercept_tls_get_addr=0")
   add_test(NAME fuzz.${name}.corpus
     COMMAND ${CMAKE_COMMAND} -E env ${asan_options} $<TARGET_FILE:${name}> -runs=0 ${ARG_CORPUS})
   add_test(NAME fuzz.${name}.short

@@ -89,6 +89,11 @@ bool ReadFile(const std::string& path, std::string& out) {
 
 }  // namespace kxtest
 
+// The sanitizer runtime of this clang guesses a dynamic TLS block's bounds from its offset in
+// the page; a block of the GL driver's that lands on the wrong offset sends LeakSanitizer's
+// tracer to a bad address at exit ("Tracer caught signal 11"), failing a test that passed.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 int main(int argc, char** argv) {
   // Headless drivers before anything can initialise SDL or OpenAL.
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
