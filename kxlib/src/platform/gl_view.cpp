@@ -1,9 +1,12 @@
 #include "platform/gl_view.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/platform.h"
 #include "platform/iphone_display.h"
@@ -26,6 +29,35 @@ constexpr const char* kNoFramebufferObjects =
 constexpr const char* kDepthBufferDisable = "DepthBufferDisable";
 
 TGLView* gView = nullptr;
+
+// Longest wait for the previous frame; a driver that never signals costs this once a frame.
+constexpr EGLTimeKHR kFrameWaitNs = 1000000000;
+
+// EGL fences, when the context is EGL's and the driver has them.
+struct TFenceFunctions {
+  PFNEGLCREATESYNCKHRPROC create = nullptr;
+  PFNEGLCLIENTWAITSYNCKHRPROC wait = nullptr;
+  PFNEGLDESTROYSYNCKHRPROC destroy = nullptr;
+  EGLDisplay display = EGL_NO_DISPLAY;
+};
+
+TFenceFunctions LookUpFences() {
+  TFenceFunctions fences;
+  const EGLDisplay display = eglGetCurrentDisplay();
+  if (display == EGL_NO_DISPLAY) return fences;
+  const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+  if (!extensions || !strstr(extensions, "EGL_KHR_fence_sync")) return fences;
+  fences.create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+  fences.wait =
+      reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+  fences.destroy =
+      reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+  if (fences.create && fences.wait && fences.destroy) fences.display = display;
+  return fences;
+}
+
+// The view's context's fences (one view at a time).
+TFenceFunctions gFences;
 
 // The display's mode when the view is to follow it: set and not "any" orientation.
 const TScaledDisplayMode* LaidOutMode() {
@@ -92,7 +124,10 @@ std::unique_ptr<TGLView> TGLView::Create(int width, int height) {
   }
   // The keyboard starts hidden; SDL delivers text only while it is exposed.
   SDL_StopTextInput();
+  gFences = LookUpFences();
   std::unique_ptr<TGLView> view(new TGLView(window, context));
+  int depthBits = 0;
+  view->mWindowHasDepth = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits > 0;
   gView = view.get();
   return view;
 }
@@ -108,6 +143,8 @@ TGLView::TGLView(SDL_Window* window, void* context)
 TGLView::~TGLView() {
   // The thread's GL state describes this context; it goes with it.
   SDL_GL_MakeCurrent(mWindow, mContext);
+  if (mPreviousFrame) gFences.destroy(gFences.display, mPreviousFrame);
+  gFences = TFenceFunctions();
   mSurface.reset();
   FW51::TGLState::Discard();
   SDL_GL_MakeCurrent(mWindow, nullptr);
@@ -153,7 +190,18 @@ void TGLView::drawView() {
   }
   MakeCurrent();
   if (mSurface) mSurface->Present(mDrawableFrame);
+  PaceFrames();
   SDL_GL_SwapWindow(mWindow);
+}
+
+void TGLView::PaceFrames() {
+  if (gFences.display == EGL_NO_DISPLAY) return;
+  EGLSyncKHR frame = gFences.create(gFences.display, EGL_SYNC_FENCE_KHR, nullptr);
+  if (mPreviousFrame) {
+    gFences.wait(gFences.display, mPreviousFrame, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, kFrameWaitNs);
+    gFences.destroy(gFences.display, mPreviousFrame);
+  }
+  mPreviousFrame = frame == EGL_NO_SYNC_KHR ? nullptr : frame;
 }
 
 void TGLView::updateTransform() {
@@ -192,14 +240,26 @@ bool TGLView::dimensionsHaveChanged() {
 void TGLView::layoutSubviews() {
   const TScaledDisplayMode* mode = LaidOutMode();
   if (!mode) return;
-  if (!dimensionsHaveChanged() && mSurface) return;
+  if (!dimensionsHaveChanged() && mLaidOut) return;
   MakeCurrent();
   const int renderWidth = mode->mode.renderWidth;
   const int renderHeight = mode->mode.renderHeight;
   int windowWidth = 0;
   int windowHeight = 0;
   SDL_GetWindowSize(mWindow, &windowWidth, &windowHeight);
+  int drawableWidth = 0;
+  int drawableHeight = 0;
+  SDL_GL_GetDrawableSize(mWindow, &drawableWidth, &drawableHeight);
   destroyFramebuffer();
+  mLaidOut = true;
+  // A window that shows the screen pixel for pixel is drawn into directly: copying a frame of
+  // the same size onto it would cost a second pass over every pixel.
+  const bool fillsWindow = drawableWidth == renderWidth && drawableHeight == renderHeight;
+  if (fillsWindow && (mWindowHasDepth || !shouldCreateDepthBuffer())) {
+    mFrameRect = {0, 0, windowWidth, windowHeight};
+    mDrawableFrame = {0, 0, renderWidth, renderHeight};
+    return;
+  }
   if (!createFramebuffer()) {
     // Unscaled in the window's own framebuffer: GL's rows count from the bottom.
     mFrameRect = {0, windowHeight - renderHeight, renderWidth, windowHeight};
@@ -208,9 +268,6 @@ void TGLView::layoutSubviews() {
   }
   const bool stretch = mode->scaling == TScaledDisplayMode::kScaleStretch;
   mFrameRect = PlaceFrame(renderWidth, renderHeight, windowWidth, windowHeight, stretch);
-  int drawableWidth = 0;
-  int drawableHeight = 0;
-  SDL_GL_GetDrawableSize(mWindow, &drawableWidth, &drawableHeight);
   const TRect drawable =
       PlaceFrame(renderWidth, renderHeight, drawableWidth, drawableHeight, stretch);
   // GL's window rows count from the bottom.
@@ -226,7 +283,10 @@ bool TGLView::createFramebuffer() {
   return mSurface != nullptr;
 }
 
-void TGLView::destroyFramebuffer() { mSurface.reset(); }
+void TGLView::destroyFramebuffer() {
+  mSurface.reset();
+  mLaidOut = false;
+}
 
 void TGLView::ConvertWindowPoint(float windowX, float windowY, float& viewX, float& viewY) const {
   const int frameWidth = mFrameRect.right - mFrameRect.left;

@@ -1,8 +1,8 @@
 #pragma once
 // The GL view: the window and its OpenGL ES 1.1 context. The engine draws the logical screen
-// into the view's framebuffer (once the shell has laid the view out; before that, into the
-// window's own framebuffer 0), and presenting shows that frame on the window scaled to fit with
-// its aspect ratio kept. The hidden keyboard field is SDL's text input.
+// into the view's framebuffer when the window's size differs from the screen's (before the
+// shell has laid the view out, or at the same size, into the window's own framebuffer 0), and
+// presenting shows that frame on the window scaled to fit with its aspect ratio kept. The hidden keyboard field is SDL's text input.
 #include <cstdint>
 #include <memory>
 
@@ -51,8 +51,9 @@ class TGLView {
   // the desktop) and lays the view out.
   void updateTransform();
   // Keeps the view's framebuffer at the mode's render size (rebuilt when it or the window's
-  // size changed) and places the frame in the window. Nothing before a display mode is set or
-  // while its orientation is "any".
+  // size changed) and places the frame in the window; where the window's drawable is the render
+  // size, the engine draws into the window's own framebuffer and there is none. Nothing before
+  // a display mode is set or while its orientation is "any".
   void layoutSubviews();
   bool createFramebuffer();
   void destroyFramebuffer();
@@ -83,6 +84,10 @@ class TGLView {
  private:
   TGLView(SDL_Window* window, void* context);
   void MakeCurrent() const;
+  // Waits for the frame before this one: a driver with no display to pace it (a software
+  // rasteriser on an offscreen surface) would queue frames without bound, each holding its
+  // memory. Nothing where the context has no fences.
+  void PaceFrames();
   // True when the window's drawable size or the mode's render size changed since the
   // framebuffer was made.
   bool dimensionsHaveChanged();
@@ -93,6 +98,10 @@ class TGLView {
   FW51::TRect mFrameRect;
   // The frame in drawable pixels, GL's rows counted from the bottom.
   FW51::TRect mDrawableFrame;
+  // The fence after the last frame (EGLSyncKHR), null before the first.
+  void* mPreviousFrame = nullptr;
+  bool mLaidOut = false;
+  bool mWindowHasDepth = false;
   int mPrevBackingWidth = 0;
   int mPrevBackingHeight = 0;
   int mPrevRenderWidth = 0;

@@ -54,13 +54,16 @@ TEST_F(GLViewLayoutTest, TheFrameFitsTheWindowKeepingItsProportions) {
   SDL_GetWindowSize(view->GetWindow(), &width, &height);
   EXPECT_EQ(width, 32);
   EXPECT_EQ(height, 16);
-  EXPECT_NE(view->getViewFramebuffer(), 0u);
-  EXPECT_NE(view->getDepthRenderbuffer(), 0u) << "no platform object yet: a depth buffer";
+  // Pixel for pixel: the engine draws into the window itself.
+  EXPECT_EQ(view->getViewFramebuffer(), 0u);
   EXPECT_EQ(view->GetFrameRect(), TRect(0, 0, 32, 16));
 
-  // A taller window: bars above and below, twice the size.
+  // A taller window: a framebuffer of the render size shown with bars above and below, at
+  // twice the size.
   SDL_SetWindowSize(view->GetWindow(), 64, 64);
   view->layoutSubviews();
+  EXPECT_NE(view->getViewFramebuffer(), 0u);
+  EXPECT_NE(view->getDepthRenderbuffer(), 0u) << "no platform object yet: a depth buffer";
   EXPECT_EQ(view->GetFrameRect(), TRect(0, 16, 64, 48));
   float x = 0;
   float y = 0;
@@ -76,6 +79,11 @@ TEST_F(GLViewLayoutTest, TheFrameFitsTheWindowKeepingItsProportions) {
   SDL_SetWindowSize(view->GetWindow(), 64, 64);
   view->layoutSubviews();
   EXPECT_EQ(view->GetFrameRect(), TRect(0, 0, 64, 64));
+
+  // Back to the render size: the framebuffer goes.
+  SDL_SetWindowSize(view->GetWindow(), 32, 16);
+  view->layoutSubviews();
+  EXPECT_EQ(view->getViewFramebuffer(), 0u);
 }
 
 TEST_F(GLViewLayoutTest, DepthBufferDisableLeavesTheDepthBufferOut) {
@@ -83,6 +91,8 @@ TEST_F(GLViewLayoutTest, DepthBufferDisableLeavesTheDepthBufferOut) {
   FW51::TPlatform::SetSetting("DepthBufferDisable", "1");
   EXPECT_FALSE(view->shouldCreateDepthBuffer());
   ASSERT_TRUE(display->SetScaledDisplayMode(Mode(16, 16, TScaledDisplayMode::kScaleFit, 1)));
+  SDL_SetWindowSize(view->GetWindow(), 32, 32);
+  view->layoutSubviews();
   EXPECT_NE(view->getViewFramebuffer(), 0u);
   EXPECT_EQ(view->getDepthRenderbuffer(), 0u);
   view->destroyFramebuffer();
