@@ -31,6 +31,7 @@
 #include "platform/app_delegate.h"
 #include "platform/iphone_display.h"
 #include "platform/platform_main.h"
+#include "platform/platform_services.h"
 #include "render/draw_params.h"
 #include "render/gl_functions.h"
 #include "render/png_image.h"
@@ -145,17 +146,8 @@ bool Init(const char*) {
   mode.mode.height = kHeight;
   mode.scaling = TScaledDisplayMode::kScaleFit;
   mode.orientation = 1;
-  if (TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) display->SetScaledDisplayMode(mode);
-  // The renderer's side of the platform's screen-mode change, which is not written yet: the
-  // screen as the clip rectangle, and the draw cache's buffers. Without them every draw is
-  // scissored away or dropped.
-  if (TRenderer* renderer = TRenderer::FindInstance()) {
-    renderer->PopClipRect();
-    renderer->PushClipRect(FW51::TRect(0, 0, kWidth, kHeight));
-    renderer->OnSetting(str("initcache"), str("1"));
-    renderer->OnSetting(str("width"), str::Format("%d", kWidth));
-    renderer->OnSetting(str("height"), str::Format("%d", kHeight));
-  }
+  // The display, the root window and the renderer follow the mode.
+  FW51::TPlatformServices::SetDisplayMode(mode);
 
   if (gBench.mode == TMode::kStartup) {
     gBench.image = LoadTexture(kImageName);
@@ -282,6 +274,9 @@ int main(int argc, char** argv) {
   }
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   FW51::TPlatform::StartUp();
+  // A 2D scene needs no depth buffer: both programs run without one (LÖVE's default; the
+  // engine's setting), since a bound depth buffer alone costs llvmpipe about a tenth here.
+  FW51::TPlatform::SetSetting("DepthBufferDisable", "1");
   // The mode stays out of the engine's command line.
   char* engineArgv[] = {argv[0], nullptr};
   return FW51::PlatformMain(1, engineArgv, &Init, &Event, &Draw, &Update, &Notify, 1);

@@ -4,9 +4,8 @@
 #include "platform/iphone_display.h"
 #include "platform/platform_data.h"
 #include "platform/platform_main.h"
-#include "render/renderer.h"
+#include "platform/platform_services.h"
 #include "windows/event.h"
-#include "windows/screen.h"
 #include "windows/touch_dispatcher.h"
 #include "windows/window_manager.h"
 
@@ -25,18 +24,11 @@ bool TEngineHost::Init(const char* commandLine) {
   mode.mode.height = kScreenHeight;
   mode.scaling = TScaledDisplayMode::kScaleFit;
   mode.orientation = 1;
-  if (TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) display->SetScaledDisplayMode(mode);
-  // The renderer draws the whole logical screen through a draw cache made for it (the
-  // platform object does this when it sets a screen mode, once it can).
-  const FW51::TRect screen(0, 0, kScreenWidth, kScreenHeight);
-  FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
-  renderer->SetViewport(screen);
-  renderer->PushClipRect(screen);
-  renderer->OnSetting("initcache", "1");
+  // The display, the root screen and the renderer follow the mode.
+  FW51::TPlatformServices::SetDisplayMode(mode);
   TWindowManager* manager = TWindowManager::GetInstance();
-  if (!manager) return false;
-  auto* root = new FW51::TScreen;
-  manager->SetRootWindow(root);
+  if (!manager || !manager->GetRootWindow()) return false;
+  FW51::TWindow* root = manager->GetRootWindow();
   manager->RunScriptInWindow(root, kFirstScreenScript);
   return true;
 }

@@ -23,7 +23,9 @@
 #include "sound/ima4_data_source.h"
 #include "sound/ogg_data_source.h"
 #include "sound/sound_manager.h"
+#include "sprites/kx_mini_vec_draw.h"
 #include "windows/game_state.h"
+#include "windows/screen.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
 
@@ -42,6 +44,9 @@ constexpr const char kFirstPeek[] = "firstpeek";
 constexpr const char kGameName[] = "gamename";
 constexpr const char kVersion[] = "version";
 constexpr const char kNoFlipCenter[] = "noflipcenter";
+constexpr const char kInitCacheSetting[] = "initcache";
+constexpr const char kWidthSetting[] = "width";
+constexpr const char kHeightSetting[] = "height";
 
 // Fixed memory settings, overriding the settings file.
 constexpr int kMemoryMaxBytes = 0x20000000;
@@ -319,6 +324,22 @@ str TPlatform::FormatTime(const str& format) const { return TPlatformData::Forma
 TPlatform::TDisplayMode TPlatform::GetScreenMode() const {
   const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
   return display ? *display->GetScreenMode() : TDisplayMode();
+}
+
+void TPlatform::SetScreenMode(const TDisplayMode& mode) {
+  if (mode.renderWidth == TDisplayMode::kUnset || mode.renderHeight == TDisplayMode::kUnset) return;
+  if (TWindowManager* manager = TWindowManager::GetInstance()) {
+    if (!manager->GetRootWindow()) manager->SetRootWindow(new TScreen());
+    manager->GetRootWindow()->SetSize(mode.renderWidth, mode.renderHeight);
+  }
+  if (TRenderer* renderer = TRenderer::FindInstance()) {
+    renderer->PopClipRect();
+    renderer->PushClipRect(TRect(0, 0, mode.renderWidth, mode.renderHeight));
+    renderer->OnSetting(kInitCacheSetting, "1");
+    renderer->OnSetting(kWidthSetting, str::Format("%d", mode.width));
+    renderer->OnSetting(kHeightSetting, str::Format("%d", mode.height));
+  }
+  TKxMiniVecDraw::GetInstance();
 }
 
 int TPlatform::GetPointerMode() const { return data ? data->pointerMode : 0; }

@@ -108,6 +108,10 @@ class TPlatform {
   str FormatTime(const str& format) const;
   // The display's current mode; the unset mode when there is no display.
   TDisplayMode GetScreenMode() const;
+  // The engine's side of a display mode change: the root window (a screen, made when there is
+  // none) takes the render size, which also becomes the renderer's clip rectangle; the renderer
+  // sizes its draw cache for the mode. Nothing for a mode whose render size is unset.
+  static void SetScreenMode(const TDisplayMode& mode);
   // Always 0 here; the window manager consults it.
   int GetPointerMode() const;
 

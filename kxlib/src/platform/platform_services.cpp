@@ -3,11 +3,8 @@
 #include "platform/iphone_display.h"
 #include "platform/platform_data.h"
 #include "platform/url_opener.h"
-#include "render/renderer.h"
+#include "core/platform.h"
 #include "windows/event.h"
-#include "windows/screen.h"
-#include "windows/window.h"
-#include "windows/window_manager.h"
 
 namespace FW51 {
 namespace {
@@ -15,31 +12,6 @@ namespace {
 constexpr const char kWebOnly[] = "TPlatformServices::OpenURL could not open %s";
 
 TPlatformServices::TEventHandler gEventHandler = nullptr;
-
-constexpr const char kInitCacheSetting[] = "initcache";
-constexpr const char kWidthSetting[] = "width";
-constexpr const char kHeightSetting[] = "height";
-
-// The engine's side of a display mode change: the root window (a screen, made when there is
-// none) takes the render size, which also becomes the renderer's clip rectangle; the renderer
-// sizes its draw cache for the mode.
-void ApplyScreenMode(const TPlatform::TDisplayMode& mode) {
-  if (mode.renderWidth == TPlatform::TDisplayMode::kUnset ||
-      mode.renderHeight == TPlatform::TDisplayMode::kUnset) {
-    return;
-  }
-  if (TWindowManager* manager = TWindowManager::GetInstance()) {
-    if (!manager->GetRootWindow()) manager->SetRootWindow(new TScreen());
-    manager->GetRootWindow()->SetSize(mode.renderWidth, mode.renderHeight);
-  }
-  TRenderer* renderer = TRenderer::FindInstance();
-  if (!renderer) return;
-  renderer->PopClipRect();
-  renderer->PushClipRect(TRect(0, 0, mode.renderWidth, mode.renderHeight));
-  renderer->OnSetting(kInitCacheSetting, "1");
-  renderer->OnSetting(kWidthSetting, str::Format("%d", mode.width));
-  renderer->OnSetting(kHeightSetting, str::Format("%d", mode.height));
-}
 
 }  // namespace
 
@@ -75,7 +47,7 @@ void TPlatformServices::SetDisplayMode(const TScaledDisplayMode& mode) {
   if (!display) return;
   // A refused mode still resizes the root window, to the mode that stays.
   display->SetScaledDisplayMode(mode);
-  ApplyScreenMode(*display->GetScreenMode());
+  TPlatform::SetScreenMode(*display->GetScreenMode());
 }
 
 void TPlatformServices::GetDisplayMode(TScaledDisplayMode& mode) {
