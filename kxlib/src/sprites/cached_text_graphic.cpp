@@ -23,9 +23,11 @@ constexpr const char* kTargetFailed =
 // A turned text is never cached.
 constexpr float kUnturned = 0.001f;
 
+// Never destroyed: a graphic held by a static object of the game unregisters at exit, after
+// this file's own statics would be gone.
 std::set<TCachedTextGraphic*>& Registry() {
-  static std::set<TCachedTextGraphic*> registry;
-  return registry;
+  static auto* registry = new std::set<TCachedTextGraphic*>;
+  return *registry;
 }
 
 // The smallest power of two, from 2, not below the size.
