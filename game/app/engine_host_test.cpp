@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/platform.h"
 #include "platform/gl_view.h"
@@ -114,15 +116,24 @@ TEST(EngineHost, RunsTheFirstScreenAndQuitsFromItsButton) {
 
   TRun run;
   gRun = &run;
-  TPlatform::StartUp();
-  std::string program = "nelotable";
-  char* argv[] = {program.data()};
-  const int status =
-      FW51::PlatformMain(1, argv, &Init, &HandleEvent, &Draw, &Update, &TEngineHost::Notify, 1);
+  std::vector<std::string> errors;
+  int status = -1;
+  {
+    FW51::TPlatformData::TDebugOutHook hook([&](std::string_view line) {
+      if (line.find("ERROR") != std::string_view::npos) errors.emplace_back(line);
+    });
+    TPlatform::StartUp();
+    std::string program = "nelotable";
+    char* argv[] = {program.data()};
+    status =
+        FW51::PlatformMain(1, argv, &Init, &HandleEvent, &Draw, &Update, &TEngineHost::Notify, 1);
+  }
   gRun = nullptr;
   FW51::ResetPlatformMain();
 
   EXPECT_EQ(status, 0);
+  // The bundle has everything a start looks for, the launch image included.
+  EXPECT_TRUE(errors.empty()) << errors.front();
   EXPECT_EQ(run.inits, 1);
   EXPECT_EQ(run.initDoneEvents, 1);
   EXPECT_FALSE(run.gaveUp) << "the Quit button did not end the program";
