@@ -26,6 +26,7 @@
 #include "core/pack_file.h"
 #include "core/platform.h"
 #include "core/string_file_data.h"
+#include "platform/directory_iterator.h"
 #include "platform/platform_data.h"
 
 namespace FW51 {
@@ -238,13 +239,10 @@ bool RemoveTree(const std::string& path) {
   bool ok = true;
   if (S_ISDIR(info.st_mode)) {
     std::vector<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-      while (const dirent* entry = readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
-      }
-      closedir(dir);
-    }
+    TDirectoryIterator listing(path.c_str());
+    str entry;
+    bool isFolder = false;
+    while (listing.Next(entry, &isFolder)) names.emplace_back(ToStd(entry));
     for (const std::string& name : names) ok = RemoveTree(path + "/" + name) && ok;
   }
   if (remove(path.c_str()) != 0) {
@@ -297,15 +295,16 @@ void ScanLocked(const std::string& folder, const std::string& prefix,
   const std::string keyPrefix = prefix.empty()  ? DeriveKeyPrefix(folder)
                                 : prefix == "." ? std::string()
                                                 : LowerCase(prefix);
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  TDirectoryIterator listing(ToStr(folder));
+  str entry;
+  bool isFolder = false;
+  while (listing.Next(entry, &isFolder)) {
     // Only the key is lower-cased: the native path keeps the name as listed.
-    const std::string name = it->path().filename().string();
+    const std::string name = ToStd(entry);
     const std::string lower = LowerCase(name);
     const std::string key = keyPrefix + lower;
     if (IsExcludedLocked(ToStr(key))) continue;
-    std::error_code typeError;
-    if (it->is_directory(typeError)) {
+    if (isFolder) {
       bool skipped = false;
       for (std::string_view skip : kSkippedFolders) skipped = skipped || lower == skip;
       if (skipped) continue;

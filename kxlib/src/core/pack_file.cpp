@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "core/flat_file.h"
 #include "core/mutex.h"
+#include "platform/directory_iterator.h"
 
 namespace FW51 {
 namespace {
@@ -84,11 +83,10 @@ bool ReadDirectory(TFile& pack, std::vector<TPackRecord>& records) {
 
 void MountPacks(str folder, TFileMap& map) {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder.c_str(), ec), end; !ec && it != end;
-       it.increment(ec)) {
-    if (it->is_directory(ec)) continue;
-    std::string name = it->path().filename().string();
+  TDirectoryIterator listing(folder);
+  str entry;
+  while (listing.Next(entry)) {
+    std::string name = entry.c_str();
     if (name.find(kPackExtension) != std::string::npos) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
