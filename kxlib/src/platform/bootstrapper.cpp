@@ -47,8 +47,7 @@ void TBootstrapper::Init(TBootstrapper& record) {
 }
 
 void TBootstrapper::Shutdown(TBootstrapper& record) {
-  // The windows are closed here once the window manager can close them all; the platform
-  // object's teardown deletes them either way.
+  if (TWindowManager* manager = TWindowManager::GetInstance()) manager->CloseAllWindows();
   TGameState::DestroyInstance();
   delete record.platform;
   record = TBootstrapper();

@@ -102,8 +102,7 @@ TWindowManager::TWindowManager() {
 TWindowManager::~TWindowManager() {
   for (TMessageListener* listener : listeners) delete listener;
   listeners.clear();
-  while (!modalStack.empty()) PopModal();
-  DeleteQueuedWindows();
+  CloseAllWindows();
   while (!postedMessages.empty()) {
     TMessage* message = postedMessages.front();
     postedMessages.pop_front();
@@ -510,6 +509,12 @@ void TWindowManager::DeleteQueuedWindows() {
     delete window;
   }
   dirty = true;
+}
+
+void TWindowManager::CloseAllWindows() {
+  DeleteQueuedWindows();
+  while (!modalStack.empty()) PopModal();
+  DeleteQueuedWindows();
 }
 
 bool TWindowManager::IsQueuedForDeletion(const TWindow* window) const {

@@ -98,6 +98,9 @@ class TWindowManager {
   // DeleteQueuedWindows (end of Update, start of HandleEvent); queueing twice is traced.
   void SafeDestroyWindow(TWindow* window);
   void DeleteQueuedWindows();
+  // At engine shutdown: deletes the windows awaiting deletion and pops every modal window,
+  // deleting them too.
+  void CloseAllWindows();
   bool IsQueuedForDeletion(const TWindow* window) const;
   // Removes the window from the tracking lists of the modal windows.
   void ForgetWindow(TWindow* window);

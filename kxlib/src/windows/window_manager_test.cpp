@@ -109,6 +109,22 @@ TEST_F(WindowManagerTest, SafeDestroyWindowTwiceWarnsOnceAndDeletesOnce) {
   EXPECT_EQ(destroyed, 1);
 }
 
+TEST_F(WindowManagerTest, CloseAllWindowsDeletesTheQueueAndEveryModalWindow) {
+  int destroyed = 0;
+  auto* queued = new TLogWindow(&log, "queued", 0, 0, 10, 10);
+  queued->destroyed = &destroyed;
+  manager.SafeDestroyWindow(queued);
+  for (const char* name : {"first", "second"}) {
+    auto* modal = new TLogWindow(&log, name, 0, 0, 1024, 768);
+    modal->destroyed = &destroyed;
+    manager.PushModal(modal);
+  }
+  manager.CloseAllWindows();
+  EXPECT_EQ(destroyed, 3);
+  EXPECT_TRUE(manager.GetModalStack().empty());
+  EXPECT_EQ(manager.GetTopModal(), nullptr);
+}
+
 TEST_F(WindowManagerTest, AWindowQueuedWhileStillLinkedLeavesItsParent) {
   int destroyed = 0;
   auto* parent = new TLogWindow(&log, "parent", 0, 0, 100, 100);
