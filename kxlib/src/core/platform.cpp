@@ -65,8 +65,6 @@ constexpr const char kStringsFile[] = "strings.xml";
 constexpr std::string_view kExtraStringsPrefix = "string";
 constexpr std::string_view kExtraStringsExtension = ".xml";
 constexpr const char* kExtraStringsRoots[] = {"user:", "common:"};
-constexpr const char kLocalizationFolder[] = "localization";
-constexpr const char kLocalizationPrefix[] = ".";
 
 constexpr const char kSystemCursorName[] = "__systemcursor__.png";
 constexpr int kSeedRecords = 3;
@@ -140,13 +138,6 @@ void LoadStringTables(TStringTable& table) {
 }
 
 // The language's folder, which lies beside the asset folder in the resource folder.
-str LocalizationFolder() {
-  std::filesystem::path folder =
-      std::filesystem::path(ToStd(GetFolderRoots().assets)).parent_path();
-  folder /= kLocalizationFolder;
-  folder /= ToStd(TPlatformData::GetLanguage());
-  return ToStr(folder.string());
-}
 
 }  // namespace
 
@@ -155,7 +146,7 @@ void TPlatform::InstallSettingReactions() { SetSettingObserver(&OnSettingWritten
 void TPlatform::StartUp() {
   InstallSettingReactions();
   TThread::InitMainThread();
-  TPlatformData::WriteDeviceSettings();
+  TPlatformData::SetDeviceSettings();
 
   str version(kEngineVersion);
   version.Replace(", ", ".", str::kAll);
@@ -196,7 +187,7 @@ TPlatform* TPlatform::GetInstance() { return gInstance.load(); }
 
 void TPlatform::Sleep(int milliseconds) { TPlatformData::Sleep(milliseconds); }
 
-int TPlatform::GetDeviceKind() { return TPlatformData::GetDeviceKind(); }
+int TPlatform::GetDeviceKind() { return TPlatformData::GetDeviceClass(); }
 
 void TPlatform::SetFolders(const str& user, const str& common, const str& desktop,
                            const str& cache) {
@@ -219,13 +210,15 @@ TPlatform::TPlatform(TPlatformData* platformData) : data(platformData) {
 
   if (data) {
     uint32_t key[kSeedRecords * kSeedRecordWords];
-    for (int i = 0; i < kSeedRecords; ++i) TPlatformData::GetSeedRecord(key + i * kSeedRecordWords);
+    for (int i = 0; i < kSeedRecords; ++i) ReadMachineIdRecord(key + i * kSeedRecordWords);
     data->random.SeedByArray(key, kSeedRecords * kSeedRecordWords);
   }
   // The manager's task list (this platform's) owns the script from now on.
   if (data && data->windowManager) data->windowManager->SetScript(new TWindowScript());
 
-  SetSetting(kComputerId, TPlatformData::GetComputerId());
+  str computerId;
+  BuildComputerId(computerId);
+  SetSetting(kComputerId, computerId);
   if (data)
     SetFolders(data->userFolder, data->commonFolder, data->desktopFolder, data->cacheFolder);
 
@@ -237,7 +230,7 @@ TPlatform::TPlatform(TPlatformData* platformData) : data(platformData) {
   // Registered before the scan so that a file of the same name in the assets replaces it.
   AddMemoryFile(kSystemCursorName, kSystemCursorPng, sizeof kSystemCursorPng);
   BuildFileMap();
-  ScanAssetFolder(LocalizationFolder(), kLocalizationPrefix);
+  TPlatformData::MountLocalization();
 
   if (data && data->stringTable) LoadStringTables(*data->stringTable);
 
@@ -319,7 +312,7 @@ str TPlatform::GetClipboardText() const { return str(); }
 
 int TPlatform::SetClipboardText(const str&) { return 0; }
 
-str TPlatform::FormatTime(const str& format) const { return TPlatformData::FormatTime(format); }
+str TPlatform::FormatTime(const str& format) const { return TPlatformData::FormatLocalTime(format); }
 
 TPlatform::TDisplayMode TPlatform::GetScreenMode() const {
   const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();

@@ -26,6 +26,12 @@
 namespace FW51 {
 namespace {
 
+std::string ComputerId() {
+  FW51::str id;
+  FW51::BuildComputerId(id);
+  return id.c_str();
+}
+
 constexpr const char kKey[] = "TmVsbyB0YWJsZSBzdG9yZWQtZGF0YSBrZXkgZm9yIHRlc3RzIG9ubHkh";
 
 class TraceLog {
@@ -216,9 +222,9 @@ TEST_F(PlatformTest, SettingTheKeyLaterTurnsCheatModeOn) {
 
 TEST_F(PlatformTest, CheatCodeOfThisComputerTurnsCheatModeOnWithThePlatform) {
   TPlatform::SetSetting("encryptionkey", kKey);
-  TPlatform::SetSetting("cheatcode", Enciphered(TPlatformData::GetComputerId().c_str()).c_str());
+  TPlatform::SetSetting("cheatcode", Enciphered(ComputerId()).c_str());
   auto platform = MakePlatform();
-  EXPECT_EQ(Setting("computerid"), std::string(TPlatformData::GetComputerId().c_str()));
+  EXPECT_EQ(Setting("computerid"), ComputerId());
   EXPECT_EQ(Setting("cheatmode"), "1");
 }
 

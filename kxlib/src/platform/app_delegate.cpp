@@ -221,7 +221,7 @@ void TAppDelegate::setupViews() {
 }
 
 void TAppDelegate::ShowLaunchImage() {
-  const bool tablet = TPlatform::GetDeviceKind() == TPlatformData::kDeviceKindTablet;
+  const bool tablet = TPlatform::GetDeviceKind() == TPlatformData::kDeviceClassTablet;
   str name = TPlatform::GetSetting(tablet ? kLaunchImageTablet : kLaunchImagePhone, "");
   if (name.IsEmpty()) name = TPlatform::GetSetting(kLaunchImage, kDefaultLaunchImage);
   const std::filesystem::path image =

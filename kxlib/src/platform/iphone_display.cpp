@@ -62,7 +62,7 @@ std::optional<TIPhoneDisplay::TScreenInfo> SdlScreen() {
 
 TIPhoneDisplay::TScreenQuery gScreenQuery = &SdlScreen;
 
-bool IsTablet() { return TPlatformData::GetDeviceKind() == TPlatformData::kDeviceKindTablet; }
+bool IsTablet() { return TPlatformData::GetDeviceClass() == TPlatformData::kDeviceClassTablet; }
 
 int CurrentScaling() {
   const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();

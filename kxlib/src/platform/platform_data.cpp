@@ -63,6 +63,9 @@ constexpr const char kDefaultLanguage[] = "en";
 constexpr size_t kMaxLanguageBytes = 32;
 constexpr size_t kMaxTimeBytes = 63;
 constexpr const char kWindowTitleSetting[] = "windowtitle";
+constexpr const char kLocalizationFolder[] = "localization";
+// The localized files stand in for the assets of the same names.
+constexpr const char kLocalizationPrefix[] = ".";
 
 // The language code of a locale value ("fr_FR.UTF-8" -> "fr"); none for unset, empty, "C",
 // "POSIX" or anything that is not plain letters (the code ends up in file paths).
@@ -176,6 +179,11 @@ TPlatformData::TPlatformData(TWindowManager* windowManager, TAssetManager* asset
     : assetManager(assetManager), stringTable(stringTable), windowManager(windowManager) {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   SetAssetRoot(GetAssetsFolder());
+  InitFolders();
+  version = KX_GAME_VERSION;
+}
+
+void TPlatformData::InitFolders() {
   const TFolderRoots roots = GetDefaultFolderRoots();
   userFolder = roots.user;
   commonFolder = roots.common;
@@ -184,7 +192,14 @@ TPlatformData::TPlatformData(TWindowManager* windowManager, TAssetManager* asset
   for (const str* folder : {&userFolder, &commonFolder, &cacheFolder}) {
     if (!folder->IsEmpty()) MakePrivateFolders(ToStd(*folder));
   }
-  version = KX_GAME_VERSION;
+}
+
+void TPlatformData::MountLocalization() {
+  std::filesystem::path folder =
+      std::filesystem::path(ToStd(GetFolderRoots().assets)).parent_path();
+  folder /= kLocalizationFolder;
+  folder /= ToStd(GetLanguage());
+  ScanAssetFolder(str(folder.string().c_str()), kLocalizationPrefix);
 }
 
 TPlatformData::~TPlatformData() {
@@ -240,7 +255,7 @@ void TPlatformData::Sleep(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-str TPlatformData::FormatTime(const str& format) {
+str TPlatformData::FormatLocalTime(const str& format) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   if (!localtime_r(&now, &local)) return str();
@@ -272,7 +287,7 @@ str TPlatformData::GetAssetsFolder() {
   return str((resources / assets).c_str());
 }
 
-void TPlatformData::WriteDeviceSettings() {
+void TPlatformData::SetDeviceSettings() {
   GetAssetsFolder();
   utsname system{};
   const bool known = uname(&system) == 0;
@@ -307,25 +322,6 @@ str TPlatformData::GetDeviceId() {
   return str(gProcessDeviceId.c_str());
 }
 
-str TPlatformData::GetComputerId() {
-  const std::array<uint8_t, 8> bytes = DeviceIdBytes(ToStd(GetDeviceId()));
-  std::string id;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const uint8_t previous = bytes[(i + bytes.size() - 1) % bytes.size()];
-    const uint8_t next = bytes[(i + 1) % bytes.size()];
-    id.push_back(kComputerIdAlphabet[(bytes[i] >> 3) ^ (previous & 0x1F)]);
-    id.push_back(kComputerIdAlphabet[(bytes[i] & 0x1F) ^ (next >> 3)]);
-  }
-  return str(id.c_str());
-}
-
-void TPlatformData::GetSeedRecord(uint32_t record[4]) {
-  record[0] = 0;
-  record[1] = 0;
-  record[2] = static_cast<uint32_t>(std::time(nullptr));
-  record[3] = static_cast<uint32_t>(std::rand());
-}
-
 str TPlatformData::GetGameName() {
   str name(KX_GAME_NAME);
   name.ToLower();
@@ -337,12 +333,12 @@ void TPlatformData::OnSettingChanged(const str& name, const str& value) {
   if (TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) display->SetTitle(value);
 }
 
-int TPlatformData::GetDeviceKind() {
+int TPlatformData::GetDeviceClass() {
   const str model = TPlatform::GetSetting(kDeviceModelSetting, str());
   for (const char* tablet : kTabletModels) {
-    if (model == str(tablet)) return kDeviceKindTablet;
+    if (model == str(tablet)) return kDeviceClassTablet;
   }
-  return kDeviceKindPhone;
+  return kDeviceClassPhone;
 }
 
 void TPlatformData::OpenBrowser(const char* url) {
@@ -433,9 +429,28 @@ uint32_t GetPhysicalMemory() {
   return static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX));
 }
 
+void BuildComputerId(str& computerId) {
+  const std::array<uint8_t, 8> bytes = DeviceIdBytes(ToStd(TPlatformData::GetDeviceId()));
+  std::string id;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const uint8_t previous = bytes[(i + bytes.size() - 1) % bytes.size()];
+    const uint8_t next = bytes[(i + 1) % bytes.size()];
+    id.push_back(kComputerIdAlphabet[(bytes[i] >> 3) ^ (previous & 0x1F)]);
+    id.push_back(kComputerIdAlphabet[(bytes[i] & 0x1F) ^ (next >> 3)]);
+  }
+  computerId = str(id.c_str());
+}
+
+void ReadMachineIdRecord(uint32_t record[4]) {
+  record[0] = 0;
+  record[1] = 0;
+  record[2] = static_cast<uint32_t>(std::time(nullptr));
+  record[3] = static_cast<uint32_t>(std::rand());
+}
+
 void MakeGuid(str& guid) {
   uint32_t record[4];
-  TPlatformData::GetSeedRecord(record);
+  ReadMachineIdRecord(record);
   guid = str::Format(kGuidFormat, record[0], record[1], record[2], record[3]);
 }
 

@@ -25,9 +25,9 @@ struct TEvent;
 
 class TPlatformData {
  public:
-  // Device kinds of GetDeviceKind.
-  static constexpr int kDeviceKindPhone = 2;
-  static constexpr int kDeviceKindTablet = 3;
+  // Device classes of GetDeviceClass.
+  static constexpr int kDeviceClassPhone = 2;
+  static constexpr int kDeviceClassTablet = 3;
 
   // Keeps the three services (owned by the platform object), seeds the C library's generator
   // with the time, makes GetAssetsFolder the file layer's asset root, and takes the user,
@@ -63,10 +63,16 @@ class TPlatformData {
   // Suspends the calling thread; nothing for 0 or less.
   static void Sleep(int milliseconds);
   // The current local time through strftime; "" when the result would pass 63 bytes.
-  static str FormatTime(const str& format);
+  static str FormatLocalTime(const str& format);
   // The user's language code from LC_ALL, else LANG ("fr_FR.UTF-8" gives "fr"); "en" when
   // neither names one.
   static str GetLanguage();
+
+  // Takes the user, common and cache folders of the file layer, creating them when missing.
+  void InitFolders();
+  // Adds the folder "localization/<language>" beside the asset folder to the file map under the
+  // prefix ".", so its files stand in for the assets of the same names.
+  static void MountLocalization();
 
   // The asset folder: the file layer's asset root; a relative one lies in the resource folder
   // (the folder above the program's own), which becomes the current folder. "" when the
@@ -75,20 +81,16 @@ class TPlatformData {
   // Writes the settings "device.model", "device.systemName", "device.systemVersion",
   // "device.name", "device.uniqueIdentifier", "application.identifier" and "device.secureUDID".
   // Makes the resource folder current first, as GetAssetsFolder does.
-  static void WriteDeviceSettings();
+  static void SetDeviceSettings();
   // The device identifier: a random UUID kept in a file of mode 0600 in the user's data folder,
   // made on first use (never a hardware identifier). When it cannot be stored, one made for
   // this process is answered, with a trace line.
   static str GetDeviceId();
-  // 16 characters of capital letters and symbols derived from the device identifier.
-  static str GetComputerId();
-  // Four words: two of machine identifier (0 here), the time in seconds and one rand() value.
-  static void GetSeedRecord(uint32_t record[4]);
   // The application's name in lower case (the default of the setting "gamename").
   static str GetGameName();
   // 3 when the setting "device.model" names a tablet ("iPad" or "iPad Simulator"), else 2: a
   // desktop is a phone unless a test or the settings say otherwise.
-  static int GetDeviceKind();
+  static int GetDeviceClass();
   // 0: the renderer's statistics overlay has no memory figures on this platform.
   static int GetMemoryUsage() { return 0; }
   static int GetPeakMemoryUsage() { return 0; }
@@ -168,7 +170,12 @@ class TPlatformData {
 
 // The physical memory size in bytes, capped at 0xffffffff; 0 when it cannot be read.
 uint32_t GetPhysicalMemory();
-// A 32-digit lower-case hexadecimal id from TPlatformData::GetSeedRecord.
+// 16 characters of capital letters and symbols derived from the device identifier (this
+// platform has no machine identifier; the device identifier stands in for it).
+void BuildComputerId(str& id);
+// Four words: two of machine identifier (0 here), the time in seconds and one rand() value.
+void ReadMachineIdRecord(uint32_t record[4]);
+// A 32-digit lower-case hexadecimal id from ReadMachineIdRecord.
 void MakeGuid(str& guid);
 
 }  // namespace FW51

@@ -31,6 +31,12 @@
 namespace FW51 {
 namespace {
 
+std::string ComputerId() {
+  FW51::str id;
+  FW51::BuildComputerId(id);
+  return id.c_str();
+}
+
 // Points the standard error stream at a file while it lives.
 class StderrToFile {
  public:
@@ -177,13 +183,13 @@ TEST(PlatformDataTest, FormatTimeGivesLocalTimeUpTo63Bytes) {
   std::tm local{};
   localtime_r(&now, &local);
   const std::string year = std::to_string(local.tm_year + 1900);
-  const std::string got = TPlatformData::FormatTime("%Y").c_str();
+  const std::string got = TPlatformData::FormatLocalTime("%Y").c_str();
   // Around New Year the year may have moved on between the two readings.
   EXPECT_TRUE(got == year || got == std::to_string(local.tm_year + 1901)) << got;
-  EXPECT_EQ(std::string(TPlatformData::FormatTime("at %%").c_str()), "at %");
-  EXPECT_EQ(TPlatformData::FormatTime(std::string(63, 'x').c_str()).ByteLength(), 63);
-  EXPECT_TRUE(TPlatformData::FormatTime(std::string(64, 'x').c_str()).IsEmpty());
-  EXPECT_TRUE(TPlatformData::FormatTime(str()).IsEmpty());
+  EXPECT_EQ(std::string(TPlatformData::FormatLocalTime("at %%").c_str()), "at %");
+  EXPECT_EQ(TPlatformData::FormatLocalTime(std::string(63, 'x').c_str()).ByteLength(), 63);
+  EXPECT_TRUE(TPlatformData::FormatLocalTime(std::string(64, 'x').c_str()).IsEmpty());
+  EXPECT_TRUE(TPlatformData::FormatLocalTime(str()).IsEmpty());
 }
 
 // Sets LC_ALL and LANG for one test and puts them back.
@@ -304,21 +310,21 @@ TEST(DeviceIdTest, UnstorableIdLastsForTheProcess) {
 }
 
 TEST(DeviceIdTest, ComputerIdIsSixteenSymbolsOfTheDeviceId) {
-  const std::string id = TPlatformData::GetComputerId().c_str();
+  const std::string id = ComputerId();
   ASSERT_EQ(id.size(), 16u);
   EXPECT_EQ(id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ@#$*-_"), std::string::npos) << id;
-  EXPECT_EQ(std::string(TPlatformData::GetComputerId().c_str()), id);
+  EXPECT_EQ(ComputerId(), id);
   ASSERT_TRUE(kxtest::WriteFile(DeviceIdFile(), "00000000-0000-4000-8000-000000000000"));
-  const std::string zero = TPlatformData::GetComputerId().c_str();
+  const std::string zero = ComputerId();
   ASSERT_TRUE(kxtest::WriteFile(DeviceIdFile(), "00000000-0000-4000-8000-000000000001"));
-  const std::string one = TPlatformData::GetComputerId().c_str();
+  const std::string one = ComputerId();
   EXPECT_NE(zero, one);
   EXPECT_NE(zero, id);
 }
 
 TEST(DeviceIdTest, DeviceSettingsAreWritten) {
   TPlatform::ClearSettings();
-  TPlatformData::WriteDeviceSettings();
+  TPlatformData::SetDeviceSettings();
   const std::string id = TPlatformData::GetDeviceId().c_str();
   const auto setting = [](const char* name) {
     return std::string(TPlatform::GetSetting(name, "<absent>").c_str());
@@ -360,7 +366,7 @@ TEST(PlatformDataObjectTest, MakesTheFoldersAndKeepsTheServices) {
 TEST(PlatformDataObjectTest, SeedRecordHoldsTheTimeAndNoMachineId) {
   uint32_t record[4] = {1, 1, 1, 1};
   const uint32_t before = static_cast<uint32_t>(std::time(nullptr));
-  TPlatformData::GetSeedRecord(record);
+  ReadMachineIdRecord(record);
   EXPECT_EQ(record[0], 0u);
   EXPECT_EQ(record[1], 0u);
   EXPECT_GE(record[2], before);
@@ -395,10 +401,10 @@ TEST(DeviceKindTest, ATabletModelMakesATablet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
     TPlatform::SetSetting("device.model", c.model);
-    EXPECT_EQ(TPlatformData::GetDeviceKind(), c.kind);
+    EXPECT_EQ(TPlatformData::GetDeviceClass(), c.kind);
   }
   TPlatform::ClearSettings();
-  EXPECT_EQ(TPlatformData::GetDeviceKind(), TPlatformData::kDeviceKindPhone);
+  EXPECT_EQ(TPlatformData::GetDeviceClass(), TPlatformData::kDeviceClassPhone);
 }
 
 TEST(IgnoreInteractionTest, TheApplicationDelegateIgnoresInputAtOnce) {
