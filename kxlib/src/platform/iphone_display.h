@@ -10,6 +10,7 @@
 #include "core/kx_vector_list.h"
 #include "core/platform.h"
 #include "core/str.h"
+#include "platform/display.h"
 
 class TGLView;
 struct SDL_Cursor;
@@ -32,7 +33,7 @@ struct TScaledDisplayMode {
   int orientation = 2;
 };
 
-class TIPhoneDisplay {
+class TIPhoneDisplay : public TDisplay {
  public:
   // Display kinds of GetDisplayKind.
   static constexpr int kKindNormal = 0;
@@ -60,19 +61,20 @@ class TIPhoneDisplay {
   static void ReleaseGLContext();
 
   // Draws and shows a frame through the GL view; nothing without one.
-  void Present();
+  void Present() override;
   // Drops the touches that began before now (the GL view controller's); nothing without it.
-  void IgnoreTouchesPriorToNow();
+  void IgnoreTouchesPriorToNow() override;
 
   // Replaces the current mode's size, depth and flags, keeping scaling and orientation.
-  bool SetScreenMode(const FW51::TPlatform::TDisplayMode& mode);
+  bool SetScreenMode(const FW51::TPlatform::TDisplayMode& mode) override;
   // The current mode; its render size is the size of the display target.
-  const FW51::TPlatform::TDisplayMode* GetScreenMode() const { return &mMode.mode; }
+  const FW51::TPlatform::TDisplayMode* GetScreenMode() const override { return &mMode.mode; }
   // False for a mode without a size or without a GL view; true (no change) for the current one.
-  bool SetScaledDisplayMode(const TScaledDisplayMode& mode);
-  const TScaledDisplayMode* GetScaledDisplayMode() const { return &mMode; }
+  bool SetScaledDisplayMode(const TScaledDisplayMode& mode) override;
+  const TScaledDisplayMode* GetScaledDisplayMode() const override { return &mMode; }
   // The modes a desktop offers to choose from: none. A new list, owned by the caller.
-  std::unique_ptr<FW51::TKxVectorList<FW51::TPlatform::TDisplayMode>> GetDisplayModes() const;
+  std::unique_ptr<FW51::TKxVectorList<FW51::TPlatform::TDisplayMode>> GetDisplayModes()
+      const override;
 
   // 3 on a tablet with scaling kind 4; otherwise, with the setting "dualresolution" on, 1 for a
   // content scale below 2 and 2 from 2 up; otherwise 0.
@@ -94,19 +96,19 @@ class TIPhoneDisplay {
   static TScreenQuery SetScreenQuery(TScreenQuery query);
 
   // The GL view's window title.
-  void SetTitle(const FW51::str& title);
+  void SetTitle(const FW51::str& title) override;
   // The mouse cursor: the texture's pixels with the hot spot; null goes back to the arrow.
-  void SetCursor(const std::shared_ptr<FW51::TTexture>& texture, int hotX, int hotY);
-  void ShowCursor(bool show);
+  void SetCursor(const std::shared_ptr<FW51::TTexture>& texture, int hotX, int hotY) override;
+  void ShowCursor(bool show) override;
 
   // The render-view stack. Only the GL view is drawn to on this platform; another view is
   // pushed all the same, with a trace line. Popping an empty stack answers null.
-  void PushRenderView(TGLView* view);
-  TGLView* PopRenderView();
+  void PushRenderView(TGLView* view) override;
+  TGLView* PopRenderView() override;
 
  private:
   TIPhoneDisplay() = default;
-  ~TIPhoneDisplay();
+  ~TIPhoneDisplay() override;
 
   TScaledDisplayMode mMode;
   std::vector<TGLView*> mRenderViews;
