@@ -312,7 +312,9 @@ str TPlatform::GetClipboardText() const { return str(); }
 
 int TPlatform::SetClipboardText(const str&) { return 0; }
 
-str TPlatform::FormatTime(const str& format) const { return TPlatformData::FormatLocalTime(format); }
+str TPlatform::FormatTime(const str& format) const {
+  return TPlatformData::FormatLocalTime(format);
+}
 
 TPlatform::TDisplayMode TPlatform::GetScreenMode() const {
   const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();

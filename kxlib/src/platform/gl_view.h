@@ -2,7 +2,8 @@
 // The GL view: the window and its OpenGL ES 1.1 context. The engine draws the logical screen
 // into the view's framebuffer when the window's size differs from the screen's (before the
 // shell has laid the view out, or at the same size, into the window's own framebuffer 0), and
-// presenting shows that frame on the window scaled to fit with its aspect ratio kept. The hidden keyboard field is SDL's text input.
+// presenting shows that frame on the window scaled to fit with its aspect ratio kept. The
+// hidden keyboard field is SDL's text input.
 #include <cstdint>
 #include <memory>
 

@@ -375,14 +375,15 @@ void TPlatformData::SetKeyboardText(const str& text) {
 
 void TPlatformData::SetKeyboardType(int kind) {
   if (TGLView* view = TGLView::getInstance()) {
-    view->setKeyboardType(
-        KnownOr(kind, TGLView::kKeyboardNumberPad, TGLView::kKeyboardEmail, TGLView::kKeyboardPlain));
+    view->setKeyboardType(KnownOr(kind, TGLView::kKeyboardNumberPad, TGLView::kKeyboardEmail,
+                                  TGLView::kKeyboardPlain));
   }
 }
 
 void TPlatformData::SetKeyboardCapitalization(int kind) {
   if (TGLView* view = TGLView::getInstance()) {
-    view->setKeyboardAutoCapitalization(KnownOr(kind, kCapitalizeNone, kCapitalizeAll, kCapitalizeSentences));
+    view->setKeyboardAutoCapitalization(
+        KnownOr(kind, kCapitalizeNone, kCapitalizeAll, kCapitalizeSentences));
   }
 }
 

@@ -1,9 +1,9 @@
 #include "platform/platform_services.h"
 
+#include "core/platform.h"
 #include "platform/iphone_display.h"
 #include "platform/platform_data.h"
 #include "platform/url_opener.h"
-#include "core/platform.h"
 #include "windows/event.h"
 
 namespace FW51 {

@@ -32,8 +32,8 @@ void TSwipeWindow::PostChildrenInit(const TWindowStyle& style) {
   TWindow::PostChildrenInit(style);
   const auto decay = static_cast<float>(style.GetNumber(kKeyDecay, 0));
   constexpr float kNoLimit = std::numeric_limits<float>::max();
-  gesture = std::make_shared<TSwipePositionGesture>(this, GetParent(), decay,
-                                                    TVec2(kNoLimit, kNoLimit));
+  gesture =
+      std::make_shared<TSwipePositionGesture>(this, GetParent(), decay, TVec2(kNoLimit, kNoLimit));
 }
 
 }  // namespace FW51
