@@ -253,7 +253,7 @@ TPlatform::~TPlatform() {
     data->windowManager = nullptr;
     data->taskList.Clear();
   }
-  // The small-vector drawing is deleted here once it exists.
+  TKxMiniVecDraw::ReleaseInstance();
   TRenderer::DeleteInstance();
   delete TSoundManager::GetInstance();
   gInstance.store(nullptr);
@@ -314,6 +314,20 @@ int TPlatform::SetClipboardText(const str&) { return 0; }
 
 str TPlatform::FormatTime(const str& format) const {
   return TPlatformData::FormatLocalTime(format);
+}
+
+void TPlatform::OpenBrowser(const char* url) { TPlatformData::OpenBrowser(url); }
+
+void TPlatform::SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY) {
+  if (texture && !texture->IsLoaded()) texture->Load();
+  TPlatformData::SetCursor(texture, hotX, hotY);
+  if (data) data->cursor = texture;
+}
+
+void TPlatform::ShowCursor(bool show) { TPlatformData::ShowCursor(show ? 1 : 0); }
+
+void TPlatform::SetIgnoreInteraction(bool ignore) {
+  TPlatformData::SetIgnoreInteraction(ignore ? 1 : 0);
 }
 
 TPlatform::TDisplayMode TPlatform::GetScreenMode() const {

@@ -3,6 +3,7 @@
 // object and are reached through the class; the start-up step that fills them; and the platform
 // instance, made once by the shell, which initialises the engine and tears it down.
 #include <cstdint>
+#include <memory>
 
 #include "core/str.h"
 #include "windows/task_list.h"
@@ -15,6 +16,7 @@ class TAssetManager;
 class TPlatformData;
 class TStringTable;
 class TTask;
+class TTexture;
 class TWindowManager;
 
 class TPlatform {
@@ -106,6 +108,14 @@ class TPlatform {
   int SetClipboardText(const str& text);
   // The local time through strftime, at most 63 bytes.
   str FormatTime(const str& format) const;
+  // Opens the URL in the user's browser (the platform data's OpenBrowser).
+  void OpenBrowser(const char* url);
+  // The display's cursor becomes the texture (loaded first when it is not), with its hot spot;
+  // null keeps the cursor. The platform data keeps the texture.
+  void SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY);
+  void ShowCursor(bool show);
+  // True ignores touches and keys at once; false takes them again 0.2 s later.
+  void SetIgnoreInteraction(bool ignore);
   // The display's current mode; the unset mode when there is no display.
   TDisplayMode GetScreenMode() const;
   // The engine's side of a display mode change: the root window (a screen, made when there is

@@ -18,6 +18,7 @@
 #include "core/string_table.h"
 #include "platform/iphone_display.h"
 #include "platform/platform_data.h"
+#include "render/test_texture.h"
 #include "render/texture.h"
 #include "testing/gl_context.h"
 #include "testing/test_support.h"
@@ -430,6 +431,19 @@ TEST_F(PlatformTest, NoFlipCenterSettingSwitchesTheTextures) {
   TPlatform::SetSetting("noflipcenter", "1");
   auto platform = MakePlatform();
   EXPECT_TRUE(TTexture::IsNoFlipCenter());
+}
+
+TEST_F(PlatformTest, TheCursorTextureIsLoadedAndKeptByThePlatformData) {
+  auto platform = MakePlatform();
+  auto texture = testing::TTestTexture::Make(4, 4, "cursor");
+  texture->SetState(TAsset::kNotLoaded);
+  platform->SetCursor(texture, 1, 2);
+  EXPECT_EQ(texture->loads, 1);
+  EXPECT_EQ(platform->GetData()->cursor, texture);
+  // A null texture leaves the display's cursor but releases the one kept.
+  platform->SetCursor(nullptr, 0, 0);
+  EXPECT_EQ(platform->GetData()->cursor, nullptr);
+  EXPECT_EQ(texture.use_count(), 1);
 }
 
 TEST_F(PlatformTest, ScreenModeIsTheDisplays) {

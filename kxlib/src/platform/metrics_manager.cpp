@@ -9,6 +9,8 @@
 #include "core/format.h"
 #include "core/platform.h"
 #include "platform/platform_data.h"
+#include "windows/window_manager.h"
+#include "windows/window_script.h"
 
 using FW51::str;
 using FW51::TPlatform;
@@ -50,7 +52,9 @@ str Setting(const char* name, const str& fallback) { return TPlatform::GetSettin
 }  // namespace
 
 TMetricsManager::TMetricsManager(const str& metricsFile) : metricsFile(metricsFile) {
-  // The Lua functions are registered with the window manager's script here once it exists.
+  FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  FW51::TWindowScript* script = manager ? manager->GetScript() : nullptr;
+  if (script && script->GetLuaState()) RegisterLuaFunctions(script->GetLuaState());
   FW51::TFile file;
   if (file.Open(metricsFile, FW51::kFileModeRead)) LoadRecords(file, records);
 }

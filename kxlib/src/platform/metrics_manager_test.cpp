@@ -12,7 +12,8 @@
 #include "core/platform.h"
 #include "platform/platform_data.h"
 #include "testing/http_server.h"
-#include "windows/script.h"
+#include "windows/window_manager.h"
+#include "windows/window_script.h"
 
 namespace {
 
@@ -240,9 +241,11 @@ TEST_F(MetricsManagerTest, FlushingReplacesTheFileWholeOrDeletesIt) {
 
 TEST_F(MetricsManagerTest, ScriptsRecordFlushAndPost) {
   TPlatform::SetSetting("metricsurl", server.Url("/record").c_str());
+  // The manager's functions reach the screens' script.
+  FW51::TWindowManager windows;
+  FW51::TWindowScript script;
+  windows.SetScript(&script);
   TMetricsManager manager("user:metrics.dat");
-  FW51::TScript script;
-  manager.RegisterLuaFunctions(script.GetLuaState());
   script.DoLuaString("RecordMetric('level \"2\"', { score = 12 }) FlushMetrics() PostMetrics()");
   ASSERT_EQ(manager.GetRecords().size(), 1u);
   const std::string record = manager.GetRecords()[0].c_str();
@@ -251,6 +254,7 @@ TEST_F(MetricsManagerTest, ScriptsRecordFlushAndPost) {
   FinishPost(manager);
   EXPECT_EQ(server.Requests().size(), 1u);
   EXPECT_TRUE(manager.GetRecords().empty());
+  windows.SetScript(nullptr);
 }
 
 TEST_F(MetricsManagerTest, WithoutAPlatformThereIsNoManager) {

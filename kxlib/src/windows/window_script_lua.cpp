@@ -104,8 +104,7 @@ bool StringToClipboard(const str& text) {
 }
 
 void IgnoreInputEvents(bool ignore) {
-  // The platform shell's interaction switch (SetIgnoreInteraction) goes here once it exists.
-  (void)ignore;
+  if (TPlatform* platform = TPlatform::GetInstance()) platform->SetIgnoreInteraction(ignore);
 }
 
 void DoPopModal(const str& nameOrId) {
