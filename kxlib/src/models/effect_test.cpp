@@ -1,12 +1,12 @@
 #include "models/effect.h"
 
-#include <GLES/gl.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "models/3d_effect.h"
 #include "render/draw_cache.h"
+#include "render/gl_functions.h"
 #include "render/gl_state.h"
 #include "render/gles_render_device.h"
 #include "render/renderer.h"
@@ -215,26 +215,31 @@ TEST_F(EffectApplyTest, ThreeDEffectLightsItsOwnFirstThenTheScenes) {
                        lightWith(0.8f, true)};
   EXPECT_TRUE(effect.Apply(mDevice, mData));
 
+  // The engine's GL table has no light query: the context's own entry point reads it back.
+  const auto getLightfv =
+      reinterpret_cast<decltype(&::glGetLightfv)>(kxtest::GLProcAddress("glGetLightfv"));
+  ASSERT_NE(getLightfv, nullptr);
+  const TGLFunctions& gl = GL();
   const float expected[4] = {0.1f, 0.3f, 0.5f, 0.7f};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_TRUE(glIsEnabled(GL_LIGHT0 + i));
+    EXPECT_TRUE(gl.glIsEnabled(GL_LIGHT0 + i));
     GLfloat diffuse[4] = {};
-    glGetLightfv(GL_LIGHT0 + i, GL_DIFFUSE, diffuse);
+    getLightfv(GL_LIGHT0 + i, GL_DIFFUSE, diffuse);
     EXPECT_FLOAT_EQ(diffuse[0], expected[i]);
   }
 
   // Without an ambient colour of its own the renderer's default is used.
   GLfloat ambient[4] = {};
-  glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  gl.glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
   EXPECT_FLOAT_EQ(ambient[3], -1.0f);
   effect.SetOwnAmbient(true);
   effect.SetAmbientColor(TColor(0.25f, 0.5f, 0.75f, 1));
   effect.Apply(mDevice, mData);
-  glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  gl.glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
   EXPECT_FLOAT_EQ(ambient[1], 0.5f);
   GLint shade = 0;
-  glGetIntegerv(GL_SHADE_MODEL, &shade);
+  gl.glGetIntegerv(GL_SHADE_MODEL, &shade);
   EXPECT_EQ(shade, GL_SMOOTH);
 }
 
