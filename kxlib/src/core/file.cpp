@@ -717,6 +717,26 @@ bool DeleteFolder(str path) {
   return removed;
 }
 
+str PrepareWritePath(str path) {
+  TFileEntry entry;
+  {
+    TLock lock(FS().mapMutex);
+    if (!IsWritablePath(path) || !Resolve(path, 0, entry) || entry.kind != TFileKind::kDisk) {
+      return str();
+    }
+  }
+  const std::string native = ToStd(entry.native);
+  std::string root;
+  std::string rest;
+  bool writable = false;
+  {
+    TLock lock(FS().mapMutex);
+    writable = SplitWritable(native, root, rest);
+  }
+  if (!writable || !CreateFoldersFor(root, rest)) return str();
+  return entry.native;
+}
+
 bool RenameFile(str from, str to) {
   TLock lock(FS().mapMutex);
   TFileEntry source;

@@ -137,6 +137,9 @@ void SetFirstPeek(bool on);
 bool IsWritablePath(str path);
 
 bool DeleteFile(str path);
+// The native path of a writable path, with the folders it needs made; "" when the path is not
+// writable or a folder cannot be made. The file itself is neither made nor opened.
+str PrepareWritePath(str path);
 // Removes the folder and everything in it, depth first, without following links: each removed
 // path goes to the standard output, each failed removal to the trace. False when any failed.
 bool DeleteFolder(str path);

@@ -1,0 +1,138 @@
+#include "core/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "core/file.h"
+#include "testing/test_support.h"
+
+namespace FW51 {
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0);
+  return info.st_mode & 07777;
+}
+
+// Every name in the folder, so a test can see that no temporary file stayed.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(AtomicFile, WritesNewFilesWithTheModeAndKeepsTheModeOfReplacedOnes) {
+  const std::string path = kxtest::UserDir() + "/save.dat";
+  ASSERT_TRUE(WriteFileAtomically(path, "first", 0600));
+  std::string bytes;
+  ASSERT_TRUE(kxtest::ReadFile(path, bytes));
+  EXPECT_EQ(bytes, "first");
+  EXPECT_EQ(ModeOf(path), 0600u);
+
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(WriteFileAtomically(path, std::string_view("", 0)));
+  ASSERT_TRUE(kxtest::ReadFile(path, bytes));
+  EXPECT_EQ(bytes, "");
+  EXPECT_EQ(ModeOf(path), 0640u);
+  EXPECT_EQ(Names(kxtest::UserDir()), std::vector<std::string>{"save.dat"});
+}
+
+// Writes past the limit fail (EFBIG) for the whole process while it lives, even for root.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &mSaved);
+    mHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, mSaved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &mSaved);
+    std::signal(SIGXFSZ, mHandler);
+  }
+
+ private:
+  rlimit mSaved{};
+  void (*mHandler)(int) = nullptr;
+};
+
+TEST(AtomicFile, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+  const std::string path = kxtest::UserDir() + "/save.dat";
+  ASSERT_TRUE(WriteFileAtomically(path, "old"));
+  {
+    FileSizeLimit limit(8);
+    EXPECT_FALSE(WriteFileAtomically(path, std::string(64, 'n')));
+  }
+  std::string bytes;
+  ASSERT_TRUE(kxtest::ReadFile(path, bytes));
+  EXPECT_EQ(bytes, "old");
+  EXPECT_EQ(Names(kxtest::UserDir()), std::vector<std::string>{"save.dat"});
+
+  EXPECT_FALSE(WriteFileAtomically(kxtest::UserDir() + "/missing/save.dat", "x"));
+  EXPECT_FALSE(WriteFileAtomically(kxtest::UserDir() + "/", "x"));
+}
+
+TEST(AtomicFile, VirtualPathsMakeTheirFoldersAndOnlyWritableRootsAreWritten) {
+  SetFolderRoots(kxtest::UserDir().c_str(), kxtest::CommonDir().c_str(), "",
+                 kxtest::CacheDir().c_str());
+  ASSERT_TRUE(WriteFileAtomically(str("user:a/b/save.dat"), "bytes"));
+  std::string bytes;
+  ASSERT_TRUE(kxtest::ReadFile(kxtest::UserDir() + "/a/b/save.dat", bytes));
+  EXPECT_EQ(bytes, "bytes");
+  EXPECT_TRUE(FileExists("user:a/b/save.dat"));
+
+  EXPECT_FALSE(WriteFileAtomically(str("common:save.dat"), "x"));
+  EXPECT_FALSE(WriteFileAtomically(str("user:../escape.dat"), "x"));
+  EXPECT_FALSE(fs::exists(kxtest::CommonDir() + "/save.dat"));
+  SetFolderRoots("", "", "", "");
+}
+
+TEST(AtomicFile, ConcurrentWritersLeaveOneWholeFileForEveryReader) {
+  const std::string path = kxtest::UserDir() + "/shared.dat";
+  const std::string a(64 * 1024, 'a');
+  const std::string b(96 * 1024, 'b');
+  ASSERT_TRUE(WriteFileAtomically(path, a));
+  std::atomic<bool> stop{false};
+  std::atomic<int> torn{0};
+  std::thread reader([&] {
+    while (!stop) {
+      std::string bytes;
+      if (!kxtest::ReadFile(path, bytes) || (bytes != a && bytes != b)) ++torn;
+    }
+  });
+  auto writer = [&](const std::string& bytes) {
+    for (int i = 0; i < 100; ++i) EXPECT_TRUE(WriteFileAtomically(path, bytes));
+  };
+  std::thread first(writer, a);
+  std::thread second(writer, b);
+  first.join();
+  second.join();
+  stop = true;
+  reader.join();
+  EXPECT_EQ(torn.load(), 0);
+  EXPECT_EQ(Names(kxtest::UserDir()), std::vector<std::string>{"shared.dat"});
+}
+
+TEST(AtomicFile, LeftoverNamesAreRecognised) {
+  EXPECT_TRUE(IsAtomicWriteLeftover(".prefs.dat.tmp-a1B2c3"));
+  EXPECT_FALSE(IsAtomicWriteLeftover("prefs.dat"));
+  EXPECT_FALSE(IsAtomicWriteLeftover(".prefs.dat"));
+  EXPECT_FALSE(IsAtomicWriteLeftover("prefs.dat.tmp-a1B2c3"));
+  EXPECT_FALSE(IsAtomicWriteLeftover(".tmp-abcdef"));
+}
+
+}  // namespace
+}  // namespace FW51
