@@ -26,6 +26,7 @@
 #include "core/color.h"
 #include "core/file.h"
 #include "core/platform.h"
+#include "platform/engine_platform.h"
 #include "core/rect.h"
 #include "core/vec.h"
 #include "platform/app_delegate.h"
@@ -273,7 +274,7 @@ int main(int argc, char** argv) {
     return Usage();
   }
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  FW51::TPlatform::StartUp();
+  FW51::TEnginePlatform::StartUp();
   // A 2D scene needs no depth buffer: both programs run without one (LÖVE's default; the
   // engine's setting), since a bound depth buffer alone costs llvmpipe about a tenth here.
   FW51::TPlatform::SetSetting("DepthBufferDisable", "1");

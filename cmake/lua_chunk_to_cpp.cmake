@@ -16,7 +16,7 @@ endwhile()
 
 file(WRITE ${HEADER} "// Generated from ${CHUNK_NAME} by cmake/lua_chunks.cmake. Do not edit.
 #pragma once
-#include \"core/lua_chunk.h\"
+#include \"script/lua_chunk.h\"
 
 namespace FW51::lua_chunks {
 extern const TLuaChunk ${ID};

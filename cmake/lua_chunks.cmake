@@ -1,7 +1,7 @@
 # kx_add_lua_chunk(<target> <name> <source.lua>)
 # Compiles a built-in Lua library with luac5.1 at build time and adds it to <target> as a byte
 # array: the generated header "lua_chunks/<name>.h" declares FW51::lua_chunks::<name>, a
-# TLuaChunk (core/lua_chunk.h) whose chunk name is the source's file name.
+# TLuaChunk (script/lua_chunk.h) whose chunk name is the source's file name.
 # luac runs in the source's folder so that the compiled chunk names the file without its path.
 set(KX_LUA_CHUNK_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/lua_chunk_to_cpp.cmake)
 

@@ -10,11 +10,11 @@
 
 #include "core/asset_manager.h"
 #include "core/file.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sprites/2d_animation_instance.h"
 #include "sprites/animated_texture.h"
 #include "sprites/key_framed_animation.h"
-#include "windows/clock.h"
+#include "script/clock.h"
 
 namespace animation_fuzz {
 
@@ -37,7 +37,7 @@ inline void Play(const std::shared_ptr<FW51::TKeyFramedAnimation>& timeline) {
 
 inline int ReadAndPlay(const uint8_t* data, size_t size, const char* name,
                        bool (*read)(FW51::TAnimatedTexture&, const FW51::str&)) {
-  static FW51::TPlatformData::TDebugOutHook quiet([](std::string_view) {});
+  static FW51::TSystem::TDebugOutHook quiet([](std::string_view) {});
   // Switches to "file<timeline>" find textures through the asset cache, as in the game.
   static FW51::TAssetManager manager;
   FW51::TAssetManager::SetInstance(&manager);

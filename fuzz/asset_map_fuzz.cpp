@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/file.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 using namespace FW51;
 
@@ -20,7 +20,7 @@ constexpr const char kMapName[] = "asset_map.json";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 16)) return 0;
-  static TPlatformData::TDebugOutHook quiet([](std::string_view) {});
+  static TSystem::TDebugOutHook quiet([](std::string_view) {});
   SetAssetRoot(kAssetRoot);
   ClearFileMap();
   AddMemoryFile(kMapName, data, static_cast<unsigned>(size));

@@ -27,7 +27,7 @@
 #include "core/file.h"
 #include "core/platform.h"
 #include "platform/metrics_manager.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "platform/post_settings.h"
 #include "platform/simple_http.h"
 #include "platform/url_connection.h"
@@ -134,7 +134,7 @@ void Setup() {
   std::filesystem::create_directories(root + "/user", ec);
   std::filesystem::create_directories(root + "/cache", ec);
   SetFolderRoots((root + "/user").c_str(), "", "", (root + "/cache").c_str());
-  static TPlatformData::TDebugOutHook quiet([](std::string_view) {});
+  static TSystem::TDebugOutHook quiet([](std::string_view) {});
 }
 
 int Wait(TSimpleHttp& client) {

@@ -7,15 +7,15 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/platform_data.h"
-#include "windows/lua_table.h"
+#include "core/system.h"
+#include "script/lua_table.h"
 
 using namespace FW51;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 65536) return 0;
   // Unreadable texts are traced; the lines are not wanted here.
-  const TPlatformData::TDebugOutHook quiet([](std::string_view) {});
+  const TSystem::TDebugOutHook quiet([](std::string_view) {});
   const str text(reinterpret_cast<const char*>(data), static_cast<int>(size));
 
   lua_State* state = luaL_newstate();

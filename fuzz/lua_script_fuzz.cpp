@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/file.h"
-#include "windows/lua_loaders.h"
+#include "script/lua_loaders.h"
 
 namespace {
 

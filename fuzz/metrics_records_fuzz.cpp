@@ -6,7 +6,7 @@
 
 #include "core/file.h"
 #include "platform/metrics_manager.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 using namespace FW51;
 
@@ -18,7 +18,7 @@ constexpr const char* kRecordsFile = "user:metrics.dat";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 16)) return 0;
-  static TPlatformData::TDebugOutHook quiet([](std::string_view) {});
+  static TSystem::TDebugOutHook quiet([](std::string_view) {});
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   AddMemoryFile(kRecordsFile, bytes.data(), static_cast<unsigned>(bytes.size()));
   {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "core/file.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/pal_mask.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const FW51::TPlatformData::TDebugOutHook quiet([](std::string_view) {});
+  static const FW51::TSystem::TDebugOutHook quiet([](std::string_view) {});
   if (size < 2) return 0;
   const int width = data[0] % 64 + 1;
   const int height = data[1] % 64 + 1;

@@ -7,7 +7,7 @@
 
 #include "core/file.h"
 #include "core/xml_document.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "platform/post_settings.h"
 
 using namespace FW51;
@@ -20,7 +20,7 @@ constexpr const char* kReplyFile = "user:postsettings.xml";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 16)) return 0;
-  static TPlatformData::TDebugOutHook quiet([](std::string_view) {});
+  static TSystem::TDebugOutHook quiet([](std::string_view) {});
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   AddMemoryFile(kReplyFile, bytes.data(), static_cast<unsigned>(bytes.size()));
   (void)IsPostMetricsDisabled();

@@ -14,7 +14,7 @@
 #include "core/file.h"
 #include "core/platform.h"
 #include "core/prefs.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 namespace prefs_fuzz {
 
@@ -43,7 +43,7 @@ inline std::string UserFolder() {
     if (!mkdtemp(gRoot)) std::abort();
     std::atexit(RemoveScratch);
     FW51::SetFolderRoots(gRoot, "", "", "");
-    static FW51::TPlatformData::TDebugOutHook quiet([](std::string_view) {});
+    static FW51::TSystem::TDebugOutHook quiet([](std::string_view) {});
   }
   return gRoot;
 }

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "fuzz/pvr_fuzz_support.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const FW51::TPlatformData::TDebugOutHook quiet([](std::string_view) {});
+  static const FW51::TSystem::TDebugOutHook quiet([](std::string_view) {});
   const std::vector<uint8_t> archive(data, data + size);
   std::vector<uint8_t> entry;
   if (FW51::ExtractArchiveEntryFromMemory(archive, "input.pvr", entry)) FuzzPVRBytes(entry);

@@ -4,10 +4,10 @@
 
 #include "core/file.h"
 #include "fuzz/pvr_fuzz_support.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const FW51::TPlatformData::TDebugOutHook quiet([](std::string_view) {});
+  static const FW51::TSystem::TDebugOutHook quiet([](std::string_view) {});
   FW51::AddMemoryFile("fuzz/input.pvr", data, static_cast<unsigned>(size));
   FuzzPVRBytes(FW51::ReadPVRFile("fuzz/input.pvr"));
   FW51::AddMemoryFile("fuzz/input.pvr", nullptr, 0);

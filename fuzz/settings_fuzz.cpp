@@ -15,8 +15,9 @@
 
 #include "core/file.h"
 #include "core/platform.h"
+#include "platform/engine_platform.h"
 #include "platform/analytics_game_state_handler.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 using namespace FW51;
 
@@ -51,7 +52,7 @@ const char* Setup() {
   if (ec) std::abort();
   setenv("KX_ASSET_DIR", (root + "/assets").c_str(), 1);
   SetFolderRoots((root + "/user").c_str(), "", "", "");
-  static TPlatformData::TDebugOutHook quiet([](std::string_view) {});
+  static TSystem::TDebugOutHook quiet([](std::string_view) {});
   return gRoot;
 }
 
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The resource folder is current while the game runs; libFuzzer's own paths may be relative.
   char previous[4096];
   if (!getcwd(previous, sizeof previous) || chdir(root.c_str()) != 0) std::abort();
-  TPlatform::StartUp();
+  TEnginePlatform::StartUp();
   if (chdir(previous) != 0) std::abort();
   const str cheatMode = TPlatform::GetSetting("cheatmode", "0");
   if (cheatMode != str("0") && cheatMode != str("1")) __builtin_trap();

@@ -8,7 +8,7 @@
 #include "core/file.h"
 #include "core/string_table.h"
 #include "core/zxml.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 using namespace FW51;
 
@@ -25,7 +25,7 @@ void Check(const str& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 16)) return 0;
-  static TPlatformData::TDebugOutHook quiet([](std::string_view) {});
+  static TSystem::TDebugOutHook quiet([](std::string_view) {});
   const std::string bytes(reinterpret_cast<const char*>(data), size);
 
   AddMemoryFile(kPlainName, bytes.data(), static_cast<unsigned>(bytes.size()));

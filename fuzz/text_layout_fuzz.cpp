@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sprites/font_cache.h"
 #include "sprites/kx_mini_vec_draw.h"
 #include "sprites/test_vec_font.h"
@@ -21,7 +21,7 @@ constexpr size_t kMaxText = 600;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static TPlatformData::TDebugOutHook quiet([](std::string_view) {});
+  static TSystem::TDebugOutHook quiet([](std::string_view) {});
   if (size < 4) return 0;
   const int width = data[0] * 2;
   const int height = data[1];

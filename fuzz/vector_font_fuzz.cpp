@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sprites/kx_mini_vec_draw.h"
 #include "sprites/test_vec_font.h"
 #include "sprites/vec_font.h"
@@ -23,7 +23,7 @@ constexpr int kMaxDrawnGlyphs = 64;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static TPlatformData::TDebugOutHook quiet([](std::string_view) {});
+  static TSystem::TDebugOutHook quiet([](std::string_view) {});
   TVecFont font(std::vector<uint8_t>(data, data + size));
   const int count = font.GetGlyphCount();
   if (count > 0 && size < static_cast<size_t>(TVecFont::kHeaderSize + count * TVecFont::kRecordSize)) {

@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "core/file.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/webp_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const FW51::TPlatformData::TDebugOutHook quiet([](std::string_view) {});
+  static const FW51::TSystem::TDebugOutHook quiet([](std::string_view) {});
   FW51::AddMemoryFile("fuzz/input.wbp", data, static_cast<unsigned>(size));
   for (bool sixteenBit : {false, true}) {
     FW51::TWebPImage image;

@@ -14,7 +14,7 @@
 #include "core/xml_document.h"
 #include "core/xml_node.h"
 #include "core/zxml.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 using namespace FW51;
 
@@ -48,7 +48,7 @@ void Walk(TXmlNode& node) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 16)) return 0;
   // Trace lines (from the small tree) are not what is tested.
-  static TPlatformData::TDebugOutHook quiet([](std::string_view) {});
+  static TSystem::TDebugOutHook quiet([](std::string_view) {});
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const bool isContainer = IsZxml(bytes.data(), bytes.size());
 

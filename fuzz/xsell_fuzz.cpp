@@ -7,7 +7,7 @@
 
 #include "core/file.h"
 #include "core/xml_document.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "windows/xsell_window.h"
 
 using namespace FW51;
@@ -57,7 +57,7 @@ TWindow* Part(TWindow* parent, const std::string& name, int x, int y) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 16)) return 0;
-  static TPlatformData::TDebugOutHook quiet([](std::string_view) {});
+  static TSystem::TDebugOutHook quiet([](std::string_view) {});
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   AddMemoryFile(kPageFile, bytes.data(), static_cast<unsigned>(bytes.size()));
 

@@ -1,8 +1,8 @@
 #include "game/app/engine_host.h"
 
 #include "core/platform.h"
+#include "platform/engine_platform.h"
 #include "platform/iphone_display.h"
-#include "platform/platform_data.h"
 #include "platform/platform_main.h"
 #include "platform/platform_services.h"
 #include "windows/event.h"
@@ -13,7 +13,7 @@ using FW51::TPlatform;
 using FW51::TWindowManager;
 
 int TEngineHost::Main(int argc, char** argv) {
-  TPlatform::StartUp();
+  FW51::TEnginePlatform::StartUp();
   return FW51::PlatformMain(argc, argv, &Init, &HandleEvent, &Draw, &Update, &Notify, 1);
 }
 

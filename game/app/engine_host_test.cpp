@@ -1,6 +1,7 @@
 // The engine host on the content bundle, headless: start-up in stages, the frame loop, the first
 // screen drawn, a mouse press and release on its Quit button, and the exit it asks for.
 #include "game/app/engine_host.h"
+#include "core/system.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "platform/engine_platform.h"
 #include "platform/gl_view.h"
 #include "platform/platform_main.h"
 #include "testing/gl_context.h"
@@ -119,10 +121,10 @@ TEST(EngineHost, RunsTheFirstScreenAndQuitsFromItsButton) {
   std::vector<std::string> errors;
   int status = -1;
   {
-    FW51::TPlatformData::TDebugOutHook hook([&](std::string_view line) {
+    FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
       if (line.find("ERROR") != std::string_view::npos) errors.emplace_back(line);
     });
-    TPlatform::StartUp();
+    FW51::TEnginePlatform::StartUp();
     std::string program = "nelotable";
     char* argv[] = {program.data()};
     status =

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/engine_platform.h"
 #include "testing/test_support.h"
 
 namespace fs = std::filesystem;
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
   // the process at exit (its tracer has crashed on one under load).
   setenv("LP_NUM_THREADS", "0", 1);
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+  // What the engine's start-up registers: asset loaders, the image texture maker, sound sources.
+  FW51::TEnginePlatform::RegisterSubsystems();
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new kxtest::FolderListener);
   return RUN_ALL_TESTS();

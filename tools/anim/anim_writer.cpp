@@ -12,7 +12,6 @@
 
 #include "core/file.h"
 #include "core/platform.h"
-#include "platform/platform_data.h"
 #include "sprites/animated_texture.h"
 #include "sprites/animation_file.h"
 #include "sprites/key_framed_animation.h"

@@ -26,6 +26,8 @@ void TAsset::Restore() {}
 
 bool TAsset::DoLoad() { return false; }
 
+std::shared_ptr<TAsset> TAsset::GetSubAsset(const str&) { return nullptr; }
+
 void TAsset::Load() { Reload(true); }
 
 void TAsset::Reload(bool doLoad) {

@@ -31,6 +31,10 @@ class TAsset : public std::enable_shared_from_this<TAsset> {
   virtual void Restore();
   // Loads the data; true on success. Called through the asset manager's LoadHook.
   virtual bool DoLoad();
+  // Model containers hold named objects, asked for as "file<object>": HasSubAssets tells them
+  // from every other asset, GetSubAsset answers the object of a sub-object part (or null).
+  virtual bool HasSubAssets() const { return false; }
+  virtual std::shared_ptr<TAsset> GetSubAsset(const str& subObject);
 
   // The class id of TAsset: the address of this function.
   static const void* ClassId();

@@ -8,10 +8,7 @@
 #include "core/file.h"
 #include "core/format.h"
 #include "core/mutex.h"
-#include "models/container_file.h"
-#include "platform/platform_data.h"
-#include "sound/sound.h"
-#include "sprites/animated_texture.h"
+#include "core/system.h"
 
 namespace FW51 {
 namespace {
@@ -44,25 +41,10 @@ class TAssetLock {
   TAssetLock& operator=(const TAssetLock&) = delete;
 };
 
-std::shared_ptr<TAsset> LoadAnimatedTexture(const str& fileName) {
-  return TAnimatedTexture::Get(fileName, false);
-}
-
-std::shared_ptr<TAsset> LoadSound(const str& fileName) { return TSound::Get(fileName, false); }
-
-std::shared_ptr<TAsset> LoadContainer(const str& fileName) {
-  return TContainerFile::Load(fileName, false);
-}
-
-// Extension -> loader. Textures, compiled scripts and tile atlases add their rows when their
-// subsystems register.
+// Extension -> loader. Each subsystem adds the rows of its kinds when the engine starts.
 struct TLoaderTable {
   std::mutex mutex;
-  std::map<str, TAssetManager::TLoader> loaders{
-      {"xml", LoadAnimatedTexture}, {"anm", LoadAnimatedTexture}, {"ani", LoadAnimatedTexture},
-      {"ogg", LoadSound},           {"spx", LoadSound},           {"caf", LoadSound},
-      {"f3d", LoadContainer},       {"dae", LoadContainer},
-  };
+  std::map<str, TAssetManager::TLoader> loaders;
 };
 
 TLoaderTable& Loaders() {
@@ -154,7 +136,7 @@ std::shared_ptr<TAsset> TAssetManager::LoadAsset(const str& name, bool doLoad, b
 
   const str fileName = ResolveAssetFile(baseName);
   if (fileName.IsEmpty()) {
-    if (!quiet) TPlatformData::DebugOut(Format(kFailedToFind, name));
+    if (!quiet) TSystem::DebugOut(Format(kFailedToFind, name));
     return nullptr;
   }
   TLoader loader = FindLoader(ExtensionOf(fileName));
@@ -170,11 +152,11 @@ std::shared_ptr<TAsset> TAssetManager::LoadAsset(const str& name, bool doLoad, b
   // The container goes under the request without its sub-object part: the full request is
   // the name of the object itself, which the container registers when it reads its file.
   AddAsset(baseName + options, asset, true);
-  if (!asset->IsKindOf(TContainerFile::ClassId())) {
-    if (!quiet) TPlatformData::DebugOut(Format(kNoSubObjects, fileName, subObject));
+  if (!asset->HasSubAssets()) {
+    if (!quiet) TSystem::DebugOut(Format(kNoSubObjects, fileName, subObject));
     return nullptr;
   }
-  return std::static_pointer_cast<TContainerFile>(asset)->GetSubAsset(subObject);
+  return asset->GetSubAsset(subObject);
 }
 
 std::shared_ptr<TAsset> TAssetManager::GetAsset(const str& name) const {

@@ -11,10 +11,7 @@
 #include <vector>
 
 #include "core/file.h"
-#include "models/container_file.h"
-#include "platform/platform_data.h"
-#include "sound/sound.h"
-#include "sprites/animated_texture.h"
+#include "core/system.h"
 #include "testing/test_support.h"
 
 namespace FW51 {
@@ -88,18 +85,17 @@ class AssetManagerTest : public testing::Test {
   }
 
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
+  TSystem::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
   TAssetManager manager;
 };
 
 TEST_F(AssetManagerTest, NameWithoutExtensionPrefersXml) {
+  TLoaderOverride loaders{"xml", "png"};
   MakeFiles({"hero.png", "hero.xml"});
   std::shared_ptr<TAsset> asset = manager.LoadAsset("hero", false, false);
   ASSERT_NE(asset, nullptr);
-  ASSERT_TRUE(asset->IsKindOf(TAnimatedTexture::ClassId()));
-  EXPECT_EQ(std::static_pointer_cast<TAnimatedTexture>(asset)->GetName(), str("hero.xml"));
+  EXPECT_EQ(gLoaderCalls, std::vector<std::string>{"hero.xml"});
   EXPECT_EQ(manager.GetAsset("hero"), asset);
-  EXPECT_EQ(manager.GetAsset("hero.xml"), asset);
   EXPECT_EQ(TAssetManager::ResolveAssetFile("hero"), str("hero.xml"));
 }
 
@@ -198,13 +194,15 @@ TEST_F(AssetManagerTest, DoLoadLoadsNewAndCachedAssetsOnce) {
 }
 
 TEST_F(AssetManagerTest, FreshAssetIsLoadedWhenAsked) {
-  MakeFiles({"boom.ogg"});
-  std::shared_ptr<TAsset> sound = manager.LoadAsset("boom", true, false);
-  ASSERT_NE(sound, nullptr);
-  EXPECT_TRUE(sound->IsKindOf(TSound::ClassId()));
-  // No sound data source reads the file, so the load fails and says so.
-  EXPECT_EQ(sound->GetState(), TAsset::kLoadFailed);
-  EXPECT_EQ(lines, std::vector<std::string>{"TSound Loader: No valid sound file found: boom.ogg"});
+  TLoaderOverride loaders{"ogg"};
+  MakeFiles({"boom.ogg", "bang.ogg"});
+  std::shared_ptr<TAsset> fresh = manager.LoadAsset("boom", true, false);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->GetState(), TAsset::kLoaded);
+  // Without doLoad the asset stays as the loader made it.
+  std::shared_ptr<TAsset> lazy = manager.LoadAsset("bang", false, false);
+  ASSERT_NE(lazy, nullptr);
+  EXPECT_EQ(lazy->GetState(), TAsset::kNotLoaded);
 }
 
 TEST_F(AssetManagerTest, AliasRules) {
@@ -297,19 +295,37 @@ TEST_F(AssetManagerTest, DestructorReleasesAndUnregisters) {
   EXPECT_EQ(TAssetManager::GetInstance(), nullptr);
 }
 
+// A container asset holding one object, "Body".
+class TTestContainer : public TAsset {
+ public:
+  bool HasSubAssets() const override { return true; }
+  std::shared_ptr<TAsset> GetSubAsset(const str& subObject) override {
+    requests.emplace_back(subObject.c_str());
+    return subObject == str("<Body>") ? body : nullptr;
+  }
+  std::shared_ptr<TAsset> body = std::make_shared<TAsset>();
+  std::vector<std::string> requests;
+};
+
+std::shared_ptr<TTestContainer> gContainer;
+
+std::shared_ptr<TAsset> ContainerLoader(const str&) { return gContainer; }
+
 TEST_F(AssetManagerTest, SubObjectOfAModelContainer) {
+  const TAssetManager::TLoader saved = TAssetManager::FindLoader("dae");
+  TAssetManager::RegisterLoader("dae", ContainerLoader);
+  gContainer = std::make_shared<TTestContainer>();
   MakeFiles({"models/chef.dae"});
-  std::shared_ptr<TContainerFile> container = TContainerFile::Load("models/chef.dae", false);
-  ASSERT_NE(container, nullptr);
-  // The container has no reader yet, so it holds no objects.
-  EXPECT_EQ(manager.LoadAsset("models/chef<Body>", false, false), nullptr);
-  EXPECT_EQ(manager.GetAsset("models/chef"), container);
-  // A later request asks the container again rather than answering it for the object.
+  EXPECT_EQ(manager.LoadAsset("models/chef<Body>", false, false), gContainer->body);
+  EXPECT_EQ(manager.LoadAsset("models/chef<Arm>", false, false), nullptr);
+  // The container goes under the name without the sub-object; a later request asks it again
+  // rather than answering the container for the object.
+  EXPECT_EQ(manager.GetAsset("models/chef"), gContainer);
   EXPECT_EQ(manager.GetAsset("models/chef<Body>"), nullptr);
-  EXPECT_EQ(container->GetState(), TAsset::kLoadFailed);
-  ASSERT_EQ(lines.size(), 1u);  // the container's read failure, once
-  EXPECT_EQ(manager.LoadAsset("models/chef<Body>", false, false), nullptr);
-  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(gContainer->requests, (std::vector<std::string>{"<Body>", "<Arm>"}));
+  EXPECT_TRUE(lines.empty());
+  TAssetManager::RegisterLoader("dae", saved);
+  gContainer.reset();
 }
 
 TEST_F(AssetManagerTest, SubObjectOfAnotherAssetIsRefused) {
@@ -331,10 +347,6 @@ TEST_F(AssetManagerTest, LoaderRegistration) {
   EXPECT_EQ(TAssetManager::FindLoader("QQQ"), nullptr);
   TAssetManager::RegisterLoader("qqq", nullptr);
   EXPECT_EQ(TAssetManager::FindLoader("qqq"), nullptr);
-  // The rows of the animation, sound and model classes are there from the start.
-  for (const char* extension : {"xml", "anm", "ani", "ogg", "spx", "caf", "f3d", "dae"}) {
-    EXPECT_NE(TAssetManager::FindLoader(extension), nullptr) << extension;
-  }
 }
 
 TEST_F(AssetManagerTest, CacheIsSharedBetweenThreads) {

@@ -2,7 +2,7 @@
 
 #include "core/asset_manager.h"
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 namespace FW51 {
 namespace {
@@ -30,7 +30,7 @@ void TAssetMap::AddAsset(const str& name, const std::shared_ptr<TAsset>& asset, 
   if (loaded) {
     mAssets[key] = std::move(loaded);
   } else if (!quiet) {
-    TPlatformData::DebugOut(Format(kErrorLoading, key));
+    TSystem::DebugOut(Format(kErrorLoading, key));
   }
 }
 

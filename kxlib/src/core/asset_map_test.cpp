@@ -9,7 +9,7 @@
 
 #include "core/asset_manager.h"
 #include "core/file.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "testing/test_support.h"
 
 namespace FW51 {
@@ -21,7 +21,7 @@ class AssetMapTest : public testing::Test {
   void TearDown() override { ClearFileMap(); }
 
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
+  TSystem::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
   TAssetManager manager;
 };
 

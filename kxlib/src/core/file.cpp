@@ -26,8 +26,8 @@
 #include "core/pack_file.h"
 #include "core/platform.h"
 #include "core/string_file_data.h"
-#include "platform/directory_iterator.h"
-#include "platform/platform_data.h"
+#include "core/directory_iterator.h"
+#include "core/system.h"
 
 namespace FW51 {
 namespace {
@@ -225,7 +225,7 @@ std::string StripTrailingSlashes(std::string path) {
 }
 
 void TraceRemovalError(const std::string& path) {
-  TPlatformData::DebugOut(str::Format("%s: %s", path.c_str(), strerror(errno)));
+  TSystem::DebugOut(str::Format("%s: %s", path.c_str(), strerror(errno)));
 }
 
 // Removes a tree depth first without following links, writing each removed path to the

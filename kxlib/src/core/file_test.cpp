@@ -15,7 +15,7 @@
 
 #include "core/file_test_fixture.h"
 #include "core/platform.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "testing/test_support.h"
 
 namespace FW51 {
@@ -418,7 +418,7 @@ TEST_F(FileSystemTest, DeleteFolderReportsAFailedRemoval) {
   EXPECT_TRUE(FileExists("cache:deep/shallow.txt"));
   std::vector<std::string> trace;
   {
-    TPlatformData::TDebugOutHook hook(
+    TSystem::TDebugOutHook hook(
         [&trace](std::string_view line) { trace.emplace_back(line); });
     EXPECT_FALSE(DeleteFolder("cache:deep/"));
   }

@@ -1,6 +1,6 @@
 #include "core/format.h"
 
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 #include <cfloat>
 #include <cinttypes>
@@ -18,7 +18,7 @@ constexpr const char* kTraceDroppedWrite = "Format: item %s would write to memor
 constexpr const char* kTraceCutWidth = "Format: item %s asks for more than %d characters; cut";
 
 void Trace(const char* format, const str& spec) {
-  TPlatformData::DebugOut(str::Format(format, spec.c_str(), kFormatMaxWidth));
+  TSystem::DebugOut(str::Format(format, spec.c_str(), kFormatMaxWidth));
 }
 
 // An item's printf conversion as written: flags, width and precision are kept; length letters,

@@ -5,7 +5,7 @@
 
 #include "core/format.h"
 #include "core/str.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 namespace FW51 {
 
@@ -51,7 +51,7 @@ inline constexpr const char kListEraseAtEnd[] =
 inline constexpr const char kListPopFrontEmpty[] = "TKxList: PopFront on an empty list.";
 inline constexpr const char kListPopBackEmpty[] = "TKxList: PopBack on an empty list.";
 
-inline void ListTrace(const char* message) { TPlatformData::DebugOut(FormatNoArgs(message)); }
+inline void ListTrace(const char* message) { TSystem::DebugOut(FormatNoArgs(message)); }
 
 template <class T>
 class TKxList {

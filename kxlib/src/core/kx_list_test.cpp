@@ -6,7 +6,7 @@
 
 #include "core/kx_link_list.h"
 #include "core/kx_vector_list.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 namespace FW51 {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 // Every line the log sink writes while it lives.
 struct TraceLines {
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
+  TSystem::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
 };
 
 std::vector<int> Walk(TIteratorData<int>& it) {

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 namespace FW51 {
 namespace {
@@ -18,7 +18,7 @@ constexpr const char kKeyDeleteFailed[] =
 TKxTLS::TKxTLS() : mKey(std::make_unique<pthread_key_t>()) {
   const int rc = pthread_key_create(mKey.get(), nullptr);
   if (rc == 0) return;
-  TPlatformData::DebugOut(Format(kKeyCreateFailed, rc));
+  TSystem::DebugOut(Format(kKeyCreateFailed, rc));
   // A key that was never made must not be used or deleted.
   mKey.reset();
 }
@@ -26,7 +26,7 @@ TKxTLS::TKxTLS() : mKey(std::make_unique<pthread_key_t>()) {
 TKxTLS::~TKxTLS() {
   if (!mKey) return;
   const int rc = pthread_key_delete(*mKey);
-  if (rc != 0) TPlatformData::DebugOut(Format(kKeyDeleteFailed, rc));
+  if (rc != 0) TSystem::DebugOut(Format(kKeyDeleteFailed, rc));
 }
 
 int TKxTLS::Set(void* value) { return mKey ? pthread_setspecific(*mKey, value) : EINVAL; }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 namespace FW51 {
 namespace {
@@ -42,7 +42,7 @@ TEST(KxTlsTest, SlotThatCouldNotBeCreatedIsReportedAndInert) {
   while (pthread_key_create(&key, nullptr) == 0) keys.push_back(key);
   std::vector<std::string> lines;
   {
-    TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+    TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
     TKxTLS slot;
     int value = 0;
     EXPECT_EQ(slot.Set(&value), EINVAL);

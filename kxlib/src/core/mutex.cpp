@@ -4,7 +4,7 @@
 
 #include "core/format.h"
 #include "core/thread.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 namespace FW51 {
 namespace {
@@ -46,21 +46,21 @@ bool TMutexData::Lock(int32_t timeoutMs) {
   if (timeoutMs == -1) {
     rc = pthread_mutex_lock(&mMutex);
   } else {
-    const uint32_t start = TPlatformData::GetMilliseconds();
+    const uint32_t start = TSystem::GetMilliseconds();
     for (;;) {
       rc = pthread_mutex_trylock(&mMutex);
       if (rc != EBUSY) break;
-      TPlatformData::Sleep(1);
-      const uint32_t elapsed = TPlatformData::GetMilliseconds() - start;
+      TSystem::Sleep(1);
+      const uint32_t elapsed = TSystem::GetMilliseconds() - start;
       if (static_cast<int64_t>(elapsed) >= timeoutMs) {
-        TPlatformData::DebugOut(Format(kLockTimedOut, mName));
+        TSystem::DebugOut(Format(kLockTimedOut, mName));
         return false;
       }
     }
   }
   // Other failures (a corrupt mutex, too many recursive holds) would never clear by retrying.
   if (rc != 0) {
-    TPlatformData::DebugOut(Format(kLockFailed, ErrorName(rc), rc));
+    TSystem::DebugOut(Format(kLockFailed, ErrorName(rc), rc));
     return false;
   }
   mDepth.fetch_add(1);
@@ -70,7 +70,7 @@ bool TMutexData::Lock(int32_t timeoutMs) {
 
 bool TMutexData::Unlock() {
   if (mDepth.load() == 0) {
-    TPlatformData::DebugOut(Format(kUnlockWithoutHold, mName, static_cast<const void*>(this)));
+    TSystem::DebugOut(Format(kUnlockWithoutHold, mName, static_cast<const void*>(this)));
     return false;
   }
   // Only the holder changes the depth; anyone else is refused by the system below.
@@ -78,7 +78,7 @@ bool TMutexData::Unlock() {
   if (holder && mDepth.fetch_sub(1) == 1) mHolder.store(std::thread::id());
   const int rc = pthread_mutex_unlock(&mMutex);
   if (rc == 0) return true;
-  TPlatformData::DebugOut(Format(kUnlockFailed, ErrorName(rc), rc));
+  TSystem::DebugOut(Format(kUnlockFailed, ErrorName(rc), rc));
   if (holder && mDepth.fetch_add(1) == 0) mHolder.store(std::this_thread::get_id());
   return false;
 }

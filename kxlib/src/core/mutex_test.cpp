@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/thread.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 namespace FW51 {
 namespace {
@@ -22,7 +22,7 @@ using std::chrono::steady_clock;
 
 struct TraceLines {
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
+  TSystem::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
 };
 
 std::string Hex(const void* p) {

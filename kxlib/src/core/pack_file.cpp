@@ -5,7 +5,7 @@
 
 #include "core/flat_file.h"
 #include "core/mutex.h"
-#include "platform/directory_iterator.h"
+#include "core/directory_iterator.h"
 
 namespace FW51 {
 namespace {

@@ -1,12 +1,12 @@
 #pragma once
 // The engine's root object: the process-wide named settings, which exist before the platform
-// object and are reached through the class; the start-up step that fills them; and the platform
-// instance, made once by the shell, which initialises the engine and tears it down.
+// object and are reached through the class, and the interface of the platform instance, which
+// every folder reaches through GetInstance. The shell (platform/engine_platform.h) makes the
+// one instance, which assembles the engine: it initialises the subsystems and tears them down.
 #include <cstdint>
 #include <memory>
 
 #include "core/str.h"
-#include "windows/task_list.h"
 
 class TMetricsManager;
 
@@ -16,6 +16,7 @@ class TAssetManager;
 class TPlatformData;
 class TStringTable;
 class TTask;
+class TTaskList;
 class TTexture;
 class TWindowManager;
 
@@ -54,81 +55,73 @@ class TPlatform {
   // Installs the observer of setting writes (null for none); returns the previous one.
   static TSettingObserver SetSettingObserver(TSettingObserver observer);
 
-  // The engine's start before the platform object exists: marks the main thread, writes the
-  // device settings, traces the build banner and loads the settings file of the asset folder
-  // (one setting per child of its root), then the texture flags. A missing or malformed settings
-  // file is a trace line, and nothing after it is done.
-  static void StartUp();
   // "cheatmode" becomes "1" when "cheatcode", deciphered with "encryptionkey", is exactly the
   // non-empty "computerid"; else "0".
   static void UpdateCheatMode();
-  // Installs the reactions to setting writes (cheat mode, the platform data); StartUp and the
-  // constructor do it.
-  static void InstallSettingReactions();
 
-  // The instance: set during its construction, null before and after.
+  // The instance: set while it lives, null before and after.
   static TPlatform* GetInstance();
   static void Sleep(int milliseconds);
+  // 3 on a tablet, 2 on a phone (TSystem::GetDeviceClass).
   static int GetDeviceKind();
   // The native roots of "user:", "common:", "desktop:" and "cache:".
   static void SetFolders(const str& user, const str& common, const str& desktop, const str& cache);
   // A generator value scaled into [0, 1): never 1.0, even for 0xffffffff.
   static float UnitFloat(uint32_t value);
 
-  // Initialises the engine over the platform data, which it owns from now on.
-  explicit TPlatform(TPlatformData* data);
-  // Tears the engine down: services, platform data, settings and the file map.
-  ~TPlatform();
+  virtual ~TPlatform();
   TPlatform(const TPlatform&) = delete;
   TPlatform& operator=(const TPlatform&) = delete;
 
+  // The platform data, which the instance owns; only the shell and the game know its type.
   TPlatformData* GetData() const { return data; }
-  // Null when there is no platform data.
-  TWindowManager* GetWindowManager() const;
-  TStringTable* GetStringTable() const;
-  TAssetManager* GetAssetManager() const;
-  TMetricsManager* GetMetricsManager() const;
+
+  // The services the instance holds; null when there is no platform data.
+  virtual TWindowManager* GetWindowManager() const = 0;
+  virtual TStringTable* GetStringTable() const = 0;
+  virtual TAssetManager* GetAssetManager() const = 0;
+  virtual TMetricsManager* GetMetricsManager() const = 0;
   // The main task list, run every frame.
-  TTaskList* GetTaskList() const;
-  void AddTask(TTask* task);
-  bool RemoveTask(TTask* task);
+  virtual TTaskList* GetTaskList() const = 0;
+  virtual void AddTask(TTask* task) = 0;
+  virtual bool RemoveTask(TTask* task) = 0;
   // Tasks held until removed or until the platform goes; never run.
-  void AddListenerTask(TTask* task);
-  bool RemoveListenerTask(TTask* task);
+  virtual void AddListenerTask(TTask* task) = 0;
+  virtual bool RemoveListenerTask(TTask* task) = 0;
   // Engine milliseconds (monotonic).
-  uint32_t GetTime() const;
-  void RequestExit();
-  uint32_t Random();
+  virtual uint32_t GetTime() const = 0;
+  virtual void RequestExit() = 0;
+  virtual uint32_t Random() = 0;
   // Uniform in low..high inclusive.
-  int RandomRange(int low, int high);
+  virtual int RandomRange(int low, int high) = 0;
   // In [0, 1).
-  float RandomFloat();
+  float RandomFloat() { return UnitFloat(Random()); }
   // The clipboard is not reached on this platform: "" and 0 (nothing stored).
-  str GetClipboardText() const;
-  int SetClipboardText(const str& text);
+  virtual str GetClipboardText() const = 0;
+  virtual int SetClipboardText(const str& text) = 0;
   // The local time through strftime, at most 63 bytes.
-  str FormatTime(const str& format) const;
-  // Opens the URL in the user's browser (the platform data's OpenBrowser).
-  void OpenBrowser(const char* url);
+  virtual str FormatTime(const str& format) const = 0;
+  // Opens the URL in the user's browser.
+  virtual void OpenBrowser(const char* url) = 0;
   // The display's cursor becomes the texture (loaded first when it is not), with its hot spot;
   // null keeps the cursor. The platform data keeps the texture.
-  void SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY);
-  void ShowCursor(bool show);
+  virtual void SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY) = 0;
+  virtual void ShowCursor(bool show) = 0;
   // True ignores touches and keys at once; false takes them again 0.2 s later.
-  void SetIgnoreInteraction(bool ignore);
+  virtual void SetIgnoreInteraction(bool ignore) = 0;
   // The display's current mode; the unset mode when there is no display.
-  TDisplayMode GetScreenMode() const;
-  // The engine's side of a display mode change: the root window (a screen, made when there is
-  // none) takes the render size, which also becomes the renderer's clip rectangle; the renderer
-  // sizes its draw cache for the mode. Nothing for a mode whose render size is unset.
-  static void SetScreenMode(const TDisplayMode& mode);
+  virtual TDisplayMode GetScreenMode() const = 0;
   // Always 0 here; the window manager consults it.
-  int GetPointerMode() const;
+  virtual int GetPointerMode() const = 0;
 
- private:
-  // Platform data; owned.
+ protected:
+  // Keeps the platform data, which the implementation owns and deletes.
+  explicit TPlatform(TPlatformData* platformData) : data(platformData) {}
+  // GetInstance answers this object from now on, or null after ClearInstance.
+  void SetInstance();
+  void ClearInstance();
+
   TPlatformData* data = nullptr;
-  TTaskList listenerTasks;
 };
 
 }  // namespace FW51

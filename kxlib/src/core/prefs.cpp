@@ -14,7 +14,7 @@
 #include "core/format.h"
 #include "core/platform.h"
 #include "core/xml_node.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 namespace FW51 {
 namespace {
@@ -186,7 +186,7 @@ TPrefs::TPrefs(bool writable)
       keyText(TPlatform::GetSetting(kEncryptionKeySetting, "")),
       path(kPath),
       writable(writable) {
-  if (keyText.IsEmpty()) TPlatformData::DebugOut(kNoKeyMessage);
+  if (keyText.IsEmpty()) TSystem::DebugOut(kNoKeyMessage);
   installKey = TPlatform::GetSetting(kInstallKeySetting, "");
   if (installKey.IsEmpty()) installKey = kUnknownInstallKey;
   Load();
@@ -206,7 +206,7 @@ uint32_t TPrefs::XmlChecksum(std::string_view text) {
 
 void TPrefs::MarkDamaged(const char* reason) {
   if (!damaged) {
-    TPlatformData::DebugOut(str::Format(kDamagedMessage, path.c_str(), reason, kBackupPath));
+    TSystem::DebugOut(str::Format(kDamagedMessage, path.c_str(), reason, kBackupPath));
   }
   damaged = true;
 }
@@ -356,7 +356,7 @@ void TPrefs::ImportXml(bool installExists, const std::string& installText) {
     const std::vector<TXmlNode*> elements = ChildElements(*install);
     for (size_t i = 0; i < elements.size(); ++i) {
       if (i > static_cast<size_t>(kMaxSectionIndex)) {
-        TPlatformData::DebugOut(
+        TSystem::DebugOut(
             str::Format(kTooManySectionsMessage, kMaxSectionIndex, key.c_str()));
         break;
       }
@@ -422,7 +422,7 @@ bool TPrefs::KeepBackup() {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return true;  // nothing left to keep
   if (!ReplaceFile(kBackupPath, bytes)) return false;
-  TPlatformData::DebugOut(str::Format(kBackupMessage, path.c_str(), kBackupPath));
+  TSystem::DebugOut(str::Format(kBackupMessage, path.c_str(), kBackupPath));
   return true;
 }
 
@@ -430,18 +430,18 @@ bool TPrefs::Save() {
   if (!writable) return false;
   std::string bytes;
   if (!BuildFile(bytes)) {
-    TPlatformData::DebugOut(kKeyTooLongMessage);
+    TSystem::DebugOut(kKeyTooLongMessage);
     return false;
   }
   if (damaged) {
     if (!KeepBackup()) {
-      TPlatformData::DebugOut(str::Format(kNoBackupMessage, path.c_str(), kBackupPath));
+      TSystem::DebugOut(str::Format(kNoBackupMessage, path.c_str(), kBackupPath));
       return false;
     }
     damaged = false;
   }
   if (!ReplaceFile(path, bytes)) {
-    TPlatformData::DebugOut(str::Format(kSaveFailedMessage, path.c_str()));
+    TSystem::DebugOut(str::Format(kSaveFailedMessage, path.c_str()));
     return false;
   }
   return true;
@@ -462,7 +462,7 @@ bool TPrefs::StoreValue(const str& name, TValue value, int user) {
     refusal = "too large for the file";
   }
   if (refusal) {
-    TPlatformData::DebugOut(str::Format(kRefusedMessage, name.c_str(), user, refusal));
+    TSystem::DebugOut(str::Format(kRefusedMessage, name.c_str(), user, refusal));
     return false;
   }
   const size_t index = static_cast<size_t>(user + 1);
@@ -514,7 +514,7 @@ int TPrefs::GetBinary(const str& name, void* buffer, int capacity, int user) {
 
 void TPrefs::SetBinary(const str& name, const void* bytes, int length, int user, bool saveNow) {
   if (length < 0 || (!bytes && length > 0)) {
-    TPlatformData::DebugOut(str::Format(kRefusedMessage, name.c_str(), user, "no bytes"));
+    TSystem::DebugOut(str::Format(kRefusedMessage, name.c_str(), user, "no bytes"));
     return;
   }
   const auto* begin = static_cast<const int8_t*>(bytes);

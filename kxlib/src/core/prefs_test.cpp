@@ -15,7 +15,7 @@
 #include "core/file.h"
 #include "core/format.h"
 #include "core/platform.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "testing/test_support.h"
 
 namespace FW51 {
@@ -38,7 +38,7 @@ class TraceLog {
   std::vector<std::string> lines;
 
  private:
-  TPlatformData::TDebugOutHook mHook{[this](std::string_view line) { lines.emplace_back(line); }};
+  TSystem::TDebugOutHook mHook{[this](std::string_view line) { lines.emplace_back(line); }};
 };
 
 // Builds chunk files the way the store writes them, and broken ones.

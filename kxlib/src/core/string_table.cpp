@@ -10,7 +10,7 @@
 #include "core/file.h"
 #include "core/platform.h"
 #include "core/zxml.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 namespace FW51 {
 
@@ -113,7 +113,7 @@ bool TStringTable::Load(const str& path) {
   if (IsZxml(bytes.data(), bytes.size())) {
     std::string text;
     if (!UnpackZxml(bytes.data(), bytes.size(), text)) {
-      TPlatformData::DebugOut(str::Format(kBadContainerMessage, path.c_str()));
+      TSystem::DebugOut(str::Format(kBadContainerMessage, path.c_str()));
       return false;
     }
     bytes = std::move(text);
@@ -163,7 +163,7 @@ str TStringTable::GetStringN(const str& label, int count, const str* arguments) 
     str text = Expand(it->second, count, arguments, &ok);
     if (ok) return StringTestOn() ? MaskText(text) : text;
   }
-  if (!mQuiet) TPlatformData::DebugOut(str::Format(kMissingMessage, label.c_str()));
+  if (!mQuiet) TSystem::DebugOut(str::Format(kMissingMessage, label.c_str()));
   return str(kMissingText);
 }
 
@@ -217,7 +217,7 @@ str TStringTable::Expand(const str& text, int count, const str* arguments, bool*
     size_t close = in.find('%', i + 1);
     std::string_view name;
     if (close == std::string_view::npos) {
-      TPlatformData::DebugOut(str::Format(kNonMatchedMessage, text.c_str()));
+      TSystem::DebugOut(str::Format(kNonMatchedMessage, text.c_str()));
       name = in.substr(i + 1);
       ++i;  // the rest is copied as it stands
     } else {

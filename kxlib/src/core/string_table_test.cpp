@@ -8,7 +8,7 @@
 #include "core/file.h"
 #include "core/platform.h"
 #include "core/zxml.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "testing/test_support.h"
 
 namespace FW51 {
@@ -57,7 +57,7 @@ class StringTableTest : public ::testing::Test {
 
   TStringTable mTable;
   std::vector<std::string> mLines;
-  TPlatformData::TDebugOutHook mHook{[this](std::string_view line) { mLines.emplace_back(line); }};
+  TSystem::TDebugOutHook mHook{[this](std::string_view line) { mLines.emplace_back(line); }};
 };
 
 TEST_F(StringTableTest, LooksUpLabelsWithArguments) {

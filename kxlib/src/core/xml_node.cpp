@@ -8,7 +8,7 @@
 #include "core/format.h"
 #include "core/xml_document.h"
 #include "core/zxml.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 namespace FW51 {
 
@@ -223,7 +223,7 @@ bool TXmlNode::ParseContent(TGetChar& source, int depth) {
     bool closing = !name.fromEntity && name.text.starts_with('/');
     bool special = false;
     if (!closing && depth + 1 > kXmlMaxDepth) {
-      TPlatformData::DebugOut(FormatInt(kTooDeepMessage, kXmlMaxDepth));
+      TSystem::DebugOut(FormatInt(kTooDeepMessage, kXmlMaxDepth));
       return false;
     }
     if (closing) {
@@ -294,7 +294,7 @@ void TXmlNode::ParseText(const str& text) {
 void TXmlNode::ParseZxml(const void* container, size_t length) {
   std::string text;
   if (!UnpackZxml(container, length, text)) {
-    TPlatformData::DebugOut(kBadContainerMessage);
+    TSystem::DebugOut(kBadContainerMessage);
     return;
   }
   TGetCharString source(text.data(), text.size());

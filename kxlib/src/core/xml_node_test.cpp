@@ -8,7 +8,7 @@
 #include "core/file.h"
 #include "core/xml_document.h"
 #include "core/zxml.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "testing/test_support.h"
 
 namespace FW51 {
@@ -129,7 +129,7 @@ TEST_F(XmlNodeTest, FourByteCharacterInPlainAndPackedFiles) {
 
 TEST_F(XmlNodeTest, MissingFileOrBrokenContainerLeavesTheNodeEmpty) {
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+  TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
   TXmlNode missing;
   missing.ParseFile("user:none.xml");
   EXPECT_EQ(missing.GetChildCount(), 0u);
@@ -161,7 +161,7 @@ TEST_F(XmlNodeTest, ToleratesMalformedMarkup) {
 
 TEST_F(XmlNodeTest, NestingBeyondTheLimitEndsTheParse) {
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+  TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
   std::string deep;
   for (int i = 0; i < 100000; ++i) deep += "<n>";
   TXmlNode root;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/color.h"
-#include "models/effect.h"
+#include "render/effect.h"
 #include "render/gles_render_device.h"
 
 namespace FW51 {

@@ -2,7 +2,7 @@
 
 #include "core/asset_manager.h"
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 namespace FW51 {
 namespace {
@@ -28,6 +28,14 @@ bool TContainerFile::IsKindOf(const void* classId) const {
 }
 
 bool TContainerFile::IsA(const void* classId) const { return IsKindOf(classId); }
+
+void TContainerFile::RegisterAssetLoaders() {
+  for (const char* extension : {"f3d", "dae"}) {
+    TAssetManager::RegisterLoader(extension, [](const str& fileName) -> std::shared_ptr<TAsset> {
+      return Load(fileName, false);
+    });
+  }
+}
 
 std::shared_ptr<TContainerFile> TContainerFile::Load(const str& name, bool doLoad) {
   TAssetManager* manager = TAssetManager::GetInstance();
@@ -74,7 +82,7 @@ bool TContainerFileImpl::IsKindOf(const void* classId) const {
 bool TContainerFileImpl::IsA(const void* classId) const { return IsKindOf(classId); }
 
 bool TContainerFileImpl::DoLoad() {
-  TPlatformData::DebugOut(Format(kCannotRead, fileName));
+  TSystem::DebugOut(Format(kCannotRead, fileName));
   return false;
 }
 

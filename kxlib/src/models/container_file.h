@@ -24,8 +24,12 @@ class TContainerFile : public TAsset {
 
   static const void* ClassId();
 
+  bool HasSubAssets() const override { return true; }
   // The object named by a sub-object part "<name>" (the closing ">" optional), or null.
-  virtual std::shared_ptr<TAsset> GetSubAsset(const str& subObject) = 0;
+  std::shared_ptr<TAsset> GetSubAsset(const str& subObject) override = 0;
+
+  // The asset manager's rows for model files: "f3d" and "dae".
+  static void RegisterAssetLoaders();
 };
 
 class TContainerFileImpl : public TContainerFile {

@@ -9,7 +9,7 @@
 
 #include "core/asset_manager.h"
 #include "core/file.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "testing/test_support.h"
 
 namespace FW51 {
@@ -27,7 +27,7 @@ class ContainerFileTest : public testing::Test {
   void TearDown() override { ClearFileMap(); }
 
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
+  TSystem::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
   TAssetManager manager;
 };
 
@@ -73,6 +73,19 @@ TEST_F(ContainerFileTest, SubAssetLookupLoadsTheContainer) {
   ASSERT_NE(container, nullptr);
   EXPECT_EQ(container->GetSubAsset("<Arm>"), nullptr);
   EXPECT_EQ(container->GetState(), TAsset::kLoadFailed);
+}
+
+TEST_F(ContainerFileTest, TheAssetManagerAsksTheContainerForSubObjects) {
+  std::shared_ptr<TContainerFile> container = TContainerFile::Load("models/chef.dae", false);
+  ASSERT_NE(container, nullptr);
+  // The container has no reader yet, so it holds no objects.
+  EXPECT_EQ(manager.LoadAsset("models/chef<Body>", false, false), nullptr);
+  EXPECT_EQ(manager.GetAsset("models/chef"), container);
+  EXPECT_EQ(manager.GetAsset("models/chef<Body>"), nullptr);
+  EXPECT_EQ(container->GetState(), TAsset::kLoadFailed);
+  ASSERT_EQ(lines.size(), 1u);  // the container's read failure, once
+  EXPECT_EQ(manager.LoadAsset("models/chef<Body>", false, false), nullptr);
+  EXPECT_EQ(lines.size(), 1u);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "core/color.h"
 #include "platform/iphone_display.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/renderer.h"
 
 namespace FW51 {
@@ -59,7 +59,7 @@ void ActivityIndicator::Draw() const {
   const float centreY = static_cast<float>(mBounds.top) + static_cast<float>(side) / 2.0f;
   const int dot = std::max(2, side / 6);
   const float radius = static_cast<float>(side - dot) / 2.0f;
-  const int lead = static_cast<int>(TPlatformData::GetMilliseconds() / kStepMs % kDots);
+  const int lead = static_cast<int>(TSystem::GetMilliseconds() / kStepMs % kDots);
   for (int i = 0; i < kDots; ++i) {
     const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kDots;
     const int x = static_cast<int>(std::lround(centreX + radius * std::sin(angle))) - dot / 2;

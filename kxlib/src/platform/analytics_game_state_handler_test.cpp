@@ -12,6 +12,7 @@
 #include "core/file.h"
 #include "core/file_test_fixture.h"
 #include "core/platform.h"
+#include "platform/engine_platform.h"
 #include "platform/analytics_client.h"
 #include "platform/platform_data.h"
 #include "windows/game_state.h"
@@ -61,7 +62,7 @@ class AnalyticsHandlerTest : public FW51::testing::FileSystemTest {
   void SetUp() override {
     FW51::testing::FileSystemTest::SetUp();
     platform =
-        std::make_unique<FW51::TPlatform>(new FW51::TPlatformData(nullptr, nullptr, nullptr));
+        std::make_unique<FW51::TEnginePlatform>(new FW51::TPlatformData(nullptr, nullptr, nullptr));
   }
   void TearDown() override {
     TGameState::DestroyInstance();

@@ -15,12 +15,13 @@
 #include "platform/gl_view_controller.h"
 #include "platform/iphone_display.h"
 #include "platform/keyboard_controller.h"
+#include "core/system.h"
 #include "platform/platform_data.h"
 #include "platform/platform_main.h"
 #include "render/raw_memory_cache.h"
 #include "sound/sound_manager.h"
 #include "sprites/cached_text_graphic.h"
-#include "windows/clock.h"
+#include "script/clock.h"
 #include "windows/event.h"
 #include "windows/touch_dispatcher.h"
 #include "windows/window_manager.h"
@@ -30,6 +31,7 @@ using FW51::str;
 using FW51::TEvent;
 using FW51::TPlatform;
 using FW51::TPlatformData;
+using FW51::TSystem;
 
 namespace {
 
@@ -67,7 +69,7 @@ constexpr std::string_view kUrlOption = "-url=";
 
 TAppDelegate* gDelegate = nullptr;
 
-uint32_t RealNow() { return TPlatformData::GetMilliseconds(); }
+uint32_t RealNow() { return TSystem::GetMilliseconds(); }
 
 void RaiseEvent(int type, int code = 0) {
   TEvent event;
@@ -122,7 +124,7 @@ void TAppController::frameTimerFired() {
   const uint32_t now = FW51::TClock::GetPlatformTime();
   if (PlatformExists()) {
     if (TPlatform::GetInstance()->GetData()->exitRequested) {
-      TPlatformData::DebugOut(kExitRequested);
+      TSystem::DebugOut(kExitRequested);
       mDelegate.applicationWillTerminate(0);
       return;
     }
@@ -141,14 +143,14 @@ void TAppController::setActive(bool active) {
 
 int TAppDelegate::ApplicationMain(const str& delegateClassName) {
   if (delegateClassName != str(kClassName)) {
-    TPlatformData::DebugOut(str::Format(kUnknownDelegate, delegateClassName.c_str()));
+    TSystem::DebugOut(str::Format(kUnknownDelegate, delegateClassName.c_str()));
     return 1;
   }
   // The mouse is touch 1 and fingers are touches; neither is to be reported as the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-    TPlatformData::DebugOut(str::Format(kNoSdl, SDL_GetError()));
+    TSystem::DebugOut(str::Format(kNoSdl, SDL_GetError()));
     return 1;
   }
   int status = 0;
@@ -193,7 +195,7 @@ bool TAppDelegate::didFinishLaunching(const TLaunchOptions& options) {
   TIPhoneDisplay::Create();
   setupViews();
   if (!mOwnedView) {
-    TPlatformData::DebugOut(kNoView);
+    TSystem::DebugOut(kNoView);
     applicationWillTerminate(1);
     return true;
   }
@@ -221,18 +223,18 @@ void TAppDelegate::setupViews() {
 }
 
 void TAppDelegate::ShowLaunchImage() {
-  const bool tablet = TPlatform::GetDeviceKind() == TPlatformData::kDeviceClassTablet;
+  const bool tablet = TPlatform::GetDeviceKind() == TSystem::kDeviceClassTablet;
   str name = TPlatform::GetSetting(tablet ? kLaunchImageTablet : kLaunchImagePhone, "");
   if (name.IsEmpty()) name = TPlatform::GetSetting(kLaunchImage, kDefaultLaunchImage);
   const std::filesystem::path image =
-      std::filesystem::path(TPlatformData::GetAssetsFolder().c_str()) / name.c_str();
+      std::filesystem::path(TSystem::GetAssetsFolder().c_str()) / name.c_str();
   std::error_code error;
   if (!name.IsEmpty() && std::filesystem::is_regular_file(image, error)) {
     // The splash holds input back until start-up has finished.
     mHasSplash = true;
     return;
   }
-  TPlatformData::DebugOut(kMissingLaunchImage);
+  TSystem::DebugOut(kMissingLaunchImage);
   endIgnoringInteractionEvents();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "platform/engine_platform.h"
 #include "platform/gl_view.h"
 #include "platform/gl_view_controller.h"
 #include "platform/iphone_display.h"
@@ -17,7 +18,7 @@
 #include "platform/platform_test_support.h"
 #include "render/raw_memory_cache.h"
 #include "testing/gl_context.h"
-#include "windows/clock.h"
+#include "script/clock.h"
 
 namespace FW51 {
 namespace {
@@ -29,7 +30,7 @@ void PinGLDriver() { kxtest::TScopedGLContext pin(8, 8); }
 
 TEST(AppDelegate, TwoMemoryWarningsASecondApartPurgeOnceAndRaiseTwoEvents) {
   shell_testing::TEventRecorder recorder;
-  TPlatform platform(new TPlatformData(nullptr, nullptr, nullptr));
+  TEnginePlatform platform(new TPlatformData(nullptr, nullptr, nullptr));
   TAppDelegate delegate;
   TClock::TPlatformTimeHook time(10000);
 

@@ -2,6 +2,7 @@
 
 #include "core/asset_manager.h"
 #include "core/platform.h"
+#include "platform/engine_platform.h"
 #include "core/string_table.h"
 #include "platform/analytics_game_state_handler.h"
 #include "platform/iphone_display.h"
@@ -30,7 +31,7 @@ void TBootstrapper::Init(TBootstrapper& record) {
       new TPlatformData(record.windowManager, record.assetManager, record.stringTable);
   // The platform object reads its command-line options while it is made.
   record.platformData->commandLine = GetPlatformCommandLine();
-  record.platform = new TPlatform(record.platformData);
+  record.platform = new TEnginePlatform(record.platformData);
 
   TGameState* state = TGameState::GetInstance();
   state->SetState(kCommonDataDirState, record.platformData->commonFolder);

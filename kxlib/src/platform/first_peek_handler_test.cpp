@@ -11,9 +11,10 @@
 #include "core/asset_manager.h"
 #include "core/file_test_fixture.h"
 #include "core/platform.h"
+#include "platform/engine_platform.h"
 #include "core/string_table.h"
 #include "platform/platform_data.h"
-#include "windows/clock.h"
+#include "script/clock.h"
 #include "windows/game_state.h"
 
 namespace FW51 {
@@ -67,7 +68,7 @@ class FirstPeekHandlerTest : public testing::FileSystemTest {
 };
 
 TEST_F(FirstPeekHandlerTest, AStatusBlockBecomesALogLineAtItsEnd) {
-  TPlatform platform(new TPlatformData(nullptr, nullptr, nullptr));
+  TEnginePlatform platform(new TPlatformData(nullptr, nullptr, nullptr));
   TGameState::AddHandler(new TFirstPeekHandler);
   TGameState* state = TGameState::GetInstance();
   state->SetState("commondatadir", kxtest::CommonDir().c_str());
@@ -109,7 +110,7 @@ TEST_F(FirstPeekHandlerTest, BlockValuesAreReadWhenTheBlockIsWritten) {
 }
 
 TEST_F(FirstPeekHandlerTest, SessionBlocksCollectAndAreWrittenAtTheEnd) {
-  TPlatform platform(new TPlatformData(nullptr, nullptr, nullptr));
+  TEnginePlatform platform(new TPlatformData(nullptr, nullptr, nullptr));
   TGameState::AddHandler(new TFirstPeekHandler);
   TGameState* state = TGameState::GetInstance();
   state->SetState("userdatadir", kxtest::UserDir().c_str());
@@ -180,7 +181,7 @@ TEST_F(FirstPeekHandlerTest, AnElapsedBlockIsNotWrittenWhileOpen) {
 }
 
 TEST_F(FirstPeekHandlerTest, QueriesPassThroughAndReadStopwatches) {
-  TPlatform platform(new TPlatformData(nullptr, nullptr, nullptr));
+  TEnginePlatform platform(new TPlatformData(nullptr, nullptr, nullptr));
   TGameState::AddHandler(new TFirstPeekHandler);
   TGameState* state = TGameState::GetInstance();
   state->SetState("level", "3");
@@ -217,7 +218,7 @@ TEST_F(FirstPeekHandlerTest, ThePlatformAddsTheLoggerWhenAsked) {
     if (c.postSettings) ASSERT_TRUE(kxtest::WriteFile(User("postsettings.xml"), c.postSettings));
     TPlatform::SetSetting(c.setting, "1");
     TPlatform::SetSetting("site", "127.0.0.1:1");
-    auto platform = std::make_unique<TPlatform>(
+    auto platform = std::make_unique<TEnginePlatform>(
         new TPlatformData(nullptr, new TAssetManager, new TStringTable));
     TPlatform::SetSetting("postmetrics", "0");  // nothing is fetched at the end
     TGameState* state = TGameState::GetInstance();

@@ -9,8 +9,8 @@
 #include "core/format.h"
 #include "core/platform.h"
 #include "core/xml_document.h"
-#include "platform/platform_data.h"
-#include "windows/clock.h"
+#include "core/system.h"
+#include "script/clock.h"
 
 namespace FW51 {
 namespace {
@@ -154,7 +154,7 @@ void TGameStateLog::SavePlayTime() {
 bool TGameStateLog::SetFolder(const str& newFolder) {
   std::string place;
   if (!PlaceInUserFolder(newFolder, place)) {
-    TPlatformData::DebugOut(Format(kFolderRefused, newFolder));
+    TSystem::DebugOut(Format(kFolderRefused, newFolder));
     return false;
   }
   folder = newFolder;
@@ -170,7 +170,7 @@ bool TGameStateLog::SetOutputFile(const str& name) {
   const std::string text = ToStd(plain);
   if (text.empty() || text.find_first_of("/\\") != std::string::npos ||
       text.find("..") != std::string::npos) {
-    TPlatformData::DebugOut(Format(kFileRefused, name, fileName));
+    TSystem::DebugOut(Format(kFileRefused, name, fileName));
     return false;
   }
   fileName = plain;

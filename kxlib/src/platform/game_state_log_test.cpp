@@ -10,8 +10,8 @@
 
 #include "core/file_test_fixture.h"
 #include "core/platform.h"
-#include "platform/platform_data.h"
-#include "windows/clock.h"
+#include "core/system.h"
+#include "script/clock.h"
 
 namespace FW51 {
 namespace {
@@ -112,7 +112,7 @@ TEST_F(GameStateLogTest, TheFolderMustLieInsideTheUserFolder) {
       {"user", nullptr},
       {"", nullptr},
   };
-  TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+  TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
   for (const auto& c : cases) {
     TGameStateLog log;
     lines.clear();
@@ -135,7 +135,7 @@ TEST_F(GameStateLogTest, TheOutputFileMustBeAPlainName) {
       {"..", "user:metrics.txt"}, {"a\\b", "user:metrics.txt"},    {"", "user:metrics.txt"},
       {"/", "user:metrics.txt"},  {"..x.txt", "user:metrics.txt"},
   };
-  TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+  TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
   for (const auto& c : cases) {
     TGameStateLog log;
     ASSERT_TRUE(log.SetFolder(kxtest::UserDir().c_str()));

@@ -10,12 +10,14 @@
 
 #include "core/platform.h"
 #include "platform/iphone_display.h"
+#include "core/system.h"
 #include "platform/platform_data.h"
 #include "render/gl_state.h"
 #include "render/gles_render_device.h"
 #include "render/view_surface.h"
 
 using FW51::TPlatformData;
+using FW51::TSystem;
 using FW51::TRect;
 
 namespace {
@@ -85,13 +87,13 @@ TRect PlaceFrame(int renderWidth, int renderHeight, int areaWidth, int areaHeigh
 
 std::unique_ptr<TGLView> TGLView::Create(int width, int height) {
   if (gView) {
-    TPlatformData::DebugOut(kViewExists);
+    TSystem::DebugOut(kViewExists);
     return nullptr;
   }
   // A record left from an earlier context would describe that context.
   FW51::TGLState::Discard();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    TPlatformData::DebugOut(FW51::str::Format(kNoVideo, SDL_GetError()));
+    TSystem::DebugOut(FW51::str::Format(kNoVideo, SDL_GetError()));
     return nullptr;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -107,20 +109,20 @@ std::unique_ptr<TGLView> TGLView::Create(int width, int height) {
       SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
-    TPlatformData::DebugOut(FW51::str::Format(kNoWindow, SDL_GetError()));
+    TSystem::DebugOut(FW51::str::Format(kNoWindow, SDL_GetError()));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
-    TPlatformData::DebugOut(FW51::str::Format(kNoContext, SDL_GetError()));
+    TSystem::DebugOut(FW51::str::Format(kNoContext, SDL_GetError()));
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   SDL_GL_MakeCurrent(window, context);
   if (!FW51::TGLESRenderDevice::InstallGLFunctions(&SDL_GL_GetProcAddress)) {
-    TPlatformData::DebugOut(kNoFramebufferObjects);
+    TSystem::DebugOut(kNoFramebufferObjects);
   }
   // The keyboard starts hidden; SDL delivers text only while it is exposed.
   SDL_StopTextInput();

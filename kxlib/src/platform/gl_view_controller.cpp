@@ -4,7 +4,7 @@
 
 #include "platform/iphone_display.h"
 #include "platform/platform_data.h"
-#include "windows/clock.h"
+#include "script/clock.h"
 
 namespace FW51 {
 namespace {

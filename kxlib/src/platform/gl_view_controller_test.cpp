@@ -1,3 +1,4 @@
+#include "platform/engine_platform.h"
 #include "platform/gl_view_controller.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 
 #include "platform/platform_data.h"
 #include "platform/platform_test_support.h"
-#include "windows/clock.h"
+#include "script/clock.h"
 
 namespace FW51 {
 namespace {
@@ -107,7 +108,7 @@ class GLViewControllerTest : public ::testing::Test {
   ~GLViewControllerTest() override { TPlatform::ClearSettings(); }
 
   shell_testing::TEventRecorder recorder;
-  TPlatform platform;
+  TEnginePlatform platform;
   TGLViewController controller;
 };
 

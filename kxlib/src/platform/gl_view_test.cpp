@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/platform.h"
+#include "platform/engine_platform.h"
 #include "platform/iphone_display.h"
 #include "platform/platform_data.h"
 #include "testing/gl_context.h"
@@ -87,7 +88,7 @@ TEST_F(GLViewLayoutTest, TheFrameFitsTheWindowKeepingItsProportions) {
 }
 
 TEST_F(GLViewLayoutTest, DepthBufferDisableLeavesTheDepthBufferOut) {
-  FW51::TPlatform platform(new FW51::TPlatformData(nullptr, nullptr, nullptr));
+  FW51::TEnginePlatform platform(new FW51::TPlatformData(nullptr, nullptr, nullptr));
   FW51::TPlatform::SetSetting("DepthBufferDisable", "1");
   EXPECT_FALSE(view->shouldCreateDepthBuffer());
   ASSERT_TRUE(display->SetScaledDisplayMode(Mode(16, 16, TScaledDisplayMode::kScaleFit, 1)));

@@ -9,11 +9,13 @@
 #include "core/kx_tls.h"
 #include "platform/gl_view.h"
 #include "platform/gl_view_controller.h"
+#include "core/system.h"
 #include "platform/platform_data.h"
 #include "render/texture.h"
 
 using FW51::TPlatform;
 using FW51::TPlatformData;
+using FW51::TSystem;
 
 namespace {
 
@@ -62,7 +64,7 @@ std::optional<TIPhoneDisplay::TScreenInfo> SdlScreen() {
 
 TIPhoneDisplay::TScreenQuery gScreenQuery = &SdlScreen;
 
-bool IsTablet() { return TPlatformData::GetDeviceClass() == TPlatformData::kDeviceClassTablet; }
+bool IsTablet() { return TSystem::GetDeviceClass() == TSystem::kDeviceClassTablet; }
 
 int CurrentScaling() {
   const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
@@ -213,7 +215,7 @@ void TIPhoneDisplay::SetCursor(const std::shared_ptr<FW51::TTexture>& texture, i
     const int width = static_cast<int>(texture->GetWidth());
     const int height = static_cast<int>(texture->GetHeight());
     if (!texture->Lock(&pixels, &pitch, FW51::TTexture::kLockRead)) {
-      TPlatformData::DebugOut(FW51::str::Format(kNoCursor, "it cannot be locked"));
+      TSystem::DebugOut(FW51::str::Format(kNoCursor, "it cannot be locked"));
       return;
     }
     // The packed words hold alpha, red, green and blue from the top byte down.
@@ -226,7 +228,7 @@ void TIPhoneDisplay::SetCursor(const std::shared_ptr<FW51::TTexture>& texture, i
     }
     texture->Unlock();
     if (!cursor) {
-      TPlatformData::DebugOut(FW51::str::Format(kNoCursor, SDL_GetError()));
+      TSystem::DebugOut(FW51::str::Format(kNoCursor, SDL_GetError()));
       return;
     }
   }
@@ -240,7 +242,7 @@ void TIPhoneDisplay::ShowCursor(bool show) {
 }
 
 void TIPhoneDisplay::PushRenderView(TGLView* view) {
-  if (view != TGLView::getInstance()) TPlatformData::DebugOut(kPushOtherView);
+  if (view != TGLView::getInstance()) TSystem::DebugOut(kPushOtherView);
   mRenderViews.push_back(view);
 }
 
@@ -248,6 +250,6 @@ TGLView* TIPhoneDisplay::PopRenderView() {
   if (mRenderViews.empty()) return nullptr;
   TGLView* view = mRenderViews.back();
   mRenderViews.pop_back();
-  if (view != TGLView::getInstance()) TPlatformData::DebugOut(kPopOtherView);
+  if (view != TGLView::getInstance()) TSystem::DebugOut(kPopOtherView);
   return view;
 }

@@ -1,4 +1,5 @@
 #include "platform/iphone_display.h"
+#include "platform/engine_platform.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "core/asset_manager.h"
 #include "core/string_table.h"
 #include "platform/gl_view.h"
+#include "core/system.h"
 #include "platform/platform_data.h"
 #include "testing/gl_context.h"
 
@@ -114,7 +116,7 @@ TEST(GLViewTest, OneViewWithAnOpenGLES11Context) {
 
   std::vector<std::string> lines;
   {
-    FW51::TPlatformData::TDebugOutHook hook(
+    FW51::TSystem::TDebugOutHook hook(
         [&](std::string_view line) { lines.emplace_back(line); });
     EXPECT_EQ(TGLView::Create(8, 8), nullptr);
   }
@@ -207,7 +209,7 @@ TEST_F(ScreenFactsTest, DisplayKindAndContentScale) {
 TEST_F(ScreenFactsTest, ATabletWithThePlatformDoublesOnlyWithKind4) {
   kxtest::TScopedGLContext context(64, 48);
   ASSERT_TRUE(context.IsValid());
-  FW51::TPlatform platform(
+  FW51::TEnginePlatform platform(
       new FW51::TPlatformData(nullptr, new FW51::TAssetManager, new FW51::TStringTable));
   TPlatform::SetSetting("device.model", "iPad");
   gScreen->scale = 1.0f;
@@ -230,7 +232,7 @@ TEST(IPhoneDisplayTest, RenderViewStackTracesViewsOtherThanTheGLView) {
   TGLView* view = TGLView::getInstance();
   auto* other = reinterpret_cast<TGLView*>(&context);
   std::vector<std::string> lines;
-  FW51::TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+  FW51::TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
 
   EXPECT_EQ(display->PopRenderView(), nullptr);
   display->PushRenderView(view);

@@ -6,6 +6,7 @@
 
 #include "core/platform.h"
 #include "platform/gl_view.h"
+#include "core/system.h"
 #include "platform/platform_data.h"
 #include "windows/event.h"
 
@@ -60,7 +61,7 @@ int32_t NextCodePoint(std::string_view text, size_t& at) {
 
 bool TKeyboardController::textFieldShouldChangeCharacters(std::string_view replacement) {
   if (!FW51::TPlatform::GetInstance()) {
-    FW51::TPlatformData::DebugOut(kTextBeforePlatform);
+    FW51::TSystem::DebugOut(kTextBeforePlatform);
     return false;
   }
   if (replacement.empty()) {

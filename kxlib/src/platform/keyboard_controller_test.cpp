@@ -1,3 +1,4 @@
+#include "platform/engine_platform.h"
 #include "platform/keyboard_controller.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 
 #include "core/platform.h"
 #include "platform/gl_view.h"
+#include "core/system.h"
 #include "platform/platform_data.h"
 #include "platform/platform_test_support.h"
 #include "testing/gl_context.h"
@@ -41,7 +43,7 @@ class KeyboardControllerTest : public ::testing::Test {
   }
 
   shell_testing::TEventRecorder recorder;
-  TPlatform platform;
+  TEnginePlatform platform;
 };
 
 TEST_F(KeyboardControllerTest, EveryCharacterOfTheTextGivesItsThreeEvents) {
@@ -80,7 +82,7 @@ TEST_F(KeyboardControllerTest, BackspaceAndReturn) {
 TEST(KeyboardControllerNoPlatform, TextBeforeThePlatformIsRefused) {
   shell_testing::TEventRecorder recorder;
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+  TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
   EXPECT_FALSE(TKeyboardController::textFieldShouldChangeCharacters("a"));
   EXPECT_TRUE(recorder.events.empty());
   EXPECT_EQ(lines, std::vector<std::string>{"ERROR: Received text entry before Platform "

@@ -14,9 +14,9 @@
 #include "core/platform.h"
 #include "platform/app_delegate.h"
 #include "platform/gl_view.h"
-#include "platform/platform_data.h"
-#include "platform/private_file.h"
-#include "windows/task.h"
+#include "core/system.h"
+#include "core/private_file.h"
+#include "script/task.h"
 
 namespace FW51 {
 namespace {
@@ -106,7 +106,7 @@ std::vector<TLocalNotifications::TNotification> Load(const std::string& path) {
   document.Parse(text.c_str());
   const TiXmlElement* root = document.RootElement();
   if (document.Error() || !root || root->ValueStr() != kRootElement) {
-    TPlatformData::DebugOut(str::Format(kFileDamaged, path.c_str()));
+    TSystem::DebugOut(str::Format(kFileDamaged, path.c_str()));
     return list;
   }
   for (const TiXmlElement* entry = root->FirstChildElement(kNotificationElement); entry;
@@ -115,7 +115,7 @@ std::vector<TLocalNotifications::TNotification> Load(const std::string& path) {
     char* end = nullptr;
     const long long fireTime = fire ? std::strtoll(fire, &end, 10) : 0;
     if (!fire || end == fire || *end != '\0') {
-      TPlatformData::DebugOut(str::Format(kEntryDamaged, path.c_str()));
+      TSystem::DebugOut(str::Format(kEntryDamaged, path.c_str()));
       continue;
     }
     TLocalNotifications::TNotification notification;
@@ -155,7 +155,7 @@ bool Store(const std::string& path, const std::vector<TLocalNotifications::TNoti
   if (MakePrivateFolders(path.substr(0, slash)) && StorePrivateFile(path, printer.Str())) {
     return true;
   }
-  TPlatformData::DebugOut(str::Format(kNotStored, path.c_str()));
+  TSystem::DebugOut(str::Format(kNotStored, path.c_str()));
   return false;
 }
 
@@ -173,12 +173,12 @@ void TLocalNotifications::ShowAlert(TNotificationAlertCallback* callback, const 
   std::optional<int> answer;
   if (autoAnswer.IsEmpty()) {
     answer = AskWithMessageBox(title, message, cancelText, otherText);
-    if (!answer) TPlatformData::DebugOut(str::Format(kNoMessageBox, SDL_GetError()));
+    if (!answer) TSystem::DebugOut(str::Format(kNoMessageBox, SDL_GetError()));
   } else {
     answer = TPlatform::GetSettingBool(kAutoAnswerSetting) ? kOtherButton : kCancelButton;
   }
   if (!answer || !autoAnswer.IsEmpty()) {
-    TPlatformData::DebugOut(str::Format(kAlertLine, title.c_str(), message.c_str()));
+    TSystem::DebugOut(str::Format(kAlertLine, title.c_str(), message.c_str()));
   }
   gPending.answer = answer.value_or(kCancelButton);
   gPending.answered = true;
@@ -193,7 +193,7 @@ void TLocalNotifications::ScheduleLocalNotification(const str& body, int seconds
                                                     const TUserInfo& userInfo) {
   const std::string path = FilePath();
   if (path.empty()) {
-    TPlatformData::DebugOut(kNoUserFolder);
+    TSystem::DebugOut(kNoUserFolder);
     return;
   }
   std::vector<TNotification> list = Load(path);

@@ -11,8 +11,10 @@
 
 #include "core/asset_manager.h"
 #include "core/platform.h"
+#include "platform/engine_platform.h"
 #include "core/string_table.h"
 #include "platform/app_delegate.h"
+#include "core/system.h"
 #include "platform/platform_data.h"
 #include "platform/platform_main.h"
 #include "testing/test_support.h"
@@ -40,7 +42,7 @@ class AlertTest : public ::testing::Test {
 
   std::vector<int> answers;
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
+  TSystem::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
 };
 
 TEST_F(AlertTest, TheSettingAnswersWithoutABox) {
@@ -82,7 +84,7 @@ TEST_F(AlertTest, WithoutAScreenTheCancelButtonAnswers) {
 }
 
 TEST_F(AlertTest, WithAPlatformTheAnswerComesAtTheNextFrameToTheLatestCallback) {
-  TPlatform platform(new TPlatformData(nullptr, new TAssetManager, new TStringTable));
+  TEnginePlatform platform(new TPlatformData(nullptr, new TAssetManager, new TStringTable));
   TPlatform::SetSetting("alert.autoanswer", "1");
   std::vector<int> firstAnswers;
   RecordingCallback first(&firstAnswers);
@@ -100,7 +102,7 @@ TEST_F(AlertTest, WithAPlatformTheAnswerComesAtTheNextFrameToTheLatestCallback) 
 }
 
 TEST_F(AlertTest, ACallbackDestroyedBeforeItsAnswerIsNeverCalled) {
-  TPlatform platform(new TPlatformData(nullptr, new TAssetManager, new TStringTable));
+  TEnginePlatform platform(new TPlatformData(nullptr, new TAssetManager, new TStringTable));
   TPlatform::SetSetting("alert.autoanswer", "1");
   {
     RecordingCallback gone(&answers);
@@ -113,7 +115,7 @@ TEST_F(AlertTest, ACallbackDestroyedBeforeItsAnswerIsNeverCalled) {
 class NotificationTest : public ::testing::Test {
  protected:
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
+  TSystem::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
 };
 
 TEST_F(NotificationTest, ScheduledNotificationsAreKeptPrivatelyInOrder) {
@@ -189,7 +191,7 @@ TEST_F(NotificationTest, TheDelegateRaisesEachDueNotification) {
   EXPECT_EQ(TLocalNotifications::RaiseDueNotifications(), 0);
   EXPECT_EQ(TLocalNotifications::GetScheduledNotifications().size(), 2u);
   {
-    TPlatform platform(new TPlatformData(nullptr, new TAssetManager, new TStringTable));
+    TEnginePlatform platform(new TPlatformData(nullptr, new TAssetManager, new TStringTable));
     TAppDelegate delegate;
     EXPECT_EQ(TLocalNotifications::RaiseDueNotifications(), 2);
   }

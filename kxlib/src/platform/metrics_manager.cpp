@@ -8,7 +8,7 @@
 #include "core/file.h"
 #include "core/format.h"
 #include "core/platform.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
 
@@ -45,7 +45,7 @@ constexpr const char kNoUrlTrace[] =
 constexpr const char kWriteFailedTrace[] = "TMetricsManager::FlushMetrics: cannot write %s";
 constexpr const char kTempSuffix[] = ".tmp";
 
-void Trace(const str& line) { FW51::TPlatformData::DebugOut(line); }
+void Trace(const str& line) { FW51::TSystem::DebugOut(line); }
 
 str Setting(const char* name, const str& fallback) { return TPlatform::GetSetting(name, fallback); }
 

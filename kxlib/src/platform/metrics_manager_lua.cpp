@@ -2,8 +2,8 @@
 #include <lua.hpp>
 
 #include "platform/metrics_manager.h"
-#include "windows/lua_call_dispatcher.h"
-#include "windows/lua_table.h"
+#include "script/lua_call_dispatcher.h"
+#include "script/lua_table.h"
 
 void TMetricsManager::LuaRecordMetric(FW51::str name, FW51::TLuaTable* table) {
   RecordMetric(name, table ? table->ToJson() : FW51::str());

@@ -10,7 +10,7 @@
 #include "core/file.h"
 #include "core/file_test_fixture.h"
 #include "core/platform.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "testing/http_server.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
@@ -111,7 +111,7 @@ TEST_F(MetricsManagerTest, TheBodyCarriesTheDeviceButNotItsName) {
 
   lines.clear();
   {
-    FW51::TPlatformData::TDebugOutHook hook(
+    FW51::TSystem::TDebugOutHook hook(
         [&](std::string_view line) { lines.emplace_back(line); });
     manager.PostMetrics();
     FinishPost(manager);
@@ -149,7 +149,7 @@ TEST_F(MetricsManagerTest, PostsOnlyWhenAskedAndWhenThereIsSomewhereToPost) {
   manager.Idle();
   EXPECT_FALSE(manager.IsPosting());  // not asked
   {
-    FW51::TPlatformData::TDebugOutHook hook(
+    FW51::TSystem::TDebugOutHook hook(
         [&](std::string_view line) { lines.emplace_back(line); });
     manager.PostMetrics();
     manager.Idle();
@@ -214,7 +214,7 @@ TEST_F(MetricsManagerTest, FlushingReplacesTheFileWholeOrDeletesIt) {
   {
     TMetricsManager manager("user:metrics.dat");
     manager.RecordMetric("b", "{}");
-    FW51::TPlatformData::TDebugOutHook hook(
+    FW51::TSystem::TDebugOutHook hook(
         [&](std::string_view line) { lines.emplace_back(line); });
     manager.FlushMetrics();
     EXPECT_EQ(manager.GetRecords().size(), 2u);

@@ -1,8 +1,9 @@
 #pragma once
-// The platform data of the operating-system side. The log sink, the engine clock, the sleep,
-// the local time, the language and the device facts keep only process-wide state, so they work
-// before any platform data object exists. The object itself holds the core services the
-// platform object hands out, the engine's folders, its random generator and main task list.
+// The platform data of the shell: the services it hands out (URLs, keyboard, spinner, cursor,
+// the entries into the engine), and the object holding the core services the platform object
+// hands out, the engine's folders, its random generator and main task list. The process-wide
+// services of the operating system (log sink, clock, language, device facts) are TSystem's
+// (core/system.h).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,7 +11,7 @@
 
 #include "core/random.h"
 #include "core/str.h"
-#include "windows/task_list.h"
+#include "script/task_list.h"
 
 class TMetricsManager;
 
@@ -25,10 +26,6 @@ struct TEvent;
 
 class TPlatformData {
  public:
-  // Device classes of GetDeviceClass.
-  static constexpr int kDeviceClassPhone = 2;
-  static constexpr int kDeviceClassTablet = 3;
-
   // Keeps the three services (owned by the platform object), seeds the C library's generator
   // with the time, makes GetAssetsFolder the file layer's asset root, and takes the user,
   // common and cache folders of the file layer, creating them when missing.
@@ -38,62 +35,11 @@ class TPlatformData {
   TPlatformData(const TPlatformData&) = delete;
   TPlatformData& operator=(const TPlatformData&) = delete;
 
-  // The engine's log sink: writes the text and a newline to the standard error stream as one
-  // whole line and flushes it; safe from any thread. A null text writes only the newline.
-  static void DebugOut(const str& text);
-
-  // While it lives, every line the sink writes goes to the function instead of the standard
-  // error stream (without its newline), one call per line under the sink's lock, so the
-  // function must not log itself. Tests use it to read exact trace texts. Hooks nest: the
-  // previous one comes back when this one ends.
-  class TDebugOutHook {
-   public:
-    explicit TDebugOutHook(std::function<void(std::string_view line)> hook);
-    ~TDebugOutHook();
-    TDebugOutHook(const TDebugOutHook&) = delete;
-    TDebugOutHook& operator=(const TDebugOutHook&) = delete;
-
-   private:
-    std::function<void(std::string_view)> mPrevious;
-  };
-
-  // Engine milliseconds: 0 at the first reading in the process, from a monotonic clock, never
-  // going backwards whichever thread reads it; wraps after about 49 days.
-  static uint32_t GetMilliseconds();
-  // Suspends the calling thread; nothing for 0 or less.
-  static void Sleep(int milliseconds);
-  // The current local time through strftime; "" when the result would pass 63 bytes.
-  static str FormatLocalTime(const str& format);
-  // The user's language code from LC_ALL, else LANG ("fr_FR.UTF-8" gives "fr"); "en" when
-  // neither names one.
-  static str GetLanguage();
-
   // Takes the user, common and cache folders of the file layer, creating them when missing.
   void InitFolders();
   // Adds the folder "localization/<language>" beside the asset folder to the file map under the
   // prefix ".", so its files stand in for the assets of the same names.
   static void MountLocalization();
-
-  // The asset folder: the file layer's asset root; a relative one lies in the resource folder
-  // (the folder above the program's own), which becomes the current folder. "" when the
-  // program's path cannot be read.
-  static str GetAssetsFolder();
-  // Writes the settings "device.model", "device.systemName", "device.systemVersion",
-  // "device.name", "device.uniqueIdentifier", "application.identifier" and "device.secureUDID".
-  // Makes the resource folder current first, as GetAssetsFolder does.
-  static void SetDeviceSettings();
-  // The device identifier: a random UUID kept in a file of mode 0600 in the user's data folder,
-  // made on first use (never a hardware identifier). When it cannot be stored, one made for
-  // this process is answered, with a trace line.
-  static str GetDeviceId();
-  // The application's name in lower case (the default of the setting "gamename").
-  static str GetGameName();
-  // 3 when the setting "device.model" names a tablet ("iPad" or "iPad Simulator"), else 2: a
-  // desktop is a phone unless a test or the settings say otherwise.
-  static int GetDeviceClass();
-  // 0: the renderer's statistics overlay has no memory figures on this platform.
-  static int GetMemoryUsage() { return 0; }
-  static int GetPeakMemoryUsage() { return 0; }
 
   // Opens the URL, percent-escaped, in the user's browser or mail program and raises event 17
   // when that worked, 16 when not. Only http, https and mailto URLs are opened.
@@ -167,15 +113,5 @@ class TPlatformData {
   uint8_t exitRequested = 0;
   str version;
 };
-
-// The physical memory size in bytes, capped at 0xffffffff; 0 when it cannot be read.
-uint32_t GetPhysicalMemory();
-// 16 characters of capital letters and symbols derived from the device identifier (this
-// platform has no machine identifier; the device identifier stands in for it).
-void BuildComputerId(str& id);
-// Four words: two of machine identifier (0 here), the time in seconds and one rand() value.
-void ReadMachineIdRecord(uint32_t record[4]);
-// A 32-digit lower-case hexadecimal id from ReadMachineIdRecord.
-void MakeGuid(str& guid);
 
 }  // namespace FW51

@@ -1,3 +1,4 @@
+#include "core/system.h"
 #include "platform/platform_data.h"
 
 #include <SDL.h>
@@ -68,9 +69,9 @@ class StderrToFile {
 
 TEST(PlatformDataTest, DebugOutWritesWholeFlushedLines) {
   StderrToFile capture;
-  TPlatformData::DebugOut("first line");
-  TPlatformData::DebugOut(str());
-  TPlatformData::DebugOut("caf\xc3\xa9 100%");
+  TSystem::DebugOut("first line");
+  TSystem::DebugOut(str());
+  TSystem::DebugOut("caf\xc3\xa9 100%");
   EXPECT_EQ(capture.Restore(), "first line\n\ncaf\xc3\xa9 100%\n");
 }
 
@@ -79,7 +80,7 @@ TEST(PlatformDataTest, TwoThreadsLoggingNeverInterleaveWithinALine) {
   auto lineOf = [](char c, int i) { return std::string(300, c) + std::to_string(i); };
   StderrToFile capture;
   auto writer = [&](char c) {
-    for (int i = 0; i < kLines; ++i) TPlatformData::DebugOut(lineOf(c, i).c_str());
+    for (int i = 0; i < kLines; ++i) TSystem::DebugOut(lineOf(c, i).c_str());
   };
   std::thread a(writer, 'a'), b(writer, 'b');
   a.join();
@@ -104,16 +105,16 @@ TEST(PlatformDataTest, HookTakesTheLinesAndNests) {
   std::vector<std::string> outer, inner;
   StderrToFile capture;
   {
-    TPlatformData::TDebugOutHook a([&](std::string_view line) { outer.emplace_back(line); });
-    TPlatformData::DebugOut("one");
+    TSystem::TDebugOutHook a([&](std::string_view line) { outer.emplace_back(line); });
+    TSystem::DebugOut("one");
     {
-      TPlatformData::TDebugOutHook b([&](std::string_view line) { inner.emplace_back(line); });
-      TPlatformData::DebugOut("two");
-      TPlatformData::DebugOut(str());
+      TSystem::TDebugOutHook b([&](std::string_view line) { inner.emplace_back(line); });
+      TSystem::DebugOut("two");
+      TSystem::DebugOut(str());
     }
-    TPlatformData::DebugOut("three");
+    TSystem::DebugOut("three");
   }
-  TPlatformData::DebugOut("four");
+  TSystem::DebugOut("four");
   EXPECT_EQ(outer, (std::vector<std::string>{"one", "three"}));
   EXPECT_EQ(inner, (std::vector<std::string>{"two", ""}));
   EXPECT_EQ(capture.Restore(), "four\n");
@@ -121,19 +122,19 @@ TEST(PlatformDataTest, HookTakesTheLinesAndNests) {
 
 TEST(PlatformDataTest, FixedMessageComesOutWithSinglePercent) {
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
-  TPlatformData::DebugOut(FormatNoArgs("loaded 100%% of %1%"));
+  TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+  TSystem::DebugOut(FormatNoArgs("loaded 100%% of %1%"));
   EXPECT_EQ(lines, (std::vector<std::string>{"loaded 100% of %1%"}));
 }
 
 TEST(PlatformDataTest, HookSeesWholeLinesFromManyThreads) {
   std::vector<std::string> lines;  // guarded by the sink's lock
   {
-    TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+    TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
     std::vector<std::thread> threads;
     for (char c : {'x', 'y', 'z'}) {
       threads.emplace_back([c] {
-        for (int i = 0; i < 500; ++i) TPlatformData::DebugOut(std::string(50, c).c_str());
+        for (int i = 0; i < 500; ++i) TSystem::DebugOut(std::string(50, c).c_str());
       });
     }
     for (auto& t : threads) t.join();
@@ -145,22 +146,22 @@ TEST(PlatformDataTest, HookSeesWholeLinesFromManyThreads) {
 TEST(PlatformDataTest, ClockStartsAtZero) {
   // In a fresh process, so that this is the first reading.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(TPlatformData::GetMilliseconds() == 0 ? 0 : 1),
+  EXPECT_EXIT(std::exit(TSystem::GetMilliseconds() == 0 ? 0 : 1),
               ::testing::ExitedWithCode(0), "");
 }
 
 TEST(PlatformDataTest, ClockFollowsSleepAndNeverGoesBack) {
-  const uint32_t before = TPlatformData::GetMilliseconds();
-  TPlatformData::Sleep(20);
-  const uint32_t after = TPlatformData::GetMilliseconds();
+  const uint32_t before = TSystem::GetMilliseconds();
+  TSystem::Sleep(20);
+  const uint32_t after = TSystem::GetMilliseconds();
   EXPECT_GE(after - before, 20u);
   EXPECT_LT(after - before, 5000u);
 
   std::atomic<bool> backwards{false};
   auto reader = [&] {
-    uint32_t last = TPlatformData::GetMilliseconds();
+    uint32_t last = TSystem::GetMilliseconds();
     for (int i = 0; i < 200000; ++i) {
-      const uint32_t now = TPlatformData::GetMilliseconds();
+      const uint32_t now = TSystem::GetMilliseconds();
       if (now < last) backwards = true;
       last = now;
     }
@@ -173,8 +174,8 @@ TEST(PlatformDataTest, ClockFollowsSleepAndNeverGoesBack) {
 
 TEST(PlatformDataTest, SleepOfNothingReturnsAtOnce) {
   const auto start = std::chrono::steady_clock::now();
-  TPlatformData::Sleep(0);
-  TPlatformData::Sleep(-5);
+  TSystem::Sleep(0);
+  TSystem::Sleep(-5);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
 }
 
@@ -183,13 +184,13 @@ TEST(PlatformDataTest, FormatTimeGivesLocalTimeUpTo63Bytes) {
   std::tm local{};
   localtime_r(&now, &local);
   const std::string year = std::to_string(local.tm_year + 1900);
-  const std::string got = TPlatformData::FormatLocalTime("%Y").c_str();
+  const std::string got = TSystem::FormatLocalTime("%Y").c_str();
   // Around New Year the year may have moved on between the two readings.
   EXPECT_TRUE(got == year || got == std::to_string(local.tm_year + 1901)) << got;
-  EXPECT_EQ(std::string(TPlatformData::FormatLocalTime("at %%").c_str()), "at %");
-  EXPECT_EQ(TPlatformData::FormatLocalTime(std::string(63, 'x').c_str()).ByteLength(), 63);
-  EXPECT_TRUE(TPlatformData::FormatLocalTime(std::string(64, 'x').c_str()).IsEmpty());
-  EXPECT_TRUE(TPlatformData::FormatLocalTime(str()).IsEmpty());
+  EXPECT_EQ(std::string(TSystem::FormatLocalTime("at %%").c_str()), "at %");
+  EXPECT_EQ(TSystem::FormatLocalTime(std::string(63, 'x').c_str()).ByteLength(), 63);
+  EXPECT_TRUE(TSystem::FormatLocalTime(std::string(64, 'x').c_str()).IsEmpty());
+  EXPECT_TRUE(TSystem::FormatLocalTime(str()).IsEmpty());
 }
 
 // Sets LC_ALL and LANG for one test and puts them back.
@@ -241,7 +242,7 @@ TEST_F(LanguageTest, ComesFromTheLocaleVariables) {
   for (const auto& c : cases) {
     Set("LC_ALL", c.lcAll);
     Set("LANG", c.lang);
-    EXPECT_EQ(std::string(TPlatformData::GetLanguage().c_str()), c.expected)
+    EXPECT_EQ(std::string(TSystem::GetLanguage().c_str()), c.expected)
         << (c.lcAll ? c.lcAll : "(unset)") << " / " << (c.lang ? c.lang : "(unset)");
   }
 }
@@ -261,15 +262,15 @@ bool IsUuid(const std::string& id) {
 }
 
 TEST(DeviceIdTest, IsMadeOnceAndKeptPrivately) {
-  const std::string id = TPlatformData::GetDeviceId().c_str();
+  const std::string id = TSystem::GetDeviceId().c_str();
   EXPECT_TRUE(IsUuid(id)) << id;
   struct stat info {};
   ASSERT_EQ(stat(DeviceIdFile().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  EXPECT_EQ(std::string(TPlatformData::GetDeviceId().c_str()), id);
+  EXPECT_EQ(std::string(TSystem::GetDeviceId().c_str()), id);
 
   std::remove(DeviceIdFile().c_str());
-  const std::string fresh = TPlatformData::GetDeviceId().c_str();
+  const std::string fresh = TSystem::GetDeviceId().c_str();
   EXPECT_TRUE(IsUuid(fresh));
   EXPECT_NE(fresh, id);
 }
@@ -279,8 +280,8 @@ TEST(DeviceIdTest, DamagedFileIsReplaced) {
   std::vector<std::string> lines;
   std::string id;
   {
-    TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
-    id = TPlatformData::GetDeviceId().c_str();
+    TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+    id = TSystem::GetDeviceId().c_str();
   }
   EXPECT_TRUE(IsUuid(id));
   ASSERT_EQ(lines.size(), 1u);
@@ -298,9 +299,9 @@ TEST(DeviceIdTest, UnstorableIdLastsForTheProcess) {
   std::string first;
   std::string second;
   {
-    TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
-    first = TPlatformData::GetDeviceId().c_str();
-    second = TPlatformData::GetDeviceId().c_str();
+    TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+    first = TSystem::GetDeviceId().c_str();
+    second = TSystem::GetDeviceId().c_str();
   }
   setenv("KX_USER_DIR", kxtest::UserDir().c_str(), 1);
   EXPECT_TRUE(IsUuid(first));
@@ -324,8 +325,8 @@ TEST(DeviceIdTest, ComputerIdIsSixteenSymbolsOfTheDeviceId) {
 
 TEST(DeviceIdTest, DeviceSettingsAreWritten) {
   TPlatform::ClearSettings();
-  TPlatformData::SetDeviceSettings();
-  const std::string id = TPlatformData::GetDeviceId().c_str();
+  TSystem::SetDeviceSettings();
+  const std::string id = TSystem::GetDeviceId().c_str();
   const auto setting = [](const char* name) {
     return std::string(TPlatform::GetSetting(name, "<absent>").c_str());
   };
@@ -381,8 +382,8 @@ TEST(PlatformDataObjectTest, GuidIsTheSeedRecordInHex) {
   EXPECT_EQ(text.substr(0, 16), "0000000000000000");
   EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos) << text;
   EXPECT_GT(GetPhysicalMemory(), 0u);
-  EXPECT_EQ(TPlatformData::GetMemoryUsage(), 0);
-  EXPECT_EQ(TPlatformData::GetPeakMemoryUsage(), 0);
+  EXPECT_EQ(TSystem::GetMemoryUsage(), 0);
+  EXPECT_EQ(TSystem::GetPeakMemoryUsage(), 0);
 }
 
 TEST(PlatformDataObjectTest, TheMetricsManagerGoesWithThePlatformData) {
@@ -401,10 +402,10 @@ TEST(DeviceKindTest, ATabletModelMakesATablet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
     TPlatform::SetSetting("device.model", c.model);
-    EXPECT_EQ(TPlatformData::GetDeviceClass(), c.kind);
+    EXPECT_EQ(TSystem::GetDeviceClass(), c.kind);
   }
   TPlatform::ClearSettings();
-  EXPECT_EQ(TPlatformData::GetDeviceClass(), TPlatformData::kDeviceClassPhone);
+  EXPECT_EQ(TSystem::GetDeviceClass(), TSystem::kDeviceClassPhone);
 }
 
 TEST(IgnoreInteractionTest, TheApplicationDelegateIgnoresInputAtOnce) {

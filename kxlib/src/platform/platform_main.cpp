@@ -1,6 +1,8 @@
 // The process entry, the callback table and the engine entry points of the platform data.
 #include "platform/platform_main.h"
 
+#include "core/system.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -106,7 +108,7 @@ void TPlatformData::Init() {
   {
     TGLGuard guard;
     if (gCallbacks.init && !gCallbacks.init(gCommandLine.c_str())) {
-      DebugOut(kInitFailed);
+      TSystem::DebugOut(kInitFailed);
       exit(-1);
     }
   }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "platform/engine_platform.h"
+#include "core/system.h"
 #include "platform/platform_data.h"
 #include "platform/platform_test_support.h"
 #include "windows/event.h"
@@ -111,7 +113,7 @@ TEST_F(PlatformMainTest, FailedInitEndsTheProcess) {
 
 TEST_F(PlatformMainTest, NoWindowRequestsExitAfterInit) {
   auto* data = new TPlatformData(nullptr, nullptr, nullptr);
-  TPlatform platform(data);
+  TEnginePlatform platform(data);
   TPlatform::SetSetting("nowindow", "1");
   TPlatformData::Init();
   EXPECT_EQ(data->exitRequested, 1);
@@ -119,7 +121,7 @@ TEST_F(PlatformMainTest, NoWindowRequestsExitAfterInit) {
 
 TEST_F(PlatformMainTest, UnknownDelegateEndsWithAnError) {
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+  TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
   TPlatform::SetSetting("applicationdelegate", "TOtherDelegate");
   std::string a0 = "prog";
   char* argv[] = {a0.data()};

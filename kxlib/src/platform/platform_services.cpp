@@ -1,7 +1,9 @@
 #include "platform/platform_services.h"
 
 #include "core/platform.h"
+#include "platform/engine_platform.h"
 #include "platform/iphone_display.h"
+#include "core/system.h"
 #include "platform/platform_data.h"
 #include "platform/url_opener.h"
 #include "windows/event.h"
@@ -20,7 +22,7 @@ TPlatformServices* TPlatformServices::GetInstance() {
   return &services;
 }
 
-str TPlatformServices::GetLanguage() { return TPlatformData::GetLanguage(); }
+str TPlatformServices::GetLanguage() { return TSystem::GetLanguage(); }
 
 void TPlatformServices::ShowKeyboard(int keyboardKind, int capitalization) {
   TPlatformData::SetKeyboardType(keyboardKind);
@@ -47,7 +49,7 @@ void TPlatformServices::SetDisplayMode(const TScaledDisplayMode& mode) {
   if (!display) return;
   // A refused mode still resizes the root window, to the mode that stays.
   display->SetScaledDisplayMode(mode);
-  TPlatform::SetScreenMode(*display->GetScreenMode());
+  TEnginePlatform::SetScreenMode(*display->GetScreenMode());
 }
 
 void TPlatformServices::GetDisplayMode(TScaledDisplayMode& mode) {
@@ -63,7 +65,7 @@ void TPlatformServices::OpenURL(const str& url, int escape, int followRedirects)
 
 bool TPlatformServices::OpenURL(const str& url) {
   const bool opened = IsWebUrl(url.c_str()) && OpenUrlInBrowser(url.c_str());
-  if (!opened) TPlatformData::DebugOut(str::Format(kWebOnly, url.c_str()));
+  if (!opened) TSystem::DebugOut(str::Format(kWebOnly, url.c_str()));
   RaiseUrlResult(opened);
   return opened;
 }

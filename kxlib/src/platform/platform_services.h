@@ -4,6 +4,7 @@
 // session and opening URLs. Every operation forwards to the platform data or the display.
 
 #include "core/str.h"
+#include "core/system.h"
 
 struct TScaledDisplayMode;
 
@@ -16,7 +17,7 @@ class TPlatformServices {
   // The one facade object (it has no state; the operations may also be called on the class).
   static TPlatformServices* GetInstance();
 
-  // The user's language code, as TPlatformData::GetLanguage answers it.
+  // The user's language code, as TSystem::GetLanguage answers it.
   static str GetLanguage();
 
   // The on-screen keyboard (SDL text input): keyboard kind 1 number pad, 2 URL, 3 e-mail

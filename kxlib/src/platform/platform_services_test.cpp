@@ -11,6 +11,7 @@
 #include "platform/activity_indicator.h"
 #include "platform/gl_view.h"
 #include "platform/iphone_display.h"
+#include "core/system.h"
 #include "platform/platform_data.h"
 #include "render/renderer.h"
 #include "testing/gl_context.h"
@@ -29,7 +30,7 @@ TEST(PlatformServicesTest, LanguageIsThePlatformDataAnswer) {
   setenv("LC_ALL", "it_IT.UTF-8", 1);
   EXPECT_EQ(std::string(TPlatformServices::GetLanguage().c_str()), "it");
   EXPECT_EQ(std::string(TPlatformServices::GetLanguage().c_str()),
-            std::string(TPlatformData::GetLanguage().c_str()));
+            std::string(TSystem::GetLanguage().c_str()));
   if (saved) {
     setenv("LC_ALL", keep.c_str(), 1);
   } else {

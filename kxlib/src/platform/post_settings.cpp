@@ -10,7 +10,7 @@
 #include "core/format.h"
 #include "core/platform.h"
 #include "core/xml_document.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "platform/simple_http.h"
 #include "platform/url_connection.h"
 
@@ -83,7 +83,7 @@ bool PostSettings(bool fetch) {
   if (!TPlatform::GetSettingBool(kPostMetricsSetting) || IsPostMetricsDisabled()) return false;
   const str site = Setting(kSiteSetting);
   if (site.IsEmpty()) {
-    TPlatformData::DebugOut(kNoSiteTrace);
+    TSystem::DebugOut(kNoSiteTrace);
     return false;
   }
   if (!fetch) return true;
@@ -119,7 +119,7 @@ void PostExitStats() {
   TSimpleHttp client;
   client.Request(Format(kExitStatsUrl, site), true, str());
   for (const auto& [name, value] : fields) client.AddField(name, value);
-  TPlatformData::DebugOut(Format(kExitStatsTrace, fields[0][1], fields[1][1], fields[2][1],
+  TSystem::DebugOut(Format(kExitStatsTrace, fields[0][1], fields[1][1], fields[2][1],
                                  fields[3][1], fields[4][1]));
   client.Send();
   WaitForReply(client);

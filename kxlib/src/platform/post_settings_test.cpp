@@ -11,7 +11,9 @@
 #include "core/asset_manager.h"
 #include "core/file_test_fixture.h"
 #include "core/platform.h"
+#include "platform/engine_platform.h"
 #include "core/string_table.h"
+#include "core/system.h"
 #include "platform/platform_data.h"
 #include "testing/http_server.h"
 
@@ -113,7 +115,7 @@ TEST_F(PostSettingsTest, NothingIsAskedWithoutPermissionOrSite) {
   EXPECT_FALSE(PostSettings(true));  // "postmetrics" off by default
   TPlatform::SetSetting("postmetrics", "1");
   {
-    TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+    TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
     EXPECT_FALSE(PostSettings(true));  // no "site"
   }
   EXPECT_EQ(lines,
@@ -136,7 +138,7 @@ TEST_F(PostSettingsTest, ExitStatisticsAreAFormWithTheLog) {
   ASSERT_TRUE(
       kxtest::WriteFile(User("metrics.txt"), "Games Played,01.02.2025,10:00:00,3,\"Story\"\r\n"));
   {
-    TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+    TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
     PostExitStats();
   }
   ASSERT_EQ(server.Requests().size(), 1u);
@@ -173,7 +175,7 @@ TEST_F(PostSettingsTest, AnEmptyOrMissingLogSendsNothing) {
 TEST_F(PostSettingsTest, ThePlatformPostsTheExitStatisticsAtItsEnd) {
   ASSERT_TRUE(kxtest::WriteFile(User("metrics.txt"), "Games Played,x\r\n"));
   auto platform =
-      std::make_unique<TPlatform>(new TPlatformData(nullptr, new TAssetManager, new TStringTable));
+      std::make_unique<TEnginePlatform>(new TPlatformData(nullptr, new TAssetManager, new TStringTable));
   AllowPosting();
   TPlatform::SetSetting("gamename", "nelotable");
   TPlatform::SetSetting("kxgamehandle", "nelo");
@@ -188,7 +190,7 @@ TEST_F(PostSettingsTest, ThePlatformPostsTheExitStatisticsAtItsEnd) {
 TEST_F(PostSettingsTest, ThePlatformPostsNothingByDefault) {
   ASSERT_TRUE(kxtest::WriteFile(User("metrics.txt"), "Games Played,x\r\n"));
   auto platform =
-      std::make_unique<TPlatform>(new TPlatformData(nullptr, new TAssetManager, new TStringTable));
+      std::make_unique<TEnginePlatform>(new TPlatformData(nullptr, new TAssetManager, new TStringTable));
   TPlatform::SetSetting("site", server.Host().c_str());
   platform.reset();
   EXPECT_TRUE(server.Requests().empty());

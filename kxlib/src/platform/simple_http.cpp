@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "core/file.h"
-#include "windows/clock.h"
+#include "script/clock.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 namespace FW51 {
 namespace {
@@ -55,7 +55,7 @@ bool TUrlDownload::SetDestination(const std::string& path, bool allowOverwrite) 
   }
   mStream = std::fopen(PartPath().c_str(), "wb");
   if (mStream) return true;
-  TPlatformData::DebugOut(Format(kCannotOpen, mPath.c_str()));
+  TSystem::DebugOut(Format(kCannotOpen, mPath.c_str()));
   Cancel();
   return false;
 }

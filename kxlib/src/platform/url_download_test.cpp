@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/file_test_fixture.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "platform/simple_http.h"
 #include "testing/http_server.h"
-#include "windows/clock.h"
+#include "script/clock.h"
 
 namespace FW51 {
 namespace {
@@ -134,7 +134,7 @@ TEST_F(UrlDownloadTest, AnEmptyReplyKeepsTheOldFile) {
 TEST_F(UrlDownloadTest, DestinationsThatCannotBeWrittenFailAtOnce) {
   ASSERT_TRUE(kxtest::WriteFile(User("plain"), "a file, not a folder"));
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+  TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
   for (const char* destination :
        {"user:plain/x.txt", "assets/x.txt", "user:../x.txt", "::/tmp/x"}) {
     TSimpleHttp client;

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "core/platform.h"
+#include "core/system.h"
 #include "platform/platform_data.h"
 #include "platform/platform_services.h"
 #include "windows/event.h"
@@ -88,15 +89,15 @@ bool OpenUrlInBrowser(const std::string& url) {
     return u <= 0x20 || u == 0x7f;
   });
   if (!plain || !IsOpenableUrl(url)) {
-    TPlatformData::DebugOut(str::Format(kRefused, url.c_str()));
+    TSystem::DebugOut(str::Format(kRefused, url.c_str()));
     return false;
   }
   if (TPlatform::GetSettingBool(kDryRunSetting)) {
-    TPlatformData::DebugOut(str::Format(kDryRunLine, url.c_str()));
+    TSystem::DebugOut(str::Format(kDryRunLine, url.c_str()));
     return true;
   }
   if (SDL_OpenURL(url.c_str()) != 0) {
-    TPlatformData::DebugOut(str::Format(kOpenFailed, url.c_str(), SDL_GetError()));
+    TSystem::DebugOut(str::Format(kOpenFailed, url.c_str(), SDL_GetError()));
     return false;
   }
   return true;
@@ -105,7 +106,7 @@ bool OpenUrlInBrowser(const std::string& url) {
 bool OpenWebLink(std::string_view url) {
   const std::string text(url);
   if (!IsWebUrl(text)) {
-    TPlatformData::DebugOut(str::Format(kLinkRefused, text.c_str()));
+    TSystem::DebugOut(str::Format(kLinkRefused, text.c_str()));
     RaiseUrlResult(false);
     return false;
   }
@@ -126,7 +127,7 @@ void UrlConnection::openURL(const std::string& url) {
   mLatest.clear();
   mRequested = url;
   if (!IsWebUrl(url)) {
-    TPlatformData::DebugOut(str::Format(kRefused, url.c_str()));
+    TSystem::DebugOut(str::Format(kRefused, url.c_str()));
     RaiseUrlResult(false);
     return;
   }
@@ -134,7 +135,7 @@ void UrlConnection::openURL(const std::string& url) {
   request.url = url;
   mConnection = TUrlConnection::Create(request, this);
   if (!mConnection) {
-    TPlatformData::DebugOut(str::Format(kLoadFailed, url.c_str(), "no connection"));
+    TSystem::DebugOut(str::Format(kLoadFailed, url.c_str(), "no connection"));
     RaiseUrlResult(false);
   }
 }
@@ -150,7 +151,7 @@ void UrlConnection::OnResponse(TUrlConnection&, const TUrlResponse& response) {
 bool UrlConnection::OnData(TUrlConnection&, const char*, size_t) { return true; }
 
 void UrlConnection::OnFail(TUrlConnection&, const std::string& error) {
-  TPlatformData::DebugOut(str::Format(kLoadFailed, mRequested.c_str(), error.c_str()));
+  TSystem::DebugOut(str::Format(kLoadFailed, mRequested.c_str(), error.c_str()));
   Raise(false);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "core/system.h"
 #include "platform/platform_data.h"
 #include "platform/platform_main.h"
 #include "platform/platform_services.h"
@@ -109,7 +110,7 @@ class OpenUrlTest : public ::testing::Test {
 
   std::vector<int> events;
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
+  TSystem::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
 };
 
 TEST_F(OpenUrlTest, OpenBrowserEscapesTracesOpensAndRaises17) {

@@ -5,7 +5,7 @@
 
 #include "core/color32.h"
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/gles_render_device.h"
 #include "render/texture.h"
 
@@ -110,7 +110,7 @@ void TDrawCache::AddIndexed(int primitive, const TVertexSet& set, const uint16_t
   if (indexCount <= 0 || !indices) return;
   for (int i = 0; i < indexCount; ++i) {
     if (indices[i] >= set.count) {
-      TPlatformData::DebugOut(Format(kIndexOutOfRange, static_cast<int>(indices[i]), set.count));
+      TSystem::DebugOut(Format(kIndexOutOfRange, static_cast<int>(indices[i]), set.count));
       return;
     }
   }

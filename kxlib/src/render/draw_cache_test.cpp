@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/gles_render_device.h"
 #include "render/test_gl.h"
 #include "testing/gl_context.h"
@@ -147,7 +147,7 @@ TEST_F(DrawCacheTest, IndexedOtherPrimitivesAndBadIndices) {
   EXPECT_EQ(recorder.draws[0].indices, (std::vector<uint16_t>{0, 1, 3, 2}));
 
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+  TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
   const uint16_t outside[3] = {0, 1, 4};
   mCache.AddIndexed(TDrawCache::kTriangles, set, outside, 3);
   mCache.Flush();

@@ -3,7 +3,7 @@
 #include "core/thread.h"
 #include "platform/gl_view.h"
 #include "platform/iphone_display.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/gl_functions.h"
 #include "render/gl_texture.h"
 
@@ -35,7 +35,7 @@ void TFrameBuffer::SetTarget(TGLTexture* target) {
   const TGLFunctions& gl = GL();
   if (target) {
     if (target->IsSlow()) {
-      TPlatformData::DebugOut(str::Format(kSlowTarget, target->GetName().c_str()));
+      TSystem::DebugOut(str::Format(kSlowTarget, target->GetName().c_str()));
       return;
     }
     gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, mName);
@@ -43,7 +43,7 @@ void TFrameBuffer::SetTarget(TGLTexture* target) {
                                  target->GetGLName(), 0);
     if (gl.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) {
       const str name = target->GetName();
-      TPlatformData::DebugOut(
+      TSystem::DebugOut(
           str::Format(kTextureIncomplete, name.IsEmpty() ? kUnnamed : name.c_str()));
       return;
     }
@@ -63,7 +63,7 @@ void TFrameBuffer::ReturnToDisplay() {
   if (display != 0) {
     const GLenum status = gl.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES);
     if (status != GL_FRAMEBUFFER_COMPLETE_OES) {
-      TPlatformData::DebugOut(str::Format(kDisplayIncomplete, static_cast<unsigned>(status)));
+      TSystem::DebugOut(str::Format(kDisplayIncomplete, static_cast<unsigned>(status)));
       return;
     }
   }

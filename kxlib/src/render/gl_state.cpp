@@ -5,7 +5,7 @@
 
 #include "core/kx_tls.h"
 #include "core/thread.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/frame_buffer.h"
 #include "render/gl_functions.h"
 #include "render/gl_texture.h"
@@ -57,7 +57,7 @@ TMat4 ReadMatrix(GLenum which) {
 template <class T>
 void PopKeepingLast(std::deque<T>& stack, const char* name) {
   if (stack.size() < 2) {
-    TPlatformData::DebugOut(str::Format(kUnbalancedPop, name));
+    TSystem::DebugOut(str::Format(kUnbalancedPop, name));
     return;
   }
   stack.pop_back();

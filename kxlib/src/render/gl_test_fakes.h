@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/rect.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/gl_functions.h"
 #include "render/gl_texture.h"
 #include "render/gles_render_device.h"
@@ -119,7 +119,7 @@ class TTraceCatcher {
   std::vector<std::string> lines;
 
  private:
-  FW51::TPlatformData::TDebugOutHook mHook;
+  FW51::TSystem::TDebugOutHook mHook;
 };
 
 }  // namespace kxtest

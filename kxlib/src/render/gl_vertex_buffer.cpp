@@ -1,7 +1,7 @@
 #include "render/gl_vertex_buffer.h"
 
 #include "platform/iphone_display.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/gl_functions.h"
 #include "render/gl_state.h"
 
@@ -24,7 +24,7 @@ bool TGLVertexBuffer::Create(bool dynamic, int size) {
   GLuint name = 0;
   GL().glGenBuffers(1, &name);
   if (name == 0) {
-    TPlatformData::DebugOut(kInvalidBuffer);
+    TSystem::DebugOut(kInvalidBuffer);
     return false;
   }
   mName = name;

@@ -6,7 +6,7 @@
 #include "core/color32.h"
 #include "core/platform.h"
 #include "platform/iphone_display.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/gl_functions.h"
 #include "render/gl_state.h"
 #include "render/gl_texture.h"
@@ -231,7 +231,7 @@ void TGLESRenderDevice::SetAlphaTest(unsigned value) {
   }
   state.SetBit(TGLState::kAlphaTest, true);
   state.SetAlphaFunc(GL_GREATER, static_cast<float>(value) / 255.0f);
-  if (!gAlphaTestWarned.exchange(true)) TPlatformData::DebugOut(kAlphaTestWarning);
+  if (!gAlphaTestWarned.exchange(true)) TSystem::DebugOut(kAlphaTestWarning);
 }
 
 void TGLESRenderDevice::SetLight(int index, const TLight* light) {
@@ -269,7 +269,7 @@ void TGLESRenderDevice::SetLight(int index, const TLight* light) {
       break;
     }
     default:
-      TPlatformData::DebugOut(str::Format(kIllegalLightType, light->type));
+      TSystem::DebugOut(str::Format(kIllegalLightType, light->type));
       break;
   }
 }
@@ -301,16 +301,16 @@ bool TGLESRenderDevice::Disable3dState() {
 void TGLESRenderDevice::DrawVertices(int primitive, const TVertexSet& set, const uint16_t* indices,
                                      int indexCount) {
   if (primitive < 1 || primitive > static_cast<int>(std::size(kPrimitives))) {
-    TPlatformData::DebugOut(str::Format(kIllegalPrimitive, primitive));
+    TSystem::DebugOut(str::Format(kIllegalPrimitive, primitive));
     return;
   }
   if (set.kind < TVertexSet::kNormalTextured || set.kind > TVertexSet::kRaw) {
-    TPlatformData::DebugOut(str::Format(kIllegalKind, set.kind));
+    TSystem::DebugOut(str::Format(kIllegalKind, set.kind));
     return;
   }
   // Client offsets 0 and 12 with no buffer bound would read from address 0.
   if (set.kind == TVertexSet::kRaw && (!set.GetBuffer() || set.GetBuffer()->GetName() == 0)) {
-    TPlatformData::DebugOut(kNoQuadBuffer);
+    TSystem::DebugOut(kNoQuadBuffer);
     return;
   }
   const GLenum mode = kPrimitives[primitive - 1];

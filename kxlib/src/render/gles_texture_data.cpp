@@ -7,7 +7,7 @@
 #include "core/format.h"
 #include "core/platform.h"
 #include "platform/iphone_display.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/frame_buffer.h"
 #include "render/gl_functions.h"
 #include "render/gl_state.h"
@@ -124,7 +124,7 @@ class TTargetScope {
     }
     mState.Apply();
     mReady = !target || mState.GetFrameBuffer().IsAttached();
-    if (!mReady) TPlatformData::DebugOut(Format(kNoTarget, target->GetName()));
+    if (!mReady) TSystem::DebugOut(Format(kNoTarget, target->GetName()));
   }
   ~TTargetScope() {
     mState.PopProjection();
@@ -199,7 +199,7 @@ void TGLESTextureData::DeleteGLTexture() {
 int TGLESTextureData::GlTexParamToIdx(uint32_t name) {
   const auto* found = std::find(std::begin(kParameterNames), std::end(kParameterNames), name);
   if (found != std::end(kParameterNames)) return static_cast<int>(found - kParameterNames);
-  TPlatformData::DebugOut(Format(kIllegalParameter, static_cast<int>(name)));
+  TSystem::DebugOut(Format(kIllegalParameter, static_cast<int>(name)));
   return -1;
 }
 
@@ -241,7 +241,7 @@ bool TGLESTextureData::Create(int w, int h, bool clear) {
 bool TGLESTextureData::Allocate(int w, int h, bool clear, uint32_t glFormat, uint32_t glType) {
   if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide ||
       int64_t{w} * h > kMaxImagePixels) {
-    TPlatformData::DebugOut(Format(kBadSize, specification, w, h));
+    TSystem::DebugOut(Format(kBadSize, specification, w, h));
     return false;
   }
   width = w;
@@ -297,12 +297,12 @@ bool TGLESTextureData::Upload(int w, int h, const TColor32* pixels) {
 bool TGLESTextureData::UploadRect(int x, int y, int w, int h, const TColor32* pixels,
                                   int sourcePitch) {
   if (IsPVRTCFormat(mPixelFormat)) {
-    TPlatformData::DebugOut(Format(kNoPVRTC, specification));
+    TSystem::DebugOut(Format(kNoPVRTC, specification));
     return false;
   }
   const int bytesPerPixel = GetUploadBytesPerPixel(mGLFormat, mGLType);
   if (!mGLName || bytesPerPixel == 0) {
-    TPlatformData::DebugOut(Format(kNoUpload, specification, mGLFormat, mGLType));
+    TSystem::DebugOut(Format(kNoUpload, specification, mGLFormat, mGLType));
     return false;
   }
   TRect r(0, 0, w, h);
@@ -359,7 +359,7 @@ void TGLESTextureData::CopyTo(int x, int y, const TRect* sourceRect, TTextureDat
     // The region of the slow pixels, as rows allocatedWidth apart.
     const TRect inside = TRect::Intersection(r, TRect(0, 0, width, height));
     if (inside.right <= inside.left || inside.bottom <= inside.top) {
-      TPlatformData::DebugOut(kRegionOutside);
+      TSystem::DebugOut(kRegionOutside);
       return;
     }
     if (!ClipCopy(x, y, r, width, height, target->allocatedWidth, target->allocatedHeight)) {
@@ -461,7 +461,7 @@ void TGLESTextureData::FillRect(int left, int top, int right, int bottom, const 
 
 bool TGLESTextureData::Lock(TColor32** pixels, int* pitch, int mode) {
   if (!pixels || !pitch) {
-    TPlatformData::DebugOut(kLockWithoutOutputs);
+    TSystem::DebugOut(kLockWithoutOutputs);
     return false;
   }
   mLockMode = mode;
@@ -536,7 +536,7 @@ bool TGLESTextureData::LoadWebP(const str& file, bool sixteenBit) {
     state.SetTexture(previous);
     state.Apply();
   } else if (flags.slow) {
-    TPlatformData::DebugOut(Format(kWebPTooLarge, file));
+    TSystem::DebugOut(Format(kWebPTooLarge, file));
     flags.slow = false;
     mSlowPixels = {};
     width = height = allocatedWidth = allocatedHeight = 0;

@@ -1,7 +1,7 @@
 #include "render/image_size.h"
 
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 namespace FW51 {
 
@@ -14,7 +14,7 @@ bool CheckImageSize(const str& path, int64_t width, int64_t height) {
       width * height <= kMaxImagePixels) {
     return true;
   }
-  TPlatformData::DebugOut(Format(kImageSizeRefused, path, static_cast<long long>(width),
+  TSystem::DebugOut(Format(kImageSizeRefused, path, static_cast<long long>(width),
                                  static_cast<long long>(height)));
   return false;
 }

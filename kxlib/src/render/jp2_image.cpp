@@ -8,7 +8,7 @@
 
 #include "core/file.h"
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/image_size.h"
 
 namespace FW51 {
@@ -53,7 +53,7 @@ void TraceOpenJpeg(const char* message, void*) {
   while (!text.IsEmpty() && (text.GetChar(-1) == '\n' || text.GetChar(-1) == '\r')) {
     text.Erase(-1, 1);
   }
-  TPlatformData::DebugOut(text);
+  TSystem::DebugOut(text);
 }
 
 void IgnoreOpenJpeg(const char*, void*) {}
@@ -177,7 +177,7 @@ bool CheckCodestreamSize(const str& path, TFile& file, int codec) {
   const int64_t tiles = ((right - tileLeft + tileWidth - 1) / tileWidth) *
                         ((bottom - tileTop + tileHeight - 1) / tileHeight);
   if (tiles <= kMaxTiles) return true;
-  TPlatformData::DebugOut(
+  TSystem::DebugOut(
       Format(kTooManyTiles, path, static_cast<long long>(tiles), static_cast<int>(kMaxTiles)));
   return false;
 }
@@ -206,7 +206,7 @@ bool LoadJp2(const str& path, TColor32** pixels, int* width, int* height, bool* 
   if (!file.Open(path, kFileModeRead)) return false;
   const int codec = DetectCodec(&file);
   if (codec < 0) {
-    TPlatformData::DebugOut(Format(kUnknownFormat, path));
+    TSystem::DebugOut(Format(kUnknownFormat, path));
     return false;
   }
   if (!CheckCodestreamSize(path, file, codec)) return false;
@@ -245,7 +245,7 @@ bool LoadJp2(const str& path, TColor32** pixels, int* width, int* height, bool* 
     out = ToPixels(*image, w, h, &alpha);
     ok = out != nullptr;
   } else {
-    TPlatformData::DebugOut(Format(kDecodeFailed, path));
+    TSystem::DebugOut(Format(kDecodeFailed, path));
   }
   if (image) opj_image_destroy(image);
   if (decoder) opj_destroy_codec(decoder);

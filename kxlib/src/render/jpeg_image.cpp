@@ -9,7 +9,7 @@
 // clang-format on
 
 #include "core/file.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/image_size.h"
 
 namespace FW51 {
@@ -29,7 +29,7 @@ struct TJpegError {
 void JpegOutputMessage(j_common_ptr info) {
   char text[JMSG_LENGTH_MAX];
   (*info->err->format_message)(info, text);
-  TPlatformData::DebugOut(text);
+  TSystem::DebugOut(text);
 }
 
 [[noreturn]] void JpegErrorExit(j_common_ptr info) {

@@ -6,7 +6,7 @@
 
 #include "core/file.h"
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/uncompress_buffer.h"
 
 namespace FW51 {
@@ -31,32 +31,32 @@ uint8_t RampLevel(int value, int bits) {
 bool MergePalMask(const str& path, TColor32* pixels, int width, int height) {
   TFile file;
   if (!file.Open(path, kFileModeRead)) {
-    TPlatformData::DebugOut(Format(kOpenFailed, path));
+    TSystem::DebugOut(Format(kOpenFailed, path));
     return false;
   }
   const int length = file.GetLength();
   std::vector<uint8_t> packed(static_cast<size_t>(length > 0 ? length : 0));
   if (file.Read(packed.data(), static_cast<unsigned>(packed.size())) != length) {
-    TPlatformData::DebugOut(Format(kReadFailed, path));
+    TSystem::DebugOut(Format(kReadFailed, path));
     return false;
   }
   file.Close();
 
   const auto mask = UncompressBuffer(packed.data(), packed.size());
   if (!mask || mask->empty()) {
-    TPlatformData::DebugOut(Format(kUnzipFailed, path));
+    TSystem::DebugOut(Format(kUnzipFailed, path));
     return false;
   }
   const int bits = (*mask)[0];
   if (bits != 1 && bits != 4) {
-    TPlatformData::DebugOut(Format(kBadBitCount, bits, path));
+    TSystem::DebugOut(Format(kBadBitCount, bits, path));
     return false;
   }
   if (width <= 0 || height <= 0 || !pixels) return true;
 
   const size_t rowBytes = (static_cast<size_t>(width) * bits + 7) / 8;
   if (mask->size() - 1 < rowBytes * static_cast<size_t>(height)) {
-    TPlatformData::DebugOut(Format(kTooShort, path, static_cast<int>(mask->size()), width, height));
+    TSystem::DebugOut(Format(kTooShort, path, static_cast<int>(mask->size()), width, height));
     return false;
   }
 

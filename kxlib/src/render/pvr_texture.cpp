@@ -13,7 +13,7 @@
 #include "core/file.h"
 #include "core/format.h"
 #include "core/platform.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/gl_functions.h"
 #include "render/gl_state.h"
 #include "render/gles_texture_data.h"
@@ -105,7 +105,7 @@ size_t LevelSize(uint32_t type, int width, int height) {
 std::optional<std::vector<uint8_t>> ReadWholeFile(const str& path) {
   TFile file;
   if (!file.Open(path, kFileModeRead)) {
-    TPlatformData::DebugOut(Format(kOpenFailed, path));
+    TSystem::DebugOut(Format(kOpenFailed, path));
     return std::nullopt;
   }
   const int length = std::max(0, file.GetLength());
@@ -316,13 +316,13 @@ void DecodePVRTC(const uint8_t* data, int width, int height, bool twoBitsPerPixe
 std::optional<std::vector<uint8_t>> ReadArchiveFile(const char* nativePath) {
   FILE* file = std::fopen(nativePath, "rb");
   if (!file) {
-    TPlatformData::DebugOut(Format(kArchiveRead, nativePath));
+    TSystem::DebugOut(Format(kArchiveRead, nativePath));
     return std::nullopt;
   }
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
   if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-    TPlatformData::DebugOut(Format(kArchiveSize, nativePath));
+    TSystem::DebugOut(Format(kArchiveSize, nativePath));
     std::fclose(file);
     return std::nullopt;
   }
@@ -330,14 +330,14 @@ std::optional<std::vector<uint8_t>> ReadArchiveFile(const char* nativePath) {
   try {
     bytes.resize(static_cast<size_t>(size));
   } catch (const std::bad_alloc&) {
-    TPlatformData::DebugOut(Format(kArchiveMemory, nativePath));
+    TSystem::DebugOut(Format(kArchiveMemory, nativePath));
     std::fclose(file);
     return std::nullopt;
   }
   const size_t read = size > 0 ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
   std::fclose(file);
   if (read != bytes.size()) {
-    TPlatformData::DebugOut(Format(kArchiveRead, nativePath));
+    TSystem::DebugOut(Format(kArchiveRead, nativePath));
     return std::nullopt;
   }
   return bytes;
@@ -393,7 +393,7 @@ std::optional<std::vector<uint8_t>> ReadPVRFile(const str& path) {
     const str native = GetNativePath(path, 0);
     std::vector<uint8_t> bytes;
     if (!ExtractArchiveEntry(native.c_str(), entry.c_str(), bytes)) {
-      TPlatformData::DebugOut(Format(kPV7Failed, path));
+      TSystem::DebugOut(Format(kPV7Failed, path));
       return std::nullopt;
     }
     return bytes;
@@ -402,7 +402,7 @@ std::optional<std::vector<uint8_t>> ReadPVRFile(const str& path) {
   if (!bytes || !EndsWith(path, ".pvz")) return bytes;
   std::optional<std::vector<uint8_t>> inflated = UncompressBuffer(bytes->data(), bytes->size());
   if (!inflated || inflated->empty()) {
-    TPlatformData::DebugOut(Format(kUnreadable, path));
+    TSystem::DebugOut(Format(kUnreadable, path));
     return std::vector<uint8_t>();
   }
   return inflated;
@@ -410,7 +410,7 @@ std::optional<std::vector<uint8_t>> ReadPVRFile(const str& path) {
 
 std::optional<TPVRHeader> ParsePVRHeader(const std::vector<uint8_t>& bytes, const str& path) {
   auto bad = [&](const char* why) -> std::optional<TPVRHeader> {
-    TPlatformData::DebugOut(Format(kBadPVR, path, why));
+    TSystem::DebugOut(Format(kBadPVR, path, why));
     return std::nullopt;
   };
   if (bytes.size() < TPVRHeader::kSize) return bad("shorter than its header");
@@ -570,7 +570,7 @@ std::optional<TPVRTextureInfo> LoadPVRTexture(const str& path, const str& alphaP
     static const bool autoSlow = TPlatform::GetSettingBool(kSettingAutoSlow);
     slow = declaredSlow || autoSlow;
     if (!slow) {
-      TPlatformData::DebugOut(Format(kMustBeSlow, path, maxSize));
+      TSystem::DebugOut(Format(kMustBeSlow, path, maxSize));
       return std::nullopt;
     }
   }
@@ -601,15 +601,15 @@ std::optional<TPVRTextureInfo> LoadPVRTexture(const str& path, const str& alphaP
   GL().glGenTextures(1, &info.glName);
   GL().glBindTexture(GL_TEXTURE_2D, info.glName);
   if (const GLenum error = GL().glGetError(); error != GL_NO_ERROR) {
-    TPlatformData::DebugOut(Format(kBindError, static_cast<int>(error)));
+    TSystem::DebugOut(Format(kBindError, static_cast<int>(error)));
   }
   const bool uploaded = ForEachPVRLevel(*bytes, *header, [&](const TPVRLevel& level) {
     GL().glTexImage2D(GL_TEXTURE_2D, level.level, static_cast<GLint>(level.glFormat), level.width,
                       level.height, 0, level.glFormat, level.glType, level.data);
     const GLenum error = GL().glGetError();
     if (error == GL_NO_ERROR) return true;
-    TPlatformData::DebugOut(Format(kLevelError, level.level, static_cast<int>(error)));
-    TPlatformData::DebugOut(Format(kLevelErrorTexture, path, alphaPath));
+    TSystem::DebugOut(Format(kLevelError, level.level, static_cast<int>(error)));
+    TSystem::DebugOut(Format(kLevelErrorTexture, path, alphaPath));
     return false;
   });
   GL().glBindTexture(GL_TEXTURE_2D, 0);

@@ -4,8 +4,8 @@
 
 #include "core/format.h"
 #include "core/platform.h"
-#include "models/effect.h"
-#include "platform/platform_data.h"
+#include "render/effect.h"
+#include "core/system.h"
 #include "render/draw_cache.h"
 #include "render/texture.h"
 #include "render/vertex_set.h"
@@ -97,13 +97,13 @@ bool TRenderer::BeginDraw() {
   d.mutex.Lock(-1);
   d.inFrame = mDevice->BeginFrame();
   if (!d.inFrame) d.mutex.Unlock();
-  if (d.traceTextureSwitches) TPlatformData::DebugOut(Format(kNewFrame, gTracedFrame++));
+  if (d.traceTextureSwitches) TSystem::DebugOut(Format(kNewFrame, gTracedFrame++));
   return d.inFrame;
 }
 
 void TRenderer::EndDraw() {
   TRendererData& d = *mData;
-  const uint32_t now = TPlatformData::GetMilliseconds();
+  const uint32_t now = TSystem::GetMilliseconds();
   d.frameTimes[d.ringIndex] = now;
   // Textures brought into video memory are not tracked, so a frame uploads nothing.
   d.uploads[d.ringIndex] = 0;
@@ -123,7 +123,7 @@ void TRenderer::EndDraw() {
       d.largestUpload = largest;
       const int virtualVram = TPlatform::GetSetting(kSettingVirtualVram, "0").ToInt();
       if (d.showStats) {
-        TPlatformData::DebugOut(Format(kStatsLine, d.framesPerSecond, d.averageUpload / 1024.0f,
+        TSystem::DebugOut(Format(kStatsLine, d.framesPerSecond, d.averageUpload / 1024.0f,
                                        d.largestUpload >> 10, virtualVram / 1048576));
       }
       gLastStatsTime = now;
@@ -138,11 +138,11 @@ void TRenderer::EndDraw() {
 bool TRenderer::Begin2d() {
   TRendererData& d = *mData;
   if (d.in2d) {
-    TPlatformData::DebugOut(kBegin2dTwice);
+    TSystem::DebugOut(kBegin2dTwice);
     return false;
   }
   if (!d.inFrame && !d.inRenderTarget) {
-    TPlatformData::DebugOut(kBegin2dOutside);
+    TSystem::DebugOut(kBegin2dOutside);
     return false;
   }
 
@@ -175,10 +175,10 @@ bool TRenderer::Begin2d() {
 void TRenderer::End2d() {
   TRendererData& d = *mData;
   if (!d.in2d) {
-    TPlatformData::DebugOut(kEnd2dNotIn2d);
+    TSystem::DebugOut(kEnd2dNotIn2d);
     return;
   }
-  if (!d.inFrame && !d.inRenderTarget) TPlatformData::DebugOut(kEnd2dAfterFrame);
+  if (!d.inFrame && !d.inRenderTarget) TSystem::DebugOut(kEnd2dAfterFrame);
   RestoreIdentityMatrices();
   d.in2d = false;
 }
@@ -319,7 +319,7 @@ void TRenderer::FillRect(const TRect& rect, const TColor& color,
       FillRect(rect, color, nullptr);
       EndRenderTarget();
     } else {
-      TPlatformData::DebugOut(kFillRectTargetFailed);
+      TSystem::DebugOut(kFillRectTargetFailed);
     }
     PopClipRect();
     PopViewport();
@@ -356,7 +356,7 @@ void TRenderer::DrawIndexedVertices(int primitive, const TVertexSet& set, const 
                                     int indexCount) {
   TRendererData& d = *mData;
   if (!d.in2d) {
-    TPlatformData::DebugOut(kDrawNotIn2d);
+    TSystem::DebugOut(kDrawNotIn2d);
     return;
   }
   if (!d.currentEffect) return;
@@ -377,7 +377,7 @@ std::shared_ptr<TTexture> TRenderer::BindTexture(std::shared_ptr<TTexture> wante
   if (wanted && wanted->IsSlow()) wanted = nullptr;
   if (wanted == d.lastTexture) return d.lastTexture;
   if (d.traceTextureSwitches && wanted) {
-    TPlatformData::DebugOut(Format(kTextureSwitch, wanted->GetName()));
+    TSystem::DebugOut(Format(kTextureSwitch, wanted->GetName()));
   }
   // Each texture bound here draws from a GL texture of its own: draw what was batched for the
   // old one.

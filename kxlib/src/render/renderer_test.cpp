@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "models/effect.h"
-#include "platform/platform_data.h"
+#include "render/effect.h"
+#include "core/system.h"
 #include "render/draw_cache.h"
 #include "render/test_gl.h"
 #include "testing/gl_context.h"
@@ -46,7 +46,7 @@ class RendererTest : public ::testing::Test {
 
   // Trace lines written while the hook lives.
   std::vector<std::string> mLines;
-  TPlatformData::TDebugOutHook mHook{[this](std::string_view line) { mLines.emplace_back(line); }};
+  TSystem::TDebugOutHook mHook{[this](std::string_view line) { mLines.emplace_back(line); }};
   kxtest::TScopedGLContext mContext{kWidth, kHeight};
   TRenderer* mRenderer = nullptr;
 };
@@ -426,8 +426,8 @@ TEST_F(RendererTest, SettingsReachTheirSwitches) {
 
 TEST_F(RendererTest, StatisticsEverySixtyFrames) {
   // The statistics line is written at most once a second of engine time.
-  const uint32_t now = TPlatformData::GetMilliseconds();
-  if (now <= 1100) TPlatformData::Sleep(static_cast<int>(1100 - now));
+  const uint32_t now = TSystem::GetMilliseconds();
+  if (now <= 1100) TSystem::Sleep(static_cast<int>(1100 - now));
   TPlatform::SetSetting("virtualvram", "54525952");
   mRenderer->OnSetting("fps", "1");
   for (int i = 0; i < 59; ++i) {
@@ -436,7 +436,7 @@ TEST_F(RendererTest, StatisticsEverySixtyFrames) {
   }
   EXPECT_TRUE(mLines.empty());
   EXPECT_EQ(mRenderer->GetData().ringIndex, 59);
-  TPlatformData::Sleep(2);
+  TSystem::Sleep(2);
   ASSERT_TRUE(mRenderer->BeginDraw());
   mRenderer->EndDraw();
   EXPECT_EQ(mRenderer->GetData().ringIndex, 0);

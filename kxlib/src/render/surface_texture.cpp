@@ -10,9 +10,9 @@
 #include "core/format.h"
 #include "core/platform.h"
 #include "core/thread.h"
-#include "models/effect.h"
+#include "render/effect.h"
 #include "platform/iphone_display.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/draw_cache.h"
 #include "render/jp2_image.h"
 #include "render/jpeg_image.h"
@@ -165,10 +165,9 @@ std::shared_ptr<TTexture> MakeFileTexture(const str& name) {
   return TSurfaceTexture::Get(name, false);
 }
 
-// TTexture::Get reaches the image files through this maker.
-const bool kMakerInstalled = (TTexture::SetFileTextureMaker(MakeFileTexture), true);
-
 }  // namespace
+
+void TSurfaceTexture::InstallFileTextureMaker() { TTexture::SetFileTextureMaker(MakeFileTexture); }
 
 // ---------------------------------------------------------------------------------------------
 // Loading from a specification
@@ -251,14 +250,14 @@ bool TTextureData::LoadFromSpec(TTextureData& data, const str& specification,
   if (!mask.IsEmpty()) {
     if (palMask) {
       if (!MergePalMask(mask, image.pixels, image.width, image.height)) {
-        TPlatformData::DebugOut(Format(kMergePalFailed, mask, file));
+        TSystem::DebugOut(Format(kMergePalFailed, mask, file));
         return false;
       }
     } else {
       TImage maskImage;
       if (!DecodeMask(mask, maskImage)) return false;
       if (maskImage.width != image.width || maskImage.height != image.height) {
-        TPlatformData::DebugOut(Format(kMaskSizeDiffers, specification, maskPath));
+        TSystem::DebugOut(Format(kMaskSizeDiffers, specification, maskPath));
       }
       if (maskImage.pixels) MergeImageMask(image, maskImage);
     }
@@ -487,7 +486,7 @@ bool TSurfaceTexture::Save(const str& path, float quality) {
   LoadIfNeeded();
   const bool jpeg = Contains(path, ".jpg");
   if (!jpeg && !Contains(path, ".png")) {
-    TPlatformData::DebugOut(kSaveKinds);
+    TSystem::DebugOut(kSaveKinds);
     return false;
   }
   TColor32* pixels = nullptr;
@@ -686,7 +685,6 @@ std::shared_ptr<TNullTexture> TNullTexture::GetInstance() {
     texture->SetState(kLoaded);
     return texture;
   }();
-  (void)kMakerInstalled;
   return instance;
 }
 

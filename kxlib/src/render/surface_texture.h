@@ -60,6 +60,8 @@ class TSurfaceTexture : public TTexture {
   // The texture of a name or specification; null when no image file exists, or when load is
   // true and loading failed. Without load the asset manager takes it for loading.
   static std::shared_ptr<TSurfaceTexture> Get(const str& name, bool load);
+  // Makes surface textures the kind TTexture::Get makes of image files.
+  static void InstallFileTextureMaker();
   // The image with the mask image's red channel as alpha, filed under name + "?mask=" + mask.
   static std::shared_ptr<TSurfaceTexture> GetMasked(const str& name, const str& mask, bool load);
   // An empty, unloaded texture; filed with the asset manager under the name (the anonymous name

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "models/effect.h"
+#include "render/effect.h"
 #include "render/draw_cache.h"
 #include "render/gl_functions.h"
 #include "render/gl_state.h"

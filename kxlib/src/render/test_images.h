@@ -20,7 +20,7 @@
 // clang-format on
 #include <openjpeg.h>
 
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "testing/test_support.h"
 
 namespace FW51::testing {
@@ -36,7 +36,7 @@ class TTraceLines {
   std::vector<std::string> lines;
 
  private:
-  TPlatformData::TDebugOutHook mHook;
+  TSystem::TDebugOutHook mHook;
 };
 
 // A file of the user folder that links to /dev/full, where every write fails for lack of

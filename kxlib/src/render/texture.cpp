@@ -35,9 +35,6 @@ TTextureStatics& Statics() {
 
 std::shared_ptr<TAsset> LoadTextureAsset(const str& fileName) { return TTexture::Get(fileName); }
 
-// The texture rows belong in the loader table whenever textures are linked in.
-const bool kLoadersRegistered = (TTexture::RegisterAssetLoaders(), true);
-
 }  // namespace
 
 const void* TTexture::ClassId() { return reinterpret_cast<const void*>(&TTexture::ClassId); }
@@ -201,7 +198,6 @@ void TTexture::SetNoFlipCenter() { Statics().noFlipCenter = true; }
 bool TTexture::IsNoFlipCenter() { return Statics().noFlipCenter; }
 
 void TTexture::RegisterAssetLoaders() {
-  (void)kLoadersRegistered;
   for (const char* extension : kTextureExtensions) {
     TAssetManager::RegisterLoader(extension, LoadTextureAsset);
   }

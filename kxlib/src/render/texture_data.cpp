@@ -1,7 +1,7 @@
 #include "render/texture_data.h"
 
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 namespace FW51 {
 
@@ -14,12 +14,12 @@ constexpr const char* kNoWebP =
 }  // namespace
 
 bool TTextureData::LoadPVR(const str& file, const str& mask) {
-  TPlatformData::DebugOut(Format(kNoPVR, file, mask));
+  TSystem::DebugOut(Format(kNoPVR, file, mask));
   return false;
 }
 
 bool TTextureData::LoadWebP(const str&, bool) {
-  TPlatformData::DebugOut(kNoWebP);
+  TSystem::DebugOut(kNoWebP);
   return false;
 }
 

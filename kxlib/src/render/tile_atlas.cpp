@@ -8,7 +8,7 @@
 #include "core/asset_manager.h"
 #include "core/file.h"
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/tile_texture.h"
 
 namespace FW51 {
@@ -143,8 +143,6 @@ str CutTileName(const std::string& record) {
   const size_t end = record.find_first_of(" .");
   return str(record.substr(0, end).c_str());
 }
-
-const bool kLoaderRegistered = (TTileAtlas::RegisterAssetLoader(), true);
 
 }  // namespace
 
@@ -350,7 +348,7 @@ bool TTileAtlas::DoLoad() {
     bytes.resize(static_cast<size_t>(std::max(0, file.Read(bytes.data(), bytes.size()))));
   }
   if (!file.IsOpen()) {
-    TPlatformData::DebugOut(Format(kUnreadableIndex, path));
+    TSystem::DebugOut(Format(kUnreadableIndex, path));
     return false;
   }
   file.Close();
@@ -358,7 +356,7 @@ bool TTileAtlas::DoLoad() {
   TTileAtlasIndex read;
   std::string error;
   if (!read.Read(bytes.data(), bytes.size(), error)) {
-    TPlatformData::DebugOut(Format(kBadIndex, path, error.c_str()));
+    TSystem::DebugOut(Format(kBadIndex, path, error.c_str()));
     return false;
   }
   index = std::move(read);
@@ -391,7 +389,6 @@ std::shared_ptr<TAsset> TTileAtlas::Load(const str& name) {
 }
 
 void TTileAtlas::RegisterAssetLoader() {
-  (void)kLoaderRegistered;
   TAssetManager::RegisterLoader(kTalExtension, &TTileAtlas::Load);
 }
 

@@ -13,7 +13,7 @@
 #include "core/asset_manager.h"
 #include "core/file.h"
 #include "core/file_test_fixture.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/gl_functions.h"
 #include "render/gl_test_fakes.h"
 #include "render/renderer.h"
@@ -115,7 +115,7 @@ class TileAtlasTest : public testing::FileSystemTest {
 
   std::map<std::string, std::string> files;
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
+  TSystem::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
   TAssetManager manager;
   TTexture::TFileTextureMaker previousMaker = nullptr;
 };

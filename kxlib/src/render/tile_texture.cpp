@@ -4,7 +4,7 @@
 
 #include "core/asset_manager.h"
 #include "core/color32.h"
-#include "models/effect.h"
+#include "render/effect.h"
 #include "render/renderer.h"
 #include "render/tile_atlas.h"
 #include "render/vertex_set.h"

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 namespace FW51 {
 
@@ -43,17 +43,17 @@ int InflateBuffer(uint8_t* output, size_t* size, const uint8_t* input, size_t in
     // its end with room left in the output is broken data.
     const bool outputFull = stream.avail_out == 0;
     if (result == Z_NEED_DICT || ((result == Z_BUF_ERROR || result == Z_OK) && !outputFull)) {
-      TPlatformData::DebugOut(kDataError);
+      TSystem::DebugOut(kDataError);
       inflateEnd(&stream);
       return Z_DATA_ERROR;
     }
     if (result != Z_BUF_ERROR && result != Z_OK) {
-      TPlatformData::DebugOut(Format(kZlibError, result));
+      TSystem::DebugOut(Format(kZlibError, result));
       inflateEnd(&stream);
       return result;
     }
     if (stream.total_out > kMaxUncompressedSize) {
-      TPlatformData::DebugOut(Format(kTooLarge, static_cast<unsigned>(kMaxUncompressedSize)));
+      TSystem::DebugOut(Format(kTooLarge, static_cast<unsigned>(kMaxUncompressedSize)));
       inflateEnd(&stream);
       return Z_MEM_ERROR;
     }
@@ -70,7 +70,7 @@ std::optional<std::vector<uint8_t>> UncompressBuffer(const void* bytes, size_t l
   size_t size = out.size();
   int result = InflateBuffer(out.data(), &size, input, length);
   if (result == Z_BUF_ERROR && size > kMaxUncompressedSize) {
-    TPlatformData::DebugOut(Format(kTooLarge, static_cast<unsigned>(kMaxUncompressedSize)));
+    TSystem::DebugOut(Format(kTooLarge, static_cast<unsigned>(kMaxUncompressedSize)));
     result = Z_MEM_ERROR;
   } else if (result == Z_BUF_ERROR) {
     out.assign(size, 0);
@@ -79,7 +79,7 @@ std::optional<std::vector<uint8_t>> UncompressBuffer(const void* bytes, size_t l
     if (result == Z_OK && size != out.size()) result = Z_DATA_ERROR;
   }
   if (result != Z_OK) {
-    TPlatformData::DebugOut(Format(kUncompressError, result));
+    TSystem::DebugOut(Format(kUncompressError, result));
     return std::nullopt;
   }
   out.resize(size);

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/str.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/gl_functions.h"
 
 namespace FW51 {
@@ -84,7 +84,7 @@ std::unique_ptr<TViewSurface> TViewSurface::Create(int width, int height, bool d
                                             std::string_view::npos;
   if (!drawTex || !texParameteriv || !hasDrawTex || !gl.hasFramebufferObjects || width <= 0 ||
       height <= 0) {
-    if (!hasDrawTex || !drawTex) TPlatformData::DebugOut(kNoDrawTexture);
+    if (!hasDrawTex || !drawTex) TSystem::DebugOut(kNoDrawTexture);
     gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
     return nullptr;
   }
@@ -122,7 +122,7 @@ std::unique_ptr<TViewSurface> TViewSurface::Create(int width, int height, bool d
   }
   const GLenum status = gl.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES);
   if (status != GL_FRAMEBUFFER_COMPLETE_OES) {
-    TPlatformData::DebugOut(str::Format(kIncomplete, static_cast<unsigned>(status)));
+    TSystem::DebugOut(str::Format(kIncomplete, static_cast<unsigned>(status)));
     surface.reset();
     gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
     return nullptr;

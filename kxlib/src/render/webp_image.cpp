@@ -6,7 +6,7 @@
 
 #include "core/file.h"
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/image_size.h"
 
 namespace FW51 {
@@ -34,26 +34,26 @@ bool ReadWebPImage(const str& path, bool sixteenBit, bool powerOfTwo, TWebPImage
   image = TWebPImage{};
   TFile file;
   if (!file.Open(path, kFileModeRead)) {
-    TPlatformData::DebugOut(Format(kOpenFailed, path));
+    TSystem::DebugOut(Format(kOpenFailed, path));
     return false;
   }
   file.Seek(0, kSeekFromEnd);
   const int size = file.Tell();
   file.Seek(0, kSeekFromStart);
   if (size <= 0) {
-    TPlatformData::DebugOut(Format(kNoSize, path));
+    TSystem::DebugOut(Format(kNoSize, path));
     return false;
   }
   auto* data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
   if (!data) {
-    TPlatformData::DebugOut(Format(kReadOutOfMemory, path));
+    TSystem::DebugOut(Format(kReadOutOfMemory, path));
     return false;
   }
   const bool read = file.Read(data, static_cast<unsigned>(size)) == size;
   file.Close();
   if (!read) {
     std::free(data);
-    TPlatformData::DebugOut(Format(kReadFailed, path));
+    TSystem::DebugOut(Format(kReadFailed, path));
     return false;
   }
 
@@ -64,7 +64,7 @@ bool ReadWebPImage(const str& path, bool sixteenBit, bool powerOfTwo, TWebPImage
       config.input.width >= 1 && config.input.height >= 1;
   if (!header) {
     std::free(data);
-    TPlatformData::DebugOut(Format(kBadHeader, path));
+    TSystem::DebugOut(Format(kBadHeader, path));
     return false;
   }
   const int width = config.input.width;
@@ -82,7 +82,7 @@ bool ReadWebPImage(const str& path, bool sixteenBit, bool powerOfTwo, TWebPImage
   auto* pixels = static_cast<uint8_t*>(std::calloc(bufferSize, 1));
   if (!pixels) {
     std::free(data);
-    TPlatformData::DebugOut(Format(kDecodeOutOfMemory, path));
+    TSystem::DebugOut(Format(kDecodeOutOfMemory, path));
     return false;
   }
 
@@ -102,7 +102,7 @@ bool ReadWebPImage(const str& path, bool sixteenBit, bool powerOfTwo, TWebPImage
   std::free(data);
   if (status != VP8_STATUS_OK) {
     std::free(pixels);
-    TPlatformData::DebugOut(
+    TSystem::DebugOut(
         Format(status == VP8_STATUS_OUT_OF_MEMORY ? kDecodeOutOfMemory : kDecodeFailed, path));
     return false;
   }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sound/sound_lock.h"
 
 namespace FW51 {
@@ -23,16 +23,16 @@ TIma4DataSource::~TIma4DataSource() = default;
 bool TIma4DataSource::Open(const str& name, bool /*stream*/) {
   this->name = name;
   if (GetNativePath(name, 0).IsEmpty()) {
-    TPlatformData::DebugOut(Format(kNoUrl, name));
+    TSystem::DebugOut(Format(kNoUrl, name));
     return false;
   }
   if (!file.Open(name, kFileModeRead)) {
-    TPlatformData::DebugOut(Format(kNoFile, name));
+    TSystem::DebugOut(Format(kNoFile, name));
     return false;
   }
   if (!reader.Open(file)) {
     file.Close();
-    TPlatformData::DebugOut(Format(kNotIma4, name));
+    TSystem::DebugOut(Format(kNotIma4, name));
     return false;
   }
   const TIma4Format& format = reader.GetFormat();

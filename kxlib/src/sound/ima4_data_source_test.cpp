@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/file.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sound/ima4_file_reader.h"
 #include "sound/sound_test_fixtures.h"
 #include "testing/test_support.h"
@@ -71,7 +71,7 @@ class Ima4DataSourceTest : public testing::Test {
   }
 
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
+  TSystem::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
 };
 
 TEST_F(Ima4DataSourceTest, ReadsA128KiBChunkAsOneThousandTwentyFourPackets) {

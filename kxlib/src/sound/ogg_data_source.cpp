@@ -10,7 +10,7 @@
 
 #include "core/file.h"
 #include "core/platform.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sound/mem_data_source.h"
 
 namespace FW51 {
@@ -162,14 +162,14 @@ bool TOggDataSource::Open(const str& name, bool stream) {
   if (result < 0) {
     delete decoder;
     decoder = nullptr;
-    TPlatformData::DebugOut(kCouldNotOpen);
+    TSystem::DebugOut(kCouldNotOpen);
     return false;
   }
 
   const vorbis_info* info = ov_info(decoder, -1);
   if (!info || !PlayableChannels(info->channels) || info->rate <= 0 || info->rate > INT_MAX) {
     Clear();
-    TPlatformData::DebugOut(kCouldNotOpen);
+    TSystem::DebugOut(kCouldNotOpen);
     return false;
   }
   rate = static_cast<int>(info->rate);

@@ -9,7 +9,7 @@
 
 #include "core/file.h"
 #include "core/platform.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sound/mem_data_source.h"
 #include "sound/sound_test_fixtures.h"
 #include "testing/test_support.h"
@@ -36,7 +36,7 @@ class OggDataSourceTest : public testing::Test {
   }
 
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
+  TSystem::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
 };
 
 TEST_F(OggDataSourceTest, OpensTheNameElseTheNameWithOgg) {

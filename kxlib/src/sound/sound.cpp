@@ -2,7 +2,7 @@
 
 #include "core/asset_manager.h"
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sound/sound_data_source.h"
 #include "sound/sound_instance.h"
 #include "sound/sound_manager.h"
@@ -32,6 +32,14 @@ bool TSound::IsKindOf(const void* classId) const {
 bool TSound::IsA(const void* classId) const { return IsKindOf(classId); }
 
 str TSound::FindFile(const str& name) { return TSoundDataSourceBuilder::FindFile(name); }
+
+void TSound::RegisterAssetLoaders() {
+  for (const char* extension : {"ogg", "spx", "caf"}) {
+    TAssetManager::RegisterLoader(extension, [](const str& fileName) -> std::shared_ptr<TAsset> {
+      return Get(fileName, false);
+    });
+  }
+}
 
 std::shared_ptr<TSound> TSound::Get(const str& fullName, bool loadNow) {
   if (fullName.IsEmpty()) return nullptr;
@@ -70,7 +78,7 @@ std::shared_ptr<TSound> TSound::Get(const str& fullName, bool loadNow) {
 bool TSound::DoLoad() {
   dataSource = TSoundDataSourceBuilder::CreateSource(name, !inMemory);
   if (dataSource) return true;
-  TPlatformData::DebugOut(Format(kNoValidSoundFile, name));
+  TSystem::DebugOut(Format(kNoValidSoundFile, name));
   return false;
 }
 

@@ -17,6 +17,8 @@ class TSound : public TAsset {
   // of the same full name is shared. Null for an empty name or when no file is found. Loaded
   // at once only when loadNow, else at its first use.
   static std::shared_ptr<TSound> Get(const str& name, bool loadNow);
+  // The asset manager's rows for sound files: "ogg", "spx" and "caf".
+  static void RegisterAssetLoaders();
 
   // fileName: the sound file found for the name.
   TSound(const str& fileName, int type, bool inMemory);

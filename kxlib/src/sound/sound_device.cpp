@@ -3,7 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sound/sound_lock.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_voice.h"
@@ -85,7 +85,7 @@ void TSoundDevice::OnInterruption(int state) {
         TSoundLock audio(TSoundVoice::GetAudioMutex());
         return SetSessionActive(true);
       },
-      TPlatformData::Sleep);
+      TSystem::Sleep);
   {
     TSoundLock audio(TSoundVoice::GetAudioMutex());
     if (context) {

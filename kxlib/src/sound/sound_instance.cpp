@@ -2,12 +2,12 @@
 
 #include "core/format.h"
 #include "core/platform.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sound/sound.h"
 #include "sound/sound_lock.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_voice.h"
-#include "windows/clock.h"
+#include "script/clock.h"
 
 namespace FW51 {
 namespace {
@@ -122,7 +122,7 @@ bool TSoundInstance::IsDonePlaying() {
       kept = name;
     }
     if (gone) {
-      TPlatformData::DebugOut(FormatSoundInstancePtrStr(kNoOwner, this, kept));
+      TSystem::DebugOut(FormatSoundInstancePtrStr(kNoOwner, this, kept));
       stopped = true;
       voice->Stop(0.0f);
       return true;

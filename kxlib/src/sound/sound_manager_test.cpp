@@ -13,7 +13,7 @@
 #include "core/asset_manager.h"
 #include "core/file.h"
 #include "core/platform.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sound/ima4_data_source.h"
 #include "sound/ogg_data_source.h"
 #include "sound/sound.h"
@@ -70,7 +70,7 @@ class SoundManagerTest : public testing::Test {
   TAssetManager assets;
   std::unique_ptr<TSoundManager> manager;
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
+  TSystem::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
 };
 
 TEST_F(SoundManagerTest, Volumes) {

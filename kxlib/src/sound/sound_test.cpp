@@ -9,7 +9,7 @@
 
 #include "core/asset_manager.h"
 #include "core/file.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sound/ima4_data_source.h"
 #include "sound/mem_data_source.h"
 #include "sound/ogg_data_source.h"
@@ -33,7 +33,7 @@ class SoundTest : public testing::Test {
   void TearDown() override { ClearFileMap(); }
 
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
+  TSystem::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
   TAssetManager manager;
 };
 
@@ -74,6 +74,8 @@ TEST_F(SoundTest, MissingOrEmptyNameGivesNull) {
 }
 
 TEST_F(SoundTest, LoadFailsWithoutADataSource) {
+  RegisterSoundSource("ogg", nullptr);
+  RegisterSoundSource("caf", nullptr);
   std::shared_ptr<TSound> sound = TSound::Get("audio/click.ogg", true);
   ASSERT_NE(sound, nullptr);
   EXPECT_EQ(sound->GetState(), TAsset::kLoadFailed);

@@ -7,7 +7,7 @@
 
 #include "sound/sound_data_source.h"
 #include "sound/sound_lock.h"
-#include "windows/clock.h"
+#include "script/clock.h"
 
 namespace FW51 {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sprites/animated_texture.h"
 
 namespace FW51 {
@@ -130,7 +130,7 @@ bool T2dAnimationInstance::StoppedAtStepLimit(uint32_t now) {
   if (!stepLimitHit) return false;
   if (!stepLimitTraced) {
     stepLimitTraced = true;
-    TPlatformData::DebugOut(
+    TSystem::DebugOut(
         Format(kStepLimit, animation ? animation->GetName() : str(), kMaxStepsPerUpdate));
   }
   lastTime = now;
@@ -174,7 +174,7 @@ int32_t T2dAnimationInstance::Step() {
     case T2dKeyFrame::kJumpTo: {
       int32_t target = keyFrame.argument.ToInt();
       if (target < 0 || target >= KeyFrameCount()) {
-        TPlatformData::DebugOut(
+        TSystem::DebugOut(
             Format(kIllegalJump, timeline ? timeline->GetName() : str(), target));
         target = 0;
       }
@@ -183,7 +183,7 @@ int32_t T2dAnimationInstance::Step() {
     }
     case T2dKeyFrame::kSwitchToTimeline:
       if (SwitchTimeline(keyFrame.argument)) return 1;
-      TPlatformData::DebugOut(Format(kInvalidSwitch, keyFrame.argument));
+      TSystem::DebugOut(Format(kInvalidSwitch, keyFrame.argument));
       ++index;
       return EndCheck();
     case T2dKeyFrame::kRunLua:
@@ -266,7 +266,7 @@ void T2dAnimationInstance::Seek(float seconds) {
   index = 0;
   lastTime = GetElapsedMilliseconds();
   balance = 0;
-  if (seconds != 0.0f) TPlatformData::DebugOut(kRewinding);
+  if (seconds != 0.0f) TSystem::DebugOut(kRewinding);
 }
 
 void T2dAnimationInstance::SetClock(const std::shared_ptr<TClock>& value) {

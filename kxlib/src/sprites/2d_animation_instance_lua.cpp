@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sprites/2d_animation_instance.h"
 #include "sprites/animated_texture.h"
-#include "windows/lua_stack_guard.h"
-#include "windows/script.h"
+#include "script/lua_stack_guard.h"
+#include "script/script.h"
 
 namespace FW51 {
 namespace {
@@ -202,7 +202,7 @@ int32_t T2dAnimationInstance::RunLua(TScript& script, const T2dKeyFrame& keyFram
         next = -1;
         result = 1;
       } else {
-        TPlatformData::DebugOut(Format(kLuaSwitchFailed, switchTo));
+        TSystem::DebugOut(Format(kLuaSwitchFailed, switchTo));
         result = 0;
       }
     }

@@ -11,9 +11,9 @@
 #include "sprites/animated_texture.h"
 #include "sprites/key_framed_animation.h"
 #include "sprites/sprites_test_support.h"
-#include "windows/clock.h"
-#include "windows/script.h"
-#include "windows/script_test_support.h"
+#include "script/clock.h"
+#include "script/script.h"
+#include "script/script_test_support.h"
 
 namespace FW51 {
 namespace {

@@ -17,7 +17,7 @@
 #include "sprites/sprites_test_support.h"
 #include "sprites/test_sheet_texture.h"
 #include "testing/gl_context.h"
-#include "windows/clock.h"
+#include "script/clock.h"
 
 namespace FW51 {
 namespace {

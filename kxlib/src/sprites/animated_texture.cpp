@@ -111,6 +111,14 @@ str TAnimatedTexture::ResolveName(const str& name) {
   return base + options;
 }
 
+void TAnimatedTexture::RegisterAssetLoaders() {
+  for (const char* extension : {"xml", "anm", "ani"}) {
+    TAssetManager::RegisterLoader(extension, [](const str& fileName) -> std::shared_ptr<TAsset> {
+      return Get(fileName, false);
+    });
+  }
+}
+
 std::shared_ptr<TAnimatedTexture> TAnimatedTexture::Get(const str& name, bool load) {
   const str resolved = ResolveName(name);
   if (resolved.IsEmpty()) return nullptr;

@@ -75,6 +75,8 @@ class TAnimatedTexture : public TTexture {
   // such file, or a "mask=" option names an image that does not exist. Loaded at once only
   // when load is true, else at its first use.
   static std::shared_ptr<TAnimatedTexture> Get(const str& name, bool load);
+  // The asset manager's rows for animation files: "xml", "anm" and "ani".
+  static void RegisterAssetLoaders();
   // Makes and registers (also under the shortened names) a texture of a resolved name and,
   // unless "proxyload", hands it over for loading.
   static std::shared_ptr<TAnimatedTexture> Create(const str& name, bool load);

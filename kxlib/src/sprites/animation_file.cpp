@@ -13,7 +13,7 @@
 #include "core/file.h"
 #include "core/format.h"
 #include "core/xml_document.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sprites/animated_texture.h"
 #include "sprites/key_framed_animation.h"
 
@@ -209,7 +209,7 @@ bool ReadWholeFile(const str& path, std::string& bytes) {
   if (!file.Open(path, kFileModeRead)) return false;
   const int length = file.GetLength();
   if (length > kMaxAnimationFileBytes) {
-    TPlatformData::DebugOut(Format(kFileTooLarge, path, kMaxAnimationFileBytes));
+    TSystem::DebugOut(Format(kFileTooLarge, path, kMaxAnimationFileBytes));
     return false;
   }
   bytes.assign(static_cast<size_t>(std::max(length, 0)), '\0');
@@ -218,7 +218,7 @@ bool ReadWholeFile(const str& path, std::string& bytes) {
 }
 
 bool FailDamaged(const TByteReader& reader, const char* form, const str& path) {
-  TPlatformData::DebugOut(
+  TSystem::DebugOut(
       Format(kDamagedFile, form, path, reader.FailedField(), reader.FailedOffset()));
   return false;
 }
@@ -240,7 +240,7 @@ void AddTimelines(TAnimatedTexture& texture, const str& path,
     }
     texture.GetData().timelines[timeline->GetName()] = timeline;
   }
-  if (hasLua && !luaAllowed) TPlatformData::DebugOut(Format(kLuaNotRun, path));
+  if (hasLua && !luaAllowed) TSystem::DebugOut(Format(kLuaNotRun, path));
 }
 
 // XML attribute readers.
@@ -461,7 +461,7 @@ bool TAnimatedTexture::ReadXml(TAnimatedTexture& texture, const str& path) {
   document.LoadFileByName(path);
   const TiXmlElement* root = document.FirstChildElement();
   const auto fail = [&](const char* trace) {
-    TPlatformData::DebugOut(Format(trace, name));
+    TSystem::DebugOut(Format(trace, name));
     return false;
   };
   if (!root) return fail(kNoSequenceNode);
@@ -540,7 +540,7 @@ bool TAnimatedTexture::ReadAni(TAnimatedTexture& texture, const str& path) {
   const uint32_t magic = r.U32("header");
   if (!r.Ok()) return FailDamaged(r, kForm, path);
   if (magic != kAniMagic) {
-    TPlatformData::DebugOut(Format(kBadAniHeader, path, kAniMagic, magic));
+    TSystem::DebugOut(Format(kBadAniHeader, path, kAniMagic, magic));
     return false;
   }
   TAnimatedTextureData& data = texture.GetData();

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "sprites/animation.h"
-#include "windows/clock.h"
+#include "script/clock.h"
 
 namespace FW51 {
 namespace {

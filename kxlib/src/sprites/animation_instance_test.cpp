@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "sprites/animation.h"
-#include "windows/clock.h"
+#include "script/clock.h"
 
 namespace FW51 {
 namespace {

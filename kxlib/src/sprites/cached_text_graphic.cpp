@@ -5,7 +5,7 @@
 
 #include "core/format.h"
 #include "core/platform.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/renderer.h"
 #include "render/surface_texture.h"
 #include "sprites/kx_mini_vec_draw.h"
@@ -90,7 +90,7 @@ void TCachedTextGraphic::DrawCache(const TVec2& position, float alpha,
   }
   TRenderer* renderer = TRenderer::GetInstance();
   if (!renderer->BeginRenderTarget(target)) {
-    TPlatformData::DebugOut(kTargetFailed);
+    TSystem::DebugOut(kTargetFailed);
     return;
   }
   cacheTexture->Draw(TDrawParams(position, alpha, 1.0f, TDrawParams::kUseRegistration));
@@ -105,7 +105,7 @@ void TCachedTextGraphic::RebuildCache(int clipHeight, float scale) {
     int cacheHeight = CacheSide(height);
     int largest = TTexture::GetMaxTextureSize();
     if (largest < cacheWidth || largest < cacheHeight) {
-      TPlatformData::DebugOut(Format(kTooLarge, cacheWidth, cacheHeight));
+      TSystem::DebugOut(Format(kTooLarge, cacheWidth, cacheHeight));
     }
     auto create = TPlatform::GetSettingBool(k16BitSetting) ? &TSurfaceTexture::CreateBlank16
                                                             : &TSurfaceTexture::CreateBlank;

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "models/effect.h"
-#include "platform/platform_data.h"
+#include "render/effect.h"
+#include "core/system.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "render/vertex_set.h"
@@ -71,7 +71,7 @@ void TCharacterAtlas::DrawText(const str& text, const TRect& box, const TPoint& 
                                const std::shared_ptr<TTexture>& target) {
   TRenderer* renderer = TRenderer::GetInstance();
   if (target && !renderer->BeginRenderTarget(target)) {
-    TPlatformData::DebugOut(kTargetFailed);
+    TSystem::DebugOut(kTargetFailed);
     return;
   }
   color.SetAlpha(static_cast<int>(alpha * static_cast<float>(color.GetAlpha())));

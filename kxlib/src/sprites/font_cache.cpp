@@ -3,7 +3,7 @@
 #include "core/file.h"
 #include "core/file_data.h"
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "platform/platform_services.h"
 
 namespace FW51 {
@@ -34,9 +34,9 @@ std::vector<uint8_t> LoadFontBytes(const str& name) {
   std::vector<uint8_t> bytes;
   if (name != str(kBuiltinFontName)) {
     if (ReadWholeFile(name, bytes)) return bytes;
-    TPlatformData::DebugOut(Format(kFontNotFound, name));
+    TSystem::DebugOut(Format(kFontNotFound, name));
     if (ReadWholeFile(kDefaultFontFile, bytes)) return bytes;
-    TPlatformData::DebugOut(kDefaultNotFound);
+    TSystem::DebugOut(kDefaultNotFound);
   }
   std::span<const uint8_t> builtin = GetBuiltinFontData();
   return {builtin.begin(), builtin.end()};

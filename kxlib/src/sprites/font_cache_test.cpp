@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/file.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sprites/test_vec_font.h"
 #include "sprites/text_test_support.h"
 #include "testing/test_support.h"
@@ -37,7 +37,7 @@ class FontCacheTest : public ::testing::Test {
   }
 
   std::vector<std::string> mLines;
-  TPlatformData::TDebugOutHook mHook{[this](std::string_view line) { mLines.emplace_back(line); }};
+  TSystem::TDebugOutHook mHook{[this](std::string_view line) { mLines.emplace_back(line); }};
 };
 
 const int kBuiltinGlyphs = TVecFont({GetBuiltinFontData().begin(), GetBuiltinFontData().end()})

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "platform/ios_text_data.h"
-#include "platform/platform_data.h"
+#include "sprites/ios_text_data.h"
+#include "core/system.h"
 #include "render/surface_texture.h"
 #include "sprites/text_style_stack.h"
 
@@ -42,7 +42,7 @@ void TIOSTextGraphic::Draw(const TVec2& position, int /*clipHeight*/, float scal
     Render();
   }
   if (!texture) {
-    TPlatformData::DebugOut(str::Format(kNoTexture, text.c_str()));
+    TSystem::DebugOut(str::Format(kNoTexture, text.c_str()));
     return;
   }
   TDrawParams params(position, alpha, scale, TDrawParams::kUseRegistration);

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/platform.h"
-#include "platform/ios_text_data.h"
+#include "sprites/ios_text_data.h"
 #include "sprites/cached_text_graphic.h"
 #include "sprites/text_test_support.h"
 

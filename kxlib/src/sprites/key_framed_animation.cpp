@@ -1,7 +1,7 @@
 #include "sprites/key_framed_animation.h"
 
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sprites/animated_texture.h"
 
 namespace FW51 {
@@ -102,7 +102,7 @@ void TKeyFramedAnimation::ResolveJumpTargets() {
     if (first >= '0' && first <= '9') continue;
     int index = FindKeyFrame(keyFrame.argument);
     if (index < 0) {
-      TPlatformData::DebugOut(Format(kFrameNameNotFound, keyFrame.argument));
+      TSystem::DebugOut(Format(kFrameNameNotFound, keyFrame.argument));
       index = 0;
     }
     keyFrame.argument = Format("%d;%s", index, keyFrame.argument);

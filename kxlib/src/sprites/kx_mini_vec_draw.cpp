@@ -7,7 +7,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "models/effect.h"
+#include "render/effect.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "sprites/vec_font.h"

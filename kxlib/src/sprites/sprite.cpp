@@ -8,8 +8,8 @@
 #include "core/format.h"
 #include "core/platform.h"
 #include "render/texture.h"
-#include "windows/lua_table.h"
-#include "windows/window_style.h"
+#include "script/lua_table.h"
+#include "script/window_style.h"
 
 namespace FW51 {
 namespace {

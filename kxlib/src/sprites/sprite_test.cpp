@@ -10,9 +10,9 @@
 #include "core/asset_manager.h"
 #include "core/platform.h"
 #include "render/test_texture.h"
-#include "windows/lua_table.h"
-#include "windows/script.h"
-#include "windows/window_style.h"
+#include "script/lua_table.h"
+#include "script/script.h"
+#include "script/window_style.h"
 
 namespace FW51 {
 namespace {

@@ -12,7 +12,7 @@
 #include "core/file.h"
 #include "core/file_test_fixture.h"
 #include "core/platform.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sprites/animated_texture.h"
 #include "testing/test_support.h"
 
@@ -56,7 +56,7 @@ class SpritesTest : public FileSystemTest {
   }
 
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
+  TSystem::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
   TAssetManager manager;
 };
 

@@ -12,7 +12,7 @@
 
 #include "core/asset_manager.h"
 #include "core/color32.h"
-#include "models/effect.h"
+#include "render/effect.h"
 #include "render/draw_cache.h"
 #include "render/gles_texture_data.h"
 #include "render/renderer.h"

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/renderer.h"
 #include "sprites/atlas_text_graphic.h"
 #include "sprites/cached_text_graphic.h"
@@ -551,7 +551,7 @@ void TTextGraphic::Layout() {
     --size;
   }
   if (size < requestedSize) {
-    TPlatformData::DebugOut(Format(kAutoShrinkWarning, text, requestedSize, size));
+    TSystem::DebugOut(Format(kAutoShrinkWarning, text, requestedSize, size));
   }
   blockTop = 0;
   blockOffset = 0.0f;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 
 namespace FW51 {
 
@@ -76,7 +76,7 @@ void TVecFont::ReadTable() {
   int count = bytes[4] | bytes[5] << 8;
   size_t tableEnd = kHeaderSize + static_cast<size_t>(count) * kRecordSize;
   if (tableEnd > mData.size()) {
-    TPlatformData::DebugOut(Format(kTableTooLong, static_cast<int>(mData.size()), count));
+    TSystem::DebugOut(Format(kTableTooLong, static_cast<int>(mData.size()), count));
     return;
   }
   mCodes.resize(count);
@@ -96,7 +96,7 @@ void TVecFont::ReadTable() {
       ++broken;
     }
   }
-  if (broken) TPlatformData::DebugOut(Format(kBrokenPrograms, broken));
+  if (broken) TSystem::DebugOut(Format(kBrokenPrograms, broken));
 }
 
 void TVecFont::ComputeMetrics() {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "sprites/test_vec_font.h"
 #include "testing/test_support.h"
 
@@ -19,7 +19,7 @@ using testing::TTestGlyph;
 class VecFontTest : public ::testing::Test {
  protected:
   std::vector<std::string> mLines;
-  TPlatformData::TDebugOutHook mHook{[this](std::string_view line) { mLines.emplace_back(line); }};
+  TSystem::TDebugOutHook mHook{[this](std::string_view line) { mLines.emplace_back(line); }};
 };
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }

@@ -6,15 +6,15 @@
 #include "render/texture.h"
 #include "sound/sound.h"
 #include "windows/image.h"
-#include "windows/lua_call_dispatcher.h"
-#include "windows/lua_function.h"
-#include "windows/lua_table.h"
+#include "script/lua_call_dispatcher.h"
+#include "script/lua_function.h"
+#include "script/lua_table.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
 #include "windows/text.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
-#include "windows/window_style.h"
+#include "script/window_style.h"
 
 namespace FW51 {
 namespace {

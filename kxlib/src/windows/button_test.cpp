@@ -15,13 +15,13 @@
 #include "sound/sound_manager.h"
 #include "sound/sound_test_fixtures.h"
 #include "windows/image.h"
-#include "windows/lua_function.h"
-#include "windows/lua_table.h"
-#include "windows/script.h"
-#include "windows/script_test_support.h"
+#include "script/lua_function.h"
+#include "script/lua_table.h"
+#include "script/script.h"
+#include "script/script_test_support.h"
 #include "windows/text.h"
 #include "windows/window_script.h"
-#include "windows/window_style.h"
+#include "script/window_style.h"
 #include "windows/window_test_support.h"
 
 namespace FW51 {

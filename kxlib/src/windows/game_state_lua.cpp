@@ -1,6 +1,6 @@
 // The Lua globals of the game-state store.
 #include "windows/game_state.h"
-#include "windows/lua_call_dispatcher.h"
+#include "script/lua_call_dispatcher.h"
 
 namespace FW51 {
 namespace {

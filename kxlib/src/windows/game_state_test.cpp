@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "platform/engine_platform.h"
 #include "platform/game_state_handler.h"
 #include "platform/platform_data.h"
 #include "sound/sound_manager.h"
-#include "windows/script.h"
-#include "windows/script_test_support.h"
+#include "script/script.h"
+#include "script/script_test_support.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
 
@@ -54,7 +55,7 @@ class TRecordingHandler : public TGameStateHandler {
 class GameStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform = std::make_unique<TPlatform>(new TPlatformData(nullptr, nullptr, nullptr));
+    platform = std::make_unique<TEnginePlatform>(new TPlatformData(nullptr, nullptr, nullptr));
   }
   void TearDown() override {
     TGameState::DestroyInstance();
@@ -70,7 +71,7 @@ class GameStateTest : public ::testing::Test {
 TEST(GameStateWithoutPlatformTest, ThereIsNoStoreWithoutThePlatformObject) {
   EXPECT_EQ(TGameState::GetInstance(), nullptr);
   {
-    TPlatform platform(new TPlatformData(nullptr, nullptr, nullptr));
+    TEnginePlatform platform(new TPlatformData(nullptr, nullptr, nullptr));
     TGameState* state = TGameState::GetInstance();
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(TGameState::GetInstance(), state);

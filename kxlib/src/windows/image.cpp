@@ -7,7 +7,7 @@
 #include "render/draw_params.h"
 #include "render/renderer.h"
 #include "render/texture.h"
-#include "windows/window_style.h"
+#include "script/window_style.h"
 
 namespace FW51 {
 namespace {

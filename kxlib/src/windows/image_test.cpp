@@ -12,9 +12,9 @@
 #include "render/renderer.h"
 #include "render/test_texture.h"
 #include "testing/gl_context.h"
-#include "windows/lua_table.h"
-#include "windows/script.h"
-#include "windows/window_style.h"
+#include "script/lua_table.h"
+#include "script/script.h"
+#include "script/window_style.h"
 #include "windows/window_test_support.h"
 
 namespace FW51 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "windows/window_clear_flags.h"
 
 namespace FW51 {
@@ -66,7 +66,7 @@ const std::list<TWindow*>* TLayeredWindow::GetLayerWindows(int layer) const {
 void TLayeredWindow::SetLayer(int layer) {
   if (layer == currentLayer) return;
   if (layer < kAllLayers || layer >= GetLayerCount()) {
-    TPlatformData::DebugOut(
+    TSystem::DebugOut(
         Format(kWarnBadLayer, static_cast<const void*>(this), name, layer, GetLayerCount() - 1));
     return;
   }

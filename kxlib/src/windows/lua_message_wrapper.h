@@ -3,7 +3,7 @@
 // TLuaMessageWrapper, which keeps the Lua message userdata alive until delivery.
 #include <lua.hpp>
 
-#include "windows/lua_object_wrapper.h"
+#include "script/lua_object_wrapper.h"
 #include "windows/message.h"
 
 namespace FW51 {

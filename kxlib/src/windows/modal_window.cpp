@@ -8,7 +8,7 @@
 
 #include "core/format.h"
 #include "core/key_names.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "platform/url_opener.h"
 #include "windows/button.h"
 #include "windows/message.h"
@@ -261,7 +261,7 @@ void TModalWindow::DispatchHotKey(const str& buttonName) {
     button->Click();
     return;
   }
-  TPlatformData::DebugOut(Format(kErrorHotKeyButton, buttonName));
+  TSystem::DebugOut(Format(kErrorHotKeyButton, buttonName));
 }
 
 }  // namespace FW51

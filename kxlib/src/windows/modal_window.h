@@ -9,8 +9,8 @@
 #include <set>
 
 #include "core/str.h"
-#include "windows/clock.h"
-#include "windows/task_list.h"
+#include "script/clock.h"
+#include "script/task_list.h"
 #include "windows/window.h"
 
 namespace FW51 {

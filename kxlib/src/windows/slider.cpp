@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "models/effect.h"
+#include "render/effect.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "windows/image.h"
 #include "windows/message.h"
-#include "windows/window_style.h"
+#include "script/window_style.h"
 
 namespace FW51 {
 namespace {

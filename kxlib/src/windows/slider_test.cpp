@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "core/asset_manager.h"
-#include "models/effect.h"
+#include "render/effect.h"
 #include "render/renderer.h"
 #include "render/test_texture.h"
 #include "testing/gl_context.h"
 #include "windows/image.h"
-#include "windows/lua_table.h"
+#include "script/lua_table.h"
 #include "windows/message.h"
-#include "windows/script.h"
-#include "windows/window_style.h"
+#include "script/script.h"
+#include "script/window_style.h"
 #include "windows/window_test_support.h"
 
 namespace FW51 {

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "core/platform.h"
-#include "windows/clock.h"
-#include "windows/task.h"
-#include "windows/task_list.h"
+#include "script/clock.h"
+#include "script/task.h"
+#include "script/task_list.h"
 
 namespace FW51 {
 namespace {

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "platform/engine_platform.h"
 #include "platform/platform_data.h"
-#include "windows/clock.h"
-#include "windows/task_list.h"
+#include "script/clock.h"
+#include "script/task_list.h"
 
 namespace FW51 {
 namespace {
@@ -50,7 +51,7 @@ class SwipeGestureTest : public ::testing::Test {
   void SetUp() override {
     gPosted = &posted;
     TSwipeGesture::SetEventPoster(&Record);
-    platform = std::make_unique<TPlatform>(new TPlatformData(nullptr, nullptr, nullptr));
+    platform = std::make_unique<TEnginePlatform>(new TPlatformData(nullptr, nullptr, nullptr));
   }
   void TearDown() override {
     platform.reset();

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "windows/swipe_position_gesture.h"
-#include "windows/window_style.h"
+#include "script/window_style.h"
 
 namespace FW51 {
 namespace {

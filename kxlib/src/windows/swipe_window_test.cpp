@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "windows/lua_table.h"
-#include "windows/script.h"
+#include "script/lua_table.h"
+#include "script/script.h"
 #include "windows/swipe_position_gesture.h"
-#include "windows/window_style.h"
+#include "script/window_style.h"
 #include "windows/window_test_support.h"
 
 namespace FW51 {

@@ -6,16 +6,16 @@
 #include "core/format.h"
 #include "core/platform.h"
 #include "core/string_table.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/renderer.h"
 #include "sprites/text_graphic.h"
 #include "windows/button.h"
-#include "windows/lua_call_dispatcher.h"
-#include "windows/lua_table.h"
+#include "script/lua_call_dispatcher.h"
+#include "script/lua_table.h"
 #include "windows/modal_window.h"
 #include "windows/window_layout.h"
 #include "windows/window_manager.h"
-#include "windows/window_style.h"
+#include "script/window_style.h"
 
 namespace FW51 {
 namespace {
@@ -131,7 +131,7 @@ void TText::Init(const TWindowStyle& style) {
   TWindow::Init(style);
 
   if (GetWidth() == 0 || GetHeight() == 0) {
-    TPlatformData::DebugOut(Format(kErrorZeroSize, windowName, label));
+    TSystem::DebugOut(Format(kErrorZeroSize, windowName, label));
     return;
   }
   if (autoShrink) textFlags |= kTextAutoShrink;
@@ -228,11 +228,11 @@ bool TText::OnMouseUp(const TPoint& point) {
   }
   TWindow* target = scope->FindChild(link, -1);
   if (!target) {
-    TPlatformData::DebugOut(Format(kErrorNotFound, link));
+    TSystem::DebugOut(Format(kErrorNotFound, link));
   } else if (auto* button = window_cast<TButton>(target)) {
     button->Press();
   } else {
-    TPlatformData::DebugOut(Format(kErrorNotButton, link));
+    TSystem::DebugOut(Format(kErrorNotButton, link));
   }
   return true;
 }

@@ -6,12 +6,12 @@
 #include "core/platform.h"
 #include "platform/platform_services.h"
 #include "sprites/text_graphic.h"
-#include "windows/clock.h"
-#include "windows/lua_call_dispatcher.h"
+#include "script/clock.h"
+#include "script/lua_call_dispatcher.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
 #include "windows/window_manager.h"
-#include "windows/window_style.h"
+#include "script/window_style.h"
 
 namespace FW51 {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sprites/text_graphic.h"
-#include "windows/clock.h"
+#include "script/clock.h"
 #include "windows/text_window_test_support.h"
 #include "windows/window_test_support.h"
 

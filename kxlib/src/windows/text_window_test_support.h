@@ -8,15 +8,16 @@
 #include <string>
 
 #include "core/platform.h"
+#include "platform/engine_platform.h"
 #include "core/string_table.h"
 #include "platform/platform_data.h"
 #include "sprites/text_test_support.h"
-#include "windows/lua_table.h"
+#include "script/lua_table.h"
 #include "windows/modal_window.h"
 #include "windows/screen.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
-#include "windows/window_style.h"
+#include "script/window_style.h"
 
 namespace FW51::testing {
 
@@ -30,7 +31,7 @@ class TextWindowTest : public TextTest {
   void SetUp() override {
     TextTest::SetUp();
     Write("strings.xml", StringFile("HELLO", "Hello"));
-    platform = std::make_unique<TPlatform>(new TPlatformData(nullptr, nullptr, new TStringTable));
+    platform = std::make_unique<TEnginePlatform>(new TPlatformData(nullptr, nullptr, new TStringTable));
     platform->GetStringTable()->Load("strings.xml");
     windows = std::make_unique<TWindowManager>();
     root = new TScreen();

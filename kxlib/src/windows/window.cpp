@@ -7,14 +7,14 @@
 #include "core/format.h"
 #include "core/platform.h"
 #include "platform/iphone_display.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/renderer.h"
 #include "windows/event.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
 #include "windows/window_layout.h"
 #include "windows/window_manager.h"
-#include "windows/window_style.h"
+#include "script/window_style.h"
 
 namespace FW51 {
 namespace {
@@ -465,7 +465,7 @@ void TWindow::SetFlags(uint32_t newFlags) {
   const uint32_t old = flags;
   const uint32_t diff = (newFlags ^ old) & kUnchangeableFlags;
   if (diff != 0) {
-    TPlatformData::DebugOut(
+    TSystem::DebugOut(
         Format(kWarnUnchangeableFlags, static_cast<const void*>(this), name, diff));
   }
   flags = (newFlags & kChangeableFlags) | (old & kUnchangeableFlags);
@@ -493,12 +493,12 @@ TWindow* TWindow::ChildAt(const TPoint& point) {
 
 void TWindow::ReportUninitialised() {
   if (flags & kFlagBeforeInit) {
-    TPlatformData::DebugOut(
+    TSystem::DebugOut(
         Format(kErrorNoBaseInit, ClassName(), name, static_cast<const void*>(this)));
     SetFlags(flags & ~kFlagBeforeInit);
   }
   if (flags & kFlagBeforePostChildrenInit) {
-    TPlatformData::DebugOut(
+    TSystem::DebugOut(
         Format(kErrorNoBasePostChildrenInit, ClassName(), name, static_cast<const void*>(this)));
     SetFlags(flags & ~kFlagBeforePostChildrenInit);
   }
@@ -650,7 +650,7 @@ TWindowAnim* TWindow::GetAnimTask() {
   if (animTask) return animTask;
   TModalWindow* modal = GetModalWindow();
   if (!modal || !modal->GetTaskList()) {
-    TPlatformData::DebugOut(Format(kErrorAnimNoModal, static_cast<const void*>(this), name));
+    TSystem::DebugOut(Format(kErrorAnimNoModal, static_cast<const void*>(this), name));
     return nullptr;
   }
   animTask = new TWindowAnim(this);
@@ -679,7 +679,7 @@ void TWindow::Init(const TWindowStyle& style) {
 
 void TWindow::PostChildrenInit(const TWindowStyle& style) {
   if (!(flags & kFlagBeforePostChildrenInit)) {
-    TPlatformData::DebugOut(
+    TSystem::DebugOut(
         Format(kTracePostChildrenInitTwice, static_cast<const void*>(this), ClassName(), name));
   }
   SetFlags(flags & ~kFlagBeforePostChildrenInit);

@@ -9,7 +9,7 @@
 
 #include "core/rect.h"
 #include "core/str.h"
-#include "windows/anim_task.h"
+#include "script/anim_task.h"
 
 namespace FW51 {
 

@@ -7,17 +7,17 @@
 #include "core/format.h"
 #include "core/key_names.h"
 #include "core/platform.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "render/renderer.h"
 #include "sprites/2d_animation_instance.h"
 #include "windows/button.h"
 #include "windows/event.h"
 #include "windows/image.h"
-#include "windows/lua_call_dispatcher.h"
+#include "script/lua_call_dispatcher.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
 #include "windows/slider.h"
-#include "windows/task_list.h"
+#include "script/task_list.h"
 #include "windows/text.h"
 #include "windows/text_edit.h"
 #include "windows/window_script.h"
@@ -475,7 +475,7 @@ void TWindowManager::OnScriptMessage(TMessage* message, TLuaObjectWrapper* comma
     script->QueueMessage(message, command);
     return;
   }
-  TPlatformData::DebugOut(
+  TSystem::DebugOut(
       Format(kTraceNoScript, static_cast<const void*>(message), static_cast<const void*>(command)));
   delete message;
 }
@@ -486,7 +486,7 @@ void TWindowManager::SafeDestroyWindow(TWindow* window) {
   if (!window) return;
   hoverWindow = nullptr;
   if (Contains(deleteQueue, window)) {
-    TPlatformData::DebugOut(
+    TSystem::DebugOut(
         Format(kWarnDestroyTwice, static_cast<const void*>(window), window->GetName()));
   } else {
     deleteQueue.push_back(window);

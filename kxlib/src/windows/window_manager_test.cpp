@@ -9,7 +9,9 @@
 
 #include "core/format.h"
 #include "core/platform.h"
+#include "platform/engine_platform.h"
 #include "platform/iphone_display.h"
+#include "core/system.h"
 #include "platform/platform_data.h"
 #include "render/renderer.h"
 #include "testing/gl_context.h"
@@ -356,7 +358,7 @@ class PlatformWindowTest : public WindowManagerTest {
  protected:
   void SetUp() override {
     WindowManagerTest::SetUp();
-    platform = std::make_unique<TPlatform>(new TPlatformData(nullptr, nullptr, nullptr));
+    platform = std::make_unique<TEnginePlatform>(new TPlatformData(nullptr, nullptr, nullptr));
   }
   void TearDown() override { platform.reset(); }
 
@@ -431,7 +433,7 @@ class WindowDrawTest : public ::testing::Test {
     renderer->OnSetting("initcache", "1");
     renderer->SetViewport(TRect(0, 0, kSize, kSize));
     renderer->PushClipRect(TRect(0, 0, kSize, kSize));
-    platform = std::make_unique<TPlatform>(new TPlatformData(nullptr, nullptr, nullptr));
+    platform = std::make_unique<TEnginePlatform>(new TPlatformData(nullptr, nullptr, nullptr));
     manager = std::make_unique<TWindowManager>();
     root = new TScreen();
     root->color = TColor(1, 0, 0, 1);
@@ -464,7 +466,7 @@ class WindowDrawTest : public ::testing::Test {
   static constexpr std::array<uint8_t, 4> kBlue{0, 0, 255, 255};
 
   std::vector<std::string> log;
-  TPlatformData::TDebugOutHook hook{[](std::string_view) {}};
+  TSystem::TDebugOutHook hook{[](std::string_view) {}};
   kxtest::TScopedGLContext context{kSize, kSize};
   TRenderer* renderer = nullptr;
   std::unique_ptr<TPlatform> platform;

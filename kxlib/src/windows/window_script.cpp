@@ -1,19 +1,19 @@
 #include "windows/window_script.h"
 
-#include "core/asset_loader.h"
+#include "script/asset_loader.h"
 #include "core/format.h"
 #include "lua_chunks/screeninit.h"
-#include "platform/movie_player.h"
-#include "platform/platform_data.h"
+#include "windows/movie_player.h"
+#include "core/system.h"
 #include "sprites/animated_sprite.h"
 #include "windows/button.h"
 #include "windows/lua_message_wrapper.h"
-#include "windows/lua_object_wrapper.h"
-#include "windows/lua_table.h"
+#include "script/lua_object_wrapper.h"
+#include "script/lua_table.h"
 #include "windows/message.h"
 #include "windows/message_lua.h"
 #include "windows/window_manager.h"
-#include "windows/window_style.h"
+#include "script/window_style.h"
 
 namespace FW51 {
 namespace {
@@ -115,7 +115,7 @@ void TWindowScript::RunScreenLibrary() {
                                kScreenLibraryName);
   if (status == 0) status = lua_pcall(state, 0, 0, 0);
   if (status != 0) {
-    TPlatformData::DebugOut(Format(kScreenLibraryFailed, lua_tostring(state, -1)));
+    TSystem::DebugOut(Format(kScreenLibraryFailed, lua_tostring(state, -1)));
     lua_pop(state, 1);
   }
 }
@@ -141,7 +141,7 @@ void TWindowScript::DefineConstructor(const str& name, bool sprite) {
     if (luaL_loadbuffer(state, kConstructorMaker, std::char_traits<char>::length(kConstructorMaker),
                         kConstructorMakerName) != 0 ||
         lua_pcall(state, 0, 1, 0) != 0) {
-      TPlatformData::DebugOut(Format(kConstructorFailed, lua_tostring(state, -1)));
+      TSystem::DebugOut(Format(kConstructorFailed, lua_tostring(state, -1)));
       lua_pop(state, 1);
       return;
     }
@@ -283,7 +283,7 @@ bool TWindowScript::AddWindow(TWindow* window) {
   if (!window || !luaState) return false;
   if (!current) {
     // Nothing to hang it on (no modal window): the window and the spec's children are dropped.
-    TPlatformData::DebugOut(Format(kNoParentWindow, window->ClassName()));
+    TSystem::DebugOut(Format(kNoParentWindow, window->ClassName()));
     delete window;
     return false;
   }

@@ -10,7 +10,7 @@
 
 #include "core/str.h"
 #include "sprites/sprite.h"
-#include "windows/script.h"
+#include "script/script.h"
 #include "windows/window.h"
 
 namespace FW51 {

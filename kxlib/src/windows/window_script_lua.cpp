@@ -5,22 +5,22 @@
 #include <climits>
 #include <cmath>
 
-#include "core/asset_loader.h"
+#include "script/asset_loader.h"
 #include "core/format.h"
 #include "core/platform.h"
 #include "core/string_table.h"
-#include "platform/movie_player.h"
-#include "platform/platform_data.h"
+#include "windows/movie_player.h"
+#include "core/system.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "sound/sound.h"
 #include "windows/button.h"
 #include "windows/image.h"
 #include "windows/layered_window.h"
-#include "windows/lua_call_dispatcher.h"
-#include "windows/lua_function.h"
+#include "script/lua_call_dispatcher.h"
+#include "script/lua_function.h"
 #include "windows/lua_message_wrapper.h"
-#include "windows/lua_table.h"
+#include "script/lua_table.h"
 #include "windows/message.h"
 #include "windows/message_lua.h"
 #include "windows/modal_window.h"
@@ -28,7 +28,7 @@
 #include "windows/window_layout.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
-#include "windows/window_style.h"
+#include "script/window_style.h"
 
 namespace FW51 {
 namespace {
@@ -90,7 +90,7 @@ float RandFloat() {
   return platform ? platform->RandomFloat() : 0.0f;
 }
 
-unsigned GetTimer() { return TPlatformData::GetMilliseconds(); }
+unsigned GetTimer() { return TSystem::GetMilliseconds(); }
 
 str GetConfig(const str& name, const str& defaultValue) {
   return TPlatform::GetSetting(name, defaultValue);
@@ -345,7 +345,7 @@ void TWindowScript::DestroyWindow(const str& name) {
   if (!window || !window->GetParent()) return;
   // A window still being built stays: the window stack would keep a deleted parent.
   if (std::find(windowStack.begin(), windowStack.end(), window) != windowStack.end()) {
-    TPlatformData::DebugOut(Format(kDestroyOnStack, name));
+    TSystem::DebugOut(Format(kDestroyOnStack, name));
     return;
   }
   window->GetParent()->RemoveChild(window);
@@ -450,7 +450,7 @@ void TWindowScript::SetBitmap(const str& name, const str& imageName, float scale
   std::shared_ptr<TTexture> texture = TTexture::Get(imageName);
   // A scale whose window size no int holds would make the window's size undefined.
   if (!ScaleFits(texture.get(), scale)) {
-    TPlatformData::DebugOut(Format(kScaleRefused, name, scale));
+    TSystem::DebugOut(Format(kScaleRefused, name, scale));
     return;
   }
   image->SetTexture(texture, scale);
@@ -484,7 +484,7 @@ int TWindowScript::SetCommand(lua_State* luaState) {
   auto* button = window_cast<TButton>(FindInTopModal(name));
   if (!button) return 0;
   if (!lua_isfunction(luaState, 2)) {
-    TPlatformData::DebugOut(Format(kCommandNotFunction, name));
+    TSystem::DebugOut(Format(kCommandNotFunction, name));
     return 0;
   }
   lua_pushvalue(luaState, 2);

@@ -12,6 +12,7 @@
 
 #include "core/asset_manager.h"
 #include "core/platform.h"
+#include "platform/engine_platform.h"
 #include "core/string_table.h"
 #include "platform/platform_data.h"
 #include "render/renderer.h"
@@ -21,11 +22,11 @@
 #include "windows/button.h"
 #include "windows/image.h"
 #include "windows/text.h"
-#include "windows/lua_function.h"
+#include "script/lua_function.h"
 #include "windows/message.h"
 #include "windows/screen.h"
-#include "windows/script_test_support.h"
-#include "windows/task_list.h"
+#include "script/script_test_support.h"
+#include "script/task_list.h"
 #include "windows/window_manager.h"
 
 namespace FW51 {
@@ -42,7 +43,7 @@ using TLuaArg = std::variant<std::string, bool, double>;
 class WindowScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform = std::make_unique<TPlatform>(new TPlatformData(nullptr, nullptr, nullptr));
+    platform = std::make_unique<TEnginePlatform>(new TPlatformData(nullptr, nullptr, nullptr));
     manager = std::make_unique<TWindowManager>();
     root = new TScreen();
     manager->SetRootWindow(root);
@@ -668,7 +669,7 @@ TEST(WindowScriptStartUpTest, ThePlatformGivesItsWindowManagerAScript) {
   TTraceLines trace;
   // The platform object owns the manager and deletes it first, then its tasks with the script.
   auto* manager = new TWindowManager;
-  auto platform = std::make_unique<TPlatform>(
+  auto platform = std::make_unique<TEnginePlatform>(
       new TPlatformData(manager, new TAssetManager, new TStringTable));
   TWindowScript* script = manager->GetScript();
   ASSERT_NE(script, nullptr);

@@ -9,10 +9,10 @@
 
 #include "core/format.h"
 #include "windows/button.h"
-#include "windows/lua_table.h"
-#include "windows/script.h"
+#include "script/lua_table.h"
+#include "script/script.h"
 #include "windows/window_layout.h"
-#include "windows/window_style.h"
+#include "script/window_style.h"
 #include "windows/window_test_support.h"
 
 namespace FW51 {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "windows/event.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
@@ -123,7 +123,7 @@ class WindowManagerTest : public ::testing::Test {
   }
 
   std::vector<std::string> lines;
-  TPlatformData::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
+  TSystem::TDebugOutHook hook{[this](std::string_view line) { lines.emplace_back(line); }};
   std::vector<std::string> log;
   TWindowManager manager;
   TScreen* root = nullptr;

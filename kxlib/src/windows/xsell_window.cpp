@@ -8,7 +8,7 @@
 #include "windows/text.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
-#include "windows/window_style.h"
+#include "script/window_style.h"
 
 namespace FW51 {
 namespace {

@@ -2,7 +2,7 @@
 // nothing once it is gone.
 #include <lua.hpp>
 
-#include "windows/lua_call_dispatcher.h"
+#include "script/lua_call_dispatcher.h"
 #include "windows/xsell_window.h"
 
 namespace FW51 {
