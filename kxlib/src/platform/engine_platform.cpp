@@ -19,6 +19,7 @@
 #include "platform/first_peek_handler.h"
 #include "platform/iphone_display.h"
 #include "platform/platform_data.h"
+#include "platform/platform_services.h"
 #include "platform/post_settings.h"
 #include "render/renderer.h"
 #include "render/surface_texture.h"
@@ -36,6 +37,7 @@
 #include "windows/screen.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
+#include "windows/window_shell.h"
 
 namespace FW51 {
 namespace {
@@ -155,6 +157,8 @@ void TEnginePlatform::RegisterSubsystems() {
   // Sound data sources by file extension.
   RegisterSoundSource("ogg", &TOggDataSourceBuilder::GetInstance());
   RegisterSoundSource("caf", &TIma4DataSourceBuilder::GetInstance());
+  // What windows need of the shell: the keyboard and web links.
+  TWindowShell::Set(&TPlatformServices::GetWindowShell());
 }
 
 void TEnginePlatform::InstallSettingReactions() { SetSettingObserver(&OnSettingWritten); }

@@ -44,6 +44,9 @@ std::shared_ptr<TTouchList> BuildTouchList(const std::vector<TSystemTouch>& touc
     info.id = touch.id;
     info.time = static_cast<unsigned>(stamp * 1000.0);
     info.phase = touch.phase;
+    // The one conversion between the render surface and the screen mode.
+    info.deviceX = static_cast<int>(scale * touch.x);
+    info.deviceY = static_cast<int>(scale * touch.y);
     info.x = static_cast<int>(scale * touch.x - static_cast<float>(ox));
     info.y = static_cast<int>(scale * touch.y - static_cast<float>(oy));
     list->PushBack(info);

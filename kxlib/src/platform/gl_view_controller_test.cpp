@@ -37,12 +37,14 @@ TEST(TouchBuilder, PositionsFollowScaleAndRenderOffset) {
     TPlatform::TDisplayMode mode;
     float x, y;
     int wantX, wantY;
+    int deviceX, deviceY;  // the point on the render surface, before the margin goes
   } cases[] = {
-      {2.0f, Mode(480, 320, 480, 320), 10, 20, 20, 40},
-      {1.0f, Mode(960, 640, 1024, 768), 32, 64, 0, 0},
+      {2.0f, Mode(480, 320, 480, 320), 10, 20, 20, 40, 20, 40},
+      {1.0f, Mode(960, 640, 1024, 768), 32, 64, 0, 0, 32, 64},
       // Negative positions are passed on.
-      {1.0f, Mode(960, 640, 1024, 768), 0, 0, -32, -64},
-      {1.0f, TPlatform::TDisplayMode(), 5.7f, 6.2f, 5, 6},
+      {1.0f, Mode(960, 640, 1024, 768), 0, 0, -32, -64, 0, 0},
+      {1.0f, Mode(960, 640, 1024, 768), 2.5f, 70.5f, -29, 6, 2, 70},
+      {1.0f, TPlatform::TDisplayMode(), 5.7f, 6.2f, 5, 6, 5, 6},
   };
   for (const auto& c : cases) {
     TTouchClock clock;
@@ -52,6 +54,8 @@ TEST(TouchBuilder, PositionsFollowScaleAndRenderOffset) {
     ASSERT_EQ(touches.size(), 1u);
     EXPECT_EQ(touches[0].x, c.wantX);
     EXPECT_EQ(touches[0].y, c.wantY);
+    EXPECT_EQ(touches[0].deviceX, c.deviceX);
+    EXPECT_EQ(touches[0].deviceY, c.deviceY);
     EXPECT_EQ(touches[0].id, 7);
     EXPECT_EQ(touches[0].phase, Touch::kMoved);
   }

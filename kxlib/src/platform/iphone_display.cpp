@@ -75,11 +75,13 @@ int CurrentScaling() {
 
 void TIPhoneDisplay::Create() {
   if (!gDisplay) gDisplay = new TIPhoneDisplay;
+  SetInstance(gDisplay);
 }
 
 TIPhoneDisplay* TIPhoneDisplay::GetInstance() { return gDisplay; }
 
 void TIPhoneDisplay::Destroy() {
+  SetInstance(nullptr);
   delete gDisplay;
   gDisplay = nullptr;
 }
@@ -191,6 +193,11 @@ std::pair<int, int> TIPhoneDisplay::GetScreenSize() const {
     return {0, 0};
   }
   return {m.renderWidth, m.renderHeight};
+}
+
+uint32_t TIPhoneDisplay::GetViewFramebuffer() const {
+  const TGLView* view = TGLView::getInstance();
+  return view ? view->getViewFramebuffer() : 0;
 }
 
 TIPhoneDisplay::TScreenQuery TIPhoneDisplay::SetScreenQuery(TScreenQuery query) {

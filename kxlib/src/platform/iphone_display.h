@@ -10,7 +10,7 @@
 #include "core/kx_vector_list.h"
 #include "core/platform.h"
 #include "core/str.h"
-#include "platform/display.h"
+#include "render/display.h"
 
 class TGLView;
 struct SDL_Cursor;
@@ -18,20 +18,6 @@ struct SDL_Cursor;
 namespace FW51 {
 class TTexture;
 }
-
-// A display mode with how it is scaled to the screen and its orientation.
-struct TScaledDisplayMode {
-  static constexpr int kScaleFixed = 0;   // render size = width x height
-  static constexpr int kScaleNative = 1;  // render size = the screen's pixel size
-  static constexpr int kScaleStretch = 2;
-  static constexpr int kScaleFit = 3;
-  static constexpr int kScaleTabletDouble = 4;
-
-  FW51::TPlatform::TDisplayMode mode;
-  int scaling = kScaleFixed;
-  // 0 portrait, 1 landscape, 2 any.
-  int orientation = 2;
-};
 
 class TIPhoneDisplay : public TDisplay {
  public:
@@ -90,7 +76,9 @@ class TIPhoneDisplay : public TDisplay {
   static std::pair<int, int> GetScreenPointSize(int orientation);
   static std::pair<int, int> GetScreenPixelSize(int orientation);
   // The display size in pixels: the current mode's render size, (0, 0) when unset.
-  std::pair<int, int> GetScreenSize() const;
+  std::pair<int, int> GetScreenSize() const override;
+  // The GL view's framebuffer; 0 without a GL view.
+  uint32_t GetViewFramebuffer() const override;
   // Replaces where the screen facts come from (the SDL desktop display and the GL view by
   // default, which null restores); answers the previous query. Tests give a screen of their own.
   static TScreenQuery SetScreenQuery(TScreenQuery query);
@@ -109,6 +97,8 @@ class TIPhoneDisplay : public TDisplay {
  private:
   TIPhoneDisplay() = default;
   ~TIPhoneDisplay() override;
+  void AcquireContext() override { AcquireGLContext(); }
+  void ReleaseContext() override { ReleaseGLContext(); }
 
   TScaledDisplayMode mMode;
   std::vector<TGLView*> mRenderViews;

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/game_state_handler.h"
+#include "platform/status_block.h"
 #include "platform/game_state_log.h"
 
 namespace FW51 {

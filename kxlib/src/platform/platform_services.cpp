@@ -7,6 +7,7 @@
 #include "platform/platform_data.h"
 #include "platform/url_opener.h"
 #include "windows/event.h"
+#include "windows/window_shell.h"
 
 namespace FW51 {
 namespace {
@@ -15,7 +16,22 @@ constexpr const char kWebOnly[] = "TPlatformServices::OpenURL could not open %s"
 
 TPlatformServices::TEventHandler gEventHandler = nullptr;
 
+class TServicesWindowShell : public TWindowShell {
+ public:
+  void ShowKeyboard(int keyboardKind, int capitalization) override {
+    TPlatformServices::ShowKeyboard(keyboardKind, capitalization);
+  }
+  void HideKeyboard() override { TPlatformServices::HideKeyboard(); }
+  void SetKeyboardText(const str& text) override { TPlatformServices::SetKeyboardText(text); }
+  bool OpenWebLink(std::string_view url) override { return FW51::OpenWebLink(url); }
+};
+
 }  // namespace
+
+TWindowShell& TPlatformServices::GetWindowShell() {
+  static TServicesWindowShell shell;
+  return shell;
+}
 
 TPlatformServices* TPlatformServices::GetInstance() {
   static TPlatformServices services;

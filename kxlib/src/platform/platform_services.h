@@ -10,6 +10,7 @@ struct TScaledDisplayMode;
 
 namespace FW51 {
 
+class TWindowShell;
 struct TEvent;
 
 class TPlatformServices {
@@ -62,6 +63,9 @@ class TPlatformServices {
   static TEventHandler SetEventHandler(TEventHandler handler);
   // Hands an event to the handler, or to TPlatformData::SendEvent without one.
   static void RaiseEvent(const TEvent& event);
+
+  // The windows' side of these services (keyboard, web links), installed at start-up.
+  static TWindowShell& GetWindowShell();
 };
 
 }  // namespace FW51

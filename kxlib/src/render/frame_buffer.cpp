@@ -1,8 +1,7 @@
 #include "render/frame_buffer.h"
 
 #include "core/thread.h"
-#include "platform/gl_view.h"
-#include "platform/iphone_display.h"
+#include "render/display.h"
 #include "core/system.h"
 #include "render/gl_functions.h"
 #include "render/gl_texture.h"
@@ -25,9 +24,9 @@ TFrameBuffer::TFrameBuffer() : mThreadIndex(TThread::GetCurrentThreadIndex()) {
 
 TFrameBuffer::~TFrameBuffer() {
   if (mName == 0) return;
-  TIPhoneDisplay::AcquireGLContext();
+  TDisplay::AcquireGLContext();
   GL().glDeleteFramebuffersOES(1, &mName);
-  TIPhoneDisplay::ReleaseGLContext();
+  TDisplay::ReleaseGLContext();
 }
 
 void TFrameBuffer::SetTarget(TGLTexture* target) {
@@ -57,8 +56,8 @@ void TFrameBuffer::ReturnToDisplay() {
   const TGLFunctions& gl = GL();
   gl.glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0);
   // The display's framebuffer belongs to the main thread's view; other threads use 0.
-  const TGLView* view = mThreadIndex == 0 ? TGLView::getInstance() : nullptr;
-  const uint32_t display = view ? view->getViewFramebuffer() : 0;
+  const TDisplay* screen = mThreadIndex == 0 ? TDisplay::GetInstance() : nullptr;
+  const uint32_t display = screen ? screen->GetViewFramebuffer() : 0;
   gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, display);
   if (display != 0) {
     const GLenum status = gl.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES);

@@ -1,6 +1,6 @@
 #include "render/gl_vertex_buffer.h"
 
-#include "platform/iphone_display.h"
+#include "render/display.h"
 #include "core/system.h"
 #include "render/gl_functions.h"
 #include "render/gl_state.h"
@@ -14,10 +14,10 @@ constexpr const char* kInvalidBuffer = "ERROR: Vertex buffer is invalid and will
 
 TGLVertexBuffer::~TGLVertexBuffer() {
   if (mName == 0) return;
-  TIPhoneDisplay::AcquireGLContext();
+  TDisplay::AcquireGLContext();
   if (TGLState* state = TGLState::Find()) state->ForgetArrayBuffer(mName);
   GL().glDeleteBuffers(1, &mName);
-  TIPhoneDisplay::ReleaseGLContext();
+  TDisplay::ReleaseGLContext();
 }
 
 bool TGLVertexBuffer::Create(bool dynamic, int size) {

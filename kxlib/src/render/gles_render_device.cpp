@@ -5,7 +5,7 @@
 
 #include "core/color32.h"
 #include "core/platform.h"
-#include "platform/iphone_display.h"
+#include "render/display.h"
 #include "core/system.h"
 #include "render/gl_functions.h"
 #include "render/gl_state.h"
@@ -89,7 +89,7 @@ TPoint TGLESRenderDevice::GetTargetSize() const {
     if (!mRenderTargetGL) return {0, 0};
     return {mRenderTargetGL->GetWidth(), mRenderTargetGL->GetHeight()};
   }
-  const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  const TDisplay* display = TDisplay::GetInstance();
   if (!display) return {0, 0};
   const auto [w, h] = display->GetScreenSize();
   return {w, h};

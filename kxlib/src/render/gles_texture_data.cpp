@@ -6,7 +6,7 @@
 
 #include "core/format.h"
 #include "core/platform.h"
-#include "platform/iphone_display.h"
+#include "render/display.h"
 #include "core/system.h"
 #include "render/frame_buffer.h"
 #include "render/gl_functions.h"
@@ -185,13 +185,13 @@ TGLESTextureData::~TGLESTextureData() { DeleteGLTexture(); }
 
 void TGLESTextureData::DeleteGLTexture() {
   if (!mGLName) return;
-  TIPhoneDisplay::AcquireGLContext();
+  TDisplay::AcquireGLContext();
   // The state cache must not keep this texture as wanted or applied once it is gone.
   TGLState& state = TGLState::Get();
   if (state.GetTexture() == this) state.SetTexture(nullptr);
   state.Apply();
   GL().glDeleteTextures(1, &mGLName);
-  TIPhoneDisplay::ReleaseGLContext();
+  TDisplay::ReleaseGLContext();
   mGLName = 0;
   std::fill(std::begin(mApplied), std::end(mApplied), kUnsetParameter);
 }
@@ -329,7 +329,7 @@ void TGLESTextureData::CopyTo(int x, int y, const TRect* sourceRect, TTextureDat
   if (destination && !target) return;
 
   if (!target) {
-    const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+    const TDisplay* display = TDisplay::GetInstance();
     if (!display) return;
     const auto [screenWidth, screenHeight] = display->GetScreenSize();
     if (!flags.slow) {

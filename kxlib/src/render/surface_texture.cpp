@@ -11,7 +11,7 @@
 #include "core/platform.h"
 #include "core/thread.h"
 #include "render/effect.h"
-#include "platform/iphone_display.h"
+#include "render/display.h"
 #include "core/system.h"
 #include "render/draw_cache.h"
 #include "render/jp2_image.h"
@@ -406,7 +406,7 @@ void TSurfaceTexture::CopyTo(int x, int y, const TRect* sourceRect,
     if (!target->mData) return;
     boundWidth = target->mData->width;
     boundHeight = target->mData->height;
-  } else if (const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) {
+  } else if (const TDisplay* display = TDisplay::GetInstance()) {
     std::tie(boundWidth, boundHeight) = display->GetScreenSize();
   }
   if (x + (rect.right - rect.left) > boundWidth) rect.right = boundWidth - x + rect.left;

@@ -4,7 +4,6 @@
 #include "core/file_data.h"
 #include "core/format.h"
 #include "core/system.h"
-#include "platform/platform_services.h"
 
 namespace FW51 {
 
@@ -59,7 +58,7 @@ TVecFont& TFontCache::GetFont(const str& name) {
 TVecFont& GetFont(const str& name) { return TFontCache::GetInstance().GetFont(name); }
 
 bool UsesVectorFont(const str& fontName) {
-  str language = TPlatformServices::GetLanguage();
+  str language = TSystem::GetLanguage();
   for (const char* prefix : kSystemFontLanguages) {
     if (language.Find(prefix, str::kIgnoreCase | str::kAtStart, 0) == 0) return false;
   }

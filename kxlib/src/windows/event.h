@@ -1,6 +1,7 @@
 #pragma once
 // The engine event record: made by the platform shell, handed by the game's event callback to
 // the touch dispatcher (touches) or the window manager (everything else).
+#include <cstdint>
 #include <memory>
 
 #include "core/kx_vector_list.h"
@@ -43,6 +44,12 @@ struct TEvent {
     int phase = kBegan;
     int x = 0;  // screen coordinates
     int y = 0;
+    // The point on the render surface, which the shell has before it takes off half the margin
+    // between the render size and the screen mode's size: the point of device-relative
+    // windows. An event made without one (kNoDevicePoint) has no margin: the screen point.
+    static constexpr int kNoDevicePoint = INT32_MIN;
+    int deviceX = kNoDevicePoint;
+    int deviceY = kNoDevicePoint;
   };
 
   int type = kScriptResume;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "platform/game_state_handler.h"
+#include "windows/game_state_handler.h"
 #include "sound/sound_manager.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"

@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "platform/engine_platform.h"
-#include "platform/game_state_handler.h"
-#include "platform/platform_data.h"
+#include "windows/game_state_handler.h"
 #include "sound/sound_manager.h"
 #include "script/script.h"
 #include "script/script_test_support.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
+#include "testing/engine_platform.h"
 
 namespace FW51 {
 namespace {
@@ -55,7 +54,7 @@ class TRecordingHandler : public TGameStateHandler {
 class GameStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform = std::make_unique<TEnginePlatform>(new TPlatformData(nullptr, nullptr, nullptr));
+    platform = kxtest::MakePlatform(nullptr, nullptr, nullptr);
   }
   void TearDown() override {
     TGameState::DestroyInstance();
@@ -71,7 +70,7 @@ class GameStateTest : public ::testing::Test {
 TEST(GameStateWithoutPlatformTest, ThereIsNoStoreWithoutThePlatformObject) {
   EXPECT_EQ(TGameState::GetInstance(), nullptr);
   {
-    TEnginePlatform platform(new TPlatformData(nullptr, nullptr, nullptr));
+    const auto platform = kxtest::MakePlatform();
     TGameState* state = TGameState::GetInstance();
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(TGameState::GetInstance(), state);

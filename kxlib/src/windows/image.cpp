@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "core/platform.h"
-#include "platform/iphone_display.h"
+#include "render/display.h"
 #include "render/draw_params.h"
 #include "render/renderer.h"
 #include "render/texture.h"
@@ -36,7 +36,7 @@ int ScaledSide(unsigned side, float scale) {
 // horizontal one.
 float AutoScale(TTexture& texture) {
   TPlatform::TDisplayMode mode;
-  if (const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) {
+  if (const TDisplay* display = TDisplay::GetInstance()) {
     mode = *display->GetScreenMode();
   }
   const unsigned w = texture.GetWidth();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/asset_manager.h"
-#include "platform/iphone_display.h"
+#include "render/display.h"
 #include "render/renderer.h"
 #include "render/test_texture.h"
 #include "testing/gl_context.h"
@@ -160,7 +160,7 @@ class ImageScreenTest : public ImageTest {
     TPlatform::TDisplayMode mode;
     mode.width = 480;
     mode.height = 320;
-    ASSERT_TRUE(TIPhoneDisplay::GetInstance()->SetScreenMode(mode));
+    ASSERT_TRUE(TDisplay::GetInstance()->SetScreenMode(mode));
   }
   kxtest::TScopedGLContext context{64, 64};
 };

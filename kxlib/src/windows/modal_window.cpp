@@ -9,7 +9,7 @@
 #include "core/format.h"
 #include "core/key_names.h"
 #include "core/system.h"
-#include "platform/url_opener.h"
+#include "windows/window_shell.h"
 #include "windows/button.h"
 #include "windows/message.h"
 #include "windows/window_manager.h"
@@ -176,7 +176,8 @@ bool TModalWindow::OnMessage(TMessage* message) {
   const std::string_view name(message->name.c_str());
   if (!StartsWith(name, kHttpPrefix)) return false;
   const std::string_view url = name.substr(std::char_traits<char>::length(kHttpPrefix));
-  if (!url.empty()) OpenWebLink(url);
+  TWindowShell* shell = TWindowShell::Get();
+  if (!url.empty() && shell) shell->OpenWebLink(url);
   return true;
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "platform/event_capture_test_support.h"
+#include "testing/event_capture.h"
 #include "windows/event.h"
 #include "windows/button.h"
 #include "windows/screen.h"

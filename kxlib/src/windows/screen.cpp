@@ -1,6 +1,6 @@
 #include "windows/screen.h"
 
-#include "platform/iphone_display.h"
+#include "render/display.h"
 #include "render/renderer.h"
 #include "windows/window_manager.h"
 
@@ -32,7 +32,7 @@ void TScreen::Draw() {
   const bool isTop = manager && manager->GetTopModal() == this;
   if (!alwaysClear && !isTop) return;
   TRenderer* renderer = TRenderer::FindInstance();
-  const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  const TDisplay* display = TDisplay::GetInstance();
   if (!renderer || !display) return;
   const auto [width, height] = display->GetScreenSize();
   renderer->FillRect(TRect(0, 0, width, height), color, nullptr);

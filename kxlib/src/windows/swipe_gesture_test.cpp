@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "platform/engine_platform.h"
-#include "platform/platform_data.h"
 #include "script/clock.h"
 #include "script/task_list.h"
+#include "testing/engine_platform.h"
 
 namespace FW51 {
 namespace {
@@ -51,7 +50,7 @@ class SwipeGestureTest : public ::testing::Test {
   void SetUp() override {
     gPosted = &posted;
     TSwipeGesture::SetEventPoster(&Record);
-    platform = std::make_unique<TEnginePlatform>(new TPlatformData(nullptr, nullptr, nullptr));
+    platform = kxtest::MakePlatform(nullptr, nullptr, nullptr);
   }
   void TearDown() override {
     platform.reset();

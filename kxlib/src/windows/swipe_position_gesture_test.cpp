@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "platform/engine_platform.h"
-#include "platform/platform_data.h"
 #include "script/clock.h"
 #include "script/task_list.h"
 #include "windows/window.h"
+#include "testing/engine_platform.h"
 
 namespace FW51 {
 namespace {
@@ -36,7 +35,7 @@ class SwipePositionGestureTest : public ::testing::Test {
   void SetUp() override {
     gPosted = &posted;
     TSwipeGesture::SetEventPoster(&Record);
-    platform = std::make_unique<TEnginePlatform>(new TPlatformData(nullptr, nullptr, nullptr));
+    platform = kxtest::MakePlatform(nullptr, nullptr, nullptr);
     container.SetSize(400, 300);
   }
   void TearDown() override {

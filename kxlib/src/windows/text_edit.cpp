@@ -4,7 +4,7 @@
 
 #include "core/key_names.h"
 #include "core/platform.h"
-#include "platform/platform_services.h"
+#include "windows/window_shell.h"
 #include "sprites/text_graphic.h"
 #include "script/clock.h"
 #include "script/lua_call_dispatcher.h"
@@ -60,7 +60,9 @@ TTextEdit::TTextEdit() {
 }
 
 TTextEdit::~TTextEdit() {
-  if (editing) TPlatformServices::HideKeyboard();
+  if (editing) {
+    if (TWindowShell* shell = TWindowShell::Get()) shell->HideKeyboard();
+  }
   LeaveEditList();
 }
 
@@ -141,7 +143,7 @@ void TTextEdit::UpdateDisplay() {
     return;
   }
 
-  TPlatformServices::SetKeyboardText(shown);
+  if (TWindowShell* shell = TWindowShell::Get()) shell->SetKeyboardText(shown);
   const bool visible = blinkClock->GetTime() % kBlinkPeriod > kBlinkHiddenEnd;
   if (visible != blinkShown) {
     blinkShown = visible;
@@ -162,12 +164,12 @@ void TTextEdit::UpdateDisplay() {
 
 void TTextEdit::OnGainFocus(TWindow*) {
   editing = true;
-  TPlatformServices::ShowKeyboard(gKeyboardType, gCapitalization);
+  if (TWindowShell* shell = TWindowShell::Get()) shell->ShowKeyboard(gKeyboardType, gCapitalization);
 }
 
 void TTextEdit::OnLoseFocus(TWindow*) {
   editing = false;
-  TPlatformServices::HideKeyboard();
+  if (TWindowShell* shell = TWindowShell::Get()) shell->HideKeyboard();
 }
 
 void TTextEdit::FocusNextField() {

@@ -8,9 +8,7 @@
 #include <string>
 
 #include "core/platform.h"
-#include "platform/engine_platform.h"
 #include "core/string_table.h"
-#include "platform/platform_data.h"
 #include "sprites/text_test_support.h"
 #include "script/lua_table.h"
 #include "windows/modal_window.h"
@@ -18,6 +16,7 @@
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
 #include "script/window_style.h"
+#include "testing/engine_platform.h"
 
 namespace FW51::testing {
 
@@ -31,7 +30,7 @@ class TextWindowTest : public TextTest {
   void SetUp() override {
     TextTest::SetUp();
     Write("strings.xml", StringFile("HELLO", "Hello"));
-    platform = std::make_unique<TEnginePlatform>(new TPlatformData(nullptr, nullptr, new TStringTable));
+    platform = kxtest::MakePlatform(nullptr, nullptr, new TStringTable);
     platform->GetStringTable()->Load("strings.xml");
     windows = std::make_unique<TWindowManager>();
     root = new TScreen();

@@ -4,11 +4,17 @@
 #include <climits>
 #include <cstdint>
 
-#include "core/platform.h"
-#include "platform/iphone_display.h"
 
 namespace FW51 {
 namespace {
+
+// The shell's device point; an event without one has no margin to the screen point.
+void SetDevicePoint(TTrackedTouch& touch, const TEvent::TTouchInfo& info) {
+  const bool given = info.deviceX != TEvent::TTouchInfo::kNoDevicePoint &&
+                     info.deviceY != TEvent::TTouchInfo::kNoDevicePoint;
+  touch.deviceX = given ? info.deviceX : info.x;
+  touch.deviceY = given ? info.deviceY : info.y;
+}
 
 // Owner of the touches whose handler was unregistered: an address no handler can have, so such
 // a touch never reaches a later handler that happens to reuse the old one's memory.
@@ -181,6 +187,7 @@ bool TTouchDispatcher::TouchBegan(const TEvent::TTouchInfo& info) {
   touch.phase = info.phase;
   touch.x = touch.previousX = touch.startX = info.x;
   touch.y = touch.previousY = touch.startY = info.y;
+  SetDevicePoint(touch, info);
   touch.time = touch.startTime = static_cast<int>(info.time);
   touches.push_back(touch);
   const size_t index = touches.size() - 1;
@@ -209,6 +216,7 @@ bool TTouchDispatcher::TouchMoved(const TEvent::TTouchInfo& info, bool oldestFir
   touch.previousY = touch.y;
   touch.x = info.x;
   touch.y = info.y;
+  SetDevicePoint(touch, info);
   touch.time = static_cast<int>(info.time);
 
   ApplyPendingChanges();
@@ -269,23 +277,6 @@ bool TTouchDispatcher::Dispatch(TKxVectorList<TEvent::TTouchInfo>& list) {
   return taken;
 }
 
-TPoint GetTouchDevicePoint(const TTrackedTouch& touch) {
-  TPlatform::TDisplayMode mode;
-  if (const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) {
-    mode = *display->GetScreenMode();
-  }
-  // Without a render size (or a mode) the render surface is the screen: no offset.
-  const int width = std::max(0, mode.width);
-  const int height = std::max(0, mode.height);
-  const int renderWidth =
-      mode.renderWidth == TPlatform::TDisplayMode::kUnset ? width : mode.renderWidth;
-  const int renderHeight =
-      mode.renderHeight == TPlatform::TDisplayMode::kUnset ? height : mode.renderHeight;
-  const auto shift = [](int position, int render, int screen) {
-    const auto margin = static_cast<int64_t>((static_cast<double>(render) - screen) * 0.5);
-    return static_cast<int32_t>(std::clamp<int64_t>(position + margin, INT32_MIN, INT32_MAX));
-  };
-  return TPoint(shift(touch.x, renderWidth, width), shift(touch.y, renderHeight, height));
-}
+TPoint GetTouchDevicePoint(const TTrackedTouch& touch) { return TPoint(touch.deviceX, touch.deviceY); }
 
 }  // namespace FW51

@@ -20,6 +20,8 @@ struct TTrackedTouch {
   int phase = TEvent::TTouchInfo::kBegan;  // the last phase seen
   int x = 0;
   int y = 0;
+  int deviceX = 0;  // the point on the render surface (GetTouchDevicePoint)
+  int deviceY = 0;
   int previousX = 0;  // the position before the last update
   int previousY = 0;
   int time = 0;  // milliseconds of the last update
@@ -111,8 +113,8 @@ class TTouchDispatcher {
   TMutex lock;
 };
 
-// The touch's point on the render surface: its screen point moved by half the margin between
-// the render size and the screen mode's size (truncated toward zero).
+// The touch's point on the render surface, as the shell gave it: its screen point moved by half
+// the margin between the render size and the screen mode's size.
 TPoint GetTouchDevicePoint(const TTrackedTouch& touch);
 
 }  // namespace FW51

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/iphone_display.h"
-#include "testing/gl_context.h"
 
 namespace FW51 {
 namespace {
@@ -277,25 +275,19 @@ TEST_F(TouchDispatcherTest, HandlersAreHeldOnceAndNullIsIgnored) {
   EXPECT_STREQ(h.ClassName(), "TTouchHandler");
 }
 
-TEST_F(TouchDispatcherTest, TheDevicePointAddsHalfTheRenderMargin) {
-  TTrackedTouch touch;
-  touch.x = 20;
-  touch.y = 40;
-  // Without a display the render surface is the screen.
-  EXPECT_EQ(GetTouchDevicePoint(touch), TPoint(20, 40));
-
-  kxtest::TScopedGLContext context(64, 48);
-  ASSERT_TRUE(context.IsValid());
-  TScaledDisplayMode mode;
-  mode.mode.width = 33;
-  mode.mode.height = 21;
-  mode.scaling = TScaledDisplayMode::kScaleNative;
-  TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
-  if (!display->SetScaledDisplayMode(mode)) GTEST_SKIP() << "no screen size";
-  const int rw = display->GetScreenMode()->renderWidth;
-  const int rh = display->GetScreenMode()->renderHeight;
-  EXPECT_EQ(GetTouchDevicePoint(touch),
-            TPoint(20 + static_cast<int>((rw - 33) * 0.5), 40 + static_cast<int>((rh - 21) * 0.5)));
+TEST_F(TouchDispatcherTest, TheDevicePointIsTheOneTheShellGave) {
+  TLogHandler h(&log, "h");
+  dispatcher->AddHandler(&h);
+  TInfo began = Info(40, TInfo::kBegan, 20, 40);
+  began.deviceX = 52;
+  began.deviceY = 104;
+  Send({began});
+  ASSERT_EQ(Tracked(), 1u);
+  EXPECT_EQ(GetTouchDevicePoint(dispatcher->GetTouches()[0]), TPoint(52, 104));
+  // A touch made without one has no margin: its screen point.
+  Send({Info(40, TInfo::kMoved, 25, 45)});
+  ASSERT_EQ(Tracked(), 1u);
+  EXPECT_EQ(GetTouchDevicePoint(dispatcher->GetTouches()[0]), TPoint(25, 45));
 }
 
 }  // namespace

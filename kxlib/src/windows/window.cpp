@@ -6,7 +6,7 @@
 
 #include "core/format.h"
 #include "core/platform.h"
-#include "platform/iphone_display.h"
+#include "render/display.h"
 #include "core/system.h"
 #include "render/renderer.h"
 #include "windows/event.h"
@@ -57,7 +57,7 @@ struct TScreenMode {
 
 TScreenMode GetScreenMode() {
   TScreenMode mode;
-  const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  const TDisplay* display = TDisplay::GetInstance();
   if (!display) return mode;
   const TPlatform::TDisplayMode& m = *display->GetScreenMode();
   mode.width = std::max(0, m.width);

@@ -9,11 +9,10 @@
 
 #include "core/format.h"
 #include "core/platform.h"
-#include "platform/engine_platform.h"
-#include "platform/iphone_display.h"
+#include "render/display.h"
 #include "core/system.h"
-#include "platform/platform_data.h"
 #include "render/renderer.h"
+#include "testing/engine_platform.h"
 #include "testing/gl_context.h"
 #include "windows/window_test_support.h"
 
@@ -358,7 +357,7 @@ class PlatformWindowTest : public WindowManagerTest {
  protected:
   void SetUp() override {
     WindowManagerTest::SetUp();
-    platform = std::make_unique<TEnginePlatform>(new TPlatformData(nullptr, nullptr, nullptr));
+    platform = kxtest::MakePlatform(nullptr, nullptr, nullptr);
   }
   void TearDown() override { platform.reset(); }
 
@@ -395,13 +394,13 @@ TEST_F(PlatformWindowTest, UpdateRunsTasksMessagesAndDeletions) {
 TEST_F(PlatformWindowTest, QuitNowAndANullTopEndTheProgram) {
   manager.PostMessage(new TMessage(TMessage::kQuitNow, "", nullptr));
   manager.DispatchMessages();
-  EXPECT_EQ(platform->GetData()->exitRequested, 1);
+  EXPECT_TRUE(kxtest::ExitRequested());
 
-  platform->GetData()->exitRequested = 0;
+  kxtest::ClearExitRequest();
   manager.PushModal(nullptr);
   EXPECT_EQ(manager.GetTopModal(), nullptr);
   manager.HandleEvent(MakeEvent(TEvent::kPointerDown, 1, 1));
-  EXPECT_EQ(platform->GetData()->exitRequested, 1);
+  EXPECT_TRUE(kxtest::ExitRequested());
   manager.PopModal();
   EXPECT_EQ(manager.GetTopModal(), root);
 }
@@ -433,7 +432,7 @@ class WindowDrawTest : public ::testing::Test {
     renderer->OnSetting("initcache", "1");
     renderer->SetViewport(TRect(0, 0, kSize, kSize));
     renderer->PushClipRect(TRect(0, 0, kSize, kSize));
-    platform = std::make_unique<TEnginePlatform>(new TPlatformData(nullptr, nullptr, nullptr));
+    platform = kxtest::MakePlatform(nullptr, nullptr, nullptr);
     manager = std::make_unique<TWindowManager>();
     root = new TScreen();
     root->color = TColor(1, 0, 0, 1);
@@ -565,7 +564,7 @@ TEST_F(WindowDrawTest, OrdinaryWindowsBelowADeviceRelativeOneLieInTheDesignArea)
   mode.mode.width = 32;
   mode.mode.height = 32;
   mode.scaling = TScaledDisplayMode::kScaleNative;
-  TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  TDisplay* display = TDisplay::GetInstance();
   if (!display->SetScaledDisplayMode(mode)) GTEST_SKIP() << "no screen size";
   const int rw = display->GetScreenMode()->renderWidth;
   const int rh = display->GetScreenMode()->renderHeight;

@@ -12,11 +12,10 @@
 
 #include "core/asset_manager.h"
 #include "core/platform.h"
-#include "platform/engine_platform.h"
 #include "core/string_table.h"
-#include "platform/platform_data.h"
 #include "render/renderer.h"
 #include "render/test_texture.h"
+#include "testing/engine_platform.h"
 #include "testing/gl_context.h"
 #include "testing/test_support.h"
 #include "windows/button.h"
@@ -43,7 +42,7 @@ using TLuaArg = std::variant<std::string, bool, double>;
 class WindowScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform = std::make_unique<TEnginePlatform>(new TPlatformData(nullptr, nullptr, nullptr));
+    platform = kxtest::MakePlatform(nullptr, nullptr, nullptr);
     manager = std::make_unique<TWindowManager>();
     root = new TScreen();
     manager->SetRootWindow(root);
@@ -669,8 +668,7 @@ TEST(WindowScriptStartUpTest, ThePlatformGivesItsWindowManagerAScript) {
   TTraceLines trace;
   // The platform object owns the manager and deletes it first, then its tasks with the script.
   auto* manager = new TWindowManager;
-  auto platform = std::make_unique<TEnginePlatform>(
-      new TPlatformData(manager, new TAssetManager, new TStringTable));
+  auto platform = kxtest::MakePlatform(manager, new TAssetManager, new TStringTable);
   TWindowScript* script = manager->GetScript();
   ASSERT_NE(script, nullptr);
   EXPECT_TRUE(platform->GetTaskList()->Contains(script));

@@ -4,7 +4,7 @@
 
 #include "core/format.h"
 #include "core/xml_document.h"
-#include "platform/url_opener.h"
+#include "windows/window_shell.h"
 #include "windows/text.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
@@ -193,7 +193,8 @@ str TXSellWindow::GetLink(int n) const {
 bool TXSellWindow::OpenLink(int n) {
   if (n < 0 || n > kMaxGames) return false;
   // The page file is outside data: only http and https links open.
-  return OpenWebLink(GetLink(n).c_str());
+  TWindowShell* shell = TWindowShell::Get();
+  return shell && shell->OpenWebLink(GetLink(n).c_str());
 }
 
 }  // namespace FW51
