@@ -2,6 +2,7 @@
 // folders for each test.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,18 @@ bool ReadFile(const std::string& path, std::string& out) {
   ss << in.rdbuf();
   out = ss.str();
   return true;
+}
+
+TFileSizeLimit::TFileSizeLimit(rlim_t bytes) {
+  getrlimit(RLIMIT_FSIZE, &mSaved);
+  mHandler = std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{bytes, mSaved.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TFileSizeLimit::~TFileSizeLimit() {
+  setrlimit(RLIMIT_FSIZE, &mSaved);
+  std::signal(SIGXFSZ, mHandler);
 }
 
 }  // namespace kxtest

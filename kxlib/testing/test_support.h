@@ -1,6 +1,8 @@
 #pragma once
 // Test support: every test runs with its own temporary user, common, cache and asset folders
 // (KX_USER_DIR, KX_COMMON_DIR, KX_CACHE_DIR, KX_ASSET_DIR point at them).
+#include <sys/resource.h>
+
 #include <string>
 
 namespace kxtest {
@@ -22,5 +24,19 @@ std::string ArtifactDir();
 bool WriteFile(const std::string& path, const std::string& bytes);
 // Reads a whole file; returns false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& out);
+
+// While it lives, writes past the size fail (EFBIG) in the whole process, even for root: the
+// way a test makes a save fail.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes);
+  ~TFileSizeLimit();
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+ private:
+  rlimit mSaved{};
+  void (*mHandler)(int) = nullptr;
+};
 
 }  // namespace kxtest

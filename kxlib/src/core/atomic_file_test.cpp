@@ -50,30 +50,11 @@ TEST(AtomicFile, WritesNewFilesWithTheModeAndKeepsTheModeOfReplacedOnes) {
   EXPECT_EQ(Names(kxtest::UserDir()), std::vector<std::string>{"save.dat"});
 }
 
-// Writes past the limit fail (EFBIG) for the whole process while it lives, even for root.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &mSaved);
-    mHandler = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, mSaved.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &mSaved);
-    std::signal(SIGXFSZ, mHandler);
-  }
-
- private:
-  rlimit mSaved{};
-  void (*mHandler)(int) = nullptr;
-};
-
 TEST(AtomicFile, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   const std::string path = kxtest::UserDir() + "/save.dat";
   ASSERT_TRUE(WriteFileAtomically(path, "old"));
   {
-    FileSizeLimit limit(8);
+    kxtest::TFileSizeLimit limit(8);
     EXPECT_FALSE(WriteFileAtomically(path, std::string(64, 'n')));
   }
   std::string bytes;

@@ -1,15 +1,13 @@
 #include "core/prefs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <utility>
 
+#include "core/atomic_file.h"
 #include "core/file.h"
 #include "core/format.h"
 #include "core/platform.h"
@@ -22,7 +20,6 @@ namespace {
 constexpr const char kInstallKeySetting[] = "installkey";
 constexpr const char kUnknownInstallKey[] = "unknown";
 constexpr const char kInstallFile[] = "install.txt";
-constexpr const char kTempSuffix[] = ".tmp";
 
 constexpr const char kNoKeyMessage[] = "ERROR: No encryption key set before TPrefs construction!";
 constexpr const char kDamagedMessage[] =
@@ -55,7 +52,6 @@ constexpr const char kWrappedAttribute[] = "data";
 constexpr size_t kMaxPlainPayload = TPrefs::kMaxChunkLength - 1;
 constexpr size_t kMaxNameField = 0xFFFF;  // name bytes and their zero byte, a u16
 
-std::string ToStd(const str& text) { return std::string(text.c_str(), text.ByteLength()); }
 str ToStr(std::string_view text) { return str(text.data(), static_cast<int>(text.size())); }
 
 // The text up to the first zero byte.
@@ -96,48 +92,6 @@ bool ReadWholeFile(const str& path, std::string& out) {
   if (length <= 0) return true;
   out.resize(static_cast<size_t>(length));
   out.resize(static_cast<size_t>(std::max(0, file.Read(out.data(), out.size()))));
-  return true;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
-
-void SyncFolderOf(const std::string& native) {
-  const std::string folder = std::filesystem::path(native).parent_path().string();
-  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-// Replaces the file at the virtual path by the bytes: a temporary file beside it is written,
-// checked, synced and renamed over it, so the old file stays whole until the new one is.
-bool ReplaceFile(const str& path, std::string_view bytes) {
-  const str temp = str::Concat(path, kTempSuffix);
-  {
-    // The file layer makes the missing folders and the file, with the player's permissions.
-    TFile create;
-    if (!create.Open(temp, kFileModeWrite)) return false;
-  }
-  const std::string native = ToStd(GetNativePath(temp, 0));
-  bool ok = !native.empty();
-  if (ok) {
-    const int fd = open(native.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
-    ok = fd >= 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
-    if (fd >= 0 && close(fd) != 0) ok = false;
-  }
-  if (!ok || !RenameFile(temp, path)) {
-    DeleteFile(temp);
-    return false;
-  }
-  SyncFolderOf(native);
   return true;
 }
 
@@ -421,7 +375,7 @@ bool TPrefs::BuildFile(std::string& out) {
 bool TPrefs::KeepBackup() {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return true;  // nothing left to keep
-  if (!ReplaceFile(kBackupPath, bytes)) return false;
+  if (!WriteFileAtomically(str(kBackupPath), bytes)) return false;
   TSystem::DebugOut(str::Format(kBackupMessage, path.c_str(), kBackupPath));
   return true;
 }
@@ -440,7 +394,7 @@ bool TPrefs::Save() {
     }
     damaged = false;
   }
-  if (!ReplaceFile(path, bytes)) {
+  if (!WriteFileAtomically(path, bytes)) {
     TSystem::DebugOut(str::Format(kSaveFailedMessage, path.c_str()));
     return false;
   }

@@ -121,7 +121,17 @@ class PrefsTest : public ::testing::Test {
 
   static std::string PrefsFile() { return kxtest::UserDir() + "/prefs.dat"; }
   static std::string BackupFile() { return kxtest::UserDir() + "/prefs.dat.bak"; }
-  static std::string TempFile() { return kxtest::UserDir() + "/prefs.dat.tmp"; }
+  // What a save killed half-way leaves beside the store.
+  static std::string LeftoverFile() { return kxtest::UserDir() + "/.prefs.dat.tmp-Ab12Cd"; }
+  // Every name in the user folder but the store's own.
+  static std::vector<std::string> OtherFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kxtest::UserDir())) {
+      const std::string name = entry.path().filename().string();
+      if (name != "prefs.dat") names.push_back(name);
+    }
+    return names;
+  }
   static std::string Read(const std::string& path) {
     std::string bytes;
     kxtest::ReadFile(path, bytes);
@@ -392,25 +402,6 @@ TEST_F(PrefsTest, EmptyFileIsAnEmptyStore) {
   EXPECT_TRUE(log.lines.empty());
 }
 
-// Keeps the process from writing files longer than the limit while it lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &mSaved);
-    mHandler = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, mSaved.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &mSaved);
-    std::signal(SIGXFSZ, mHandler);
-  }
-
- private:
-  rlimit mSaved{};
-  void (*mHandler)(int) = nullptr;
-};
-
 TEST_F(PrefsTest, FailedWriteLeavesThePreviousFileWhole) {
   {
     TPrefs prefs(true);
@@ -424,7 +415,7 @@ TEST_F(PrefsTest, FailedWriteLeavesThePreviousFileWhole) {
     prefs.SetInt("progress", 2, 0, false);
     bool saved = true;
     {
-      FileSizeLimit limit(before.size() + 64);
+      kxtest::TFileSizeLimit limit(before.size() + 64);
       saved = prefs.Save();
     }
     EXPECT_FALSE(saved);
@@ -432,32 +423,22 @@ TEST_F(PrefsTest, FailedWriteLeavesThePreviousFileWhole) {
   EXPECT_TRUE(
       log.Contains("TPrefs: could not save user:prefs.dat; the previous file is unchanged"));
   EXPECT_EQ(Read(PrefsFile()), before);
-  EXPECT_FALSE(fs::exists(TempFile()));
+  EXPECT_TRUE(OtherFiles().empty());
   TPrefs prefs(false);
   EXPECT_EQ(prefs.GetInt("progress", 0, 0), 1);
 }
 
-TEST_F(PrefsTest, UnwritableTemporaryFileLeavesThePreviousFileWhole) {
-  {
-    TPrefs prefs(true);
-    prefs.SetInt("progress", 1, 0, true);
-  }
-  const std::string before = Read(PrefsFile());
-  fs::create_directory(TempFile());
-  TPrefs prefs(true);
-  prefs.SetInt("progress", 2, 0, false);
-  EXPECT_FALSE(prefs.Save());
-  EXPECT_EQ(Read(PrefsFile()), before);
-}
-
-TEST_F(PrefsTest, LeftoverTemporaryFileIsIgnoredAndReplaced) {
-  ASSERT_TRUE(kxtest::WriteFile(TempFile(), "half a file"));
+TEST_F(PrefsTest, AnythingBesideTheStoreNeitherStopsASaveNorIsTaken) {
+  // A folder where a save once wrote its temporary file, and a save's leftover.
+  fs::create_directory(kxtest::UserDir() + "/prefs.dat.tmp");
+  ASSERT_TRUE(kxtest::WriteFile(LeftoverFile(), "half a file"));
   TPrefs prefs(true);
   EXPECT_EQ(prefs.GetUserCount(), 0);
-  prefs.SetInt("progress", 3, 0, true);
-  EXPECT_FALSE(fs::exists(TempFile()));
+  prefs.SetInt("progress", 3, 0, false);
+  EXPECT_TRUE(prefs.Save());
   TPrefs again(false);
   EXPECT_EQ(again.GetInt("progress", 0, 0), 3);
+  EXPECT_EQ(Read(LeftoverFile()), "half a file");
 }
 
 TEST_F(PrefsTest, ReadOnlyStoreNeverWrites) {

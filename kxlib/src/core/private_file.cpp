@@ -9,12 +9,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/atomic_file.h"
+
 namespace FW51 {
 namespace {
 
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
-constexpr const char kTempSuffix[] = ".tmp";
 
 }  // namespace
 
@@ -28,23 +29,8 @@ bool MakePrivateFolders(const std::string& folder) {
 }
 
 bool StorePrivateFile(const std::string& path, const std::string& text) {
-  const std::string temp = path + kTempSuffix;
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
-  if (fd < 0) return false;
-  // A temporary file left by an earlier run may carry a wider mode.
-  bool written = fchmod(fd, kFileMode) == 0;
-  for (size_t done = 0; written && done < text.size();) {
-    const ssize_t count = write(fd, text.data() + done, text.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    written = count > 0;
-    if (written) done += static_cast<size_t>(count);
-  }
-  written = written && fsync(fd) == 0;
-  if (close(fd) != 0 || !written || rename(temp.c_str(), path.c_str()) != 0) {
-    unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  // A replaced file keeps its mode; one of the player's own is never readable by others.
+  return WriteFileAtomically(path, text, kFileMode) && chmod(path.c_str(), kFileMode) == 0;
 }
 
 std::string ReadFileText(const std::string& path, size_t maxBytes) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/atomic_file.h"
 #include "core/file.h"
 #include "core/format.h"
 #include "core/platform.h"
@@ -18,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char kUserRoot[] = "user:";
-constexpr const char kTempSuffix[] = ".tmp";
 constexpr const char kLineEnd[] = "\r\n";
 constexpr const char kDateStampFormat[] = "%02d.%02d.%04d,%02d:%02d:%02d,%d";
 constexpr const char kElapsedFormat[] = "%12d";
@@ -139,16 +139,9 @@ void TGameStateLog::LoadPlayTime() {
 
 void TGameStateLog::SavePlayTime() {
   if (timeDatPath.IsEmpty()) return;
-  // Written aside and renamed, so a failed write leaves the old file whole.
-  const str temp = timeDatPath + kTempSuffix;
   const int32_t playTime = static_cast<int32_t>(GetPlayTimeMs());
-  bool written = false;
-  {
-    TFile file;
-    written = file.Open(temp, kFileModeWrite) &&
-              file.Write(&playTime, sizeof playTime) == sizeof playTime;
-  }
-  if (!written || !RenameFile(temp, timeDatPath)) DeleteFile(temp);
+  WriteFileAtomically(timeDatPath,
+                      std::string_view(reinterpret_cast<const char*>(&playTime), sizeof playTime));
 }
 
 bool TGameStateLog::SetFolder(const str& newFolder) {

@@ -226,8 +226,7 @@ TEST_F(NotificationTest, ADamagedFileIsTracedAndStartsAnew) {
 }
 
 TEST_F(NotificationTest, AFileThatCannotBeWrittenIsTraced) {
-  // A folder where the temporary file goes stops even a process that may write anywhere.
-  ASSERT_EQ(mkdir((FilePath() + ".tmp").c_str(), 0700), 0);
+  kxtest::TFileSizeLimit limit(8);
   TLocalNotifications::ScheduleLocalNotification("lost", 10, {});
   EXPECT_EQ(lines, std::vector<std::string>{"TLocalNotifications: could not write " + FilePath()});
   EXPECT_TRUE(TLocalNotifications::GetScheduledNotifications().empty());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/atomic_file.h"
 #include "core/file.h"
 #include "core/format.h"
 #include "core/platform.h"
@@ -43,8 +44,6 @@ constexpr const char kReplyTrace[] = "TMetricsManager::Idle(reply=\"%s\")";
 constexpr const char kNoUrlTrace[] =
     "TMetricsManager::Idle: no \"metricsurl\" setting, records kept";
 constexpr const char kWriteFailedTrace[] = "TMetricsManager::FlushMetrics: cannot write %s";
-constexpr const char kTempSuffix[] = ".tmp";
-
 void Trace(const str& line) { FW51::TSystem::DebugOut(line); }
 
 str Setting(const char* name, const str& fallback) { return TPlatform::GetSetting(name, fallback); }
@@ -93,23 +92,16 @@ void TMetricsManager::FlushMetrics() {
     dirty = false;
     return;
   }
-  const str temp = metricsFile + kTempSuffix;
-  bool written = false;
-  {
-    FW51::TFile file;
-    written = file.Open(temp, FW51::kFileModeWrite);
-    for (const str& record : records) {
-      if (!written) break;
-      const uint32_t size = static_cast<uint32_t>(record.ByteLength());
-      written = file.Write(&size, sizeof size) == sizeof size &&
-                file.Write(record.c_str(), size) == static_cast<int>(size);
-    }
+  std::string bytes;
+  for (const str& record : records) {
+    const uint32_t size = static_cast<uint32_t>(record.ByteLength());
+    bytes.append(reinterpret_cast<const char*>(&size), sizeof size);
+    bytes.append(record.c_str(), size);
   }
-  if (written && FW51::RenameFile(temp, metricsFile)) {
+  if (FW51::WriteFileAtomically(metricsFile, bytes)) {
     dirty = false;
     return;
   }
-  FW51::DeleteFile(temp);
   Trace(FW51::Format(kWriteFailedTrace, metricsFile));
 }
 

@@ -210,8 +210,8 @@ TEST_F(MetricsManagerTest, FlushingReplacesTheFileWholeOrDeletesIt) {
     EXPECT_NE(manager.GetRecords()[0].Find("name=\"a\""), -1);
   }
   // A failed write keeps the old file and the records.
-  std::filesystem::create_directories(User("metrics.dat.tmp/in-the-way"));
   {
+    kxtest::TFileSizeLimit limit(8);
     TMetricsManager manager("user:metrics.dat");
     manager.RecordMetric("b", "{}");
     FW51::TSystem::TDebugOutHook hook(
@@ -226,7 +226,6 @@ TEST_F(MetricsManagerTest, FlushingReplacesTheFileWholeOrDeletesIt) {
     TMetricsManager manager("user:metrics.dat");
     EXPECT_EQ(manager.GetRecords().size(), 1u);
   }
-  std::filesystem::remove_all(User("metrics.dat.tmp"));
 
   // Posted away: the file goes.
   TPlatform::SetSetting("metricsurl", server.Url("/record").c_str());
