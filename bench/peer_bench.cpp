@@ -26,10 +26,10 @@
 #include "core/color.h"
 #include "core/file.h"
 #include "core/platform.h"
-#include "platform/engine_platform.h"
 #include "core/rect.h"
 #include "core/vec.h"
 #include "platform/app_delegate.h"
+#include "platform/engine_platform.h"
 #include "platform/iphone_display.h"
 #include "platform/platform_main.h"
 #include "platform/platform_services.h"
@@ -196,11 +196,11 @@ void SaveShot() {
           (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
     }
   }
-  const std::string name = std::string(folder) + "/engine_" +
-                           (gBench.mode == TMode::kStartup
-                                ? std::string("startup")
-                                : "sprites" + std::to_string(gBench.spriteSize)) +
-                           ".png";
+  const std::string name =
+      std::string(folder) + "/engine_" +
+      (gBench.mode == TMode::kStartup ? std::string("startup")
+                                      : "sprites" + std::to_string(gBench.spriteSize)) +
+      ".png";
   const str root(folder);
   FW51::SetFolderRoots(root, root, root, root);
   const std::string file = "user:" + std::filesystem::path(name).filename().string();
@@ -217,8 +217,7 @@ void Draw() {
   if (gBench.mode == TMode::kSprites && gBench.frames == kWarmUpFrames + kMeasuredFrames + 1) {
     // Everything up to here: the measured frames with their presents and the loop between.
     const double seconds = ProcessCpuSeconds() - gBench.cpuStart;
-    Report("cpu_seconds " + std::to_string(seconds) + " frames " +
-           std::to_string(kMeasuredFrames));
+    Report("cpu_seconds " + std::to_string(seconds) + " frames " + std::to_string(kMeasuredFrames));
     SaveShot();
     RequestExit();
   }

@@ -11,10 +11,10 @@
 #include "core/asset_manager.h"
 #include "core/file.h"
 #include "core/system.h"
+#include "script/clock.h"
 #include "sprites/2d_animation_instance.h"
 #include "sprites/animated_texture.h"
 #include "sprites/key_framed_animation.h"
-#include "script/clock.h"
 
 namespace animation_fuzz {
 

@@ -26,8 +26,8 @@
 
 #include "core/file.h"
 #include "core/platform.h"
-#include "platform/metrics_manager.h"
 #include "core/system.h"
+#include "platform/metrics_manager.h"
 #include "platform/post_settings.h"
 #include "platform/simple_http.h"
 #include "platform/url_connection.h"

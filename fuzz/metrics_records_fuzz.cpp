@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/file.h"
-#include "platform/metrics_manager.h"
 #include "core/system.h"
+#include "platform/metrics_manager.h"
 
 using namespace FW51;
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/file.h"
-#include "core/xml_document.h"
 #include "core/system.h"
+#include "core/xml_document.h"
 #include "platform/post_settings.h"
 
 using namespace FW51;

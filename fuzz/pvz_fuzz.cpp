@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "core/file.h"
-#include "fuzz/pvr_fuzz_support.h"
 #include "core/system.h"
+#include "fuzz/pvr_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const FW51::TSystem::TDebugOutHook quiet([](std::string_view) {});

@@ -15,9 +15,9 @@
 
 #include "core/file.h"
 #include "core/platform.h"
-#include "platform/engine_platform.h"
-#include "platform/analytics_game_state_handler.h"
 #include "core/system.h"
+#include "platform/analytics_game_state_handler.h"
+#include "platform/engine_platform.h"
 
 using namespace FW51;
 

@@ -7,8 +7,8 @@
 
 #include "core/file.h"
 #include "core/string_table.h"
-#include "core/zxml.h"
 #include "core/system.h"
+#include "core/zxml.h"
 
 using namespace FW51;
 

@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t length = std::min(size - 4, kMaxText);
   str text(reinterpret_cast<const char*>(data + 4), static_cast<int>(length));
 
-  TTextGraphic graphic(text, width, height, flags, kBuiltinFontName, textSize,
-                       TColor(1, 1, 1, 1), false);
+  TTextGraphic graphic(text, width, height, flags, kBuiltinFontName, textSize, TColor(1, 1, 1, 1),
+                       false);
   const int characters = graphic.GetText().Length();
   for (const auto& line : graphic.GetLines()) {
     for (const TTextRun& run : line->runs) {

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TSystem::TDebugOutHook quiet([](std::string_view) {});
   TVecFont font(std::vector<uint8_t>(data, data + size));
   const int count = font.GetGlyphCount();
-  if (count > 0 && size < static_cast<size_t>(TVecFont::kHeaderSize + count * TVecFont::kRecordSize)) {
+  if (count > 0 &&
+      size < static_cast<size_t>(TVecFont::kHeaderSize + count * TVecFont::kRecordSize)) {
     __builtin_trap();
   }
   for (int i = 0; i < count; ++i) {

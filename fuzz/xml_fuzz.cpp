@@ -11,10 +11,10 @@
 #include <string>
 
 #include "core/file.h"
+#include "core/system.h"
 #include "core/xml_document.h"
 #include "core/xml_node.h"
 #include "core/zxml.h"
-#include "core/system.h"
 
 using namespace FW51;
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/file.h"
-#include "core/xml_document.h"
 #include "core/system.h"
+#include "core/xml_document.h"
 #include "windows/xsell_window.h"
 
 using namespace FW51;

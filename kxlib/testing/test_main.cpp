@@ -2,12 +2,12 @@
 // folders for each test.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/engine_platform.h"
 #include "testing/test_support.h"

@@ -73,8 +73,8 @@ bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes, 
   const mode_t fileMode =
       stat(nativePath.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : mode;
 
-  std::string temp = folder + "/." + name + std::string(kTempInfix) +
-                     std::string(kTempRandomChars, 'X');
+  std::string temp =
+      folder + "/." + name + std::string(kTempInfix) + std::string(kTempRandomChars, 'X');
   std::vector<char> pattern(temp.begin(), temp.end());
   pattern.push_back('\0');
   TFd fd(mkostemp(pattern.data(), O_CLOEXEC));

@@ -15,8 +15,7 @@ namespace FW51 {
 // synced. Saves into one folder are serialised by an advisory lock (flock) on the folder, so two
 // programs saving one file end with one writer's file whole. A file made new gets the mode; a
 // replaced one keeps its own. False, with the old file untouched, when any step fails.
-bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes,
-                         mode_t mode = 0600);
+bool WriteFileAtomically(const std::string& nativePath, std::string_view bytes, mode_t mode = 0600);
 // The same for a writable path of the file layer ("user:prefs.dat", "cache:promo/x.json"),
 // making its missing folders first. False for a path the file layer does not write.
 bool WriteFileAtomically(const str& path, std::string_view bytes, mode_t mode = 0600);

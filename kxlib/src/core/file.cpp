@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/directory_iterator.h"
 #include "core/disk_file_data.h"
 #include "core/flat_file.h"
 #include "core/memory_file.h"
@@ -26,7 +27,6 @@
 #include "core/pack_file.h"
 #include "core/platform.h"
 #include "core/string_file_data.h"
-#include "core/directory_iterator.h"
 #include "core/system.h"
 
 namespace FW51 {

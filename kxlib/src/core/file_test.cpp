@@ -418,8 +418,7 @@ TEST_F(FileSystemTest, DeleteFolderReportsAFailedRemoval) {
   EXPECT_TRUE(FileExists("cache:deep/shallow.txt"));
   std::vector<std::string> trace;
   {
-    TSystem::TDebugOutHook hook(
-        [&trace](std::string_view line) { trace.emplace_back(line); });
+    TSystem::TDebugOutHook hook([&trace](std::string_view line) { trace.emplace_back(line); });
     EXPECT_FALSE(DeleteFolder("cache:deep/"));
   }
   ASSERT_FALSE(trace.empty());

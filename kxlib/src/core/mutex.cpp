@@ -3,8 +3,8 @@
 #include <cerrno>
 
 #include "core/format.h"
-#include "core/thread.h"
 #include "core/system.h"
+#include "core/thread.h"
 
 namespace FW51 {
 namespace {

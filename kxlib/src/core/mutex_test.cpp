@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/thread.h"
 #include "core/system.h"
+#include "core/thread.h"
 
 namespace FW51 {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/directory_iterator.h"
 #include "core/flat_file.h"
 #include "core/mutex.h"
-#include "core/directory_iterator.h"
 
 namespace FW51 {
 namespace {

@@ -1,6 +1,5 @@
 #include "core/prefs.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -11,8 +10,8 @@
 #include "core/file.h"
 #include "core/format.h"
 #include "core/platform.h"
-#include "core/xml_node.h"
 #include "core/system.h"
+#include "core/xml_node.h"
 
 namespace FW51 {
 namespace {
@@ -310,8 +309,7 @@ void TPrefs::ImportXml(bool installExists, const std::string& installText) {
     const std::vector<TXmlNode*> elements = ChildElements(*install);
     for (size_t i = 0; i < elements.size(); ++i) {
       if (i > static_cast<size_t>(kMaxSectionIndex)) {
-        TSystem::DebugOut(
-            str::Format(kTooManySectionsMessage, kMaxSectionIndex, key.c_str()));
+        TSystem::DebugOut(str::Format(kTooManySectionsMessage, kMaxSectionIndex, key.c_str()));
         break;
       }
       // Grown, never shrunk: an earlier element of the same key keeps its sections.

@@ -9,8 +9,8 @@
 
 #include "core/file.h"
 #include "core/platform.h"
-#include "core/zxml.h"
 #include "core/system.h"
+#include "core/zxml.h"
 
 namespace FW51 {
 

@@ -7,8 +7,8 @@
 
 #include "core/file.h"
 #include "core/platform.h"
-#include "core/zxml.h"
 #include "core/system.h"
+#include "core/zxml.h"
 #include "testing/test_support.h"
 
 namespace FW51 {

@@ -6,9 +6,9 @@
 
 #include "core/file.h"
 #include "core/format.h"
+#include "core/system.h"
 #include "core/xml_document.h"
 #include "core/zxml.h"
-#include "core/system.h"
 
 namespace FW51 {
 

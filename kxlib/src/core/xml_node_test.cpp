@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/file.h"
+#include "core/system.h"
 #include "core/xml_document.h"
 #include "core/zxml.h"
-#include "core/system.h"
 #include "testing/test_support.h"
 
 namespace FW51 {

@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "core/color.h"
-#include "platform/iphone_display.h"
 #include "core/system.h"
+#include "platform/iphone_display.h"
 #include "render/renderer.h"
 
 namespace FW51 {
@@ -18,9 +18,7 @@ constexpr int kDots = 8;
 constexpr uint32_t kStepMs = 100;
 
 // Half the side: trunc(content scale x 18).
-int HalfSide() {
-  return static_cast<int>(TIPhoneDisplay::GetContentScale() * kHalfSizeInPoints);
-}
+int HalfSide() { return static_cast<int>(TIPhoneDisplay::GetContentScale() * kHalfSizeInPoints); }
 
 }  // namespace
 

@@ -12,8 +12,8 @@
 #include "core/file.h"
 #include "core/file_test_fixture.h"
 #include "core/platform.h"
-#include "platform/engine_platform.h"
 #include "platform/analytics_client.h"
+#include "platform/engine_platform.h"
 #include "platform/platform_data.h"
 #include "windows/game_state.h"
 

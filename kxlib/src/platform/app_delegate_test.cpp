@@ -17,8 +17,8 @@
 #include "platform/platform_data.h"
 #include "platform/platform_test_support.h"
 #include "render/raw_memory_cache.h"
-#include "testing/gl_context.h"
 #include "script/clock.h"
+#include "testing/gl_context.h"
 
 namespace FW51 {
 namespace {

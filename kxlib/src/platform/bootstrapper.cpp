@@ -2,9 +2,9 @@
 
 #include "core/asset_manager.h"
 #include "core/platform.h"
-#include "platform/engine_platform.h"
 #include "core/string_table.h"
 #include "platform/analytics_game_state_handler.h"
+#include "platform/engine_platform.h"
 #include "platform/iphone_display.h"
 #include "platform/metrics_manager.h"
 #include "platform/platform_data.h"

@@ -12,10 +12,11 @@
 #include "core/encrypt.h"
 #include "core/file.h"
 #include "core/format.h"
-#include "core/system.h"
 #include "core/string_table.h"
+#include "core/system.h"
 #include "core/thread.h"
 #include "core/xml_document.h"
+#include "models/container_file.h"
 #include "platform/first_peek_handler.h"
 #include "platform/iphone_display.h"
 #include "platform/platform_data.h"
@@ -25,13 +26,12 @@
 #include "render/surface_texture.h"
 #include "render/texture.h"
 #include "render/tile_atlas.h"
-#include "models/container_file.h"
 #include "script/script_code.h"
-#include "sound/sound.h"
-#include "sprites/animated_texture.h"
 #include "sound/ima4_data_source.h"
 #include "sound/ogg_data_source.h"
+#include "sound/sound.h"
 #include "sound/sound_manager.h"
+#include "sprites/animated_texture.h"
 #include "sprites/kx_mini_vec_draw.h"
 #include "windows/game_state.h"
 #include "windows/screen.h"
@@ -263,11 +263,15 @@ TEnginePlatform::~TEnginePlatform() {
   // JPEG 2000 images decode through OpenJPEG, which needs no release.
 }
 
-TWindowManager* TEnginePlatform::GetWindowManager() const { return data ? data->windowManager : nullptr; }
+TWindowManager* TEnginePlatform::GetWindowManager() const {
+  return data ? data->windowManager : nullptr;
+}
 
 TStringTable* TEnginePlatform::GetStringTable() const { return data ? data->stringTable : nullptr; }
 
-TAssetManager* TEnginePlatform::GetAssetManager() const { return data ? data->assetManager : nullptr; }
+TAssetManager* TEnginePlatform::GetAssetManager() const {
+  return data ? data->assetManager : nullptr;
+}
 
 TMetricsManager* TEnginePlatform::GetMetricsManager() const {
   return data ? data->metricsManager : nullptr;

@@ -1,5 +1,5 @@
-#include "core/platform.h"
 #include "platform/engine_platform.h"
+#include "core/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +17,15 @@
 #include "core/encrypt.h"
 #include "core/file.h"
 #include "core/string_table.h"
-#include "platform/iphone_display.h"
 #include "core/system.h"
+#include "platform/iphone_display.h"
 #include "platform/platform_data.h"
 #include "render/test_texture.h"
 #include "render/texture.h"
+#include "script/task.h"
 #include "sound/sound_data_source.h"
 #include "testing/gl_context.h"
 #include "testing/test_support.h"
-#include "script/task.h"
 
 namespace FW51 {
 namespace {

@@ -9,8 +9,8 @@
 #include "core/file.h"
 #include "core/format.h"
 #include "core/platform.h"
-#include "core/xml_document.h"
 #include "core/system.h"
+#include "core/xml_document.h"
 #include "script/clock.h"
 
 namespace FW51 {

@@ -9,16 +9,16 @@
 #include <cstring>
 
 #include "core/platform.h"
-#include "platform/iphone_display.h"
 #include "core/system.h"
+#include "platform/iphone_display.h"
 #include "platform/platform_data.h"
 #include "render/gl_state.h"
 #include "render/gles_render_device.h"
 #include "render/view_surface.h"
 
 using FW51::TPlatformData;
-using FW51::TSystem;
 using FW51::TRect;
+using FW51::TSystem;
 
 namespace {
 

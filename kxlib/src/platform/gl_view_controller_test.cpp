@@ -1,5 +1,5 @@
-#include "platform/engine_platform.h"
 #include "platform/gl_view_controller.h"
+#include "platform/engine_platform.h"
 
 #include <gtest/gtest.h>
 

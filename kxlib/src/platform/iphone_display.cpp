@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "core/kx_tls.h"
+#include "core/system.h"
 #include "platform/gl_view.h"
 #include "platform/gl_view_controller.h"
-#include "core/system.h"
 #include "platform/platform_data.h"
 #include "render/texture.h"
 
@@ -212,8 +212,7 @@ void TIPhoneDisplay::SetTitle(const FW51::str& title) {
   }
 }
 
-void TIPhoneDisplay::SetCursor(const std::shared_ptr<FW51::TTexture>& texture, int hotX,
-                               int hotY) {
+void TIPhoneDisplay::SetCursor(const std::shared_ptr<FW51::TTexture>& texture, int hotX, int hotY) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
   SDL_Cursor* cursor = nullptr;
   if (texture) {
@@ -226,8 +225,8 @@ void TIPhoneDisplay::SetCursor(const std::shared_ptr<FW51::TTexture>& texture, i
       return;
     }
     // The packed words hold alpha, red, green and blue from the top byte down.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        pixels, width, height, 32, pitch * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
     if (surface) {
       cursor = SDL_CreateColorCursor(surface, std::clamp(hotX, 0, std::max(width - 1, 0)),
                                      std::clamp(hotY, 0, std::max(height - 1, 0)));

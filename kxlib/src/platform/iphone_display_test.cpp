@@ -11,8 +11,8 @@
 
 #include "core/asset_manager.h"
 #include "core/string_table.h"
-#include "platform/gl_view.h"
 #include "core/system.h"
+#include "platform/gl_view.h"
 #include "platform/platform_data.h"
 #include "testing/gl_context.h"
 
@@ -116,8 +116,7 @@ TEST(GLViewTest, OneViewWithAnOpenGLES11Context) {
 
   std::vector<std::string> lines;
   {
-    FW51::TSystem::TDebugOutHook hook(
-        [&](std::string_view line) { lines.emplace_back(line); });
+    FW51::TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
     EXPECT_EQ(TGLView::Create(8, 8), nullptr);
   }
   EXPECT_EQ(lines, std::vector<std::string>{"ERROR: A GL view exists already."});

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "core/platform.h"
-#include "platform/gl_view.h"
 #include "core/system.h"
+#include "platform/gl_view.h"
 #include "platform/platform_data.h"
 #include "windows/event.h"
 

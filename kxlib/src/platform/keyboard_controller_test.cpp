@@ -1,5 +1,5 @@
-#include "platform/engine_platform.h"
 #include "platform/keyboard_controller.h"
+#include "platform/engine_platform.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "platform/gl_view.h"
 #include "core/system.h"
+#include "platform/gl_view.h"
 #include "platform/platform_data.h"
 #include "platform/platform_test_support.h"
 #include "testing/gl_context.h"

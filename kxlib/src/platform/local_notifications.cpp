@@ -12,10 +12,10 @@
 
 #include "core/file.h"
 #include "core/platform.h"
+#include "core/private_file.h"
+#include "core/system.h"
 #include "platform/app_delegate.h"
 #include "platform/gl_view.h"
-#include "core/system.h"
-#include "core/private_file.h"
 #include "script/task.h"
 
 namespace FW51 {
@@ -34,8 +34,10 @@ constexpr const char kBodyAttribute[] = "body";
 constexpr const char kKeyAttribute[] = "key";
 constexpr const char kValueAttribute[] = "value";
 constexpr size_t kMaxFileBytes = 1 << 20;
-constexpr const char kFileDamaged[] = "TLocalNotifications: %s is damaged; its notifications are dropped";
-constexpr const char kEntryDamaged[] = "TLocalNotifications: a notification in %s has no fire time; dropped";
+constexpr const char kFileDamaged[] =
+    "TLocalNotifications: %s is damaged; its notifications are dropped";
+constexpr const char kEntryDamaged[] =
+    "TLocalNotifications: a notification in %s has no fire time; dropped";
 constexpr const char kNotStored[] = "TLocalNotifications: could not write %s";
 constexpr const char kNoUserFolder[] = "TLocalNotifications: no user data folder; nothing kept";
 
@@ -74,8 +76,8 @@ std::optional<int> AskWithMessageBox(const str& title, const str& message, const
   buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, TLocalNotifications::kCancelButton,
                       cancelText.c_str()};
   if (!otherText.IsEmpty()) {
-    buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT,
-                        TLocalNotifications::kOtherButton, otherText.c_str()};
+    buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, TLocalNotifications::kOtherButton,
+                        otherText.c_str()};
   }
   const TGLView* view = TGLView::getInstance();
   const SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION,

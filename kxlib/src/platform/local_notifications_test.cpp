@@ -11,10 +11,10 @@
 
 #include "core/asset_manager.h"
 #include "core/platform.h"
-#include "platform/engine_platform.h"
 #include "core/string_table.h"
-#include "platform/app_delegate.h"
 #include "core/system.h"
+#include "platform/app_delegate.h"
+#include "platform/engine_platform.h"
 #include "platform/platform_data.h"
 #include "platform/platform_main.h"
 #include "testing/test_support.h"

@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/status_block.h"
 #include "platform/game_state_log.h"
+#include "platform/status_block.h"
 
 namespace FW51 {
 

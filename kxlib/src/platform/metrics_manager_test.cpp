@@ -111,8 +111,7 @@ TEST_F(MetricsManagerTest, TheBodyCarriesTheDeviceButNotItsName) {
 
   lines.clear();
   {
-    FW51::TSystem::TDebugOutHook hook(
-        [&](std::string_view line) { lines.emplace_back(line); });
+    FW51::TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
     manager.PostMetrics();
     FinishPost(manager);
   }
@@ -149,8 +148,7 @@ TEST_F(MetricsManagerTest, PostsOnlyWhenAskedAndWhenThereIsSomewhereToPost) {
   manager.Idle();
   EXPECT_FALSE(manager.IsPosting());  // not asked
   {
-    FW51::TSystem::TDebugOutHook hook(
-        [&](std::string_view line) { lines.emplace_back(line); });
+    FW51::TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
     manager.PostMetrics();
     manager.Idle();
   }
@@ -214,8 +212,7 @@ TEST_F(MetricsManagerTest, FlushingReplacesTheFileWholeOrDeletesIt) {
     kxtest::TFileSizeLimit limit(8);
     TMetricsManager manager("user:metrics.dat");
     manager.RecordMetric("b", "{}");
-    FW51::TSystem::TDebugOutHook hook(
-        [&](std::string_view line) { lines.emplace_back(line); });
+    FW51::TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
     manager.FlushMetrics();
     EXPECT_EQ(manager.GetRecords().size(), 2u);
   }

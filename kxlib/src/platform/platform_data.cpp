@@ -9,13 +9,13 @@
 
 #include "core/file.h"
 #include "core/platform.h"
+#include "core/private_file.h"
 #include "core/system.h"
 #include "platform/activity_indicator.h"
 #include "platform/app_delegate.h"
 #include "platform/gl_view.h"
 #include "platform/iphone_display.h"
 #include "platform/metrics_manager.h"
-#include "core/private_file.h"
 #include "platform/url_opener.h"
 
 namespace FW51 {

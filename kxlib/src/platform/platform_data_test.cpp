@@ -1,5 +1,5 @@
-#include "core/system.h"
 #include "platform/platform_data.h"
+#include "core/system.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -146,8 +146,7 @@ TEST(PlatformDataTest, HookSeesWholeLinesFromManyThreads) {
 TEST(PlatformDataTest, ClockStartsAtZero) {
   // In a fresh process, so that this is the first reading.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(TSystem::GetMilliseconds() == 0 ? 0 : 1),
-              ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::exit(TSystem::GetMilliseconds() == 0 ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(PlatformDataTest, ClockFollowsSleepAndNeverGoesBack) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "platform/engine_platform.h"
 #include "core/system.h"
+#include "platform/engine_platform.h"
 #include "platform/platform_data.h"
 #include "platform/platform_test_support.h"
 #include "windows/event.h"

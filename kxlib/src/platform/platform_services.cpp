@@ -1,9 +1,9 @@
 #include "platform/platform_services.h"
 
 #include "core/platform.h"
+#include "core/system.h"
 #include "platform/engine_platform.h"
 #include "platform/iphone_display.h"
-#include "core/system.h"
 #include "platform/platform_data.h"
 #include "platform/url_opener.h"
 #include "windows/event.h"

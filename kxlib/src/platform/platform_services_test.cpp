@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "core/system.h"
 #include "platform/activity_indicator.h"
 #include "platform/gl_view.h"
 #include "platform/iphone_display.h"
-#include "core/system.h"
 #include "platform/platform_data.h"
 #include "render/renderer.h"
 #include "testing/gl_context.h"
-#include "windows/screen.h"
 #include "windows/event.h"
+#include "windows/screen.h"
 #include "windows/window_manager.h"
 
 namespace FW51 {
@@ -67,10 +67,8 @@ TEST(KeyboardTest, ShowingExposesTheViewsKeyboardWithTheHints) {
     int keptCapitalization;
   };
   const Case cases[] = {
-      {1, 1, TGLView::kKeyboardNumberPad, 1},
-      {2, 2, TGLView::kKeyboardUrl, 2},
-      {3, 3, TGLView::kKeyboardEmail, 3},
-      {0, 0, TGLView::kKeyboardPlain, 0},
+      {1, 1, TGLView::kKeyboardNumberPad, 1}, {2, 2, TGLView::kKeyboardUrl, 2},
+      {3, 3, TGLView::kKeyboardEmail, 3},     {0, 0, TGLView::kKeyboardPlain, 0},
       {7, -1, TGLView::kKeyboardPlain, 0},
   };
   for (const Case& c : cases) {

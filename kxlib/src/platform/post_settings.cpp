@@ -9,8 +9,8 @@
 #include "core/file.h"
 #include "core/format.h"
 #include "core/platform.h"
-#include "core/xml_document.h"
 #include "core/system.h"
+#include "core/xml_document.h"
 #include "platform/simple_http.h"
 #include "platform/url_connection.h"
 
@@ -119,8 +119,8 @@ void PostExitStats() {
   TSimpleHttp client;
   client.Request(Format(kExitStatsUrl, site), true, str());
   for (const auto& [name, value] : fields) client.AddField(name, value);
-  TSystem::DebugOut(Format(kExitStatsTrace, fields[0][1], fields[1][1], fields[2][1],
-                                 fields[3][1], fields[4][1]));
+  TSystem::DebugOut(Format(kExitStatsTrace, fields[0][1], fields[1][1], fields[2][1], fields[3][1],
+                           fields[4][1]));
   client.Send();
   WaitForReply(client);
 }

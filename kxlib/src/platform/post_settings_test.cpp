@@ -11,9 +11,9 @@
 #include "core/asset_manager.h"
 #include "core/file_test_fixture.h"
 #include "core/platform.h"
-#include "platform/engine_platform.h"
 #include "core/string_table.h"
 #include "core/system.h"
+#include "platform/engine_platform.h"
 #include "platform/platform_data.h"
 #include "testing/http_server.h"
 
@@ -174,8 +174,8 @@ TEST_F(PostSettingsTest, AnEmptyOrMissingLogSendsNothing) {
 
 TEST_F(PostSettingsTest, ThePlatformPostsTheExitStatisticsAtItsEnd) {
   ASSERT_TRUE(kxtest::WriteFile(User("metrics.txt"), "Games Played,x\r\n"));
-  auto platform =
-      std::make_unique<TEnginePlatform>(new TPlatformData(nullptr, new TAssetManager, new TStringTable));
+  auto platform = std::make_unique<TEnginePlatform>(
+      new TPlatformData(nullptr, new TAssetManager, new TStringTable));
   AllowPosting();
   TPlatform::SetSetting("gamename", "nelotable");
   TPlatform::SetSetting("kxgamehandle", "nelo");
@@ -189,8 +189,8 @@ TEST_F(PostSettingsTest, ThePlatformPostsTheExitStatisticsAtItsEnd) {
 
 TEST_F(PostSettingsTest, ThePlatformPostsNothingByDefault) {
   ASSERT_TRUE(kxtest::WriteFile(User("metrics.txt"), "Games Played,x\r\n"));
-  auto platform =
-      std::make_unique<TEnginePlatform>(new TPlatformData(nullptr, new TAssetManager, new TStringTable));
+  auto platform = std::make_unique<TEnginePlatform>(
+      new TPlatformData(nullptr, new TAssetManager, new TStringTable));
   TPlatform::SetSetting("site", server.Host().c_str());
   platform.reset();
   EXPECT_TRUE(server.Requests().empty());

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/file_test_fixture.h"
-#include "testing/http_server.h"
 #include "script/clock.h"
+#include "testing/http_server.h"
 
 namespace FW51 {
 namespace {

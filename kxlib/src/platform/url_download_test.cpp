@@ -10,8 +10,8 @@
 #include "core/file_test_fixture.h"
 #include "core/system.h"
 #include "platform/simple_http.h"
-#include "testing/http_server.h"
 #include "script/clock.h"
+#include "testing/http_server.h"
 
 namespace FW51 {
 namespace {

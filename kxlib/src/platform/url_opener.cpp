@@ -18,7 +18,8 @@ constexpr const char kDryRunSetting[] = "openurl.dryrun";
 constexpr const char kDryRunLine[] = "OpenURL: %s";
 constexpr const char kRefused[] = "OpenURL: refused \"%s\": only http, https and mailto URLs open";
 constexpr const char kOpenFailed[] = "OpenURL: could not open \"%s\": %s";
-constexpr const char kLinkRefused[] = "OpenURL: refused link \"%s\": only http and https pages open";
+constexpr const char kLinkRefused[] =
+    "OpenURL: refused link \"%s\": only http and https pages open";
 constexpr const char kLoadFailed[] = "OpenURL: could not load \"%s\": %s";
 constexpr std::string_view kMailtoScheme = "mailto";
 constexpr std::string_view kOpenableSchemes[] = {"http", "https", kMailtoScheme};

@@ -115,9 +115,9 @@ class OpenUrlTest : public ::testing::Test {
 
 TEST_F(OpenUrlTest, OpenBrowserEscapesTracesOpensAndRaises17) {
   TPlatformData::OpenBrowser("http://example.com/a b");
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       "TPlatformData::OpenBrowser: URL = http://example.com/a%20b",
-                       "OpenURL: http://example.com/a%20b"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"TPlatformData::OpenBrowser: URL = http://example.com/a%20b",
+                                      "OpenURL: http://example.com/a%20b"}));
   EXPECT_EQ(events, std::vector<int>{TEvent::kUrlOpened});
 }
 
@@ -172,9 +172,8 @@ class RedirectTest : public OpenUrlTest {
     server.Get("/elsewhere", [](const httplib::Request&, httplib::Response& response) {
       response.set_redirect("file:///etc/passwd");
     });
-    server.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
-      response.status = 404;
-    });
+    server.Get("/missing",
+               [](const httplib::Request&, httplib::Response& response) { response.status = 404; });
     server.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
       server.Hold();
       response.set_content("late", "text/plain");

@@ -77,7 +77,6 @@ TEST(EffectTest, SettersMarkOnlyRealChanges) {
   EXPECT_TRUE(change([&] { effect.SetWrapS(1); }));
   EXPECT_TRUE(change([&] { effect.SetWrapT(2); }));
   EXPECT_FALSE(change([&] { effect.SetWrapT(2); }));
-
 }
 
 TEST(EffectTest, TakeDirtyAsksTheNextPassWhenClean) {

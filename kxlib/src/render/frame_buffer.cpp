@@ -1,8 +1,8 @@
 #include "render/frame_buffer.h"
 
+#include "core/system.h"
 #include "core/thread.h"
 #include "render/display.h"
-#include "core/system.h"
 #include "render/gl_functions.h"
 #include "render/gl_texture.h"
 
@@ -42,8 +42,7 @@ void TFrameBuffer::SetTarget(TGLTexture* target) {
                                  target->GetGLName(), 0);
     if (gl.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) {
       const str name = target->GetName();
-      TSystem::DebugOut(
-          str::Format(kTextureIncomplete, name.IsEmpty() ? kUnnamed : name.c_str()));
+      TSystem::DebugOut(str::Format(kTextureIncomplete, name.IsEmpty() ? kUnnamed : name.c_str()));
       return;
     }
     mAttached = true;

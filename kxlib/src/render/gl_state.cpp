@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/kx_tls.h"
-#include "core/thread.h"
 #include "core/system.h"
+#include "core/thread.h"
 #include "render/frame_buffer.h"
 #include "render/gl_functions.h"
 #include "render/gl_texture.h"

@@ -1,7 +1,7 @@
 #include "render/gl_vertex_buffer.h"
 
-#include "render/display.h"
 #include "core/system.h"
+#include "render/display.h"
 #include "render/gl_functions.h"
 #include "render/gl_state.h"
 

@@ -5,8 +5,8 @@
 
 #include "core/color32.h"
 #include "core/platform.h"
-#include "render/display.h"
 #include "core/system.h"
+#include "render/display.h"
 #include "render/gl_functions.h"
 #include "render/gl_state.h"
 #include "render/gl_texture.h"

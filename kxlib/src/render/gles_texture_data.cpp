@@ -6,8 +6,8 @@
 
 #include "core/format.h"
 #include "core/platform.h"
-#include "render/display.h"
 #include "core/system.h"
+#include "render/display.h"
 #include "render/frame_buffer.h"
 #include "render/gl_functions.h"
 #include "render/gl_state.h"

@@ -15,7 +15,7 @@ bool CheckImageSize(const str& path, int64_t width, int64_t height) {
     return true;
   }
   TSystem::DebugOut(Format(kImageSizeRefused, path, static_cast<long long>(width),
-                                 static_cast<long long>(height)));
+                           static_cast<long long>(height)));
   return false;
 }
 

@@ -30,12 +30,15 @@ constexpr const char* kMustBeSlow =
     "Textures (%s) larger than TTexture::GetMaxTextureSize() (%d) must be declared as 'slow'";
 constexpr const char* kBadPVR = "ERROR: Bad PVR file %s: %s";
 constexpr const char* kBindError = "OpenGL ES error occurred after glBindTexture - glError: 0x%04X";
-constexpr const char* kLevelError = "OpenGL ES error occured loading texture level: %d. glError: 0x%04X";
+constexpr const char* kLevelError =
+    "OpenGL ES error occured loading texture level: %d. glError: 0x%04X";
 constexpr const char* kLevelErrorTexture = "Texture that error occurred for: %s Alpha texture: %s";
-constexpr const char* kArchiveSize = "LZMA DECODER UTILS ERROR: Failed to determnine size of file '%s'!";
+constexpr const char* kArchiveSize =
+    "LZMA DECODER UTILS ERROR: Failed to determnine size of file '%s'!";
 constexpr const char* kArchiveMemory =
     "LZMA DECODER UTILS ERROR: Failed to read file '%s'! Out of memory!";
-constexpr const char* kArchiveRead = "LZMA DECODER UTILS ERROR: Failed to read file '%s'! Read error!";
+constexpr const char* kArchiveRead =
+    "LZMA DECODER UTILS ERROR: Failed to read file '%s'! Read error!";
 constexpr const char* kSettingAutoSlow = "autoslow";
 constexpr char kTag[4] = {'P', 'V', 'R', '!'};
 constexpr char kSizeTag[] = "FW_PVR_SIZE";
@@ -172,8 +175,7 @@ size_t PVRTCLevelSize(int width, int height, bool twoBitsPerPixel) {
   return blocksX * blocksY * 8;
 }
 
-void DecodePVRTC(const uint8_t* data, int width, int height, bool twoBitsPerPixel,
-                 uint8_t* rgba) {
+void DecodePVRTC(const uint8_t* data, int width, int height, bool twoBitsPerPixel, uint8_t* rgba) {
   const int blockWidth = twoBitsPerPixel ? 8 : 4;
   const int blockHeight = 4;
   const int blocksX = std::max(width / blockWidth, 2);
@@ -199,8 +201,8 @@ void DecodePVRTC(const uint8_t* data, int width, int height, bool twoBitsPerPixe
     for (int bx = 0; bx < blocksX; ++bx) {
       uint32_t modulation = word(bx, by, 0);
       const bool modeBit = (word(bx, by, 1) & 1u) != 0;
-      const size_t origin = static_cast<size_t>(by) * blockHeight * fullWidth +
-                            static_cast<size_t>(bx) * blockWidth;
+      const size_t origin =
+          static_cast<size_t>(by) * blockHeight * fullWidth + static_cast<size_t>(bx) * blockWidth;
       if (!twoBitsPerPixel) {
         for (int i = 0; i < 16; ++i, modulation >>= 2) {
           const size_t p = origin + static_cast<size_t>(i / 4) * fullWidth + i % 4;
@@ -291,8 +293,9 @@ void DecodePVRTC(const uint8_t* data, int width, int height, bool twoBitsPerPixe
       switch (mode[index]) {
         case 1:
           if ((x ^ y) & 1) {
-            m = (weightAt(x - 1, y) + weightAt(x + 1, y) + weightAt(x, y - 1) +
-                 weightAt(x, y + 1) + 2) >> 2;
+            m = (weightAt(x - 1, y) + weightAt(x + 1, y) + weightAt(x, y - 1) + weightAt(x, y + 1) +
+                 2) >>
+                2;
           }
           break;
         case 2:
@@ -308,7 +311,8 @@ void DecodePVRTC(const uint8_t* data, int width, int height, bool twoBitsPerPixe
       out[0] = static_cast<uint8_t>(std::clamp((ar * (8 - m) + br * m) / 8, 0, 255));
       out[1] = static_cast<uint8_t>(std::clamp((ag * (8 - m) + bg * m) / 8, 0, 255));
       out[2] = static_cast<uint8_t>(std::clamp((ab * (8 - m) + bb * m) / 8, 0, 255));
-      out[3] = punch[index] ? 0 : static_cast<uint8_t>(std::clamp((aa * (8 - m) + ba * m) / 8, 0, 255));
+      out[3] =
+          punch[index] ? 0 : static_cast<uint8_t>(std::clamp((aa * (8 - m) + ba * m) / 8, 0, 255));
     }
   }
 }
@@ -351,8 +355,8 @@ bool ExtractArchiveEntry(const char* nativePath, const char* entryName,
   return ExtractArchiveEntryFromMemory(*archiveBytes, entryName, bytes);
 }
 
-bool ExtractArchiveEntryFromMemory(const std::vector<uint8_t>& archiveBytes,
-                                   const char* entryName, std::vector<uint8_t>& bytes) {
+bool ExtractArchiveEntryFromMemory(const std::vector<uint8_t>& archiveBytes, const char* entryName,
+                                   std::vector<uint8_t>& bytes) {
   if (archiveBytes.empty() || !entryName || !*entryName) return false;
 
   std::unique_ptr<archive, int (*)(archive*)> reader(archive_read_new(), archive_read_free);
@@ -386,7 +390,8 @@ bool ExtractArchiveEntryFromMemory(const std::vector<uint8_t>& archiveBytes,
 
 std::optional<std::vector<uint8_t>> ReadPVRFile(const str& path) {
   if (EndsWith(path, ".pv7")) {
-    const int slash = std::max(path.FindChar('/', str::kBackward), path.FindChar('\\', str::kBackward));
+    const int slash =
+        std::max(path.FindChar('/', str::kBackward), path.FindChar('\\', str::kBackward));
     const int dot = path.FindChar('.', str::kBackward);
     const int start = std::max(slash + 1, path.FindChar(':', str::kBackward) + 1);
     const str entry = path.Mid(start, dot - start) + ".pvr";
@@ -539,7 +544,8 @@ std::vector<uint32_t> KeptPixels(const std::vector<uint8_t>& bytes, const TPVRHe
       } else {
         const uint32_t w = uint32_t{p[i * 2]} | uint32_t{p[i * 2 + 1]} << 8;
         if (level.glType == GL_UNSIGNED_SHORT_4_4_4_4) {
-          r = (w >> 12) * 17, g = ((w >> 8) & 0xF) * 17, b = ((w >> 4) & 0xF) * 17, a = (w & 0xF) * 17;
+          r = (w >> 12) * 17, g = ((w >> 8) & 0xF) * 17, b = ((w >> 4) & 0xF) * 17,
+          a = (w & 0xF) * 17;
         } else if (level.glType == GL_UNSIGNED_SHORT_5_5_5_1) {
           r = ((w >> 11) & 0x1F) * 255 / 31, g = ((w >> 6) & 0x1F) * 255 / 31;
           b = ((w >> 1) & 0x1F) * 255 / 31, a = (w & 1) ? 255 : 0;

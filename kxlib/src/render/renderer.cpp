@@ -4,9 +4,9 @@
 
 #include "core/format.h"
 #include "core/platform.h"
-#include "render/effect.h"
 #include "core/system.h"
 #include "render/draw_cache.h"
+#include "render/effect.h"
 #include "render/texture.h"
 #include "render/vertex_set.h"
 
@@ -124,7 +124,7 @@ void TRenderer::EndDraw() {
       const int virtualVram = TPlatform::GetSetting(kSettingVirtualVram, "0").ToInt();
       if (d.showStats) {
         TSystem::DebugOut(Format(kStatsLine, d.framesPerSecond, d.averageUpload / 1024.0f,
-                                       d.largestUpload >> 10, virtualVram / 1048576));
+                                 d.largestUpload >> 10, virtualVram / 1048576));
       }
       gLastStatsTime = now;
     }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "render/effect.h"
 #include "core/system.h"
 #include "render/draw_cache.h"
+#include "render/effect.h"
 #include "render/test_gl.h"
 #include "testing/gl_context.h"
 

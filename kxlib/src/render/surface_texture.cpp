@@ -9,11 +9,11 @@
 #include "core/file.h"
 #include "core/format.h"
 #include "core/platform.h"
-#include "core/thread.h"
-#include "render/effect.h"
-#include "render/display.h"
 #include "core/system.h"
+#include "core/thread.h"
+#include "render/display.h"
 #include "render/draw_cache.h"
+#include "render/effect.h"
 #include "render/jp2_image.h"
 #include "render/jpeg_image.h"
 #include "render/pal_mask.h"
@@ -148,8 +148,8 @@ bool QuadIsCulled(const TVec2 corners[4], const TRenderer& renderer) {
   TRect clip = renderer.GetClipRect();
   if (clip.right <= clip.left) return false;
   if (const TRect* viewport = renderer.GetViewport()) {
-    clip = TRect(clip.left - viewport->left, clip.top - viewport->top,
-                 clip.right - viewport->left, clip.bottom - viewport->top);
+    clip = TRect(clip.left - viewport->left, clip.top - viewport->top, clip.right - viewport->left,
+                 clip.bottom - viewport->top);
   }
   float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
   for (int i = 1; i < 4; ++i) {
@@ -172,8 +172,7 @@ void TSurfaceTexture::InstallFileTextureMaker() { TTexture::SetFileTextureMaker(
 // ---------------------------------------------------------------------------------------------
 // Loading from a specification
 
-bool TTextureData::LoadFromSpec(TTextureData& data, const str& specification,
-                                const str& maskPath) {
+bool TTextureData::LoadFromSpec(TTextureData& data, const str& specification, const str& maskPath) {
   str mask = maskPath;
   str imageName = specification;
   bool webp16 = false;
@@ -541,8 +540,8 @@ str TSurfaceTexture::ResolveImageFile(const str& specification) {
 }
 
 str TSurfaceTexture::MakeAnonymousName(const void* address) {
-  return Format(kAnonymousNameFormat, static_cast<unsigned long>(
-                                          reinterpret_cast<uintptr_t>(address)));
+  return Format(kAnonymousNameFormat,
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(address)));
 }
 
 std::shared_ptr<TSurfaceTexture> TSurfaceTexture::Create(const str& name, bool noRegister) {
@@ -643,8 +642,8 @@ std::shared_ptr<TSurfaceTexture> TSurfaceTexture::FinishBlank(bool created) {
 }
 
 std::shared_ptr<TSurfaceTexture> TSurfaceTexture::CreateBlank(int width, int height, bool alpha,
-                                                              int kind, bool noRegister,
-                                                              bool clear, const str& name) {
+                                                              int kind, bool noRegister, bool clear,
+                                                              const str& name) {
   std::shared_ptr<TSurfaceTexture> texture =
       MakeBlank(width, height, alpha, kind, noRegister, name);
   return texture->FinishBlank(texture->mData->Create(width, height, clear));

@@ -69,11 +69,10 @@ class TSurfaceTexture : public TTexture {
   static std::shared_ptr<TSurfaceTexture> Create(const str& name, bool noRegister);
   // A blank texture of the size (kinds above); null when it cannot be made.
   static std::shared_ptr<TSurfaceTexture> CreateBlank(int width, int height, bool alpha, int kind,
-                                                      bool noRegister, bool clear,
-                                                      const str& name);
+                                                      bool noRegister, bool clear, const str& name);
   // The same in 16 bits: RGBA 4-4-4-4 with alpha, RGB 5-6-5 without.
-  static std::shared_ptr<TSurfaceTexture> CreateBlank16(int width, int height, bool alpha,
-                                                        int kind, bool noRegister, bool clear,
+  static std::shared_ptr<TSurfaceTexture> CreateBlank16(int width, int height, bool alpha, int kind,
+                                                        bool noRegister, bool clear,
                                                         const str& name);
   // The specification with its image file's extension, or "" when there is no such file.
   static str ResolveImageFile(const str& specification);

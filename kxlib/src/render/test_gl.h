@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "render/effect.h"
 #include "render/draw_cache.h"
+#include "render/effect.h"
 #include "render/gl_functions.h"
 #include "render/gl_state.h"
 #include "render/gl_texture.h"

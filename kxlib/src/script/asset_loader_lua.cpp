@@ -1,9 +1,9 @@
 // TAssetLoader::LoadList: the list script and the list library in a Lua state of the loader's
 // own, with the loader's functions bound into it.
-#include "script/asset_loader.h"
 #include "core/format.h"
-#include "lua_chunks/assetloadersupport.h"
 #include "core/system.h"
+#include "lua_chunks/assetloadersupport.h"
+#include "script/asset_loader.h"
 #include "script/lua_call_dispatcher.h"
 #include "script/lua_loaders.h"
 #include "script/script.h"

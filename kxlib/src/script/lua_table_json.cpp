@@ -429,8 +429,7 @@ TLuaTable* TLuaTable::FromJson(lua_State* state, const str& text, bool* parsed) 
   TJsonReader reader(state, std::string_view(text.c_str(), static_cast<size_t>(text.ByteLength())));
   const bool read = reader.ReadValue(0);
   if (!read) {
-    TSystem::DebugOut(
-        Format(kUnreadable, reader.failure, static_cast<int>(reader.GetPosition())));
+    TSystem::DebugOut(Format(kUnreadable, reader.failure, static_cast<int>(reader.GetPosition())));
   }
   if (parsed) *parsed = read;
   return new TLuaTable(state);

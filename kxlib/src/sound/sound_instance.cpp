@@ -3,11 +3,11 @@
 #include "core/format.h"
 #include "core/platform.h"
 #include "core/system.h"
+#include "script/clock.h"
 #include "sound/sound.h"
 #include "sound/sound_lock.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_voice.h"
-#include "script/clock.h"
 
 namespace FW51 {
 namespace {

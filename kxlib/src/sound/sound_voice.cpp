@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "script/clock.h"
 #include "sound/sound_data_source.h"
 #include "sound/sound_lock.h"
-#include "script/clock.h"
 
 namespace FW51 {
 namespace {

@@ -174,8 +174,7 @@ int32_t T2dAnimationInstance::Step() {
     case T2dKeyFrame::kJumpTo: {
       int32_t target = keyFrame.argument.ToInt();
       if (target < 0 || target >= KeyFrameCount()) {
-        TSystem::DebugOut(
-            Format(kIllegalJump, timeline ? timeline->GetName() : str(), target));
+        TSystem::DebugOut(Format(kIllegalJump, timeline ? timeline->GetName() : str(), target));
         target = 0;
       }
       index = target;

@@ -11,10 +11,10 @@
 
 #include "core/format.h"
 #include "core/system.h"
-#include "sprites/2d_animation_instance.h"
-#include "sprites/animated_texture.h"
 #include "script/lua_stack_guard.h"
 #include "script/script.h"
+#include "sprites/2d_animation_instance.h"
+#include "sprites/animated_texture.h"
 
 namespace FW51 {
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "sprites/animated_texture.h"
-#include "sprites/key_framed_animation.h"
-#include "sprites/sprites_test_support.h"
 #include "script/clock.h"
 #include "script/script.h"
 #include "script/script_test_support.h"
+#include "sprites/animated_texture.h"
+#include "sprites/key_framed_animation.h"
+#include "sprites/sprites_test_support.h"
 
 namespace FW51 {
 namespace {
@@ -298,17 +298,17 @@ TEST_F(T2dAnimationInstanceTest, SwitchesWithinAFileAndToAnother) {
 TEST_F(T2dAnimationInstanceTest, ACycleOfSwitchesToAnotherFileReadsItOnlyAFewTimes) {
   // The other file has no such timeline: every switch reads it again and fails.
   File("anims/other.xml", R"X(<s><img name="o.png"/><framelist><frame/></framelist></s>)X");
-  auto instance = Play(Timeline(0, {Command(T2dKeyFrame::kSwitchToTimeline,
-                                            "anims/other.xml<missing>"),
-                                    Jump("0")}));
+  auto instance = Play(Timeline(
+      0, {Command(T2dKeyFrame::kSwitchToTimeline, "anims/other.xml<missing>"), Jump("0")}));
   const std::string failed =
       "Animation switch-to command has invalid target animation anims/other.xml<missing>";
   const auto reads = std::count(lines.begin(), lines.end(), failed);
   EXPECT_GE(reads, 1);
-  EXPECT_LE(reads, T2dAnimationInstance::kMaxStepsPerUpdate /
-                       T2dAnimationInstance::kFileSwitchSteps);
-  EXPECT_EQ(lines.back(), "Animation t: more than 1000 keyframes in one update; the rest waits "
-                          "for the next update");
+  EXPECT_LE(reads,
+            T2dAnimationInstance::kMaxStepsPerUpdate / T2dAnimationInstance::kFileSwitchSteps);
+  EXPECT_EQ(lines.back(),
+            "Animation t: more than 1000 keyframes in one update; the rest waits "
+            "for the next update");
 }
 
 // Lua keyframes.

@@ -11,13 +11,13 @@
 #include "render/renderer.h"
 #include "render/surface_texture.h"
 #include "render/test_images.h"
+#include "script/clock.h"
 #include "sprites/2d_animation_instance.h"
 #include "sprites/animated_texture.h"
 #include "sprites/key_framed_animation.h"
 #include "sprites/sprites_test_support.h"
 #include "sprites/test_sheet_texture.h"
 #include "testing/gl_context.h"
-#include "script/clock.h"
 
 namespace FW51 {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "core/file.h"
 #include "core/format.h"
-#include "core/xml_document.h"
 #include "core/system.h"
+#include "core/xml_document.h"
 #include "sprites/animated_texture.h"
 #include "sprites/key_framed_animation.h"
 
@@ -218,8 +218,7 @@ bool ReadWholeFile(const str& path, std::string& bytes) {
 }
 
 bool FailDamaged(const TByteReader& reader, const char* form, const str& path) {
-  TSystem::DebugOut(
-      Format(kDamagedFile, form, path, reader.FailedField(), reader.FailedOffset()));
+  TSystem::DebugOut(Format(kDamagedFile, form, path, reader.FailedField(), reader.FailedOffset()));
   return false;
 }
 

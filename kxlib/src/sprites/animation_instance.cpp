@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sprites/animation.h"
 #include "script/clock.h"
+#include "sprites/animation.h"
 
 namespace FW51 {
 namespace {

@@ -5,8 +5,8 @@
 #include <limits>
 #include <memory>
 
-#include "sprites/animation.h"
 #include "script/clock.h"
+#include "sprites/animation.h"
 
 namespace FW51 {
 namespace {

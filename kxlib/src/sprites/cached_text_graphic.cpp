@@ -60,12 +60,11 @@ int TCachedTextGraphic::GetLiveCount() { return static_cast<int>(Registry().size
 bool TCachedTextGraphic::IsCacheValid(int clipHeight, float scale) const {
   // The size is compared too: a new size changes the picture as much as a new text.
   // A clip height of -1 is a real one (nothing clipped): the texture alone marks the cache.
-  return cacheTexture && lineSpacing == cachedLineSpacing &&
-         scroll == cachedScroll && text == cachedText && color == cachedColor &&
-         fontName == cachedFontName && flags == cachedFlags && width == cachedWidth &&
-         height == cachedHeight && requestedSize == cachedSize &&
-         std::fabs(GetRotation()) < kUnturned && clipHeight == cachedClipHeight &&
-         scale == cachedScale;
+  return cacheTexture && lineSpacing == cachedLineSpacing && scroll == cachedScroll &&
+         text == cachedText && color == cachedColor && fontName == cachedFontName &&
+         flags == cachedFlags && width == cachedWidth && height == cachedHeight &&
+         requestedSize == cachedSize && std::fabs(GetRotation()) < kUnturned &&
+         clipHeight == cachedClipHeight && scale == cachedScale;
 }
 
 void TCachedTextGraphic::Draw(const TVec2& position, int clipHeight, float scale, float alpha,
@@ -108,9 +107,9 @@ void TCachedTextGraphic::RebuildCache(int clipHeight, float scale) {
       TSystem::DebugOut(Format(kTooLarge, cacheWidth, cacheHeight));
     }
     auto create = TPlatform::GetSettingBool(k16BitSetting) ? &TSurfaceTexture::CreateBlank16
-                                                            : &TSurfaceTexture::CreateBlank;
-    cacheTexture = create(cacheWidth, cacheHeight, true, TSurfaceTexture::kBlankCache, false,
-                          false, str());
+                                                           : &TSurfaceTexture::CreateBlank;
+    cacheTexture =
+        create(cacheWidth, cacheHeight, true, TSurfaceTexture::kBlankCache, false, false, str());
   }
   if (!cacheTexture) return;
   // Locking through the rasteriser with the clear flag empties the texture even when nothing

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "render/effect.h"
 #include "core/system.h"
+#include "render/effect.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "render/vertex_set.h"
@@ -66,9 +66,8 @@ std::pair<int, int> TCharacterAtlas::MeasureText(const str& text) {
   return {width, height};
 }
 
-void TCharacterAtlas::DrawText(const str& text, const TRect& box, const TPoint& start,
-                               float alpha, TColor32 color,
-                               const std::shared_ptr<TTexture>& target) {
+void TCharacterAtlas::DrawText(const str& text, const TRect& box, const TPoint& start, float alpha,
+                               TColor32 color, const std::shared_ptr<TTexture>& target) {
   TRenderer* renderer = TRenderer::GetInstance();
   if (target && !renderer->BeginRenderTarget(target)) {
     TSystem::DebugOut(kTargetFailed);
@@ -77,8 +76,7 @@ void TCharacterAtlas::DrawText(const str& text, const TRect& box, const TPoint& 
   color.SetAlpha(static_cast<int>(alpha * static_cast<float>(color.GetAlpha())));
   const int count = text.Length();
   std::vector<TColorTexturedVertex> vertices(
-      count > 0 ? static_cast<size_t>(count * (kQuadVertices + kJoinVertices) - kJoinVertices)
-                : 0);
+      count > 0 ? static_cast<size_t>(count * (kQuadVertices + kJoinVertices) - kJoinVertices) : 0);
   std::shared_ptr<T2dEffect>& effect = renderer->Get2dEffect();
   std::shared_ptr<TTexture> previous = effect ? effect->GetTexture() : nullptr;
   if (effect) effect->SetTexture(texture);

@@ -40,8 +40,8 @@ class FontCacheTest : public ::testing::Test {
   TSystem::TDebugOutHook mHook{[this](std::string_view line) { mLines.emplace_back(line); }};
 };
 
-const int kBuiltinGlyphs = TVecFont({GetBuiltinFontData().begin(), GetBuiltinFontData().end()})
-                               .GetGlyphCount();
+const int kBuiltinGlyphs =
+    TVecFont({GetBuiltinFontData().begin(), GetBuiltinFontData().end()}).GetGlyphCount();
 
 TEST_F(FontCacheTest, TheBuiltinFontNeedsNoFile) {
   TVecFont& font = GetFont(kBuiltinFontName);

@@ -370,8 +370,7 @@ str TIOSTextData::GetDefaultFamily() {
 
 std::shared_ptr<TSystemFont> TIOSTextData::createFontWithName(const str& name, unsigned fontSize,
                                                               const str& text, float rectWidth,
-                                                              float rectHeight,
-                                                              TVec2* dimension) {
+                                                              float rectHeight, TVec2* dimension) {
   TSystemFont::TFace* face = FindFace(name.c_str());
   if (!face || fontSize == 0) return nullptr;
   auto font = std::make_shared<TSystemFont>(face, fontSize);
@@ -380,9 +379,9 @@ std::shared_ptr<TSystemFont> TIOSTextData::createFontWithName(const str& name, u
 }
 
 bool TIOSTextData::createCGBitmapWithString(const str& text, const TSystemFont& font,
-                                            const TColor& /*color*/, int alignment,
-                                            float rectWidth, float rectHeight,
-                                            const TVec2& dimension, uint8_t* data) {
+                                            const TColor& /*color*/, int alignment, float rectWidth,
+                                            float rectHeight, const TVec2& dimension,
+                                            uint8_t* data) {
   if (!data || !font.GetFace() || !(rectWidth >= 1.0f) || !(rectHeight >= 1.0f)) return false;
   const int width = static_cast<int>(rectWidth);
   const int height = static_cast<int>(rectHeight);

@@ -44,9 +44,8 @@ class IOSTextDataTest : public ::testing::Test {
     EXPECT_NE(handle, nullptr) << font.c_str();
     if (!handle) return bitmap;
     EXPECT_TRUE(data.createCGBitmapWithString(text, *handle, TColor(1, 1, 1, 1), alignment,
-                                              static_cast<float>(width),
-                                              static_cast<float>(height), dimension,
-                                              bitmap.data()));
+                                              static_cast<float>(width), static_cast<float>(height),
+                                              dimension, bitmap.data()));
     return bitmap;
   }
 

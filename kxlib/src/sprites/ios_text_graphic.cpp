@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "sprites/ios_text_data.h"
 #include "core/system.h"
 #include "render/surface_texture.h"
+#include "sprites/ios_text_data.h"
 #include "sprites/text_style_stack.h"
 
 namespace FW51 {
@@ -37,8 +37,8 @@ str TIOSTextGraphic::GetSystemFontName() const {
 void TIOSTextGraphic::Draw(const TVec2& position, int /*clipHeight*/, float scale, float alpha,
                            const std::shared_ptr<TTexture>& /*target*/) {
   if (text.IsEmpty()) return;
-  if (!rendered || text != renderedText || color != renderedColor ||
-      fontName != renderedFontName || size != renderedSize) {
+  if (!rendered || text != renderedText || color != renderedColor || fontName != renderedFontName ||
+      size != renderedSize) {
     Render();
   }
   if (!texture) {
@@ -57,15 +57,14 @@ void TIOSTextGraphic::Render() {
   TIOSTextData data;
   TVec2 dimension(0.0f, 0.0f);
   auto pixelSize = static_cast<unsigned>(size > 0 ? size : 0);
-  auto font = data.createFontWithName(GetSystemFontName(), pixelSize, plain,
-                                      static_cast<float>(rectWidth),
-                                      static_cast<float>(rectHeight), &dimension);
+  auto font =
+      data.createFontWithName(GetSystemFontName(), pixelSize, plain, static_cast<float>(rectWidth),
+                              static_cast<float>(rectHeight), &dimension);
   bool drawn = false;
   std::vector<uint8_t> grey;
   if (font && rectWidth > 0 && rectHeight > 0) {
     grey.assign(static_cast<size_t>(rectWidth) * static_cast<size_t>(rectHeight), 0);
-    drawn = data.createCGBitmapWithString(plain, *font, color, flags,
-                                          static_cast<float>(rectWidth),
+    drawn = data.createCGBitmapWithString(plain, *font, color, flags, static_cast<float>(rectWidth),
                                           static_cast<float>(rectHeight), dimension, grey.data());
   }
   // Recorded either way, so that a text that cannot be drawn is not tried again every frame.
@@ -88,9 +87,8 @@ void TIOSTextGraphic::Render() {
   for (int y = 0; y < rectHeight; ++y) {
     for (int x = 0; x < rectWidth; ++x) {
       int v = grey[static_cast<size_t>(y) * rectWidth + x];
-      pixels[static_cast<size_t>(y) * pitch + x] =
-          TColor32::TColor32FromRGBA(Channel(color.r, v), Channel(color.g, v), Channel(color.b, v),
-                             Channel(color.a, v));
+      pixels[static_cast<size_t>(y) * pitch + x] = TColor32::TColor32FromRGBA(
+          Channel(color.r, v), Channel(color.g, v), Channel(color.b, v), Channel(color.a, v));
     }
   }
   surface->Unlock();

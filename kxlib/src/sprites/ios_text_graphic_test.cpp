@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "core/platform.h"
-#include "sprites/ios_text_data.h"
 #include "sprites/cached_text_graphic.h"
+#include "sprites/ios_text_data.h"
 #include "sprites/text_test_support.h"
 
 namespace FW51 {

@@ -107,10 +107,14 @@ TKxMiniVecDraw::~TKxMiniVecDraw() { ReleaseTarget(); }
 
 int TKxMiniVecDraw::GetRampSet(int slot) {
   switch (slot) {
-    case kOutlineSlot: return 0;
-    case kBoldSlot: return 1;
-    case kTextSlot: return 3;
-    default: return 2;
+    case kOutlineSlot:
+      return 0;
+    case kBoldSlot:
+      return 1;
+    case kTextSlot:
+      return 3;
+    default:
+      return 2;
   }
 }
 
@@ -193,9 +197,9 @@ TKxMiniVecDraw::TGlyphKey TKxMiniVecDraw::MakeKey(const uint8_t* program, int gx
 
 size_t TKxMiniVecDraw::TGlyphKeyHash::operator()(const TGlyphKey& key) const {
   size_t h = std::hash<const void*>()(key.program);
-  for (uint32_t v : {uint32_t{key.phaseX}, uint32_t{key.phaseY}, key.scaleX, key.scaleY,
-                     key.stroke0, key.stroke1, uint32_t{key.italic}, key.rotationCos,
-                     key.rotationSin}) {
+  for (uint32_t v :
+       {uint32_t{key.phaseX}, uint32_t{key.phaseY}, key.scaleX, key.scaleY, key.stroke0,
+        key.stroke1, uint32_t{key.italic}, key.rotationCos, key.rotationSin}) {
     h ^= std::hash<uint32_t>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
   }
   return h;
@@ -338,7 +342,9 @@ void TKxMiniVecDraw::AddStroke(float x0, float y0, float x1, float y1, int pass)
   }
   float g = scaleX != 0.0f ? dx * 4.0f * w / scaleX : 0.0f;
   float f = scaleY != 0.0f ? dy * 4.0f * w / scaleY : 0.0f;
-  const std::array<float, 2>* cap = w > 4.0f ? kCap14.data() : w > 2.0f ? kCap10.data() : kCap6.data();
+  const std::array<float, 2>* cap = w > 4.0f   ? kCap14.data()
+                                    : w > 2.0f ? kCap10.data()
+                                               : kCap6.data();
   int count = GetCapPointCount(w);
   int half = count / 2;
   auto point = [&](int k, float& px, float& py) {
@@ -391,8 +397,17 @@ void TKxMiniVecDraw::AddEdge(float x0, float y0, float x1, float y1, int slot, i
   int first = static_cast<int>(std::ceil(y0 - 0.5f));
   int last = static_cast<int>(std::ceil(y1 - 0.5f)) - 1;
   if (last < first) return;
-  TEdge edge{x0, y0, x1, y1, 0.0f, 0.0f, first, last, mHeads[first + kBand],
-             static_cast<uint8_t>(slot), static_cast<uint8_t>(pass)};
+  TEdge edge{x0,
+             y0,
+             x1,
+             y1,
+             0.0f,
+             0.0f,
+             first,
+             last,
+             mHeads[first + kBand],
+             static_cast<uint8_t>(slot),
+             static_cast<uint8_t>(pass)};
   mHeads[first + kBand] = static_cast<int>(mEdges.size());
   mEdges.push_back(edge);
   mLowestSub = std::min(mLowestSub, first);
@@ -549,7 +564,8 @@ void TKxMiniVecDraw::BlendSpan(const TScreenVertex& start, const TScreenVertex& 
     if (accumulateMode) {
       if (alpha == 0) continue;
       int total = alpha + outAlpha;
-      for (int k = 0; k < 3; ++k) out[k] = (alpha * channels[k] + outAlpha * destination[k]) / total;
+      for (int k = 0; k < 3; ++k)
+        out[k] = (alpha * channels[k] + outAlpha * destination[k]) / total;
       outAlpha = std::min(255, total);
     } else if (copyMode) {
       d = source;

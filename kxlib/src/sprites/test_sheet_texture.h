@@ -12,8 +12,8 @@
 
 #include "core/asset_manager.h"
 #include "core/color32.h"
-#include "render/effect.h"
 #include "render/draw_cache.h"
+#include "render/effect.h"
 #include "render/gles_texture_data.h"
 #include "render/renderer.h"
 #include "render/test_texture.h"

@@ -193,8 +193,8 @@ class TLayoutPass {
       if (code == kSoftHyphen && glyph >= 0) {
         // Invisible unless the line breaks there.
         state.softHyphenPen = state.pen;
-        state.pen -= run.scale * std::max(run.font->GetAdvance(glyph),
-                                          run.font->GetInkRight(glyph));
+        state.pen -=
+            run.scale * std::max(run.font->GetAdvance(glyph), run.font->GetInkRight(glyph));
         state.carried = 0.0f;
         state.softHyphen = true;
         state.softHyphenIndex = mIndex;
@@ -271,8 +271,7 @@ class TLayoutPass {
 
   // The line overflowed at the character that began at start.
   void WrapLine(TLineState& state, TTextRun& run, int start, bool content,
-                TTextStyleStack startStyle, float penBefore, float carriedBefore,
-                float sumBefore) {
+                TTextStyleStack startStyle, float penBefore, float carriedBefore, float sumBefore) {
     if (state.softHyphen) {
       // The soft hyphen's run ends at it, and it shows.
       BreakAt(state, run, content, std::move(startStyle), state.softHyphenIndex,
@@ -386,8 +385,8 @@ class TLayoutPass {
 const uint8_t* RectangleProgram(float right, float top, float bottom) {
   static std::map<std::array<int16_t, 3>, std::vector<uint8_t>> programs;
   auto units = [](float v) {
-    return static_cast<int16_t>(std::clamp(std::lround(v * TVecFont::kUnitsPerFontUnit),
-                                           long{INT16_MIN}, long{INT16_MAX}));
+    return static_cast<int16_t>(
+        std::clamp(std::lround(v * TVecFont::kUnitsPerFontUnit), long{INT16_MIN}, long{INT16_MAX}));
   };
   std::array<int16_t, 3> key = {units(right), units(top), units(bottom)};
   std::vector<uint8_t>& program = programs[key];
@@ -433,8 +432,7 @@ std::unique_ptr<TTextGraphic> TTextGraphic::Create(const str& text, int width, i
 }
 
 TTextGraphic::TTextGraphic(const str& text_, int width_, int height_, int flags_,
-                           const str& fontName_, int size_, const TColor& color_,
-                           bool systemFont_)
+                           const str& fontName_, int size_, const TColor& color_, bool systemFont_)
     : width(width_),
       height(height_),
       size(size_),
@@ -592,8 +590,8 @@ void TTextGraphic::Draw(const TVec2& position, int clipHeight, float scale, floa
   draw.rotationCos = rotationCos;
   draw.rotationSin = rotationSin;
   // The clip height is compared as unsigned: -1 clips nothing.
-  TDrawContext context{draw, target, position,
-                       static_cast<float>(static_cast<unsigned>(clipHeight)), scale, alpha};
+  TDrawContext context{
+      draw, target, position, static_cast<float>(static_cast<unsigned>(clipHeight)), scale, alpha};
   if (!target) {
     if (TRenderer* renderer = TRenderer::FindInstance()) {
       if (const TRect* viewport = renderer->GetViewport()) {
@@ -691,8 +689,7 @@ void TTextGraphic::DrawRun(TDrawContext& context, const TTextLine& line, const T
     draw.scaleX = run.scale * scale;
     draw.scaleY = draw.scaleX * font.GetGlyphScale(glyph);
     if (wide) movePen(4.0f * run.outlineSize * scale);
-    draw.DrawGlyph(font.GetGlyphProgram(glyph), Trunc(Round(context.penX)),
-                   Trunc(context.penY));
+    draw.DrawGlyph(font.GetGlyphProgram(glyph), Trunc(Round(context.penX)), Trunc(context.penY));
     movePen(scale * (run.scale * font.GetAdvance(glyph) + 2.0f * run.outlineSize));
     if (wide) movePen(4.0f * run.outlineSize * scale);
     if (run.scale > 0.0f) {

@@ -17,7 +17,8 @@ std::span<const uint8_t> GetBuiltinFontData() { return {kBuiltinFont, kBuiltinFo
 namespace {
 
 constexpr const char* kTableTooLong = "Font file holds %d bytes, too few for its %d glyphs.";
-constexpr const char* kBrokenPrograms = "Font file has %d broken glyph programs; they draw nothing.";
+constexpr const char* kBrokenPrograms =
+    "Font file has %d broken glyph programs; they draw nothing.";
 
 // What a broken glyph draws.
 constexpr uint8_t kEmptyProgram[] = {kVecOpEnd};
@@ -38,15 +39,24 @@ int16_t ReadI16(const uint8_t* p) {
 // Operand bytes of each opcode; -1 for an unknown one.
 int OperandSize(uint8_t op) {
   switch (op) {
-    case kVecOpLayer: return 0;
-    case kVecOpFillSlot: return 1;
-    case kVecOpSecondSlot: return 1;
-    case kVecOpMove: return 4;
-    case kVecOpLine: return 4;
-    case kVecOpCurve: return 8;
-    case kVecOpColor: return 3;
-    case kVecOpEnd: return 0;
-    default: return -1;
+    case kVecOpLayer:
+      return 0;
+    case kVecOpFillSlot:
+      return 1;
+    case kVecOpSecondSlot:
+      return 1;
+    case kVecOpMove:
+      return 4;
+    case kVecOpLine:
+      return 4;
+    case kVecOpCurve:
+      return 8;
+    case kVecOpColor:
+      return 3;
+    case kVecOpEnd:
+      return 0;
+    default:
+      return -1;
   }
 }
 

@@ -59,11 +59,12 @@ TEST_F(VecFontTest, LookupsOutsideTheTableAnswerNeutralValues) {
 
 TEST_F(VecFontTest, GlyphsAreFoundByCodeAndKeepTheirPrograms) {
   std::vector<uint8_t> a = TGlyphProgram().Fill(1).Rect(0, -4, 3, 0).End().bytes;
-  std::vector<uint8_t> file = BuildFontFile({{.code = ' ', .advance = 2.5f},
-                                             {.code = 'A', .inkTop = -4, .advance = 3, .program = a},
-                                             {.code = 0xE9, .advance = 3},
-                                             {.code = 0x20AC, .advance = 4},
-                                             {.code = 0x1F600, .advance = 6}});
+  std::vector<uint8_t> file =
+      BuildFontFile({{.code = ' ', .advance = 2.5f},
+                     {.code = 'A', .inkTop = -4, .advance = 3, .program = a},
+                     {.code = 0xE9, .advance = 3},
+                     {.code = 0x20AC, .advance = 4},
+                     {.code = 0x1F600, .advance = 6}});
   TVecFont font(file);
   ASSERT_EQ(font.GetGlyphCount(), 5);
   EXPECT_EQ(font.FindGlyph(' '), 0);
@@ -113,9 +114,8 @@ TEST_F(VecFontTest, AscentDescentAndLineBox) {
 }
 
 TEST_F(VecFontTest, WithoutAWTheTallestAsciiGlyphGivesTheAscent) {
-  TVecFont font(BuildFontFile({{.code = 'a', .inkTop = -5},
-                               {.code = 'l', .inkTop = -7},
-                               {.code = 0xC0, .inkTop = -9}}));
+  TVecFont font(BuildFontFile(
+      {{.code = 'a', .inkTop = -5}, {.code = 'l', .inkTop = -7}, {.code = 0xC0, .inkTop = -9}}));
   EXPECT_FLOAT_EQ(font.GetAscent(), 7.0f);
   EXPECT_FLOAT_EQ(font.GetDescent(), 0.0f);
   TVecFont inkless(BuildFontFile({{.code = ' '}}));
@@ -129,7 +129,8 @@ TEST_F(VecFontTest, AGlyphTableLongerThanTheFileGivesAnEmptyFont) {
   TVecFont font(file);
   EXPECT_EQ(font.GetGlyphCount(), 0);
   EXPECT_EQ(font.FindGlyph('A'), -1);
-  EXPECT_EQ(mLines, std::vector<std::string>{"Font file holds 50 bytes, too few for its 255 glyphs."});
+  EXPECT_EQ(mLines,
+            std::vector<std::string>{"Font file holds 50 bytes, too few for its 255 glyphs."});
 }
 
 TEST_F(VecFontTest, BrokenProgramsDrawNothing) {
@@ -137,10 +138,10 @@ TEST_F(VecFontTest, BrokenProgramsDrawNothing) {
   const std::vector<uint8_t> twoLayers =
       TGlyphProgram().Fill(1).Rect(0, -1, 1, 0).Layer().Fill(1).Rect(0, -2, 1, 0).End().bytes;
   const std::vector<uint8_t> cases[] = {
-      TGlyphProgram().Fill(1).Move(0, 0).Line(1, 1).bytes,              // no end
-      TGlyphProgram().Fill(1).Op(9).End().bytes,                        // unknown opcode
+      TGlyphProgram().Fill(1).Move(0, 0).Line(1, 1).bytes,                  // no end
+      TGlyphProgram().Fill(1).Op(9).End().bytes,                            // unknown opcode
       TGlyphProgram().Layer().Fill(1).Layer().Fill(2).Layer().End().bytes,  // a third layer
-      {kVecOpLine, 0, 0, 0},                                            // operands cut off
+      {kVecOpLine, 0, 0, 0},                                                // operands cut off
   };
   for (const std::vector<uint8_t>& broken : cases) {
     mLines.clear();
@@ -154,8 +155,8 @@ TEST_F(VecFontTest, BrokenProgramsDrawNothing) {
     EXPECT_EQ(font.GetGlyphProgram(1)[twoLayers.size() - 1], kVecOpEnd);
     ASSERT_NE(font.GetGlyphProgram(2), nullptr);
     EXPECT_EQ(*font.GetGlyphProgram(2), kVecOpEnd);
-    EXPECT_EQ(mLines,
-              std::vector<std::string>{"Font file has 1 broken glyph programs; they draw nothing."});
+    EXPECT_EQ(mLines, std::vector<std::string>{
+                          "Font file has 1 broken glyph programs; they draw nothing."});
   }
 }
 

@@ -4,17 +4,17 @@
 
 #include "core/format.h"
 #include "render/texture.h"
-#include "sound/sound.h"
-#include "windows/image.h"
 #include "script/lua_call_dispatcher.h"
 #include "script/lua_function.h"
 #include "script/lua_table.h"
+#include "script/window_style.h"
+#include "sound/sound.h"
+#include "windows/image.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
 #include "windows/text.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
-#include "script/window_style.h"
 
 namespace FW51 {
 namespace {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "windows/game_state_handler.h"
 #include "sound/sound_manager.h"
+#include "windows/game_state_handler.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
 

@@ -1,6 +1,6 @@
 // The Lua globals of the game-state store.
-#include "windows/game_state.h"
 #include "script/lua_call_dispatcher.h"
+#include "windows/game_state.h"
 
 namespace FW51 {
 namespace {

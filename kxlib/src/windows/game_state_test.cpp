@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "windows/game_state_handler.h"
-#include "sound/sound_manager.h"
 #include "script/script.h"
 #include "script/script_test_support.h"
+#include "sound/sound_manager.h"
+#include "testing/engine_platform.h"
+#include "windows/game_state_handler.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
-#include "testing/engine_platform.h"
 
 namespace FW51 {
 namespace {
@@ -53,9 +53,7 @@ class TRecordingHandler : public TGameStateHandler {
 
 class GameStateTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform = kxtest::MakePlatform(nullptr, nullptr, nullptr);
-  }
+  void SetUp() override { platform = kxtest::MakePlatform(nullptr, nullptr, nullptr); }
   void TearDown() override {
     TGameState::DestroyInstance();
     platform.reset();

@@ -11,10 +11,10 @@
 #include "render/display.h"
 #include "render/renderer.h"
 #include "render/test_texture.h"
-#include "testing/gl_context.h"
 #include "script/lua_table.h"
 #include "script/script.h"
 #include "script/window_style.h"
+#include "testing/gl_context.h"
 #include "windows/window_test_support.h"
 
 namespace FW51 {

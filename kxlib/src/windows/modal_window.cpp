@@ -9,10 +9,10 @@
 #include "core/format.h"
 #include "core/key_names.h"
 #include "core/system.h"
-#include "windows/window_shell.h"
 #include "windows/button.h"
 #include "windows/message.h"
 #include "windows/window_manager.h"
+#include "windows/window_shell.h"
 
 namespace FW51 {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "core/platform.h"
 #include "testing/event_capture.h"
-#include "windows/event.h"
 #include "windows/button.h"
+#include "windows/event.h"
 #include "windows/screen.h"
 #include "windows/window_test_support.h"
 

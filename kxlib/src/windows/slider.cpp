@@ -7,9 +7,9 @@
 #include "render/effect.h"
 #include "render/renderer.h"
 #include "render/texture.h"
+#include "script/window_style.h"
 #include "windows/image.h"
 #include "windows/message.h"
-#include "script/window_style.h"
 
 namespace FW51 {
 namespace {

@@ -10,12 +10,12 @@
 #include "render/effect.h"
 #include "render/renderer.h"
 #include "render/test_texture.h"
-#include "testing/gl_context.h"
-#include "windows/image.h"
 #include "script/lua_table.h"
-#include "windows/message.h"
 #include "script/script.h"
 #include "script/window_style.h"
+#include "testing/gl_context.h"
+#include "windows/image.h"
+#include "windows/message.h"
 #include "windows/window_test_support.h"
 
 namespace FW51 {

@@ -9,8 +9,8 @@
 #include "core/platform.h"
 #include "script/clock.h"
 #include "script/task_list.h"
-#include "windows/window.h"
 #include "testing/engine_platform.h"
+#include "windows/window.h"
 
 namespace FW51 {
 namespace {

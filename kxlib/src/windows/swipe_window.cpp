@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "windows/swipe_position_gesture.h"
 #include "script/window_style.h"
+#include "windows/swipe_position_gesture.h"
 
 namespace FW51 {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "script/lua_table.h"
 #include "script/script.h"
-#include "windows/swipe_position_gesture.h"
 #include "script/window_style.h"
+#include "windows/swipe_position_gesture.h"
 #include "windows/window_test_support.h"
 
 namespace FW51 {

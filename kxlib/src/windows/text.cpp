@@ -8,14 +8,14 @@
 #include "core/string_table.h"
 #include "core/system.h"
 #include "render/renderer.h"
-#include "sprites/text_graphic.h"
-#include "windows/button.h"
 #include "script/lua_call_dispatcher.h"
 #include "script/lua_table.h"
+#include "script/window_style.h"
+#include "sprites/text_graphic.h"
+#include "windows/button.h"
 #include "windows/modal_window.h"
 #include "windows/window_layout.h"
 #include "windows/window_manager.h"
-#include "script/window_style.h"
 
 namespace FW51 {
 namespace {

@@ -4,14 +4,14 @@
 
 #include "core/key_names.h"
 #include "core/platform.h"
-#include "windows/window_shell.h"
-#include "sprites/text_graphic.h"
 #include "script/clock.h"
 #include "script/lua_call_dispatcher.h"
+#include "script/window_style.h"
+#include "sprites/text_graphic.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
 #include "windows/window_manager.h"
-#include "script/window_style.h"
+#include "windows/window_shell.h"
 
 namespace FW51 {
 namespace {
@@ -164,7 +164,8 @@ void TTextEdit::UpdateDisplay() {
 
 void TTextEdit::OnGainFocus(TWindow*) {
   editing = true;
-  if (TWindowShell* shell = TWindowShell::Get()) shell->ShowKeyboard(gKeyboardType, gCapitalization);
+  if (TWindowShell* shell = TWindowShell::Get())
+    shell->ShowKeyboard(gKeyboardType, gCapitalization);
 }
 
 void TTextEdit::OnLoseFocus(TWindow*) {

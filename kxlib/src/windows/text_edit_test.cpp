@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "sprites/text_graphic.h"
 #include "script/clock.h"
+#include "sprites/text_graphic.h"
 #include "windows/text_window_test_support.h"
 #include "windows/window_test_support.h"
 

@@ -9,14 +9,14 @@
 
 #include "core/platform.h"
 #include "core/string_table.h"
-#include "sprites/text_test_support.h"
 #include "script/lua_table.h"
+#include "script/window_style.h"
+#include "sprites/text_test_support.h"
+#include "testing/engine_platform.h"
 #include "windows/modal_window.h"
 #include "windows/screen.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
-#include "script/window_style.h"
-#include "testing/engine_platform.h"
 
 namespace FW51::testing {
 

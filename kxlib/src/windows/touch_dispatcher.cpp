@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdint>
 
-
 namespace FW51 {
 namespace {
 
@@ -277,6 +276,8 @@ bool TTouchDispatcher::Dispatch(TKxVectorList<TEvent::TTouchInfo>& list) {
   return taken;
 }
 
-TPoint GetTouchDevicePoint(const TTrackedTouch& touch) { return TPoint(touch.deviceX, touch.deviceY); }
+TPoint GetTouchDevicePoint(const TTrackedTouch& touch) {
+  return TPoint(touch.deviceX, touch.deviceY);
+}
 
 }  // namespace FW51

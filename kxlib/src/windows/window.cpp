@@ -6,15 +6,15 @@
 
 #include "core/format.h"
 #include "core/platform.h"
-#include "render/display.h"
 #include "core/system.h"
+#include "render/display.h"
 #include "render/renderer.h"
+#include "script/window_style.h"
 #include "windows/event.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
 #include "windows/window_layout.h"
 #include "windows/window_manager.h"
-#include "script/window_style.h"
 
 namespace FW51 {
 namespace {
@@ -465,8 +465,7 @@ void TWindow::SetFlags(uint32_t newFlags) {
   const uint32_t old = flags;
   const uint32_t diff = (newFlags ^ old) & kUnchangeableFlags;
   if (diff != 0) {
-    TSystem::DebugOut(
-        Format(kWarnUnchangeableFlags, static_cast<const void*>(this), name, diff));
+    TSystem::DebugOut(Format(kWarnUnchangeableFlags, static_cast<const void*>(this), name, diff));
   }
   flags = (newFlags & kChangeableFlags) | (old & kUnchangeableFlags);
   if (flags != old) OnFlagsChanged();
@@ -493,8 +492,7 @@ TWindow* TWindow::ChildAt(const TPoint& point) {
 
 void TWindow::ReportUninitialised() {
   if (flags & kFlagBeforeInit) {
-    TSystem::DebugOut(
-        Format(kErrorNoBaseInit, ClassName(), name, static_cast<const void*>(this)));
+    TSystem::DebugOut(Format(kErrorNoBaseInit, ClassName(), name, static_cast<const void*>(this)));
     SetFlags(flags & ~kFlagBeforeInit);
   }
   if (flags & kFlagBeforePostChildrenInit) {

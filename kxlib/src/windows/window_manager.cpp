@@ -9,15 +9,15 @@
 #include "core/platform.h"
 #include "core/system.h"
 #include "render/renderer.h"
+#include "script/lua_call_dispatcher.h"
+#include "script/task_list.h"
 #include "sprites/2d_animation_instance.h"
 #include "windows/button.h"
 #include "windows/event.h"
 #include "windows/image.h"
-#include "script/lua_call_dispatcher.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
 #include "windows/slider.h"
-#include "script/task_list.h"
 #include "windows/text.h"
 #include "windows/text_edit.h"
 #include "windows/window_script.h"
@@ -43,12 +43,9 @@ struct TEngineWindowClass {
   TWindow::TCreateFunction create;
 };
 constexpr TEngineWindowClass kEngineWindowClasses[] = {
-    {"Bitmap", &TImage::Create},
-    {"Button", &TButton::Create},
-    {"Slider", &TSlider::Create},
-    {"Text", &TText::Create},
-    {"TextEdit", &TTextEdit::Create},
-    {"XSellWindow", &TXSellWindow::Create},
+    {"Bitmap", &TImage::Create},      {"Button", &TButton::Create},
+    {"Slider", &TSlider::Create},     {"Text", &TText::Create},
+    {"TextEdit", &TTextEdit::Create}, {"XSellWindow", &TXSellWindow::Create},
 };
 
 bool Contains(const std::list<TWindow*>& list, const TWindow* window) {
@@ -158,9 +155,7 @@ bool TWindowManager::SetTranslateLabels(bool translate) {
   return script ? script->SetTranslateLabels(translate) : false;
 }
 
-bool TWindowManager::GetTranslateLabels() const {
-  return script && script->GetTranslateLabels();
-}
+bool TWindowManager::GetTranslateLabels() const { return script && script->GetTranslateLabels(); }
 
 void TWindowManager::ScriptSetParentWindow(TWindow* window) {
   if (script) script->SetParentWindow(window);

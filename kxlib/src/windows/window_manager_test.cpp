@@ -9,8 +9,8 @@
 
 #include "core/format.h"
 #include "core/platform.h"
-#include "render/display.h"
 #include "core/system.h"
+#include "render/display.h"
 #include "render/renderer.h"
 #include "testing/engine_platform.h"
 #include "testing/gl_context.h"

@@ -1,19 +1,19 @@
 #include "windows/window_script.h"
 
-#include "script/asset_loader.h"
 #include "core/format.h"
-#include "lua_chunks/screeninit.h"
-#include "windows/movie_player.h"
 #include "core/system.h"
+#include "lua_chunks/screeninit.h"
+#include "script/asset_loader.h"
+#include "script/lua_object_wrapper.h"
+#include "script/lua_table.h"
+#include "script/window_style.h"
 #include "sprites/animated_sprite.h"
 #include "windows/button.h"
 #include "windows/lua_message_wrapper.h"
-#include "script/lua_object_wrapper.h"
-#include "script/lua_table.h"
 #include "windows/message.h"
 #include "windows/message_lua.h"
+#include "windows/movie_player.h"
 #include "windows/window_manager.h"
-#include "script/window_style.h"
 
 namespace FW51 {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/str.h"
-#include "sprites/sprite.h"
 #include "script/script.h"
+#include "sprites/sprite.h"
 #include "windows/window.h"
 
 namespace FW51 {

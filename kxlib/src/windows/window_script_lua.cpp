@@ -5,30 +5,30 @@
 #include <climits>
 #include <cmath>
 
-#include "script/asset_loader.h"
 #include "core/format.h"
 #include "core/platform.h"
 #include "core/string_table.h"
-#include "windows/movie_player.h"
 #include "core/system.h"
 #include "render/renderer.h"
 #include "render/texture.h"
+#include "script/asset_loader.h"
+#include "script/lua_call_dispatcher.h"
+#include "script/lua_function.h"
+#include "script/lua_table.h"
+#include "script/window_style.h"
 #include "sound/sound.h"
 #include "windows/button.h"
 #include "windows/image.h"
 #include "windows/layered_window.h"
-#include "script/lua_call_dispatcher.h"
-#include "script/lua_function.h"
 #include "windows/lua_message_wrapper.h"
-#include "script/lua_table.h"
 #include "windows/message.h"
 #include "windows/message_lua.h"
 #include "windows/modal_window.h"
+#include "windows/movie_player.h"
 #include "windows/text.h"
 #include "windows/window_layout.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
-#include "script/window_style.h"
 
 namespace FW51 {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <algorithm>
 #include <cmath>
 #include <list>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,17 +15,17 @@
 #include "core/string_table.h"
 #include "render/renderer.h"
 #include "render/test_texture.h"
+#include "script/lua_function.h"
+#include "script/script_test_support.h"
+#include "script/task_list.h"
 #include "testing/engine_platform.h"
 #include "testing/gl_context.h"
 #include "testing/test_support.h"
 #include "windows/button.h"
 #include "windows/image.h"
-#include "windows/text.h"
-#include "script/lua_function.h"
 #include "windows/message.h"
 #include "windows/screen.h"
-#include "script/script_test_support.h"
-#include "script/task_list.h"
+#include "windows/text.h"
 #include "windows/window_manager.h"
 
 namespace FW51 {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/format.h"
-#include "windows/button.h"
 #include "script/lua_table.h"
 #include "script/script.h"
-#include "windows/window_layout.h"
 #include "script/window_style.h"
+#include "windows/button.h"
+#include "windows/window_layout.h"
 #include "windows/window_test_support.h"
 
 namespace FW51 {

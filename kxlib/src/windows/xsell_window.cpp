@@ -4,11 +4,11 @@
 
 #include "core/format.h"
 #include "core/xml_document.h"
-#include "windows/window_shell.h"
+#include "script/window_style.h"
 #include "windows/text.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
-#include "script/window_style.h"
+#include "windows/window_shell.h"
 
 namespace FW51 {
 namespace {
