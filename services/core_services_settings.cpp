@@ -13,7 +13,8 @@ namespace {
 
 using FW51::str;
 
-constexpr const char kSapiExists[] = "Core Services: Failed to create environment. %s already exists.";
+constexpr const char kSapiExists[] =
+    "Core Services: Failed to create environment. %s already exists.";
 constexpr const char kPpnExists[] =
     "Core Services: Failed to create PPN environment. %s already exists.";
 constexpr const char kSapiMissing[] =
@@ -34,8 +35,8 @@ void Create(std::map<str, std::unique_ptr<TCoreServicesEnvironment>>& set, const
     FW51::TPlatformData::DebugOut(FW51::Format(message, name));
     return;
   }
-  set[name] = std::make_unique<TCoreServicesEnvironment>(
-      TCoreServicesEnvironment{name, url, key, secret});
+  set[name] =
+      std::make_unique<TCoreServicesEnvironment>(TCoreServicesEnvironment{name, url, key, secret});
 }
 
 bool Activate(const std::map<str, std::unique_ptr<TCoreServicesEnvironment>>& set,

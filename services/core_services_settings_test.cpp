@@ -83,8 +83,9 @@ TEST_F(CoreServicesSettingsTest, GlobalExpiryInTheSharedSection) {
   EXPECT_EQ(stored.GetGlobalExpiry(), 4294967295u);
   // Saved at once.
   FW51::TPrefs reloaded(false);
-  EXPECT_EQ(std::string(reloaded.GetString("core_services.global_expiry_timestamp", "", -1).c_str()),
-            "4294967295");
+  EXPECT_EQ(
+      std::string(reloaded.GetString("core_services.global_expiry_timestamp", "", -1).c_str()),
+      "4294967295");
   for (const char* text : {"x12", "", "-"}) {
     prefs->SetString(TCoreServicesSettings::kGlobalExpiryKey, text, -1, false);
     EXPECT_EQ(stored.GetGlobalExpiry(), 0u) << text;

@@ -21,7 +21,8 @@ constexpr const char kNoServer[] =
     "Core Services: No email server configured; the address stays recorded";
 constexpr const char kRequestBody[] = "Core Services: Email request body : %s ";
 constexpr const char kSentOk[] = "Core Services: Email Sent Successfully";
-constexpr const char kServerError[] = "Core Services: Email submission request failed: %s (Error %d)";
+constexpr const char kServerError[] =
+    "Core Services: Email submission request failed: %s (Error %d)";
 constexpr const char kUnknownStatus[] =
     "Core Services: Send Email request failed. Unknown status code %d";
 constexpr const char kFailure[] = "Core Services: Email submission request failed: Error %d";

@@ -326,8 +326,7 @@ void TEmailCaptureService::ServerSubscribeEmail(FW51::TLuaTable* table) {
     return;
   }
   const str address = table->GetString(kEmailField, str());
-  const int profileId =
-      FW51::LPCD::ToInteger<int>(table->GetNumber(kProfileIdField, -1));
+  const int profileId = FW51::LPCD::ToInteger<int>(table->GetNumber(kProfileIdField, -1));
   const str profile = table->GetString(kProfileField, str());
   const str campaign = table->GetString(kCampaignField, str());
   const int section = profile.IsEmpty() ? profileId : -1;
@@ -378,7 +377,8 @@ bool TEmailCaptureService::ServerIsValidEmail(str text) {
   constexpr std::string_view kLocalMarks = "!#$&*-./=?^_|~";
   for (int i = 0; i < at; ++i) {
     const int c = text.GetChar(i);
-    if (!IsAlnum(c) && (c >= 128 || kLocalMarks.find(static_cast<char>(c)) == std::string_view::npos)) {
+    if (!IsAlnum(c) &&
+        (c >= 128 || kLocalMarks.find(static_cast<char>(c)) == std::string_view::npos)) {
       return false;
     }
   }

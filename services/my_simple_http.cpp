@@ -43,8 +43,7 @@ void TMyConnectionDelegate::Fail() {
   mStatus = 2;
 }
 
-void TMyConnectionDelegate::OnResponse(FW51::TUrlConnection&,
-                                       const FW51::TUrlResponse& response) {
+void TMyConnectionDelegate::OnResponse(FW51::TUrlConnection&, const FW51::TUrlResponse& response) {
   if (mStatus != 0) return;
   mReceivedData.clear();
   mHttpResponseCode = response.statusCode;
@@ -162,9 +161,7 @@ const uint8_t* TMyHttpData::GetReplyData() const {
   return reinterpret_cast<const uint8_t*>(delegate->receivedData().data());
 }
 
-int TMyHttpData::GetResponseCode() const {
-  return delegate ? delegate->getHttpResponseCode() : 0;
-}
+int TMyHttpData::GetResponseCode() const { return delegate ? delegate->getHttpResponseCode() : 0; }
 
 // TMySimpleHttp
 

@@ -116,8 +116,7 @@ class TMySimpleHttp {
   int GetResponseCode() const;
 
  private:
-  void Send(int method, const str& url, const str& headerText, const uint8_t* body,
-            int bodyLength);
+  void Send(int method, const str& url, const str& headerText, const uint8_t* body, int bodyLength);
 
   std::unique_ptr<TMyHttpData> request;
 };

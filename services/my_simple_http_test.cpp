@@ -42,7 +42,9 @@ class MySimpleHttpTest : public ::testing::Test {
     server.Raw().Delete("/echo", keep);
     server.Get("/status/(\\d+)", [](const httplib::Request& request, httplib::Response& response) {
       response.status = std::stoi(request.matches[1]);
-      if (response.status != 204) response.set_content("{\"code\":" + std::string(request.matches[1]) + "}", "application/json");
+      if (response.status != 204)
+        response.set_content("{\"code\":" + std::string(request.matches[1]) + "}",
+                             "application/json");
     });
     server.Get("/moved", [](const httplib::Request&, httplib::Response& response) {
       response.set_redirect("/echo");
@@ -64,11 +66,10 @@ class MySimpleHttpTest : public ::testing::Test {
       response.set_content(std::string(TMyHttpData::kMaxReplyBytes + 1, 'h'), "text/plain");
     });
     server.Get("/endless", [](const httplib::Request&, httplib::Response& response) {
-      response.set_chunked_content_provider("text/plain",
-                                            [](size_t, httplib::DataSink& sink) {
-                                              const std::string chunk(64 * 1024, 'e');
-                                              return sink.write(chunk.data(), chunk.size());
-                                            });
+      response.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+        const std::string chunk(64 * 1024, 'e');
+        return sink.write(chunk.data(), chunk.size());
+      });
     });
     server.Start();
   }
@@ -184,8 +185,8 @@ TEST_F(MySimpleHttpTest, AnyStatusFinishesWithItsCode) {
   const struct {
     int code;
     std::string body;
-  } cases[] = {{200, "{\"code\":200}"}, {204, ""},
-               {404, "{\"code\":404}"}, {500, "{\"code\":500}"}};
+  } cases[] = {
+      {200, "{\"code\":200}"}, {204, ""}, {404, "{\"code\":404}"}, {500, "{\"code\":500}"}};
   for (const auto& c : cases) {
     TMySimpleHttp client;
     client.Get(server.Url("/status/" + std::to_string(c.code)).c_str(), "");

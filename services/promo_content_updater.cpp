@@ -21,10 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 using FW51::str;
 
-constexpr const char kPassedOver[] = "Promo content: archive \"%s\" passed over: not a relative name";
 constexpr const char kAbandoned[] = "Promo content: update abandoned: %s";
 constexpr const char kRootNotObject[] = "the manifest is not a JSON object";
 constexpr const char kFilesNotArray[] = "the manifest's \"files\" is not an array";
+constexpr const char kBadName[] = "the manifest names an archive outside the download folder";
 constexpr const char kTooManyArchives[] = "the manifest lists too many archives";
 constexpr const char kDownloadFailed[] = "an archive could not be downloaded";
 constexpr const char kChecksumMismatch[] = "an archive does not match its checksum";
@@ -88,8 +88,7 @@ uint64_t PruneToData(const std::string& folder) {
     if (ec) break;
     if (fs::is_directory(status)) continue;
     const std::string relative = fs::relative(it->path(), folder, ec).generic_string();
-    if (!ec && fs::is_regular_file(status) &&
-        TPromoContentUpdater::IsPromoDataFile(relative)) {
+    if (!ec && fs::is_regular_file(status) && TPromoContentUpdater::IsPromoDataFile(relative)) {
       kept += static_cast<uint64_t>(fs::file_size(it->path(), ec));
       continue;
     }
@@ -229,10 +228,8 @@ bool TPromoContentUpdater::CompareManifest() {
   downloadQueue.clear();
   for (const Json::Value& entry : files) {
     const str file = Member(entry, kFileMember);
-    if (!IsArchiveName(ToStd(file))) {
-      FW51::TPlatformData::DebugOut(FW51::Format(kPassedOver, file));
-      continue;
-    }
+    // A name outside the download folder is no mistake a server makes by chance.
+    if (!IsArchiveName(ToStd(file))) return Abandon(kBadName);
     const str digest = MD5OfFile(baseFolder + kDownloadFolder + file);
     if (digest != Member(entry, kChecksumMember)) {
       downloadQueue[Member(entry, kUrlMember)] = file;

@@ -51,7 +51,8 @@ class TPromoContentUpdater {
   TPromoContentUpdater(const TPromoContentUpdater&) = delete;
   TPromoContentUpdater& operator=(const TPromoContentUpdater&) = delete;
 
-  // Requests the manifest; false (idle) without a manifest URL.
+  // Requests the manifest; false (idle) without a manifest URL. A manifest that is not an
+  // object, lists too many archives or names one outside the download folder ends the update.
   bool Start();
   // One step; true while an update is under way or staged content waits.
   bool Update();

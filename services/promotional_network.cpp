@@ -54,10 +54,10 @@ TPromotionalNetwork* TPromotionalNetwork::GetInstance() { return gNetwork; }
 
 str TPromotionalNetwork::BuildManifestUrl() {
   using FW51::TPlatform;
-  const str handle = TPlatform::GetSetting(
-      kGameHandleSetting, TPlatform::GetSetting(kLegacyHandleSetting, str()));
-  const str version = TPlatform::GetSetting(
-      kGameVersionSetting, TPlatform::GetSetting(kLegacyVersionSetting, str()));
+  const str handle =
+      TPlatform::GetSetting(kGameHandleSetting, TPlatform::GetSetting(kLegacyHandleSetting, str()));
+  const str version = TPlatform::GetSetting(kGameVersionSetting,
+                                            TPlatform::GetSetting(kLegacyVersionSetting, str()));
   TCoreServices* services = TCoreServices::GetInstance();
   const str server =
       services && services->GetSettings() ? services->GetSettings()->GetPpnUrl() : str();
@@ -158,6 +158,5 @@ const char* TPromotionalNetwork::GetMoreGamesText() const {
 }
 
 bool TPromotionalNetwork::PromoContentExists(const str& folder) {
-  return FW51::FolderExists(folder) ||
-         FW51::FolderExists(str::Concat(kBaseFolder, folder));
+  return FW51::FolderExists(folder) || FW51::FolderExists(str::Concat(kBaseFolder, folder));
 }

@@ -40,10 +40,10 @@ class TPromotionalNetwork {
 
   // A window type or a Lua global the promotional screens add at creation, in table order.
   struct TRegistration {
-    const char* windowType;                  // with create, or null
-    FW51::TWindow::TCreateFunction create;   //
-    const char* luaName;                     // with luaFunction, or null
-    lua_CFunction luaFunction;               //
+    const char* windowType;                 // with create, or null
+    FW51::TWindow::TCreateFunction create;  //
+    const char* luaName;                    // with luaFunction, or null
+    lua_CFunction luaFunction;              //
   };
 
   // Makes the controller (see the constructor) and publishes it; nothing when it exists.

@@ -33,8 +33,7 @@ class TRESTResource {
 
   // Replaces any outstanding request (its reply is never delivered) and sends this one; the
   // body goes with POST and PUT. An unknown type sends nothing, and the next Update fails.
-  void Request(int type, const FW51::str& url, const FW51::str& headerText,
-               const FW51::str& body);
+  void Request(int type, const FW51::str& url, const FW51::str& headerText, const FW51::str& body);
   // Polls the transfer: a finished one goes to OnResponse, a failed one to OnFailure.
   void Update();
   // Drops the request; idle.

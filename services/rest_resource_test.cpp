@@ -39,7 +39,8 @@ class RESTResourceTest : public ServicesTest {
     ServicesTest::SetUp();
     server.Get("/status/(\\d+)", [](const httplib::Request& request, httplib::Response& response) {
       response.status = std::stoi(request.matches[1]);
-      if (response.status != 204) response.set_content("doc " + std::string(request.matches[1]), "text/plain");
+      if (response.status != 204)
+        response.set_content("doc " + std::string(request.matches[1]), "text/plain");
     });
     server.Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
       response.set_content(request.body, "text/plain");

@@ -115,8 +115,9 @@ class ServicesTest : public FW51::testing::FileSystemTest {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
   bool TracedPart(const std::string& part) const {
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(part) != std::string::npos;
+    });
   }
 
   std::vector<std::string> lines;
