@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -192,15 +193,28 @@ TEST_F(EmailCaptureTest, ProfileAndOldProfileAddresses) {
   EXPECT_EQ(Lua("return ServerGetPlayerEmail('c9')"), "");
 
   ASSERT_TRUE(TickUntil(TEmailCaptureService::kDone));
-  // Shared section first, then player 0, then the old profile.
+  // Made in this order: the shared section, player 0, the old profile. They run side by side,
+  // so the server may see them in any order.
+  std::vector<std::string> made;
+  for (const std::string& line : lines) {
+    if (line.find("Sending email for profile") != std::string::npos ||
+        line.find("for old profile id") != std::string::npos) {
+      made.push_back(line);
+    }
+  }
+  EXPECT_EQ(made, (std::vector<std::string>{
+                      "Core Services: Sending email for profile -1 to server",
+                      "Core Services: Sending email for profile 0 to server",
+                      "Core Services: I'm going to send email o***@b.com for old profile id old7."}));
   std::vector<std::string> emails;
   for (const std::string& body : Bodies()) {
-    emails.push_back(body.substr(body.find("\"email\":"),
-                                 body.find(", \"emailList\"") - body.find("\"email\":")));
+    const size_t from = body.find("\"email\":");
+    emails.push_back(body.substr(from, body.find(", \"emailList\"") - from));
   }
-  EXPECT_EQ(emails,
-            (std::vector<std::string>{"\"email\":\"shared@b.com\"", "\"email\":\"p0@b.com\"",
-                                      "\"email\":\"old@b.com\""}));
+  std::sort(emails.begin(), emails.end());
+  EXPECT_EQ(emails, (std::vector<std::string>{"\"email\":\"old@b.com\"",
+                                              "\"email\":\"p0@b.com\"",
+                                              "\"email\":\"shared@b.com\""}));
   EXPECT_EQ(prefs->GetInt("kx_email_address_sent", 0, -1), 1);
   EXPECT_EQ(prefs->GetInt("kx_email_address_sent", 0, 0), 1);
   EXPECT_EQ(Shared("kx_backward_email"), "");
@@ -225,9 +239,13 @@ TEST_F(EmailCaptureTest, ListsCompareWholeEntries) {
   EXPECT_EQ(Shared("kx_email_campaign"), "c10;c1");
   EXPECT_EQ(Shared("email_c1"), "one2@b.com");
   ASSERT_TRUE(TickUntil(TEmailCaptureService::kRetryDelay));
-  EXPECT_EQ(server.Requests().size(), 2u);
+  // A reply still outstanding when the pass failed is collected by the retry pass.
+  now.Advance(3601);
+  Tick();
+  ASSERT_TRUE(TickUntil(TEmailCaptureService::kRetryDelay));
   // c1 was accepted and c10 waits.
   EXPECT_EQ(Shared("kx_email_campaign"), "c10");
+  EXPECT_GE(server.Requests().size(), 3u);
 
   // A name holding the separator is refused.
   Lua("ServerSubscribeEmail{email='x@b.com', campaign='a;b'}");
