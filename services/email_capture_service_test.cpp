@@ -202,18 +202,18 @@ TEST_F(EmailCaptureTest, ProfileAndOldProfileAddresses) {
       made.push_back(line);
     }
   }
-  EXPECT_EQ(made, (std::vector<std::string>{
-                      "Core Services: Sending email for profile -1 to server",
-                      "Core Services: Sending email for profile 0 to server",
-                      "Core Services: I'm going to send email o***@b.com for old profile id old7."}));
+  EXPECT_EQ(made,
+            (std::vector<std::string>{
+                "Core Services: Sending email for profile -1 to server",
+                "Core Services: Sending email for profile 0 to server",
+                "Core Services: I'm going to send email o***@b.com for old profile id old7."}));
   std::vector<std::string> emails;
   for (const std::string& body : Bodies()) {
     const size_t from = body.find("\"email\":");
     emails.push_back(body.substr(from, body.find(", \"emailList\"") - from));
   }
   std::sort(emails.begin(), emails.end());
-  EXPECT_EQ(emails, (std::vector<std::string>{"\"email\":\"old@b.com\"",
-                                              "\"email\":\"p0@b.com\"",
+  EXPECT_EQ(emails, (std::vector<std::string>{"\"email\":\"old@b.com\"", "\"email\":\"p0@b.com\"",
                                               "\"email\":\"shared@b.com\""}));
   EXPECT_EQ(prefs->GetInt("kx_email_address_sent", 0, -1), 1);
   EXPECT_EQ(prefs->GetInt("kx_email_address_sent", 0, 0), 1);
