@@ -7,7 +7,7 @@ set(kx_pkg_modules
   zlib minizip tinyxml jsoncpp lua5.1 protobuf-lite
   libpng libjpeg libwebp libopenjp2 libarchive
   openal vorbisfile vorbis ogg
-  sdl2 glesv1_cm egl libcurl freetype2 fontconfig uuid)
+  sdl2 glesv1_cm egl libcurl libcrypto freetype2 fontconfig uuid)
 
 add_library(kx_deps INTERFACE)
 foreach(m IN LISTS kx_pkg_modules)

@@ -213,6 +213,7 @@ TUrlRequest THttpData::BuildRequest() const {
   request.url = ToStd(GetUrl());
   request.isPost = isPost;
   request.hasBody = GetBodyData(request.body);
+  request.maxReplyBytes = maxReplyBytes;
   // Lines end at CR or LF; runs of them and empty lines separate nothing.
   const std::string text = ToStd(headerText);
   size_t start = 0;
@@ -299,6 +300,10 @@ void TSimpleHttp::Request(const str& url, bool isPost, const str& destination) {
 
 void TSimpleHttp::AddField(const str& name, const str& value) {
   if (mRequest) mRequest->AddField(name, value);
+}
+
+void TSimpleHttp::SetMaxReplyLength(int64_t bytes) {
+  if (mRequest) mRequest->SetMaxReplyLength(bytes);
 }
 
 void TSimpleHttp::Send() {

@@ -127,6 +127,8 @@ class THttpData {
   void SetHeaderText(const str& text) { headerText = text; }
   // The bytes to POST instead of the form fields; copied.
   void SetRawBody(const uint8_t* bytes, int count);
+  // A reply of more bytes fails the transfer; 0 sets no cap.
+  void SetMaxReplyLength(int64_t bytes) { maxReplyBytes = bytes; }
 
  private:
   str url;
@@ -136,6 +138,7 @@ class THttpData {
   str headerText;
   bool hasRawBody = false;
   std::string rawBody;
+  int64_t maxReplyBytes = 0;
   std::unique_ptr<TConnectionDelegate> delegate;
   std::unique_ptr<TUrlConnection> connection;
   std::unique_ptr<TUrlDownload> download;
@@ -155,6 +158,9 @@ class TSimpleHttp {
   void Request(const str& url, bool isPost, const str& destination);
   // Adds a form field to the current request; nothing without one.
   void AddField(const str& name, const str& value);
+  // Caps the current request's reply (written or in memory): a larger one fails the transfer.
+  // 0 sets no cap; nothing without a request.
+  void SetMaxReplyLength(int64_t bytes);
   // Starts the current request from the beginning; nothing without one.
   void Send();
   // Sends the bytes as a POST with the header lines (null: no header field of its own).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 
 #include "core/file_test_fixture.h"
@@ -277,6 +278,39 @@ TEST_F(SimpleHttpTest, RedirectsAreFollowed) {
   client.Send();
   ASSERT_EQ(Finish(client), 1);
   EXPECT_EQ(Reply(client), "final");
+}
+
+// A capped reply fails once it passes its cap, announced or not; nothing of it is kept.
+TEST_F(SimpleHttpTest, RepliesPastTheirCapFail) {
+  constexpr int64_t kCap = 1000;
+  kxtest::THttpServer sized;
+  sized.Get("/announced/(\\d+)", [](const httplib::Request& request, httplib::Response& response) {
+    response.set_content(std::string(std::stoul(request.matches[1]), 'a'), "text/plain");
+  });
+  sized.Get("/endless", [](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+      const std::string chunk(300, 'e');
+      return sink.write(chunk.data(), chunk.size());
+    });
+  });
+  sized.Start();
+  const struct {
+    std::string path;
+    int status;
+  } cases[] = {{"/announced/1000", 1}, {"/announced/1001", 2}, {"/endless", 2}};
+  for (const auto& c : cases) {
+    for (const char* destination : {"", "cache:sized/reply.bin"}) {
+      TSimpleHttp client;
+      client.Request(sized.Url(c.path).c_str(), false, destination);
+      client.SetMaxReplyLength(kCap);
+      client.Send();
+      EXPECT_EQ(Finish(client), c.status) << c.path << " " << destination;
+      if (*destination == '\0') continue;
+      EXPECT_EQ(std::filesystem::exists(Cache("sized/reply.bin")), c.status == 1) << c.path;
+      EXPECT_FALSE(std::filesystem::exists(Cache("sized/reply.bin.part"))) << c.path;
+      std::filesystem::remove(Cache("sized/reply.bin"));
+    }
+  }
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ std::unique_ptr<TUrlConnection> TUrlConnection::Create(const TUrlRequest& reques
     if (!field.empty() && field.back() == ':') field.back() = ';';
     impl.headers = curl_slist_append(impl.headers, field.c_str());
   }
-  if (request.isPost && !hasContentType) {
+  if (request.SendsBody() && !hasContentType) {
     impl.headers = curl_slist_append(impl.headers, kNoContentType);
   }
   impl.headers = curl_slist_append(impl.headers, kNoExpect);
@@ -107,7 +107,7 @@ std::unique_ptr<TUrlConnection> TUrlConnection::Create(const TUrlRequest& reques
   set(CURLOPT_WRITEFUNCTION, &TUrlConnection::WriteCallback);
   set(CURLOPT_WRITEDATA, static_cast<void*>(connection.get()));
   set(CURLOPT_HTTPHEADER, impl.headers);
-  if (request.isPost) {
+  if (request.SendsBody()) {
     const std::string& body = request.hasBody ? request.body : std::string();
     set(CURLOPT_POST, 1L);
     set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
@@ -115,6 +115,21 @@ std::unique_ptr<TUrlConnection> TUrlConnection::Create(const TUrlRequest& reques
   } else {
     set(CURLOPT_HTTPGET, 1L);
   }
+  switch (request.method) {
+    case TUrlRequest::kHead:
+      set(CURLOPT_NOBODY, 1L);
+      break;
+    case TUrlRequest::kPut:
+      set(CURLOPT_CUSTOMREQUEST, "PUT");
+      break;
+    case TUrlRequest::kDelete:
+      set(CURLOPT_CUSTOMREQUEST, "DELETE");
+      break;
+    case TUrlRequest::kGetOrPost:
+      break;
+  }
+  connection->mAnyStatus = request.anyStatus;
+  connection->mMaxReplyBytes = request.maxReplyBytes > 0 ? request.maxReplyBytes : 0;
   if (!ok || curl_multi_add_handle(multi.multi, easy) != CURLM_OK) return nullptr;
   connection->mRunning = true;
   ++multi.running;
@@ -179,7 +194,7 @@ size_t TUrlConnection::HeaderCallback(char* bytes, size_t size, size_t count, vo
     connection->mInRedirect = true;  // curl follows it; its body is dropped
     return length;
   }
-  if (code > 299) {
+  if (code > 299 && !connection->mAnyStatus) {
     connection->Abort("HTTP status " + std::to_string(code));
     return 0;
   }
@@ -189,6 +204,11 @@ size_t TUrlConnection::HeaderCallback(char* bytes, size_t size, size_t count, vo
   curl_off_t expected = -1;
   if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) == CURLE_OK) {
     response.expectedLength = expected;
+  }
+  if (connection->mMaxReplyBytes > 0 && response.expectedLength > connection->mMaxReplyBytes) {
+    connection->Abort("the reply is larger than " + std::to_string(connection->mMaxReplyBytes) +
+                      " bytes");
+    return 0;
   }
   response.statusCode = static_cast<int>(code);
   connection->mAnnounced = true;
@@ -201,6 +221,13 @@ size_t TUrlConnection::WriteCallback(char* bytes, size_t size, size_t count, voi
   const size_t length = size * count;
   if (!connection->mAbortReason.empty()) return 0;
   if (!connection->mAnnounced || connection->mInRedirect) return length;
+  // Checked before the delegate stores anything, so a capped reply never grows past its cap.
+  const int64_t max = connection->mMaxReplyBytes;
+  if (max > 0 && static_cast<int64_t>(length) > max - connection->mReceivedBytes) {
+    connection->Abort("the reply is larger than " + std::to_string(max) + " bytes");
+    return 0;
+  }
+  connection->mReceivedBytes += static_cast<int64_t>(length);
   if (length == 0 || connection->mDelegate->OnData(*connection, bytes, length)) return length;
   connection->Abort("the reply could not be stored");
   return 0;

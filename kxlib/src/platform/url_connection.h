@@ -12,13 +12,31 @@ namespace FW51 {
 
 // What a transfer sends.
 struct TUrlRequest {
+  // Methods besides GET and POST, which isPost chooses between; any of these overrides isPost.
+  enum TMethod : uint8_t {
+    kGetOrPost = 0,
+    kHead = 1,    // the header only; no body is read
+    kPut = 2,     // sends the body as a POST does
+    kDelete = 3,  // sends no body
+  };
+
   std::string url;
   bool isPost = false;
-  // POST only: the body, sent when hasBody is set (an empty body otherwise).
+  TMethod method = kGetOrPost;
+  // POST and PUT: the body, sent when hasBody is set (an empty body otherwise).
   bool hasBody = false;
   std::string body;
-  // Header lines "Name:value", sent as given. A POST gets no content type unless one is here.
+  // Header lines "Name:value", sent as given. A POST or PUT gets no content type unless one is
+  // here.
   std::vector<std::string> headers;
+  // The final response is announced and the transfer finishes whatever its status; without it a
+  // status outside 2xx fails the transfer.
+  bool anyStatus = false;
+  // A reply announcing or delivering more body bytes than this fails; 0 sets no cap.
+  int64_t maxReplyBytes = 0;
+
+  // The request carries a body (POST or PUT).
+  bool SendsBody() const { return method == kPut || (method == kGetOrPost && isPost); }
 };
 
 // The final response of a transfer, after redirects.
@@ -31,7 +49,8 @@ struct TUrlResponse {
 class TUrlConnection;
 
 // Receives a transfer's events, in this order: OnResponse, OnData for every chunk, then
-// OnFail or OnFinish. A reply with a status outside 2xx is a failure without OnResponse.
+// OnFail or OnFinish. A reply with a status outside 2xx is a failure without OnResponse, unless
+// the request asked for any status.
 // The callbacks run inside TUrlConnection::Pump and must not delete the connection.
 class TUrlConnectionDelegate {
  public:
@@ -88,6 +107,9 @@ class TUrlConnection {
   bool mSawLocation = false;
   bool mInRedirect = false;
   bool mAnnounced = false;
+  bool mAnyStatus = false;
+  int64_t mMaxReplyBytes = 0;
+  int64_t mReceivedBytes = 0;
   std::string mAbortReason;
 };
 
