@@ -3,7 +3,7 @@
 // four times a second from one task on the platform's main task list. Main thread only.
 #include <vector>
 
-#include "windows/anim_task.h"
+#include "script/anim_task.h"
 
 namespace FW51 {
 class TPrefsBase;

@@ -5,7 +5,7 @@
 #include "core/format.h"
 #include "core/platform.h"
 #include "core/prefs.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "services/rest_resource.h"
 #include "windows/game_state.h"
 
@@ -32,7 +32,7 @@ TCoreServicesSettings::TNowHook* gNowHook = nullptr;
 void Create(std::map<str, std::unique_ptr<TCoreServicesEnvironment>>& set, const char* message,
             const str& name, const str& url, const str& key, const str& secret) {
   if (set.count(name) != 0) {
-    FW51::TPlatformData::DebugOut(FW51::Format(message, name));
+    FW51::TSystem::DebugOut(FW51::Format(message, name));
     return;
   }
   set[name] =
@@ -43,7 +43,7 @@ bool Activate(const std::map<str, std::unique_ptr<TCoreServicesEnvironment>>& se
               const char* message, const str& name, const TCoreServicesEnvironment*& active) {
   const auto it = set.find(name);
   if (it == set.end()) {
-    FW51::TPlatformData::DebugOut(FW51::Format(message, name));
+    FW51::TSystem::DebugOut(FW51::Format(message, name));
     return false;
   }
   active = it->second.get();
@@ -123,7 +123,7 @@ void TCoreServicesSettings::SendMetricsEvent(const str& eventName) {
     state->SetStateInt(kAddValue, 0);
     state->SetState(kEndStatus, eventName);
   }
-  FW51::TPlatformData::DebugOut(FW51::Format(kMetricsEvent, eventName));
+  FW51::TSystem::DebugOut(FW51::Format(kMetricsEvent, eventName));
 }
 
 TCoreServicesSettings::TNowHook::TNowHook(unsigned now) : mNow(now), mPrevious(gNowHook) {

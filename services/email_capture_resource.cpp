@@ -8,7 +8,7 @@
 
 #include "core/format.h"
 #include "core/platform.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "services/core_services.h"
 #include "services/core_services_settings.h"
 
@@ -81,14 +81,14 @@ void TEmailCaptureResource::Submit(const str& address, int profile, const str& c
   if (!campaign.IsEmpty()) this->campaign = campaign;
   if (!oldProfile.IsEmpty()) this->oldProfile = oldProfile;
   if (base.IsEmpty()) {
-    FW51::TPlatformData::DebugOut(kNoServer);
+    FW51::TSystem::DebugOut(kNoServer);
     return;
   }
   const str url = str::Concat(base, kSubscriptionPath);
-  FW51::TPlatformData::DebugOut(FW51::Format(kEmailUrl, url));
+  FW51::TSystem::DebugOut(FW51::Format(kEmailUrl, url));
   const str gameId = TCoreServicesSettings::GetApplicationIdentifier();
   const std::string body = BuildBody(address, gameId, campaign);
-  FW51::TPlatformData::DebugOut(
+  FW51::TSystem::DebugOut(
       FW51::Format(kRequestBody, ToStr(BuildBody(MaskAddress(address), gameId, campaign))));
   Request(kPost, url, kHeaderText, ToStr(body));
 }
@@ -143,14 +143,14 @@ str TEmailCaptureResource::MaskAddress(const str& address) {
 
 void TEmailCaptureResource::OnResponse(const str& body, int status) {
   if (status == 200 || status == 204) {
-    FW51::TPlatformData::DebugOut(kSentOk);
+    FW51::TSystem::DebugOut(kSentOk);
     TCoreServicesSettings::SendMetricsEvent(kSendOkEvent);
     return;
   }
   bool errorStatus = false;
   for (int code : kErrorStatuses) errorStatus = errorStatus || code == status;
   if (!errorStatus) {
-    FW51::TPlatformData::DebugOut(FW51::Format(kUnknownStatus, status));
+    FW51::TSystem::DebugOut(FW51::Format(kUnknownStatus, status));
     return;
   }
   Json::Value reply;
@@ -162,9 +162,9 @@ void TEmailCaptureResource::OnResponse(const str& body, int status) {
   const Json::Value& code = reply[kErrorCodeMember];
   const std::string text = message.isString() ? Printable(message.asString()) : std::string();
   const int number = code.isInt() ? code.asInt() : 0;
-  FW51::TPlatformData::DebugOut(FW51::Format(kServerError, ToStr(text), number));
+  FW51::TSystem::DebugOut(FW51::Format(kServerError, ToStr(text), number));
 }
 
 void TEmailCaptureResource::OnFailure(int status) {
-  FW51::TPlatformData::DebugOut(FW51::Format(kFailure, status));
+  FW51::TSystem::DebugOut(FW51::Format(kFailure, status));
 }

@@ -10,12 +10,12 @@
 
 #include "core/format.h"
 #include "core/prefs.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "services/core_services_settings.h"
 #include "services/email_capture_resource.h"
 #include "windows/game_state.h"
-#include "windows/lua_call_dispatcher.h"
-#include "windows/lua_table.h"
+#include "script/lua_call_dispatcher.h"
+#include "script/lua_table.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
 
@@ -211,7 +211,7 @@ void TEmailCaptureService::Update() {
         state = kGivenUp;
         break;
       }
-      FW51::TPlatformData::DebugOut(kSubmitFailed);
+      FW51::TSystem::DebugOut(kSubmitFailed);
       interval = kFailedPassInterval;
       nextTime = ScheduleNext();
       state = kRetryDelay;
@@ -228,7 +228,7 @@ void TEmailCaptureService::Update() {
 }
 
 void TEmailCaptureService::BuildPass() {
-  FW51::TPlatformData::DebugOut(kInitializing);
+  FW51::TSystem::DebugOut(kInitializing);
   passFailed = false;
   state = kWaitingForReplies;
   FW51::TPrefsBase* prefs = Prefs();
@@ -236,7 +236,7 @@ void TEmailCaptureService::BuildPass() {
   TCoreServices* services = TCoreServices::GetInstance();
   if (services->GetSettings()->GetSapiUrl().IsEmpty()) {
     // Nothing is sent; every address stays recorded for a pass with a server.
-    FW51::TPlatformData::DebugOut(kNoServer);
+    FW51::TSystem::DebugOut(kNoServer);
     return;
   }
   auto submit = [this](const str& address, int profile, const str& campaign,
@@ -250,29 +250,29 @@ void TEmailCaptureService::BuildPass() {
     const str campaign = ToStr(entry);
     const str address = prefs->GetString(NamedAddressKey(campaign), str(), -1);
     if (address.IsEmpty()) continue;
-    FW51::TPlatformData::DebugOut(
+    FW51::TSystem::DebugOut(
         FW51::Format(kSendCampaign, TEmailCaptureResource::MaskAddress(address), campaign));
     submit(address, -1, campaign, str());
   }
   const int users = prefs->GetUserCount();
   for (int section = -1; section < users; ++section) {
     if (prefs->GetInt(kAddressSentKey, 0, section) == 1) {
-      FW51::TPlatformData::DebugOut(FW51::Format(kAlreadySent, section, section));
+      FW51::TSystem::DebugOut(FW51::Format(kAlreadySent, section, section));
       continue;
     }
     const str address = prefs->GetString(kAddressKey, str(), section);
     if (address.IsEmpty()) {
-      FW51::TPlatformData::DebugOut(FW51::Format(kNoEmail, section, section));
+      FW51::TSystem::DebugOut(FW51::Format(kNoEmail, section, section));
       continue;
     }
-    FW51::TPlatformData::DebugOut(FW51::Format(kSendProfile, section));
+    FW51::TSystem::DebugOut(FW51::Format(kSendProfile, section));
     submit(address, section, str(), str());
   }
   for (const std::string& entry : SplitList(prefs->GetString(kOldProfileListKey, str(), -1))) {
     const str oldProfile = ToStr(entry);
     const str address = prefs->GetString(NamedAddressKey(oldProfile), str(), -1);
     if (address.IsEmpty()) continue;
-    FW51::TPlatformData::DebugOut(
+    FW51::TSystem::DebugOut(
         FW51::Format(kSendOldProfile, TEmailCaptureResource::MaskAddress(address), oldProfile));
     submit(address, -1, str(), oldProfile);
   }
@@ -300,18 +300,18 @@ void TEmailCaptureService::Accept(const TEmailCaptureResource& submission) {
   if (prefs) {
     if (!submission.GetCampaign().IsEmpty()) {
       RemoveFromList(*prefs, kCampaignListKey, submission.GetCampaign());
-      FW51::TPlatformData::DebugOut(FW51::Format(kCampaignDone, submission.GetCampaign()));
+      FW51::TSystem::DebugOut(FW51::Format(kCampaignDone, submission.GetCampaign()));
     } else if (!submission.GetOldProfile().IsEmpty()) {
       RemoveFromList(*prefs, kOldProfileListKey, submission.GetOldProfile());
-      FW51::TPlatformData::DebugOut(FW51::Format(kOldProfileDone, submission.GetOldProfile()));
+      FW51::TSystem::DebugOut(FW51::Format(kOldProfileDone, submission.GetOldProfile()));
     } else {
       prefs->SetInt(kAddressSentKey, 1, submission.GetProfile(), true);
-      FW51::TPlatformData::DebugOut(FW51::Format(kProfileDone, submission.GetProfile()));
+      FW51::TSystem::DebugOut(FW51::Format(kProfileDone, submission.GetProfile()));
     }
   }
   if (FW51::TGameState* gameState = FW51::TGameState::GetInstance()) {
     gameState->SetState(kBeginStatus, kCollectEmail);
-    gameState->SetState(kAddValue, FW51::TPlatformData::FormatLocalTime(kTimeStampFormat));
+    gameState->SetState(kAddValue, FW51::TSystem::FormatLocalTime(kTimeStampFormat));
     gameState->SetState(kAddValue, str());
     gameState->SetState(kAddValue, submission.GetCampaign());
     gameState->SetState(kEndStatus, kCollectEmail);
@@ -322,7 +322,7 @@ void TEmailCaptureService::ServerSubscribeEmail(FW51::TLuaTable* table) {
   if (!table) return;
   FW51::TPrefsBase* prefs = Prefs();
   if (!prefs) {
-    FW51::TPlatformData::DebugOut(kNoRegistry);
+    FW51::TSystem::DebugOut(kNoRegistry);
     return;
   }
   const str address = table->GetString(kEmailField, str());
@@ -334,7 +334,7 @@ void TEmailCaptureService::ServerSubscribeEmail(FW51::TLuaTable* table) {
   // A name holding the separator would split into other entries of the lists.
   for (const str* name : {&campaign, &profile}) {
     if (name->FindChar(kListSeparator) >= 0) {
-      FW51::TPlatformData::DebugOut(FW51::Format(kBadName, *name));
+      FW51::TSystem::DebugOut(FW51::Format(kBadName, *name));
       return;
     }
   }

@@ -2,7 +2,7 @@
 #include <lua.hpp>
 
 #include "services/email_capture_service.h"
-#include "windows/lua_call_dispatcher.h"
+#include "script/lua_call_dispatcher.h"
 
 namespace {
 

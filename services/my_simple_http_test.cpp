@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "testing/http_server.h"
-#include "windows/clock.h"
+#include "script/clock.h"
 
 namespace FW51 {
 namespace {

@@ -13,7 +13,7 @@
 #include "core/atomic_file.h"
 #include "core/file.h"
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "services/md5_context.h"
 
 namespace {
@@ -275,7 +275,7 @@ bool TPromoContentUpdater::Stage() {
 }
 
 bool TPromoContentUpdater::Abandon(const char* reason) {
-  FW51::TPlatformData::DebugOut(FW51::Format(kAbandoned, reason));
+  FW51::TSystem::DebugOut(FW51::Format(kAbandoned, reason));
   RemoveFolder(baseFolder + kStagingFolder);
   downloadQueue.clear();
   state = kIdle;
@@ -288,7 +288,7 @@ bool TPromoContentUpdater::ApplyStagedContent() {
   const std::string assets = NativeFolder(kAssetsFolder);
   const std::string obsolete = NativeFolder(kObsoleteFolder);
   const auto fail = [this](const char* what) {
-    FW51::TPlatformData::DebugOut(FW51::Format(kApplyFailed, what));
+    FW51::TSystem::DebugOut(FW51::Format(kApplyFailed, what));
     state = kIdle;
     return false;
   };
@@ -311,7 +311,7 @@ bool TPromoContentUpdater::ApplyStagedContent() {
     return fail(std::strerror(errno));
   }
   if (!FW51::WriteFileAtomically(baseFolder + kManifestName, manifestText)) {
-    FW51::TPlatformData::DebugOut(kManifestNotWritten);
+    FW51::TSystem::DebugOut(kManifestNotWritten);
   }
   RegisterAssets();
   state = kApplied;

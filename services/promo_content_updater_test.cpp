@@ -12,7 +12,7 @@
 
 #include "core/file.h"
 #include "core/file_test_fixture.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "platform/url_connection.h"
 #include "services/md5_context.h"
 #include "testing/http_server.h"
@@ -166,7 +166,7 @@ class PromoContentUpdaterTest : public FileSystemTest {
   }
 
   std::vector<std::string> lines;
-  FW51::TPlatformData::TDebugOutHook hook{
+  FW51::TSystem::TDebugOutHook hook{
       [this](std::string_view line) { lines.emplace_back(line); }};
   kxtest::THttpServer server;
   std::mutex mutex;

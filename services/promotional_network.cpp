@@ -3,16 +3,15 @@
 #include "core/file.h"
 #include "core/format.h"
 #include "core/platform.h"
-#include "platform/platform_data.h"
 #include "services/core_services.h"
 #include "services/core_services_settings.h"
 #include "services/promo_content_updater.h"
 #include "windows/event.h"
-#include "windows/lua_table.h"
+#include "script/lua_table.h"
 #include "windows/swipe_window.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
-#include "windows/window_style.h"
+#include "script/window_style.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "services/promotional_network.h"
+#include "platform/engine_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -242,7 +243,7 @@ TEST_F(PromotionalNetworkTest, TheBundleSettingsStartNoTransfer) {
   std::string settings;
   ASSERT_TRUE(kxtest::ReadFile(kxtest::SourcePath("bundle/settings.xml"), settings));
   ASSERT_TRUE(kxtest::WriteFile(Asset("settings.xml"), settings));
-  FW51::TPlatform::StartUp();
+  FW51::TEnginePlatform::StartUp();
   ASSERT_EQ(FW51::TPlatform::GetSetting("windowtitle", ""), str("Nelo's Table"));
   ASSERT_NE(TCoreServicesSettings::GetApplicationIdentifier(), str());
 

@@ -1,7 +1,7 @@
 #include "services/rest_resource.h"
 
 #include "core/format.h"
-#include "platform/platform_data.h"
+#include "core/system.h"
 #include "services/core_services.h"
 #include "services/core_services_settings.h"
 #include "services/my_simple_http.h"
@@ -42,7 +42,7 @@ void TRESTResource::Request(int type, const FW51::str& url, const FW51::str& hea
       http->Put(url, headerText, bytes, body.ByteLength());
       break;
     default:
-      FW51::TPlatformData::DebugOut(FW51::Format(kInvalidType, type));
+      FW51::TSystem::DebugOut(FW51::Format(kInvalidType, type));
       break;
   }
   state = kOutstanding;

@@ -11,20 +11,22 @@
 #include <vector>
 
 #include "core/file_test_fixture.h"
+#include "platform/engine_platform.h"
 #include "core/platform.h"
 #include "core/prefs.h"
-#include "platform/game_state_handler.h"
+#include "windows/game_state_handler.h"
+#include "core/system.h"
 #include "platform/platform_data.h"
 #include "services/core_services.h"
 #include "services/core_services_settings.h"
 #include "services/email_capture_service.h"
 #include "services/promotional_network.h"
 #include "services/rest_resource.h"
-#include "windows/clock.h"
+#include "script/clock.h"
 #include "windows/game_state.h"
-#include "windows/lua_table.h"
+#include "script/lua_table.h"
 #include "windows/screen.h"
-#include "windows/task.h"
+#include "script/task.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
 
@@ -51,7 +53,7 @@ class ServicesTest : public FW51::testing::FileSystemTest {
   void SetUp() override {
     FW51::testing::FileSystemTest::SetUp();
     platform =
-        std::make_unique<FW51::TPlatform>(new FW51::TPlatformData(nullptr, nullptr, nullptr));
+        std::make_unique<FW51::TEnginePlatform>(new FW51::TPlatformData(nullptr, nullptr, nullptr));
     windows = std::make_unique<FW51::TWindowManager>();
     auto* screen = new FW51::TScreen();
     windows->SetRootWindow(screen);
@@ -121,7 +123,7 @@ class ServicesTest : public FW51::testing::FileSystemTest {
   }
 
   std::vector<std::string> lines;
-  FW51::TPlatformData::TDebugOutHook hook{
+  FW51::TSystem::TDebugOutHook hook{
       [this](std::string_view line) { lines.emplace_back(line); }};
   FW51::TClock::TPlatformTimeHook clock{100000};
   TCoreServicesSettings::TNowHook now{kStartSeconds};
