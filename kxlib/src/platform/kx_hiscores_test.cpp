@@ -175,27 +175,29 @@ TEST_F(KxHiscoresTest, AFullTableIgnoresAScoreAtItsEndAndDropsItsLastRowForABett
 TEST_F(KxHiscoresTest, OneRowPerPlayerKeepsTheBestAndItsGuid) {
   TKxHiscores scores(true);
   scores.SetString(TKxHiscores::kStringPlayerName, "Ann");
-  scores.SubmitScore(700, 1, "x");
+  scores.SubmitScore(550, 1, "x");
   scores.SetString(TKxHiscores::kStringPlayerName, "Cy");
-  scores.SubmitScore(550, 1, "first");
-  scores.SubmitScore(500, 1, "worse");
-  EXPECT_EQ(Scores(scores.GetTables().at("")), (std::vector<int>{700, 550}));
+  scores.SubmitScore(500, 1, "first");
+  EXPECT_EQ(Scores(scores.GetTables().at("")), (std::vector<int>{550, 500}));
 
-  scores.SubmitScore(400, 1, "worse");
-  TRows rows = scores.GetTables().at("");
-  EXPECT_EQ(Scores(rows), (std::vector<int>{700, 550}));
-  EXPECT_EQ(rows[1].gameData, "first");
-  const std::string guid = rows[1].guid;
+  for (int worse : {400, 500}) {
+    scores.SubmitScore(worse, 1, "worse");
+    const TRows& rows = scores.GetTables().at("");
+    EXPECT_EQ(Scores(rows), (std::vector<int>{550, 500}));
+    EXPECT_EQ(rows[1].gameData, "first");
+  }
+  const std::string guid = scores.GetTables().at("")[1].guid;
 
-  scores.SubmitScore(800, 1, "best");
-  rows = scores.GetTables().at("");
-  EXPECT_EQ(Scores(rows), (std::vector<int>{800, 700}));
+  scores.SubmitScore(600, 1, "best");
+  const TRows& rows = scores.GetTables().at("");
+  EXPECT_EQ(Scores(rows), (std::vector<int>{600, 550}));
   EXPECT_EQ(Ranks(rows), (std::vector<int>{1, 2}));
   EXPECT_EQ(rows[0].guid, guid);
   EXPECT_EQ(rows[0].gameData, "best");
+  EXPECT_EQ(rows[1].name, "Ann");
   // Without the flag a player may have several rows.
   scores.SubmitScore(100, 0, "");
-  EXPECT_EQ(Scores(scores.GetTables().at("")), (std::vector<int>{800, 700, 100}));
+  EXPECT_EQ(Scores(scores.GetTables().at("")), (std::vector<int>{600, 550, 100}));
 }
 
 TEST_F(KxHiscoresTest, LoadingTakesRowsAsTheyStandAndKeepsPlayersAndMedals) {
