@@ -60,9 +60,8 @@ void TEventManager::Post(const FW51::TEvent& event) {
   const std::shared_ptr<bool> living = alive;
   for (const TEntry& entry : entries) {
     const std::vector<TEntry>& current = handlers[event.type];
-    const bool subscribed = std::any_of(current.begin(), current.end(), [&](const TEntry& e) {
-      return e.serial == entry.serial;
-    });
+    const bool subscribed = std::any_of(current.begin(), current.end(),
+                                        [&](const TEntry& e) { return e.serial == entry.serial; });
     if (subscribed) entry.handler->OnEvent(event);
     if (!*living) return;
   }

@@ -55,13 +55,32 @@ class LuaHelpersTest : public SessionTest {
 };
 
 TEST_F(LuaHelpersTest, RegistersItsTwentySixGlobals) {
-  const std::vector<const char*> names = {
-      "OpenUrl", "GetChecked", "SetChecked", "CreateChild", "EnableWindow", "KludgeSetFocus",
-      "GetWindowX", "GetWindowY", "CloseNamedWindow", "IsSettingEnabled", "GetSetting",
-      "EnableEmailKeys", "RuntimeDebugCheck", "IsCurrentTimeInRange", "ScaleX", "ScaleY",
-      "ScaleCoordinate", "StartMetric", "EndMetric", "SetMetricInt", "SetMetricStr",
-      "GetCurrentTimeStamp", "GetCurrentEpochTime", "GenerateUuid", "GetMajorSystemVersion",
-      "GetMinorSystemVersion"};
+  const std::vector<const char*> names = {"OpenUrl",
+                                          "GetChecked",
+                                          "SetChecked",
+                                          "CreateChild",
+                                          "EnableWindow",
+                                          "KludgeSetFocus",
+                                          "GetWindowX",
+                                          "GetWindowY",
+                                          "CloseNamedWindow",
+                                          "IsSettingEnabled",
+                                          "GetSetting",
+                                          "EnableEmailKeys",
+                                          "RuntimeDebugCheck",
+                                          "IsCurrentTimeInRange",
+                                          "ScaleX",
+                                          "ScaleY",
+                                          "ScaleCoordinate",
+                                          "StartMetric",
+                                          "EndMetric",
+                                          "SetMetricInt",
+                                          "SetMetricStr",
+                                          "GetCurrentTimeStamp",
+                                          "GetCurrentEpochTime",
+                                          "GenerateUuid",
+                                          "GetMajorSystemVersion",
+                                          "GetMinorSystemVersion"};
   ASSERT_EQ(names.size(), 26u);
   for (const char* name : names) {
     EXPECT_EQ(Eval(std::string("return type(") + name + ")"), "function") << name;
@@ -78,16 +97,16 @@ TEST_F(LuaHelpersTest, ScaleCoordinateFollowsTheScreenAndTheSettings) {
     int out;
   };
   const Case cases[] = {
-      {2.0f, "", 100, 50},    {2.0f, "", 101, 50},    {2.0f, "", -101, -50},
-      {2.0f, "", 0, 0},       {1.0f, "", 101, 51},    {1.0f, "", -101, -51},
-      {1.0f, "", 0, 0},       {1.0f, "", 100, 50},    {2.0f, "d", 101, 101},
-      {2.0f, "kd", 100, 200}, {2.0f, "k", 100, 100},  {1.0f, "k", -7, -7},
-      {2.0f, "s", 101, 101},  {1.0f, "skd", -3, -3},
+      {2.0f, "", 100, 50},   {2.0f, "", 101, 50},    {2.0f, "", -101, -50}, {2.0f, "", 0, 0},
+      {1.0f, "", 101, 51},   {1.0f, "", -101, -51},  {1.0f, "", 0, 0},      {1.0f, "", 100, 50},
+      {2.0f, "d", 101, 101}, {2.0f, "kd", 100, 200}, {2.0f, "k", 100, 100}, {1.0f, "k", -7, -7},
+      {2.0f, "s", 101, 101}, {1.0f, "skd", -3, -3},
   };
   for (const Case& c : cases) {
     const std::string settings = c.settings;
     SCOPED_TRACE(std::to_string(c.screen) + " '" + settings + "' " + std::to_string(c.in));
-    TPlatform::SetSetting("kludgedoublescaling", settings.find('k') != std::string::npos ? "1" : "0");
+    TPlatform::SetSetting("kludgedoublescaling",
+                          settings.find('k') != std::string::npos ? "1" : "0");
     TPlatform::SetSetting("dualresolution", settings.find('d') != std::string::npos ? "1" : "0");
     TPlatform::SetSetting("scaling_disabled", settings.find('s') != std::string::npos ? "1" : "0");
     gScreen = TIPhoneDisplay::TScreenInfo{320, 480, c.screen};
@@ -115,7 +134,7 @@ TEST_F(LuaHelpersTest, ScaleCoordinateFollowsTheScreenAndTheSettings) {
 
 TEST_F(LuaHelpersTest, AnglesWrapByOneTurnAtMost) {
   const std::vector<std::pair<float, float>> cases = {
-      {-1.0f, 5.2831855f}, {7.0f, 0.7168145f}, {13.0f, 6.7168145f},
+      {-1.0f, 5.2831855f}, {7.0f, 0.7168145f},       {13.0f, 6.7168145f},
       {0.0f, 0.0f},        {6.2831855f, 6.2831855f}, {-7.0f, -0.7168145f}};
   for (auto [in, out] : cases) {
     float angle = in;
@@ -211,7 +230,7 @@ TEST_F(LuaHelpersTest, SystemVersionPartsAndSettings) {
 TEST_F(LuaHelpersTest, MetricsWriteAStatusBlock) {
   Eval("StartMetric('Block') SetMetricInt(5.9) SetMetricStr('text') EndMetric('Block')");
   EXPECT_EQ(*states, (std::vector<std::string>{"begin-status=Block", "add-value=5",
-                                                "add-value=text", "end-status=Block"}));
+                                               "add-value=text", "end-status=Block"}));
 }
 
 TEST_F(LuaHelpersTest, OnlyWebAndMailUrlsAreOpened) {
@@ -219,9 +238,9 @@ TEST_F(LuaHelpersTest, OnlyWebAndMailUrlsAreOpened) {
   Call("OpenUrl", {std::string("https://example.com/menu")});
   OpenUrl("mailto:nelo@example.com");
   EXPECT_EQ(lines, (std::vector<std::string>{"OpenURL: https://example.com/menu",
-                                              "OpenURL: mailto:nelo@example.com"}));
-  for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "--help",
-                              "https://example.com/a b"}) {
+                                             "OpenURL: mailto:nelo@example.com"}));
+  for (const char* refused :
+       {"file:///etc/passwd", "javascript:alert(1)", "--help", "https://example.com/a b"}) {
     lines.clear();
     OpenUrl(refused);
     ASSERT_EQ(lines.size(), 1u) << refused;
@@ -317,8 +336,8 @@ TEST_F(NamedWindowsTest, EnablingShowsAndHidingLeavesNoHover) {
 }
 
 TEST_F(NamedWindowsTest, TextWindowsTakePlainAndOutlinedTexts) {
-  Write("strings.xml", FW51::testing::StringFile("formattext.outline_rgb_cpp",
-                                                 "[%%1%%,%%2%%,%%3%%,%%4%%]%%5%%"));
+  Write("strings.xml",
+        FW51::testing::StringFile("formattext.outline_rgb_cpp", "[%%1%%,%%2%%,%%3%%,%%4%%]%%5%%"));
   platform->GetStringTable()->Load("strings.xml");
   auto* title = window_cast<FW51::TText>(panel->FindChild("title", 1));
   ASSERT_NE(title, nullptr);

@@ -25,8 +25,8 @@ void Toggle(const char* key, int soundType, const char* label) {
   TProfilesModule* profiles = TProfilesModule::GetInstance();
   if (!profiles) return;
   FW51::TPrefsBase* prefs = profiles->GetPrefs();
-  const int user = prefs->GetInt(TProfilesModule::kCurrentUserKey, -1,
-                                 TProfilesModule::kSharedSection);
+  const int user =
+      prefs->GetInt(TProfilesModule::kCurrentUserKey, -1, TProfilesModule::kSharedSection);
   const bool muted = prefs->GetInt(key, 0, user) != 1;
   prefs->SetInt(key, muted ? 1 : 0, user, true);
   if (FW51::TSoundManager* sound = FW51::TSoundManager::GetInstance()) {

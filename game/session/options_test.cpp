@@ -131,8 +131,8 @@ TEST_F(OptionsTest, OpeningTheOptionsRestoresTheMasterVolumeAndClearsSoundOff) {
   EXPECT_EQ(sound->GetVolume(-1), 1.0f);
   EXPECT_EQ(Saved("soundoff", 1), "0");
   EXPECT_EQ(Saved("soundoff", 0), "<none>");
-  EXPECT_TRUE(FW51::window_cast<FW51::TButton>(options->FindChild("effectsmute", -1))
-                  ->GetToggleState());
+  EXPECT_TRUE(
+      FW51::window_cast<FW51::TButton>(options->FindChild("effectsmute", -1))->GetToggleState());
 }
 
 TEST_F(OptionsTest, NewUsersTakeTheCurrentUsersOptions) {

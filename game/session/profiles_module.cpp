@@ -46,9 +46,7 @@ TProfilesModule::~TProfilesModule() {
   if (ownsPrefs) delete prefs;
 }
 
-int TProfilesModule::GetCurrentUser() {
-  return prefs->GetInt(kCurrentUserKey, -1, kSharedSection);
-}
+int TProfilesModule::GetCurrentUser() { return prefs->GetInt(kCurrentUserKey, -1, kSharedSection); }
 
 str TProfilesModule::GetCurrentUserName() {
   return GetUserName(prefs->GetInt(kCurrentUserKey, 0, kSharedSection));

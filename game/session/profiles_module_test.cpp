@@ -113,9 +113,9 @@ TEST_F(ProfilesModuleTest, CreatingAUserWritesInOrderAndCopiesTheMuteSettings) {
   prefs.SetInt("effectsmute", 2, 0, false);
   prefs.writes.clear();
   Profiles().CreateNewUser("Cy");
-  EXPECT_EQ(prefs.writes, (std::vector<std::string>{"name=Cy@1", "mapShownAlready=0@1!",
-                                                     "profileid=@1!", "effectsmute=2@1!",
-                                                     "musicmute=1@1!", "curuser=1@-1!"}));
+  EXPECT_EQ(prefs.writes,
+            (std::vector<std::string>{"name=Cy@1", "mapShownAlready=0@1!", "profileid=@1!",
+                                      "effectsmute=2@1!", "musicmute=1@1!", "curuser=1@-1!"}));
 }
 
 TEST_F(ProfilesModuleTest, SelectingNeedsForceForTheCurrentUserAndAnExistingIndex) {

@@ -101,7 +101,9 @@ int IntAttribute(const TiXmlElement& element, const char* name) {
   return value;
 }
 
-bool SubmitAttribute(const TiXmlElement& element) { return IntAttribute(element, kSubmitAttribute) > 0; }
+bool SubmitAttribute(const TiXmlElement& element) {
+  return IntAttribute(element, kSubmitAttribute) > 0;
+}
 
 void SetIfNotEmpty(TiXmlElement& element, const char* name, const std::string& value) {
   if (!value.empty()) element.SetAttribute(name, value.c_str());
@@ -156,8 +158,7 @@ void TKxHiscores::Load() {
   if (bytes.size() <= kChecksumBlock) return ignore(nullptr);
 
   const std::string_view body(bytes.data(), bytes.size() - kChecksumBlock);
-  const std::string stored =
-      Run(data->cipher, std::string_view(bytes).substr(body.size()), false);
+  const std::string stored = Run(data->cipher, std::string_view(bytes).substr(body.size()), false);
   const TChecksum sum = Checksum(body);
   if (stored.size() < sum.size() || std::memcmp(stored.data(), sum.data(), sum.size()) != 0) {
     return ignore(kChecksumMessage);
@@ -246,8 +247,8 @@ void TKxHiscores::Save() {
   // The text goes with its terminating NUL.
   std::string file = Run(data->cipher, std::string_view(text.c_str(), text.size() + 1), true);
   const TChecksum sum = Checksum(file);
-  file += Run(data->cipher,
-              std::string_view(reinterpret_cast<const char*>(sum.data()), sum.size()), true);
+  file += Run(data->cipher, std::string_view(reinterpret_cast<const char*>(sum.data()), sum.size()),
+              true);
 
   if (data->damaged) {
     if (!WriteFileAtomically(str(kBackupPath), data->damagedBytes)) {
@@ -298,7 +299,7 @@ void TKxHiscores::SubmitScore(int score, int onePerPlayer, const str& gameData) 
   next.resize(count);
   for (size_t i = 0; i < next.size(); ++i) {
     next[i].rank = i > 0 && next[i].score == next[i - 1].score ? next[i - 1].rank
-                                                                : static_cast<int32_t>(i + 1);
+                                                               : static_cast<int32_t>(i + 1);
   }
   rows = std::move(next);
   Save();

@@ -85,8 +85,7 @@ class KxHiscoresTest : public ::testing::Test {
     TEncrypt cipher(kKey);
     const int size = static_cast<int>((text.size() + 1) / 8 * 8 + 8);
     std::string body(static_cast<size_t>(size), '\0');
-    EXPECT_EQ(cipher.Encrypt(text.c_str(), static_cast<int>(text.size() + 1), body.data(), size,
-                             0),
+    EXPECT_EQ(cipher.Encrypt(text.c_str(), static_cast<int>(text.size() + 1), body.data(), size, 0),
               0);
     std::array<char, 4> sum{};
     for (size_t i = 0; i < body.size(); ++i) sum[i % 4] ^= body[i];
@@ -261,8 +260,7 @@ TEST_F(KxHiscoresTest, LoadingTakesRowsAsTheyStandAndKeepsPlayersAndMedals) {
   const std::string text = Open(Read(FilePath()));
   EXPECT_EQ(text.rfind("<?xml version=\"1.0\" ?>\n<user player=\"p0\"", 0), 0u) << text;
   // Attributes of a row that are empty are left out.
-  EXPECT_NE(text.find("<row rank=\"4\" score=\"20\" submit=\"0\" />"), std::string::npos)
-      << text;
+  EXPECT_NE(text.find("<row rank=\"4\" score=\"20\" submit=\"0\" />"), std::string::npos) << text;
   EXPECT_TRUE(lines.empty());
 }
 

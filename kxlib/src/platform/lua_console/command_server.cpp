@@ -48,8 +48,12 @@ class TCallReader {
   }
 
  private:
-  static bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-  static bool IsNameChar(char c) { return IsNameStart(c) || std::isdigit(static_cast<unsigned char>(c)); }
+  static bool IsNameStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+  }
+  static bool IsNameChar(char c) {
+    return IsNameStart(c) || std::isdigit(static_cast<unsigned char>(c));
+  }
   static bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
   char Peek(size_t ahead = 0) const { return at + ahead < text.size() ? text[at + ahead] : '\0'; }
@@ -211,8 +215,8 @@ void TCommandServer::ProcessCommand(const str& command) {
   }
 
   const std::string text(command.c_str(), static_cast<size_t>(command.ByteLength()));
-  const std::optional<TLuaCall> call = text.empty() || text[0] == '#' ? std::nullopt
-                                                                      : ParseLuaCall(text);
+  const std::optional<TLuaCall> call =
+      text.empty() || text[0] == '#' ? std::nullopt : ParseLuaCall(text);
   if (!call) {
     reply(Format(kNotACall, command));
     return finish();

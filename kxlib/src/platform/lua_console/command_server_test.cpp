@@ -9,7 +9,8 @@ namespace FW51 {
 namespace {
 
 TEST(ParseLuaCall, ReadsOneCallWithLiteralArguments) {
-  const std::optional<TLuaCall> call = ParseLuaCall(" _Set_2 ( -1.5e2 ,'a\\tb\\\\', \"\\104i\", nil ) ");
+  const std::optional<TLuaCall> call =
+      ParseLuaCall(" _Set_2 ( -1.5e2 ,'a\\tb\\\\', \"\\104i\", nil ) ");
   ASSERT_TRUE(call);
   EXPECT_EQ(call->function, "_Set_2");
   const std::vector<TLuaLiteral> expected = {-150.0, std::string("a\tb\\"), std::string("hi"),
@@ -21,10 +22,10 @@ TEST(ParseLuaCall, ReadsOneCallWithLiteralArguments) {
 
 TEST(ParseLuaCall, RefusesAnythingButOneCallOfLiterals) {
   for (const char* text :
-       {"", "f", "f(", "f)", "(f)", "f()()", "f() g()", "f();;", "f(1,)", "f(,1)", "f(1 2)",
-        "f(x)", "f(-x)", "f(--1)", "f(1..2)", "f(inf)", "f(nan)", "f(1e)", "f({})", "f(f())",
-        "f('open)", "f('a\nb')", "f('\\300')", "f([[x]])", "a.b()", "a:b()", "f\"x\"",
-        "1f()", "f(true1)", "f(trUe)"}) {
+       {"",       "f",     "f(",     "f)",     "(f)",      "f()()",     "f() g()",    "f();;",
+        "f(1,)",  "f(,1)", "f(1 2)", "f(x)",   "f(-x)",    "f(--1)",    "f(1..2)",    "f(inf)",
+        "f(nan)", "f(1e)", "f({})",  "f(f())", "f('open)", "f('a\nb')", "f('\\300')", "f([[x]])",
+        "a.b()",  "a:b()", "f\"x\"", "1f()",   "f(true1)", "f(trUe)"}) {
     EXPECT_FALSE(ParseLuaCall(text)) << text;
   }
 }

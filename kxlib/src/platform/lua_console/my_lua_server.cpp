@@ -232,16 +232,16 @@ void MyLuaServer::TImpl::Write(const TClientPtr& client, std::string bytes) {
 
 void MyLuaServer::TImpl::DoWrite(const TClientPtr& client) {
   client->writing = true;
-  boost::asio::async_write(
-      client->socket, boost::asio::buffer(client->output.front()),
-      [this, client](const TErrorCode& error, size_t) {
-        client->writing = false;
-        if (error == boost::asio::error::operation_aborted || !client->open) return;
-        if (error) return Close(client, true);
-        client->output.pop_front();
-        if (!client->output.empty()) return DoWrite(client);
-        if (client->closing) Close(client, true);
-      });
+  boost::asio::async_write(client->socket, boost::asio::buffer(client->output.front()),
+                           [this, client](const TErrorCode& error, size_t) {
+                             client->writing = false;
+                             if (error == boost::asio::error::operation_aborted || !client->open)
+                               return;
+                             if (error) return Close(client, true);
+                             client->output.pop_front();
+                             if (!client->output.empty()) return DoWrite(client);
+                             if (client->closing) Close(client, true);
+                           });
 }
 
 void MyLuaServer::TImpl::Close(const TClientPtr& client, bool log) {

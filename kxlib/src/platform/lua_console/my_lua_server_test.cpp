@@ -17,8 +17,8 @@
 #include "core/platform.h"
 #include "platform/lua_console/command_server.h"
 #include "platform/platform_data.h"
-#include "windows/screen.h"
 #include "windows/lua_call_dispatcher.h"
+#include "windows/screen.h"
 #include "windows/task.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
@@ -177,7 +177,8 @@ TEST_F(LuaConsoleTest, CommandsGetTheirRepliesAndEndMarkers) {
       {"(foo)", "Command (foo) is not a valid Lua function call#EOM##EOF#"},
       {"#quiet()", "Command #quiet() is not a valid Lua function call#EOM##EOF#"},
       {"quiet() quiet()", "Command quiet() quiet() is not a valid Lua function call#EOM##EOF#"},
-      {"quiet(); os.exit()", "Command quiet(); os.exit() is not a valid Lua function call#EOM##EOF#"},
+      {"quiet(); os.exit()",
+       "Command quiet(); os.exit() is not a valid Lua function call#EOM##EOF#"},
       {"quiet(calls)", "Command quiet(calls) is not a valid Lua function call#EOM##EOF#"},
       {"os.exit()", "Command os.exit() is not a valid Lua function call#EOM##EOF#"},
       {"100%d(1)", "Command 100%d(1) is not a valid Lua function call#EOM##EOF#"},
@@ -219,8 +220,8 @@ TEST_F(LuaConsoleTest, ExitSaysByeAndCloses) {
 }
 
 TEST_F(LuaConsoleTest, AClientWithoutTheTokenIsClosedUnanswered) {
-  for (const std::string& first : {std::string("#noop"), std::string(token.substr(1)),
-                                  token + "0", std::string("")}) {
+  for (const std::string& first :
+       {std::string("#noop"), std::string(token.substr(1)), token + "0", std::string("")}) {
     TClient client(server->GetPort(), [this] { Poll(); });
     ASSERT_TRUE(client.connected);
     client.Send(first + "\n#noop\n");
