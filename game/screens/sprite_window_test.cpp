@@ -25,6 +25,7 @@ std::string HolderFile(const std::string& spriteKeys) {
          spriteKeys + " } } }";
 }
 
+// Sizes come from test textures: a file texture learns its size as it loads, which needs GL.
 class SpriteWindowTest : public ScreensTest {
  protected:
   // The texture filed under the name for the test.
@@ -39,7 +40,7 @@ class SpriteWindowTest : public ScreensTest {
 };
 
 TEST_F(SpriteWindowTest, AnImageSizesTheWindowAndGrowsASmallerParent) {
-  WritePng("pics/wide", 100, 50, {255, 0, 0, 255});
+  Texture("pics/wide", 100, 50);
   Open("windows/sprite.lua", HolderFile("image = 'pics/wide', flags = 7.9"));
   auto* sprite = Find<TSpriteWindow>("sprite");
   ASSERT_NE(sprite, nullptr);
@@ -63,7 +64,7 @@ TEST_F(SpriteWindowTest, AParentLargerThanTheImageKeepsItsSize) {
 }
 
 TEST_F(SpriteWindowTest, FitToParentTakesTheParentsSizeAndScalesTheImage) {
-  WritePng("pics/wide", 100, 50, {255, 0, 0, 255});
+  Texture("pics/wide", 100, 50);
   Open("windows/sprite.lua", HolderFile("image = 'pics/wide', fittoparent = true"));
   auto* sprite = Find<TSpriteWindow>("sprite");
   ASSERT_NE(sprite, nullptr);
