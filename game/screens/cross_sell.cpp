@@ -1,0 +1,147 @@
+#include "game/screens/cross_sell.h"
+
+#include <cmath>
+
+#include "game/session/lua_helpers.h"
+#include "script/anim_task.h"
+#include "sound/sound.h"
+#include "windows/game_state.h"
+#include "windows/window_manager.h"
+#include "windows/window_script.h"
+
+namespace {
+
+constexpr const char* kButtonGroups[] = {"button_group_1", "button_group_2", "button_group_3",
+                                         "button_group_4", "button_group_5"};
+constexpr const char kRowPrefix[] = "row_";
+constexpr int kRowX = 10;
+constexpr float kRowPitch = 64.0f;
+constexpr float kRowTop = 75.7286f;
+// Fifteen float steps of 1/30 leave about 2e-8 of a 0.5 s slide; that residue counts as the
+// end, so that the slide takes its 15 steps and ends on its target.
+constexpr float kSlideEndTolerance = 1e-4f;
+// The bob: 4 pixels at 20 radians per time unit, over the last half unit of the period.
+constexpr float kBobAmplitude = 4.0f;
+constexpr float kBobFrequency = 20.0f;
+constexpr float kBobWindow = 0.5f;
+
+// The order of the rows, shared by every tab of the run.
+int gRowRotation = 0;
+
+}  // namespace
+
+TCrossSell::TCrossSell() : clickSound(FW51::TSound::Get(kClickSound, true)) {
+  FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  FW51::TWindowScript* script = manager ? manager->GetScript() : nullptr;
+  if (lua_State* luaState = script ? script->GetLuaState() : nullptr) {
+    RegisterLuaFunctions(luaState);
+  }
+}
+
+void TCrossSell::PostChildrenInit(const FW51::TWindowStyle& style) {
+  TWindow::PostChildrenInit(style);
+  SetPosition(0, closedY);
+  ScheduleAnimation(kStepMs, FW51::TAnimTask::kAfterRun);
+}
+
+bool TCrossSell::Animate() {
+  if (state == kMaximizing || state == kClosing) {
+    Slide();
+  } else {
+    Rest();
+  }
+  return true;
+}
+
+void TCrossSell::Slide() {
+  bool done = false;
+  if (slideTimeLeft > 0.0f) slideTimeLeft -= kStep;
+  if (slideTimeLeft <= kSlideEndTolerance) {
+    slideTimeLeft = 0.0f;
+    done = true;
+  }
+  const float from = static_cast<float>(state == kMaximizing ? closedY : maximizedY);
+  const float to = static_cast<float>(state == kMaximizing ? maximizedY : closedY);
+  const float f = slideDuration > 0.0f ? slideTimeLeft / slideDuration : 0.0f;
+  SetPosition(0, static_cast<int>(from * f + to * (1.0f - f)));
+  if (!done) return;
+  if (state == kMaximizing) {
+    state = kMaximized;
+    restTimer = kRestTime;
+    ShowButtonGroups(false);
+  } else {
+    state = kClosed;
+    RotateRows();
+    restTimer = kRestTime;
+  }
+}
+
+void TCrossSell::Rest() {
+  if (restTimer > 0.0f) {
+    restTimer -= kStep;
+    if (restTimer <= 0.0f) restTimer = 0.0f;
+  }
+  if (state == kMaximized) return;
+
+  if (bobTimer == 0.0f) {
+    bobTimer = kBobPeriod;
+    SetPosition(0, closedY);
+  }
+  bobTimer -= kStep;
+  if (bobTimer < 0.0f) {
+    bobTimer = 0.0f;
+    return;
+  }
+  if (bobTimer < kBobWindow) {
+    const float y =
+        static_cast<float>(closedY) + kBobAmplitude * std::cos(kBobFrequency * bobTimer);
+    SetPosition(0, static_cast<int>(y));
+  }
+}
+
+void TCrossSell::OnMenuPress(const FW51::TPoint&) {
+  if (state != kMaximized) return;
+  StartState(kClosing);
+  ShowButtonGroups(true);
+  if (clickSound) clickSound->Play(false, 0.0f);
+}
+
+void TCrossSell::PressedCrossSellTab() {
+  if (state == kMaximized) {
+    StartState(kClosing);
+    ShowButtonGroups(true);
+  } else if (state == kClosed) {
+    StartState(kMaximizing);
+    if (FW51::TGameState* gameState = FW51::TGameState::GetInstance()) {
+      gameState->SetStateInt(kPressedMetric, 0);
+    }
+  }
+}
+
+bool TCrossSell::IsCrossSellActive() const {
+  return state == kMaximizing || state == kMaximized || state == kClosing;
+}
+
+int TCrossSell::GetRowRotation() { return gRowRotation; }
+
+void TCrossSell::ResetRowRotation() { gRowRotation = 0; }
+
+void TCrossSell::StartState(int newState) {
+  state = newState;
+  slideDuration = kSlideDuration;
+  slideTimeLeft = kSlideDuration;
+}
+
+void TCrossSell::ShowButtonGroups(bool show) {
+  for (const char* group : kButtonGroups) EnableChildWindow(parent, group, show ? 1 : 0);
+}
+
+void TCrossSell::RotateRows() {
+  gRowRotation = gRowRotation == 0 ? rowCount - 1 : gRowRotation - 1;
+  for (int i = 0; i < 4; ++i) {
+    TWindow* row = FindChild(FW51::str::Format("%s%d", kRowPrefix, i), -1);
+    if (!row) continue;
+    const int slot = (gRowRotation + i) % rowCount;
+    row->SetPosition(kRowX, static_cast<int>(static_cast<float>(slot) * kRowPitch + kRowTop));
+  }
+}

@@ -1,0 +1,99 @@
+#pragma once
+// Test support of the screens: the session fixture (a platform, a window manager with a root
+// screen, the window script and a dialog on top) with the screen window types registered, the
+// platform clock held at a set time, window files run as the game's scripts run them, and
+// images written as PNG files of the asset folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/file.h"
+#include "game/screens/activity_indicator.h"
+#include "game/screens/cross_sell.h"
+#include "game/screens/pre_loader.h"
+#include "game/screens/screen_fade.h"
+#include "game/screens/sprite_window.h"
+#include "game/screens/two_player_welcome.h"
+#include "game/session/session_test_support.h"
+#include "script/clock.h"
+#include "testing/image_compare.h"
+#include "testing/test_support.h"
+#include "windows/window_manager.h"
+
+namespace screens_test {
+
+class ScreensTest : public session_test::SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    const struct {
+      const char* typeName;
+      FW51::TWindow::TCreateFunction create;
+    } types[] = {
+        {TPreLoader::kTypeName, &TPreLoader::Create},
+        {TScreenFade::kTypeName, &TScreenFade::Create},
+        {TSpriteWindow::kTypeName, &TSpriteWindow::Create},
+        {TCrossSell::kTypeName, &TCrossSell::Create},
+        {TActivityIndicator::kTypeName, &TActivityIndicator::Create},
+        {TTwoPlayerWelcome::kTypeName, &TTwoPlayerWelcome::Create},
+    };
+    for (const auto& type : types) windows->RegisterWindowClass(type.typeName, type.create);
+  }
+
+  // Writes the window file and reads it under the dialog, as the game's scripts do.
+  void Open(const std::string& file, const std::string& text) {
+    Write(file, text);
+    Eval("ReadFile('" + file + "')");
+  }
+
+  // A window under the top modal window, by name; null when there is none.
+  template <class T = FW51::TWindow>
+  T* Find(const char* windowName) {
+    FW51::TWindow* top = windows->GetTopModal();
+    FW51::TWindow* found = top ? top->FindChild(windowName, -1) : nullptr;
+    if constexpr (std::is_same_v<T, FW51::TWindow>) {
+      return found;
+    } else {
+      return FW51::window_cast<T>(found);
+    }
+  }
+
+  // One frame's update after the platform clock moved on by the milliseconds.
+  void Step(uint32_t milliseconds) {
+    now->Advance(milliseconds);
+    windows->Update();
+  }
+
+  // A PNG of one colour under the asset folder, found by name from now on.
+  static void WritePng(const std::string& name, int width, int height,
+                       std::array<uint8_t, 4> colour) {
+    kxtest::TImage image(width, height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) image.Set(x, y, colour);
+    }
+    const std::filesystem::path path = kxtest::AssetDir() + "/" + name + ".png";
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(kxtest::SavePng(path.string(), image)) << name;
+    FW51::ClearFileMap();
+    FW51::BuildFileMap();
+  }
+
+  // Whether a trace line holds the text.
+  bool Traced(const std::string& text) const {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+  }
+
+  // Dropped by a test that starts a sound manager: the sound thread reads the clocks.
+  std::optional<FW51::TClock::TPlatformTimeHook> now{std::in_place, 100000};
+};
+
+}  // namespace screens_test
