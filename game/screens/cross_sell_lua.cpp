@@ -3,9 +3,9 @@
 
 void TCrossSell::RegisterLuaFunctions(lua_State* luaState) {
   using FW51::LPCD::RegisterOwnedMember;
-  RegisterOwnedMember(luaState, "PressedCrossSellTab", this, &TCrossSell::PressedCrossSellTab,
-                      luaOwner);
-  RegisterOwnedMember(luaState, "IsMaximized", this, &TCrossSell::IsMaximized, luaOwner);
-  RegisterOwnedMember(luaState, "IsCrossSellActive", this, &TCrossSell::IsCrossSellActive,
-                      luaOwner);
+  RegisterOwnedMember(luaState, "PressedCrossSellTab", luaOwner, this,
+                      &TCrossSell::PressedCrossSellTab);
+  RegisterOwnedMember(luaState, "IsMaximized", luaOwner, this, &TCrossSell::IsMaximized);
+  RegisterOwnedMember(luaState, "IsCrossSellActive", luaOwner, this,
+                      &TCrossSell::IsCrossSellActive);
 }

@@ -237,7 +237,7 @@ TEST_F(CrossSellTest, TheGlobalsFollowTheNewestTabAndTraceOnceItIsGone) {
   EXPECT_EQ(Ask("IsMaximized"), "nil");
   Call("PressedCrossSellTab");
   EXPECT_EQ(first->GetState(), TCrossSell::kClosed);
-  EXPECT_TRUE(Traced("Lua: PressedCrossSellTab called after its owner was destroyed"));
+  EXPECT_TRUE(Traced("PressedCrossSellTab: called after its owner was destroyed"));
 }
 
 }  // namespace

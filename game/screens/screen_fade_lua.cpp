@@ -2,5 +2,5 @@
 #include "game/screens/screen_fade.h"
 
 void TScreenFade::RegisterLuaFunctions(lua_State* state) {
-  FW51::LPCD::RegisterOwnedMember(state, "SetFade", this, &TScreenFade::SetFade, luaOwner);
+  FW51::LPCD::RegisterOwnedMember(state, "SetFade", luaOwner, this, &TScreenFade::SetFade);
 }

@@ -68,7 +68,7 @@ TEST_F(ScreenFadeTest, SetFadeReachesTheNewestFadeAndNothingOnceItIsGone) {
   lines.clear();
   Call("SetFade", {1.0});
   EXPECT_FLOAT_EQ(first->GetFade(), 0.25f);
-  EXPECT_TRUE(Traced("Lua: SetFade called after its owner was destroyed"));
+  EXPECT_TRUE(Traced("SetFade: called after its owner was destroyed"));
 }
 
 // Drawing on a 1024 x 768 surface over a white root screen.

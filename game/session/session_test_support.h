@@ -1,7 +1,9 @@
 #pragma once
 // Test support of the session folder: the text window fixture (a platform with a string
 // table, a window manager with a root screen, the window script and a dialog named "dialog"
-// on top), stores keyed for the tests, Lua calls by value and a recorder of game-state values.
+// on top), stores keyed for the tests, Lua calls by value, a recorder of game-state values and
+// a restaurant catalogue of given records, and a fixture with the profiles module, a catalogue
+// and the game session.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -13,9 +15,14 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "windows/game_state_handler.h"
-#include "windows/game_state.h"
+#include "core/prefs.h"
+#include "game/session/game_session.h"
+#include "game/session/profiles_module.h"
+#include "game/session/restaurant_catalog.h"
+#include "game/session/unlock_manager.h"
 #include "script/lua_object_wrapper.h"
+#include "windows/game_state.h"
+#include "windows/game_state_handler.h"
 #include "windows/text_window_test_support.h"
 
 namespace session_test {
@@ -29,6 +36,38 @@ class TStateRecorder : public TGameStateHandler {
     return false;
   }
   std::shared_ptr<std::vector<std::string>> seen;
+};
+
+// A restaurant catalogue of the given records, in their order; the current one while it lives.
+class TTestCatalog : public IRestaurantCatalog {
+ public:
+  struct TRecord {
+    std::string name;
+    bool lockedByDefault = false;
+    std::string prerequisite;
+  };
+  explicit TTestCatalog(std::vector<TRecord> records) : records(std::move(records)) {}
+
+  int GetCount() const override { return static_cast<int>(records.size()); }
+  FW51::str GetNameAt(int index) const override {
+    return index >= 0 && index < GetCount() ? records[index].name.c_str() : "";
+  }
+  FW51::str GetFirstName() const override { return GetNameAt(0); }
+  int GetNumber(const FW51::str& name) const override {
+    for (int i = 0; i < GetCount(); ++i) {
+      if (records[i].name == name.c_str()) return i + 1;
+    }
+    return GetCount() + 1;
+  }
+  bool GetLock(const FW51::str& name, bool& locked, FW51::str& prerequisite) const override {
+    const int number = GetNumber(name);
+    if (number > GetCount()) return false;
+    locked = records[number - 1].lockedByDefault;
+    prerequisite = records[number - 1].prerequisite.c_str();
+    return true;
+  }
+
+  std::vector<TRecord> records;
 };
 
 // An argument handed to a Lua function as a value.
@@ -90,6 +129,42 @@ class SessionTest : public FW51::testing::TextWindowTest {
     lua_settop(main, top);
     return result;
   }
+};
+
+// The profiles module over "user:prefs.dat", the catalogue "diner" (open), "toshiros" and
+// "karmas" (each locked until the one before has ten beaten levels), and the game session; the
+// unlock manager is ended with them when a test made it.
+class ProgressTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    TProfilesModule::Create();
+    catalog = std::make_unique<TTestCatalog>(std::vector<TTestCatalog::TRecord>{
+        {"diner", false, ""}, {"toshiros", true, "diner"}, {"karmas", true, "toshiros"}});
+    TGameSession::Create();
+  }
+  void TearDown() override {
+    TUnlockManager::Destroy();
+    TGameSession::Destroy();
+    catalog.reset();
+    TProfilesModule::Destroy();
+    SessionTest::TearDown();
+  }
+
+  static TGameSession& Session() { return *TGameSession::GetInstance(); }
+  static FW51::TPrefsBase& Prefs() { return *TProfilesModule::GetInstance()->GetPrefs(); }
+  // Saves the first n levels of the restaurant with the score, the goal reached.
+  static void Beat(const char* restaurant, int n, int score = 100, bool expert = false) {
+    for (int level = 0; level < n; ++level) {
+      TLevelStats stats;
+      stats.score = score;
+      stats.goalReached = 1;
+      stats.expertReached = expert ? 1 : 0;
+      ASSERT_TRUE(Session().SaveLevelStats(restaurant, level, stats));
+    }
+  }
+
+  std::unique_ptr<TTestCatalog> catalog;
 };
 
 }  // namespace session_test

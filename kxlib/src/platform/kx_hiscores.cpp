@@ -12,8 +12,8 @@
 #include "core/file.h"
 #include "core/format.h"
 #include "core/platform.h"
-#include "core/xml_document.h"
 #include "core/system.h"
+#include "core/xml_document.h"
 
 namespace FW51 {
 namespace {
@@ -309,6 +309,8 @@ void TKxHiscores::SetString(int kind, const str& text) {
   if (kind == kStringPlayerName) data->playerName = text.c_str();
   if (kind == kStringTableName) data->tableName = text.c_str();
 }
+
+str TKxHiscores::GetTableName() const { return str(data->tableName.c_str()); }
 
 int TKxHiscores::GetPlayerScore(int kind, int* score, int* rank, str* gameData) const {
   if (kind != kBestUnsubmitted && kind != kBest) return 0;

@@ -68,6 +68,8 @@ class TKxHiscores {
   void SubmitScore(int score, int onePerPlayer, const str& gameData);
   // Kind 1: the player name; 2: the current table's name; 0 (the language) and others: ignored.
   void SetString(int kind, const str& text);
+  // The current table's name ("" until one is set).
+  str GetTableName() const;
   // The first row of the current player in the current table (kind 0: only rows not marked
   // submitted; kind 2: any): 1 with its score, rank and game data in the given outs, else 0.
   int GetPlayerScore(int kind, int* score, int* rank, str* gameData) const;

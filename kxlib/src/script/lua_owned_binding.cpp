@@ -1,38 +1,34 @@
 #include "script/lua_owned_binding.h"
 
+#include <unordered_set>
+
 #include "core/str.h"
 #include "core/system.h"
 
-namespace FW51::LPCD {
+namespace FW51 {
+
 namespace {
 
-constexpr const char kMetatableName[] = "FW51.OwnedBinding";
+constexpr const char kEndedOwner[] = "%s: called after its owner was destroyed";
 
-int CollectOwnedBinding(lua_State* state) {
-  if (auto* header = static_cast<TOwnedHeader*>(lua_touserdata(state, 1))) {
-    header->~TOwnedHeader();
-  }
-  return 0;
-}
+uint64_t gNextId = 1;
+std::unordered_set<uint64_t> gLive;
 
 }  // namespace
 
-void PushOwnedBindingMetatable(lua_State* state) {
-  if (luaL_newmetatable(state, kMetatableName) != 0) {
-    lua_pushcfunction(state, &CollectOwnedBinding);
-    lua_setfield(state, -2, "__gc");
-    // Scripts cannot reach the metatable through getmetatable.
-    lua_pushboolean(state, 0);
-    lua_setfield(state, -2, "__metatable");
-  }
-}
+TLuaBindingOwner::TLuaBindingOwner() : id(gNextId++) { gLive.insert(id); }
 
-bool OwnedBindingIsLive(lua_State* state) {
-  const auto* header = static_cast<const TOwnedHeader*>(lua_touserdata(state, lua_upvalueindex(1)));
-  if (header && header->cell && header->cell->alive) return true;
+TLuaBindingOwner::~TLuaBindingOwner() { gLive.erase(id); }
+
+bool TLuaBindingOwner::IsAlive(uint64_t id) { return gLive.count(id) != 0; }
+
+namespace LPCD {
+
+int TraceEndedOwner(lua_State* state) {
   const char* name = lua_tostring(state, lua_upvalueindex(2));
-  TSystem::DebugOut(str::Format(kOwnerGoneFormat, name ? name : "?"));
-  return false;
+  TSystem::DebugOut(str::Format(kEndedOwner, name ? name : "?"));
+  return 0;
 }
 
-}  // namespace FW51::LPCD
+}  // namespace LPCD
+}  // namespace FW51

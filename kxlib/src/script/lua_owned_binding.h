@@ -1,11 +1,11 @@
 #pragma once
-// Lua globals bound to an object that may go away before the Lua state does (a window whose
-// functions scripts call by name). The object holds a TLuaBindingOwner; every binding made
-// with it keeps a share of the owner's liveness cell, and a call after the owner is gone
-// writes a trace line and answers nothing instead of reaching freed memory.
+// Lua globals bound to an object that may end before the Lua state does. The binding keeps the
+// number of the object's owner token, not a claim on the object: once the token is gone a call
+// only traces "<name>: called after its owner was destroyed" and returns nothing. Arguments and
+// results convert as in lua_call_dispatcher.h. Main thread only.
 #include <lua.hpp>
 
-#include <memory>
+#include <cstdint>
 #include <new>
 #include <type_traits>
 
@@ -13,59 +13,40 @@
 
 namespace FW51 {
 
-// The liveness of the object that owns some Lua bindings: alive from construction until its
-// destructor or Release.
+// Held by an object (as a member) for as long as its bindings may be called. Numbers are never
+// reused, so a binding of an ended owner stays dead even when a new owner takes the address.
 class TLuaBindingOwner {
  public:
-  struct TCell {
-    bool alive = true;
-  };
-
-  TLuaBindingOwner() : cell(std::make_shared<TCell>()) {}
-  ~TLuaBindingOwner() { cell->alive = false; }
+  TLuaBindingOwner();
+  ~TLuaBindingOwner();
   TLuaBindingOwner(const TLuaBindingOwner&) = delete;
   TLuaBindingOwner& operator=(const TLuaBindingOwner&) = delete;
 
-  // The bindings made so far reach nothing from now on (for a destructor that must cut them
-  // before it tears down what they use).
-  void Release() { cell->alive = false; }
-  bool IsAlive() const { return cell->alive; }
-  const std::shared_ptr<TCell>& GetCell() const { return cell; }
+  uint64_t GetId() const { return id; }
+  static bool IsAlive(uint64_t id);
 
  private:
-  std::shared_ptr<TCell> cell;
+  uint64_t id;
 };
 
 namespace LPCD {
 
-// The trace line of a call that arrives after its owner is gone; %s is the global's name.
-inline constexpr const char* kOwnerGoneFormat = "Lua: %s called after its owner was destroyed";
+// The trace line of a call whose owner has ended (upvalue 2 holds the global's name); no
+// results.
+int TraceEndedOwner(lua_State* state);
 
-// The part of an owned binding's userdata that needs destruction: its __gc runs this.
-struct TOwnedHeader {
-  std::shared_ptr<TLuaBindingOwner::TCell> cell;
+template <class Callee, class Member>
+struct TOwnedMemberBinding {
+  uint64_t owner;
+  Callee* object;
+  Member member;
 };
-
-// The binding's callee record lies after the header in the same userdata.
-template <class Binding>
-constexpr size_t OwnedPayloadOffset() {
-  constexpr size_t align = alignof(Binding);
-  return (sizeof(TOwnedHeader) + align - 1) / align * align;
-}
-
-// Pushes the metatable shared by every owned binding of the state (made on first use).
-void PushOwnedBindingMetatable(lua_State* state);
-// True when the owner of the binding at upvalue 1 lives; otherwise traces the global's name
-// (upvalue 2) and answers false.
-bool OwnedBindingIsLive(lua_State* state);
 
 template <class Callee, class Member>
 int OwnedMemberDispatcher(lua_State* state) {
-  if (!OwnedBindingIsLive(state)) return 0;
-  using Binding = TMemberBinding<Callee, Member>;
-  auto* bytes = static_cast<unsigned char*>(lua_touserdata(state, lua_upvalueindex(1)));
-  const auto* binding =
-      std::launder(reinterpret_cast<const Binding*>(bytes + OwnedPayloadOffset<Binding>()));
+  const auto* binding = static_cast<const TOwnedMemberBinding<Callee, Member>*>(
+      lua_touserdata(state, lua_upvalueindex(1)));
+  if (!TLuaBindingOwner::IsAlive(binding->owner)) return TraceEndedOwner(state);
   if constexpr (kIsRawMember<Member>) {
     return (binding->object->*binding->member)(state);
   } else {
@@ -74,19 +55,14 @@ int OwnedMemberDispatcher(lua_State* state) {
   }
 }
 
-// Binds the member on the object as the global name for as long as the owner lives; a later
-// registration of the same name replaces it.
+// Binds the member on the object as the global name, alive while the owner is.
 template <class Callee, class Member>
-void RegisterOwnedMember(lua_State* state, const char* name, Callee* object, Member member,
-                         const TLuaBindingOwner& owner) {
-  using Binding = TMemberBinding<Callee, Member>;
+void RegisterOwnedMember(lua_State* state, const char* name, const TLuaBindingOwner& owner,
+                         Callee* object, Member member) {
+  using Binding = TOwnedMemberBinding<Callee, Member>;
   static_assert(std::is_trivially_destructible_v<Binding>);
-  constexpr size_t offset = OwnedPayloadOffset<Binding>();
-  auto* bytes = static_cast<unsigned char*>(lua_newuserdata(state, offset + sizeof(Binding)));
-  new (bytes) TOwnedHeader{owner.GetCell()};
-  new (bytes + offset) Binding{object, member};
-  PushOwnedBindingMetatable(state);
-  lua_setmetatable(state, -2);
+  void* memory = lua_newuserdata(state, sizeof(Binding));
+  new (memory) Binding{owner.GetId(), object, member};
   lua_pushstring(state, name);
   lua_pushcclosure(state, &OwnedMemberDispatcher<Callee, Member>, 2);
   lua_setfield(state, LUA_GLOBALSINDEX, name);
