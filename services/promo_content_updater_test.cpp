@@ -258,9 +258,13 @@ TEST_F(PromoContentUpdaterTest, HostileManifestsAndArchivesLeaveTheLiveContent) 
   Serve("broken.zip", "");  // answered with 500
   const std::string goodEntry = "{\"file\":\"promo/good.zip\",\"checksum\":\"" + Md5(good) +
                                 "\",\"url\":\"" + FileUrl("good.zip") + "\"}";
+  const std::string tooLarge = "HTTP transfer from " + server.Url("/promo/manifest.json") +
+                               " stopped: the reply is larger than " +
+                               std::to_string(TPromoContentUpdater::kMaxManifestBytes) + " bytes";
   const struct {
     std::string text;
     std::string reason;  // the trace line's end, "" for a manifest that never arrives whole
+    std::vector<std::string> traced = {};  // the lines of such a manifest
   } cases[] = {
       {Manifest({{"promo/good.zip", Md5(good), FileUrl("good.zip")},
                  {"../../prefs.dat", Md5(good), FileUrl("good.zip")}}),
@@ -279,7 +283,8 @@ TEST_F(PromoContentUpdaterTest, HostileManifestsAndArchivesLeaveTheLiveContent) 
       {"{\"files\": {\"file\": \"a.zip\"}}", "the manifest's \"files\" is not an array"},
       {"{\"files\": [" + goodEntry + "], \"pad\": \"" +
            std::string(TPromoContentUpdater::kMaxManifestBytes, ' ') + "\"}",
-       ""},
+       "",
+       {tooLarge}},
       {"not json {", ""},
   };
   for (const auto& c : cases) {
@@ -287,7 +292,7 @@ TEST_F(PromoContentUpdaterTest, HostileManifestsAndArchivesLeaveTheLiveContent) 
     SetManifest(c.text);
     EXPECT_EQ(Run(updater), TPromoContentUpdater::kIdle) << c.reason;
     if (c.reason.empty()) {
-      EXPECT_EQ(lines, std::vector<std::string>{});
+      EXPECT_EQ(lines, c.traced);
     } else {
       EXPECT_TRUE(Traced("Promo content: update abandoned: " + c.reason)) << c.reason;
     }

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "core/file.h"
@@ -49,8 +51,8 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-bool LockFolder(int fd) {
-  while (flock(fd, LOCK_EX) != 0) {
+bool LockFolder(int fd, int how = LOCK_EX) {
+  while (flock(fd, how) != 0) {
     if (errno != EINTR) return false;
   }
   return true;
@@ -104,6 +106,32 @@ bool IsAtomicWriteLeftover(std::string_view fileName) {
   }
   const size_t infix = fileName.size() - kTempRandomChars - kTempInfix.size();
   return fileName.substr(infix, kTempInfix.size()) == kTempInfix;
+}
+
+int RemoveAtomicWriteLeftovers(const std::string& nativeFolder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::is_directory(nativeFolder, error)) return 0;
+  int removed = 0;
+  std::vector<fs::path> folders{fs::path(nativeFolder)};
+  for (auto it = fs::recursive_directory_iterator(nativeFolder, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_directory(error) && !it->is_symlink(error)) folders.push_back(it->path());
+  }
+  for (const fs::path& folder : folders) {
+    // A save holds the folder's lock while its temporary file exists, so under the lock every
+    // temporary file is a leftover; a busy folder waits for the next start.
+    TFd folderFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.Get() < 0 || !LockFolder(folderFd.Get(), LOCK_EX | LOCK_NB)) continue;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+      const std::string name = entry.path().filename().string();
+      if (IsAtomicWriteLeftover(name) && entry.is_regular_file(error) &&
+          unlink(entry.path().c_str()) == 0) {
+        ++removed;
+      }
+    }
+  }
+  return removed;
 }
 
 }  // namespace FW51

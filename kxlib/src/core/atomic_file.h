@@ -23,5 +23,8 @@ bool WriteFileAtomically(const str& path, std::string_view bytes, mode_t mode = 
 // True for the name of a temporary file WriteFileAtomically leaves behind when the program is
 // killed in the middle of a save.
 bool IsAtomicWriteLeftover(std::string_view fileName);
+// Deletes such leftovers in the folder and every folder below it; a folder that another program
+// is saving into right now is skipped. The number of files deleted.
+int RemoveAtomicWriteLeftovers(const std::string& nativeFolder);
 
 }  // namespace FW51

@@ -1,6 +1,8 @@
 #include "core/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/file.h"
 #include "testing/test_support.h"
@@ -113,6 +116,32 @@ TEST(AtomicFile, LeftoverNamesAreRecognised) {
   EXPECT_FALSE(IsAtomicWriteLeftover(".prefs.dat"));
   EXPECT_FALSE(IsAtomicWriteLeftover("prefs.dat.tmp-a1B2c3"));
   EXPECT_FALSE(IsAtomicWriteLeftover(".tmp-abcdef"));
+}
+
+// What saves killed half-way left goes at the next start, in every folder below; everything
+// else stays, and a folder another program is saving into right now is left for later.
+TEST(AtomicFile, LeftoversOfKilledSavesAreRemoved) {
+  const std::string root = kxtest::UserDir();
+  const std::vector<std::string> leftovers = {".prefs.dat.tmp-a1B2c3",
+                                              "deep/er/.x.json.tmp-zzzzzz"};
+  const std::vector<std::string> kept = {"prefs.dat", ".prefs.dat", "prefs.dat.tmp-a1B2c3",
+                                         "deep/notes.txt", "busy/keep.txt"};
+  for (const std::string& name : leftovers) ASSERT_TRUE(kxtest::WriteFile(root + "/" + name, "x"));
+  for (const std::string& name : kept) ASSERT_TRUE(kxtest::WriteFile(root + "/" + name, "x"));
+  // A save in progress in another program holds its folder's lock.
+  ASSERT_TRUE(kxtest::WriteFile(root + "/busy/.keep.txt.tmp-Q1w2E3", "being written"));
+  const int busy = open((root + "/busy").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(flock(busy, LOCK_EX), 0);
+  // flock tells open descriptions apart, so this one stands for another program's.
+  EXPECT_EQ(RemoveAtomicWriteLeftovers(root), 2);
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(root + "/" + name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(root + "/" + name)) << name;
+  EXPECT_TRUE(fs::exists(root + "/busy/.keep.txt.tmp-Q1w2E3"));
+  close(busy);
+  EXPECT_EQ(RemoveAtomicWriteLeftovers(root), 1);
+  EXPECT_FALSE(fs::exists(root + "/busy/.keep.txt.tmp-Q1w2E3"));
+  EXPECT_EQ(RemoveAtomicWriteLeftovers(root + "/missing"), 0);
 }
 
 }  // namespace

@@ -23,9 +23,10 @@ constexpr const char kInstallFile[] = "install.txt";
 constexpr const char kNoKeyMessage[] = "ERROR: No encryption key set before TPrefs construction!";
 constexpr const char kDamagedMessage[] =
     "TPrefs: %s did not load completely (%s); it is kept as %s before the next save";
+constexpr const char kNumberedBackup[] = "%s.%d";
 constexpr const char kBackupMessage[] = "TPrefs: kept the unreadable %s as %s";
 constexpr const char kNoBackupMessage[] =
-    "TPrefs: could not keep the unreadable %s as %s; not saving over it";
+    "TPrefs: could not keep the unreadable %s as a backup; not saving over it";
 constexpr const char kSaveFailedMessage[] =
     "TPrefs: could not save %s; the previous file is unchanged";
 constexpr const char kRefusedMessage[] = "TPrefs: value %s of user %d not stored: %s";
@@ -158,10 +159,17 @@ uint32_t TPrefs::XmlChecksum(std::string_view text) {
 }
 
 void TPrefs::MarkDamaged(const char* reason) {
-  if (!damaged) {
-    TSystem::DebugOut(str::Format(kDamagedMessage, path.c_str(), reason, kBackupPath));
-  }
+  if (!damaged) damageReason = reason;
   damaged = true;
+}
+
+str TPrefs::BackupPathFor(const std::string& bytes) {
+  for (int n = 0; n <= kMaxNumberedBackups; ++n) {
+    const str backup = n == 0 ? str(kBackupPath) : str::Format(kNumberedBackup, kBackupPath, n);
+    std::string kept;
+    if (!ReadWholeFile(backup, kept) || kept == bytes) return backup;
+  }
+  return str();
 }
 
 void TPrefs::Load() {
@@ -173,13 +181,23 @@ void TPrefs::Load() {
   current = &Sections(installKey);
 
   std::string bytes;
-  if (!ReadWholeFile(path, bytes) || bytes.empty()) return;
-  if (IsXmlStart(bytes)) {
+  if (!ReadWholeFile(path, bytes)) return;
+  // An empty file is not a missing one: something cut it short.
+  const bool xml = IsXmlStart(bytes);
+  if (bytes.empty()) {
+    MarkDamaged("it is empty");
+  } else if (xml) {
     ImportXml(installExists, installText);
-    Save();
-    return;
+  } else {
+    LoadChunks(bytes, adoptStoredKey);
   }
-  LoadChunks(bytes, adoptStoredKey);
+  if (damaged) {
+    const str backup = BackupPathFor(bytes);
+    TSystem::DebugOut(str::Format(kDamagedMessage, path.c_str(), damageReason,
+                                  backup.IsEmpty() ? "nothing" : backup.c_str()));
+    damagedFile = std::move(bytes);
+  }
+  if (xml) Save();
 }
 
 void TPrefs::LoadChunks(std::string_view bytes, bool adoptStoredKey) {
@@ -371,10 +389,15 @@ bool TPrefs::BuildFile(std::string& out) {
 }
 
 bool TPrefs::KeepBackup() {
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return true;  // nothing left to keep
-  if (!WriteFileAtomically(str(kBackupPath), bytes)) return false;
-  TSystem::DebugOut(str::Format(kBackupMessage, path.c_str(), kBackupPath));
+  // An earlier backup that differs stays; the same bytes kept before need no second copy.
+  const str backup = BackupPathFor(damagedFile);
+  if (backup.IsEmpty()) return false;
+  std::string kept;
+  if (!ReadWholeFile(backup, kept) || kept != damagedFile) {
+    if (!WriteFileAtomically(backup, damagedFile)) return false;
+  }
+  TSystem::DebugOut(str::Format(kBackupMessage, path.c_str(), backup.c_str()));
+  damagedFile.clear();
   return true;
 }
 
@@ -387,7 +410,7 @@ bool TPrefs::Save() {
   }
   if (damaged) {
     if (!KeepBackup()) {
-      TSystem::DebugOut(str::Format(kNoBackupMessage, path.c_str(), kBackupPath));
+      TSystem::DebugOut(str::Format(kNoBackupMessage, path.c_str()));
       return false;
     }
     damaged = false;

@@ -54,8 +54,11 @@ class TPrefs : public TPrefsBase {
   using TStores = std::map<str, std::vector<TSection>>;
 
   static constexpr const char* kPath = "user:prefs.dat";
-  // Where a file that did not load completely is kept before a save replaces it.
+  // Where a file that did not load completely is kept before a save replaces it. A backup that
+  // holds other bytes is never replaced: the next one is "user:prefs.dat.bak.1", then ".2", up
+  // to kMaxNumberedBackups; with all of them taken the store is not saved.
   static constexpr const char* kBackupPath = "user:prefs.dat.bak";
+  static constexpr int kMaxNumberedBackups = 99;
   static constexpr int kSharedUser = -1;
   // The highest section index a file may hold, so users 0 to 1023.
   static constexpr int kMaxSectionIndex = 1024;
@@ -74,7 +77,7 @@ class TPrefs : public TPrefsBase {
   void SetString(const str& name, const str& text, int user, bool saveNow) override;
   int GetBinary(const str& name, void* buffer, int capacity, int user) override;
   void SetBinary(const str& name, const void* bytes, int length, int user, bool saveNow) override;
-  // Builds the file in memory, keeps an unreadable old file as kBackupPath first, then writes a
+  // Builds the file in memory, keeps an unreadable old file as a backup first, then writes a
   // temporary file beside the old one, syncs it and renames it over: a failed or interrupted
   // save leaves the previous file whole.
   bool Save() override;
@@ -93,8 +96,12 @@ class TPrefs : public TPrefsBase {
   // The document the older XML form holds, unwrapped when a key is set; false when it holds
   // none (a wrapper without its parts or with a wrong checksum).
   bool ReadXmlDocument(TXmlNode& document);
-  // Marks the file as not loaded completely, with a trace line.
+  // Marks the file as not loaded completely; Load traces the first reason.
   void MarkDamaged(const char* reason);
+  // The backup that holds these bytes already, else the first free backup name; empty when
+  // every name holds other bytes.
+  static str BackupPathFor(const std::string& bytes);
+  // Keeps the damaged file's bytes as a backup; false when it cannot.
   bool KeepBackup();
   bool BuildFile(std::string& out);
   bool AppendChunk(std::string& out, const char* tag, std::string_view plain);
@@ -112,8 +119,10 @@ class TPrefs : public TPrefsBase {
   str path;
   str installKey;
   bool writable = false;
-  // The file on disk did not load completely.
+  // The file on disk did not load completely: why, and its bytes until they are kept.
   bool damaged = false;
+  const char* damageReason = "";
+  std::string damagedFile;
 };
 
 }  // namespace FW51

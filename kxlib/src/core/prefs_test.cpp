@@ -1,16 +1,25 @@
 #include "core/prefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "core/atomic_file.h"
 #include "core/encrypt.h"
 #include "core/file.h"
 #include "core/format.h"
@@ -394,12 +403,69 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsABackupBeforeItIsReplaced) {
   }
 }
 
-TEST_F(PrefsTest, EmptyFileIsAnEmptyStore) {
+// An empty file that exists was cut short, not never written: it is damaged, kept, and the
+// store starts empty.
+TEST_F(PrefsTest, EmptyFileIsDamagedAndKept) {
   ASSERT_TRUE(kxtest::WriteFile(PrefsFile(), ""));
   TraceLog log;
   TPrefs prefs(true);
   EXPECT_EQ(prefs.GetUserCount(), 0);
-  EXPECT_TRUE(log.lines.empty());
+  EXPECT_EQ(log.lines, std::vector<std::string>{
+                           "TPrefs: user:prefs.dat did not load completely (it is empty); it is "
+                           "kept as user:prefs.dat.bak before the next save"});
+  prefs.SetInt("progress", 1, 0, true);
+  EXPECT_TRUE(log.Contains("TPrefs: kept the unreadable user:prefs.dat as user:prefs.dat.bak"));
+  EXPECT_TRUE(fs::exists(BackupFile()));
+  EXPECT_EQ(Read(BackupFile()), "");
+  TPrefs again(false);
+  EXPECT_EQ(again.GetInt("progress", 0, 0), 1);
+}
+
+// A second damaged file never replaces an earlier backup that differs from it: the backups are
+// numbered. The same damage met again is not kept twice.
+TEST_F(PrefsTest, EachDifferentDamagedFileGetsItsOwnBackup) {
+  const std::string first = ChunkWriter().Ikey("unknown").User(0).Kvpr("a", "1").Bytes("KVP").bytes;
+  const std::string second = ChunkWriter().Ikey("unknown").User(0).Kvpr("a", "2").Bytes("X").bytes;
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* keptAs;
+  } loads[] = {
+      {"first", first, "user:prefs.dat.bak"},      {"second", second, "user:prefs.dat.bak.1"},
+      {"empty", "", "user:prefs.dat.bak.2"},       {"first again", first, "user:prefs.dat.bak"},
+      {"empty again", "", "user:prefs.dat.bak.2"},
+  };
+  for (const auto& load : loads) {
+    SCOPED_TRACE(load.name);
+    ASSERT_TRUE(kxtest::WriteFile(PrefsFile(), load.bytes));
+    TraceLog log;
+    TPrefs prefs(true);
+    EXPECT_TRUE(log.Contains(std::string("it is kept as ") + load.keptAs + " before"));
+    EXPECT_TRUE(prefs.Save());
+    EXPECT_TRUE(log.Contains(std::string("kept the unreadable user:prefs.dat as ") + load.keptAs));
+  }
+  EXPECT_EQ(Read(BackupFile()), first);
+  EXPECT_EQ(Read(BackupFile() + ".1"), second);
+  EXPECT_EQ(Read(BackupFile() + ".2"), "");
+  EXPECT_FALSE(fs::exists(BackupFile() + ".3"));
+}
+
+// With every backup name taken by other bytes, a damaged file is not saved over.
+TEST_F(PrefsTest, NoFreeBackupNameKeepsTheDamagedFile) {
+  ASSERT_TRUE(kxtest::WriteFile(BackupFile(), "old 0"));
+  for (int n = 1; n <= TPrefs::kMaxNumberedBackups; ++n) {
+    ASSERT_TRUE(kxtest::WriteFile(BackupFile() + "." + std::to_string(n), "old"));
+  }
+  ASSERT_TRUE(kxtest::WriteFile(PrefsFile(), ""));
+  TraceLog log;
+  TPrefs prefs(true);
+  EXPECT_TRUE(log.Contains("it is kept as nothing before the next save"));
+  prefs.SetInt("progress", 1, 0, false);
+  EXPECT_FALSE(prefs.Save());
+  EXPECT_TRUE(log.Contains(
+      "TPrefs: could not keep the unreadable user:prefs.dat as a backup; not saving over it"));
+  EXPECT_TRUE(fs::exists(PrefsFile()));
+  EXPECT_EQ(Read(PrefsFile()), "");
 }
 
 TEST_F(PrefsTest, FailedWriteLeavesThePreviousFileWhole) {
@@ -439,6 +505,109 @@ TEST_F(PrefsTest, AnythingBesideTheStoreNeitherStopsASaveNorIsTaken) {
   TPrefs again(false);
   EXPECT_EQ(again.GetInt("progress", 0, 0), 3);
   EXPECT_EQ(Read(LeftoverFile()), "half a file");
+}
+
+// Two programs save one store again and again and are killed at random moments, round after
+// round: every load finds the store whole, all its values from one save of one writer, and no
+// writer ever met a damaged file (none was backed up).
+TEST_F(PrefsTest, TwoWritersKilledAtRandomLeaveAWholeStore) {
+  constexpr int kRounds = 20;
+  constexpr int kValues = 300;
+  constexpr int kMaxPauseUs = 40000;
+  // What the writers tell the test, in memory both sides see.
+  struct TShared {
+    std::atomic<int> saves[2];
+    std::atomic<bool> saving[2];
+  };
+  void* memory =
+      mmap(nullptr, sizeof(TShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  auto* shared = new (memory) TShared{};
+  const unsigned seed = std::random_device()();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> pause(0, kMaxPauseUs);
+  const std::string padding(80, 'p');
+
+  int killsDuringSaves = 0;
+  int leftovers = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    pid_t writers[2] = {-1, -1};
+    for (int w = 0; w < 2; ++w) {
+      shared->saves[w] = 0;
+      shared->saving[w] = false;
+    }
+    for (int w = 0; w < 2; ++w) {
+      writers[w] = fork();
+      ASSERT_GE(writers[w], 0);
+      if (writers[w] > 0) continue;
+      // The writer: its whole state stamped with who saved it in which round and save.
+      TPrefs prefs(true);
+      for (int save = 1;; ++save) {
+        const std::string stamp = std::to_string(w) + ":" + std::to_string(round) + ":" +
+                                  std::to_string(save) + ":" + padding;
+        for (int i = 0; i < kValues; ++i) {
+          prefs.SetString(str(("v" + std::to_string(i)).c_str()), str(stamp.c_str()), 0, false);
+        }
+        shared->saving[w] = true;
+        if (!prefs.Save()) _exit(1);
+        shared->saving[w] = false;
+        ++shared->saves[w];
+      }
+    }
+    // Both are killed whatever happens below.
+    struct TReaper {
+      pid_t* pids;
+      int statuses[2] = {0, 0};
+      void Kill(int w) {
+        if (pids[w] <= 0) return;
+        kill(pids[w], SIGKILL);
+        waitpid(pids[w], &statuses[w], 0);
+        pids[w] = -1;
+      }
+      ~TReaper() {
+        Kill(0);
+        Kill(1);
+      }
+    } reaper{writers};
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((shared->saves[0] == 0 || shared->saves[1] == 0) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(shared->saves[0] > 0 && shared->saves[1] > 0) << "round " << round;
+    const int first = static_cast<int>(random() % 2);
+    for (const int w : {first, 1 - first}) {
+      std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+      if (shared->saving[w]) ++killsDuringSaves;
+      reaper.Kill(w);
+      EXPECT_TRUE(WIFSIGNALED(reaper.statuses[w]) && WTERMSIG(reaper.statuses[w]) == SIGKILL)
+          << "writer " << w << " ended by itself";
+    }
+
+    // What the next start removes.
+    leftovers += RemoveAtomicWriteLeftovers(kxtest::UserDir());
+    TraceLog log;
+    TPrefs prefs(false);
+    EXPECT_FALSE(log.Contains("did not load completely")) << "round " << round;
+    const std::string stamp = prefs.GetString("v0", "", 0).c_str();
+    int writer = -1;
+    int stampRound = -1;
+    int save = -1;
+    ASSERT_EQ(std::sscanf(stamp.c_str(), "%d:%d:%d:", &writer, &stampRound, &save), 3) << stamp;
+    ASSERT_TRUE(writer == 0 || writer == 1) << stamp;
+    EXPECT_LE(stampRound, round);
+    if (stampRound == round) EXPECT_LE(save, shared->saves[writer] + 1);
+    for (int i = 1; i < kValues; ++i) {
+      ASSERT_EQ(prefs.GetString(str(("v" + std::to_string(i)).c_str()), "", 0), str(stamp.c_str()))
+          << "round " << round << ", value " << i;
+    }
+    EXPECT_FALSE(fs::exists(BackupFile()));
+  }
+  std::printf("[ figures  ] %d rounds, %d kills, %d during a save, %d temporary files removed\n",
+              kRounds, 2 * kRounds, killsDuringSaves, leftovers);
+  munmap(memory, sizeof(TShared));
 }
 
 TEST_F(PrefsTest, ReadOnlyStoreNeverWrites) {

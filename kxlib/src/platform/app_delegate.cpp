@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "core/quit_request.h"
 #include "core/system.h"
 #include "platform/gl_view.h"
 #include "platform/gl_view_controller.h"
@@ -18,6 +19,7 @@
 #include "platform/keyboard_controller.h"
 #include "platform/platform_data.h"
 #include "platform/platform_main.h"
+#include "platform/quit_signals.h"
 #include "render/raw_memory_cache.h"
 #include "script/clock.h"
 #include "sound/sound_manager.h"
@@ -149,6 +151,10 @@ int TAppDelegate::ApplicationMain(const str& delegateClassName) {
   // The mouse is touch 1 and fingers are touches; neither is to be reported as the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Ctrl+C and SIGTERM are the shell's own: a second one ends even a quit that hangs.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  FW51::TQuitRequest::Reset();
+  FW51::TQuitSignals signals;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     TSystem::DebugOut(str::Format(kNoSdl, SDL_GetError()));
     return 1;
@@ -365,6 +371,7 @@ void TAppDelegate::applicationWillTerminate(int exitStatus) {
   if (mTerminated) return;
   mTerminated = true;
   mExitStatus = exitStatus;
+  FW51::TQuitRequest::SetPending();
   // The game hears of termination only when it could have been started.
   if (PlatformExists()) TPlatformData::Shutdown();
   if (mBootstrapper) FW51::TBootstrapper::Shutdown(*mBootstrapper);
@@ -404,6 +411,10 @@ void TAppDelegate::FireDueTimers() {
 
 int TAppDelegate::Run() {
   while (!mTerminated) {
+    if (FW51::TQuitRequest::TakeSignal()) {
+      applicationWillTerminate(0);
+      break;
+    }
     uint32_t wait = kIdleWaitMs;
     if (!mTimers.empty()) {
       const uint32_t now = RealNow();

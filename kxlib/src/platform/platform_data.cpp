@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/atomic_file.h"
 #include "core/file.h"
 #include "core/platform.h"
 #include "core/private_file.h"
@@ -16,6 +17,7 @@
 #include "platform/gl_view.h"
 #include "platform/iphone_display.h"
 #include "platform/metrics_manager.h"
+#include "platform/url_download.h"
 #include "platform/url_opener.h"
 
 namespace FW51 {
@@ -26,6 +28,8 @@ constexpr const char kLocalizationFolder[] = "localization";
 // The localized files stand in for the assets of the same names.
 constexpr const char kLocalizationPrefix[] = ".";
 
+constexpr const char kLeftoversRemoved[] =
+    "TPlatformData: removed %d unfinished saves and downloads from %s";
 constexpr const char kOpenBrowserLine[] = "TPlatformData::OpenBrowser: URL = %s";
 constexpr int kActivityStyles = 3;
 constexpr uint32_t kIgnoreInteractionTailMs = 200;
@@ -72,7 +76,13 @@ void TPlatformData::InitFolders() {
   desktopFolder = roots.desktop;
   cacheFolder = roots.cache;
   for (const str* folder : {&userFolder, &commonFolder, &cacheFolder}) {
-    if (!folder->IsEmpty()) MakePrivateFolders(ToStd(*folder));
+    if (folder->IsEmpty()) continue;
+    const std::string native = ToStd(*folder);
+    MakePrivateFolders(native);
+    // What a killed run left: temporary files of saves and partial downloads.
+    const int removed =
+        RemoveAtomicWriteLeftovers(native) + TUrlDownload::RemoveLeftoverParts(native);
+    if (removed > 0) TSystem::DebugOut(str::Format(kLeftoversRemoved, removed, native.c_str()));
   }
 }
 

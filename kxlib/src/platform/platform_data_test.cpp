@@ -13,9 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -361,6 +363,31 @@ TEST(PlatformDataObjectTest, MakesTheFoldersAndKeepsTheServices) {
   ASSERT_EQ(stat(user.c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
   EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// A start removes what a killed run left: the temporary files of saves and the parts of
+// downloads, in the user, common and cache folders and below.
+TEST(PlatformDataObjectTest, AStartRemovesWhatAKilledRunLeft) {
+  const std::vector<std::string> leftovers = {
+      kxtest::UserDir() + "/.prefs.dat.tmp-a1B2c3", kxtest::CommonDir() + "/.x.tmp-Zz9Zz9",
+      kxtest::CacheDir() + "/promo/archive.zip.part", kxtest::UserDir() + "/postsettings.xml.part"};
+  const std::vector<std::string> kept = {kxtest::UserDir() + "/prefs.dat",
+                                         kxtest::CacheDir() + "/promo/archive.zip"};
+  for (const std::string& path : leftovers) ASSERT_TRUE(kxtest::WriteFile(path, "half"));
+  for (const std::string& path : kept) ASSERT_TRUE(kxtest::WriteFile(path, "whole"));
+  std::vector<std::string> lines;
+  {
+    TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+    TPlatformData data(nullptr, nullptr, nullptr);
+  }
+  for (const std::string& path : leftovers) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  for (const std::string& path : kept) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  EXPECT_EQ(
+      lines,
+      (std::vector<std::string>{
+          "TPlatformData: removed 2 unfinished saves and downloads from " + kxtest::UserDir(),
+          "TPlatformData: removed 1 unfinished saves and downloads from " + kxtest::CommonDir(),
+          "TPlatformData: removed 1 unfinished saves and downloads from " + kxtest::CacheDir()}));
 }
 
 TEST(PlatformDataObjectTest, SeedRecordHoldsTheTimeAndNoMachineId) {

@@ -2,7 +2,9 @@
 
 #include <tinyxml.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -37,8 +39,14 @@ constexpr const char kUntilAttribute[] = "until";
 constexpr const char kGameVariant[] = "macintosh";
 constexpr int kMaxGameDataBytes = 65536;
 constexpr int kPollMs = 50;
+// Both run while the program quits: a small reply, and a wait that ends however the site
+// behaves. The setting shortens (or lengthens) the wait.
+constexpr int64_t kMaxReplyBytes = 64 * 1024;
+constexpr const char kWaitSetting[] = "postmetricswait";
+constexpr int64_t kDefaultWaitMs = 15000;
 
 constexpr const char kNoSiteTrace[] = "PostSettings: no \"site\" setting, nothing is posted";
+constexpr const char kGaveUpTrace[] = "PostSettings: no answer from %s within %lld ms, given up";
 constexpr const char kExitStatsTrace[] =
     "PostMetrics{ game = '%s', game_version = '%s', game_variant = '%s', portalname = '%s', "
     "guid = '%s' }";
@@ -52,10 +60,31 @@ int Today() {
   return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
 }
 
-// Moves the transfer on until it is done or failed (the client fails it after 15 s of silence).
-int WaitForReply(TSimpleHttp& client) {
+int64_t WaitLimitMs() {
+  const long long value = std::strtoll(Setting(kWaitSetting).c_str(), nullptr, 10);
+  return value > 0 ? value : kDefaultWaitMs;
+}
+
+// Requests the URL with the quit-time limits.
+void Start(TSimpleHttp& client, int64_t limitMs) {
+  client.SetMaxReplyLength(kMaxReplyBytes);
+  client.SetTimeLimit(limitMs);
+  client.Send();
+}
+
+// Moves the transfer on until it is done or failed, at most limitMs; the status (2 when the
+// time ran out: the client's end then cancels the transfer).
+int WaitForReply(TSimpleHttp& client, const str& url, int64_t limitMs) {
+  const uint32_t start = TSystem::GetMilliseconds();
   int status = client.GetStatus();
   while (status == 0) {
+    if (static_cast<int64_t>(TSystem::GetMilliseconds() - start) >= limitMs) {
+      // The address without its query.
+      const std::string address(url.c_str(), strcspn(url.c_str(), "?#"));
+      TSystem::DebugOut(
+          str::Format(kGaveUpTrace, address.c_str(), static_cast<long long>(limitMs)));
+      return 2;
+    }
     TUrlConnection::Pump(kPollMs);
     status = client.GetStatus();
   }
@@ -89,10 +118,14 @@ bool PostSettings(bool fetch) {
   if (!fetch) return true;
   const str param = TPlatform::GetSetting(
       kParamSetting, Format(kDefaultParam, UrlEncode(Setting(kGameNameSetting))));
-  TSimpleHttp client;
-  client.Request(Format(kPostSettingsUrl, site, param), false, kPostSettingsFile);
-  client.Send();
-  WaitForReply(client);
+  const str url = Format(kPostSettingsUrl, site, param);
+  const int64_t limitMs = WaitLimitMs();
+  {
+    TSimpleHttp client;
+    client.Request(url, false, kPostSettingsFile);
+    Start(client, limitMs);
+    WaitForReply(client, url, limitMs);
+  }
   return !IsPostMetricsDisabled();
 }
 
@@ -116,13 +149,15 @@ void PostExitStats() {
       {"guid", TPlatform::GetSetting(kPostMetricsIdSetting, Setting(kComputerIdSetting))},
       {"game_data", str(data.c_str(), static_cast<int>(data.size()))},
   };
+  const str url = Format(kExitStatsUrl, site);
+  const int64_t limitMs = WaitLimitMs();
   TSimpleHttp client;
-  client.Request(Format(kExitStatsUrl, site), true, str());
+  client.Request(url, true, str());
   for (const auto& [name, value] : fields) client.AddField(name, value);
   TSystem::DebugOut(Format(kExitStatsTrace, fields[0][1], fields[1][1], fields[2][1], fields[3][1],
                            fields[4][1]));
-  client.Send();
-  WaitForReply(client);
+  Start(client, limitMs);
+  WaitForReply(client, url, limitMs);
 }
 
 }  // namespace FW51

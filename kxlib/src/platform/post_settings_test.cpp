@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "core/system.h"
 #include "platform/engine_platform.h"
 #include "platform/platform_data.h"
+#include "testing/hostile_http_server.h"
 #include "testing/http_server.h"
 
 namespace FW51 {
@@ -185,6 +189,63 @@ TEST_F(PostSettingsTest, ThePlatformPostsTheExitStatisticsAtItsEnd) {
   EXPECT_EQ(requests[0].target, "/servlet/postSettings?game=nelotable");
   EXPECT_EQ(requests[1].target, "/servlet/exitStats");
   EXPECT_EQ(requests[1].body.substr(0, 31), "game=nelo&game_version=1.0.0&ga");
+}
+
+// However the site behaves, each wait at quit ends within its limit ("postmetricswait", here
+// shortened from 15 s); the post settings take at most 64 KiB, and neither a file nor a part is
+// left behind.
+TEST_F(PostSettingsTest, QuitTimeWaitsEndWithinTheirLimits) {
+  constexpr int kWaitMs = 1500;
+  constexpr int kSlackMs = 2000;
+  ASSERT_TRUE(kxtest::WriteFile(User("metrics.txt"), "Games Played,x\r\n"));
+  kxtest::THostileHttpServer endless(kxtest::THostileHttpServer::kEndlessChunk, 0);
+  kxtest::THostileHttpServer trickle(1, 1000);
+  kxtest::THostileHttpServer silent(0, 0);
+  // The wait and the transfer's own time limit end together; either may tell.
+  const std::regex outOfTime("(within 1500 ms, given up|stopped: Operation timed out after)");
+  const std::regex tooLarge("stopped: the reply is larger than 65536 bytes");
+  const struct {
+    const char* name;
+    kxtest::THostileHttpServer& server;
+    int limitMs;
+    const std::regex& trace;
+  } cases[] = {
+      {"endless", endless, 0, tooLarge},
+      {"trickle", trickle, kWaitMs, outOfTime},
+      {"silent", silent, kWaitMs, outOfTime},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPlatform::SetSetting("postmetrics", "1");
+    TPlatform::SetSetting("site", c.server.Host().c_str());
+    TPlatform::SetSetting("postmetricswait", std::to_string(kWaitMs).c_str());
+    lines.clear();
+    TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+    for (const bool exitStats : {false, true}) {
+      const auto start = std::chrono::steady_clock::now();
+      if (exitStats) {
+        PostExitStats();
+      } else {
+        EXPECT_TRUE(PostSettings(true));
+      }
+      const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count();
+      EXPECT_LE(elapsedMs, c.limitMs + kSlackMs) << exitStats;
+      if (c.limitMs > 0) EXPECT_GE(elapsedMs, c.limitMs - 100) << exitStats;
+    }
+    EXPECT_EQ(c.server.RequestLines(),
+              (std::vector<std::string>{"GET /servlet/postSettings?game=nelo%20table HTTP/1.1",
+                                        "POST /servlet/exitStats HTTP/1.1"}));
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [&](const std::string& line) { return std::regex_search(line, c.trace); }),
+        2);
+    EXPECT_FALSE(std::filesystem::exists(User("postsettings.xml")));
+    EXPECT_FALSE(std::filesystem::exists(User("postsettings.xml.part")));
+  }
+  // Cut off at the cap: what was sent beyond it is what the sockets buffer.
+  EXPECT_LT(endless.BytesSent(), 64 << 20);
 }
 
 TEST_F(PostSettingsTest, ThePlatformPostsNothingByDefault) {

@@ -214,6 +214,7 @@ TUrlRequest THttpData::BuildRequest() const {
   request.isPost = isPost;
   request.hasBody = GetBodyData(request.body);
   request.maxReplyBytes = maxReplyBytes;
+  request.timeLimitMs = timeLimitMs;
   // Lines end at CR or LF; runs of them and empty lines separate nothing.
   const std::string text = ToStd(headerText);
   size_t start = 0;
@@ -304,6 +305,10 @@ void TSimpleHttp::AddField(const str& name, const str& value) {
 
 void TSimpleHttp::SetMaxReplyLength(int64_t bytes) {
   if (mRequest) mRequest->SetMaxReplyLength(bytes);
+}
+
+void TSimpleHttp::SetTimeLimit(int64_t milliseconds) {
+  if (mRequest) mRequest->SetTimeLimit(milliseconds);
 }
 
 void TSimpleHttp::Send() {

@@ -127,8 +127,11 @@ class THttpData {
   void SetHeaderText(const str& text) { headerText = text; }
   // The bytes to POST instead of the form fields; copied.
   void SetRawBody(const uint8_t* bytes, int count);
-  // A reply of more bytes fails the transfer; 0 sets no cap.
+  // A reply of more bytes fails the transfer; 0 takes the default (TUrlLimits).
   void SetMaxReplyLength(int64_t bytes) { maxReplyBytes = bytes; }
+  // The transfer fails when it has not ended this many milliseconds after its start; 0 takes
+  // the default (TUrlLimits).
+  void SetTimeLimit(int64_t milliseconds) { timeLimitMs = milliseconds; }
 
  private:
   str url;
@@ -139,6 +142,7 @@ class THttpData {
   bool hasRawBody = false;
   std::string rawBody;
   int64_t maxReplyBytes = 0;
+  int64_t timeLimitMs = 0;
   std::unique_ptr<TConnectionDelegate> delegate;
   std::unique_ptr<TUrlConnection> connection;
   std::unique_ptr<TUrlDownload> download;
@@ -159,8 +163,11 @@ class TSimpleHttp {
   // Adds a form field to the current request; nothing without one.
   void AddField(const str& name, const str& value);
   // Caps the current request's reply (written or in memory): a larger one fails the transfer.
-  // 0 sets no cap; nothing without a request.
+  // 0 takes the default cap (TUrlLimits, 64 MiB); nothing without a request.
   void SetMaxReplyLength(int64_t bytes);
+  // Limits the current request's whole transfer to this many milliseconds; 0 takes the default
+  // (TUrlLimits); nothing without a request.
+  void SetTimeLimit(int64_t milliseconds);
   // Starts the current request from the beginning; nothing without one.
   void Send();
   // Sends the bytes as a POST with the header lines (null: no header field of its own).

@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string_view>
+
+#include "core/format.h"
+#include "core/platform.h"
+#include "core/system.h"
 
 namespace FW51 {
 namespace {
@@ -18,6 +23,20 @@ constexpr std::string_view kContentTypeHeader = "content-type:";
 // large ones; a request sends only the header fields it names.
 constexpr const char kNoContentType[] = "Content-Type:";
 constexpr const char kNoExpect[] = "Expect:";
+
+constexpr const char kLimitTrace[] = "HTTP transfer from %s stopped: %s";
+constexpr const char kTooLarge[] = "the reply is larger than %lld bytes";
+constexpr const char kCallbackFailed[] = "the reply could not be kept";
+
+// A positive number setting, else the default.
+int64_t PositiveSetting(const char* name, int64_t fallback) {
+  const str text = TPlatform::GetSetting(name, str());
+  const long long value = std::strtoll(text.c_str(), nullptr, 10);
+  return value > 0 ? value : fallback;
+}
+
+// The address up to its query or fragment: queries may carry what a trace line should not.
+std::string WithoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
@@ -49,9 +68,19 @@ TMulti& Multi() {
 
 }  // namespace
 
+TUrlLimits TUrlLimits::FromSettings() {
+  TUrlLimits limits;
+  limits.maxReplyBytes = PositiveSetting(kMaxReplySetting, kDefaultMaxReplyBytes);
+  limits.timeLimitMs = PositiveSetting(kTimeLimitSetting, kDefaultTimeLimitMs);
+  limits.lowSpeedBytes = PositiveSetting(kLowSpeedSetting, kDefaultLowSpeedBytes);
+  limits.lowSpeedSeconds = PositiveSetting(kLowSpeedTimeSetting, kDefaultLowSpeedSeconds);
+  return limits;
+}
+
 struct TUrlConnection::TImpl {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
+  char error[CURL_ERROR_SIZE] = {};
 
   ~TImpl() {
     if (easy) curl_easy_cleanup(easy);
@@ -99,6 +128,12 @@ std::unique_ptr<TUrlConnection> TUrlConnection::Create(const TUrlRequest& reques
   set(CURLOPT_FOLLOWLOCATION, 1L);
   set(CURLOPT_MAXREDIRS, kMaxRedirects);
   set(CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+  const TUrlLimits limits = TUrlLimits::FromSettings();
+  const int64_t timeLimitMs = request.timeLimitMs > 0 ? request.timeLimitMs : limits.timeLimitMs;
+  set(CURLOPT_TIMEOUT_MS, static_cast<long>(timeLimitMs));
+  set(CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(limits.lowSpeedBytes));
+  set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedSeconds));
+  set(CURLOPT_ERRORBUFFER, impl.error);
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
   set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -129,7 +164,9 @@ std::unique_ptr<TUrlConnection> TUrlConnection::Create(const TUrlRequest& reques
       break;
   }
   connection->mAnyStatus = request.anyStatus;
-  connection->mMaxReplyBytes = request.maxReplyBytes > 0 ? request.maxReplyBytes : 0;
+  connection->mMaxReplyBytes =
+      request.maxReplyBytes > 0 ? request.maxReplyBytes : limits.maxReplyBytes;
+  connection->mTraceUrl = WithoutQuery(request.url);
   if (!ok || curl_multi_add_handle(multi.multi, easy) != CURLM_OK) return nullptr;
   connection->mRunning = true;
   ++multi.running;
@@ -170,32 +207,56 @@ void TUrlConnection::Abort(const std::string& reason) {
   if (mAbortReason.empty()) mAbortReason = reason;
 }
 
-size_t TUrlConnection::HeaderCallback(char* bytes, size_t size, size_t count, void* self) {
+void TUrlConnection::AbortForLimit(const std::string& reason) {
+  if (!mAbortReason.empty()) return;
+  TSystem::DebugOut(str::Format(kLimitTrace, mTraceUrl.c_str(), reason.c_str()));
+  Abort(reason);
+}
+
+size_t TUrlConnection::HeaderCallback(char* bytes, size_t size, size_t count, void* self) noexcept {
   auto* connection = static_cast<TUrlConnection*>(self);
-  const size_t length = size * count;
+  try {
+    return connection->OnHeaderLine(bytes, size * count);
+  } catch (...) {
+    connection->mCallbackThrew = true;
+    return 0;
+  }
+}
+
+size_t TUrlConnection::WriteCallback(char* bytes, size_t size, size_t count, void* self) noexcept {
+  auto* connection = static_cast<TUrlConnection*>(self);
+  try {
+    return connection->OnBody(bytes, size * count);
+  } catch (...) {
+    connection->mCallbackThrew = true;
+    return 0;
+  }
+}
+
+size_t TUrlConnection::OnHeaderLine(char* bytes, size_t length) {
   const std::string_view line(bytes, length);
-  if (!connection->mAbortReason.empty()) return 0;
+  if (mCallbackThrew || !mAbortReason.empty()) return 0;
   // Trailers after the final response change nothing.
-  if (connection->mAnnounced) return length;
+  if (mAnnounced) return length;
   if (line.starts_with(kStatusLinePrefix)) {
-    connection->mSawLocation = false;
-    connection->mInRedirect = false;
+    mSawLocation = false;
+    mInRedirect = false;
     return length;
   }
-  if (StartsWithNoCase(line, kLocationHeader)) connection->mSawLocation = true;
+  if (StartsWithNoCase(line, kLocationHeader)) mSawLocation = true;
   if (line != "\r\n" && line != "\n") return length;
 
   // The end of one response's header block.
-  CURL* easy = connection->mImpl->easy;
+  CURL* easy = mImpl->easy;
   long code = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
   if (code < 200) return length;  // an interim response
-  if (code >= 300 && code < 400 && connection->mSawLocation) {
-    connection->mInRedirect = true;  // curl follows it; its body is dropped
+  if (code >= 300 && code < 400 && mSawLocation) {
+    mInRedirect = true;  // curl follows it; its body is dropped
     return length;
   }
-  if (code > 299 && !connection->mAnyStatus) {
-    connection->Abort("HTTP status " + std::to_string(code));
+  if (code > 299 && !mAnyStatus) {
+    Abort("HTTP status " + std::to_string(code));
     return 0;
   }
   TUrlResponse response;
@@ -205,41 +266,44 @@ size_t TUrlConnection::HeaderCallback(char* bytes, size_t size, size_t count, vo
   if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) == CURLE_OK) {
     response.expectedLength = expected;
   }
-  if (connection->mMaxReplyBytes > 0 && response.expectedLength > connection->mMaxReplyBytes) {
-    connection->Abort("the reply is larger than " + std::to_string(connection->mMaxReplyBytes) +
-                      " bytes");
+  if (response.expectedLength > mMaxReplyBytes) {
+    AbortForLimit(str::Format(kTooLarge, static_cast<long long>(mMaxReplyBytes)).c_str());
     return 0;
   }
   response.statusCode = static_cast<int>(code);
-  connection->mAnnounced = true;
-  connection->mDelegate->OnResponse(*connection, response);
+  mAnnounced = true;
+  mDelegate->OnResponse(*this, response);
   return length;
 }
 
-size_t TUrlConnection::WriteCallback(char* bytes, size_t size, size_t count, void* self) {
-  auto* connection = static_cast<TUrlConnection*>(self);
-  const size_t length = size * count;
-  if (!connection->mAbortReason.empty()) return 0;
-  if (!connection->mAnnounced || connection->mInRedirect) return length;
-  // Checked before the delegate stores anything, so a capped reply never grows past its cap.
-  const int64_t max = connection->mMaxReplyBytes;
-  if (max > 0 && static_cast<int64_t>(length) > max - connection->mReceivedBytes) {
-    connection->Abort("the reply is larger than " + std::to_string(max) + " bytes");
+size_t TUrlConnection::OnBody(char* bytes, size_t length) {
+  if (mCallbackThrew || !mAbortReason.empty()) return 0;
+  if (!mAnnounced || mInRedirect) return length;
+  // Checked before the delegate stores anything, so a reply never grows past its cap.
+  if (static_cast<int64_t>(length) > mMaxReplyBytes - mReceivedBytes) {
+    AbortForLimit(str::Format(kTooLarge, static_cast<long long>(mMaxReplyBytes)).c_str());
     return 0;
   }
-  connection->mReceivedBytes += static_cast<int64_t>(length);
-  if (length == 0 || connection->mDelegate->OnData(*connection, bytes, length)) return length;
-  connection->Abort("the reply could not be stored");
+  mReceivedBytes += static_cast<int64_t>(length);
+  if (length == 0 || mDelegate->OnData(*this, bytes, length)) return length;
+  Abort("the reply could not be stored");
   return 0;
 }
 
 void TUrlConnection::Complete(int result) {
+  if (mCallbackThrew) AbortForLimit(kCallbackFailed);
   if (!mAbortReason.empty()) {
     mDelegate->OnFail(*this, mAbortReason);
     return;
   }
   if (result != CURLE_OK) {
-    mDelegate->OnFail(*this, curl_easy_strerror(static_cast<CURLcode>(result)));
+    const std::string error = mImpl->error[0] ? std::string(mImpl->error)
+                                              : curl_easy_strerror(static_cast<CURLcode>(result));
+    // The time limit, the low-speed limit or the connection's time-out.
+    if (result == CURLE_OPERATION_TIMEDOUT) {
+      TSystem::DebugOut(str::Format(kLimitTrace, mTraceUrl.c_str(), error.c_str()));
+    }
+    mDelegate->OnFail(*this, error);
     return;
   }
   if (!mAnnounced) {

@@ -32,11 +32,36 @@ struct TUrlRequest {
   // The final response is announced and the transfer finishes whatever its status; without it a
   // status outside 2xx fails the transfer.
   bool anyStatus = false;
-  // A reply announcing or delivering more body bytes than this fails; 0 sets no cap.
+  // Limits; 0 (or less) takes the engine's default, TUrlLimits::FromSettings.
+  // A reply announcing or delivering more body bytes than this fails.
   int64_t maxReplyBytes = 0;
+  // The whole transfer, from its start to the last byte, in milliseconds.
+  int64_t timeLimitMs = 0;
 
   // The request carries a body (POST or PUT).
   bool SendsBody() const { return method == kPut || (method == kGetOrPost && isPost); }
+};
+
+// The limits every transfer has. A transfer that passes one fails, with a trace line.
+struct TUrlLimits {
+  static constexpr int64_t kDefaultMaxReplyBytes = 64 << 20;
+  static constexpr int64_t kDefaultTimeLimitMs = 600000;
+  static constexpr int64_t kDefaultLowSpeedBytes = 1024;
+  static constexpr int64_t kDefaultLowSpeedSeconds = 20;
+  // Settings that replace the defaults (a value that is not a positive number keeps them).
+  static constexpr const char kMaxReplySetting[] = "httpmaxreply";
+  static constexpr const char kTimeLimitSetting[] = "httptimelimit";
+  static constexpr const char kLowSpeedSetting[] = "httplowspeed";
+  static constexpr const char kLowSpeedTimeSetting[] = "httplowspeedtime";
+
+  int64_t maxReplyBytes = kDefaultMaxReplyBytes;
+  int64_t timeLimitMs = kDefaultTimeLimitMs;
+  // Fewer than lowSpeedBytes a second, on average over lowSpeedSeconds, fail the transfer.
+  int64_t lowSpeedBytes = kDefaultLowSpeedBytes;
+  int64_t lowSpeedSeconds = kDefaultLowSpeedSeconds;
+
+  // The defaults with the settings applied; read when a transfer is created.
+  static TUrlLimits FromSettings();
 };
 
 // The final response of a transfer, after redirects.
@@ -92,12 +117,17 @@ class TUrlConnection {
   struct TImpl;
   explicit TUrlConnection(TUrlConnectionDelegate* delegate);
 
-  static size_t HeaderCallback(char* bytes, size_t size, size_t count, void* self);
-  static size_t WriteCallback(char* bytes, size_t size, size_t count, void* self);
+  // curl's callbacks; no exception leaves them (one fails the transfer instead).
+  static size_t HeaderCallback(char* bytes, size_t size, size_t count, void* self) noexcept;
+  static size_t WriteCallback(char* bytes, size_t size, size_t count, void* self) noexcept;
+  size_t OnHeaderLine(char* bytes, size_t length);
+  size_t OnBody(char* bytes, size_t length);
   // The transfer ended with curl's result; tells the delegate.
   void Complete(int result);
   // Fails the transfer at the next chance: the running callback answers an abort.
   void Abort(const std::string& reason);
+  // Fails the transfer because a limit was passed, with a trace line.
+  void AbortForLimit(const std::string& reason);
 
   std::unique_ptr<TImpl> mImpl;
   TUrlConnectionDelegate* mDelegate;
@@ -111,6 +141,10 @@ class TUrlConnection {
   int64_t mMaxReplyBytes = 0;
   int64_t mReceivedBytes = 0;
   std::string mAbortReason;
+  // A callback threw; the transfer fails without a reason of its own.
+  bool mCallbackThrew = false;
+  // The address without its query, for trace lines.
+  std::string mTraceUrl;
 };
 
 }  // namespace FW51

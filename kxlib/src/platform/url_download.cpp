@@ -1,8 +1,15 @@
 #include "platform/url_download.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "core/format.h"
 #include "core/system.h"
@@ -54,7 +61,12 @@ bool TUrlDownload::SetDestination(const std::string& path, bool allowOverwrite) 
     fs::create_directories(folder, ec);
   }
   mStream = std::fopen(PartPath().c_str(), "wb");
-  if (mStream) return true;
+  // The lock marks the file as in use; without it the download still works.
+  if (mStream) {
+    while (flock(fileno(mStream), LOCK_EX | LOCK_NB) != 0 && errno == EINTR) {
+    }
+    return true;
+  }
   TSystem::DebugOut(Format(kCannotOpen, mPath.c_str()));
   Cancel();
   return false;
@@ -70,6 +82,30 @@ void TUrlDownload::DiscardPart() {
   std::fclose(mStream);
   mStream = nullptr;
   std::remove(PartPath().c_str());
+}
+
+int TUrlDownload::RemoveLeftoverParts(const std::string& nativeFolder) {
+  constexpr std::string_view kSuffix = kPartSuffix;
+  std::error_code error;
+  if (!fs::is_directory(nativeFolder, error)) return 0;
+  std::vector<fs::path> parts;
+  for (auto it = fs::recursive_directory_iterator(nativeFolder, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() > kSuffix.size() && name.ends_with(kSuffix) && it->is_regular_file(error) &&
+        !it->is_symlink(error)) {
+      parts.push_back(it->path());
+    }
+  }
+  int removed = 0;
+  for (const fs::path& part : parts) {
+    const int fd = open(part.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    // Locked by a running download: not ours to take.
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && unlink(part.c_str()) == 0) ++removed;
+    close(fd);
+  }
+  return removed;
 }
 
 void TUrlDownload::OnResponse(TUrlConnection&, const TUrlResponse& response) {

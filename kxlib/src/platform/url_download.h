@@ -1,7 +1,8 @@
 #pragma once
 // A transfer that writes its reply into a file. The reply goes to "<destination>.part", which is
 // renamed to the destination only when the transfer completes; a failed or cancelled transfer
-// deletes it, so the destination never holds a partial reply.
+// deletes it, so the destination never holds a partial reply. While the transfer runs the
+// ".part" file is locked (flock), which tells it from one a killed program left behind.
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -42,6 +43,11 @@ class TUrlDownload : private TUrlConnectionDelegate {
   bool SetDestination(const std::string& path, bool allowOverwrite);
   // Stops the transfer and deletes the partial file; no message follows.
   void Cancel();
+
+  // Deletes the ".part" files that downloads of an ended program left in the folder and every
+  // folder below it; a download still running in another program keeps its file locked and is
+  // left alone. The number of files deleted.
+  static int RemoveLeftoverParts(const std::string& nativeFolder);
 
   const TUrlRequest& GetRequest() const { return mRequest; }
   // The file the reply goes to once complete; empty before SetDestination.

@@ -11,6 +11,7 @@
 #include "core/system.h"
 #include "platform/simple_http.h"
 #include "script/clock.h"
+#include "testing/hostile_http_server.h"
 #include "testing/http_server.h"
 
 namespace FW51 {
@@ -201,6 +202,27 @@ TEST_F(UrlDownloadTest, TheDelegateHearsResponseDataAndEnd) {
   for (int i = 0; i < 5; ++i) TUrlConnection::Pump(5);
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"response 200 -1", "data 4"}));
   EXPECT_EQ(FilesBelow(kxtest::UserDir()), (std::vector<std::string>{"x.txt"}));
+}
+
+// A ".part" that a killed program left is removed; the part a running download writes, which
+// it keeps locked, is not, and neither is anything else.
+TEST_F(UrlDownloadTest, LeftoverPartsAreRemovedButNotRunningOnes) {
+  const std::vector<std::string> leftovers = {"promo/a.zip.part", "deep/er/b.json.part"};
+  for (const std::string& name : leftovers) ASSERT_TRUE(kxtest::WriteFile(Cache(name), "half"));
+  for (const std::string& name : {"keep.part.txt", "whole.zip", ".part"}) {
+    ASSERT_TRUE(kxtest::WriteFile(Cache(name), "x"));
+  }
+  kxtest::THostileHttpServer silent(0, 0);
+  TSimpleHttp running;
+  running.Request(silent.Url("/").c_str(), false, "cache:running.bin");
+  running.Send();
+  ASSERT_TRUE(fs::exists(Cache("running.bin.part")));
+
+  EXPECT_EQ(TUrlDownload::RemoveLeftoverParts(kxtest::CacheDir()), 2);
+  EXPECT_EQ(FilesBelow(kxtest::CacheDir()),
+            (std::vector<std::string>{".part", "keep.part.txt", "running.bin.part", "whole.zip"}));
+  EXPECT_EQ(running.GetStatus(), 0);
+  EXPECT_EQ(TUrlDownload::RemoveLeftoverParts(kxtest::CacheDir() + "/missing"), 0);
 }
 
 }  // namespace

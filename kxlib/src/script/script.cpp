@@ -5,6 +5,7 @@
 #include "core/asset.h"
 #include "core/file.h"
 #include "core/format.h"
+#include "core/quit_request.h"
 #include "core/system.h"
 #include "lua_chunks/scriptglobals.h"
 #include "script/lua_call_dispatcher.h"
@@ -28,6 +29,12 @@ constexpr const char* kTooManyResults =
 constexpr const char* kRunScriptFailed = "Failed to run script %s: %d";
 constexpr const char* kStepParsing = "parsing";
 constexpr const char* kStepRunning = "running";
+constexpr const char* kStoppedForQuit = "Lua: a quit is waiting; stopped %s at line %d";
+
+// Every state checks for a quit that has waited this long, every so many instructions; a
+// script still running then keeps the main thread from it and is stopped.
+constexpr uint32_t kStuckScriptMs = 1000;
+constexpr int kQuitCheckInstructions = 10000;
 
 constexpr const char* kScriptGlobal = "_SCRIPT";
 constexpr const char* kAlertGlobal = "_ALERT";
@@ -104,6 +111,29 @@ void DefineGlobals(lua_State* state) {
   }
 }
 
+// The count hook: ends the running script with an error once a signalled quit is overdue. A
+// script that catches the error meets it again at the next check.
+// Traces where the script stopped (one line per place, not one per check) and pushes the text.
+void PushStoppedForQuit(lua_State* state) {
+  lua_Debug where{};
+  const bool known = lua_getstack(state, 0, &where) && lua_getinfo(state, "Sl", &where);
+  const str message =
+      Format(kStoppedForQuit, known ? where.short_src : "a script", known ? where.currentline : -1);
+  static str lastMessage;
+  if (message != lastMessage) {
+    TSystem::DebugOut(message);
+    lastMessage = message;
+  }
+  lua_pushstring(state, message.c_str());
+}
+
+void StopForQuit(lua_State* state, lua_Debug*) {
+  if (!TQuitRequest::IsOverdue(kStuckScriptMs)) return;
+  // lua_error jumps over C++ frames: nothing with a destructor may be alive here.
+  PushStoppedForQuit(state);
+  lua_error(state);
+}
+
 // Pushes the error handler: the global _ALERT, or the engine's own when a script replaced it
 // with something that cannot be called.
 void PushAlert(lua_State* state) {
@@ -146,6 +176,8 @@ TScript::TScript(lua_State* given) : alive(std::make_shared<bool>(true)) {
   InstallEngineLoaders(state);
   DefineGlobals(state);
   SetPackagePath(GetDefaultPackagePath());
+  // Coroutines made from the state from now on inherit the hook.
+  lua_sethook(state, &StopForQuit, LUA_MASKCOUNT, kQuitCheckInstructions);
 }
 
 TScript::~TScript() {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/asset_manager.h"
 #include "core/file_test_fixture.h"
+#include "core/quit_request.h"
 #include "script/clock.h"
 #include "script/lua_call_dispatcher.h"
 #include "script/lua_function.h"
@@ -401,6 +403,44 @@ TEST_F(ScriptFileTest, RunScriptRunsAFileAndReportsEachFailure) {
   EXPECT_EQ(trace.lines, (std::vector<std::string>{"Lua error: stop",
                                                    "Failed to run script scripts/fails.lua: 2"}));
   EXPECT_EQ(lua_gettop(state), top);
+}
+
+// A signalled quit that the application loop has not taken up after a second means that a
+// script keeps the main thread: the script running then is stopped with a trace line naming it,
+// in a chunk or in a coroutine. Once the loop has the quit, scripts run as ever.
+TEST_F(ScriptFileTest, AScriptThatKeepsAQuitWaitingIsStopped) {
+  ASSERT_TRUE(kxtest::WriteFile(Asset("scripts/stuck.lua"), "reached = 1\nwhile true do end"));
+  BuildFileMap();
+  TClock::TPlatformTimeHook time(1000);
+  TTaskList tasks;
+  auto* script = new TScript();
+  tasks.AddTask(script);
+  lua_State* state = script->GetLuaState();
+  TTraceLines trace;
+
+  TQuitRequest::Signal();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(script->RunScript("scripts/stuck.lua"));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+  EXPECT_EQ(GlobalText(state, "reached"), "1");
+  ASSERT_FALSE(trace.lines.empty());
+  EXPECT_EQ(trace.lines[0], "Lua: a quit is waiting; stopped scripts/stuck.lua at line 2");
+
+  trace.lines.clear();
+  script->DoLuaString("return function() coroutine.yield() while true do end end");
+  ASSERT_TRUE(script->IsSuspended());
+  tasks.Update(TTask::kUpdatePass);
+  EXPECT_FALSE(script->IsSuspended());
+  ASSERT_FALSE(trace.lines.empty());
+  EXPECT_NE(trace.lines[0].find("Lua: a quit is waiting; stopped [string"), std::string::npos)
+      << trace.lines[0];
+
+  EXPECT_TRUE(TQuitRequest::TakeSignal());
+  trace.lines.clear();
+  script->DoLuaString("for i = 1, 200000 do end done = 1");
+  EXPECT_EQ(GlobalText(state, "done"), "1");
+  EXPECT_TRUE(trace.lines.empty());
+  TQuitRequest::Reset();
 }
 
 TEST_F(ScriptFileTest, AFileIsCompiledOnceWhileItsCodeLives) {
