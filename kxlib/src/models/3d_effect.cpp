@@ -8,6 +8,8 @@ namespace FW51 {
 T3dEffect::T3dEffect() {
   for (TLight& light : mLights) light.enabled = false;
   SetDefaults();
+  // The values a new effect starts with are no change to flush.
+  TakeDirty();
 }
 
 const void* T3dEffect::ClassId() { return reinterpret_cast<const void*>(&T3dEffect::ClassId); }

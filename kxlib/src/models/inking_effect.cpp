@@ -7,7 +7,10 @@
 
 namespace FW51 {
 
-TInkingEffect::TInkingEffect() { TBasicEffect::SetDefaults(); }
+TInkingEffect::TInkingEffect() {
+  TBasicEffect::SetDefaults();
+  TakeDirty();
+}
 
 const void* TInkingEffect::ClassId() {
   return reinterpret_cast<const void*>(&TInkingEffect::ClassId);

@@ -11,7 +11,7 @@ namespace FW51 {
 
 class TInkingEffect : public T3dEffect {
  public:
-  // Ink opaque black, bands 3 pixels wide.
+  // Ink opaque black, bands 3 pixels wide; not marked changed.
   TInkingEffect();
 
   const char* GetClassName() const override;

@@ -14,6 +14,8 @@ constexpr int kShadeSmooth = 3;
 TToonShadingEffect::TToonShadingEffect() {
   for (TLight& light : mLights) light.enabled = false;
   SetDefaults();
+  // The values a new effect starts with are no change to flush.
+  TakeDirty();
 }
 
 const void* TToonShadingEffect::ClassId() {

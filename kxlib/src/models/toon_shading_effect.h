@@ -14,7 +14,8 @@ class TToonShadingEffect : public TEffect {
  public:
   static constexpr int kLightCount = 3;
 
-  // Lights off, material and ambient colour zero; then the defaults of model files.
+  // Lights off, material and ambient colour zero; then the defaults of model files. Not marked
+  // changed.
   TToonShadingEffect();
 
   const char* GetClassName() const override;
