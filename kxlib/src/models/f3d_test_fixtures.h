@@ -37,15 +37,41 @@ inline void FillTriangle(FwProtoBuf::Mesh* mesh, const std::string& name) {
   FillMesh(mesh, name, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
 }
 
-// The cube from -0.5 to 0.5 as 8 shared corners and 12 triangles, outward winding
-// counter-clockwise; no normals, so a mesh made of it gets smooth corner normals.
-inline void FillCube(FwProtoBuf::Mesh* mesh, const std::string& name) {
-  std::vector<TVec3> corners;
-  for (int i = 0; i < 8; ++i) {
-    corners.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+// The cube from -0.5 to 0.5, each face a 3 x 3 grid whose outer ring of quads is `border`
+// wide; the vertices on the cube's edges and corners carry the mean of their faces' normals and
+// all others their face's, so that lighting stays flat and the facing of the vertices turns over
+// only within the border, as on a modelled hard edge. Outward faces wind counter-clockwise.
+inline void FillBevelledCube(FwProtoBuf::Mesh* mesh, const std::string& name, float border) {
+  mesh->set_name(name);
+  mesh->set_primitive(FwProtoBuf::TRIANGLES);
+  const struct {
+    TVec3 normal, u, v;  // u x v = normal
+  } kFaces[] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+  const float steps[4] = {0.0f, border, 1.0f - border, 1.0f};
+  for (const auto& face : kFaces) {
+    const uint32_t first = static_cast<uint32_t>(mesh->vertices_size());
+    for (int j = 0; j < 4; ++j) {
+      for (int i = 0; i < 4; ++i) {
+        const TVec3 p =
+            face.normal * 0.5f + face.u * (steps[i] - 0.5f) + face.v * (steps[j] - 0.5f);
+        TVec3 n = face.normal;
+        if (i == 0 || i == 3) n += face.u * (i == 0 ? -1.0f : 1.0f);
+        if (j == 0 || j == 3) n += face.v * (j == 0 ? -1.0f : 1.0f);
+        n.Normalize();
+        FwProtoBuf::Vertex* vertex = mesh->add_vertices();
+        SetVec3(vertex->mutable_position(), p.x, p.y, p.z);
+        SetVec3(vertex->mutable_normal(), n.x, n.y, n.z);
+      }
+    }
+    for (uint32_t j = 0; j < 3; ++j) {
+      for (uint32_t i = 0; i < 3; ++i) {
+        const uint32_t a = first + j * 4 + i;
+        for (uint32_t index : {a, a + 1, a + 5, a, a + 5, a + 4}) mesh->add_indices(index);
+      }
+    }
   }
-  FillMesh(mesh, name, corners, {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                                 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5});
 }
 
 inline void FillSkeletonBone(FwProtoBuf::Skeleton_Bone* bone, const std::string& name,
