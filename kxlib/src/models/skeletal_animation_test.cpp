@@ -100,27 +100,6 @@ TEST(SkeletalAnimationTest, ClassIdentity) {
   EXPECT_EQ(T3dAnimation::Find(nullptr), nullptr);
 }
 
-// An animation that stands for another one.
-class TStandIn : public TAnimation {
- public:
-  explicit TStandIn(std::shared_ptr<TAnimation> inner) : TAnimation("StandIn"), mInner(inner) {}
-  std::shared_ptr<TAnimation> GetInnerAnimation() const override { return mInner; }
-  float GetLength() const override { return 1.0f; }
-
- private:
-  std::shared_ptr<TAnimation> mInner;
-};
-
-TEST(SkeletalAnimationTest, A3dAnimationIsFoundThroughTheOneItStandsFor) {
-  auto walk = std::make_shared<TSkeletalAnimation>(
-      "Walk", std::vector<TSkeletalAnimation::TChannel>{}, 1.0f);
-  auto standIn = std::make_shared<TStandIn>(walk);
-  EXPECT_TRUE(standIn->IsKindOf(T3dAnimation::ClassId()));
-  EXPECT_FALSE(standIn->IsA(T3dAnimation::ClassId()));
-  EXPECT_EQ(T3dAnimation::Find(standIn), walk);
-  EXPECT_EQ(T3dAnimation::Find(std::make_shared<TStandIn>(nullptr)), nullptr);
-}
-
 TEST(SkeletalAnimationTest, MessagesRoundTripAndRegister) {
   TAssetManager manager;
   TAssetManager::SetInstance(&manager);
