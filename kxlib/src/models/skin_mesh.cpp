@@ -1,6 +1,7 @@
 #include "models/skin_mesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "models/container_file.h"
@@ -14,6 +15,20 @@ namespace {
 TVec3 Position(const TNormalTexturedVertex& v) { return {v.x, v.y, v.z}; }
 TVec3 Position(const TColorTexturedVertex& v) { return {v.x, v.y, v.z}; }
 TVec3 Normal(const TNormalTexturedVertex& v) { return {v.nx, v.ny, v.nz}; }
+
+// The vector at unit length; a zero vector stays as it is.
+inline TVec3 Unit(const TVec3& v) {
+  const float squared = v.x * v.x + v.y * v.y + v.z * v.z;
+  if (squared == 0.0f) return v;
+  const float scale = 1.0f / std::sqrt(squared);
+  return {v.x * scale, v.y * scale, v.z * scale};
+}
+
+// Rows 0-2 of a column-vector matrix times (p, 1), as TransformPointColumn, kept inline.
+inline TVec3 Transform(const float (&m)[12], const TVec3& p) {
+  return {m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3], m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
+          m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};
+}
 
 }  // namespace
 
@@ -29,6 +44,20 @@ TSkinMesh::TSkinMesh(const str& name, std::shared_ptr<TMesh> innerMesh,
   mBones.reserve(inverseBindMatrices.size());
   for (const TMat4& inverseBind : inverseBindMatrices) {
     mBones.push_back({inverseBind, TMat4::Identity, TMat4::Identity});
+  }
+  mRows.resize(mBones.size() + 1);
+}
+
+TSkinMesh::TRows::TRows(const TBoneRecord& record) {
+  for (int r = 0; r < 3; ++r) {
+    const TVec4& s = record.skinning[r];
+    const TVec4& n = record.normal[r];
+    const float skinRow[4] = {s.x, s.y, s.z, s.w};
+    const float normalRow[4] = {n.x, n.y, n.z, n.w};
+    for (int c = 0; c < 4; ++c) {
+      skinning[r * 4 + c] = skinRow[c];
+      normal[r * 4 + c] = normalRow[c];
+    }
   }
 }
 
@@ -124,26 +153,28 @@ void TSkinMesh::Skin(const TSkeleton& skeleton) {
   const std::vector<int>& mapping = Mapping(skeleton);
   const std::vector<TBone>& bones = skeleton.GetBones();
   const int boneCount = static_cast<int>(bones.size());
-  for (size_t j = 0; j < mBones.size(); ++j) {
+  const int recordCount = static_cast<int>(mBones.size());
+  for (int j = 0; j < recordCount; ++j) {
     TBoneRecord& record = mBones[j];
     const int at = mapping[j];
     if (at < 0 || at >= boneCount) {
       record.skinning = TMat4::Identity;
       record.normal = TMat4::Identity;
-      continue;
+    } else {
+      record.skinning = bones[at].GetGlobalMatrix() * record.inverseBind;
+      TMat4 inverse;
+      inverse.Inverse(record.skinning);
+      record.normal = inverse.Transpose();
     }
-    record.skinning = bones[at].GetGlobalMatrix() * record.inverseBind;
-    TMat4 inverse;
-    inverse.Inverse(record.skinning);
-    record.normal = inverse.Transpose();
+    mRows[j] = TRows(record);
   }
-
-  const int vertexCount = mInner->GetVertexCount();
-  const int recordCount = static_cast<int>(mBones.size());
-  auto matrices = [&](uint16_t bone) -> const TBoneRecord* {
-    return bone < recordCount ? &mBones[bone] : nullptr;
+  // The last row set, the identity, stands for every position past the records.
+  mRows[recordCount] = TRows(TBoneRecord{TMat4::Identity, TMat4::Identity, TMat4::Identity});
+  auto rowsOf = [&](uint16_t bone) -> const TRows& {
+    return mRows[bone < recordCount ? bone : recordCount];
   };
 
+  const int vertexCount = mInner->GetVertexCount();
   if (!mSkinnedLit.empty()) {
     const TNormalTexturedVertex* source = mInner->GetNormalTexturedVertices();
     for (int i = 0; i < vertexCount; ++i) {
@@ -155,21 +186,15 @@ void TSkinMesh::Skin(const TSkeleton& skeleton) {
       for (int k = 0; k < kMaxInfluences; ++k) {
         const float w = influence.weights[k];
         if (w == 0.0f) break;
-        TVec3 skinnedNormal;
-        if (const TBoneRecord* bone = matrices(influence.bones[k])) {
-          position += w * TransformPointColumn(bone->skinning, p);
-          skinnedNormal = TransformPointColumn(bone->normal, n);
-        } else {
-          position += w * p;
-          skinnedNormal = n;
-        }
-        normal += w * skinnedNormal.Normalize();
+        const TRows& rows = rowsOf(influence.bones[k]);
+        position += w * Transform(rows.skinning, p);
+        normal += w * Unit(Transform(rows.normal, n));
       }
       TNormalTexturedVertex& out = mSkinnedLit[i];
       out.x = position.x;
       out.y = position.y;
       out.z = position.z;
-      normal.Normalize();
+      normal = Unit(normal);
       out.nx = normal.x;
       out.ny = normal.y;
       out.nz = normal.z;
@@ -183,8 +208,7 @@ void TSkinMesh::Skin(const TSkeleton& skeleton) {
       for (int k = 0; k < kMaxInfluences; ++k) {
         const float w = influence.weights[k];
         if (w == 0.0f) break;
-        const TBoneRecord* bone = matrices(influence.bones[k]);
-        position += w * (bone ? TransformPointColumn(bone->skinning, p) : p);
+        position += w * Transform(rowsOf(influence.bones[k]).skinning, p);
       }
       TColorTexturedVertex& out = mSkinnedColored[i];
       out.x = position.x;

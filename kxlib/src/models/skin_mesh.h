@@ -74,6 +74,14 @@ class TSkinMesh : public TMesh {
     TMat4 normal;
   };
 
+  // Rows 0-2 of a record's two matrices, as the vertex loop reads them.
+  struct TRows {
+    TRows() = default;
+    explicit TRows(const TBoneRecord& record);
+    float skinning[12] = {};
+    float normal[12] = {};
+  };
+
   void AllocateSkinned();
   const std::vector<int>& Mapping(const TSkeleton& skeleton);
 
@@ -83,6 +91,8 @@ class TSkinMesh : public TMesh {
   std::vector<TColorTexturedVertex> mSkinnedColored;
   bool mSkinned = false;
   std::vector<TBoneRecord> mBones;
+  // One per record, and the identity for positions past them.
+  std::vector<TRows> mRows;
   // Per skeleton name, the skeleton's bone position for each skin bone.
   std::map<str, std::vector<int>> mMappings;
   std::vector<str> mBoneNames;
