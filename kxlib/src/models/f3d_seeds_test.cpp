@@ -111,7 +111,8 @@ TEST(F3dSeeds, EverySeedLoads) {
   for (const auto& [name, bytes] : Seeds()) {
     SCOPED_TRACE(name);
     FwProtoBuf::F3dFile file;
-    ASSERT_TRUE(TF3dFile::Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), file));
+    ASSERT_TRUE(
+        TF3dFile::Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), file));
     auto container = std::make_shared<TF3dFile>(name.c_str());
     container->SetState(TAsset::kLoaded);
     container->BuildObjects(file);

@@ -3,6 +3,7 @@
 // field by field, and files written with SerializeToString.
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,9 +13,27 @@
 #include "core/vec.h"
 #include "models/f3d/f3dfile.pb.h"
 #include "models/f3d_conversions.h"
+#include "models/mesh.h"
+#include "render/renderer.h"
 #include "testing/test_support.h"
 
 namespace FW51::f3dtest {
+
+// A mesh that records the renderer's world matrix and current effect at each draw.
+class TRecordingMesh : public TMeshImpl {
+ public:
+  explicit TRecordingMesh(const char* name = "Recorder")
+      : TMeshImpl(name, std::vector<TNormalTexturedVertex>(1), std::vector<uint16_t>{}, 1) {}
+  void Draw() override {
+    TRenderer* renderer = TRenderer::GetInstance();
+    draws.push_back({renderer->GetWorldMatrix(), renderer->GetData().currentEffect});
+  }
+  struct TDraw {
+    TMat4 world;
+    std::shared_ptr<TEffect> effect;
+  };
+  std::vector<TDraw> draws;
+};
 
 inline void SetVec3(FwProtoBuf::Vec3* v, float x, float y, float z) {
   v->set_x(x);

@@ -89,9 +89,13 @@ void TModelImpl::Draw(TParts& parts, TPoseSource& /*pose*/, const TMat4& world) 
   renderer->SetWorldMatrix(world);
   ForEachItem(parts, [&](TModelMeshData& part) {
     renderer->SetEffect(part.effect);
-    if (part.mesh) part.mesh->Draw();
+    DrawPart(part);
   });
   renderer->SetWorldMatrix(saved);
+}
+
+void TModelImpl::DrawPart(TModelMeshData& part) {
+  if (part.mesh) part.mesh->Draw();
 }
 
 TModel::TParts& TModelImpl::GetMeshData() {

@@ -93,6 +93,8 @@ class TModelImpl : public TModel {
 
  protected:
   void LoadIfNeeded();
+  // Draws one part under the world matrix and effect Draw has set.
+  virtual void DrawPart(TModelMeshData& part);
 
  private:
   TParts mParts;

@@ -21,22 +21,6 @@ namespace {
 
 using namespace f3dtest;
 
-// A mesh that records the world matrix and effect it is drawn under.
-class TRecordingMesh : public TMeshImpl {
- public:
-  explicit TRecordingMesh(const char* name)
-      : TMeshImpl(name, std::vector<TNormalTexturedVertex>(1), std::vector<uint16_t>{}, 1) {}
-  void Draw() override {
-    TRenderer* renderer = TRenderer::GetInstance();
-    draws.push_back({renderer->GetWorldMatrix(), renderer->GetData().currentEffect});
-  }
-  struct TDraw {
-    TMat4 world;
-    std::shared_ptr<TEffect> effect;
-  };
-  std::vector<TDraw> draws;
-};
-
 std::shared_ptr<TModelImpl> Loaded(const char* name, TModel::TParts& parts) {
   auto model = std::make_shared<TModelImpl>(name, parts, TMat4::Identity);
   model->SetState(TAsset::kLoaded);

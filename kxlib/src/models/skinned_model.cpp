@@ -105,25 +105,18 @@ void TSkinnedModel::BlendPose(TSkeleton& skeleton, TPoseSource& pose) {
 
 void TSkinnedModel::Draw(TParts& parts, TPoseSource& pose, const TMat4& world) {
   LoadIfNeeded();
-  if (!mSkeleton) {
-    TModelImpl::Draw(parts, pose, world);
-    return;
+  if (mSkeleton) {
+    BlendPose(*mSkeleton, pose);
+    mSkeleton->UpdatePose();
   }
-  BlendPose(*mSkeleton, pose);
-  mSkeleton->UpdatePose();
-  TRenderer* renderer = TRenderer::FindInstance();
-  if (!renderer) return;
-  const TMat4 saved = renderer->GetWorldMatrix();
-  renderer->SetWorldMatrix(world);
-  ForEachItem(parts, [&](TModelMeshData& part) {
-    renderer->SetEffect(part.effect);
-    DrawPart(part);
-  });
-  renderer->SetWorldMatrix(saved);
+  TModelImpl::Draw(parts, pose, world);
 }
 
 void TSkinnedModel::DrawPart(TModelMeshData& part) {
-  if (!part.mesh) return;
+  if (!part.mesh || !mSkeleton) {
+    TModelImpl::DrawPart(part);
+    return;
+  }
   TRenderer* renderer = TRenderer::FindInstance();
   const int bone = part.text.IsEmpty() ? -1 : mSkeleton->FindBoneById(part.text);
   const TMat4 world = renderer->GetWorldMatrix();

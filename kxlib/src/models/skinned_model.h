@@ -39,9 +39,11 @@ class TSkinnedModel : public TModelImpl {
 
   const std::shared_ptr<TSkeleton>& GetSkeleton() const { return mSkeleton; }
 
- private:
-  void DrawPart(TModelMeshData& part);
+ protected:
+  // A part attached to a bone is drawn with the bone's matrix; skin meshes are skinned first.
+  void DrawPart(TModelMeshData& part) override;
 
+ private:
   std::shared_ptr<TSkeleton> mSkeleton;
 };
 

@@ -120,19 +120,6 @@ TEST_F(SkinnedModelTest, OppositeQuaternionsOfOneRotationBlendToIt) {
   EXPECT_NEAR(r.w, kQuarterZ.w, 1e-6f);
 }
 
-// A mesh that records the world matrix it is drawn under.
-class TRecordingMesh : public TMeshImpl {
- public:
-  TRecordingMesh()
-      : TMeshImpl("Recorder", std::vector<TNormalTexturedVertex>(1), std::vector<uint16_t>{}, 1) {}
-  void Draw() override {
-    worlds.push_back(TRenderer::GetInstance()->GetWorldMatrix());
-    effects.push_back(TRenderer::GetInstance()->GetData().currentEffect);
-  }
-  std::vector<TMat4> worlds;
-  std::vector<std::shared_ptr<TEffect>> effects;
-};
-
 class SkinnedModelDrawTest : public SkinnedModelTest {
  protected:
   void TearDown() override { TRenderer::DeleteInstance(); }
@@ -165,14 +152,14 @@ TEST_F(SkinnedModelDrawTest, APartAttachedToABoneMovesWithIt) {
   world[3] = TVec4(100, 0, 0, 1);
   model->Draw(model->GetMeshData(), pose, world);
 
-  ASSERT_EQ(attached->worlds.size(), 2u);
-  ASSERT_EQ(loose->worlds.size(), 1u);
+  ASSERT_EQ(attached->draws.size(), 2u);
+  ASSERT_EQ(loose->draws.size(), 1u);
   // The arm at (5, 0, 1) in the model, then the model's world; row vectors.
-  EXPECT_EQ(TransformPoint({0, 0, 0}, attached->worlds[0]), TVec3(105, 0, 1));
-  EXPECT_EQ(loose->worlds[0], world);
-  EXPECT_EQ(attached->worlds[1], world);  // an id the skeleton lacks: no attachment
-  EXPECT_EQ(attached->effects[0], effect);
-  EXPECT_EQ(loose->effects[0], nullptr);  // a part without effect makes none current
+  EXPECT_EQ(TransformPoint({0, 0, 0}, attached->draws[0].world), TVec3(105, 0, 1));
+  EXPECT_EQ(loose->draws[0].world, world);
+  EXPECT_EQ(attached->draws[1].world, world);  // an id the skeleton lacks: no attachment
+  EXPECT_EQ(attached->draws[0].effect, effect);
+  EXPECT_EQ(loose->draws[0].effect, nullptr);  // a part without effect makes none current
   EXPECT_EQ(renderer->GetWorldMatrix(), outside);
   // The model's own skeleton is posed, not the one it was made from.
   EXPECT_TRUE(model->GetSkeleton()->GetBones()[1].HasPose());
