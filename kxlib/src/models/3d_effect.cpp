@@ -1,24 +1,15 @@
 #include "models/3d_effect.h"
 
+#include "models/effect_lights.h"
 #include "render/renderer.h"
 
 namespace FW51 {
-namespace {
-
-bool SameLight(const TLight& a, const TLight& b) {
-  return a.type == b.type && a.diffuse == b.diffuse && a.specular == b.specular &&
-         a.ambient == b.ambient && a.position == b.position && a.direction == b.direction &&
-         a.range == b.range && a.constantAttenuation == b.constantAttenuation &&
-         a.linearAttenuation == b.linearAttenuation &&
-         a.quadraticAttenuation == b.quadraticAttenuation && a.spotValues[0] == b.spotValues[0] &&
-         a.spotValues[1] == b.spotValues[1] && a.enabled == b.enabled;
-}
-
-}  // namespace
 
 T3dEffect::T3dEffect() {
   for (TLight& light : mLights) light.enabled = false;
   SetDefaults();
+  // The values a new effect starts with are no change to flush.
+  TakeDirty();
 }
 
 const void* T3dEffect::ClassId() { return reinterpret_cast<const void*>(&T3dEffect::ClassId); }
@@ -46,13 +37,7 @@ bool T3dEffect::Apply(TGLESRenderDevice& device, TRendererData& data) {
   device.SetMaterial(mMaterial);
   device.SetShadeModel(mShadeModel);
   device.SetAmbientLight(mOwnAmbient ? mAmbientColor : data.ambientLight);
-  int slot = 0;
-  for (const TLight& light : mLights) {
-    if (slot < kLightCount && light.enabled) device.SetLight(slot++, &light);
-  }
-  for (const TLight& light : data.sceneLights) {
-    if (slot < kLightCount && light.enabled) device.SetLight(slot++, &light);
-  }
+  SetDeviceLights(device, data, mLights, kLightCount, kLightCount);
   return true;
 }
 

@@ -16,7 +16,8 @@ class T3dEffect : public TBasicEffect {
   static constexpr int kShadeFlat = 1;
   static constexpr int kShadeSmooth = 2;
 
-  // The defaults of model files: clockwise culling, depth test and writes on, repeat wrapping.
+  // The defaults of model files: clockwise culling, depth test and writes on, repeat wrapping;
+  // not marked changed.
   T3dEffect();
 
   const char* GetClassName() const override;

@@ -3,6 +3,12 @@
 #include "core/asset_manager.h"
 #include "core/format.h"
 #include "core/system.h"
+#include "models/camera.h"
+#include "models/f3d_file.h"
+#include "models/list_walk.h"
+#include "models/mesh.h"
+#include "models/model.h"
+#include "sprites/animation.h"
 
 namespace FW51 {
 namespace {
@@ -49,9 +55,9 @@ std::shared_ptr<TContainerFile> TContainerFile::Load(const str& name, bool doLoa
   }
 
   std::shared_ptr<TContainerFile> container;
-  const bool modelFile =
-      name.Find(".f3d", str::kBackward) >= 0 || name.Find(".dae", str::kBackward) >= 0;
-  if (modelFile) {
+  if (name.Find(".f3d", str::kBackward) >= 0) {
+    container = std::make_shared<TF3dFile>(name);
+  } else if (name.Find(".dae", str::kBackward) >= 0) {
     container = std::make_shared<TContainerFileImpl>(name);
   } else if (manager) {
     container = AsContainer(manager->LoadAsset(name, doLoad, false));
@@ -67,11 +73,20 @@ std::shared_ptr<TContainerFile> TContainerFile::Load(const str& name, bool doLoa
   return container;
 }
 
+void RegisterModelObject(const str& containerName, const str& name,
+                         const std::shared_ptr<TAsset>& object) {
+  if (TAssetManager* manager = TAssetManager::GetInstance()) {
+    manager->AddAsset(containerName + "<" + name + ">", object, false);
+  }
+}
+
 const void* TContainerFileImpl::ClassId() {
   return reinterpret_cast<const void*>(&TContainerFileImpl::ClassId);
 }
 
 TContainerFileImpl::TContainerFileImpl(const str& fileName) : fileName(fileName) {}
+
+TContainerFileImpl::~TContainerFileImpl() = default;
 
 const char* TContainerFileImpl::GetClassName() const { return "TContainerFileImpl"; }
 
@@ -92,10 +107,100 @@ std::shared_ptr<TAsset> TContainerFileImpl::GetSubAsset(const str& subObject) {
   return FindObject(name);
 }
 
-std::shared_ptr<TAsset> TContainerFileImpl::FindObject(const str& /*name*/) {
+str TContainerFileImpl::GetBaseName() const {
+  str base = fileName;
+  for (char cut : {'?', '<'}) {
+    const int at = base.FindChar(cut);
+    if (at >= 0) base = base.Mid(0, at);
+  }
+  for (const char* extension : {".dae", ".f3d"}) {
+    if (base.Length() >= 4 && base.Mid(base.Length() - 4) == extension) {
+      base = base.Mid(0, base.Length() - 4);
+    }
+  }
+  return base;
+}
+
+void TContainerFileImpl::RegisterObjects() {
+  const str base = GetBaseName();
+  auto registerAll = [&base](auto& list) {
+    ForEachItem(list, [&base](auto& object) {
+      if (object) RegisterModelObject(base, object->GetName(), object);
+    });
+  };
+  registerAll(cameras);
+  registerAll(meshes);
+  registerAll(models);
+  registerAll(animations);
+}
+
+void TContainerFileImpl::LoadIfNeeded() {
   if (GetState() == kNotLoaded) Load();
-  // The object lists fill when a reader reads the file; none is available, so none exists.
-  return nullptr;
+}
+
+void TContainerFileImpl::ClearObjects() {
+  cameras.Clear();
+  meshes.Clear();
+  models.Clear();
+  animations.Clear();
+}
+
+TContainerFileImpl::TCameras& TContainerFileImpl::GetCameras() {
+  LoadIfNeeded();
+  return cameras;
+}
+
+TContainerFileImpl::TMeshes& TContainerFileImpl::GetMeshes() {
+  LoadIfNeeded();
+  return meshes;
+}
+
+TContainerFileImpl::TModels& TContainerFileImpl::GetModels() {
+  LoadIfNeeded();
+  return models;
+}
+
+TContainerFileImpl::TAnimations& TContainerFileImpl::GetAnimations() {
+  LoadIfNeeded();
+  return animations;
+}
+
+namespace {
+
+// The first object of the list whose name is exactly the given one.
+template <class T>
+std::shared_ptr<T> FindNamed(TKxLinkList<std::shared_ptr<T>>& list, const str& name) {
+  std::shared_ptr<T> found;
+  ForEachItem(list, [&](std::shared_ptr<T>& object) {
+    if (object && object->GetName() == name) found = object;
+    return !found;
+  });
+  return found;
+}
+
+}  // namespace
+
+std::shared_ptr<TCamera> TContainerFileImpl::FindCamera(const str& name) {
+  return FindNamed(GetCameras(), name);
+}
+
+std::shared_ptr<TMesh> TContainerFileImpl::FindMesh(const str& name) {
+  return FindNamed(GetMeshes(), name);
+}
+
+std::shared_ptr<TModel> TContainerFileImpl::FindModel(const str& name) {
+  return FindNamed(GetModels(), name);
+}
+
+std::shared_ptr<TAnimation> TContainerFileImpl::FindAnimation(const str& name) {
+  return FindNamed(GetAnimations(), name);
+}
+
+std::shared_ptr<TAsset> TContainerFileImpl::FindObject(const str& name) {
+  if (std::shared_ptr<TAsset> camera = FindCamera(name)) return camera;
+  if (std::shared_ptr<TAsset> mesh = FindMesh(name)) return mesh;
+  if (std::shared_ptr<TAsset> model = FindModel(name)) return model;
+  return FindAnimation(name);
 }
 
 }  // namespace FW51

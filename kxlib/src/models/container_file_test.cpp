@@ -10,6 +10,12 @@
 #include "core/asset_manager.h"
 #include "core/file.h"
 #include "core/system.h"
+#include "models/camera.h"
+#include "models/f3d_file.h"
+#include "models/f3d_test_fixtures.h"
+#include "models/mesh.h"
+#include "models/model.h"
+#include "models/skeletal_animation.h"
 #include "testing/test_support.h"
 
 namespace FW51 {
@@ -86,6 +92,85 @@ TEST_F(ContainerFileTest, TheAssetManagerAsksTheContainerForSubObjects) {
   ASSERT_EQ(lines.size(), 1u);  // the container's read failure, once
   EXPECT_EQ(manager.LoadAsset("models/chef<Body>", false, false), nullptr);
   EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST(ContainerBaseNameTest, TheNameWithoutOptionsSubObjectAndModelExtension) {
+  const struct {
+    const char* file;
+    const char* base;
+  } kCases[] = {{"models/chef.f3d", "models/chef"},
+                {"models/chef.dae", "models/chef"},
+                {"chef.f3d?lowpoly<x>", "chef"},
+                {"models/chef<Body>.f3d", "models/chef"},
+                {"pack/a.dae.bak", "pack/a.dae.bak"},
+                {"x.f3d.dae", "x"},
+                {"x.dae.f3d", "x.dae"},
+                {"models/chef", "models/chef"}};
+  for (const auto& row : kCases) {
+    EXPECT_EQ(TContainerFileImpl(row.file).GetBaseName(), str(row.base)) << row.file;
+  }
+}
+
+// A container whose "file" is a fixed set of objects, one camera and one mesh named "Twin".
+class TFixedContainer : public TContainerFileImpl {
+ public:
+  TFixedContainer() : TContainerFileImpl("fixed/box.dae") {}
+  bool DoLoad() override {
+    ++reads;
+    cameras.PushBack(TCamera::Create("Twin"));
+    auto mesh = std::make_shared<TMeshImpl>("Twin", std::vector<TNormalTexturedVertex>(1),
+                                            std::vector<uint16_t>{}, 1);
+    meshes.PushBack(mesh);
+    meshes.PushBack(std::make_shared<TMeshImpl>("Solo", std::vector<TNormalTexturedVertex>(1),
+                                                std::vector<uint16_t>{}, 1));
+    animations.PushBack(std::make_shared<TSkeletalAnimation>(
+        "Walk", std::vector<TSkeletalAnimation::TChannel>{}, 1.0f));
+    return true;
+  }
+  int reads = 0;
+};
+
+TEST_F(ContainerFileTest, ListsAndFindersReadTheFileFirst) {
+  auto box = std::make_shared<TFixedContainer>();
+  EXPECT_EQ(box->GetMeshes().Count(), 2);
+  EXPECT_EQ(box->reads, 1);
+  EXPECT_EQ(box->GetState(), TAsset::kLoaded);
+  // A camera comes before a mesh of the same name.
+  EXPECT_EQ(box->FindObject("Twin"), box->FindCamera("Twin"));
+  EXPECT_EQ(box->FindObject("Solo"), box->FindMesh("Solo"));
+  EXPECT_EQ(box->FindObject("Walk"), box->FindAnimation("Walk"));
+  EXPECT_EQ(box->FindObject("twin"), nullptr);  // names compare exactly
+  EXPECT_EQ(box->FindModel("Solo"), nullptr);
+  EXPECT_EQ(box->GetSubAsset("<Solo>"), box->FindMesh("Solo"));
+  EXPECT_EQ(box->GetSubAsset("Solo"), box->FindMesh("Solo"));
+  EXPECT_EQ(box->reads, 1);
+
+  // Registering: every list, cameras included; a later object of one name wins the entry.
+  box->RegisterObjects();
+  EXPECT_EQ(manager.GetAsset("fixed/box<Twin>"), box->FindMesh("Twin"));
+  EXPECT_EQ(manager.GetAsset("fixed/box<Walk>"), box->FindAnimation("Walk"));
+  EXPECT_EQ(manager.GetCacheEntryCount(), 3u);
+}
+
+TEST_F(ContainerFileTest, TwoMeshesOfOneNameFindTheFirstAndRegisterTheLast) {
+  FwProtoBuf::F3dFile file;
+  f3dtest::FillTriangle(file.add_meshes(), "Body");
+  f3dtest::FillMesh(file.add_meshes(), "Body", {{0, 0, 0}}, {}, FwProtoBuf::POINTS);
+  ASSERT_TRUE(f3dtest::WriteAsset("models/twins.f3d", f3dtest::Serialize(file)));
+  ScanAssetFolder(kxtest::AssetDir().c_str(), ".");
+  std::shared_ptr<TContainerFile> loaded = TContainerFile::Load("models/twins.f3d", false);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetState(), TAsset::kNotLoaded);
+  auto& twins = static_cast<TContainerFileImpl&>(*loaded);
+  std::shared_ptr<TMesh> first = twins.FindMesh("Body");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetPrimitive(), 4);
+  std::shared_ptr<TAsset> registered = manager.GetAsset("models/twins<Body>");
+  ASSERT_NE(registered, nullptr);
+  EXPECT_NE(registered, first);
+  // A second load while the first is held is the same container, not read again.
+  EXPECT_EQ(TContainerFile::Load("models/twins.f3d", true), loaded);
+  EXPECT_EQ(twins.FindMesh("Body"), first);
 }
 
 }  // namespace

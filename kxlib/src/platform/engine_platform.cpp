@@ -17,6 +17,7 @@
 #include "core/thread.h"
 #include "core/xml_document.h"
 #include "models/container_file.h"
+#include "models/silhouette.h"
 #include "platform/first_peek_handler.h"
 #include "platform/iphone_display.h"
 #include "platform/platform_data.h"
@@ -238,7 +239,7 @@ TEnginePlatform::TEnginePlatform(TPlatformData* platformData) : TPlatform(platfo
 }
 
 TEnginePlatform::~TEnginePlatform() {
-  // The silhouette-edge scratch buffers are freed here once the 3D models have them.
+  TSilhouette::FreeBuffers();
   if (data) {
     delete data->windowManager;
     data->windowManager = nullptr;

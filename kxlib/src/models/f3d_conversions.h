@@ -1,0 +1,55 @@
+#pragma once
+// Conversions between the small messages of F3D model files and the engine's math, colour and
+// material values, and between the file's primitive types and the renderer's primitive kinds.
+// Readers take an absent sub-message as its default (all zeros); writers create what they fill.
+#include "core/color.h"
+#include "core/color32.h"
+#include "core/matrix.h"
+#include "core/quat.h"
+#include "core/str.h"
+#include "core/vec.h"
+#include "models/f3d/color.pb.h"
+#include "models/f3d/mat.pb.h"
+#include "models/f3d/material.pb.h"
+#include "models/f3d/quat.pb.h"
+#include "models/f3d/vec.pb.h"
+#include "render/gles_render_device.h"
+
+namespace FW51 {
+
+// A name of a message as the engine's text: up to its first zero byte.
+str TextFromMessage(const std::string& bytes);
+
+TVec2 Vec2ToTVec2(const FwProtoBuf::Vec2& message);
+TVec3 Vec3ToTVec3(const FwProtoBuf::Vec3& message);
+TVec4 Vec4ToTVec4(const FwProtoBuf::Vec4& message);
+// x, y, z, w of the message as the quaternion's.
+TQuat Vec4ToTQuat(const FwProtoBuf::Vec4& message);
+TQuat QuatToTQuat(const FwProtoBuf::Quat& message);
+// Element i of the matrix from component i mod 4 of row field i / 4; no transposition.
+TMat4 Mat4ToTMat4(const FwProtoBuf::Mat4& message);
+
+void TVec2ToVec2(const TVec2& value, FwProtoBuf::Vec2* message);
+void TVec3ToVec3(const TVec3& value, FwProtoBuf::Vec3* message);
+void TVec4ToVec4(const TVec4& value, FwProtoBuf::Vec4* message);
+void TVec4ToVec4(const TQuat& value, FwProtoBuf::Vec4* message);
+void TQuatToQuat(const TQuat& value, FwProtoBuf::Quat* message);
+void TMat4ToMat4(const TMat4& value, FwProtoBuf::Mat4* message);
+
+// The packed colour as it stands; 0 when absent.
+TColor32 ColorToTColor32(const FwProtoBuf::Color& message);
+// Each byte / 255.
+TColor ColorToTColor(const FwProtoBuf::Color& message);
+void TColor32ToColor(TColor32 value, FwProtoBuf::Color* message);
+// Through the engine's packing: each component times 255, truncated.
+void TColorToColor(const TColor& value, FwProtoBuf::Color* message);
+
+TMaterial MaterialToTMaterial(const FwProtoBuf::Material& message);
+void TMaterialToMaterial(const TMaterial& value, FwProtoBuf::Material* message);
+
+// The renderer's primitive kind of a PrimitiveType value; a triangle fan for unknown values.
+int PrimitiveFromMessage(int primitiveType);
+// The PrimitiveType value of a renderer primitive kind; TRIANGLE_FAN for unknown kinds.
+int PrimitiveToMessage(int primitive);
+
+}  // namespace FW51
