@@ -1,8 +1,8 @@
 # kx_add_protos(<target> <root> <file.proto>...)
 # Compiles protocol-buffer schemas with protoc at build time and adds the generated code to
-# <target>. Imports are written relative to <root>, and the generated files land under
-# ${CMAKE_BINARY_DIR}/generated with the same relative path, so "models/f3d/mesh.proto" gives
-# "models/f3d/mesh.pb.h". The generated sources are compiled without our warnings.
+# <target>; the custom target <target>_protos makes the headers, for targets that include them. Imports are written relative to <root>, and the generated files land under
+# ${CMAKE_BINARY_DIR}/generated with the same relative path, so "core/f3d/mesh.proto" gives
+# "core/f3d/mesh.pb.h". The generated sources are compiled without our warnings.
 function(kx_add_protos target root)
   set(out_root ${CMAKE_BINARY_DIR}/generated)
   set(sources)
@@ -24,4 +24,5 @@ function(kx_add_protos target root)
     list(APPEND sources ${header} ${cpp})
   endforeach()
   target_sources(${target} PRIVATE ${sources})
+  add_custom_target(${target}_protos DEPENDS ${sources})
 endfunction()

@@ -9,8 +9,9 @@
 
 #include "core/asset_manager.h"
 #include "core/system.h"
-#include "models/effect_messages.h"
-#include "models/f3d/f3dfile.pb.h"
+#include "core/f3d/effect.pb.h"
+#include "render/effect.h"
+#include "core/f3d/f3dfile.pb.h"
 #include "models/f3d_file.h"
 #include "models/list_walk.h"
 #include "models/mesh.h"
@@ -58,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const FwProtoBuf::Model& model : file.models()) {
     for (const FwProtoBuf::Model_MeshData& part : model.parts()) {
       if (!part.has_effect()) continue;
-      if (std::shared_ptr<TEffect> effect = CreateEffectFromMessage("fuzz/model", part.effect())) {
+      if (std::shared_ptr<TEffect> effect = TEffect::CreateFromMessage("fuzz/model", part.effect())) {
         FwProtoBuf::Effect written;
-        EffectToMessage(*effect, &written);
+        effect->ToMessage(&written);
       }
     }
   }

@@ -1,6 +1,8 @@
 #include "models/3d_effect.h"
 
+#include "core/f3d/effect.pb.h"
 #include "models/effect_lights.h"
+#include "render/f3d_conversions.h"
 #include "render/renderer.h"
 
 namespace FW51 {
@@ -39,6 +41,39 @@ bool T3dEffect::Apply(TGLESRenderDevice& device, TRendererData& data) {
   device.SetAmbientLight(mOwnAmbient ? mAmbientColor : data.ambientLight);
   SetDeviceLights(device, data, mLights, kLightCount, kLightCount);
   return true;
+}
+
+
+namespace {
+
+constexpr TMessageCode kShadeModels[] = {{T3dEffect::kShadeFlat, FwProtoBuf::SHADE_FLAT},
+                                         {T3dEffect::kShadeSmooth, FwProtoBuf::SHADE_SMOOTH}};
+
+}  // namespace
+
+void T3dEffect::WriteLayers(FwProtoBuf::Effect* message) const {
+  TBasicEffect::WriteLayers(message);
+  FwProtoBuf::Effect3d* layer = message->mutable_effect_3d();
+  TMaterialToMaterial(GetMaterial(), layer->mutable_material());
+  layer->set_use_own_ambient(GetOwnAmbient());
+  layer->set_shade_model(static_cast<FwProtoBuf::ShadeModel>(
+      ToMessageCode(kShadeModels, GetShadeModel(), FwProtoBuf::SHADE_UNSPECIFIED)));
+  TColorToColor(GetAmbientColor(), layer->mutable_ambient());
+}
+
+void T3dEffect::ReadLayers(const str& containerName, const FwProtoBuf::Effect& message) {
+  TBasicEffect::ReadLayers(containerName, message);
+  const FwProtoBuf::Effect3d& layer = message.effect_3d();
+  SetMaterial(MaterialToTMaterial(layer.material()));
+  SetOwnAmbient(layer.use_own_ambient());
+  SetShadeModel(FromMessageCode(kShadeModels, layer.shade_model()));
+  SetAmbientColor(ColorToTColor(layer.ambient()));
+}
+
+void T3dEffect::RegisterMessageKind() {
+  TEffect::RegisterMessageKind(
+      {2, [](const FwProtoBuf::Effect& m) { return m.has_effect_3d(); },
+       []() -> std::shared_ptr<TEffect> { return std::make_shared<T3dEffect>(); }});
 }
 
 }  // namespace FW51

@@ -44,8 +44,15 @@ class T3dEffect : public TBasicEffect {
   // Does not mark the effect changed.
   void SetShadeModel(int mode) { mShadeModel = mode; }
 
+  // CreateFromMessage's row for messages with a 3D layer.
+  static void RegisterMessageKind();
+
  protected:
   T3dEffect(const T3dEffect& other) = default;
+
+  // TBasicEffect's layers, then the 3D layer (material, own ambient, shade model).
+  void WriteLayers(FwProtoBuf::Effect* message) const override;
+  void ReadLayers(const str& containerName, const FwProtoBuf::Effect& message) override;
 
  private:
   TMaterial mMaterial;

@@ -1,7 +1,7 @@
 #include "models/camera.h"
 
-#include "models/f3d/camera.pb.h"
-#include "models/f3d_conversions.h"
+#include "core/f3d/camera.pb.h"
+#include "render/f3d_conversions.h"
 
 namespace FW51 {
 

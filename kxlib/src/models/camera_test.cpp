@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "models/f3d/camera.pb.h"
-#include "models/f3d_conversions.h"
+#include "core/f3d/camera.pb.h"
+#include "render/f3d_conversions.h"
 #include "models/mesh.h"
 
 namespace FW51 {

@@ -9,7 +9,7 @@
 #include "core/format.h"
 #include "core/system.h"
 #include "models/camera.h"
-#include "models/f3d/f3dfile.pb.h"
+#include "core/f3d/f3dfile.pb.h"
 #include "models/mesh.h"
 #include "models/model.h"
 #include "models/skeletal_animation.h"

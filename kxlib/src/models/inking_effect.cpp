@@ -1,7 +1,9 @@
 #include "models/inking_effect.h"
 
+#include "core/f3d/effect.pb.h"
 #include "models/silhouette.h"
 #include "render/draw_cache.h"
+#include "render/f3d_conversions.h"
 #include "render/renderer.h"
 #include "render/vertex_set.h"
 
@@ -71,6 +73,27 @@ void TInkingEffect::Draw(TRendererData& data, int /*primitive*/, const TVertexSe
   renderer->SetWorldMatrix(world);
   renderer->SetViewMatrix(view);
   renderer->SetProjectionMatrix(projection);
+}
+
+
+void TInkingEffect::WriteLayers(FwProtoBuf::Effect* message) const {
+  T3dEffect::WriteLayers(message);
+  FwProtoBuf::InkingEffect* layer = message->mutable_inking_effect();
+  layer->set_outline_width(GetLineWidth());
+  TColorToColor(GetInkColor(), layer->mutable_outline_color());
+}
+
+void TInkingEffect::ReadLayers(const str& containerName, const FwProtoBuf::Effect& message) {
+  T3dEffect::ReadLayers(containerName, message);
+  const FwProtoBuf::InkingEffect& layer = message.inking_effect();
+  SetLineWidth(layer.outline_width());
+  SetInkColor(ColorToTColor(layer.outline_color()));
+}
+
+void TInkingEffect::RegisterMessageKind() {
+  TEffect::RegisterMessageKind(
+      {0, [](const FwProtoBuf::Effect& m) { return m.has_inking_effect(); },
+       []() -> std::shared_ptr<TEffect> { return std::make_shared<TInkingEffect>(); }});
 }
 
 }  // namespace FW51

@@ -34,8 +34,15 @@ class TInkingEffect : public T3dEffect {
   float GetLineWidth() const { return mLineWidth; }
   void SetLineWidth(float width) { Change(mLineWidth, width); }
 
+  // CreateFromMessage's row for messages with an inking layer.
+  static void RegisterMessageKind();
+
  protected:
   TInkingEffect(const TInkingEffect& other) = default;
+
+  // T3dEffect's layers, then the inking layer (line width, ink colour).
+  void WriteLayers(FwProtoBuf::Effect* message) const override;
+  void ReadLayers(const str& containerName, const FwProtoBuf::Effect& message) override;
 
  private:
   TColor mInkColor{0, 0, 0, 1};

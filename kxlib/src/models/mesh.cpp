@@ -5,8 +5,8 @@
 #include "core/format.h"
 #include "core/system.h"
 #include "models/container_file.h"
-#include "models/f3d/mesh.pb.h"
-#include "models/f3d_conversions.h"
+#include "core/f3d/mesh.pb.h"
+#include "render/f3d_conversions.h"
 #include "render/renderer.h"
 
 namespace FW51 {

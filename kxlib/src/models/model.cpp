@@ -1,9 +1,9 @@
 #include "models/model.h"
 
 #include "core/asset_manager.h"
-#include "models/effect_messages.h"
-#include "models/f3d/model.pb.h"
-#include "models/f3d_conversions.h"
+#include "core/f3d/effect.pb.h"
+#include "core/f3d/model.pb.h"
+#include "render/f3d_conversions.h"
 #include "models/list_walk.h"
 #include "models/mesh.h"
 #include "render/effect.h"
@@ -71,7 +71,7 @@ void TModelImpl::ReadMeshData(TParts& parts, const str& containerName,
     part.mesh = mesh;
     part.text = TextFromMessage(source.text());
     part.flag = source.flag();
-    if (source.has_effect()) part.effect = CreateEffectFromMessage(containerName, source.effect());
+    if (source.has_effect()) part.effect = TEffect::CreateFromMessage(containerName, source.effect());
     parts.PushBack(part);
   }
 }
@@ -121,7 +121,7 @@ void TModelImpl::ToMessage(FwProtoBuf::Model* message) {
     out->set_mesh_name(part.mesh ? part.mesh->GetName().c_str() : "");
     out->set_flag(part.flag);
     out->set_text(part.text.c_str());
-    if (part.effect) EffectToMessage(*part.effect, out->mutable_effect());
+    if (part.effect) part.effect->ToMessage(out->mutable_effect());
   });
 }
 

@@ -8,7 +8,7 @@
 #include "core/asset_manager.h"
 #include "models/3d_effect.h"
 #include "models/camera.h"
-#include "models/f3d/model.pb.h"
+#include "core/f3d/model.pb.h"
 #include "models/f3d_test_fixtures.h"
 #include "models/inking_effect.h"
 #include "models/mesh.h"

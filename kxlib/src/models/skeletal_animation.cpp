@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "models/container_file.h"
-#include "models/f3d/skeletalanimation.pb.h"
-#include "models/f3d_conversions.h"
+#include "core/f3d/skeletalanimation.pb.h"
+#include "render/f3d_conversions.h"
 
 namespace FW51 {
 

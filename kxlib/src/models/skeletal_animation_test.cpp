@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/asset_manager.h"
-#include "models/f3d/skeletalanimation.pb.h"
+#include "core/f3d/skeletalanimation.pb.h"
 #include "models/f3d_test_fixtures.h"
 
 namespace FW51 {

@@ -5,8 +5,8 @@
 
 #include "core/format.h"
 #include "core/system.h"
-#include "models/f3d/skeleton.pb.h"
-#include "models/f3d_conversions.h"
+#include "core/f3d/skeleton.pb.h"
+#include "render/f3d_conversions.h"
 
 namespace FW51 {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/system.h"
-#include "models/f3d/skeleton.pb.h"
+#include "core/f3d/skeleton.pb.h"
 #include "models/f3d_test_fixtures.h"
 
 namespace FW51 {

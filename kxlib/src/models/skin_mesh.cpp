@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "models/container_file.h"
-#include "models/f3d/skin.pb.h"
-#include "models/f3d_conversions.h"
+#include "core/f3d/skin.pb.h"
+#include "render/f3d_conversions.h"
 #include "models/skeleton.h"
 
 namespace FW51 {

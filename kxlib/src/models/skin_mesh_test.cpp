@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/asset_manager.h"
-#include "models/f3d/skin.pb.h"
+#include "core/f3d/skin.pb.h"
 #include "models/f3d_test_fixtures.h"
 #include "models/skeleton.h"
 

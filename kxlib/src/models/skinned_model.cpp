@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "models/container_file.h"
-#include "models/f3d/model.pb.h"
-#include "models/f3d_conversions.h"
+#include "core/f3d/model.pb.h"
+#include "render/f3d_conversions.h"
 #include "models/list_walk.h"
 #include "models/mesh.h"
 #include "models/skeleton.h"

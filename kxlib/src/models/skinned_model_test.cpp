@@ -10,7 +10,7 @@
 
 #include "core/asset_manager.h"
 #include "core/system.h"
-#include "models/f3d/model.pb.h"
+#include "core/f3d/model.pb.h"
 #include "models/f3d_test_fixtures.h"
 #include "models/list_walk.h"
 #include "models/mesh.h"

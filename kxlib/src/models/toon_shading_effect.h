@@ -45,8 +45,16 @@ class TToonShadingEffect : public TEffect {
   bool GetOwnAmbient() const { return mOwnAmbient; }
   void SetOwnAmbient(bool own) { Change(mOwnAmbient, own); }
 
+  // CreateFromMessage's row for messages with a toon-shading layer.
+  static void RegisterMessageKind();
+
  protected:
   TToonShadingEffect(const TToonShadingEffect& other) = default;
+
+  // The toon-shading layer (textures by their bare names, own ambient, material), then
+  // TEffect's.
+  void WriteLayers(FwProtoBuf::Effect* message) const override;
+  void ReadLayers(const str& containerName, const FwProtoBuf::Effect& message) override;
 
  private:
   std::shared_ptr<TTexture> mTexture;

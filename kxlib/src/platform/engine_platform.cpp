@@ -16,13 +16,17 @@
 #include "core/system.h"
 #include "core/thread.h"
 #include "core/xml_document.h"
+#include "models/3d_effect.h"
 #include "models/container_file.h"
+#include "models/inking_effect.h"
+#include "models/toon_shading_effect.h"
 #include "models/silhouette.h"
 #include "platform/first_peek_handler.h"
 #include "platform/iphone_display.h"
 #include "platform/platform_data.h"
 #include "platform/platform_services.h"
 #include "platform/post_settings.h"
+#include "render/effect.h"
 #include "render/renderer.h"
 #include "render/surface_texture.h"
 #include "render/texture.h"
@@ -155,6 +159,11 @@ void TEnginePlatform::RegisterSubsystems() {
   TContainerFile::RegisterAssetLoaders();
   // TTexture::Get makes surface textures of image files.
   TSurfaceTexture::InstallFileTextureMaker();
+  // The effect kinds model files name.
+  T2dEffect::RegisterMessageKind();
+  T3dEffect::RegisterMessageKind();
+  TToonShadingEffect::RegisterMessageKind();
+  TInkingEffect::RegisterMessageKind();
   // Sound data sources by file extension.
   RegisterSoundSource("ogg", &TOggDataSourceBuilder::GetInstance());
   RegisterSoundSource("caf", &TIma4DataSourceBuilder::GetInstance());

@@ -6,6 +6,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/str.h"
+
+namespace FwProtoBuf {
+class Effect;
+}
+
 namespace FW51 {
 
 class TGLESRenderDevice;
@@ -76,8 +82,36 @@ class TEffect : public std::enable_shared_from_this<TEffect> {
   bool IsDirty() const { return mDirty; }
   void SetDirty() { mDirty = true; }
 
+  // Model files (core/f3d/effect.proto). ToMessage writes the layers of the effect's kind and
+  // its next passes (at most 60 below it).
+  void ToMessage(FwProtoBuf::Effect* message) const;
+  // Reads the layers of the effect's kind; a next pass in the message replaces the effect's
+  // when it differs. Reading a file's values does not mark the effect changed. Texture names
+  // are looked up beside the model file (containerName, its base name) first.
+  void FromMessage(const str& containerName, const FwProtoBuf::Effect& message);
+  // The effect the message describes, read whole: the registered kind of its most specialised
+  // layer, else a plain TEffect for an abstract layer alone; null when it describes none, and,
+  // with a trace line, for a basic layer alone (a TBasicEffect is never made).
+  static std::shared_ptr<TEffect> CreateFromMessage(const str& containerName,
+                                                    const FwProtoBuf::Effect& message);
+
+  // A kind CreateFromMessage makes when a message has its layer. Kinds are tried by rank, lowest
+  // first, so the most specialised layer wins: inking 0, toon shading 1, 3D 2, 2D 3. Each kind
+  // registers its row when the engine starts.
+  struct TMessageKind {
+    int rank;
+    bool (*hasLayer)(const FwProtoBuf::Effect& message);
+    std::shared_ptr<TEffect> (*make)();
+  };
+  static void RegisterMessageKind(const TMessageKind& kind);
+
  protected:
   TEffect(const TEffect& other) = default;
+
+  // The message layers of this class and its bases, in the class's order (the next pass is
+  // ToMessage's and FromMessage's).
+  virtual void WriteLayers(FwProtoBuf::Effect* message) const;
+  virtual void ReadLayers(const str& containerName, const FwProtoBuf::Effect& message);
 
   template <typename T>
   void Change(T& field, const T& value) {
@@ -87,6 +121,8 @@ class TEffect : public std::enable_shared_from_this<TEffect> {
   }
 
  private:
+  void WriteChain(FwProtoBuf::Effect* message, int depth) const;
+
   std::shared_ptr<TEffect> mNextPass;
   int mBlendMode = kBlendAlpha;
   int mCullMode = kCullNone;
@@ -134,6 +170,10 @@ class TBasicEffect : public TEffect {
   TBasicEffect() = default;
   TBasicEffect(const TBasicEffect& other) = default;
 
+  // The basic layer (texture and sampling), then TEffect's.
+  void WriteLayers(FwProtoBuf::Effect* message) const override;
+  void ReadLayers(const str& containerName, const FwProtoBuf::Effect& message) override;
+
  private:
   std::shared_ptr<TTexture> mTexture;
   int mTextureFilter = kFilterLinear;
@@ -153,8 +193,14 @@ class T2dEffect : public TBasicEffect {
 
   std::shared_ptr<TEffect> Clone() const override;
 
+  // CreateFromMessage's row for messages with a 2D layer.
+  static void RegisterMessageKind();
+
  protected:
   T2dEffect(const T2dEffect& other) = default;
+
+  // TBasicEffect's layers, then the (empty) 2D layer that names the kind.
+  void WriteLayers(FwProtoBuf::Effect* message) const override;
 };
 
 }  // namespace FW51

@@ -1,10 +1,13 @@
-#include "models/f3d_conversions.h"
+#include "render/f3d_conversions.h"
 
 #include <array>
 #include <utility>
 
-#include "models/f3d/mesh.pb.h"
+#include "core/f3d/mesh.pb.h"
+#include "core/format.h"
+#include "core/system.h"
 #include "render/renderer.h"
+#include "render/texture.h"
 
 namespace FW51 {
 namespace {
@@ -119,6 +122,40 @@ int PrimitiveToMessage(int primitive) {
     if (kind == primitive) return message;
   }
   return FwProtoBuf::TRIANGLE_FAN;
+}
+
+namespace {
+
+constexpr const char* kRefusedTextureName =
+    "Model file %1%: texture name \"%2%\" is not a plain asset name; no texture";
+
+// A texture name from a model file stays inside the asset folders: no native root, no virtual
+// root, no parent folder.
+bool IsPlainAssetName(const str& name) {
+  return !name.IsEmpty() && name.GetChar(0) != '/' && name.Find("..") < 0 &&
+         name.FindChar(':') < 0 && name.FindChar('\\') < 0;
+}
+
+}  // namespace
+
+std::shared_ptr<TTexture> TextureFromMessage(const str& containerName, const std::string& bytes,
+                                             bool besideContainer) {
+  const str name = TextFromMessage(bytes);
+  if (!IsPlainAssetName(name)) {
+    TSystem::DebugOut(Format(kRefusedTextureName, containerName, name));
+    return nullptr;
+  }
+  if (besideContainer) {
+    // A container without a folder part is in the assets' top folder: the bare name below.
+    const int slash = containerName.FindChar('/', str::kBackward);
+    if (slash > 0) {
+      if (std::shared_ptr<TTexture> texture =
+              TTexture::Get(containerName.Mid(0, slash) + "/" + name)) {
+        return texture;
+      }
+    }
+  }
+  return TTexture::Get(name);
 }
 
 }  // namespace FW51

@@ -1,4 +1,4 @@
-#include "models/f3d_conversions.h"
+#include "render/f3d_conversions.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "models/f3d/mesh.pb.h"
+#include "core/f3d/mesh.pb.h"
 #include "render/renderer.h"
 
 namespace FW51 {

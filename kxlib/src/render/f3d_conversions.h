@@ -8,11 +8,15 @@
 #include "core/quat.h"
 #include "core/str.h"
 #include "core/vec.h"
-#include "models/f3d/color.pb.h"
-#include "models/f3d/mat.pb.h"
-#include "models/f3d/material.pb.h"
-#include "models/f3d/quat.pb.h"
-#include "models/f3d/vec.pb.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include "core/f3d/color.pb.h"
+#include "core/f3d/mat.pb.h"
+#include "core/f3d/material.pb.h"
+#include "core/f3d/quat.pb.h"
+#include "core/f3d/vec.pb.h"
 #include "render/gles_render_device.h"
 
 namespace FW51 {
@@ -51,5 +55,37 @@ void TMaterialToMaterial(const TMaterial& value, FwProtoBuf::Material* message);
 int PrimitiveFromMessage(int primitiveType);
 // The PrimitiveType value of a renderer primitive kind; TRIANGLE_FAN for unknown kinds.
 int PrimitiveToMessage(int primitive);
+
+class TTexture;
+
+// An engine code and the message enumeration value that stands for it.
+struct TMessageCode {
+  int engine;
+  int message;
+};
+
+// The message value of an engine code; `other` (the message's "keep" value) for codes it lacks.
+template <size_t N>
+int ToMessageCode(const TMessageCode (&table)[N], int engine, int other) {
+  for (const TMessageCode& code : table) {
+    if (code.engine == engine) return code.message;
+  }
+  return other;
+}
+
+// The engine code of a message value; -1 (keep) for values it lacks.
+template <size_t N>
+int FromMessageCode(const TMessageCode (&table)[N], int message) {
+  for (const TMessageCode& code : table) {
+    if (code.message == message) return code.engine;
+  }
+  return -1;
+}
+
+// The texture a model file names, looked up in the model file's folder first when
+// besideContainer (containerName is the container's base name), else by the bare name. Null,
+// with a trace line, for a name that is not a plain asset name (a root, "..", ":" or "\").
+std::shared_ptr<TTexture> TextureFromMessage(const str& containerName, const std::string& bytes,
+                                             bool besideContainer);
 
 }  // namespace FW51

@@ -1,4 +1,6 @@
-#include "models/effect_messages.h"
+// Every effect kind through model-file messages: the layers each writes and reads, and the
+// kinds TEffect::CreateFromMessage makes.
+#include "render/effect.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +41,8 @@ class EffectMessagesTest : public ::testing::Test {
 
   static std::shared_ptr<TEffect> RoundTrip(const TEffect& effect, const char* container = "m") {
     FwProtoBuf::Effect message;
-    EffectToMessage(effect, &message);
-    return CreateEffectFromMessage(container, message);
+    effect.ToMessage(&message);
+    return TEffect::CreateFromMessage(container, message);
   }
 
   std::vector<std::string> lines;
@@ -84,7 +86,7 @@ TEST_F(EffectMessagesTest, TheFirstPresentLayerPicksTheKind) {
           break;
       }
     }
-    std::shared_ptr<TEffect> effect = CreateEffectFromMessage("m", message);
+    std::shared_ptr<TEffect> effect = TEffect::CreateFromMessage("m", message);
     ASSERT_NE(effect, nullptr) << row.className;
     EXPECT_STREQ(effect->GetClassName(), row.className);
     EXPECT_TRUE(effect->IsKindOf(row.kind()));
@@ -93,10 +95,10 @@ TEST_F(EffectMessagesTest, TheFirstPresentLayerPicksTheKind) {
 
   FwProtoBuf::Effect basic;
   basic.mutable_basic_effect();
-  EXPECT_EQ(CreateEffectFromMessage("m", basic), nullptr);
+  EXPECT_EQ(TEffect::CreateFromMessage("m", basic), nullptr);
   basic.mutable_abstract_effect();
-  EXPECT_EQ(CreateEffectFromMessage("m", basic), nullptr);
-  EXPECT_EQ(CreateEffectFromMessage("m", FwProtoBuf::Effect()), nullptr);
+  EXPECT_EQ(TEffect::CreateFromMessage("m", basic), nullptr);
+  EXPECT_EQ(TEffect::CreateFromMessage("m", FwProtoBuf::Effect()), nullptr);
   EXPECT_EQ(lines, (std::vector<std::string>{kLoneBasic, kLoneBasic}));
 }
 
@@ -148,13 +150,13 @@ TEST_F(EffectMessagesTest, StatesAndPassChainsComeBackAsTheyWere) {
   flat.SetNextPass(lit);
 
   FwProtoBuf::Effect message;
-  EffectToMessage(flat, &message);
+  flat.ToMessage(&message);
   EXPECT_TRUE(message.has_effect_2d());
   EXPECT_TRUE(message.next_pass().has_effect_3d());
   EXPECT_TRUE(message.next_pass().next_pass().has_inking_effect());
   EXPECT_FALSE(message.next_pass().next_pass().inking_effect().has_effect_3d());
 
-  std::shared_ptr<TEffect> back = CreateEffectFromMessage("m", message);
+  std::shared_ptr<TEffect> back = TEffect::CreateFromMessage("m", message);
   ASSERT_NE(back, nullptr);
   EXPECT_STREQ(back->GetClassName(), "T2dEffect");
   EXPECT_TRUE(back->GetDepthTest());
@@ -182,7 +184,7 @@ TEST_F(EffectMessagesTest, StatesAndPassChainsComeBackAsTheyWere) {
 TEST_F(EffectMessagesTest, AnInkingLayerWithoutValuesGivesNoWidthAndNoColour) {
   FwProtoBuf::Effect message;
   message.mutable_inking_effect();
-  auto ink = std::static_pointer_cast<TInkingEffect>(CreateEffectFromMessage("m", message));
+  auto ink = std::static_pointer_cast<TInkingEffect>(TEffect::CreateFromMessage("m", message));
   ASSERT_NE(ink, nullptr);
   EXPECT_EQ(ink->GetLineWidth(), 0.0f);
   EXPECT_EQ(ink->GetInkColor(), TColor(0, 0, 0, 0));
@@ -197,29 +199,29 @@ TEST_F(EffectMessagesTest, TexturesAreLookedUpBesideTheContainerFirst) {
   FwProtoBuf::Effect message;
   message.mutable_effect_3d();
   message.mutable_basic_effect()->set_texture("skin");
-  auto beside = CreateEffectFromMessage("models/chef", message);
+  auto beside = TEffect::CreateFromMessage("models/chef", message);
   ASSERT_NE(beside->GetTexture(), nullptr);
   EXPECT_EQ(beside->GetTexture()->GetName(), str("models/skin"));
   // Without a folder part the bare name is the container's own folder.
-  auto top = CreateEffectFromMessage("chef", message);
+  auto top = TEffect::CreateFromMessage("chef", message);
   ASSERT_NE(top->GetTexture(), nullptr);
   EXPECT_EQ(top->GetTexture()->GetName(), str("skin"));
   // Found nowhere: no texture.
   message.mutable_basic_effect()->set_texture("nothing");
-  EXPECT_EQ(CreateEffectFromMessage("models/chef", message)->GetTexture(), nullptr);
+  EXPECT_EQ(TEffect::CreateFromMessage("models/chef", message)->GetTexture(), nullptr);
 
   // Toon textures by the bare name only.
   FwProtoBuf::Effect toon;
   toon.mutable_toon_shading_effect()->set_texture("ramp");
   toon.mutable_toon_shading_effect()->set_shading_texture("skin");
   auto shaded =
-      std::static_pointer_cast<TToonShadingEffect>(CreateEffectFromMessage("models/chef", toon));
+      std::static_pointer_cast<TToonShadingEffect>(TEffect::CreateFromMessage("models/chef", toon));
   ASSERT_NE(shaded->GetTexture(), nullptr);
   EXPECT_EQ(shaded->GetTexture()->GetName(), str("ramp"));
   ASSERT_NE(shaded->GetSecondTexture(), nullptr);
   EXPECT_EQ(shaded->GetSecondTexture()->GetName(), str("skin"));
   FwProtoBuf::Effect written;
-  EffectToMessage(*shaded, &written);
+  shaded->ToMessage(&written);
   EXPECT_EQ(written.toon_shading_effect().texture(), "ramp");
   EXPECT_EQ(written.toon_shading_effect().shading_texture(), "skin");
   EXPECT_TRUE(written.has_abstract_effect());
@@ -235,7 +237,7 @@ TEST_F(EffectMessagesTest, TextureNamesLeadingOutOfTheAssetsAreRefused) {
     FwProtoBuf::Effect message;
     message.mutable_effect_3d();
     message.mutable_basic_effect()->set_texture(name);
-    std::shared_ptr<TEffect> effect = CreateEffectFromMessage("models/chef", message);
+    std::shared_ptr<TEffect> effect = TEffect::CreateFromMessage("models/chef", message);
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->GetTexture(), nullptr);
     ASSERT_EQ(lines.size(), 1u);
