@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/file.h"
 #include "game/session/session_test_support.h"
+#include "game/sim/restaurant_list.h"
 #include "render/test_texture.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -184,6 +188,57 @@ TEST_F(RestaurantLayoutTest, AnUnreadableFileLeavesEveryDefault) {
   TRestaurantLayout::Load(Layout(), "restaurants/none/setup.xml");
   EXPECT_EQ(Layout()->FirstChildElement(), nullptr);
   EXPECT_EQ(TRestaurantLayout::GetInstance(), Layout()) << "one document for the program";
+}
+
+// The bundle's restaurant, as the build assembled it: its catalogue record and its setup file.
+TEST_F(RestaurantLayoutTest, TheBundlesDinerLoadsAndItsWalkersStandOnTheFloor) {
+  const std::filesystem::path bundle =
+      std::filesystem::path(kxtest::ArtifactDir()).parent_path() / "assets" / "restaurants";
+  ASSERT_TRUE(std::filesystem::exists(bundle / "diner.xml")) << bundle;
+  std::filesystem::copy(bundle, kxtest::AssetDir() + "/restaurants",
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::overwrite_existing);
+  FW51::ClearFileMap();
+  FW51::BuildFileMap();
+
+  TRestaurantList* list = TRestaurantList::GetInstance();
+  const TRestaurantInfo* diner = list->Find("diner");
+  ASSERT_NE(diner, nullptr);
+  EXPECT_EQ(diner->id, 1);
+  EXPECT_FALSE(diner->lockedByDefault);
+  EXPECT_EQ(diner->prerequisite, str());
+  EXPECT_EQ(list->GetFirstName(), str("diner"));
+  EXPECT_NE(diner->size, TVec2());
+  TRestaurantList::DestroyInstance();
+
+  TRestaurantLayout::Load(Layout(), Session().GetCurrentRestaurantFolder() +
+                                        TRestaurantLayout::kSetupFile);
+  ASSERT_NE(Layout()->FirstChildElement("restaurant"), nullptr);
+  std::vector<TVec2> points;
+  std::vector<TVec2> stands;
+  TRestaurantLayout::GetFoodStations(Layout(), points, stands);
+  EXPECT_EQ(points.size(), 3u);
+  // Every stand point lies below y 300, and right of x 373 unless at the front (y 700 on).
+  int checked = 0;
+  const auto expectOnFloor = [&](const TVec2& stand, const std::string& what) {
+    ++checked;
+    EXPECT_GE(stand.y, 300.0f) << what;
+    EXPECT_TRUE(stand.x >= 373.0f || stand.y >= 700.0f) << what;
+  };
+  for (size_t i = 0; i < stands.size(); ++i) expectOnFloor(stands[i], "food station");
+  const TiXmlElement* root = Layout()->FirstChildElement("restaurant");
+  for (int type = 0; type < eStationTypeCount; ++type) {
+    const str name = TRestaurantLayout::StationTypeName(type);
+    const TiXmlElement* element = root->FirstChildElement(name.c_str());
+    if (type == eFoodStation || !element) continue;
+    if (!element->Attribute("standx") && !element->Attribute("standy")) continue;
+    expectOnFloor(TRestaurantLayout::GetStandPos(Layout(), type), name.c_str());
+  }
+  EXPECT_GE(checked, 12);
+  EXPECT_EQ(TRestaurantLayout::GetCareerTuning(Layout(), 0), 1.0f);
+  EXPECT_FALSE(TRestaurantLayout::HasRobotHelper(Layout()));
+  EXPECT_NE(TRestaurantLayout::GetStationPos(Layout(), eFoodFlag), TVec2());
+  EXPECT_NE(TRestaurantLayout::GetQueueSpacing(Layout()), TVec2());
 }
 
 }  // namespace
