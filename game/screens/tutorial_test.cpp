@@ -61,8 +61,8 @@ TEST_F(TutorialTest, TheTutorialLevelsAreTheDinersFirst) {
     bool outsideTutorialLevel;
     bool outsideFirstLevel;
   } cases[] = {
-      {"diner", 0, false, false, false}, {"diner", 0, true, false, false},
-      {"diner", 1, false, true, true},   {"diner", 1, true, false, true},
+      {"diner", 0, false, false, false},  {"diner", 0, true, false, false},
+      {"diner", 1, false, true, true},    {"diner", 1, true, false, true},
       {"toshiros", 0, false, true, true}, {"toshiros", 2, true, true, true},
       {"Diner", 0, false, true, true},
   };

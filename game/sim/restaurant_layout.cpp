@@ -23,10 +23,10 @@ constexpr const char kRobotHelper[] = "robot";
 constexpr float kDefaultNeloSpeed = 1.0f;
 
 constexpr const char* kStationTypeNames[eStationTypeCount] = {
-    "dessertstation", "dishcart",      "drinkstation", "rosestation",  "chef",
+    "dessertstation", "dishcart",      "drinkstation", "rosestation",     "chef",
     "radio",          "stereo",        "entertainer",  "entertainerprop", "snackstation",
-    "snackstation2",  "ticketstation", "foodstation",  "dirtydishes",  "closedsign",
-    "queue",          "highchair",     "mop",          "mopbucket",    "nelo1",
+    "snackstation2",  "ticketstation", "foodstation",  "dirtydishes",     "closedsign",
+    "queue",          "highchair",     "mop",          "mopbucket",       "nelo1",
     "nelo2",          "sitoffset",     "flagoffset",   "foodflag",
 };
 
@@ -107,8 +107,8 @@ std::unique_ptr<TFlashlightCover> TRestaurantLayout::GetFlashlightCover(TXmlDocu
   const TiXmlElement* element = Child(document, kFlashlightCoverElement);
   if (!element) return nullptr;
   auto cover = std::make_unique<TFlashlightCover>();
-  cover->texture = FW51::TTexture::Get(
-      RestaurantFolder() + TXmlUtil::GetStringAttribute(element, kFileAttribute));
+  cover->texture = FW51::TTexture::Get(RestaurantFolder() +
+                                       TXmlUtil::GetStringAttribute(element, kFileAttribute));
   cover->point = ReadWideArtPoint(element);
   const TVec2 size = ReadWideArtPoint(element, "w", "h");
   cover->width = size.x;
@@ -120,11 +120,11 @@ void TRestaurantLayout::GetScrollingBackgrounds(
     TXmlDocument* document, std::vector<std::unique_ptr<TScrollingBackground>>& list) {
   const TiXmlElement* root = Root(document);
   if (!root) return;
-  for (const TiXmlElement* element = root->FirstChildElement(kScrollingBackgroundElement);
-       element; element = element->NextSiblingElement(kScrollingBackgroundElement)) {
+  for (const TiXmlElement* element = root->FirstChildElement(kScrollingBackgroundElement); element;
+       element = element->NextSiblingElement(kScrollingBackgroundElement)) {
     auto layer = std::make_unique<TScrollingBackground>();
-    layer->texture = FW51::TTexture::Get(
-        RestaurantFolder() + TXmlUtil::GetStringAttribute(element, kFileAttribute));
+    layer->texture = FW51::TTexture::Get(RestaurantFolder() +
+                                         TXmlUtil::GetStringAttribute(element, kFileAttribute));
     layer->home = ReadWideArtPoint(element);
     layer->current = layer->home;
     layer->speed = TXmlUtil::GetFloatAttribute(element, "speed");

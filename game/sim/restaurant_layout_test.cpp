@@ -47,8 +47,9 @@ class RestaurantLayoutTest : public session_test::ProgressTest {
 };
 
 TEST_F(RestaurantLayoutTest, AStationsPointAndStandPoint) {
-  WriteSetup("<drinkstation x='400' y='300' standx='10' standy='60' points='3'/>"
-        "<mop x='20' y='30' standy='5'/><drinkstation x='1' y='1'/>");
+  WriteSetup(
+      "<drinkstation x='400' y='300' standx='10' standy='60' points='3'/>"
+      "<mop x='20' y='30' standy='5'/><drinkstation x='1' y='1'/>");
   EXPECT_EQ(TRestaurantLayout::GetStationPos(Layout(), eDrinkStation), TVec2(400, 300));
   EXPECT_EQ(TRestaurantLayout::GetStandPos(Layout(), eDrinkStation), TVec2(410, 360));
   EXPECT_EQ(TRestaurantLayout::GetStationPoints(Layout(), eDrinkStation), 3);
@@ -65,22 +66,23 @@ TEST_F(RestaurantLayoutTest, AStationsPointAndStandPoint) {
 }
 
 TEST_F(RestaurantLayoutTest, TheTypeTableNamesEveryElement) {
-  const char* names[] = {"dessertstation", "dishcart",      "drinkstation", "rosestation",
-                         "chef",           "radio",         "stereo",       "entertainer",
-                         "entertainerprop", "snackstation", "snackstation2", "ticketstation",
-                         "foodstation",    "dirtydishes",   "closedsign",   "queue",
-                         "highchair",      "mop",           "mopbucket",    "nelo1",
-                         "nelo2",          "sitoffset",     "flagoffset",   "foodflag"};
+  const char* names[] = {
+      "dessertstation", "dishcart",      "drinkstation", "rosestation",     "chef",
+      "radio",          "stereo",        "entertainer",  "entertainerprop", "snackstation",
+      "snackstation2",  "ticketstation", "foodstation",  "dirtydishes",     "closedsign",
+      "queue",          "highchair",     "mop",          "mopbucket",       "nelo1",
+      "nelo2",          "sitoffset",     "flagoffset",   "foodflag"};
   for (int type = 0; type < eStationTypeCount; ++type) {
     EXPECT_EQ(TRestaurantLayout::StationTypeName(type), str(names[type])) << type;
   }
 }
 
 TEST_F(RestaurantLayoutTest, FilesNamesAndTuning) {
-  WriteSetup("<dishcart file='props/cart'/><dirtydishes file=''/><flashlight file='fx/light'/>"
-        "<closedsign file='signs/closed' x='5' y='6'/><intro file='music/intro'/>"
-        "<music file='music/diner'/><queue x='50' y='600' xspacing='-40.5' yspacing='3'/>"
-        "<careertuning nelospeed='1.25'/><generaltuning helper='robot'/>");
+  WriteSetup(
+      "<dishcart file='props/cart'/><dirtydishes file=''/><flashlight file='fx/light'/>"
+      "<closedsign file='signs/closed' x='5' y='6'/><intro file='music/intro'/>"
+      "<music file='music/diner'/><queue x='50' y='600' xspacing='-40.5' yspacing='3'/>"
+      "<careertuning nelospeed='1.25'/><generaltuning helper='robot'/>");
   EXPECT_EQ(TRestaurantLayout::GetStationFile(Layout(), eDishCart),
             str("restaurants/diner/props/cart"));
   EXPECT_EQ(TRestaurantLayout::GetStationFile(Layout(), eDirtyDishes), str());
@@ -118,13 +120,14 @@ TEST_F(RestaurantLayoutTest, TuningDefaults) {
 }
 
 TEST_F(RestaurantLayoutTest, FoodStationsAreAppendedInDocumentOrder) {
-  WriteSetup("<foodstation x='10' y='20' standx='1' standy='2'/><mop x='0'/>"
-        "<foodstation x='30' y='40'/><foodstation x='50' y='60' standy='-5'/>");
+  WriteSetup(
+      "<foodstation x='10' y='20' standx='1' standy='2'/><mop x='0'/>"
+      "<foodstation x='30' y='40'/><foodstation x='50' y='60' standy='-5'/>");
   std::vector<TVec2> points{TVec2(-1, -1)};
   std::vector<TVec2> stands;
   TRestaurantLayout::GetFoodStations(Layout(), points, stands);
-  EXPECT_EQ(points, (std::vector<TVec2>{TVec2(-1, -1), TVec2(10, 20), TVec2(30, 40),
-                                         TVec2(50, 60)}));
+  EXPECT_EQ(points,
+            (std::vector<TVec2>{TVec2(-1, -1), TVec2(10, 20), TVec2(30, 40), TVec2(50, 60)}));
   EXPECT_EQ(stands, (std::vector<TVec2>{TVec2(11, 22), TVec2(30, 40), TVec2(50, 55)}));
   TRestaurantLayout::GetFoodStations(Layout(), points, stands);
   EXPECT_EQ(points.size(), 7u);
@@ -151,9 +154,10 @@ TEST_F(RestaurantLayoutTest, TheFlashlightCoverIsScaledFromWideArt) {
 TEST_F(RestaurantLayoutTest, ScrollingBackgroundsAreAppendedOnePerElement) {
   auto clouds = Texture("restaurants/diner/sky/clouds");
   auto hills = Texture("restaurants/diner/sky/hills");
-  WriteSetup("<scrollingbackground file='sky/clouds' x='100' y='-20' speed='12.5' altitude='4'"
-        " frequency='2' matchheight='1'/><mop/>"
-        "<scrollingbackground file='sky/hills' matchheight='2'/>");
+  WriteSetup(
+      "<scrollingbackground file='sky/clouds' x='100' y='-20' speed='12.5' altitude='4'"
+      " frequency='2' matchheight='1'/><mop/>"
+      "<scrollingbackground file='sky/hills' matchheight='2'/>");
   std::vector<std::unique_ptr<TScrollingBackground>> layers;
   TRestaurantLayout::GetScrollingBackgrounds(Layout(), layers);
   ASSERT_EQ(layers.size(), 2u);
@@ -195,9 +199,9 @@ TEST_F(RestaurantLayoutTest, TheBundlesDinerLoadsAndItsWalkersStandOnTheFloor) {
   const std::filesystem::path bundle =
       std::filesystem::path(kxtest::ArtifactDir()).parent_path() / "assets" / "restaurants";
   ASSERT_TRUE(std::filesystem::exists(bundle / "diner.xml")) << bundle;
-  std::filesystem::copy(bundle, kxtest::AssetDir() + "/restaurants",
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy(
+      bundle, kxtest::AssetDir() + "/restaurants",
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   FW51::ClearFileMap();
   FW51::BuildFileMap();
 
@@ -211,8 +215,8 @@ TEST_F(RestaurantLayoutTest, TheBundlesDinerLoadsAndItsWalkersStandOnTheFloor) {
   EXPECT_NE(diner->size, TVec2());
   TRestaurantList::DestroyInstance();
 
-  TRestaurantLayout::Load(Layout(), Session().GetCurrentRestaurantFolder() +
-                                        TRestaurantLayout::kSetupFile);
+  TRestaurantLayout::Load(Layout(),
+                          Session().GetCurrentRestaurantFolder() + TRestaurantLayout::kSetupFile);
   ASSERT_NE(Layout()->FirstChildElement("restaurant"), nullptr);
   std::vector<TVec2> points;
   std::vector<TVec2> stands;

@@ -94,7 +94,8 @@ TEST_F(BundleDishesTest, EveryDishLoadsWholeFinishesByTimeAloneAndDraws) {
     renderer->EndDraw();
     const kxtest::TImage image = kxtest::ReadPixels(0, 0, kCell, kCell, true);
     for (int y = 0; y < kCell; ++y) {
-      for (int x = 0; x < kCell; ++x) sheet.Set(column * kCell + x, row * kCell + y, image.At(x, y));
+      for (int x = 0; x < kCell; ++x)
+        sheet.Set(column * kCell + x, row * kCell + y, image.At(x, y));
     }
     return image;
   };

@@ -13,17 +13,17 @@ class TDish;
 
 enum EItemKind : std::int32_t {
   eNoItem = 0,
-  eOrderTicket = 1,   // id: the table; extra: the table's order mark; owns the ordered dish
-  eFood = 2,          // id: the table; owns the cooked dish
-  eDirtyDishes = 3,   // id: the table; owns the table's dish when it had one
-  eDrinks = 4,        // id: the drink mood
-  eRose = 5,          // id: the rose mood
+  eOrderTicket = 1,  // id: the table; extra: the table's order mark; owns the ordered dish
+  eFood = 2,         // id: the table; owns the cooked dish
+  eDirtyDishes = 3,  // id: the table; owns the table's dish when it had one
+  eDrinks = 4,       // id: the drink mood
+  eRose = 5,         // id: the rose mood
   eDessert = 6,
-  eHighChair = 7,     // extra: the patience factor times 1000
+  eHighChair = 7,  // extra: the patience factor times 1000
   eMop = 8,
   eSnack = 9,
   eSnack2 = 10,
-  eCamera = 11,       // id -1
+  eCamera = 11,  // id -1
   eFlyingObject = 12,
 };
 

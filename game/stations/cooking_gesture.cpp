@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-
 namespace {
 
 constexpr struct {
@@ -35,8 +34,7 @@ std::int32_t GestureFromName(const FW51::str& name) {
   return 0;
 }
 
-std::int32_t ClassifyMotion(EDock dock, const FW51::TPoint& previous,
-                            const FW51::TPoint& current) {
+std::int32_t ClassifyMotion(EDock dock, const FW51::TPoint& previous, const FW51::TPoint& current) {
   const long long dx = static_cast<long long>(current.x) - previous.x;
   const long long dy = static_cast<long long>(current.y) - previous.y;
   const bool vertical = std::llabs(dy) >= std::llabs(dx);

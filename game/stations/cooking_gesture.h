@@ -37,8 +37,7 @@ std::int32_t GestureFromName(const FW51::str& name);
 // The flick class of a movement sample from previous to current while the window docks on the
 // edge: eRoll across the edge, eFlickLeftUp or eFlickRightDown along it. A sample is vertical
 // when |dy| >= |dx| (so a zero-length sample is vertical).
-std::int32_t ClassifyMotion(EDock dock, const FW51::TPoint& previous,
-                            const FW51::TPoint& current);
+std::int32_t ClassifyMotion(EDock dock, const FW51::TPoint& previous, const FW51::TPoint& current);
 
 // Whether the sample went toward the centre: |centre - current|^2 <= |centre - previous|^2.
 bool MovesTowardCentre(const FW51::TPoint& centre, const FW51::TPoint& previous,

@@ -35,10 +35,8 @@ constexpr struct {
   const char* type;
   std::unique_ptr<TCookingGestureIngredient> (*make)();
 } kKinds[] = {
-    {"Chopped", &Make<TChoppedIngredient>},
-    {"Soup", &Make<TSoupIngredient>},
-    {"Spice", &Make<TPowerUpIngredient>},
-    {"Acceleration", &Make<TAccelerationIngredient>},
+    {"Chopped", &Make<TChoppedIngredient>}, {"Soup", &Make<TSoupIngredient>},
+    {"Spice", &Make<TPowerUpIngredient>},   {"Acceleration", &Make<TAccelerationIngredient>},
     {"Fried", &Make<TFriedIngredient>},
 };
 

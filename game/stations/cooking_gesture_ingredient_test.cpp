@@ -105,10 +105,10 @@ TEST_F(IngredientTest, FourChopsShowTheNextFramesAndTheLastFinishes) {
 TEST_F(IngredientTest, WithoutATimeAnIngredientIsFinishedFromTheStart) {
   Anim("cooking/leaf", 4);
   for (const char* time : {"", ", time = 0", ", time = -3"}) {
-    auto leaf = Ingredient(
-        std::string(R"({ingredient = {ingredientType = "Chopped", anim = "cooking/leaf"},
+    auto leaf =
+        Ingredient(std::string(R"({ingredient = {ingredientType = "Chopped", anim = "cooking/leaf"},
                         gesture = {gestures = {"Tap"}})") +
-        time + "}");
+                   time + "}");
     ASSERT_NE(leaf, nullptr);
     EXPECT_TRUE(leaf->IsFinished()) << time;
     EXPECT_EQ(leaf->GetGestureMask(), 0) << time;

@@ -31,9 +31,7 @@ void TCookingGestureMoveButton::Init(TCookingGestureWindow* owner) {
   if (!anim.IsEmpty()) sprite = MakeAnimation(anim);
 }
 
-int TCookingGestureMoveButton::GetDock() const {
-  return window ? window->GetDock() : eDockTop;
-}
+int TCookingGestureMoveButton::GetDock() const { return window ? window->GetDock() : eDockTop; }
 
 void TCookingGestureMoveButton::Draw() {
   if (!sprite) return;

@@ -39,8 +39,7 @@ bool TCookingGestureWindow::IsA(const void* classId) const { return IsKindOf(cla
 TCookingGestureWindow* TCookingGestureWindow::FindCurrent() {
   FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
   FW51::TWindow* top = manager ? manager->GetTopModal() : nullptr;
-  return top ? FW51::window_cast<TCookingGestureWindow>(top->FindChild(kWindowName, -1))
-             : nullptr;
+  return top ? FW51::window_cast<TCookingGestureWindow>(top->FindChild(kWindowName, -1)) : nullptr;
 }
 
 bool TCookingGestureWindow::IsLive(const TCookingGestureWindow* window) {

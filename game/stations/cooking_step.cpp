@@ -145,8 +145,8 @@ void TCookingStep::Draw() {
     if (landscape) {
       background->DrawAt(backgroundX, backgroundY, 1.0f, 1.0f, 0.0f, 0);
     } else {
-      background->DrawAt(backgroundX + kPortraitOffsetX, backgroundY + kPortraitOffsetY, 1.0f,
-                         1.0f, kQuarterTurn, 0);
+      background->DrawAt(backgroundX + kPortraitOffsetX, backgroundY + kPortraitOffsetY, 1.0f, 1.0f,
+                         kQuarterTurn, 0);
     }
   }
   for (const auto& slot : slots) {

@@ -185,14 +185,16 @@ TEST_F(CookingStepTest, DrawsItsBackgroundThenItsIngredientsInEitherLayout) {
   };
   // Inside each corner of the rectangle the board, just outside it nothing.
   const auto expectBoard = [&](const kxtest::TImage& image, const TRect& r, const char* what) {
-    for (const auto& [x, y] : {std::pair{r.left + 1, r.top + 1}, {r.right - 2, r.top + 1},
-                               {r.left + 1, r.bottom - 2}, {r.right - 2, r.bottom - 2}}) {
+    for (const auto& [x, y] : {std::pair{r.left + 1, r.top + 1},
+                               {r.right - 2, r.top + 1},
+                               {r.left + 1, r.bottom - 2},
+                               {r.right - 2, r.bottom - 2}}) {
       EXPECT_EQ(rgb(image, x, y), 0xd03020) << what << " at " << x << ", " << y;
     }
     const int cx = (r.left + r.right) / 2;
     const int cy = (r.top + r.bottom) / 2;
-    for (const auto& [x, y] : {std::pair{r.left - 2, cy}, {r.right + 1, cy}, {cx, r.top - 2},
-                               {cx, r.bottom + 1}}) {
+    for (const auto& [x, y] :
+         {std::pair{r.left - 2, cy}, {r.right + 1, cy}, {cx, r.top - 2}, {cx, r.bottom + 1}}) {
       EXPECT_EQ(rgb(image, x, y), 0) << what << " outside at " << x << ", " << y;
     }
   };

@@ -20,9 +20,8 @@ int TruncateToInt(double value);
 // A sprite of the named animation, stopped on frame 0, driven by the clock when one is given.
 // An empty name gives null; a name that finds no animation file gives the sprite without
 // texture and a trace line.
-std::shared_ptr<FW51::TAnimatedSprite> MakeAnimation(const FW51::str& name,
-                                                     const std::shared_ptr<FW51::TClock>& clock =
-                                                         nullptr);
+std::shared_ptr<FW51::TAnimatedSprite> MakeAnimation(
+    const FW51::str& name, const std::shared_ptr<FW51::TClock>& clock = nullptr);
 
 // The sprite's current frame at the point, scaled, then turned (radians). Nothing for null.
 void DrawSpriteAt(const std::shared_ptr<FW51::TAnimatedSprite>& sprite, float x, float y,

@@ -51,7 +51,8 @@ bool TDish::LoadTable(const str& tableName) {
     if (!entry) continue;
     auto step = std::make_unique<TCookingStep>();
     step->Load(*entry);
-    if (!step->CanComplete()) FW51::TSystem::DebugOut(FW51::Format(kStepNeverCompletes, name, i + 1));
+    if (!step->CanComplete())
+      FW51::TSystem::DebugOut(FW51::Format(kStepNeverCompletes, name, i + 1));
     steps[static_cast<size_t>(i)] = std::move(step);
   }
   const str iconName = table->GetString("icon", "");
@@ -137,8 +138,8 @@ str TDish::GetGrannyAnim() const {
 }
 
 int TDish::GetStepCount() const {
-  return static_cast<int>(std::count_if(steps.begin(), steps.end(),
-                                        [](const auto& step) { return step != nullptr; }));
+  return static_cast<int>(
+      std::count_if(steps.begin(), steps.end(), [](const auto& step) { return step != nullptr; }));
 }
 
 void TDish::SetPortrait() {

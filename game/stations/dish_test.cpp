@@ -168,8 +168,8 @@ TEST_F(DishTest, LayoutGesturesAndTheStepRectFollowTheCurrentStep) {
   TDish dish;
   dish.Load("LeafDish");
   EXPECT_FALSE(dish.IsLandscape());
-  EXPECT_EQ(dish.GetStepRect(), TRect(85 + 300 - 165, 150 - 75 - 87, 85 + 300 - 165 + 330,
-                                      150 - 75 - 87 + 150));
+  EXPECT_EQ(dish.GetStepRect(),
+            TRect(85 + 300 - 165, 150 - 75 - 87, 85 + 300 - 165 + 330, 150 - 75 - 87 + 150));
   dish.SetLandscape();
   EXPECT_TRUE(dish.GetCurrentStep()->IsLandscape());
   EXPECT_EQ(dish.GetStepRect(), TRect(225, -15, 375, 315));

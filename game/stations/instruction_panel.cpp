@@ -43,10 +43,10 @@ void TInstructionPanel::Load(const FW51::TLuaTable& instructions) {
   const str label = instructions.GetString("text", "");
   if (!label.IsEmpty()) {
     const str markup = str(kOutlineOpen) + LocalText(label) + kOutlineClose;
-    const int size = FW51::TPlatformServices::GetLanguage() == str(kEnglish) ? kEnglishTextSize
-                                                                            : kOtherTextSize;
-    text = FW51::TTextGraphic::Create(markup, kTextBox, kTextBox, kCentred, kFont, size,
-                                      kTextColor, false);
+    const int size =
+        FW51::TPlatformServices::GetLanguage() == str(kEnglish) ? kEnglishTextSize : kOtherTextSize;
+    text = FW51::TTextGraphic::Create(markup, kTextBox, kTextBox, kCentred, kFont, size, kTextColor,
+                                      false);
     const TLuaTablePtr offsets(instructions.GetTable("textOffsets"));
     textLayout.Read(offsets.get());
   }

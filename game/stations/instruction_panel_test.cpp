@@ -117,5 +117,4 @@ TEST_F(InstructionPanelTest, TheEdgeIsTheGestureWindowsWhileItLivesElseTheTop) {
   panel.Draw(FW51::TPoint(100, 100));
 }
 
-
 }  // namespace

@@ -37,8 +37,7 @@ void TPlateDisplay::Load(const FW51::TLuaTable& dish) {
   tray = FW51::TTexture::Get(kTrayTexture);
   numberText = FW51::TTextGraphic::Create("", kNumberWidth, kNumberHeight, kCentred, kFont,
                                           kNumberSize, kNumberColor, false);
-  numberOffset =
-      TRestaurantLayout::GetStationPos(TRestaurantLayout::GetInstance(), eFoodFlag);
+  numberOffset = TRestaurantLayout::GetStationPos(TRestaurantLayout::GetInstance(), eFoodFlag);
 }
 
 str TPlateDisplay::GetNumberText() const {

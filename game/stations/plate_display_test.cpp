@@ -68,8 +68,7 @@ TEST_F(PlateDisplayTest, TableNumbersAboveAHundredShowLetters) {
 }
 
 TEST_F(PlateDisplayTest, LoadingTakesThePicturesTheNumberTextAndTheFoodFlagOffset) {
-  Write("restaurants/diner/setup.xml",
-        "<restaurant><foodflag x='12' y='-30'/></restaurant>");
+  Write("restaurants/diner/setup.xml", "<restaurant><foodflag x='12' y='-30'/></restaurant>");
   TRestaurantLayout::Load(TRestaurantLayout::GetInstance(), "restaurants/diner/setup.xml");
   auto base = Texture(TPlateDisplay::kBaseTexture, 60, 40);
   auto tray = Texture(TPlateDisplay::kTrayTexture, 32, 19);

@@ -32,8 +32,7 @@ class IStation : public TSortedObject {
   virtual bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial,
                        int* outPart) = 0;
   // The heroine arrived; true when something happened.
-  virtual bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial,
-                   int part) = 0;
+  virtual bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) = 0;
   // The heroine leaves this station, the last she used, for her next visit. Nothing by default.
   virtual void OnHeroineLeave(TNelo* heroine);
 

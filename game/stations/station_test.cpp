@@ -75,8 +75,8 @@ TEST(Station, ATapOnTheLeftOrTopEdgeHitsOnTheRightOrBottomEdgeMisses) {
     TPoint point;
     bool hit;
   } cases[] = {
-      {{100, 230}, true},  {{125, 200}, true},  {{149, 259}, true},  {{150, 230}, false},
-      {{125, 260}, false}, {{99, 230}, false},  {{125, 199}, false}, {{100, 200}, true},
+      {{100, 230}, true},  {{125, 200}, true}, {{149, 259}, true},  {{150, 230}, false},
+      {{125, 260}, false}, {{99, 230}, false}, {{125, 199}, false}, {{100, 200}, true},
   };
   for (const auto& c : cases) {
     int part = 7;

@@ -45,8 +45,8 @@ class StationsTest : public session_test::SessionTest {
                       "\"/><framelist>";
     for (int i = 0; i < frames; ++i) {
       xml += "<frame x=\"" + std::to_string(i * w) + "\" y=\"0\" w=\"" + std::to_string(w) +
-             "\" h=\"" + std::to_string(h) + "\" regx=\"" + std::to_string(w / 2) +
-             "\" regy=\"" + std::to_string(h / 2) + "\"/>";
+             "\" h=\"" + std::to_string(h) + "\" regx=\"" + std::to_string(w / 2) + "\" regy=\"" +
+             std::to_string(h / 2) + "\"/>";
     }
     xml += "</framelist></sequence>";
     Write(name + ".xml", xml);

@@ -5,9 +5,9 @@
 
 // The game events the tutorial hears, with the key each carries.
 enum ETutorialEvent : int {
-  eTutorialGroupArrived = 0,      // a new group of customers came in; -1
-  eTutorialPartyPickedUp = 1,     // a party is picked up to be seated; -1
-  eTutorialPartySeated = 2,       // a party was seated (2, 3 and 19 in this order); table id
+  eTutorialGroupArrived = 0,   // a new group of customers came in; -1
+  eTutorialPartyPickedUp = 1,  // a party is picked up to be seated; -1
+  eTutorialPartySeated = 2,    // a party was seated (2, 3 and 19 in this order); table id
   eTutorialPartySeatedAgain = 3,
   eTutorialReadyToOrder = 4,      // table id
   eTutorialTicketDelivered = 5,   // an order ticket was put on the ticket station; table id
