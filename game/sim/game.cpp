@@ -1,6 +1,9 @@
 #include "game/sim/game.h"
 
-TGame::TGame() = default;
+#include "game/stations/station.h"
+
+// The stations of this window's floor are numbered from 0.
+TGame::TGame() { IStation::ResetIdCounter(); }
 
 FW51::TWindow* TGame::Create() { return new TGame(); }
 

@@ -5,6 +5,7 @@
 #include "game/session/game_session.h"
 #include "game/session/profiles_module.h"
 #include "game/session/session_test_support.h"
+#include "game/stations/station.h"
 
 namespace {
 
@@ -84,6 +85,28 @@ TEST_F(GameTest, PurchasesReachTheHeroineAndTheKeptTuning) {
   catalog.BuyUpgrade("bench", &game);
   EXPECT_TRUE(game.GetUpgradeTuning().benchLuxury);
   EXPECT_EQ(game.GetUpgradeTuning().benchMultiplier, 2.0f);
+}
+
+TEST_F(GameTest, EachGameWindowNumbersItsFloorsStationsFromZero) {
+  // A station of no use but its number.
+  struct TPlainStation : IStation {
+    int GetSortKey() override { return 0; }
+    void Draw() override {}
+    FW51::TRect GetBounds() override { return FW51::TRect(); }
+    FW51::TPoint GetStandPoint() override { return FW51::TPoint(); }
+    bool HitTest(int, const FW51::TPoint&, ITutorial*, int*) override { return false; }
+    bool Use(TNelo*, TScoreManager*, ITutorial*, int) override { return false; }
+  };
+  {
+    TGame game;
+    TPlainStation first;
+    TPlainStation second;
+    EXPECT_EQ(first.GetStationId(), 0u);
+    EXPECT_EQ(second.GetStationId(), 1u);
+  }
+  TGame next;
+  TPlainStation first;
+  EXPECT_EQ(first.GetStationId(), 0u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/file.h"
 #include "core/xml_document.h"
 #include "game/session/xml_util.h"
+#include "game/sim/xml_points.h"
 
 using FW51::str;
 
@@ -18,6 +19,20 @@ constexpr const char kIdElement[] = "id";
 constexpr const char kLockElement[] = "lock";
 constexpr const char kLockDefaultAttribute[] = "default";
 constexpr const char kLockRestaurantAttribute[] = "restaurant";
+constexpr const char kLocationElement[] = "location";
+constexpr const char kSizeElement[] = "restaurantsize";
+constexpr const char kMapButtonElement[] = "mapbutton";
+
+// The map points scaled from wide art, by element.
+constexpr struct {
+  const char* element;
+  FW51::TVec2 TRestaurantInfo::*point;
+} kMapPoints[] = {
+    {"mapblocker", &TRestaurantInfo::mapBlocker},
+    {"maptrail", &TRestaurantInfo::mapTrail},
+    {"sparkles", &TRestaurantInfo::sparkles},
+    {"construction", &TRestaurantInfo::construction},
+};
 
 TRestaurantList* gInstance = nullptr;
 
@@ -29,12 +44,23 @@ std::unique_ptr<TRestaurantInfo> ReadRecord(const str& path, const str& name) {
   if (!document.LoadFileByName(path)) return record;
   const TiXmlElement* root = document.FirstChildElement(kRootElement);
   if (!root) return record;
+  record->location = ReadXmlPoint(root->FirstChildElement(kLocationElement));
+  record->size = ReadXmlPoint(root->FirstChildElement(kSizeElement), "width", "height");
+  for (const auto& map : kMapPoints) {
+    if (const TiXmlElement* element = root->FirstChildElement(map.element)) {
+      (*record).*map.point = ReadWideArtPoint(element);
+    }
+  }
   if (const TiXmlElement* id = root->FirstChildElement(kIdElement)) {
     record->id = TXmlUtil::GetIntText(id);
   }
   if (const TiXmlElement* lock = root->FirstChildElement(kLockElement)) {
     record->lockedByDefault = TXmlUtil::GetIntAttribute(lock, kLockDefaultAttribute) == 1;
     record->prerequisite = TXmlUtil::GetStringAttribute(lock, kLockRestaurantAttribute);
+  }
+  for (const TiXmlElement* button = root->FirstChildElement(kMapButtonElement); button;
+       button = button->NextSiblingElement(kMapButtonElement)) {
+    record->mapButtons.push_back(ReadWideArtPoint(button));
   }
   return record;
 }
@@ -104,6 +130,13 @@ int TRestaurantList::GetNumber(const str& name) const {
     if (records[i]->name == name) return static_cast<int>(i) + 1;
   }
   return GetCount() + 1;
+}
+
+str TRestaurantList::GetNextName(const str& name, bool wrap) const {
+  const int number = GetNumber(name);
+  if (number > GetCount()) return str();
+  if (number < GetCount()) return GetNameAt(number);
+  return wrap ? GetFirstName() : str();
 }
 
 bool TRestaurantList::GetLock(const str& name, bool& lockedByDefault, str& prerequisite) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/str.h"
+#include "core/vec.h"
 #include "game/session/restaurant_catalog.h"
 
 struct TRestaurantInfo {
@@ -19,6 +20,16 @@ struct TRestaurantInfo {
   bool lockedByDefault = false;
   // The "lock" element's "restaurant".
   FW51::str prerequisite;
+  // Map position and map picture size, as written.
+  FW51::TVec2 location;
+  FW51::TVec2 size;
+  // Map points, each coordinate times kWideArtScale.
+  FW51::TVec2 mapBlocker;
+  FW51::TVec2 mapTrail;
+  FW51::TVec2 sparkles;
+  FW51::TVec2 construction;
+  // One per "mapbutton" element, in document order, scaled like the map points.
+  std::vector<FW51::TVec2> mapButtons;
 };
 
 class TRestaurantList : public IRestaurantCatalog {
@@ -48,6 +59,9 @@ class TRestaurantList : public IRestaurantCatalog {
   FW51::str GetNameAt(int index) const override;
   FW51::str GetFirstName() const override;
   int GetNumber(const FW51::str& name) const override;
+  // The name after the first record of that name; after the last one the first name when wrap
+  // is set, else "". "" when no record has the name.
+  FW51::str GetNextName(const FW51::str& name, bool wrap) const;
   bool GetLock(const FW51::str& name, bool& lockedByDefault,
                FW51::str& prerequisite) const override;
 

@@ -1,0 +1,78 @@
+#pragma once
+// What the floor, its stations, the parties, the oven and the game window ask of the tutorial
+// overlay and tell it. The overlay itself is a screen (game/screens/tutorial.h) and implements
+// this interface; the floor holds it through it. Main thread only.
+
+// The game events the tutorial hears, with the key each carries.
+enum ETutorialEvent : int {
+  eTutorialGroupArrived = 0,   // a new group of customers came in; -1
+  eTutorialPartyPickedUp = 1,  // a party is picked up to be seated; -1
+  eTutorialPartySeated = 2,    // a party was seated (2, 3 and 19 in this order); table id
+  eTutorialPartySeatedAgain = 3,
+  eTutorialReadyToOrder = 4,      // table id
+  eTutorialTicketDelivered = 5,   // an order ticket was put on the ticket station; table id
+  eTutorialFoodOnCounter = 6,     // cooked food went to the food counter (6 then 25); table id
+  eTutorialFoodTaken = 7,         // food was taken from the food counter; table id
+  eTutorialCheckWanted = 8,       // table id
+  eTutorialDishesDropped = 9,     // dirty dishes were dropped at the dish cart; -1
+  eTutorialOrderTaken = 10,       // table id
+  eTutorialFoodServed = 11,       // table id
+  eTutorialCheckCollected = 12,   // table id
+  eTutorialDishesTaken = 13,      // table id
+  eTutorialPartyLeft = 14,        // table id
+  eTutorialTwoSeconds = 15,       // -1
+  eTutorialFourSeconds = 16,      // -1
+  eTutorialUpgradeScreen = 17,    // -1
+  eTutorialOkPressed = 18,        // -1
+  eTutorialPartySeatedLast = 19,  // table id
+  eTutorialTicketDragBegan = 20,  // -1
+  eTutorialTicketsCombined = 21,  // -1
+  eTutorialEnd = 22,
+  eTutorialLevelMarker = 23,      // key: the level number, 1-based
+  eTutorialCookingStepDone = 24,  // -1
+  eTutorialFoodOnCounterAgain = 25,
+  eTutorialTwoPlayerNote = 26,
+  eTutorialTableEnd = 27,
+};
+
+class ITutorial {
+ public:
+  // The restaurant whose first levels teach the game.
+  static constexpr const char* kTutorialRestaurant = "diner";
+
+  virtual ~ITutorial();
+
+  // Per-level reset.
+  virtual void ResetForLevel() = 0;
+  virtual void SetEnabled(bool on) = 0;
+  virtual bool IsEnabled() const = 0;
+  // The current step moves on when it waits for the event and key (a step key of -1 matches
+  // any key). Nothing while off.
+  virtual void OnEvent(int event, int key) = 0;
+  // True while off, or when the current step waits for the event and key.
+  virtual bool AllowsEvent(int event, int key) const = 0;
+  // True while off, or when the current step waits for a seating.
+  virtual bool AllowsSeating() const = 0;
+  // False only while the current step waits for a seating at another table.
+  virtual bool AllowsTable(int tableId) const = 0;
+  // One step back when the current step waits for the event.
+  virtual void StepBack(int event) = 0;
+  // True while off, or when the current step waits for the first group.
+  virtual bool IsWaitingForStart() const = 0;
+  // False only in the tutorial levels.
+  virtual bool IsOutsideTutorialLevel() const = 0;
+  // True unless the current step waits for a cooking event.
+  virtual bool IsOutsideCookingSteps() const = 0;
+  // Seconds of play.
+  virtual void Update(float seconds) = 0;
+  // Draws the overlay.
+  virtual void Draw() = 0;
+
+  // False only on the first level of the restaurant "diner" (the session's current position).
+  static bool IsOutsideFirstLevel();
+
+  // A station's tutorial rule: a null tutorial allows everything.
+  static bool Allows(const ITutorial* tutorial, int event, int key) {
+    return !tutorial || tutorial->AllowsEvent(event, key);
+  }
+};
