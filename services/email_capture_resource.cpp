@@ -141,7 +141,7 @@ void TEmailCaptureResource::OnResponse(const str& body, int status) {
     return;
   }
   Json::Value reply;
-  if (!ParseJsonText(std::string_view(body.c_str(), static_cast<size_t>(body.ByteLength())), reply) || !reply.isObject() || !reply.isMember(kMessageMember) ||
+  if (!ParseJsonText(ToStd(body), reply) || !reply.isObject() || !reply.isMember(kMessageMember) ||
       !reply.isMember(kErrorCodeMember)) {
     return;
   }
