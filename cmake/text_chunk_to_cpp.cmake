@@ -1,18 +1,9 @@
 # Writes a text file as a C++ byte array: cmake -DSOURCE= -DHEADER= -DCPP= -DID= -DFILE_NAME=
 # -P text_chunk_to_cpp.cmake
-file(READ ${SOURCE} hex HEX)
-string(LENGTH "${hex}" hex_length)
-math(EXPR size "${hex_length} / 2")
+include(${CMAKE_CURRENT_LIST_DIR}/bytes_to_cpp.cmake)
+kx_bytes_to_cpp(${SOURCE} bytes size)
 
-# Sixteen bytes a line, then a NUL that the view leaves out.
-set(bytes "")
-set(offset 0)
-while(offset LESS hex_length)
-  string(SUBSTRING "${hex}" ${offset} 32 line)
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," line "${line}")
-  string(APPEND bytes "    ${line}\n")
-  math(EXPR offset "${offset} + 32")
-endwhile()
+# The bytes, then a NUL that the view leaves out.
 
 file(WRITE ${HEADER} "// Generated from ${FILE_NAME} by cmake/text_chunks.cmake. Do not edit.
 #pragma once

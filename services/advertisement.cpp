@@ -17,6 +17,7 @@
 #include "services/promo_support.h"
 #include "services/promotional_network.h"
 #include "text_chunks/promo_popup_ad.h"
+#include "text_chunks/promo_popup_base.h"
 #include "text_chunks/promo_popup_email_ad.h"
 #include "text_chunks/promo_popup_helpers.h"
 #include "text_chunks/promo_popup_ok.h"
@@ -291,7 +292,8 @@ str TAdvertisement::GetAdvertisement(const str& id, const str& level) {
     if (campaign && !IsCampaignId(*campaign)) return str();
   }
 
-  std::string text(kx_text::promo_popup_helpers);
+  std::string text(kx_text::promo_popup_base);
+  text += kx_text::promo_popup_helpers;
   text += email ? kx_text::promo_popup_email_ad : kx_text::promo_popup_ad;
   // Sections go before the values go in, so that no value can pose as a section marker.
   for (const char* section : kAdSections) RemoveSection(text, ad, section);
@@ -348,7 +350,8 @@ void TAdvertisement::AdvertisementSetFocus(const str& name) {
 str TAdvertisement::AdvertisementPPNOK(const str& key) {
   const Json::Value popup = LoadJson(kOkFile);
   if (!popup.isObject()) return str();
-  std::string text(kx_text::promo_popup_ok);
+  std::string text(kx_text::promo_popup_base);
+  text += kx_text::promo_popup_ok;
   FillOne(text, "popuptext", "message." + ToStd(key), false);
   FillPlaceholders(text, popup, std::string());
   FillOne(text, "scale", FormatScale(GetScale(popup)), true);

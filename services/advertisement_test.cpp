@@ -239,16 +239,16 @@ TEST_F(AdvertisementTest, SectionsStayOnlyForTheMembersTheAdHas) {
                "bkgnd": "b", "type": "t", "subtype": "s", "campaign": "c", "close": 1})");
   const std::string full = Ask("level", "7");
   ASSERT_FALSE(full.empty());
-  EXPECT_NE(full.find("name = 'close', x = _promo_Scale(280)"), std::string::npos);
-  EXPECT_EQ(full.find("name = 'close', x = _promo_Scale(10)"), std::string::npos);
+  EXPECT_NE(full.find("_promo_AdCloseButton(280, 0, 'closebox.label'"), std::string::npos);
+  EXPECT_EQ(full.find("_promo_AdCloseButton(10, 400, 'close.label'"), std::string::npos);
   EXPECT_NE(full.find("AdvertisementButton_appstore('http://example.com/store')"),
             std::string::npos);
   EXPECT_NE(full.find("MoreGamesWidgetIGA{}"), std::string::npos) << "kept with a store";
   Later();
   const std::string bare = Ask("bare");
   ASSERT_FALSE(bare.empty());
-  EXPECT_EQ(bare.find("name = 'close', x = _promo_Scale(280)"), std::string::npos);
-  EXPECT_NE(bare.find("name = 'close', x = _promo_Scale(10)"), std::string::npos);
+  EXPECT_EQ(bare.find("_promo_AdCloseButton(280, 0, 'closebox.label'"), std::string::npos);
+  EXPECT_NE(bare.find("_promo_AdCloseButton(10, 400, 'close.label'"), std::string::npos);
   EXPECT_EQ(bare.find("'appstore'"), std::string::npos);
   EXPECT_EQ(bare.find("-- {closebox"), std::string::npos);
   EXPECT_EQ(bare.find("-- {appstore"), std::string::npos);

@@ -9,6 +9,7 @@
 #include "services/promo_support.h"
 #include "services/promotional_network.h"
 #include "text_chunks/enter_email_ok.h"
+#include "text_chunks/promo_popup_base.h"
 #include "text_chunks/enter_email_popup.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
@@ -61,7 +62,8 @@ str TEnterEmailGeneric::GetEnterEmail(const str& id) {
   const Json::Value* layout = TAdvertisement::PickLayout(layoutFile);
   if (!layout || !layout->isObject()) return str();
 
-  std::string text(kx_text::enter_email_popup);
+  std::string text(kx_text::promo_popup_base);
+  text += kx_text::enter_email_popup;
   // Sections go before the values go in, so that no value can pose as a section marker.
   for (const char* section : kSections) TAdvertisement::RemoveSection(text, entry, section);
   TAdvertisement::FillPlaceholders(text, entry, std::string());
@@ -87,7 +89,8 @@ void TEnterEmailGeneric::EnterEmailSetFocus(const str& name) {
 str TEnterEmailGeneric::EnterEmailPPNOK(const str& key) {
   const Json::Value popup = TAdvertisement::LoadJson(kOkFile);
   if (!popup.isObject()) return str();
-  std::string text(kx_text::enter_email_ok);
+  std::string text(kx_text::promo_popup_base);
+  text += kx_text::enter_email_ok;
   lua_template::Fill(text, lua_template::TValues{{"popuptext", "message." + ToStd(key)}});
   TAdvertisement::FillPlaceholders(text, popup, std::string());
   return TAdvertisement::HasPlaceholder(text) ? str() : ToStr(text);

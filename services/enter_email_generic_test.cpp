@@ -114,12 +114,14 @@ TEST_F(EnterEmailTest, TheCloseSectionsStayOnlyForTheEntrysMembers) {
   WriteSignUp(Entry(R"("box")", "b", R"(, "closebox": 1)") + "," + Entry(R"("none")", "n"));
   const std::string box = Ask("box");
   ASSERT_FALSE(box.empty());
-  EXPECT_NE(box.find("x = Unit(280)"), std::string::npos);
-  EXPECT_EQ(box.find("x = Unit(10), y = Unit(400)"), std::string::npos);
+  EXPECT_NE(box.find("_promo_CloseButton(Unit(280), Unit(0), 'closebox.label'"),
+            std::string::npos);
+  EXPECT_EQ(box.find("'close.label'"), std::string::npos);
   EXPECT_NE(box.find("return 'you@example.com'"), std::string::npos);
   const std::string none = Ask("none");
   ASSERT_FALSE(none.empty());
-  EXPECT_EQ(none.find("name = 'close'"), std::string::npos);
+  EXPECT_EQ(none.find("'closebox.label'"), std::string::npos);
+  EXPECT_EQ(none.find("'close.label'"), std::string::npos);
 
   // A layout outside the sign-up and promotional folders is not read.
   WriteSignUp(Entry(nullptr, "b", R"(, "template": "user:layout.json")"));

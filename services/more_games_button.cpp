@@ -105,6 +105,18 @@ void TMoreGamesButton::CloseDialog() {
   if (auto* dialog = FW51::window_cast<TMoreGames>(GetParent())) dialog->Close();
 }
 
+bool TMoreGamesButton::ReleaseTab(const FW51::TPoint& point) {
+  if (promo::Hits(header.get(), static_cast<float>(point.x), static_cast<float>(point.y))) {
+    return true;
+  }
+  if (isModal) {
+    CloseDialog();
+  } else {
+    OpenDialog();
+  }
+  return true;
+}
+
 void TMoreGamesButton::OpenDialogWith(const char* buttonEntry, bool deviceRelative) {
   FW51::TWindowManager* windows = FW51::TWindowManager::GetInstance();
   FW51::TWindowScript* script = windows ? windows->GetScript() : nullptr;

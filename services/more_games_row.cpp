@@ -31,62 +31,16 @@ struct TRowStyle {
   float buttonScale;
 };
 
-constexpr TRowStyle kIPadPortrait{"inner_row_bg_ipad_vt",
-                                  0.7f,
-                                  20,
-                                  14,
-                                  50,
-                                  -0.45f,
-                                  0,
-                                  -0.38f,
-                                  -0.4f,
-                                  -0.15f,
-                                  0.32f,
-                                  0.125f,
-                                  -0.1f,
-                                  0.5f};
-constexpr TRowStyle kIPadLandscape{"inner_row_bg_ipad_hz",
-                                   0.4f,
-                                   20,
-                                   14,
-                                   306,
-                                   -0.45f,
-                                   0,
-                                   -0.38f,
-                                   -0.4f,
-                                   -0.15f,
-                                   0.32f,
-                                   0.125f,
-                                   -0.1f,
-                                   0.5f};
-constexpr TRowStyle kIPhonePortrait{"inner_row_bg_iphone_vt",
-                                    0.78f,
-                                    40,
-                                    28,
-                                    0,
-                                    -0.4f,
-                                    -0.2f,
-                                    -0.29f,
-                                    -0.45f,
-                                    -0.25f,
-                                    -0.1f,
-                                    0.3f,
-                                    0.2f,
-                                    1.0f};
-constexpr TRowStyle kIPhoneLandscape{"inner_row_bg_iphone_hz",
-                                     0.4f,
-                                     40,
-                                     28,
-                                     0,
-                                     -0.4f,
-                                     0,
-                                     -0.32f,
-                                     -0.4f,
-                                     -0.15f,
-                                     0.21f,
-                                     0.19f,
-                                     -0.1f,
-                                     1.0f};
+// clang-format off
+constexpr TRowStyle kIPadPortrait{"inner_row_bg_ipad_vt", 0.7f, 20, 14,
+                                  50, -0.45f, 0, -0.38f, -0.4f, -0.15f, 0.32f, 0.125f, -0.1f, 0.5f};
+constexpr TRowStyle kIPadLandscape{"inner_row_bg_ipad_hz", 0.4f, 20, 14,
+                                   306, -0.45f, 0, -0.38f, -0.4f, -0.15f, 0.32f, 0.125f, -0.1f, 0.5f};
+constexpr TRowStyle kIPhonePortrait{"inner_row_bg_iphone_vt", 0.78f, 40, 28,
+                                    0, -0.4f, -0.2f, -0.29f, -0.45f, -0.25f, -0.1f, 0.3f, 0.2f, 1.0f};
+constexpr TRowStyle kIPhoneLandscape{"inner_row_bg_iphone_hz", 0.4f, 40, 28,
+                                     0, -0.4f, 0, -0.32f, -0.4f, -0.15f, 0.21f, 0.19f, -0.1f, 1.0f};
+// clang-format on
 
 const TRowStyle& Style() {
   if (promo::IsIPad()) return promo::IsPortrait() ? kIPadPortrait : kIPadLandscape;

@@ -22,6 +22,40 @@ constexpr const char kViewAnnouncement[] = "View_Annoucement_Slot";
 constexpr const char kClickAnnouncement[] = "Click_Annoucement_Slot";
 constexpr const char kClickMoreGames[] = "Click_More_Games";
 constexpr int kCaptionHeight = 80;
+
+// The bar's look on each device and orientation.
+struct TBarStyle {
+  const char* background;
+  int captionSize;
+  const char* logo;
+  double inset;  // pixels on the iPad, a fraction of the art's width on the iPhone
+  // Fractions of the art's height (y) and width without insets (x); the announcement's place.
+  double captionY;
+  double arrowX;
+  double arrowY;
+  double logoX;
+  double logoY;
+  double announceX;
+  double announceY;
+  float arrowScale;
+  float announceScaleLess;  // taken from the bar's scale
+};
+
+// clang-format off
+constexpr TBarStyle kIPadPortrait{"xsellbg_ipad_vt", 22, promo::kLogoIPad, 25,
+                                  0.3, 0.17, 0.37, 0.82, 0.26, 0.5, 0.5, 0.5f, 0.5f};
+constexpr TBarStyle kIPadLandscape{"xsellbg_ipad_hz", 22, promo::kLogoIPad, 153,
+                                   0.3, 0.17, 0.37, 0.82, 0.26, 0.5, 0.5, 0.5f, 0.5f};
+constexpr TBarStyle kIPhonePortrait{"xsellbg_iphone_vt", 36, promo::kLogoIPhone, 0.05,
+                                    0.7, 0.37, 0.77, 0.7, 0.69, 0.5, 0.35, 1.0f, 0.0f};
+constexpr TBarStyle kIPhoneLandscape{"xsellbg_iphone_hz", 36, promo::kLogoIPhone, 0.02,
+                                     0.55, 0.22, 0.67, 0.03, 0.1, 0.67, 0.5, 1.0f, 0.0f};
+// clang-format on
+
+const TBarStyle& Style() {
+  if (promo::IsIPad()) return promo::IsPortrait() ? kIPadPortrait : kIPadLandscape;
+  return promo::IsPortrait() ? kIPhonePortrait : kIPhoneLandscape;
+}
 const FW51::TColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 }  // namespace
@@ -47,15 +81,8 @@ void TMoreGamesWidget::PostChildrenInit(const FW51::TWindowStyle& style) {
 void TMoreGamesWidget::Build() {
   announcement = TAnnouncement::Create(0);
   root = FW51::TSprite::Create(0);
-
-  const bool iPad = promo::IsIPad();
-  const bool portrait = promo::IsPortrait();
-  const char* backgroundName = iPad ? (portrait ? "xsellbg_ipad_vt" : "xsellbg_ipad_hz")
-                                    : (portrait ? "xsellbg_iphone_vt" : "xsellbg_iphone_hz");
-  const int captionSize = iPad ? 22 : 36;
-  const char* logoName = iPad ? promo::kLogoIPad : promo::kLogoIPhone;
-
-  background = promo::MakeSprite(promo::CommonArt(backgroundName), 0);
+  const TBarStyle& style = Style();
+  background = promo::MakeSprite(promo::CommonArt(style.background), 0);
   root->AddChild(background);
   const str stamp = FW51::TWallClock::GetTimeStamp();
   if (isModal) {
@@ -66,15 +93,16 @@ void TMoreGamesWidget::Build() {
     arrow = promo::MakeSprite(promo::CommonArt(promo::kArrowOpen), 0);
   }
   root->AddChild(arrow);
-  logo = promo::MakeSprite(promo::CommonArt(logoName), 0);
+  logo = promo::MakeSprite(promo::CommonArt(style.logo), 0);
   root->AddChild(logo);
   caption = FW51::TTextSprite::Create(promo::GetRenderSize().w, kCaptionHeight, 0, promo::kFont,
-                                      captionSize, kWhite, 0);
+                                      style.captionSize, kWhite, 0);
   caption->SetText(promo::kCaption);
   root->AddChild(caption);
 }
 
 void TMoreGamesWidget::Layout() {
+  const TBarStyle& style = Style();
   const promo::TSize art = promo::ArtSize(background.get());
   const promo::TSize render = promo::GetRenderSize();
   const double W = art.w;
@@ -84,55 +112,29 @@ void TMoreGamesWidget::Layout() {
   const int h = static_cast<int>(H * scale);
   const int w = static_cast<int>(W * scale);
 
+  // On the iPad the x places are fractions of the art without its insets, the announcement's
+  // of that too; on the iPhone of the art, the announcement's of the scaled bar.
+  const bool iPad = promo::IsIPad();
+  const double inset = iPad ? style.inset : static_cast<int>(style.inset * W);
+  const double span = iPad ? W - 2 * inset : W;
+  const double offset = iPad ? inset : 0;
   auto whole = [](double value) { return static_cast<float>(static_cast<int>(value)); };
-  float captionY, arrowX, arrowY, logoX, logoY, arrowScale = 1.0f, announceScale = scale;
-  double inset;
-  double announceX;
-  double announceY;
-  if (promo::IsIPad()) {
-    inset = promo::IsPortrait() ? 25 : 153;
-    const double d = W - 2 * inset;
-    captionY = whole(0.3 * H);
-    arrowX = whole(0.17 * d + inset);
-    arrowY = whole(0.37 * H);
-    logoX = whole(0.82 * d + inset);
-    logoY = whole(0.26 * H);
-    announceX = 0.5 * d + inset;
-    announceY = 0.5 * H;
-    arrowScale = 0.5f;
-    announceScale = scale - 0.5f;
-  } else if (promo::IsPortrait()) {
-    inset = whole(0.05 * W);
-    captionY = whole(0.7 * H);
-    arrowX = whole(0.37 * W);
-    arrowY = whole(0.77 * H);
-    logoX = whole(0.7 * W);
-    logoY = whole(0.69 * H);
-    announceX = 0.5 * w;
-    announceY = 0.35 * h;
-  } else {
-    inset = whole(0.02 * W);
-    captionY = whole(0.55 * H);
-    arrowX = whole(0.22 * W);
-    arrowY = whole(0.67 * H);
-    logoX = whole(0.03 * W);
-    logoY = whole(0.1 * H);
-    announceX = 0.67 * w;
-    announceY = 0.5 * h;
-  }
 
   promo::Place(*root, 0.0f, 0.0f);
   promo::Anchor(*root);
   promo::ScaleBy(*root, scale);
   promo::Place(*background, 0.0f, 0.0f);
   promo::Anchor(*background);
-  promo::Place(*caption, static_cast<float>(inset), captionY);
-  promo::Place(*arrow, arrowX, arrowY);
+  promo::Place(*caption, static_cast<float>(inset), whole(style.captionY * H));
+  promo::Place(*arrow, whole(style.arrowX * span + offset), whole(style.arrowY * H));
   promo::Anchor(*arrow);
-  promo::ScaleBy(*arrow, arrowScale);
-  promo::Place(*logo, logoX, logoY);
+  promo::ScaleBy(*arrow, style.arrowScale);
+  promo::Place(*logo, whole(style.logoX * span + offset), whole(style.logoY * H));
   promo::Anchor(*logo);
-  announcement->Layout(static_cast<int>(announceX), static_cast<int>(announceY), announceScale);
+  const double announceX = style.announceX * (iPad ? span : w) + offset;
+  const double announceY = style.announceY * (iPad ? H : h);
+  announcement->Layout(static_cast<int>(announceX), static_cast<int>(announceY),
+                       scale - style.announceScaleLess);
   PlaceAtBottom(h, w, h);
 }
 

@@ -33,6 +33,8 @@ class TMoreGamesButton : public FW51::TButton {
   FW51::TSprite* GetHeader() const { return header.get(); }
   FW51::TTextSprite* GetCaption() const { return caption.get(); }
   FW51::TSprite* GetLogo() const { return logo.get(); }
+  // Pushes the modal window "xselldialog" and builds the dialog with this button's modal copy.
+  virtual void OpenDialog() = 0;
 
  protected:
   TMoreGamesButton();
@@ -52,6 +54,9 @@ class TMoreGamesButton : public FW51::TButton {
   void PlaceAtBottom(int h, int width, int height);
   // The dialog this modal button heads starts closing.
   void CloseDialog();
+  // A release of a tab: on the header strip nothing; in modal mode the dialog closes, else it
+  // opens.
+  bool ReleaseTab(const FW51::TPoint& point);
   // Pushes the modal window "xselldialog" and builds the dialog with the button entry.
   void OpenDialogWith(const char* buttonEntry, bool deviceRelative);
   // The sprite is drawn at the window's origin.
@@ -77,7 +82,7 @@ class TMoreGamesWidget : public TPromoWindow<TMoreGamesWidget, TMoreGamesButton>
   bool OnMouseDown(const FW51::TPoint& point) override;
   bool OnMouseUp(const FW51::TPoint& point) override;
   bool OnMouseMove(const FW51::TPoint& point) override;
-  void OpenDialog();
+  void OpenDialog() override;
 
   TAnnouncement* GetAnnouncement() const { return announcement.get(); }
   FW51::TSprite* GetRoot() const { return root.get(); }
@@ -110,7 +115,7 @@ class TMoreGamesWidgetFreemium : public TPromoWindow<TMoreGamesWidgetFreemium, T
   // The dialog's slide turns the cross by step x 45 degrees (back while closing); when the
   // slide is done the cross and its background hide.
   void AnimateCross(float step, bool opening, bool done);
-  void OpenDialog();
+  void OpenDialog() override;
 
   FW51::TSprite* GetTab() const { return tab.get(); }
   FW51::TSprite* GetCross() const { return cross.get(); }
@@ -140,7 +145,7 @@ class TMoreGamesWidgetIGA : public TPromoWindow<TMoreGamesWidgetIGA, TMoreGamesB
   bool OnMouseDown(const FW51::TPoint& point) override;
   bool OnMouseUp(const FW51::TPoint& point) override;
   bool OnMouseMove(const FW51::TPoint& point) override;
-  void OpenDialog();
+  void OpenDialog() override;
 
   FW51::TSprite* GetLabel() const { return label.get(); }
   FW51::TSprite* GetArrow() const { return arrow.get(); }

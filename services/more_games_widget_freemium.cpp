@@ -126,16 +126,6 @@ bool TMoreGamesWidgetFreemium::OnMouseDown(const FW51::TPoint&) { return true; }
 
 bool TMoreGamesWidgetFreemium::OnMouseMove(const FW51::TPoint&) { return true; }
 
-bool TMoreGamesWidgetFreemium::OnMouseUp(const FW51::TPoint& point) {
-  if (promo::Hits(header.get(), static_cast<float>(point.x), static_cast<float>(point.y))) {
-    return true;
-  }
-  if (isModal) {
-    CloseDialog();
-  } else {
-    OpenDialog();
-  }
-  return true;
-}
+bool TMoreGamesWidgetFreemium::OnMouseUp(const FW51::TPoint& point) { return ReleaseTab(point); }
 
 void TMoreGamesWidgetFreemium::OpenDialog() { OpenDialogWith(kEntry, true); }

@@ -155,15 +155,7 @@ bool TMoreGamesWidgetIGA::OnMouseMove(const FW51::TPoint& point) {
 bool TMoreGamesWidgetIGA::OnMouseUp(const FW51::TPoint& point) {
   if (normalArt) normalArt->SetVisible(true);
   if (pressedArt) pressedArt->SetVisible(false);
-  if (promo::Hits(header.get(), static_cast<float>(point.x), static_cast<float>(point.y))) {
-    return true;
-  }
-  if (isModal) {
-    CloseDialog();
-  } else {
-    OpenDialog();
-  }
-  return true;
+  return ReleaseTab(point);
 }
 
 void TMoreGamesWidgetIGA::OpenDialog() { OpenDialogWith(kEntry, false); }
