@@ -40,20 +40,20 @@ int TMoreGamesButton::GetHeaderHeight() const {
   return static_cast<int>(static_cast<float>(promo::ArtSize(header.get()).h) * scale);
 }
 
-bool TMoreGamesButton::MayShow(const FW51::TWindowStyle& style, int kind) {
+bool TMoreGamesButton::HasContent(const FW51::TWindowStyle& style, int kind) {
   FW51::TButton::PostChildrenInit(style);
   TPromotionalNetwork* network = TPromotionalNetwork::GetInstance();
-  if (!network) {
-    Hide();
-    return false;
-  }
-  if (!TPromotionalNetwork::PromoContentExists(
-          str::Concat("assets/", TPromotionalNetwork::kCommonFolder))) {
-    network->SetPendingWidgetKind(kind);
-    SetFlags(GetFlags() & ~FW51::TWindow::kFlagVisible);
-    return false;
-  }
-  if (!network->ValidateMoreGames()) {
+  const bool there = TPromotionalNetwork::PromoContentExists(
+      str::Concat("assets/", TPromotionalNetwork::kCommonFolder));
+  if (network && there) return true;
+  if (network) network->SetPendingWidgetKind(kind);
+  SetFlags(GetFlags() & ~FW51::TWindow::kFlagVisible);
+  return false;
+}
+
+bool TMoreGamesButton::HasValidFile(const FW51::TWindowStyle& style) {
+  TPromotionalNetwork* network = TPromotionalNetwork::GetInstance();
+  if (!network || !network->ValidateMoreGames()) {
     Hide();
     return false;
   }

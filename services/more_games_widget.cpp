@@ -68,7 +68,7 @@ void TMoreGamesWidget::PostChildrenInit(const FW51::TWindowStyle& style) {
   if (TPromotionalNetwork* network = TPromotionalNetwork::GetInstance()) {
     network->SetWidgetsRebuildable(false);
   }
-  if (!MayShow(style, TPromotionalNetwork::kPlainWidget)) return;
+  if (!HasContent(style, TPromotionalNetwork::kPlainWidget) || !HasValidFile(style)) return;
   Build();
   // The layout takes its size from the background, and the slot needs a link.
   if (!promo::HasArt(background.get()) || !announcement || announcement->GetLink().IsEmpty()) {

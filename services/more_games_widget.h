@@ -39,10 +39,11 @@ class TMoreGamesButton : public FW51::TButton {
  protected:
   TMoreGamesButton();
 
-  // The base initialisation, then whether the button may show: the promotional content is
-  // there (else the controller notes the pending kind) and the more-games file passes its
-  // checks. A button that may not show is hidden.
-  bool MayShow(const FW51::TWindowStyle& style, int kind);
+  // The base initialisation, then whether the promotional content is there; without it the
+  // controller notes the pending kind and the button hides.
+  bool HasContent(const FW51::TWindowStyle& style, int kind);
+  // Whether the more-games file passes its checks (else the button hides); reads "ismodal".
+  bool HasValidFile(const FW51::TWindowStyle& style);
   // Hides the button and frees the controller's more-games text.
   void Hide();
   // The header strip with the caption of the size and the logo on it.

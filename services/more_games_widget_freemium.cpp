@@ -27,7 +27,7 @@ TMoreGamesWidgetFreemium::TMoreGamesWidgetFreemium() = default;
 TMoreGamesWidgetFreemium::~TMoreGamesWidgetFreemium() = default;
 
 void TMoreGamesWidgetFreemium::PostChildrenInit(const FW51::TWindowStyle& style) {
-  if (!MayShow(style, TPromotionalNetwork::kFreemiumWidget)) return;
+  if (!HasContent(style, TPromotionalNetwork::kFreemiumWidget) || !HasValidFile(style)) return;
   Build();
   // The layout takes its sizes from the tab and, in modal mode, the header strip.
   if (!promo::HasArt(tab.get()) || (isModal && !promo::HasArt(header.get()))) {

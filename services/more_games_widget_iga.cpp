@@ -75,12 +75,13 @@ TMoreGamesWidgetIGA::TMoreGamesWidgetIGA() = default;
 TMoreGamesWidgetIGA::~TMoreGamesWidgetIGA() = default;
 
 void TMoreGamesWidgetIGA::PostChildrenInit(const FW51::TWindowStyle& style) {
-  if (!MayShow(style, TPromotionalNetwork::kInGameAdWidget)) return;
+  if (!HasContent(style, TPromotionalNetwork::kInGameAdWidget)) return;
   if (!ArtComplete(ArtNames())) {
     TPromotionalNetwork::GetInstance()->SetPendingWidgetKind(TPromotionalNetwork::kInGameAdWidget);
     Hide();
     return;
   }
+  if (!HasValidFile(style)) return;
   Build();
   Layout();
 }

@@ -211,13 +211,17 @@ TEST_F(MoreGamesWidgetTest, OnAnIPadTheFreemiumHeaderIsTheIPadOneWhenThereIsOne)
 TEST_F(MoreGamesWidgetTest, TheInGameButtonNeedsAllItsArtAndShowsItsPressedArt) {
   WriteContent(1);
   std::filesystem::remove(Asset("promo/common/freemium/igamoregames_arrowup.png"));
+  WriteAsset("promo/moregames/moregames.json", "{}");
   Rescan();
   Build("MoreGamesWidgetIGA{ name = 'incomplete' }");
   EXPECT_FALSE(Visible(Find("incomplete")));
   EXPECT_EQ(network->GetPendingWidgetKind(), TPromotionalNetwork::kInGameAdWidget);
   EXPECT_EQ(network->GetMoreGamesText(), nullptr);
+  EXPECT_TRUE(Metrics("More_Games_Validation_Error").empty()) << "the art is checked first";
 
   WritePng("promo/common/freemium/igamoregames_arrowup", 16, 16, kArtColour);
+  WriteAsset("promo/moregames/moregames.json",
+             services_testing::MoreGamesFile(1, "http://example.com/new"));
   Rescan();
   Build("MoreGamesWidgetIGA{ name = 'button' }");
   auto* button = Find<TMoreGamesWidgetIGA>("button");
