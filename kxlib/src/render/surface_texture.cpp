@@ -553,6 +553,13 @@ std::shared_ptr<TSurfaceTexture> TSurfaceTexture::Create(const str& name, bool n
   return texture;
 }
 
+std::shared_ptr<TSurfaceTexture> TSurfaceTexture::CreateForFile(const str& specification) {
+  std::shared_ptr<TSurfaceTexture> texture = Create(specification, true);
+  texture->mData->specification = specification;
+  texture->mData->flags.alphaFromFile = true;
+  return texture;
+}
+
 std::shared_ptr<TSurfaceTexture> TSurfaceTexture::Get(const str& name, bool load) {
   if (ResolveImageFile(name).IsEmpty()) return nullptr;
   const TAssetManager* manager = TAssetManager::GetInstance();
