@@ -67,10 +67,25 @@ void TDrawCache::Add(int primitive, const TVertexSet& set) {
   if (primitive == kTriangles) {
     AddTriangles(set);
   } else if (primitive == kTriangleFan && set.count == 4 && set.kind == TVertexSet::kSprite) {
-    // A sprite's fan becomes two triangles so that sprites batch with each other.
+    // A sprite's fan becomes two triangles so that sprites batch with each other; written
+    // straight behind the batch, the commonest draw of all.
+    if (mIndexed) {
+      Flush();
+      mIndexed = false;
+    }
+    if (mVertexCount + 6 > static_cast<unsigned>(mCapacity)) Flush();
     const auto* fan = static_cast<const TColorTexturedVertex*>(set.data);
-    TColorTexturedVertex triangles[6] = {fan[0], fan[1], fan[2], fan[0], fan[2], fan[3]};
-    AddTriangles(TVertexSet{TVertexSet::kSprite, triangles, 6, 0});
+    auto* out = reinterpret_cast<TColorTexturedVertex*>(mVertices.get() + mUsedBytes);
+    out[0] = fan[0];
+    out[1] = fan[1];
+    out[2] = fan[2];
+    out[3] = fan[0];
+    out[4] = fan[2];
+    out[5] = fan[3];
+    MapTexCoords(reinterpret_cast<uint8_t*>(out), 6);
+    mUsedBytes += 6 * sizeof(TColorTexturedVertex);
+    mVertexCount += 6;
+    mDirty = true;
   } else {
     Flush();
     TUvRect rect;
@@ -155,24 +170,38 @@ void TDrawCache::DrawCopy(int primitive, const TVertexSet& set, const uint16_t* 
   mDevice->DrawVertices(primitive, copy, indices, indexCount);
 }
 
-void TDrawCache::MapTexCoords(uint8_t* vertices, int count) const {
-  const int offset = TexCoordOffset(mBatchSet.kind);
+void TDrawCache::UpdateTexMapping() {
   const std::shared_ptr<TTexture>& texture = mDevice->GetTexture();
+  if (mMapKnown && texture.get() == mMappedTexture) return;
+  mMappedTexture = texture.get();
+  mMapKnown = true;
   TUvRect rect;
-  if (offset < 0 || !texture || !texture->GetSourceRect(&rect, nullptr)) return;
-  const float uScale = rect.right - rect.left;
-  const float vScale = rect.bottom - rect.top;
+  mMaps = texture && texture->GetSourceRect(&rect, nullptr);
+  if (!mMaps) return;
+  mMapRect[0] = rect.left;
+  mMapRect[1] = rect.top;
+  mMapRect[2] = rect.right - rect.left;
+  mMapRect[3] = rect.bottom - rect.top;
+}
+
+void TDrawCache::MapTexCoords(uint8_t* vertices, int count) {
+  const int offset = TexCoordOffset(mBatchSet.kind);
+  if (offset < 0) return;
+  UpdateTexMapping();
+  if (!mMaps) return;
   uint8_t* at = vertices + offset;
   for (int i = 0; i < count; ++i, at += mStride) {
     float uv[2];
     std::memcpy(uv, at, sizeof uv);
-    uv[0] = uScale * uv[0] + rect.left;
-    uv[1] = vScale * uv[1] + rect.top;
+    uv[0] = mMapRect[2] * uv[0] + mMapRect[0];
+    uv[1] = mMapRect[3] * uv[1] + mMapRect[1];
     std::memcpy(at, uv, sizeof uv);
   }
 }
 
 void TDrawCache::Flush() {
+  // A texture's placement is looked up again in the next batch (it may have been reloaded).
+  mMapKnown = false;
   if (!mDirty) return;
   mDirty = false;
   mBatchSet.count = static_cast<int>(mVertexCount);
@@ -204,7 +233,8 @@ void TDrawCache::Reset() {
 
 void BuildSpriteQuad(TColorTexturedVertex out[4], const TVec2 corners[4], const TVec2 uv[2],
                      float alpha, const TColor& color) {
-  std::memset(static_cast<void*>(out), 0, 4 * sizeof(TColorTexturedVertex));
+  // Every field of the four vertices is written below: nothing to clear first.
+  static_assert(sizeof(TColorTexturedVertex) == 24);
   const uint32_t packed =
       TColor32FromRGBA(ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(alpha));
   // Corner i takes u from uv[kCorners[i][0]] and v from uv[kCorners[i][1]].

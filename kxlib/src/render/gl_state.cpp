@@ -1,9 +1,9 @@
 #include "render/gl_state.h"
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
-#include "core/kx_tls.h"
 #include "core/system.h"
 #include "core/thread.h"
 #include "render/frame_buffer.h"
@@ -42,8 +42,9 @@ constexpr int kFirstCapability = TGLState::kBlend;
 
 constexpr const char* kUnbalancedPop = "ERROR: Unbalanced pop of the GL %s stack ignored.";
 
-// One record per thread; the slot lives for the whole process.
-TKxTLS gStateSlot;
+// One record per thread. A plain thread-local pointer: the record is asked for by every
+// state change of every draw, and a slot lookup there costs more than the change itself.
+thread_local TGLState* tState = nullptr;
 
 TRect RectFromBox(const GLint box[4]) { return {box[0], box[1], box[0] + box[2], box[1] + box[3]}; }
 
@@ -68,19 +69,15 @@ void PopKeepingLast(std::deque<T>& stack, const char* name) {
 uint32_t TGLState::GetBitEnum(int bit) { return bit >= 0 && bit < kBitCount ? kBitEnums[bit] : 0; }
 
 TGLState& TGLState::Get() {
-  auto* state = static_cast<TGLState*>(gStateSlot.Get());
-  if (!state) {
-    state = new TGLState;
-    gStateSlot.Set(state);
-  }
-  return *state;
+  if (!tState) tState = new TGLState;
+  return *tState;
 }
 
-TGLState* TGLState::Find() { return static_cast<TGLState*>(gStateSlot.Get()); }
+TGLState* TGLState::Find() { return tState; }
 
 void TGLState::Discard() {
-  auto* state = static_cast<TGLState*>(gStateSlot.Get());
-  gStateSlot.Set(nullptr);
+  TGLState* state = tState;
+  tState = nullptr;
   delete state;
 }
 
@@ -420,14 +417,14 @@ void TGLState::ApplyArrays() {
     mColorScratch.resize(static_cast<size_t>(count) * 4);
     const auto* source = static_cast<const uint8_t*>(mWantedArrays.colors);
     if (source) {
-      for (int i = 0; i < count; ++i) {
+      uint8_t* out = mColorScratch.data();
+      for (int i = 0; i < count; ++i, source += mStride, out += 4) {
         uint32_t argb;
-        std::memcpy(&argb, source + static_cast<size_t>(i) * mStride, sizeof argb);
-        uint8_t* out = &mColorScratch[static_cast<size_t>(i) * 4];
-        out[0] = static_cast<uint8_t>(argb >> 16);
-        out[1] = static_cast<uint8_t>(argb >> 8);
-        out[2] = static_cast<uint8_t>(argb);
-        out[3] = static_cast<uint8_t>(argb >> 24);
+        std::memcpy(&argb, source, sizeof argb);
+        // Red and blue trade places; little-endian words then hold R, G, B, A bytes.
+        static_assert(std::endian::native == std::endian::little);
+        const uint32_t rgba = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+        std::memcpy(out, &rgba, sizeof rgba);
       }
     }
     const void* scratch = mColorScratch.data();

@@ -204,6 +204,9 @@ class TGLESRenderDevice {
   TTexture* mTexturePtr = nullptr;
   int mBlendMode = kBlendAlpha;
   bool mDepthBufferDisabled = false;
+  // The depth write mask last set through SetDepthWrite: 0 or 1, -1 unknown. Everything else
+  // that changes the mask puts it back.
+  int mDepthWrite = -1;
   TMat4 mWorld;
   TMat4 mView;
   TMat4 mProjection;

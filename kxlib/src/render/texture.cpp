@@ -51,8 +51,9 @@ void TTexture::DrawAt(float x, float y, float alpha, float scale, float rotation
   const TRenderer* renderer = TRenderer::FindInstance();
   if (!renderer || !renderer->IsIn2d()) return;
   TDrawParams params(TVec2(x, y), alpha, scale, flags);
-  if (TPlatform::GetSettingBool(kFixDrawSprite)) params.blendMode = 0;
-  params.matrix.Rotate(rotation);
+  static TSettingFlag fixDrawSprite(kFixDrawSprite);
+  if (fixDrawSprite.Get()) params.blendMode = 0;
+  if (rotation != 0.0f) params.matrix.Rotate(rotation);
   Draw(params);
 }
 
@@ -61,6 +62,8 @@ bool TTexture::IsRotated() const { return false; }
 bool TTexture::IsRotationDisabled() const { return false; }
 bool TTexture::IsProxy() const { return false; }
 bool TTexture::IsSurface() const { return false; }
+bool TTexture::IsAnimated() const { return false; }
+std::shared_ptr<TTexture> TTexture::GetCurrentFrameTexture() { return nullptr; }
 TGLTexture* TTexture::GetGLTexture() { return nullptr; }
 
 void TTexture::GetQuad(const TDrawParams& params, TVec2 corners[4], TUvRect* uv) {
@@ -102,7 +105,9 @@ void TTexture::GetQuad(const TDrawParams& params, TVec2 corners[4], TUvRect* uv)
 
   const bool flipH = (flags & TDrawParams::kFlipHorizontal) != 0;
   const bool flipV = (flags & TDrawParams::kFlipVertical) != 0;
-  if ((flags & TDrawParams::kFlipInPlace) || IsNoFlipCenter()) {
+  if (!flipH && !flipV) {
+    // Nothing to mirror.
+  } else if ((flags & TDrawParams::kFlipInPlace) || IsNoFlipCenter()) {
     // Opposite corners trade places, which mirrors the quad inside its own rectangle.
     if (flipV) {
       std::swap(corners[0].y, corners[2].y);
