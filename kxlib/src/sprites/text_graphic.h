@@ -87,9 +87,10 @@ class TTextGraphic {
   TTextGraphic& operator=(const TTextGraphic&) = delete;
 
   // Draws the lines from the first visible one with the box's top-left at position (pixels),
-  // into target or, when null, onto the screen (offset by the renderer's viewport). Lines
-  // whose bottom, scaled, falls below clipHeight (taken as unsigned: -1 clips nothing) or
-  // above 0 are skipped. Nothing when scale < 0.
+  // into target or, when null, onto the screen (offset by the renderer's viewport); at a scale
+  // the whole picture (alignment and tab positions included) is enlarged about the position.
+  // Lines whose bottom, scaled, falls below clipHeight (taken as unsigned: -1 clips nothing)
+  // or above 0 are skipped. Nothing when scale < 0.
   virtual void Draw(const TVec2& position, int clipHeight, float scale, float alpha,
                     const std::shared_ptr<TTexture>& target);
   // Stores the text and lays out when it differs.
