@@ -1,6 +1,7 @@
 #include "render/draw_cache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/color32.h"
@@ -31,6 +32,26 @@ int TexCoordOffset(int kind) {
 }
 
 bool IsBatchKind(int kind) { return kind >= 0 && kind < TVertexSet::kRaw; }
+
+// Byte offset of the colour inside a vertex of a kind; -1 for none.
+int ColorOffset(int kind) {
+  switch (kind) {
+    case TVertexSet::kColorTextured:
+    case TVertexSet::kSprite:
+      return 12;
+    case TVertexSet::kScreen:
+      return 16;
+    default:
+      return -1;
+  }
+}
+
+// A packed TColor32 (0xAARRGGBB) as the word whose bytes in memory are red, green, blue and
+// alpha, the order GL reads: red and blue trade places.
+uint32_t ToGLColorOrder(uint32_t argb) {
+  static_assert(std::endian::native == std::endian::little);
+  return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+}
 
 // A float times 255, truncated toward zero and held to 0-255 (NaN gives 0).
 int ToByte(float value) {
@@ -67,25 +88,7 @@ void TDrawCache::Add(int primitive, const TVertexSet& set) {
   if (primitive == kTriangles) {
     AddTriangles(set);
   } else if (primitive == kTriangleFan && set.count == 4 && set.kind == TVertexSet::kSprite) {
-    // A sprite's fan becomes two triangles so that sprites batch with each other; written
-    // straight behind the batch, the commonest draw of all.
-    if (mIndexed) {
-      Flush();
-      mIndexed = false;
-    }
-    if (mVertexCount + 6 > static_cast<unsigned>(mCapacity)) Flush();
-    const auto* fan = static_cast<const TColorTexturedVertex*>(set.data);
-    auto* out = reinterpret_cast<TColorTexturedVertex*>(mVertices.get() + mUsedBytes);
-    out[0] = fan[0];
-    out[1] = fan[1];
-    out[2] = fan[2];
-    out[3] = fan[0];
-    out[4] = fan[2];
-    out[5] = fan[3];
-    MapTexCoords(reinterpret_cast<uint8_t*>(out), 6);
-    mUsedBytes += 6 * sizeof(TColorTexturedVertex);
-    mVertexCount += 6;
-    mDirty = true;
+    AddSpriteFan(static_cast<const TColorTexturedVertex*>(set.data));
   } else {
     Flush();
     TUvRect rect;
@@ -96,6 +99,38 @@ void TDrawCache::Add(int primitive, const TVertexSet& set) {
       mDevice->DrawVertices(primitive, set, nullptr, 0);
     }
   }
+}
+
+void TDrawCache::AddSpriteFan(const TColorTexturedVertex* fan) {
+  // A sprite's fan becomes two triangles so that sprites batch with each other; written
+  // straight behind the batch, the commonest draw of all.
+  if (mIndexed) {
+    Flush();
+    mIndexed = false;
+  }
+  if (mVertexCount + 6 > static_cast<unsigned>(mCapacity)) Flush();
+  if (!mMapKnown || mDevice->GetTexture().get() != mMappedTexture) UpdateTexMapping();
+  TColorTexturedVertex corner[4];
+  for (int i = 0; i < 4; ++i) {
+    corner[i] = fan[i];
+    corner[i].color = ToGLColorOrder(fan[i].color);
+  }
+  if (mMaps) {
+    for (TColorTexturedVertex& v : corner) {
+      v.u = mMapRect[2] * v.u + mMapRect[0];
+      v.v = mMapRect[3] * v.v + mMapRect[1];
+    }
+  }
+  auto* out = reinterpret_cast<TColorTexturedVertex*>(mVertices.get() + mUsedBytes);
+  out[0] = corner[0];
+  out[1] = corner[1];
+  out[2] = corner[2];
+  out[3] = corner[0];
+  out[4] = corner[2];
+  out[5] = corner[3];
+  mUsedBytes += 6 * sizeof(TColorTexturedVertex);
+  mVertexCount += 6;
+  mDirty = true;
 }
 
 void TDrawCache::AddTriangles(const TVertexSet& set) {
@@ -157,6 +192,7 @@ void TDrawCache::AppendVertices(const TVertexSet& set) {
   const unsigned bytes = static_cast<unsigned>(set.count) * mStride;
   std::memcpy(destination, set.data, bytes);
   MapTexCoords(destination, set.count);
+  ConvertColors(destination, set.count);
   mUsedBytes += bytes;
   mVertexCount += set.count;
   mDirty = true;
@@ -166,7 +202,9 @@ void TDrawCache::DrawCopy(int primitive, const TVertexSet& set, const uint16_t* 
                           int indexCount) {
   std::memcpy(mVertices.get(), set.data, static_cast<size_t>(set.count) * mStride);
   MapTexCoords(mVertices.get(), set.count);
-  const TVertexSet copy{set.kind, mVertices.get(), set.count, 0};
+  ConvertColors(mVertices.get(), set.count);
+  TVertexSet copy{set.kind, mVertices.get(), set.count, 0};
+  copy.glColorOrder = true;
   mDevice->DrawVertices(primitive, copy, indices, indexCount);
 }
 
@@ -182,6 +220,18 @@ void TDrawCache::UpdateTexMapping() {
   mMapRect[1] = rect.top;
   mMapRect[2] = rect.right - rect.left;
   mMapRect[3] = rect.bottom - rect.top;
+}
+
+void TDrawCache::ConvertColors(uint8_t* vertices, int count) const {
+  const int offset = ColorOffset(mBatchSet.kind);
+  if (offset < 0) return;
+  uint8_t* at = vertices + offset;
+  for (int i = 0; i < count; ++i, at += mStride) {
+    uint32_t color;
+    std::memcpy(&color, at, sizeof color);
+    color = ToGLColorOrder(color);
+    std::memcpy(at, &color, sizeof color);
+  }
 }
 
 void TDrawCache::MapTexCoords(uint8_t* vertices, int count) {

@@ -203,6 +203,7 @@ void TGLState::ForgetArrayBuffer(uint32_t buffer) {
 
 void TGLState::SetArrays(const TVertexSet& set) {
   mCount = set.count;
+  mColorsInGLOrder = set.glColorOrder;
   const auto* base = static_cast<const uint8_t*>(set.data);
   mWantedArrays = {};
   if (!base) {
@@ -244,6 +245,7 @@ void TGLState::SetArrays(const TVertexSet& set) {
 void TGLState::SetArrays(const void* positions, const void* texCoords, const void* colors,
                          const void* normals, int stride, int count) {
   mWantedArrays = {positions, texCoords, colors, normals};
+  mColorsInGLOrder = false;
   mStride = stride;
   mCount = count;
   mWantedArrayBuffer = 0;
@@ -410,7 +412,12 @@ void TGLState::ApplyArrays() {
                                                  mAppliedStrides[3], mAppliedBuffers[3])) {
     gl.glNormalPointer(GL_FLOAT, mStride, mWantedArrays.normals);
   }
-  if (Bit(mAppliedBits, kColorArray)) {
+  if (Bit(mAppliedBits, kColorArray) && mColorsInGLOrder) {
+    if (changed(mWantedArrays.colors, mAppliedArrays.colors, mAppliedStrides[2],
+                mAppliedBuffers[2])) {
+      gl.glColorPointer(4, GL_UNSIGNED_BYTE, mStride, mWantedArrays.colors);
+    }
+  } else if (Bit(mAppliedBits, kColorArray)) {
     // GL reads red, green, blue, alpha bytes; the engine packs 0xAARRGGBB. Converted every
     // draw, since the caller's colours may have changed in place.
     const int count = mCount > 0 ? mCount : 0;
@@ -423,14 +430,17 @@ void TGLState::ApplyArrays() {
         std::memcpy(&argb, source, sizeof argb);
         // Red and blue trade places; little-endian words then hold R, G, B, A bytes.
         static_assert(std::endian::native == std::endian::little);
-        const uint32_t rgba = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+        const uint32_t rgba =
+            (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
         std::memcpy(out, &rgba, sizeof rgba);
       }
     }
     const void* scratch = mColorScratch.data();
-    if (scratch != mAppliedArrays.colors || mAppliedBuffers[2] != mAppliedArrayBuffer) {
+    if (scratch != mAppliedArrays.colors || mAppliedStrides[2] != 0 ||
+        mAppliedBuffers[2] != mAppliedArrayBuffer) {
       gl.glColorPointer(4, GL_UNSIGNED_BYTE, 0, scratch);
       mAppliedArrays.colors = scratch;
+      mAppliedStrides[2] = 0;
       mAppliedBuffers[2] = mAppliedArrayBuffer;
     }
   }

@@ -182,12 +182,6 @@ void TGLESRenderDevice::SetOrtho(float near, float far) {
   TGLState::Get().SetProjection(m);
 }
 
-void TGLESRenderDevice::SetTexture(const std::shared_ptr<TTexture>& texture) {
-  if (texture.get() == mTexturePtr) return;
-  mTexture = texture;
-  mTexturePtr = texture.get();
-}
-
 void TGLESRenderDevice::SetTextureFilter(int mode) {
   if (TGLTexture* gl = GetGLTexture(mTexture)) gl->SetFilter(mode);
 }

@@ -30,8 +30,8 @@ void PutWord(std::string& out, uint32_t word) {
 std::string PvrFile(uint32_t width, uint32_t height, uint32_t type, const std::string& data,
                     uint32_t alphaMask = 0) {
   std::string out;
-  const uint32_t words[11] = {52, height, width, 0, type, static_cast<uint32_t>(data.size()),
-                              16, 0, 0, 0, alphaMask};
+  const uint32_t words[11] = {52, height, width, 0, type,     static_cast<uint32_t>(data.size()),
+                              16, 0,      0,     0, alphaMask};
   for (uint32_t word : words) PutWord(out, word);
   out += "PVR!";
   PutWord(out, 1);
@@ -204,8 +204,8 @@ TEST(PVRTCDecodeTest, DecodesKnownTwoBitVectors) {
       for (int x = 0; x < 16; ++x) {
         const bool evenRow = (y % 4) % 2 == 0;
         const bool stored = ((x ^ y) & 1) == 0;
-        const int expected = stored ? (evenRow ? 0 : 255)
-                                    : (evenRow ? mode.oddInEvenRows : mode.oddInOddRows);
+        const int expected =
+            stored ? (evenRow ? 0 : 255) : (evenRow ? mode.oddInEvenRows : mode.oddInOddRows);
         EXPECT_NEAR(at(x, y)[0], expected, 1) << x << "," << y;
       }
     }
@@ -265,8 +265,7 @@ TEST_F(PVRTextureTest, SizeTrailerGivesTheImageSize) {
 TEST_F(PVRTextureTest, CompressedAndArchivedFilesReadTheSamePvr) {
   const std::string pvr = PvrFile(4, 4, 18, std::string(4 * 4 * 4, '\x7F'));
   WriteUserFile("zipped.pvz", testing::Deflate(pvr, true));
-  WriteUserFile("maps/map.pv7",
-                SevenZip({{"other.pvr", "x"}, {"map.pvr", pvr}}));
+  WriteUserFile("maps/map.pv7", SevenZip({{"other.pvr", "x"}, {"map.pvr", pvr}}));
   for (const char* path : {"user:zipped.pvz", "user:maps/map.pv7"}) {
     SCOPED_TRACE(path);
     std::optional<std::vector<uint8_t>> bytes = ReadPVRFile(path);
@@ -328,7 +327,8 @@ TEST_F(PVRTextureTest, ZeroByteAndUnreadableFilesAreTracedByName) {
     SCOPED_TRACE(path);
     TTraceLines trace;
     EXPECT_FALSE(LoadPVRTexture(path, "", false));
-    EXPECT_EQ(trace.lines, std::vector<std::string>{std::string("Unable to read pvr file: ") + path});
+    EXPECT_EQ(trace.lines,
+              std::vector<std::string>{std::string("Unable to read pvr file: ") + path});
   }
 }
 

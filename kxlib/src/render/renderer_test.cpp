@@ -15,8 +15,8 @@
 #include "render/gl_state.h"
 #include "render/proxy_texture.h"
 #include "render/surface_texture.h"
-#include "render/texture_data.h"
 #include "render/test_gl.h"
+#include "render/texture_data.h"
 #include "testing/gl_context.h"
 
 namespace FW51 {

@@ -124,7 +124,15 @@ void TTexture::GetQuad(const TDrawParams& params, TVec2 corners[4], TUvRect* uv)
     }
   }
 
-  for (int i = 0; i < 4; ++i) corners[i] = TransformPoint2d(corners[i], params.matrix);
+  const TMat3& m = params.matrix;
+  if (m[0].y == 0.0f && m[1].x == 0.0f) {
+    // Unturned (most sprites): each axis scales and moves on its own.
+    for (int i = 0; i < 4; ++i) {
+      corners[i] = TVec2(corners[i].x * m[0].x + m[2].x, corners[i].y * m[1].y + m[2].y);
+    }
+  } else {
+    for (int i = 0; i < 4; ++i) corners[i] = TransformPoint2d(corners[i], m);
+  }
 
   if (!uv) return;
   if (useSource) {

@@ -459,7 +459,8 @@ TTileAtlasIndex TenTilesIndex() {
   for (int i = 0; i < 10; ++i) {
     index.tileNames.push_back("tile" + std::to_string(i));
     index.cells.push_back(i);
-    index.pieces.push_back(Piece(static_cast<int16_t>(i % 2 * 16), static_cast<int16_t>(i / 2 % 2 * 16), 16, 16, 16, 16));
+    index.pieces.push_back(Piece(static_cast<int16_t>(i % 2 * 16),
+                                 static_cast<int16_t>(i / 2 % 2 * 16), 16, 16, 16, 16));
   }
   return index;
 }
