@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <memory>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +21,8 @@
 #include "platform/platform_main.h"
 #include "platform/simple_http.h"
 #include "script/lua_call_dispatcher.h"
-#include "testing/http_server.h"
 #include "testing/gl_context.h"
+#include "testing/http_server.h"
 #include "testing/image_compare.h"
 #include "testing/test_support.h"
 #include "windows/event.h"
@@ -201,18 +201,19 @@ TEST(EngineHost, TransfersStartedByTheScreensLuaCompleteInTheRunningProgram) {
   });
   server.Start();
   const std::string assets = kxtest::AssetDir();
-  ASSERT_TRUE(kxtest::WriteFile(assets + "/settings.xml",
-                                "<settings><metricsurl>" + server.Url("/metrics") +
-                                    "</metricsurl></settings>\n"));
   ASSERT_TRUE(kxtest::WriteFile(
-      assets + "/" + TEngineHost::kFirstScreenScript,
-      "return function()\n"
-      "  PushModal('first')\n"
-      "  RecordMetric('opened', {screen = 'first'})\n"
-      "  PostMetrics()\n"
-      "  DownloadFile('" + server.Url("/file.bin") + "', 'cache:fetched/file.bin')\n"
-      "  while true do WaitForMessage() end\n"
-      "end\n"));
+      assets + "/settings.xml",
+      "<settings><metricsurl>" + server.Url("/metrics") + "</metricsurl></settings>\n"));
+  const std::string download =
+      "  DownloadFile('" + server.Url("/file.bin") + "', 'cache:fetched/file.bin')\n";
+  ASSERT_TRUE(kxtest::WriteFile(assets + "/" + TEngineHost::kFirstScreenScript,
+                                "return function()\n"
+                                "  PushModal('first')\n"
+                                "  RecordMetric('opened', {screen = 'first'})\n"
+                                "  PostMetrics()\n" +
+                                    download +
+                                    "  while true do WaitForMessage() end\n"
+                                    "end\n"));
   { kxtest::TScopedGLContext pinDriver(8, 8); }
 
   TDownloadRun run;

@@ -67,8 +67,8 @@ struct TXServer {
       if (fs::exists(lock) || fs::exists(socket)) continue;
       display = ":" + std::to_string(number);
       const std::string log = kxtest::ArtifactDir() + "/xvfb" + display.substr(1) + ".log";
-      if (!process.Start({kXvfb, display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                         {}, log)) {
+      if (!process.Start({kXvfb, display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {},
+                         log)) {
         return false;
       }
       // Up once its socket is there; gone at once when another server took the number.
@@ -114,7 +114,8 @@ TEST(Program, TheWindowIsTitledFromTheBundlesSettingsUnderARealXServer) {
       60000);
   const bool running = program.IsRunning();
   program.Kill(SIGKILL);
-  EXPECT_TRUE(titled && running) << "the program's windows:\n" << windows << "\nits log:\n"
+  EXPECT_TRUE(titled && running) << "the program's windows:\n"
+                                 << windows << "\nits log:\n"
                                  << ReadLog(log);
   EXPECT_NE(windows.find(kTitle), std::string::npos) << windows;
 }

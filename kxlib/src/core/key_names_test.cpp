@@ -42,14 +42,22 @@ TEST(KeyNamesTest, EveryKeyOfThisPlatformHasItsOwnNameAndFitsASignedByte) {
     int code;
     const char* name;
   } keys[] = {
-      {kKeyEnter, "Enter"},       {kKeyEscape, "Escape"},
-      {kKeyBackspace, "Backspace"}, {kKeyTab, "Tab"},
-      {kKeyUp, "Up"},             {kKeyDown, "Down"},
-      {kKeyLeft, "Left"},         {kKeyRight, "Right"},
-      {kKeyPageUp, "PageUp"},     {kKeyPageDown, "PageDown"},
-      {kKeyDelete, "Delete"},     {kKeyPaste, "Paste"},
-      {kKeyShiftKey, "ShiftKey"}, {kKeyControlKey, "ControlKey"},
-      {kKeyAltKey, "AltKey"},     {kKeyF1, "F1"},
+      {kKeyEnter, "Enter"},
+      {kKeyEscape, "Escape"},
+      {kKeyBackspace, "Backspace"},
+      {kKeyTab, "Tab"},
+      {kKeyUp, "Up"},
+      {kKeyDown, "Down"},
+      {kKeyLeft, "Left"},
+      {kKeyRight, "Right"},
+      {kKeyPageUp, "PageUp"},
+      {kKeyPageDown, "PageDown"},
+      {kKeyDelete, "Delete"},
+      {kKeyPaste, "Paste"},
+      {kKeyShiftKey, "ShiftKey"},
+      {kKeyControlKey, "ControlKey"},
+      {kKeyAltKey, "AltKey"},
+      {kKeyF1, "F1"},
       {kKeyF1 + 11, "F12"},
   };
   for (const auto& key : keys) {

@@ -31,7 +31,10 @@ TEST(FramePacerTest, WherePresentingDoesNotWaitTicksKeepTheRefreshRate) {
   const struct {
     int rate;
     double period;
-  } cases[] = {{60, 1000.0 / 60}, {0, 1000.0 / 60}, {-5, 1000.0 / 60}, {144, 1000.0 / 144},
+  } cases[] = {{60, 1000.0 / 60},
+               {0, 1000.0 / 60},
+               {-5, 1000.0 / 60},
+               {144, 1000.0 / 144},
                {30, 1000.0 / 30}};
   for (const auto& c : cases) {
     TFramePacer pacer;

@@ -15,11 +15,11 @@
 #include "platform/gl_view.h"
 #include "platform/platform_data.h"
 #include "platform/platform_main.h"
-#include "script/clock.h"
 #include "render/renderer.h"
+#include "script/clock.h"
+#include "testing/gl_context.h"
 #include "windows/screen.h"
 #include "windows/window_manager.h"
-#include "testing/gl_context.h"
 
 using FW51::TPlatform;
 

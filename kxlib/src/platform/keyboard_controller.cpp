@@ -47,11 +47,11 @@ struct TNamedKey {
   bool character;
 };
 constexpr TNamedKey kNamedKeys[] = {
-    {SDLK_TAB, FW51::kKeyTab, true},          {SDLK_ESCAPE, FW51::kKeyEscape, true},
-    {SDLK_LEFT, FW51::kKeyLeft, false},       {SDLK_RIGHT, FW51::kKeyRight, false},
-    {SDLK_UP, FW51::kKeyUp, false},           {SDLK_DOWN, FW51::kKeyDown, false},
-    {SDLK_PAGEUP, FW51::kKeyPageUp, false},   {SDLK_PAGEDOWN, FW51::kKeyPageDown, false},
-    {SDLK_DELETE, FW51::kKeyDelete, false},   {SDLK_PASTE, FW51::kKeyPaste, false},
+    {SDLK_TAB, FW51::kKeyTab, true},        {SDLK_ESCAPE, FW51::kKeyEscape, true},
+    {SDLK_LEFT, FW51::kKeyLeft, false},     {SDLK_RIGHT, FW51::kKeyRight, false},
+    {SDLK_UP, FW51::kKeyUp, false},         {SDLK_DOWN, FW51::kKeyDown, false},
+    {SDLK_PAGEUP, FW51::kKeyPageUp, false}, {SDLK_PAGEDOWN, FW51::kKeyPageDown, false},
+    {SDLK_DELETE, FW51::kKeyDelete, false}, {SDLK_PASTE, FW51::kKeyPaste, false},
 };
 constexpr int kFunctionKeys = 12;
 

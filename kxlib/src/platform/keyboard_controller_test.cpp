@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/key_names.h"
 #include "core/platform.h"
 #include "core/system.h"
 #include "platform/gl_view.h"
 #include "platform/platform_data.h"
 #include "platform/platform_test_support.h"
-#include "core/key_names.h"
 #include "testing/gl_context.h"
 #include "windows/text_edit.h"
 #include "windows/text_window_test_support.h"
@@ -96,12 +96,17 @@ TEST_F(KeyboardControllerTest, DesktopKeysArriveWithTheEngineCodes) {
     int modifiers;
     std::vector<Event> events;
   } cases[] = {
-      {SDLK_TAB, 0, {{TEvent::kKeyDown, kKeyTab, 0}, {TEvent::kChar, kKeyTab, 0},
-                     {TEvent::kKeyUp, kKeyTab, 0}}},
-      {SDLK_TAB, KMOD_LSHIFT, {{TEvent::kKeyDown, kKeyTab, 1}, {TEvent::kChar, kKeyTab, 0},
-                               {TEvent::kKeyUp, kKeyTab, 0}}},
-      {SDLK_ESCAPE, 0, {{TEvent::kKeyDown, kKeyEscape, 0}, {TEvent::kChar, kKeyEscape, 0},
-                        {TEvent::kKeyUp, kKeyEscape, 0}}},
+      {SDLK_TAB,
+       0,
+       {{TEvent::kKeyDown, kKeyTab, 0}, {TEvent::kChar, kKeyTab, 0}, {TEvent::kKeyUp, kKeyTab, 0}}},
+      {SDLK_TAB,
+       KMOD_LSHIFT,
+       {{TEvent::kKeyDown, kKeyTab, 1}, {TEvent::kChar, kKeyTab, 0}, {TEvent::kKeyUp, kKeyTab, 0}}},
+      {SDLK_ESCAPE,
+       0,
+       {{TEvent::kKeyDown, kKeyEscape, 0},
+        {TEvent::kChar, kKeyEscape, 0},
+        {TEvent::kKeyUp, kKeyEscape, 0}}},
       {SDLK_LEFT, 0, {{TEvent::kKeyDown, kKeyLeft, 0}, {TEvent::kKeyUp, kKeyLeft, 0}}},
       {SDLK_RIGHT, 0, {{TEvent::kKeyDown, kKeyRight, 0}, {TEvent::kKeyUp, kKeyRight, 0}}},
       {SDLK_DELETE, 0, {{TEvent::kKeyDown, kKeyDelete, 0}, {TEvent::kKeyUp, kKeyDelete, 0}}},
@@ -147,7 +152,8 @@ TEST_F(KeyboardTextEditTest, LeftDeleteAndPasteEditWhereTheCursorIsAndTabMovesOn
   auto* edit = Make<TTextEdit>(
       "{name = 'first', w = 100, h = 20, font = {'fonts/test.mvec', 10}, label = 'abcd', "
       "length = 8}");
-  auto* next = Make<TTextEdit>("{name = 'second', w = 100, h = 20, font = {'fonts/test.mvec', 10}}");
+  auto* next =
+      Make<TTextEdit>("{name = 'second', w = 100, h = 20, font = {'fonts/test.mvec', 10}}");
   windows->SetFocus(edit);
   TKeyboardController::OnKeyDown(SDLK_LEFT);
   TKeyboardController::OnKeyDown(SDLK_LEFT);

@@ -166,10 +166,8 @@ TEST_F(CachedTextGraphicTest, AtScaleTwoTheTextIsItsScaleOneDrawingEnlarged) {
                                                     10, kWhite);
     auto two = std::make_unique<TCachedTextGraphic>(c.text, 100, 40, c.flags, testing::kTestFont,
                                                     10, kWhite);
-    const kxtest::TImage atOne =
-        Frame([&] { one->Draw(TVec2(12, 8), -1, 1.0f, 1.0f, nullptr); });
-    const kxtest::TImage atTwo =
-        Frame([&] { two->Draw(TVec2(24, 16), -1, 2.0f, 1.0f, nullptr); });
+    const kxtest::TImage atOne = Frame([&] { one->Draw(TVec2(12, 8), -1, 1.0f, 1.0f, nullptr); });
+    const kxtest::TImage atTwo = Frame([&] { two->Draw(TVec2(24, 16), -1, 2.0f, 1.0f, nullptr); });
     ASSERT_GT(Lit(atOne), 20);
     // The box at scale 2 covers 200 x 80 pixels from (24, 16): all of it within the frame.
     const kxtest::TImage region = kxtest::Crop(atOne, 0, 0, kWidth / 2, kHeight / 2);

@@ -143,8 +143,7 @@ TEST_F(IOSTextGraphicTest, AtScaleTwoTheTextIsItsScaleOneDrawingEnlarged) {
     ASSERT_GT(Lit(atOne), 20);
     // Inside the quad (20, 20)-(260, 120) less its outermost pixels, where the GL holds the
     // edge texel and the enlargement mixes in the background.
-    const kxtest::TImage enlarged =
-        kxtest::Crop(kxtest::Enlarge(atOne, 2, true), 21, 21, 238, 98);
+    const kxtest::TImage enlarged = kxtest::Crop(kxtest::Enlarge(atOne, 2, true), 21, 21, 238, 98);
     EXPECT_TRUE(kxtest::ImagesMatch(kxtest::Opaque(kxtest::Crop(atTwo, 21, 21, 238, 98)),
                                     kxtest::Opaque(enlarged), 4,
                                     "system_font_scaled_" + std::to_string(flags)));

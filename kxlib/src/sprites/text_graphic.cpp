@@ -727,10 +727,8 @@ TRect TTextGraphic::GetTextBounds(float scale) const {
     const TTextLine& line = *lines[i];
     if (line.runs.empty()) continue;
     const float origin = static_cast<float>(line.offsetX) + line.offsetFraction;
-    left = std::min(left,
-                    Trunc(scale * (origin + static_cast<float>(line.runs.front().startX))));
-    right =
-        std::max(right, Trunc(scale * (origin + static_cast<float>(line.runs.back().endX))));
+    left = std::min(left, Trunc(scale * (origin + static_cast<float>(line.runs.front().startX))));
+    right = std::max(right, Trunc(scale * (origin + static_cast<float>(line.runs.back().endX))));
   }
   if (left == INT_MAX) left = 0;
   int top = Trunc(scale * (static_cast<float>(blockTop) + blockOffset));

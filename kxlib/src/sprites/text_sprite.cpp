@@ -23,8 +23,8 @@ int ToOrigin(float v) {
 }  // namespace
 
 std::shared_ptr<TTextSprite> TTextSprite::Create(unsigned width, unsigned height, int flags,
-                                                 const str& fontName, int size,
-                                                 const TColor& color, int layer) {
+                                                 const str& fontName, int size, const TColor& color,
+                                                 int layer) {
   auto sprite = std::make_shared<TTextSprite>(width, height, layer);
   TTextGraphic& graphic = *sprite->textGraphic;
   graphic.SetColor(color);

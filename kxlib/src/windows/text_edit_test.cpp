@@ -275,13 +275,13 @@ TEST_F(TextEditTest, LeftRightAndDeleteEditAtTheCursor) {
   edit->calls.clear();
   EXPECT_TRUE(edit->OnKeyDown(static_cast<int8_t>(kKeyRight), 0));
   EXPECT_TRUE(edit->OnKeyDown(static_cast<int8_t>(kKeyDelete), 0));
-  EXPECT_EQ(edit->calls, (std::vector<std::pair<int, int>>{{TTextEdit::kInputRefused, kKeyRight},
-                                                           {TTextEdit::kInputRefused, kKeyDelete}}));
+  EXPECT_EQ(edit->calls,
+            (std::vector<std::pair<int, int>>{{TTextEdit::kInputRefused, kKeyRight},
+                                              {TTextEdit::kInputRefused, kKeyDelete}}));
   for (int i = 0; i < 3; ++i) edit->OnKeyDown(static_cast<int8_t>(kKeyLeft), 0);
   edit->calls.clear();
   EXPECT_TRUE(edit->OnKeyDown(static_cast<int8_t>(kKeyLeft), 0));
-  EXPECT_EQ(edit->calls,
-            (std::vector<std::pair<int, int>>{{TTextEdit::kInputRefused, kKeyLeft}}));
+  EXPECT_EQ(edit->calls, (std::vector<std::pair<int, int>>{{TTextEdit::kInputRefused, kKeyLeft}}));
   EXPECT_EQ(Text(edit), "abX");
 }
 
@@ -290,8 +290,7 @@ TEST_F(TextEditTest, TabArrivesAsTheTabCharacterAndMovesTheFocus) {
   auto* second = Field();
   windows->SetFocus(first);
   EXPECT_FALSE(first->OnChar(str(kKeyTab)));
-  EXPECT_EQ(first->calls,
-            (std::vector<std::pair<int, int>>{{TTextEdit::kInputTab, kKeyTab}}));
+  EXPECT_EQ(first->calls, (std::vector<std::pair<int, int>>{{TTextEdit::kInputTab, kKeyTab}}));
   EXPECT_EQ(windows->GetFocus(), second);
   EXPECT_EQ(Text(first), "");
 }

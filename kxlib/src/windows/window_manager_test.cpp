@@ -203,8 +203,8 @@ TEST_F(WindowManagerTest, AnUnhandledSpecialKeyPostsItsName) {
   for (int key : {kKeyLeft, kKeyDelete, kKeyPaste, kKeyF1 + 2}) {
     manager.HandleEvent(MakeEvent(TEvent::kKeyDown, 0, 0, key));
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"4 key:Left", "4 key:Delete", "4 key:Paste",
-                                            "4 key:F3"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"4 key:Left", "4 key:Delete", "4 key:Paste", "4 key:F3"}));
 }
 
 TEST_F(WindowManagerTest, PointerEventsReachTheWindowUnderThePoint) {
