@@ -110,24 +110,20 @@ void TDrawCache::AddSpriteFan(const TColorTexturedVertex* fan) {
   }
   if (mVertexCount + 6 > static_cast<unsigned>(mCapacity)) Flush();
   if (!mMapKnown || mDevice->GetTexture().get() != mMappedTexture) UpdateTexMapping();
-  TColorTexturedVertex corner[4];
-  for (int i = 0; i < 4; ++i) {
-    corner[i] = fan[i];
-    corner[i].color = ToGLColorOrder(fan[i].color);
-  }
-  if (mMaps) {
-    for (TColorTexturedVertex& v : corner) {
+  auto* out = reinterpret_cast<TColorTexturedVertex*>(mVertices.get() + mUsedBytes);
+  // Triangles (0, 1, 2) and (0, 2, 3) of the fan.
+  static constexpr int kCorner[6] = {0, 1, 2, -1, -1, 3};
+  for (int i : {0, 1, 2, 5}) {
+    TColorTexturedVertex& v = out[i];
+    v = fan[kCorner[i]];
+    v.color = ToGLColorOrder(v.color);
+    if (mMaps) {
       v.u = mMapRect[2] * v.u + mMapRect[0];
       v.v = mMapRect[3] * v.v + mMapRect[1];
     }
   }
-  auto* out = reinterpret_cast<TColorTexturedVertex*>(mVertices.get() + mUsedBytes);
-  out[0] = corner[0];
-  out[1] = corner[1];
-  out[2] = corner[2];
-  out[3] = corner[0];
-  out[4] = corner[2];
-  out[5] = corner[3];
+  out[3] = out[0];
+  out[4] = out[2];
   mUsedBytes += 6 * sizeof(TColorTexturedVertex);
   mVertexCount += 6;
   mDirty = true;
@@ -285,8 +281,12 @@ void BuildSpriteQuad(TColorTexturedVertex out[4], const TVec2 corners[4], const 
                      float alpha, const TColor& color) {
   // Every field of the four vertices is written below: nothing to clear first.
   static_assert(sizeof(TColorTexturedVertex) == 24);
+  // Most sprites are drawn untinted and opaque.
+  const bool white = alpha >= 1.0f && color.r >= 1.0f && color.g >= 1.0f && color.b >= 1.0f;
   const uint32_t packed =
-      TColor32FromRGBA(ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(alpha));
+      white ? 0xFFFFFFFFu
+            : static_cast<uint32_t>(TColor32FromRGBA(ToByte(color.r), ToByte(color.g),
+                                                     ToByte(color.b), ToByte(alpha)));
   // Corner i takes u from uv[kCorners[i][0]] and v from uv[kCorners[i][1]].
   static constexpr int kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (int i = 0; i < 4; ++i) {
