@@ -36,7 +36,6 @@ constexpr const char* kSettingVirtualVram = "virtualvram";
 // Statistics are written at most once a second.
 constexpr uint32_t kStatsInterval = 1000;
 
-TRenderer* gRenderer = nullptr;
 TRendererData* gRendererData = nullptr;
 // Numbers the traced frames only.
 int gTracedFrame = 0;
@@ -68,15 +67,13 @@ TRendererData* TRendererData::GetInstance() { return gRendererData; }
 // TRenderer
 
 TRenderer* TRenderer::GetInstance() {
-  if (!gRenderer) gRenderer = new TRenderer();
-  return gRenderer;
+  if (!sInstance) sInstance = new TRenderer();
+  return sInstance;
 }
 
-TRenderer* TRenderer::FindInstance() { return gRenderer; }
-
 void TRenderer::DeleteInstance() {
-  delete gRenderer;
-  gRenderer = nullptr;
+  delete sInstance;
+  sInstance = nullptr;
 }
 
 TRenderer::TRenderer()
@@ -240,8 +237,6 @@ void TRenderer::SetEffect(const std::shared_ptr<TEffect>& effect) {
   if (effect != d.currentEffect) Flush();
   d.currentEffect = effect;
 }
-
-std::shared_ptr<T2dEffect>& TRenderer::Get2dEffect() { return mData->default2dEffect; }
 
 void TRenderer::SetViewMatrix(const TMat4& matrix) {
   Flush();

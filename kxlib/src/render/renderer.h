@@ -84,7 +84,7 @@ class TRenderer final : public TRenderDeviceHost {
   // Creates the renderer on first call.
   static TRenderer* GetInstance();
   // The renderer when it exists, else null; never creates it.
-  static TRenderer* FindInstance();
+  static TRenderer* FindInstance() { return sInstance; }
   // Deletes the renderer (platform shutdown); the next GetInstance makes a new one.
   static void DeleteInstance();
 
@@ -106,7 +106,7 @@ class TRenderer final : public TRenderDeviceHost {
   // Makes the effect current (flushing when it changes); ignored in 2D mode.
   void SetEffect(const std::shared_ptr<TEffect>& effect);
   // The default 2D effect; callers set its texture and states before drawing.
-  std::shared_ptr<T2dEffect>& Get2dEffect();
+  std::shared_ptr<T2dEffect>& Get2dEffect() { return mData->default2dEffect; }
 
   void SetViewMatrix(const TMat4& matrix);
   void SetWorldMatrix(const TMat4& matrix);
@@ -166,6 +166,8 @@ class TRenderer final : public TRenderDeviceHost {
   void RestoreIdentityMatrices();
   void FillTextureRect(TRect rect, const TColor& color, const std::shared_ptr<TTexture>& texture);
 
+  // Asked for by every sprite's draw.
+  static inline TRenderer* sInstance = nullptr;
   std::unique_ptr<TRendererData> mData;
   std::unique_ptr<TGLESRenderDevice> mDevice;
 };
