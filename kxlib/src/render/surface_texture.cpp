@@ -356,7 +356,9 @@ void TSurfaceTexture::Draw(const TDrawParams& params) {
   if (!renderer || !renderer->IsIn2d() || mData->flags.slow || params.alpha == 0.0f) return;
 
   std::shared_ptr<T2dEffect>& effect = renderer->Get2dEffect();
-  effect->SetTexture(std::static_pointer_cast<TTexture>(shared_from_this()));
+  if (effect->GetTexture().get() != this) {
+    effect->SetTexture(std::static_pointer_cast<TTexture>(shared_from_this()));
+  }
   const int previousBlend = effect->GetBlendMode();
   if (params.blendMode != -1) effect->SetBlendMode(params.blendMode);
 
