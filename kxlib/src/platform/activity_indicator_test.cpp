@@ -25,13 +25,12 @@ class ActivityIndicatorDrawTest : public ::testing::Test {
     delete new TPlatformData(nullptr, nullptr, nullptr);  // releases the spinner
   }
 
-  // Draws a black frame with the spinner over it; counts the lit pixels inside and outside
-  // the spinner's square (with a pixel to spare: the renderer's rectangle edges may cover one
-  // more row or column).
+  // Draws a black frame, as any frame drawer would, leaving the spinner to the renderer's frame
+  // overlay the engine registers; counts the lit pixels inside and outside the spinner's square
+  // (with a pixel to spare: the renderer's rectangle edges may cover one more row or column).
   void DrawFrame(const ActivityIndicator& indicator, int& inside, int& outside) {
     ASSERT_TRUE(renderer->BeginDraw());
     renderer->FillRect(TRect(0, 0, kSize, kSize), TColor(0, 0, 0, 1), nullptr);
-    indicator.Draw();
     renderer->EndDraw();
     const kxtest::TImage image = kxtest::ReadPixels(0, 0, kSize, kSize, true);
     const TRect& bounds = indicator.GetBounds();
@@ -51,7 +50,7 @@ class ActivityIndicatorDrawTest : public ::testing::Test {
   TRenderer* renderer = nullptr;
 };
 
-TEST_F(ActivityIndicatorDrawTest, DrawsInsideItsSquareOnlyWhileSpinning) {
+TEST_F(ActivityIndicatorDrawTest, EveryFrameShowsItInsideItsSquareOnlyWhileSpinning) {
   TPlatformData::StartActivityIndicator(0, 30, 34);
   ActivityIndicator* indicator = TPlatformData::GetActivityIndicator();
   ASSERT_NE(indicator, nullptr);

@@ -171,6 +171,8 @@ void TEnginePlatform::RegisterSubsystems() {
   RegisterSoundSource("caf", &TIma4DataSourceBuilder::GetInstance());
   // What windows need of the shell: the keyboard and web links.
   TWindowShell::Set(&TPlatformServices::GetWindowShell());
+  // The busy spinner goes over every frame, whoever draws it.
+  TRenderer::SetFrameOverlay(&TPlatformData::DrawFrameOverlay);
 }
 
 void TEnginePlatform::InstallSettingReactions() { SetSettingObserver(&OnSettingWritten); }

@@ -170,6 +170,10 @@ ActivityIndicator* TPlatformData::GetActivityIndicator() {
   return Services().activityIndicator.get();
 }
 
+void TPlatformData::DrawFrameOverlay() {
+  if (const ActivityIndicator* indicator = GetActivityIndicator()) indicator->Draw();
+}
+
 void TPlatformData::SetIgnoreInteraction(int ignore) {
   TAppDelegate* delegate = TAppDelegate::getInstance();
   if (!delegate) return;

@@ -68,6 +68,8 @@ class TPlatformData {
   static void StopActivityIndicator();
   // The spinner, null before its first start and after the platform data goes.
   static ActivityIndicator* GetActivityIndicator();
+  // The renderer's frame overlay: the spinner over whatever drew the frame.
+  static void DrawFrameOverlay();
 
   // 1 makes the application delegate ignore touches and keys at once; any other value ends
   // that 0.2 s later. Nothing without the delegate.

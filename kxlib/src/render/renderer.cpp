@@ -105,6 +105,7 @@ bool TRenderer::BeginDraw() {
 
 void TRenderer::EndDraw() {
   TRendererData& d = *mData;
+  if (sFrameOverlay && d.inFrame) sFrameOverlay();
   d.appliedPass = nullptr;
   const uint32_t now = TSystem::GetMilliseconds();
   d.frameTimes[d.ringIndex] = now;

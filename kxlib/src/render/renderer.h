@@ -93,8 +93,12 @@ class TRenderer final : public TRenderDeviceHost {
 
   // Opens a frame and holds the renderer mutex until EndDraw; false when the device refuses.
   bool BeginDraw();
-  // Frame statistics, flush, closes the frame.
+  // Frame statistics, the frame overlay, flush, closes the frame.
   void EndDraw();
+  // Drawn over every frame just before EndDraw closes it (the platform's busy spinner, which
+  // must stay on top of whatever drew the frame); null for none.
+  using TFrameOverlay = void (*)();
+  static void SetFrameOverlay(TFrameOverlay overlay) { sFrameOverlay = overlay; }
   // Enters 2D mode (default 2D effect, identity view and world, 2D projection); false, with a
   // trace line, when already in 2D mode or outside a frame and a render-target block.
   bool Begin2d();
@@ -168,6 +172,7 @@ class TRenderer final : public TRenderDeviceHost {
 
   // Asked for by every sprite's draw.
   static inline TRenderer* sInstance = nullptr;
+  static inline TFrameOverlay sFrameOverlay = nullptr;
   std::unique_ptr<TRendererData> mData;
   std::unique_ptr<TGLESRenderDevice> mDevice;
 };
