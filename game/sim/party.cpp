@@ -503,7 +503,7 @@ void TParty::ApplyColorMatchMood(int player, TEatingStation* station, TScoreMana
   if (matches > 0) AddMood(matches * static_cast<int>(type.colorMood), true);
 }
 
-bool TParty::AllSeatsMatchColor(TEatingStation* station) const {
+bool TParty::AllSeatsMatchColor(const TEatingStation* station) const {
   for (const auto& member : members) {
     const int chair = station ? station->GetSeatColor(member->GetSeat()) : -1;
     if (chair <= eColorPurple && chair != member->GetColor()) return false;

@@ -127,7 +127,7 @@ class TParty {
   // The colour of the first member holding a baby; grey without one.
   int GetBabyColor() const;
   void ApplyColorMatchMood(int player, TEatingStation* station, TScoreManager* scoreManager);
-  bool AllSeatsMatchColor(TEatingStation* station) const;
+  bool AllSeatsMatchColor(const TEatingStation* station) const;
   // The once-per-meal spill chance, from the session's generator.
   bool RollSpill();
   int GetLeavePenalty() const { return type.leavePenalty; }

@@ -272,7 +272,7 @@ TRect TEatingStation::GetDropBounds() const {
 }
 
 bool TEatingStation::ColorsAllowParty(const TParty* party) const {
-  return party && party->AllSeatsMatchColor(const_cast<TEatingStation*>(this));
+  return party && party->AllSeatsMatchColor(this);
 }
 
 void TEatingStation::SetUpgradeLevel(int level) {
