@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,12 +19,16 @@
 #include "platform/engine_platform.h"
 #include "platform/gl_view.h"
 #include "platform/platform_main.h"
+#include "platform/simple_http.h"
+#include "script/lua_call_dispatcher.h"
 #include "testing/gl_context.h"
+#include "testing/http_server.h"
 #include "testing/image_compare.h"
 #include "testing/test_support.h"
 #include "windows/event.h"
 #include "windows/window.h"
 #include "windows/window_manager.h"
+#include "windows/window_script.h"
 
 namespace {
 
@@ -146,6 +153,98 @@ TEST(EngineHost, RunsTheFirstScreenAndQuitsFromItsButton) {
   ExpectNear(Rgb(run.screen, 20, 20), {0x7a, 0x2e, 0x2e}, "title band");
   ExpectNear(Rgb(run.screen, kQuitX + 12, kQuitY + 40), {0x2e, 0x7a, 0x3c}, "Quit button");
   EXPECT_EQ(TPlatform::GetInstance(), nullptr);
+}
+
+// The running program's own loop moves HTTP: a first screen whose Lua posts its metrics and
+// starts a file download, with no pumping by the test, sees both complete.
+struct TDownloadRun {
+  std::unique_ptr<FW51::TSimpleHttp> download;
+  bool metricsReplied = false;
+  bool downloaded = false;
+  bool gaveUp = false;
+  std::chrono::steady_clock::time_point start;
+};
+TDownloadRun* gDownloadRun = nullptr;
+
+// The game's own Lua function the script calls: a file download.
+void LuaDownloadFile(FW51::str url, FW51::str destination) {
+  gDownloadRun->download = std::make_unique<FW51::TSimpleHttp>();
+  gDownloadRun->download->Request(url, false, destination);
+  gDownloadRun->download->Send();
+}
+
+bool DownloadInit(const char* commandLine) {
+  FW51::LPCD::RegisterFunction(FW51::TWindowManager::GetInstance()->GetScript()->GetLuaState(),
+                               "DownloadFile", &LuaDownloadFile);
+  return TEngineHost::Init(commandLine);
+}
+
+void DownloadUpdate(float seconds) {
+  TEngineHost::Update(seconds);
+  TDownloadRun& run = *gDownloadRun;
+  if (run.download && run.download->GetStatus() == 1) run.downloaded = true;
+  const bool late = std::chrono::steady_clock::now() - run.start > std::chrono::seconds(30);
+  if ((run.downloaded && run.metricsReplied) || late) {
+    run.gaveUp = late;
+    TPlatform::GetInstance()->RequestExit();
+  }
+}
+
+TEST(EngineHost, TransfersStartedByTheScreensLuaCompleteInTheRunningProgram) {
+  const std::string payload(20000, 'k');
+  kxtest::THttpServer server;
+  server.Post("/metrics", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("stored", "text/plain");
+  });
+  server.Get("/file.bin", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(payload, "application/octet-stream");
+  });
+  server.Start();
+  const std::string assets = kxtest::AssetDir();
+  ASSERT_TRUE(kxtest::WriteFile(
+      assets + "/settings.xml",
+      "<settings><metricsurl>" + server.Url("/metrics") + "</metricsurl></settings>\n"));
+  const std::string download =
+      "  DownloadFile('" + server.Url("/file.bin") + "', 'cache:fetched/file.bin')\n";
+  ASSERT_TRUE(kxtest::WriteFile(assets + "/" + TEngineHost::kFirstScreenScript,
+                                "return function()\n"
+                                "  PushModal('first')\n"
+                                "  RecordMetric('opened', {screen = 'first'})\n"
+                                "  PostMetrics()\n" +
+                                    download +
+                                    "  while true do WaitForMessage() end\n"
+                                    "end\n"));
+  { kxtest::TScopedGLContext pinDriver(8, 8); }
+
+  TDownloadRun run;
+  run.start = std::chrono::steady_clock::now();
+  gDownloadRun = &run;
+  int status = -1;
+  {
+    FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
+      if (line == "TMetricsManager::Idle(reply=\"stored\")") run.metricsReplied = true;
+    });
+    FW51::TEnginePlatform::StartUp();
+    std::string program = "nelotable";
+    char* argv[] = {program.data()};
+    status = FW51::PlatformMain(1, argv, &DownloadInit, &TEngineHost::HandleEvent,
+                                &TEngineHost::Draw, &DownloadUpdate, &TEngineHost::Notify, 1);
+  }
+  run.download.reset();
+  gDownloadRun = nullptr;
+  FW51::ResetPlatformMain();
+
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(run.gaveUp) << "the transfers did not move without the test pumping them";
+  EXPECT_TRUE(run.metricsReplied);
+  EXPECT_TRUE(run.downloaded);
+  std::string fetched;
+  ASSERT_TRUE(kxtest::ReadFile(kxtest::CacheDir() + "/fetched/file.bin", fetched));
+  EXPECT_EQ(fetched, payload);
+  std::vector<std::string> paths;
+  for (const kxtest::TRecordedRequest& request : server.Requests()) paths.push_back(request.path);
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{"/file.bin", "/metrics"}));
 }
 
 }  // namespace
