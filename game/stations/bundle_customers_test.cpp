@@ -1,7 +1,8 @@
 // The bundle's customers, as the build assembled them: a party of every type of
 // config/customer.xml sits at a diner table of each size with every picture, animation and sound
-// it names, serves and leaves on its own timers, and draws; the tables with their parties and the
-// shared floor art are left in build/test/artifacts/bundle_customers.png for a person to look at.
+// it names, serves and leaves on its own timers, and draws; the tables with their parties, the
+// shared floor art, a waiting line and a party walking out are left in
+// build/test/artifacts/bundle_customers.png for a person to look at.
 #include <gtest/gtest.h>
 
 #include <array>
