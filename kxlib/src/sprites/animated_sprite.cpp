@@ -38,6 +38,11 @@ void TAnimatedSprite::ShowOwnFrame() {
 }
 
 void TAnimatedSprite::Draw(const TDrawParams& parentParams, int depth) {
+  Advance();
+  TSprite::Draw(parentParams, depth);
+}
+
+void TAnimatedSprite::Advance() {
   if (const std::shared_ptr<T2dAnimationInstance> running = instance) {
     running->Update();
     if (std::shared_ptr<TAnimatedTexture> texture = running->TakePendingTexture()) {
@@ -50,7 +55,6 @@ void TAnimatedSprite::Draw(const TDrawParams& parentParams, int depth) {
     }
   }
   ShowOwnFrame();
-  TSprite::Draw(parentParams, depth);
 }
 
 TRect TAnimatedSprite::GetBounds(const TDrawParams& parentParams, int depth) {

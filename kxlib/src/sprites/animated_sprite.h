@@ -25,8 +25,12 @@ class TAnimatedSprite : public TSprite {
   const char* ClassName() const override;
   bool IsKindOf(const void* classId) const override;
   bool IsA(const void* classId) const override;
-  // Advances the animation (once per draw, on its clock), then draws the sprite's frame.
+  // Advance, then draws the sprite's frame.
   void Draw(const TDrawParams& parent, int depth) override;
+  // Brings the running animation up to its clock's time and shows the frame it reached,
+  // without drawing. At an unchanged clock a repeat changes nothing, so a simulation can
+  // advance its sprites in its step and drawing them later moves nothing on.
+  void Advance();
   // Around the frame's registration point, with the frame's transform applied as drawing
   // applies it.
   TRect GetBounds(const TDrawParams& parent, int depth) override;

@@ -163,6 +163,36 @@ TEST_F(AnimatedSpriteTest, PlaysTimelinesOnItsClock) {
   EXPECT_EQ(sprite->GetFrame(), 2);
 }
 
+TEST_F(AnimatedSpriteTest, AdvanceMovesTheAnimationOnWithoutDrawing) {
+  auto sprite = TAnimatedSprite::Create(0);
+  const auto texture = Strip();
+  sprite->SetTexture(texture);
+  sprite->SetClock(clock);
+  sprite->PlayAnimation("main");
+  sprite->Advance();
+  EXPECT_EQ(sprite->GetFrame(), 1);
+  EXPECT_EQ(texture->GetFrame(), 1) << "the frame reached is shown";
+  time.Advance(100);
+  sprite->Advance();
+  EXPECT_EQ(sprite->GetFrame(), 2);
+  time.Advance(200);
+  sprite->Advance();
+  EXPECT_EQ(sprite->GetFrame(), 3);
+  EXPECT_FALSE(sprite->IsAnimating(0));
+  EXPECT_TRUE(sheet->draws.empty()) << "nothing drawn";
+
+  // At an unchanged clock, advancing or drawing again changes nothing.
+  sprite->PlayAnimation("main");
+  sprite->Advance();
+  for (int i = 0; i < 100; ++i) {
+    sprite->Advance();
+    Draw(*sprite);
+  }
+  EXPECT_EQ(sprite->GetFrame(), 1);
+  EXPECT_TRUE(sprite->IsAnimating(0));
+  EXPECT_EQ(LastDrawn(), TRect(8, 0, 16, 8));
+}
+
 TEST_F(AnimatedSpriteTest, StartingAndStopping) {
   auto sprite = TAnimatedSprite::Create(0);
   const auto texture = Strip();

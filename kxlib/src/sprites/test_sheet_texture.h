@@ -1,9 +1,9 @@
 #pragma once
 // Test-only: a surface-like texture over known pixels, standing for an animation's source
 // image. Without a GL context it records its draws; with one (and a renderer in 2D mode) it
-// also uploads its pixels and draws them through the renderer's 2D effect, source rectangles
-// included, so pixels can be read back. It is installed as the file-texture maker for the
-// names a test gives it.
+// also uploads its pixels and draws them through the renderer's 2D effect, source rectangles,
+// tint and blend mode included, so pixels can be read back. It is installed as the
+// file-texture maker for the names a test gives it.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -55,7 +55,11 @@ class TSheetTexture : public TTestTexture {
     TRenderer* renderer = TRenderer::FindInstance();
     if (!renderer || !renderer->IsIn2d()) return;
     Upload();
-    renderer->Get2dEffect()->SetTexture(std::static_pointer_cast<TTexture>(shared_from_this()));
+    std::shared_ptr<T2dEffect>& effect = renderer->Get2dEffect();
+    effect->SetTexture(std::static_pointer_cast<TTexture>(shared_from_this()));
+    // A blend mode of the draw holds for this quad only, as for a file's texture.
+    const int previousBlend = effect->GetBlendMode();
+    if (params.blendMode != TDrawParams::kKeepBlendMode) effect->SetBlendMode(params.blendMode);
     TVec2 corners[4];
     TUvRect uv;
     GetQuad(params, corners, &uv);
@@ -64,6 +68,8 @@ class TSheetTexture : public TTestTexture {
     BuildSpriteQuad(vertices, corners, uvPoints, params.alpha, params.tint);
     renderer->DrawVertices(TRenderer::kTriangleFan,
                            TVertexSet{TVertexSet::kSprite, vertices, 4, 0});
+    if (params.blendMode != TDrawParams::kKeepBlendMode && previousBlend != -1)
+      effect->SetBlendMode(previousBlend);
   }
 
  private:

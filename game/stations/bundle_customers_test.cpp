@@ -1,0 +1,359 @@
+// The bundle's customers, as the build assembled them: a party of every type of
+// config/customer.xml sits at a diner table of each size with every picture, animation and sound
+// it names, serves and leaves on its own timers, and draws; the tables with their parties, the
+// shared floor art, a waiting line and a party walking out are left in
+// build/test/artifacts/bundle_customers.png for a person to look at.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/file.h"
+#include "core/string_table.h"
+#include "core/xml_document.h"
+#include "game/session/session_test_support.h"
+#include "game/sim/customer.h"
+#include "game/sim/customer_type.h"
+#include "game/sim/party.h"
+#include "game/sim/restaurant_layout.h"
+#include "game/sim/score_manager.h"
+#include "game/stations/chair.h"
+#include "game/stations/table.h"
+#include "render/renderer.h"
+#include "render/texture.h"
+#include "sound/sound.h"
+#include "sprites/animated_sprite.h"
+#include "sprites/animated_texture.h"
+#include "testing/gl_context.h"
+#include "testing/image_compare.h"
+#include "testing/test_support.h"
+
+namespace {
+
+using FW51::str;
+using FW51::TPoint;
+using FW51::TRect;
+
+constexpr int kCellW = 420;
+constexpr int kCellH = 300;
+constexpr int kSeats[] = {2, 4, 6};
+
+class BundleCustomersTest : public session_test::SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    const std::filesystem::path bundle =
+        std::filesystem::path(kxtest::ArtifactDir()).parent_path() / "assets";
+    ASSERT_TRUE(std::filesystem::exists(bundle / "config/customer.xml")) << bundle;
+    std::filesystem::copy(bundle, kxtest::AssetDir(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    FW51::ClearFileMap();
+    FW51::BuildFileMap();
+    platform->GetStringTable()->Load("strings.xml");
+    TProfilesModule::Create();
+    TGameSession::Create();
+    TGameSession::GetInstance()->SetCurrentRestaurant("diner");
+    TRestaurantLayout::Load(TRestaurantLayout::GetInstance(), "restaurants/diner/setup.xml");
+    LoadCustomerColors();
+    clock = TGameSession::GetInstance()->GetGameClock();
+    clock->SetTime(1000);
+  }
+  void TearDown() override {
+    TRestaurantLayout::GetInstance()->Clear();
+    TGameSession::Destroy();
+    TProfilesModule::Destroy();
+    SessionTest::TearDown();
+  }
+
+  // The type ids of config/customer.xml in their order.
+  static std::vector<std::string> TypeIds() {
+    FW51::TXmlDocument document;
+    document.LoadFileByName(TCustomerTypeTable::kFile);
+    std::vector<std::string> ids;
+    const TiXmlElement* root = document.FirstChildElement("dataroot");
+    for (const TiXmlElement* type = root ? root->FirstChildElement() : nullptr; type;
+         type = type->NextSiblingElement()) {
+      const TiXmlElement* id = type->FirstChildElement("id");
+      if (id && id->GetText()) ids.emplace_back(id->GetText());
+    }
+    return ids;
+  }
+
+  void Step() { clock->SetTime(clock->GetTime() + 20); }
+
+  std::shared_ptr<FW51::TClock> clock;
+};
+
+// A pose's length on the game clock, in 20 ms steps: from the eating pose, until the pose ends.
+int PoseSteps(TCustomer& customer, const std::function<void()>& start,
+              const std::function<bool()>& running, const std::shared_ptr<FW51::TClock>& clock) {
+  customer.PlayStateAnimation(eEating);
+  start();
+  int steps = 0;
+  while (running() && steps < 1000) {
+    clock->SetTime(clock->GetTime() + 20);
+    customer.Tick(eEating, false);
+    ++steps;
+  }
+  return steps;
+}
+
+TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
+  kxtest::TScopedGLContext context{kCellW, kCellH};
+  ASSERT_TRUE(context.IsValid());
+  setenv("LC_ALL", "en_US.UTF-8", 1);
+  const std::vector<std::string> ids = TypeIds();
+  ASSERT_EQ(ids, (std::vector<std::string>{"default", "boy", "critic"}));
+  const TCustomerTypeTable types;
+  TScoreManager score;
+  EXPECT_GT(score.GetState().actionPoints[eActionTicket], 0);
+  EXPECT_EQ(FW51::TPlatform::GetInstance()->GetStringTable()->GetString(
+                TScoreManager::kColorChainLabel, "3"),
+            str("Colour match x3"));
+  for (const char* label :
+       {"game.score.orderchain", "game.score.foodchain", "game.score.dessertchain",
+        "game.score.disheschain", "game.score.checkchain", "game.score.snackchain",
+        "game.score.mopchain"}) {
+    EXPECT_TRUE(FW51::TPlatform::GetInstance()->GetStringTable()->HasString(label)) << label;
+  }
+  for (int colour = 0; colour < eColorCount; ++colour) {
+    const FW51::TColor c = GetCustomerColor(colour);
+    EXPECT_GT(c.r + c.g + c.b, 0.3f) << colour;
+  }
+  ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
+  lines.clear();
+
+  FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
+  renderer->OnSetting("initcache", "1");
+  renderer->SetViewport(TRect(0, 0, kCellW, kCellH));
+  renderer->PushClipRect(TRect(0, 0, kCellW, kCellH));
+  const int rows = static_cast<int>(ids.size()) + 1;
+  kxtest::TImage sheet(kCellW * 3, kCellH * rows);
+  const auto cell = [&](int column, int row, const std::function<void()>& draw) {
+    EXPECT_TRUE(renderer->BeginDraw());
+    {
+      FW51::TBegin2dGuard in2d(renderer->Begin2d());
+      renderer->FillRect(TRect(0, 0, kCellW - 1, kCellH - 1), FW51::TColor(0.80f, 0.74f, 0.64f, 1),
+                         nullptr);
+    }
+    draw();
+    renderer->EndDraw();
+    const kxtest::TImage image = kxtest::ReadPixels(0, 0, kCellW, kCellH, true);
+    for (int y = 0; y < kCellH; ++y) {
+      for (int x = 0; x < kCellW; ++x)
+        sheet.Set(column * kCellW + x, row * kCellH + y, image.At(x, y));
+    }
+    return image;
+  };
+
+  for (int row = 0; row < static_cast<int>(ids.size()); ++row) {
+    const std::string& id = ids[static_cast<size_t>(row)];
+    for (int column = 0; column < 3; ++column) {
+      const int seats = kSeats[column];
+      const int colours[8] = {eColorRed,    eColorBlue, eColorGreen, eColorYellow,
+                              eColorPurple, eColorGrey, eColorBlack, eColorRed};
+      TTable table("restaurants/diner/", column, seats, colours, TPoint(kCellW / 2, 150), nullptr);
+      ASSERT_NE(table.GetTableArt(), nullptr) << seats;
+      ASSERT_EQ(table.GetChairCount(), seats) << seats;
+      EXPECT_NE(table.GetDirtArt(), nullptr) << seats;
+      EXPECT_NE(table.GetSpillSprite()->GetAnimatedTexture(), nullptr);
+      for (int c = 0; c < TChair::kColors; ++c)
+        EXPECT_NE(table.GetChair(0)->GetChairArt(c), nullptr) << c;
+      for (int c = 0; c < TChair::kFlagColors; ++c)
+        EXPECT_NE(table.GetChair(0)->GetFlagArt(c), nullptr) << c;
+
+      std::vector<int> partyColours;
+      for (int k = 0; k < seats; ++k) partyColours.push_back(colours[(k + 1) % 5]);
+      TParty party(row * 3 + column, partyColours, 0, true, id.c_str(), &types, "SoupDish");
+      ASSERT_EQ(party.GetMemberCount(), seats);
+      for (const auto& member : party.GetMembers()) {
+        const TCustomerArt& art = member->GetArt();
+        ASSERT_NE(art.body->GetAnimatedTexture(), nullptr) << member->GetArtFolder().c_str();
+        EXPECT_NE(art.tint->GetAnimatedTexture(), nullptr);
+        EXPECT_NE(art.legs, nullptr);
+        EXPECT_NE(art.legsTint, nullptr);
+        EXPECT_NE(art.smoke->GetAnimatedTexture(), nullptr);
+        EXPECT_NE(art.heartGrow->GetAnimatedTexture(), nullptr);
+        EXPECT_NE(art.menu, nullptr);
+        EXPECT_NE(art.cup, nullptr);
+        EXPECT_NE(member->GetRequestIcon(eSnackRequest), nullptr);
+      }
+      party.SeatAtTable(0, &table, false);
+      table.SeatParty(0, &party, &score);
+      party.SetState(eDeciding);
+      // The table's last seat gets a second colour run to show its flag once the party left.
+      table.GetChair(seats - 1)->SetMatchCount(2);
+      for (int i = 0; i < 30; ++i) {
+        Step();
+        table.Update(0.02f, {nullptr, nullptr}, {}, &score, nullptr, nullptr, false, false, 1);
+      }
+      // The tables show four moments in turn: reading (with a rose waiting), ready to order,
+      // waiting for the food, paying.
+      const int moment = (row * 3 + column) % 4;
+      if (moment == 1 || moment == 2) party.SetState(eReady);
+      if (moment == 2) party.SetState(eOrdered);
+      if (moment == 3) {
+        party.SetState(eCheck);
+        table.CollectCheck(0);
+      }
+      table.SetRoseWaiting(moment == 0);
+      Step();
+      table.Update(0.02f, {nullptr, nullptr}, {}, &score, nullptr, nullptr, false, false, 1);
+      const kxtest::TImage image = cell(column, row, [&] { table.Draw(); });
+      // A customer's shirt shows its colour: the body's dark cloth plus the tinted grey layer.
+      const TCustomer& first = *party.GetDrawOrder().back();
+      const TPoint at(static_cast<int>(first.GetPosition().x) + (first.IsFacingLeft() ? 2 : -2),
+                      static_cast<int>(first.GetPosition().y) - 30);
+      const auto shirt = image.At(at.x, at.y);
+      const FW51::TColor want = GetCustomerColor(first.GetColor());
+      EXPECT_NEAR(shirt[0], 0x1e + 0xd0 * want.r, 40) << id << " at " << seats;
+      EXPECT_NEAR(shirt[1], 0x1e + 0xd0 * want.g, 40) << id << " at " << seats;
+      EXPECT_NEAR(shirt[2], 0x1e + 0xd0 * want.b, 40) << id << " at " << seats;
+    }
+    // The whole visit of a party of this type at a two-seat table, nothing drawn.
+    const int colours[8] = {};
+    TTable table("restaurants/diner/", 9, 2, colours, TPoint(200, 300), nullptr);
+    TParty party(99, {eColorRed, eColorBlue}, 0, true, id.c_str(), &types, "SoupDish");
+    party.SeatAtTable(0, &table, false);
+    table.SeatParty(0, &party, &score);
+    party.SetState(eDeciding);
+    int steps = 0;
+    int result = TEatingStation::kStillSeated;
+    while (result == TEatingStation::kStillSeated && steps < 5000) {
+      // Served at once: the order, the food, and the check whenever it is wanted.
+      if (party.GetState() == eReady) party.SetState(eOrdered);
+      if (party.GetState() == eOrdered) party.SetState(eEating);
+      if (party.GetState() == eOrderDessert) party.SetState(eEatingDessert);
+      if (party.GetState() == eCheck) table.CollectCheck(0);
+      Step();
+      result =
+          table.Update(0.02f, {nullptr, nullptr}, {}, &score, nullptr, nullptr, false, true, 1);
+      ++steps;
+    }
+    EXPECT_EQ(result, TEatingStation::kPartyLeft) << id;
+    EXPECT_TRUE(table.IsDirty()) << id;
+    EXPECT_LT(steps * 20, 40000) << id;
+  }
+
+  // The poses that time a party last 0.5 to 1.5 s.
+  TCustomer guest(eColorRed, "customers/guest", 6);
+  const auto animating = [&] { return guest.IsAnimating(); };
+  const struct {
+    const char* name;
+    std::function<void()> start;
+    std::function<bool()> running;
+  } poses[] = {{"Leave2", [&] { guest.PlayStateAnimation(eLeaving); }, animating},
+               {"Ditch1", [&] { guest.PlayStateAnimation(eDitching); }, animating},
+               {"Drink", [&] { guest.Drink(); }, [&] { return guest.IsDrinking(); }},
+               {"CameraSmile", [&] { guest.PlayCameraSmile(); }, animating},
+               {"LeanIn", [&] { guest.PlayLeanIn(); }, animating}};
+  for (const auto& pose : poses) {
+    const int steps = PoseSteps(guest, pose.start, pose.running, clock);
+    EXPECT_GE(steps * 20, 500) << pose.name;
+    EXPECT_LE(steps * 20, 1520) << pose.name;
+  }
+
+  // The shared art of the floor in the last row.
+  TParty hearts(50, {eColorRed}, 0, true, "default", &types, "SoupDish");
+  hearts.SetHeartsPosition(120, 40, false);
+  TParty few(51, {eColorRed}, 0, true, "default", &types, "SoupDish");
+  few.LoseMood(4, 0, nullptr);
+  few.SetHeartsPosition(120, 70, false);
+  const std::vector<std::pair<std::string, TPoint>> pictures = {
+      {"ui/tablenumber_a", {180, 40}},
+      {"ui/tablenumber_b", {220, 40}},
+      {"ui/flag_red", {260, 40}},
+      {"ui/flag_blue", {280, 40}},
+      {"ui/flag_green", {300, 40}},
+      {"ui/flag_yellow", {320, 40}},
+      {"ui/flag_purple", {340, 40}},
+      {"ui/bubbles/request_bubble", {60, 140}},
+      {"gestures/ui/order_bubble", {140, 140}},
+      {"restaurants/romanticrendezvous/props/rose_prop", {210, 140}},
+      {"accessories/menu_up", {250, 140}},
+      {"accessories/menu_down", {290, 140}},
+      {"ui/check", {330, 140}},
+      {"restaurants/diner/food/cup", {370, 140}},
+      {"restaurants/diner/requests/request_snack", {60, 140}},
+      {"furniture/dirt4top", {100, 240}}};
+  const std::vector<std::pair<std::string, TPoint>> animations = {{"furniture/spill", {300, 220}},
+                                                                  {"ui/coinflip", {200, 220}},
+                                                                  {"ui/angersmoke", {240, 220}},
+                                                                  {"ui/heartgrow", {380, 40}}};
+  cell(0, rows - 1, [&] {
+    hearts.DrawHearts();
+    few.DrawHearts();
+    FW51::TBegin2dGuard in2d(renderer->Begin2d());
+    for (const auto& [name, at] : pictures) {
+      const std::shared_ptr<FW51::TTexture> texture = FW51::TTexture::Get(name.c_str());
+      ASSERT_NE(texture, nullptr) << name;
+      texture->DrawAt(static_cast<float>(at.x), static_cast<float>(at.y), 1.0f, 1.0f, 0.0f, 0);
+    }
+    // The shadow as a table casts it.
+    const std::shared_ptr<FW51::TTexture> shadow = FW51::TTexture::Get("restaurants/tableshadow");
+    ASSERT_NE(shadow, nullptr);
+    shadow->DrawAt(300, 270, 0.25f, 1.0f, 0.0f, 0);
+    for (const auto& [name, at] : animations) {
+      const auto texture = FW51::TAnimatedTexture::Get(name.c_str(), true);
+      ASSERT_NE(texture, nullptr) << name;
+      EXPECT_NE(texture->GetAnimation("main"), nullptr) << name;
+      texture->SetFrame(texture->GetFrameCount() - 1);
+      texture->DrawAt(static_cast<float>(at.x), static_cast<float>(at.y), 1.0f, 1.0f, 0.0f, 0);
+    }
+  });
+  // Beside it, the waiting line: a party of three as patient as it came, a party of two about to
+  // walk out; its hearts beside each.
+  TParty content(52, {eColorRed, eColorBlue, eColorGreen}, 0, true, "default", &types, "SoupDish");
+  content.PlaceInLine(TPoint(120, 70), false);
+  TParty cross(53, {eColorYellow, eColorPurple}, 0, true, "boy", &types, "SoupDish");
+  cross.LoseMood(5, 0, nullptr);
+  cross.PlaceInLine(TPoint(120, 210), false);
+  EXPECT_EQ(cross.GetMembers()[0]->GetAnimationName(), str("StandMad"));
+  cell(1, rows - 1, [&] {
+    for (TParty* party : {&content, &cross}) {
+      party->Tick(false);
+      party->Draw(nullptr, false);
+      party->DrawHearts();
+    }
+  });
+  // Last, a party that paid walking away from its table, half-way out.
+  {
+    const int colours[8] = {eColorRed, eColorBlue, eColorGreen, eColorYellow};
+    TTable table("restaurants/diner/", 4, 4, colours, TPoint(kCellW / 2, 150), nullptr);
+    TParty party(54, {eColorRed, eColorBlue, eColorGreen, eColorYellow}, 0, true, "critic", &types,
+                 "SoupDish");
+    party.SeatAtTable(0, &table, false);
+    table.SeatParty(0, &party, &score);
+    party.SetState(eCheck);
+    table.CollectCheck(0);
+    int steps = 0;
+    while (party.GetState() != eLeaving && steps++ < 200) {
+      Step();
+      table.Update(0.02f, {nullptr, nullptr}, {}, &score, nullptr, nullptr, false, false, 1);
+    }
+    ASSERT_EQ(party.GetState(), eLeaving);
+    for (int i = 0; i < 30; ++i) {
+      Step();
+      table.Update(0.02f, {nullptr, nullptr}, {}, &score, nullptr, nullptr, false, false, 1);
+    }
+    ASSERT_EQ(party.GetState(), eLeaving) << "still on its way out";
+    cell(2, rows - 1, [&] { table.Draw(); });
+  }
+  EXPECT_NE(FW51::TAnimatedTexture::Get("ui/angersmoke", true)->GetAnimation("LoopAnim"), nullptr);
+  for (const char* sound : {TParty::kHeartSound, TParty::kReadySound, TParty::kPayingSound,
+                            TEatingStation::kDeliverSounds[0], TEatingStation::kDeliverSounds[1],
+                            TEatingStation::kOrderSound}) {
+    EXPECT_NE(FW51::TSound::Get(sound, false), nullptr) << sound;
+  }
+  kxtest::SavePng(kxtest::ArtifactDir() + "/bundle_customers.png", sheet);
+  for (const std::string& line : lines) ADD_FAILURE() << "trace: " << line;
+  unsetenv("LC_ALL");
+}
+
+}  // namespace

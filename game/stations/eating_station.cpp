@@ -1,0 +1,781 @@
+#include "game/stations/eating_station.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/format.h"
+#include "game/session/game_session.h"
+#include "game/sim/cosmetic_random.h"
+#include "game/sim/customer.h"
+#include "game/sim/party.h"
+#include "game/sim/score_manager.h"
+#include "game/stations/carried_item.h"
+#include "game/stations/chair.h"
+#include "game/stations/dish.h"
+#include "game/stations/floor_pass.h"
+#include "game/stations/food_station.h"
+#include "game/stations/nelo.h"
+#include "game/stations/tutorial_interface.h"
+#include "render/draw_params.h"
+#include "render/texture.h"
+#include "sound/sound.h"
+#include "sprites/animated_sprite.h"
+#include "sprites/animated_texture.h"
+#include "sprites/text_graphic.h"
+
+using FW51::str;
+using FW51::TPoint;
+using FW51::TRect;
+
+namespace {
+
+constexpr const char* kDirtArt[] = {"furniture/dirt2top", "furniture/dirt4top",
+                                    "furniture/dirt6top"};
+constexpr const char* kChairPoint = "chair%d";
+constexpr const char* kPlatePoint = "plate%d";
+constexpr const char* kShadowPoint = "shadow";
+constexpr const char* kHeartPoint = "heart";
+constexpr const char* kNumberPoint = "number";
+constexpr const char* kDirtPoint = "dirt";
+constexpr const char* kNumberFormat = "%d";
+constexpr const char* kLetterFormat = "%c";
+constexpr const char* kSpillAnimation = "main";
+
+// Where the hearts, the spill and the order bubble go from the position.
+constexpr TPoint kHeartOffset{13, 8};
+constexpr int kSpillDrop = 30;
+constexpr int kOrderBubbleLift = 96;
+constexpr int kStandLift = 20;
+constexpr int kMarkerDrop = 10;
+constexpr int kScoreLift = 20;
+constexpr TPoint kLabelShift{-15, -25};
+
+// The seat each next high chair prefers, by the station's seat count.
+constexpr int kHighChairSeats2[] = {0, 1};
+constexpr int kHighChairSeats4[] = {2, 1, 3, 0};
+constexpr int kHighChairSeats6[] = {3, 2, 4, 1, 5, 0};
+
+TPoint Add(const TPoint& a, const TPoint& b) { return TPoint(a.x + b.x, a.y + b.y); }
+
+FW51::TVec2 ToVec(const TPoint& p) {
+  return FW51::TVec2(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+void DrawAt(const std::shared_ptr<FW51::TTexture>& texture, const TPoint& at, float alpha = 1.0f,
+            int flags = 0) {
+  if (texture)
+    texture->DrawAt(static_cast<float>(at.x), static_cast<float>(at.y), alpha, 1.0f, 0.0f, flags);
+}
+
+bool FramePoint(const std::shared_ptr<FW51::TAnimatedTexture>& art, const str& name, TPoint& out) {
+  int x = 0;
+  int y = 0;
+  if (!art || !art->GetFramePointAt(0, name, &x, &y)) return false;
+  out = TPoint(x, y);
+  return true;
+}
+
+std::shared_ptr<FW51::TSound> Sound(const char* name) { return FW51::TSound::Get(name, false); }
+
+}  // namespace
+
+str TEatingStation::NumberText(int id) {
+  if (id < kFirstBarId) return FW51::Format(kNumberFormat, id + 1);
+  return FW51::Format(kLetterFormat, id - kFirstBarId + kFirstBarLetter);
+}
+
+TEatingStation::TEatingStation(int id, int end, bool table)
+    : isTable(table), endSeat(end), tableId(id) {}
+
+TEatingStation::~TEatingStation() = default;
+
+void TEatingStation::Init(const str& chairFolder,
+                          const std::shared_ptr<FW51::TAnimatedTexture>& artTexture,
+                          const int* colours, int x, int y, const FW51::TVec2& sitOffset,
+                          const FW51::TVec2& flagOffset) {
+  art = artTexture;
+  position = layoutPosition = TPoint(x, y);
+  switch (GetSeatCount()) {
+    case 2:
+      dirtArt = FW51::TTexture::Get(kDirtArt[0]);
+      break;
+    case 4:
+      dirtArt = FW51::TTexture::Get(kDirtArt[1]);
+      break;
+    case 6:
+      dirtArt = FW51::TTexture::Get(kDirtArt[2]);
+      break;
+    default:
+      break;
+  }
+  ComputeBounds(false);
+  // The path grid's cells must not cut the table's top edge.
+  while (bounds.top % kGridCell != 0) {
+    --position.y;
+    ComputeBounds(false);
+  }
+  TPoint point;
+  shadowPoint = FramePoint(art, kShadowPoint, point) ? Add(position, point) : TPoint(-1, -1);
+  badgeArt = {FW51::TTexture::Get(kBadgeArt), FW51::TTexture::Get(kBadgeFoodArt)};
+  menuArt = FW51::TTexture::Get(kMenuArt);
+  shadowArt = FW51::TTexture::Get(kShadowArt);
+  roseArt = FW51::TTexture::Get(kRoseArt);
+  spillSprite = FW51::TAnimatedSprite::Create(0);
+  spillSprite->SetTexture(FW51::TAnimatedTexture::Get(kSpillArt, false));
+  if (const TGameSession* session = TGameSession::GetInstance())
+    spillSprite->SetClock(session->GetGameClock());
+
+  CreateChairs(chairFolder, colours, sitOffset, flagOffset);
+  SetSeatRange(firstSeat, endSeat);
+  ComputeBounds(true);
+  const int middle = bounds.left + (bounds.right - bounds.left) / 2;
+  standPoint = TPoint(middle, bounds.top - kStandLift);
+  markerPoint = TPoint(middle, bounds.top + kMarkerDrop);
+
+  checkArt = FW51::TTexture::Get(kCheckArt);
+  numberLabel = FW51::TTextGraphic::Create(NumberText(tableId), kLabelBox, kLabelBox, 5, kFont,
+                                           kLabelSize, FW51::TColor(0, 0, 0, 1), true);
+  deliverSounds = {Sound(kDeliverSounds[0]), Sound(kDeliverSounds[1])};
+  orderSound = Sound(kOrderSound);
+
+  heartPoint = Add(position, kHeartOffset);
+  if (FramePoint(art, kHeartPoint, point)) heartPoint = Add(heartPoint, point);
+  spillPoint = TPoint(position.x, position.y + kSpillDrop);
+  numberPoint = FramePoint(art, kNumberPoint, point) ? Add(position, point) : position;
+  centre = numberPoint;
+  orderBubblePoint = TPoint(position.x, position.y - kOrderBubbleLift);
+}
+
+void TEatingStation::CreateChairs(const str& chairFolder, const int* colours,
+                                  const FW51::TVec2& sitOffset, const FW51::TVec2& flagOffset) {
+  const TRect frame = art ? art->GetFrameRect(0) : TRect();
+  const int middle = frame.left + (frame.right - frame.left) / 2;
+  const int n = GetSeatCount();
+  for (int k = 1; static_cast<int>(chairs.size()) < n; ++k) {
+    TPoint point;
+    if (!FramePoint(art, FW51::Format(kChairPoint, k), point)) break;
+    const int dx =
+        barSeatGroup ? static_cast<int>(static_cast<float>(point.x) * kBarChairScale) : point.x;
+    const int colour = colours ? colours[k - 1] : 0;
+    chairs.push_back(std::make_unique<TChair>(chairFolder, position.x + dx, position.y + point.y,
+                                              colour, point.x <= middle, k, sitOffset, flagOffset));
+  }
+}
+
+void TEatingStation::ComputeBounds(bool withChairs) {
+  const TRect frame = art ? art->GetFrameRect(0) : TRect();
+  const auto scaled = [](int edge) {
+    return static_cast<int>(static_cast<float>(edge) * kArtScale);
+  };
+  TRect rect(scaled(frame.left) + position.x, scaled(frame.top) + position.y,
+             scaled(frame.right) + position.x, scaled(frame.bottom) + position.y);
+  if (withChairs) {
+    for (const auto& chair : chairs) rect = TRect::Union(rect, chair->GetBounds());
+  }
+  rect.top += 10;
+  rect.bottom -= 15;
+  bounds = rect;
+}
+
+void TEatingStation::SetSeatRange(int first, int end) {
+  firstSeat = first;
+  endSeat = end;
+  chairDrawList.clear();
+  for (int i = first; i < end && i < GetChairCount(); ++i) {
+    if (i >= 0) chairDrawList.push_back(chairs[static_cast<size_t>(i)].get());
+  }
+  std::stable_sort(
+      chairDrawList.begin(), chairDrawList.end(),
+      [](const TChair* a, const TChair* b) { return a->GetPosition().y < b->GetPosition().y; });
+}
+
+int TEatingStation::GetSortKey() { return bounds.top + 5; }
+
+void TEatingStation::Draw() {}
+
+TChair* TEatingStation::GetChair(int index) const {
+  return index >= 0 && index < GetChairCount() ? chairs[static_cast<size_t>(index)].get() : nullptr;
+}
+
+bool TEatingStation::IsSeatDirty(int seat) const {
+  return seat >= 0 && seat < kMaxSeats && seatDirty[static_cast<size_t>(seat)];
+}
+
+void TEatingStation::SetServedDish(std::unique_ptr<TDish> dish) { servedDish = std::move(dish); }
+
+int TEatingStation::FindNearestSeat(const TPoint& point) const {
+  int best = -1;
+  float bestDistance = 10000000.0f;
+  for (int i = firstSeat; i < endSeat && i < GetChairCount(); ++i) {
+    const TRect r = chairs[static_cast<size_t>(i)]->GetBounds();
+    const float cx = static_cast<float>(r.left) + static_cast<float>(r.right - r.left) / 2.0f;
+    const float cy = static_cast<float>(r.top) + static_cast<float>(r.bottom - r.top) / 2.0f;
+    const float distance =
+        std::hypot(static_cast<float>(point.x) - cx, static_cast<float>(point.y) - cy);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = i;
+    }
+  }
+  return best;
+}
+
+void TEatingStation::SetSeatOccupied(int seat, bool occupied) {
+  if (TChair* chair = GetChair(seat)) chair->SetOccupied(occupied);
+}
+
+TPoint TEatingStation::GetSeatPoint(int seat, bool* outMirrored) const {
+  if (const TChair* chair = GetChair(seat)) return chair->GetSeatedPoint(outMirrored);
+  if (outMirrored) *outMirrored = false;
+  return TPoint();
+}
+
+int TEatingStation::GetSeatColor(int seat) const {
+  const TChair* chair = GetChair(seat);
+  return chair ? chair->GetColor() : -1;
+}
+
+bool TEatingStation::ScoreSeatColor(int player, int seat, int colour, TScoreManager* scoreManager) {
+  TChair* chair = GetChair(seat);
+  if (!chair) return false;
+  const bool left = seat < endSeat / 2;
+  int lift = 0;
+  if (endSeat == 6) {
+    lift = seat == 0 || seat == 5 ? 2 : seat == 1 || seat == 4 ? 1 : 0;
+  } else if (endSeat == 4) {
+    lift = seat == 0 || seat == 3 ? 1 : 0;
+  }
+  return chair->ScoreColorMatch(player, colour, scoreManager, left, lift);
+}
+
+void TEatingStation::SeatParty(int player, TParty* party, TScoreManager* scoreManager) {
+  hoverParty = nullptr;
+  foodCarried = foodOnItsWay = false;
+  seatedParty = party;
+  if (party) party->ApplyColorMatchMood(player, this, scoreManager);
+  spillRolled = false;
+  for (const auto& chair : chairs) chair->SetFlagShown(false);
+  if (!roseWaiting) return;
+  Score(scoreManager, player, eActionRoses);
+  if (party) party->AddMood(2, true);
+  roseWaiting = false;
+}
+
+void TEatingStation::SetHoverParty(TParty* party) {
+  hoverParty = party;
+  foodCarried = foodOnItsWay = false;
+}
+
+TRect TEatingStation::GetDropBounds() const {
+  return TRect(bounds.left - 10, bounds.top - (GetSeatCount() == 2 ? 40 : 20), bounds.right + 10,
+               bounds.bottom + 15);
+}
+
+bool TEatingStation::ColorsAllowParty(const TParty* party) const {
+  return party && party->AllSeatsMatchColor(this);
+}
+
+void TEatingStation::SetUpgradeLevel(int level) {
+  if (art) art->SetFrame(level);
+}
+
+void TEatingStation::SetHeartPoint(const TPoint& point) {
+  heartPoint = point;
+  if (seatedParty) seatedParty->SetHeartsPosition(point.x, point.y, false);
+}
+
+void TEatingStation::SetCenter(const TPoint& point) {
+  centre = point;
+  if (seatedParty) seatedParty->SetCenter(point.x, point.y);
+}
+
+int TEatingStation::FirstOccupiedSeat() const {
+  for (int i = 0; i < GetChairCount(); ++i) {
+    if (chairs[static_cast<size_t>(i)]->IsOccupied()) return i;
+  }
+  return -1;
+}
+
+int TEatingStation::OccupiedRunEnd() const {
+  int i = FirstOccupiedSeat();
+  if (i < 0) return -1;
+  while (i < GetChairCount() && chairs[static_cast<size_t>(i)]->IsOccupied()) ++i;
+  return i;
+}
+
+void TEatingStation::GetChairColors(int out[kMaxSeats]) const {
+  for (int i = 0; i < kMaxSeats; ++i) out[i] = i < GetChairCount() ? GetSeatColor(i) : -1;
+}
+
+void TEatingStation::GetChairMatchCounts(int out[kMaxSeats]) const {
+  for (int i = 0; i < kMaxSeats; ++i) {
+    const TChair* chair = GetChair(i);
+    out[i] = chair ? chair->GetMatchCount() : 0;
+  }
+}
+
+void TEatingStation::SetChairStates(const int* colours, const int* counts, int first, int end) {
+  for (int i = std::max(first, 0); i < end && i < GetChairCount(); ++i) {
+    chairs[static_cast<size_t>(i)]->SetColor(colours[i]);
+    chairs[static_cast<size_t>(i)]->SetMatchCount(counts[i]);
+  }
+}
+
+// Service.
+
+void TEatingStation::Score(TScoreManager* scoreManager, int player, int kind) {
+  if (scoreManager)
+    scoreManager->AddActionPoints(player, kind, static_cast<float>(position.x),
+                                  static_cast<float>(position.y - kScoreLift));
+}
+
+void TEatingStation::Event(ITutorial* tutorial, int event) {
+  if (tutorial) tutorial->OnEvent(event, tableId);
+}
+
+void TEatingStation::PlayDeliverSound() {
+  const std::shared_ptr<FW51::TSound>& sound = deliverSounds[TCosmeticRandom::Next() & 1];
+  if (sound) sound->Play(false, 0.0f);
+}
+
+// Items of some kinds carry no id (-1), so success is told by what she held.
+bool TEatingStation::RemoveAny(TNelo* heroine, int kind, int* outExtra) {
+  if (!heroine->HasItem(kind, -1)) return false;
+  heroine->RemoveItem(kind, -1, outExtra);
+  return true;
+}
+
+bool TEatingStation::HasFreeHand(const TNelo* heroine) const {
+  return heroine->CountHeldItems() < heroine->GetHandsInUse();
+}
+
+int TEatingStation::CountHighChairs() const {
+  return static_cast<int>(std::count_if(chairs.begin(), chairs.end(),
+                                        [](const auto& chair) { return chair->IsHighChair(); }));
+}
+
+int TEatingStation::Update(float seconds, const std::array<TNelo*, 2>& heroines,
+                           const std::vector<TFoodStation*>& foodCounters,
+                           TScoreManager* scoreManager, ITutorial* tutorial, TNoiseRingList* rings,
+                           bool spillsAllowed, bool dessertAllowed, int snackKinds) {
+  int result = kStillSeated;
+  if (TParty* party = seatedParty) {
+    if (party->Update(seconds, scoreManager, tutorial, rings, spilled, dessertAllowed,
+                      snackKinds)) {
+      if (party->GetState() == eEating && party->GetStateProgress() > kSpillHalfTime &&
+          !spillRolled) {
+        spillRolled = true;
+        if (spillsAllowed && party->RollSpill()) Spill();
+      }
+    } else {
+      result = kPartyLeft;
+      const TPoint at = party->GetPosition();
+      if (party->GetState() == eDitching) {
+        if (scoreManager)
+          scoreManager->AddPenalty(0, party->GetLeavePenalty(), static_cast<float>(at.x),
+                                   static_cast<float>(at.y));
+        result = kPartyDitched;
+      }
+      for (TNelo* heroine : heroines) {
+        if (!heroine) continue;
+        heroine->RemoveItem(eFood, tableId);
+        heroine->RemoveItem(eOrderTicket, tableId);
+      }
+      if (rings) {
+        std::erase_if(*rings, [&at](const std::unique_ptr<TNoiseRing>& ring) {
+          return static_cast<int>(ring->GetPosition().x) == at.x &&
+                 static_cast<int>(ring->GetPosition().y) == at.y;
+        });
+      }
+      for (const auto& chair : chairs) {
+        chair->SetOccupied(false);
+        chair->SetFlagShown(true);
+        chair->SetHighChair(false);
+      }
+      seatedParty = nullptr;
+    }
+  }
+
+  foodCarried = std::any_of(heroines.begin(), heroines.end(), [this](const TNelo* heroine) {
+    return heroine && heroine->HasItem(eFood, tableId);
+  });
+  foodOnItsWay = std::any_of(foodCounters.begin(), foodCounters.end(), [&](TFoodStation* slot) {
+    return slot && slot->HasFood() && slot->GetTableId() == tableId &&
+           std::any_of(heroines.begin(), heroines.end(), [slot](const TNelo* heroine) {
+             return heroine && heroine->IsVisitQueued(slot);
+           });
+  });
+
+  // What drawing shows moves on here, on the game clock.
+  if (spillSprite) spillSprite->Advance();
+  if (seatedParty) {
+    if (seatedParty->GetState() == eEating && servedDish)
+      servedDish->GetPlate().SetProgress(seatedParty->GetStateProgress());
+    seatedParty->Tick(foodCarried);
+  }
+  return result;
+}
+
+bool TEatingStation::HitTest(int, const TPoint& point, ITutorial* tutorial, int* outPart) {
+  if (outPart) *outPart = 0;
+  if (tutorial && tutorial->IsEnabled()) {
+    if (GetPendingVisits() != 0) return false;
+    const struct {
+      int event;
+      bool need;
+    } rules[] = {
+        {eTutorialOrderTaken, seatedParty && seatedParty->GetState() == eReady},
+        {eTutorialFoodServed, seatedParty && seatedParty->GetState() == eOrdered},
+        {eTutorialCheckCollected, seatedParty && seatedParty->GetState() == eCheck},
+        {eTutorialDishesTaken, seatedParty == nullptr},
+    };
+    bool anyAllowed = false;
+    for (const auto& rule : rules) {
+      if (!tutorial->AllowsEvent(rule.event, tableId)) continue;
+      if (!rule.need) return false;
+      anyAllowed = true;
+    }
+    if (!anyAllowed) return false;
+  }
+  TRect rect = bounds;
+  if (barSeatGroup) {
+    rect.right += 15;
+  } else if (isTable) {
+    rect.top -= 5;
+    rect.bottom += 10;
+  }
+  if (GetSeatCount() == 2) rect.top -= 40;
+  if (rect.Contains(point)) return true;
+  if (spilled && spillSprite && spillSprite->GetAnimatedTexture()) {
+    const TRect frames = spillSprite->GetAnimatedTexture()->GetBounds();
+    const TRect spill(frames.left + spillPoint.x, frames.top + spillPoint.y,
+                      frames.right + spillPoint.x, frames.bottom + spillPoint.y);
+    if (spill.Contains(point)) {
+      if (outPart) *outPart = 1;
+      return true;
+    }
+  }
+  return seatedParty && seatedParty->HitTest(point);
+}
+
+bool TEatingStation::Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial,
+                         int part) {
+  ResetPendingVisits();
+  if (!heroine) return false;
+  const int player = heroine->GetPlayer();
+  const bool mop = heroine->HasItem(eMop, -1);
+  if (part == 1 && mop && spilled) {
+    Mop(heroine, scoreManager, player);
+    return true;
+  }
+  if (!seatedParty || seatedParty->IsFinished()) {
+    if (mop && spilled) {
+      Mop(heroine, scoreManager, player);
+      return true;
+    }
+    if (dirty) return TakeDishes(heroine, scoreManager, tutorial, player);
+    if (!roseWaiting && RemoveAny(heroine, eRose)) {
+      roseWaiting = true;
+      return true;
+    }
+    return false;
+  }
+  if (ServeParty(heroine, scoreManager, tutorial, player)) return true;
+  if (!seatedParty->IsFinished()) {
+    const int drinks = heroine->RemoveItem(eDrinks, -1);
+    if (drinks >= 0) {
+      Score(scoreManager, player, eActionDrinks);
+      seatedParty->GiveDrinks(drinks);
+      return true;
+    }
+  }
+  if (heroine->HasItem(eMop, -1) && spilled) {
+    Mop(heroine, scoreManager, player);
+    return true;
+  }
+  return false;
+}
+
+bool TEatingStation::ServeParty(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial,
+                                int player) {
+  TParty& party = *seatedParty;
+  if (party.CountBabies() >= 1 && party.GetMemberCount() < GetSeatCount() - CountHighChairs() &&
+      heroine->HasItem(eHighChair, -1)) {
+    int extra = 0;
+    if (RemoveAny(heroine, eHighChair, &extra)) {
+      Score(scoreManager, player, eActionNone);
+      const int babyColour = party.GetBabyColor();
+      party.MoveBabyToHighChair();
+      party.ScalePatience(static_cast<float>(extra) / 1000.0f);
+      party.AddMood(heroine->GetHighChairBoost(), true);
+      PlaceHighChair(babyColour);
+      return true;
+    }
+    return false;
+  }
+  if (party.WantsMop() && heroine->HasItem(eMop, -1)) {
+    Mop(heroine, scoreManager, player);
+    return true;
+  }
+  return ServeByState(heroine, scoreManager, tutorial, player);
+}
+
+bool TEatingStation::ServeByState(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial,
+                                  int player) {
+  TParty& party = *seatedParty;
+  switch (party.GetState()) {
+    case eReady:
+      if (!heroine->TakeItem(eOrderTicket, tableId, orderMark, &party.GetOrderSlot())) return false;
+      party.ClearOrder();
+      Event(tutorial, eTutorialOrderTaken);
+      Score(scoreManager, player, eActionTicket);
+      party.SetState(eOrdered);
+      if (orderSound) orderSound->Play(false, 0.0f);
+      return true;
+    case eOrdered: {
+      std::unique_ptr<TDish> dish;
+      if (heroine->RemoveItem(eFood, tableId, nullptr, &dish) < 0) return false;
+      Event(tutorial, eTutorialFoodServed);
+      PlayDeliverSound();
+      Score(scoreManager, player, eActionFood);
+      party.SetState(eEating);
+      if (dish) dish->GetPlate().SetShowNumber(false);
+      servedDish = std::move(dish);
+      return true;
+    }
+    case eOrderDessert:
+      if (RemoveAny(heroine, eDessert)) {
+        PlayDeliverSound();
+        Score(scoreManager, player, eActionDessert);
+        party.SetState(eEatingDessert);
+        return true;
+      }
+      if (!HasFreeHand(heroine)) return false;
+      CollectCheckByHeroine(heroine, scoreManager, tutorial);
+      return true;
+    case eDeciding:
+    case eEating:
+    case eEatingDessert:
+    case eCheck: {
+      if (party.WantsPhoto()) {
+        if (!heroine->TakeItem(eCamera, -1, 0)) return false;
+        party.TakePhoto();
+        Score(scoreManager, player, eActionCamera);
+        heroine->StartPhoto(kPhotoSeconds, eCamera);
+        return true;
+      }
+      if (party.GetState() == eCheck && HasFreeHand(heroine)) {
+        CollectCheckByHeroine(heroine, scoreManager, tutorial);
+        return true;
+      }
+      const int snack = party.GetSnackRequest();
+      if (snack >= 0) {
+        if (!RemoveAny(heroine, eSnack + snack)) return false;
+        party.ServeSnack();
+        Score(scoreManager, player, eActionSnack);
+        return true;
+      }
+      return dirty && TakeDishes(heroine, scoreManager, tutorial, player);
+    }
+    default:
+      return false;
+  }
+}
+
+bool TEatingStation::TakeDishes(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial,
+                                int player) {
+  if (!heroine->TakeItem(eDirtyDishes, tableId, 0, &servedDish)) return false;
+  PlayDeliverSound();
+  Event(tutorial, eTutorialDishesTaken);
+  if (dishPoints) Score(scoreManager, player, eActionDishes);
+  ClearDirt();
+  return true;
+}
+
+void TEatingStation::CollectCheckByHeroine(TNelo* heroine, TScoreManager* scoreManager,
+                                           ITutorial* tutorial) {
+  CollectCheck(heroine->GetPlayer());
+  Event(tutorial, eTutorialCheckCollected);
+  Score(scoreManager, heroine->GetPlayer(), eActionCheck);
+}
+
+void TEatingStation::CollectCheck(int player) {
+  dirty = true;
+  dishPoints = true;
+  if (seatedParty) {
+    seatedParty->SetState(ePaying);
+    seatedParty->SetPayingPlayer(player);
+  }
+  for (int i = 0; i < kMaxSeats; ++i) {
+    const TChair* chair = GetChair(i);
+    seatDirty[static_cast<size_t>(i)] = chair && chair->IsOccupied();
+  }
+}
+
+void TEatingStation::Mop(TNelo* heroine, TScoreManager* scoreManager, int player) {
+  spilled = false;
+  Score(scoreManager, player, eActionMop);
+  if (seatedParty) seatedParty->AddMood(1, true);
+  if (heroine) heroine->PutAwayMopIfNoSpill();
+}
+
+void TEatingStation::ClearDirt() {
+  dirty = false;
+  seatDirty.fill(false);
+}
+
+void TEatingStation::MakeDirty(bool withSpill) {
+  dirty = true;
+  dishPoints = false;
+  for (int i = 0; i < kMaxSeats; ++i) seatDirty[static_cast<size_t>(i)] = i < GetChairCount();
+  if (!withSpill) return;
+  spilled = true;
+  if (spillSprite) spillSprite->SetFrame(spillSprite->GetFrameCount() - 1);
+}
+
+void TEatingStation::Spill() {
+  if (spilled) return;
+  if (spillSprite) spillSprite->PlayAnimation(kSpillAnimation);
+  spilled = true;
+}
+
+int TEatingStation::BabiesWantingHighChairs() const {
+  if (!seatedParty) return 0;
+  const int babies = seatedParty->CountBabies();
+  return babies > 0 && seatedParty->GetMemberCount() < GetSeatCount() ? babies : 0;
+}
+
+void TEatingStation::PlaceHighChair(int) {
+  const int h = CountHighChairs();
+  int preferred = 0;
+  const auto pick = [h](const auto& list) {
+    return h < static_cast<int>(std::size(list)) ? list[h] : 0;
+  };
+  switch (GetSeatCount()) {
+    case 2:
+      preferred = pick(kHighChairSeats2);
+      break;
+    case 4:
+      preferred = pick(kHighChairSeats4);
+      break;
+    case 6:
+      preferred = pick(kHighChairSeats6);
+      break;
+    default:
+      break;
+  }
+  const int n = firstSeat + preferred;
+  int a = -1;
+  for (int i = firstSeat; i < endSeat && i < GetChairCount(); ++i) {
+    const TChair& chair = *chairs[static_cast<size_t>(i)];
+    if (chair.IsOccupied() || chair.IsHighChair()) continue;
+    a = i;
+    if (i == n) break;
+  }
+  if (a < 0 || !seatedParty || !GetChair(n)) return;
+  if (a != n) {
+    for (const auto& member : seatedParty->GetMembers()) {
+      if (member->GetSeat() != n) continue;
+      bool mirrored = false;
+      const TPoint seat = GetSeatPoint(a, &mirrored);
+      const TPoint offset = member->GetSitOffset();
+      member->MoveTo(TPoint(mirrored ? seat.x - offset.x : seat.x + offset.x, seat.y + offset.y),
+                     mirrored, false);
+      member->SetSeat(a);
+    }
+    seatedParty->SortMembers();
+    SwapChairs(a, n);
+  }
+  GetChair(n)->SetHighChair(true);
+}
+
+void TEatingStation::SwapChairs(int a, int b) {
+  TChair* first = GetChair(a);
+  TChair* second = GetChair(b);
+  if (!first || !second) return;
+  const int colour = first->GetColor();
+  const int count = first->GetMatchCount();
+  const bool occupied = first->IsOccupied();
+  first->SetColor(second->GetColor());
+  first->SetMatchCount(second->GetMatchCount());
+  first->SetOccupied(second->IsOccupied());
+  second->SetColor(colour);
+  second->SetMatchCount(count);
+  second->SetOccupied(occupied);
+}
+
+// Drawing.
+
+void TEatingStation::DrawBase() {
+  {
+    TFloorPass pass;
+    if (shadowPoint.x >= 0) DrawAt(shadowArt, shadowPoint, kShadowAlpha);
+    if (spilled && spillSprite)
+      spillSprite->Draw(FW51::TDrawParams(ToVec(spillPoint), 1.0f, 1.0f, 0), -1);
+  }
+  for (TChair* chair : chairDrawList) {
+    if (!chair->IsHighChair()) chair->Draw();
+  }
+  if (seatedParty) {
+    seatedParty->DrawLegs();
+  } else if (hoverParty) {
+    hoverParty->DrawLegs();
+  }
+}
+
+void TEatingStation::DrawTop(TFloorDrawList* drawList) {
+  {
+    TFloorPass pass;
+    if (roseWaiting) DrawAt(roseArt, numberPoint);
+    if (seatedParty && seatedParty->GetState() == eOrdered) {
+      DrawAt(badgeArt[foodCarried || foodOnItsWay ? 1 : 0], numberPoint);
+      if (numberLabel)
+        numberLabel->Draw(ToVec(Add(numberPoint, kLabelShift)), kLabelBox, 1.0f, 1.0f, nullptr);
+    }
+    TPoint dirtPoint;
+    const bool hasDirtPoint = FramePoint(art, kDirtPoint, dirtPoint);
+    dirtPoint = Add(position, hasDirtPoint ? dirtPoint : TPoint());
+    if (dirty && dirtArt) DrawAt(dirtArt, dirtPoint);
+    if (seatedParty && seatedParty->GetState() == ePaying) DrawAt(checkArt, dirtPoint);
+  }
+  DrawPlates();
+  if (seatedParty) {
+    seatedParty->Draw(drawList, foodCarried);
+  } else if (hoverParty) {
+    hoverParty->Draw(drawList, false);
+  }
+  for (TChair* chair : chairDrawList) {
+    if (chair->IsHighChair()) chair->Draw();
+  }
+  if (seatedParty) {
+    seatedParty->DrawHearts();
+    seatedParty->DrawOrderBubble();
+  } else if (hoverParty) {
+    hoverParty->DrawHearts();
+  }
+}
+
+void TEatingStation::DrawPlates() {
+  if (!dirty && !seatedParty) return;
+  const EPartyState state = seatedParty ? seatedParty->GetState() : eWaiting;
+  const bool eating =
+      seatedParty && (state == eEating || state == eCheck || state == eOrderDessert);
+  const bool menusDown = seatedParty && seatedParty->IsDoneReadingMenu();
+  for (TChair* chair : chairDrawList) {
+    const int k = chair->GetNumber();
+    TPoint point;
+    if (!FramePoint(art, FW51::Format(kPlatePoint, k), point)) continue;
+    if (!barSeatGroup) {
+      point = TPoint(static_cast<int>(static_cast<float>(point.x) * kArtScale),
+                     static_cast<int>(static_cast<float>(point.y) * kArtScale));
+    }
+    point = Add(point, position);
+    if (IsSeatDirty(k - 1) || (chair->IsOccupied() && eating)) {
+      if (!servedDish) continue;
+      servedDish->GetPlate().Draw(static_cast<float>(point.x), static_cast<float>(point.y), 1.0f);
+    } else if (chair->IsOccupied() && menusDown) {
+      TFloorPass pass;
+      DrawAt(menuArt, point, 1.0f, chair->IsMirrored() ? FW51::TDrawParams::kFlipHorizontal : 0);
+    }
+  }
+}

@@ -1,0 +1,236 @@
+#pragma once
+// A place where one customer party sits and is served: a free-standing table (TTable, 2, 4 or 6
+// seats) or a seat group of the bar counter. It holds the chairs of its seats, the seated party
+// and the one dragged over it, the table's state (dirty, spilled, rose waiting, plates) and its
+// geometry, and turns the heroine's visits into service: the order, the food, dessert, snacks,
+// drinks, a photo, a high chair, the check, the dishes, a rose, the mop. Main thread only.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "core/rect.h"
+#include "core/str.h"
+#include "core/vec.h"
+#include "game/sim/noise_ring.h"
+#include "game/stations/station.h"
+
+namespace FW51 {
+class TAnimatedSprite;
+class TAnimatedTexture;
+class TSound;
+class TTextGraphic;
+class TTexture;
+}  // namespace FW51
+
+class TChair;
+class TDish;
+class TFloorDrawList;
+class TFoodStation;
+class TParty;
+
+class TEatingStation : public IStation {
+ public:
+  static constexpr int kMaxSeats = 8;
+  // Bar seat groups are numbered from this id.
+  static constexpr int kFirstBarId = 100;
+  static constexpr int kFirstBarLetter = 'A';
+  // Bounds' top is aligned to the path grid's cells.
+  static constexpr int kGridCell = 6;
+  static constexpr float kArtScale = 0.7f;
+  static constexpr float kBarChairScale = 0.8f;
+  static constexpr const char* kFont = "assets/fonts/vagrounded.mvec";
+  static constexpr int kLabelBox = 30;
+  static constexpr int kLabelSize = 20;
+  // Art and sounds.
+  static constexpr const char* kCheckArt = "ui/check";
+  static constexpr const char* kBadgeArt = "ui/tablenumber_a";
+  static constexpr const char* kBadgeFoodArt = "ui/tablenumber_b";
+  static constexpr const char* kMenuArt = "accessories/menu_down";
+  static constexpr const char* kSpillArt = "furniture/spill";
+  static constexpr const char* kShadowArt = "restaurants/tableshadow";
+  static constexpr const char* kRoseArt = "restaurants/romanticrendezvous/props/rose_prop";
+  static constexpr const char* kDeliverSounds[2] = {"audio/sfx/sfx_deliver_food_1_snd?group=0",
+                                                    "audio/sfx/sfx_deliver_food_2_snd?group=0"};
+  static constexpr const char* kOrderSound = "audio/sfx/sfx_pencil_write_2?group=0";
+  static constexpr float kShadowAlpha = 0.25f;
+  static constexpr float kSpillHalfTime = 0.5f;
+  static constexpr float kPhotoSeconds = 1.25f;
+  // Update's answers.
+  static constexpr int kStillSeated = 0;
+  static constexpr int kPartyLeft = 1;
+  static constexpr int kPartyDitched = 2;
+
+  // Usable only after Init. The seats are [0, endSeat).
+  TEatingStation(int tableId, int endSeat, bool isTable);
+  ~TEatingStation() override;
+
+  // Builds the chairs from the art's points "chair1", "chair2", ... (colours[k - 1] for chair
+  // k) and the geometry around (x, y).
+  void Init(const FW51::str& chairFolder, const std::shared_ptr<FW51::TAnimatedTexture>& art,
+            const int* colours, int x, int y, const FW51::TVec2& sitOffset,
+            const FW51::TVec2& flagOffset);
+
+  // Floor object.
+  int GetSortKey() override;
+  // Nothing: the bar draws its seat groups, a table itself.
+  void Draw() override;
+  FW51::TRect GetBounds() override { return bounds; }
+  FW51::TPoint GetStandPoint() override { return standPoint; }
+  FW51::TPoint GetMarkerPoint() override { return markerPoint; }
+  // outPart 1: the spill was tapped.
+  bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) override;
+  bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
+
+  // One simulation step: kStillSeated, kPartyLeft, or kPartyDitched (its leave penalty is
+  // taken). heroines: the two slots, the second may be null; rings: the floor's (may be null).
+  int Update(float seconds, const std::array<TNelo*, 2>& heroines,
+             const std::vector<TFoodStation*>& foodCounters, TScoreManager* scoreManager,
+             ITutorial* tutorial, TNoiseRingList* rings, bool spillsAllowed, bool dessertAllowed,
+             int snackKinds);
+  void CollectCheck(int player);
+  void ClearDirt();
+  void MakeDirty(bool withSpill);
+  void Spill();
+  int BabiesWantingHighChairs() const;
+  void Mop(TNelo* heroine, TScoreManager* scoreManager, int player);
+  void PlaceHighChair(int babyColour);
+  // Exchanges the colour, run and occupied flag of two chairs.
+  void SwapChairs(int a, int b);
+
+  // Seats.
+  int FindNearestSeat(const FW51::TPoint& point) const;
+  void SetSeatOccupied(int seat, bool occupied);
+  // The chair's seated point, (0, 0) without such a chair.
+  FW51::TPoint GetSeatPoint(int seat, bool* outMirrored) const;
+  // -1 without such a chair.
+  int GetSeatColor(int seat) const;
+  bool ScoreSeatColor(int player, int seat, int colour, TScoreManager* scoreManager);
+  void SeatParty(int player, TParty* party, TScoreManager* scoreManager);
+  void SetHoverParty(TParty* party);
+  FW51::TRect GetDropBounds() const;
+  bool ColorsAllowParty(const TParty* party) const;
+
+  void SetUpgradeLevel(int level);
+  void SetOrderMark(int mark) { orderMark = mark; }
+  int GetOrderMark() const { return orderMark; }
+  void DrawBase();
+  void DrawTop(TFloorDrawList* drawList);
+  void DrawPlates();
+
+  // For the bar's seat groups.
+  void SetSeatRange(int first, int end);
+  void ComputeBounds(bool withChairs);
+  void SetStandPoint(const FW51::TPoint& point) { standPoint = point; }
+  void SetMarkerPoint(const FW51::TPoint& point) { markerPoint = point; }
+  void SetHeartPoint(const FW51::TPoint& point);
+  void SetSpillPoint(const FW51::TPoint& point) { spillPoint = point; }
+  void SetCenter(const FW51::TPoint& point);
+  void SetNumberPoint(const FW51::TPoint& point) { numberPoint = point; }
+  void SetBounds(const FW51::TRect& rect) { bounds = rect; }
+  void SetBarSeatGroup(bool on) { barSeatGroup = on; }
+  int FirstOccupiedSeat() const;
+  int OccupiedRunEnd() const;
+  void GetChairColors(int out[kMaxSeats]) const;
+  void GetChairMatchCounts(int out[kMaxSeats]) const;
+  void SetChairStates(const int* colours, const int* counts, int first, int end);
+
+  // State.
+  int GetTableId() const { return tableId; }
+  bool IsTable() const { return isTable; }
+  bool IsBarSeatGroup() const { return barSeatGroup; }
+  bool IsDirty() const { return dirty; }
+  bool GivesDishPoints() const { return dishPoints; }
+  bool IsSpilled() const { return spilled; }
+  bool IsRoseWaiting() const { return roseWaiting; }
+  void SetRoseWaiting(bool on) { roseWaiting = on; }
+  bool IsFoodCarried() const { return foodCarried; }
+  bool IsFoodOnItsWay() const { return foodOnItsWay; }
+  bool IsSeatDirty(int seat) const;
+  bool IsNew() const { return isNew; }
+  void SetNew(bool on) { isNew = on; }
+  TParty* GetSeatedParty() const { return seatedParty; }
+  TParty* GetHoverParty() const { return hoverParty; }
+  int GetFirstSeat() const { return firstSeat; }
+  int GetEndSeat() const { return endSeat; }
+  int GetSeatCount() const { return endSeat - firstSeat; }
+  int GetChairCount() const { return static_cast<int>(chairs.size()); }
+  TChair* GetChair(int index) const;
+  const std::vector<TChair*>& GetChairDrawList() const { return chairDrawList; }
+  FW51::TPoint GetPosition() const { return position; }
+  FW51::TPoint GetLayoutPosition() const { return layoutPosition; }
+  FW51::TPoint GetShadowPoint() const { return shadowPoint; }
+  FW51::TPoint GetHeartPoint() const { return heartPoint; }
+  FW51::TPoint GetSpillPoint() const { return spillPoint; }
+  FW51::TPoint GetCenter() const { return centre; }
+  FW51::TPoint GetNumberPoint() const { return numberPoint; }
+  FW51::TPoint GetOrderBubblePoint() const { return orderBubblePoint; }
+  const std::unique_ptr<FW51::TTextGraphic>& GetNumberLabel() const { return numberLabel; }
+  const std::shared_ptr<FW51::TAnimatedTexture>& GetArt() const { return art; }
+  const std::shared_ptr<FW51::TTexture>& GetDirtArt() const { return dirtArt; }
+  const std::shared_ptr<FW51::TAnimatedSprite>& GetSpillSprite() const { return spillSprite; }
+  TDish* GetServedDish() const { return servedDish.get(); }
+  void SetServedDish(std::unique_ptr<TDish> dish);
+
+  // The text of the number label of a table id: the number from 1, or a letter from "A" for the
+  // bar's seat groups.
+  static FW51::str NumberText(int tableId);
+
+ private:
+  void CreateChairs(const FW51::str& chairFolder, const int* colours, const FW51::TVec2& sitOffset,
+                    const FW51::TVec2& flagOffset);
+  // Takes the dirty dishes; false when her hands are full.
+  bool TakeDishes(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int player);
+  void CollectCheckByHeroine(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial);
+  bool ServeParty(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int player);
+  bool ServeByState(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int player);
+  void PlayDeliverSound();
+  void Score(TScoreManager* scoreManager, int player, int kind);
+  void Event(ITutorial* tutorial, int event);
+  bool HasFreeHand(const TNelo* heroine) const;
+  // Takes one item of the kind, whatever its id, out of her hands; false when she has none.
+  static bool RemoveAny(TNelo* heroine, int kind, int* outExtra = nullptr);
+  int CountHighChairs() const;
+
+  bool dirty = false;
+  bool dishPoints = true;
+  bool isTable = false;
+  bool isNew = false;
+  bool spillRolled = false;
+  bool spilled = false;
+  bool roseWaiting = false;
+  bool foodCarried = false;
+  bool foodOnItsWay = false;
+  std::array<bool, kMaxSeats> seatDirty{};
+  int orderMark = -1;
+  TParty* seatedParty = nullptr;
+  TParty* hoverParty = nullptr;
+  std::vector<std::unique_ptr<TChair>> chairs;
+  std::vector<TChair*> chairDrawList;
+  int firstSeat = 0;
+  int endSeat = 0;
+  int tableId = 0;
+  FW51::TPoint position;
+  FW51::TPoint layoutPosition;
+  FW51::TPoint shadowPoint{-1, -1};
+  FW51::TPoint standPoint;
+  FW51::TPoint markerPoint;
+  FW51::TPoint heartPoint;
+  FW51::TPoint spillPoint;
+  FW51::TPoint centre;
+  FW51::TPoint numberPoint;
+  FW51::TPoint orderBubblePoint;
+  FW51::TRect bounds;
+  std::shared_ptr<FW51::TTexture> checkArt;
+  std::shared_ptr<FW51::TTexture> dirtArt;
+  std::array<std::shared_ptr<FW51::TTexture>, 2> badgeArt;
+  std::shared_ptr<FW51::TTexture> menuArt;
+  std::shared_ptr<FW51::TAnimatedTexture> art;
+  std::shared_ptr<FW51::TAnimatedSprite> spillSprite;
+  std::shared_ptr<FW51::TTexture> shadowArt;
+  std::shared_ptr<FW51::TTexture> roseArt;
+  std::unique_ptr<FW51::TTextGraphic> numberLabel;
+  std::unique_ptr<TDish> servedDish;
+  std::array<std::shared_ptr<FW51::TSound>, 2> deliverSounds;
+  std::shared_ptr<FW51::TSound> orderSound;
+  bool barSeatGroup = false;
+};

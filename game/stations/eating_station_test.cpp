@@ -1,0 +1,499 @@
+#include "game/stations/eating_station.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/sim/customer.h"
+#include "game/sim/party.h"
+#include "game/sim/score_manager.h"
+#include "game/stations/chair.h"
+#include "game/stations/dish.h"
+#include "game/stations/food_station.h"
+#include "game/stations/nelo.h"
+#include "game/stations/service_test_support.h"
+#include "game/stations/table.h"
+#include "game/stations/tutorial_interface.h"
+#include "sprites/animated_sprite.h"
+#include "sprites/text_graphic.h"
+
+namespace {
+
+using FW51::str;
+using FW51::TPoint;
+using FW51::TRect;
+
+constexpr const char* kTypes = R"(
+  <type><id>default</id><graphicType>dad</graphicType><timeMood>0</timeMood>
+    <baseTip>5</baseTip><leavePenalty>250</leavePenalty><dessertMood>5</dessertMood>
+    <spillChance>1</spillChance>
+    <deciding_DurationMS>1000</deciding_DurationMS><ready_MadMS>20000</ready_MadMS>
+    <ordered_MadMS>20000</ordered_MadMS><eating_DurationMS>2000</eating_DurationMS>
+    <orderdessert_MadMS>20000</orderdessert_MadMS><check_MadMS>20000</check_MadMS>
+    <snack_MadMS>20000</snack_MadMS><special_MadMS>20000</special_MadMS></type>
+  <type><id>family</id><graphicType>mom_female</graphicType><graphicOverride2>dad</graphicOverride2>
+    <graphicOverride3>dad</graphicOverride3><ready_MadMS>20000</ready_MadMS>
+    <deciding_DurationMS>1000</deciding_DurationMS></type>
+)";
+
+constexpr const char* kPoints =
+    "<dataroot><actionpoints><ticket>50</ticket><food>40</food><dessert>30</dessert>"
+    "<dishes>20</dishes><check>60</check><drinks>10</drinks><roses>70</roses><mop>15</mop>"
+    "<camera>25</camera></actionpoints></dataroot>";
+
+// A tutorial that is on, allows the listed events and records what it hears.
+class TScriptedTutorial : public ITutorial {
+ public:
+  void ResetForLevel() override {}
+  void SetEnabled(bool on) override { enabled = on; }
+  bool IsEnabled() const override { return enabled; }
+  void OnEvent(int event, int key) override { events.emplace_back(event, key); }
+  bool AllowsEvent(int event, int) const override {
+    return !enabled || std::find(allowed.begin(), allowed.end(), event) != allowed.end();
+  }
+  bool AllowsSeating() const override { return true; }
+  bool AllowsTable(int) const override { return true; }
+  void StepBack(int) override {}
+  bool IsWaitingForStart() const override { return false; }
+  bool IsOutsideTutorialLevel() const override { return true; }
+  bool IsOutsideCookingSteps() const override { return true; }
+  void Update(float) override {}
+  void Draw() override {}
+
+  bool enabled = true;
+  std::vector<int> allowed;
+  std::vector<std::pair<int, int>> events;
+};
+
+class EatingStationTest : public service_test::ServiceTest {
+ protected:
+  void SetUp() override {
+    ServiceTest::SetUp();
+    CustomerArt("dad");
+    CustomerArt("mom_female", true);
+    for (int seats : {2, 4, 6}) TableArt(seats);
+    TypeFile(kTypes);
+    types = std::make_unique<TCustomerTypeTable>();
+    Write(TScoreManager::kActionPointsFile, kPoints);
+    score = std::make_unique<TScoreManager>();
+    table = Table(4);
+  }
+  void TearDown() override {
+    table.reset();
+    score.reset();
+    ServiceTest::TearDown();
+  }
+
+  std::unique_ptr<TTable> Table(int seats, int id = 0, TPoint at = TPoint(400, 301),
+                                std::vector<int> colours = {}) {
+    colours.resize(8, eColorRed);
+    return std::make_unique<TTable>("restaurants/diner/", id, seats, colours.data(), at, nullptr);
+  }
+  // A party of n seated at the table from seat 0, deciding.
+  TParty& Seat(int n, const char* type = "default", TEatingStation* station = nullptr) {
+    station = station ? station : table.get();
+    parties.push_back(std::make_unique<TParty>(static_cast<int>(parties.size()),
+                                               std::vector<int>(static_cast<size_t>(n), eColorBlue),
+                                               0, true, type, types.get(), "NoSuchDish"));
+    TParty& party = *parties.back();
+    party.SeatAtTable(0, station, false);
+    station->SeatParty(0, &party, score.get());
+    party.SetState(eDeciding);
+    return party;
+  }
+  int Update(TEatingStation& station, bool spills = false) {
+    int result = 0;
+    Steps(1, [&] {
+      result = station.Update(0.02f, {&nelo, nullptr}, counters, score.get(), nullptr, &rings,
+                              spills, false, 1);
+    });
+    return result;
+  }
+  bool Use(TEatingStation& station, int part = 0, ITutorial* tutorial = nullptr) {
+    return station.Use(&nelo, score.get(), tutorial, part);
+  }
+
+  std::unique_ptr<TCustomerTypeTable> types;
+  std::unique_ptr<TScoreManager> score;
+  std::unique_ptr<TTable> table;
+  std::vector<std::unique_ptr<TParty>> parties;
+  std::vector<TFoodStation*> counters;
+  TNoiseRingList rings;
+  TNelo nelo;
+};
+
+TEST_F(EatingStationTest, ATableBuildsItsChairsAndGeometryFromItsArt) {
+  EXPECT_EQ(table->GetTableId(), 0);
+  EXPECT_TRUE(table->IsTable());
+  EXPECT_EQ(table->GetChairCount(), 4);
+  EXPECT_EQ(table->GetChairDrawList().size(), 4u);
+  EXPECT_EQ(table->GetChairDrawList().front()->GetPosition().y, 261) << "sorted by y";
+  EXPECT_EQ(table->GetChair(0)->GetPosition(), TPoint(300, 261));
+  EXPECT_TRUE(table->GetChair(0)->IsMirrored()) << "on the left half";
+  EXPECT_FALSE(table->GetChair(2)->IsMirrored());
+  EXPECT_EQ(table->GetChair(2)->GetNumber(), 3);
+  EXPECT_EQ(table->GetPosition(), TPoint(400, 301));
+  EXPECT_EQ(table->GetShadowPoint(), TPoint(400, 341));
+  EXPECT_EQ(table->GetHeartPoint(), TPoint(413, 249));
+  EXPECT_EQ(table->GetNumberPoint(), TPoint(400, 271));
+  EXPECT_EQ(table->GetCenter(), TPoint(400, 271));
+  EXPECT_EQ(table->GetSpillPoint(), TPoint(400, 331));
+  EXPECT_EQ(table->GetOrderBubblePoint(), TPoint(400, 205));
+  // The art (160 x 100) at 0.7 joined with the chairs (40 x 50 at 0.7), top 10 lower, bottom
+  // 15 higher.
+  EXPECT_EQ(table->GetBounds(), TRect(286, 254, 514, 321));
+  EXPECT_EQ(table->GetStandPoint(), TPoint(400, 234));
+  EXPECT_EQ(table->GetMarkerPoint(), TPoint(400, 264));
+  EXPECT_EQ(table->GetSortKey(), 259);
+  EXPECT_NE(table->GetDirtArt(), nullptr);
+  EXPECT_EQ(table->GetDropBounds(), TRect(276, 234, 524, 336));
+  EXPECT_EQ(Table(2)->GetDropBounds().top, Table(2)->GetBounds().top - 40);
+  // The upgrade level is the art's frame.
+  table->SetUpgradeLevel(1);
+  EXPECT_EQ(table->GetArt()->GetFrame(), 1);
+  table->SetUpgradeLevel(0);
+}
+
+TEST_F(EatingStationTest, TheTopOfATableIsAlignedToThePathGrid) {
+  // Top = y - 35 + 10; at y 198 that is 173, moved up to 168.
+  auto moved = Table(4, 1, TPoint(400, 198));
+  EXPECT_EQ(moved->GetPosition(), TPoint(400, 193));
+  EXPECT_EQ(moved->GetLayoutPosition(), TPoint(400, 198));
+  EXPECT_EQ(moved->GetChair(0)->GetPosition(), TPoint(300, 153)) << "the chairs follow";
+  EXPECT_EQ(moved->GetOrderBubblePoint(), TPoint(400, 97));
+  // Without its chairs the top is then 193 - 35 + 10 = 168, a multiple of the 6 px cells.
+}
+
+TEST_F(EatingStationTest, TheNumberLabelReadsFromOneAndTheBarsGroupsByLetter) {
+  EXPECT_EQ(TEatingStation::NumberText(0), str("1"));
+  EXPECT_EQ(TEatingStation::NumberText(11), str("12"));
+  EXPECT_EQ(TEatingStation::NumberText(100), str("A"));
+  EXPECT_EQ(TEatingStation::NumberText(102), str("C"));
+  EXPECT_EQ(TEatingStation::NumberText(107), str("H"));
+  ASSERT_NE(table->GetNumberLabel(), nullptr);
+  EXPECT_EQ(table->GetNumberLabel()->GetText(), str("1"));
+}
+
+TEST_F(EatingStationTest, TheNearestSeatWinsTiesGoLowAndOccupancyIsNotAsked) {
+  const TRect seat2 = table->GetChair(2)->GetBounds();
+  table->SetSeatOccupied(2, true);
+  EXPECT_EQ(table->FindNearestSeat(TPoint(seat2.left + 14, seat2.top + 17)), 2);
+  EXPECT_EQ(table->FindNearestSeat(TPoint(300, 281)), 0) << "between seats 0 and 1";
+  EXPECT_EQ(table->GetSeatColor(3), eColorRed);
+  EXPECT_EQ(table->GetSeatColor(9), -1);
+  bool mirrored = true;
+  EXPECT_EQ(table->GetSeatPoint(9, &mirrored), TPoint(0, 0));
+  EXPECT_FALSE(table->ScoreSeatColor(0, 9, eColorRed, score.get()));
+}
+
+TEST_F(EatingStationTest, TheOrderFoodAndCheckFlowThroughTheHeroinesHands) {
+  TParty& party = Seat(2);
+  EXPECT_FALSE(Use(*table)) << "nothing to do while they read";
+  while (party.GetState() == eDeciding) Update(*table);
+  ASSERT_EQ(party.GetState(), eReady);
+  TScriptedTutorial tutorial;
+  tutorial.enabled = false;
+  EXPECT_TRUE(Use(*table, 0, &tutorial));
+  EXPECT_EQ(party.GetState(), eOrdered);
+  EXPECT_EQ(party.GetOrder(), nullptr);
+  ASSERT_TRUE(nelo.HasItem(eOrderTicket, 0));
+  EXPECT_NE(nelo.GetHand(0).dish, nullptr) << "the ticket owns the dish";
+  EXPECT_EQ(nelo.GetHand(0).extra, -1) << "the order mark";
+  EXPECT_EQ(score->GetScore(0), 50);
+  EXPECT_EQ(tutorial.events, (std::vector<std::pair<int, int>>{{eTutorialOrderTaken, 0}}));
+
+  // The cooked food comes back in her hand; on its way, the badge turns.
+  std::unique_ptr<TDish> dish;
+  nelo.RemoveItem(eOrderTicket, 0, nullptr, &dish);
+  TFoodStation slot(600, 200, FW51::TVec2(600, 300));
+  counters.push_back(&slot);
+  slot.PutFood(0, std::move(dish));
+  Update(*table);
+  EXPECT_FALSE(table->IsFoodOnItsWay()) << "no heroine is going for it";
+  nelo.QueueStationVisit(&slot, 0);
+  Update(*table);
+  EXPECT_TRUE(table->IsFoodOnItsWay());
+  ASSERT_TRUE(slot.Use(&nelo, score.get(), nullptr, 0));
+  Update(*table);
+  EXPECT_TRUE(table->IsFoodCarried());
+  EXPECT_TRUE(party.GetMembers()[0]->IsPreFood()) << "they see it coming";
+  EXPECT_TRUE(Use(*table));
+  EXPECT_EQ(party.GetState(), eEating);
+  ASSERT_NE(table->GetServedDish(), nullptr);
+  EXPECT_FALSE(table->GetServedDish()->GetPlate().IsNumberShown());
+  EXPECT_FALSE(nelo.HasAnyItem());
+  EXPECT_EQ(score->GetScore(0), 90);
+
+  // Past half the meal the spill chance is taken once (spill chance 1); the meal waits for the
+  // mop.
+  for (int i = 0; i < 200 && !table->IsSpilled(); ++i) Update(*table, true);
+  ASSERT_TRUE(table->IsSpilled());
+  Update(*table, true);
+  EXPECT_TRUE(party.WantsMop());
+  nelo.TakeItem(eMop, -1, 0);
+  EXPECT_TRUE(Use(*table, 1));
+  EXPECT_FALSE(table->IsSpilled());
+  EXPECT_FALSE(nelo.HasAnyItem()) << "no spill left: the mop goes back";
+  for (int i = 0; i < 200 && party.GetState() == eEating; ++i) Update(*table, true);
+  ASSERT_EQ(party.GetState(), eCheck);
+  EXPECT_FALSE(table->IsSpilled()) << "one spill chance a meal";
+  EXPECT_TRUE(Use(*table));
+  EXPECT_EQ(party.GetState(), ePaying);
+  EXPECT_EQ(party.GetPayingPlayer(), 0);
+  EXPECT_TRUE(table->IsDirty());
+  EXPECT_TRUE(table->IsSeatDirty(0));
+  EXPECT_TRUE(table->IsSeatDirty(1));
+  EXPECT_FALSE(table->IsSeatDirty(2));
+  EXPECT_EQ(score->GetState().served[0], 1);
+  EXPECT_EQ(score->GetScore(0), 90 + 15 + 60);
+
+  // The party pays, leaves; the chairs are free again and the dirty dishes wait.
+  int result = 0;
+  while ((result = Update(*table)) == TEatingStation::kStillSeated) {
+  }
+  EXPECT_EQ(result, TEatingStation::kPartyLeft);
+  EXPECT_EQ(table->GetSeatedParty(), nullptr);
+  EXPECT_FALSE(table->GetChair(0)->IsOccupied());
+  EXPECT_TRUE(table->GetChair(0)->IsFlagShown());
+  EXPECT_EQ(score->GetState().tipPoints[0], 10 + 0);
+  EXPECT_TRUE(Use(*table));
+  EXPECT_TRUE(nelo.HasItem(eDirtyDishes, 0));
+  EXPECT_NE(nelo.GetHand(0).dish, nullptr) << "the plate goes with the dishes";
+  EXPECT_FALSE(table->IsDirty());
+  EXPECT_EQ(table->GetServedDish(), nullptr);
+}
+
+TEST_F(EatingStationTest, DessertIsServedOrTheCheckCollectedWithAFreeHand) {
+  TParty& party = Seat(2);
+  party.SetState(eOrderDessert);
+  nelo.TakeItem(eDessert, -1, 0);
+  EXPECT_TRUE(Use(*table));
+  EXPECT_EQ(party.GetState(), eEatingDessert);
+  EXPECT_EQ(score->GetScore(0), 30);
+
+  party.SetState(eOrderDessert);
+  EXPECT_TRUE(Use(*table)) << "no dessert, a free hand";
+  EXPECT_EQ(party.GetState(), ePaying);
+  EXPECT_EQ(score->GetState().served[0], 1);
+
+  // Both hands full: no check, but the drinks still go out in the same visit.
+  auto second = Table(4, 1, TPoint(700, 301));
+  TParty& full = Seat(2, "default", second.get());
+  full.SetState(eOrderDessert);
+  nelo.TakeItem(eDrinks, 3, 0);
+  nelo.TakeItem(eRose, 2, 0);
+  EXPECT_TRUE(Use(*second));
+  EXPECT_EQ(full.GetState(), eOrderDessert);
+  EXPECT_TRUE(full.IsDrinking());
+  EXPECT_EQ(score->GetScore(0), 30 + 60 + 10);
+  EXPECT_TRUE(nelo.HasItem(eRose, 2));
+  EXPECT_FALSE(nelo.HasItem(eDrinks, -1));
+}
+
+TEST_F(EatingStationTest, FoodAndDrinksInHandServeTheFoodAndKeepTheDrinks) {
+  TParty& party = Seat(2);
+  party.SetState(eOrdered);
+  nelo.TakeItem(eDrinks, 2, 0);
+  auto dish = std::make_unique<TDish>();
+  nelo.TakeItem(eFood, 0, 0, &dish);
+  EXPECT_TRUE(Use(*table));
+  EXPECT_EQ(party.GetState(), eEating);
+  EXPECT_TRUE(nelo.HasItem(eDrinks, 2));
+  EXPECT_FALSE(nelo.HasItem(eFood, -1));
+}
+
+TEST_F(EatingStationTest, ThreeWithABabyAtAFourSeatTableGetOneHighChair) {
+  TParty& party = Seat(3, "family");
+  EXPECT_EQ(table->BabiesWantingHighChairs(), 1);
+  nelo.TakeItem(eHighChair, -1, 1500);
+  nelo.TakeItem(eHighChair, -1, 1500);
+  nelo.SetHighChairBoost(2);
+  const float waited = party.GetType().timing[eReady].mad;
+  EXPECT_TRUE(Use(*table));
+  EXPECT_EQ(party.CountBabies(), 0);
+  EXPECT_FLOAT_EQ(party.GetType().timing[eReady].mad, waited * 1.5f);
+  EXPECT_EQ(party.GetHearts(), 8) << "the high-chair boost";
+  EXPECT_EQ(nelo.CountItem(eHighChair), 1);
+  EXPECT_EQ(table->BabiesWantingHighChairs(), 0);
+  // The preferred seat of a first high chair at four seats is 2; 3 was free.
+  EXPECT_TRUE(table->GetChair(2)->IsHighChair());
+  EXPECT_EQ(party.GetMembers()[2]->GetSeat(), 3) << "moved to the last free seat";
+  EXPECT_TRUE(table->GetChair(3)->IsOccupied());
+  EXPECT_FALSE(table->GetChair(2)->IsOccupied());
+  EXPECT_EQ(score->GetScore(0), 0) << "a high chair scores nothing";
+  // No second one: 3 < 4 - 1 fails.
+  EXPECT_FALSE(Use(*table));
+  EXPECT_EQ(nelo.CountItem(eHighChair), 1);
+}
+
+TEST_F(EatingStationTest, AtSixSeatsTheFirstHighChairGoesToSeatThreeAndTheChairsSwap) {
+  auto six = Table(6, 2, TPoint(400, 601),
+                   {eColorRed, eColorBlue, eColorGreen, eColorYellow, eColorPurple, eColorGrey});
+  six->GetChair(5)->SetMatchCount(2);
+  TParty& party = Seat(4, "family", six.get());
+  EXPECT_EQ(party.GetMembers()[3]->GetSeat(), 3);
+  nelo.TakeItem(eHighChair, -1, 1000);
+  EXPECT_TRUE(Use(*six));
+  EXPECT_TRUE(six->GetChair(3)->IsHighChair());
+  EXPECT_EQ(party.GetMembers()[3]->GetSeat(), 5);
+  EXPECT_EQ(six->GetChair(5)->GetColor(), eColorBlue) << "the member's colour moved with it";
+  EXPECT_EQ(six->GetChair(3)->GetColor(), eColorGrey);
+  EXPECT_EQ(six->GetChair(5)->GetMatchCount(), 0);
+  EXPECT_EQ(six->GetChair(3)->GetMatchCount(), 2) << "the free chair's run moved too";
+  EXPECT_FALSE(six->GetChair(3)->IsOccupied());
+  bool mirrored = false;
+  const TPoint seat5 = six->GetSeatPoint(5, &mirrored);
+  EXPECT_EQ(party.GetMembers()[3]->GetPosition(),
+            FW51::TVec2(static_cast<float>(seat5.x), static_cast<float>(seat5.y - 10)));
+}
+
+TEST_F(EatingStationTest, ARoseOnAnEmptyTableGreetsTheNextParty) {
+  nelo.TakeItem(eRose, 4, 0);
+  EXPECT_TRUE(Use(*table));
+  EXPECT_TRUE(table->IsRoseWaiting());
+  EXPECT_FALSE(nelo.HasAnyItem());
+  nelo.TakeItem(eRose, 4, 0);
+  EXPECT_FALSE(Use(*table)) << "one rose at a time";
+  TParty& party = Seat(2);
+  EXPECT_FALSE(table->IsRoseWaiting());
+  EXPECT_EQ(party.GetHearts(), 8);
+  EXPECT_EQ(score->GetScore(0), 70);
+  EXPECT_EQ(score->GetPopups().back()->y, 301 - 20);
+}
+
+TEST_F(EatingStationTest, TheMopCleansASpillWithOrWithoutAParty) {
+  auto second = Table(4, 1, TPoint(700, 301));
+  nelo.SetTableList({table.get(), second.get()});
+  table->Spill();
+  second->Spill();
+  EXPECT_TRUE(table->GetSpillSprite()->IsAnimating(0));
+  nelo.TakeItem(eMop, -1, 0);
+  EXPECT_TRUE(Use(*table));
+  EXPECT_FALSE(table->IsSpilled());
+  EXPECT_EQ(score->GetScore(0), 15);
+  EXPECT_TRUE(nelo.HasItem(eMop, -1)) << "another table is still spilled";
+  TParty& party = Seat(2, "default", second.get());
+  party.SetState(eEating);
+  EXPECT_TRUE(Use(*second, 1));
+  EXPECT_EQ(party.GetHearts(), 7);
+  EXPECT_FALSE(nelo.HasItem(eMop, -1)) << "the last spill: the mop goes back";
+  // A table dirty from the start with a spill: no dish points when cleared.
+  table->MakeDirty(true);
+  EXPECT_TRUE(table->IsSpilled());
+  EXPECT_EQ(table->GetSpillSprite()->GetFrame(), 2) << "already spread";
+  EXPECT_FALSE(table->GivesDishPoints());
+  nelo.TakeItem(eMop, -1, 0);
+  EXPECT_TRUE(Use(*table));
+  EXPECT_TRUE(table->IsDirty()) << "the mop first";
+  EXPECT_TRUE(Use(*table));
+  EXPECT_FALSE(table->IsDirty());
+  EXPECT_TRUE(nelo.HasItem(eDirtyDishes, 0));
+  EXPECT_EQ(nelo.GetHand(0).dish, nullptr) << "no plate on a table dirty from the start";
+  EXPECT_EQ(score->GetScore(0), 15 + 30 + 45) << "three mops in a chain, no dishes";
+}
+
+TEST_F(EatingStationTest, ADitchingPartyCostsPlayerZeroItsPenaltyAndLeavesNoDirt) {
+  score->SetScore(0, 1000);
+  TParty& party = Seat(2);
+  party.SetState(eReady);
+  nelo.SetPlayer(1);
+  auto ticket = std::make_unique<TDish>();
+  nelo.TakeItem(eOrderTicket, 0, 0, &ticket);
+  nelo.TakeItem(eFood, 5, 0);
+  rings.push_back(std::make_unique<TNoiseRing>(FW51::TVec2(400.7f, 301.2f), 10, 10, 1, false));
+  rings.push_back(std::make_unique<TNoiseRing>(FW51::TVec2(10, 10), 10, 10, 1, false));
+  party.LoseMood(6, -1, &rings);
+  ASSERT_EQ(party.GetState(), eDitching);
+  int result = 0;
+  while ((result = Update(*table)) == TEatingStation::kStillSeated) {
+  }
+  EXPECT_EQ(result, TEatingStation::kPartyDitched);
+  EXPECT_EQ(score->GetScore(0), 750);
+  EXPECT_EQ(score->GetState().lost[0], 1);
+  EXPECT_FALSE(nelo.HasItem(eOrderTicket, -1)) << "this table's ticket is thrown away";
+  EXPECT_TRUE(nelo.HasItem(eFood, 5));
+  ASSERT_EQ(rings.size(), 1u) << "the party's own ring goes with it";
+  EXPECT_FALSE(table->IsDirty());
+  EXPECT_EQ(Update(*table), TEatingStation::kStillSeated) << "an empty table";
+}
+
+TEST_F(EatingStationTest, PhotosAndSnacksAreServedAtTheTable) {
+  TypeFile(std::string(kTypes) +
+           "<type><id>tourist</id><graphicType>dad</graphicType><graphicOverride2>tourist"
+           "</graphicOverride2><specialChance>1</specialChance>"
+           "<deciding_DurationMS>5000</deciding_DurationMS></type>");
+  types = std::make_unique<TCustomerTypeTable>();
+  CustomerArt("tourist");
+  TParty& party = Seat(2, "tourist");
+  while (!party.WantsPhoto()) Update(*table);
+  nelo.TakeItem(eDrinks, 1, 0);
+  nelo.TakeItem(eDrinks, 1, 0);
+  EXPECT_TRUE(Use(*table)) << "hands full: the drinks instead";
+  EXPECT_TRUE(party.WantsPhoto());
+  EXPECT_TRUE(Use(*table));
+  EXPECT_FALSE(party.WantsPhoto());
+  EXPECT_TRUE(nelo.HasItem(eCamera, -1));
+  EXPECT_TRUE(nelo.IsPhotoRunning());
+  EXPECT_FLOAT_EQ(nelo.GetPhotoTime(), 1.25f);
+  EXPECT_EQ(nelo.GetPhotoItem(), eCamera);
+  EXPECT_EQ(score->GetScore(0), 10 + 25);
+  nelo.RemoveItem(eCamera, -1);
+  nelo.RemoveItem(eDrinks, -1);
+
+  auto second = Table(4, 1, TPoint(700, 301));
+  parties.push_back(std::make_unique<TParty>(9, std::vector<int>{eColorRed}, 100, true, "default",
+                                             types.get(), "NoSuchDish"));
+  TParty& hungry = *parties.back();
+  hungry.SeatAtTable(0, second.get(), false);
+  second->SeatParty(0, &hungry, score.get());
+  hungry.SetState(eDeciding);
+  while (hungry.GetSnackRequest() < 0) Update(*second);
+  EXPECT_FALSE(Use(*second)) << "no snack in hand";
+  nelo.TakeItem(eSnack, -1, 0);
+  EXPECT_TRUE(Use(*second));
+  EXPECT_EQ(hungry.GetSnackRequest(), -1);
+  EXPECT_FALSE(nelo.HasItem(eSnack, -1));
+}
+
+TEST_F(EatingStationTest, TapsHitTheTableItsSpillOrItsParty) {
+  int part = -1;
+  EXPECT_TRUE(table->HitTest(0, TPoint(286, 254 - 5), nullptr, &part));
+  EXPECT_EQ(part, 0);
+  EXPECT_FALSE(table->HitTest(0, TPoint(286, 254 - 6), nullptr, &part));
+  EXPECT_TRUE(table->HitTest(0, TPoint(513, 321 + 9), nullptr, &part));
+  EXPECT_FALSE(table->HitTest(0, TPoint(514, 321), nullptr, &part));
+  auto two = Table(2, 1, TPoint(700, 301));
+  EXPECT_TRUE(two->HitTest(0, TPoint(700, two->GetBounds().top - 45), nullptr, &part));
+  // The spill, below the table.
+  table->Spill();
+  EXPECT_TRUE(table->HitTest(0, TPoint(400, 340), nullptr, &part));
+  EXPECT_EQ(part, 1);
+  // A party member standing out of the table's rectangle.
+  TParty& party = Seat(1);
+  party.GetMembers()[0]->MoveTo(TPoint(400, 500), false, false);
+  EXPECT_TRUE(table->HitTest(0, TPoint(400, 470), nullptr, &part));
+  EXPECT_EQ(part, 0);
+}
+
+TEST_F(EatingStationTest, DuringTheTutorialATableTakesOnlyTheTapsItsStepWaitsFor) {
+  TScriptedTutorial tutorial;
+  const TPoint centre(400, 280);
+  EXPECT_FALSE(table->HitTest(0, centre, &tutorial, nullptr)) << "no event allowed";
+  tutorial.allowed = {eTutorialDishesTaken};
+  EXPECT_TRUE(table->HitTest(0, centre, &tutorial, nullptr)) << "no party: dishes may be taken";
+  TParty& party = Seat(2);
+  EXPECT_FALSE(table->HitTest(0, centre, &tutorial, nullptr)) << "a party sits";
+  tutorial.allowed = {eTutorialOrderTaken};
+  EXPECT_FALSE(table->HitTest(0, centre, &tutorial, nullptr)) << "still deciding";
+  party.SetState(eReady);
+  EXPECT_TRUE(table->HitTest(0, centre, &tutorial, nullptr));
+  table->AddPendingVisit();
+  EXPECT_FALSE(table->HitTest(0, centre, &tutorial, nullptr)) << "a visit is queued already";
+  EXPECT_TRUE(Use(*table, 0, &tutorial));
+  EXPECT_EQ(table->GetPendingVisits(), 0);
+  EXPECT_EQ(tutorial.events.back(), (std::pair<int, int>{eTutorialOrderTaken, 0}));
+}
+
+}  // namespace
