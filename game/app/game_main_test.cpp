@@ -1,0 +1,324 @@
+// The game's main: the data encryption before anything loads, the callbacks, and a whole run of
+// the game on the content bundle, headless: start-up in stages, the frame loop, the first
+// screen drawn, a mouse press and release on its Quit button, and the exit it asks for.
+#include "game/app/game_main.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/encrypt.h"
+#include "core/platform.h"
+#include "core/system.h"
+#include "game/app/analytics.h"
+#include "game/app/app_events.h"
+#include "game/app/app_test_support.h"
+#include "game/app/data_key.h"
+#include "game/app/game_init.h"
+#include "game/session/game_session.h"
+#include "platform/local_notifications.h"
+#include "platform/engine_platform.h"
+#include "platform/gl_view.h"
+#include "platform/platform_main.h"
+#include "platform/simple_http.h"
+#include "testing/gl_context.h"
+#include "testing/http_server.h"
+#include "testing/image_compare.h"
+#include "testing/test_support.h"
+#include "windows/event.h"
+#include "windows/message.h"
+#include "windows/window.h"
+#include "windows/window_manager.h"
+
+namespace {
+
+using FW51::str;
+using FW51::TPlatform;
+
+// Puts TinyXML's white-space option back when it ends.
+class TCondenseGuard {
+ public:
+  TCondenseGuard() : mWas(TiXmlBase::IsWhiteSpaceCondensed()) {}
+  ~TCondenseGuard() { TiXmlBase::SetCondenseWhiteSpace(mWas); }
+
+ private:
+  bool mWas;
+};
+
+TEST(GameMain, TheProgramsKeyWinsOverTheSettingsFileAndIsNeverTraced) {
+  TCondenseGuard condense;
+  TiXmlBase::SetCondenseWhiteSpace(false);
+  ASSERT_TRUE(kxtest::WriteFile(kxtest::AssetDir() + "/settings.xml",
+                                "<?xml version=\"1.0\"?>\n<settings>\n"
+                                "  <encryption>none</encryption>\n"
+                                "  <encryptionkey>SETTINGSKEY</encryptionkey>\n"
+                                "  <windowtitle>  spaced  </windowtitle>\n"
+                                "</settings>\n"));
+  std::vector<std::string> lines;
+  {
+    FW51::TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+    PrepareGameMain();
+  }
+  EXPECT_EQ(TPlatform::GetSetting("encryption", ""), str("qpndemoe37"));
+  const str key = TPlatform::GetSetting("encryptionkey", "");
+  EXPECT_EQ(key, str(kDataEncryptionKey));
+  ASSERT_EQ(key.Length(), 56);
+  for (const char c : std::string(key.c_str())) {
+    EXPECT_TRUE((c >= 'A' && c <= 'Z') || (c >= '2' && c <= '7')) << c;
+  }
+  // The settings file was read before: with its white space.
+  EXPECT_EQ(TPlatform::GetSetting("windowtitle", ""), str("  spaced  "));
+  // Every document parsed afterwards condenses it.
+  EXPECT_TRUE(TiXmlBase::IsWhiteSpaceCondensed());
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find(kDataEncryptionKey), std::string::npos) << line;
+  }
+}
+
+TEST(GameMain, AnUpdateTickGoesToTheWindowManagerThenOnceToThePromotionalNetwork) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  const TUpdateSteps saved = GetUpdateSteps();
+  GetUpdateSteps() = {[](float seconds) { calls.push_back("windows " + std::to_string(seconds)); },
+                      [] { calls.push_back("promotion"); }};
+  GameUpdateCallback(0.016f);
+  GetUpdateSteps() = saved;
+  EXPECT_EQ(calls, (std::vector<std::string>{"windows " + std::to_string(0.016f), "promotion"}));
+}
+
+class GameCallbacksTest : public app_test::GameTest {};
+
+TEST_F(GameCallbacksTest, TheCallbacksDriveTheGame) {
+  EXPECT_TRUE(GameInitCallback("--anything"));
+  EXPECT_NE(TGameSession::GetInstance(), nullptr);
+  // An event goes to the game's handler; a null one reaches nobody.
+  FW51::TEvent event;
+  event.type = FW51::TEvent::kMemoryWarning;
+  EXPECT_EQ(GameEventCallback(&event), 1);
+  EXPECT_EQ(GameEventCallback(nullptr), 0);
+  // The real update steps: posted messages are delivered in the window manager's frame.
+  windows->PostMessage(new FW51::TMessage(kAppForegroundMessage, "", nullptr));
+  GameUpdateCallback(0.016f);
+  EXPECT_EQ(windows->GetPostedMessageCount(), 0u);
+  // Whatever the code and value, notify shuts the game down once.
+  GameShutdownCallback(3, 9);
+  EXPECT_EQ(TGameSession::GetInstance(), nullptr);
+  const size_t reminders = FW51::TLocalNotifications::GetScheduledNotifications().size();
+  GameShutdownCallback(0, 5);
+  EXPECT_EQ(FW51::TLocalNotifications::GetScheduledNotifications().size(), reminders);
+}
+
+// The whole run.
+
+// The Quit button of the first screen, in logical pixels.
+constexpr int kQuitX = 412;
+constexpr int kQuitY = 560;
+constexpr int kQuitW = 200;
+constexpr int kQuitH = 80;
+// Frames after which the test gives up on the screen and ends the program itself.
+constexpr int kFrameLimit = 600;
+
+struct TRun {
+  int inits = 0;
+  int frames = 0;
+  int initDoneEvents = 0;
+  bool pressed = false;
+  bool released = false;
+  bool gaveUp = false;
+  kxtest::TImage screen;
+  int pressFrame = 0;
+  str rootName;
+  bool sessionAtInit = false;
+};
+TRun* gRun = nullptr;
+
+// The window position of a logical point, through where the view shows the frame.
+void PushMouse(bool down, int x, int y) {
+  const TGLView* view = TGLView::getInstance();
+  const FW51::TRect frame = view->GetFrameRect();
+  kxtest::PushMouseButton(down, frame.left + x * (frame.right - frame.left) / kScreenWidth,
+                          frame.top + y * (frame.bottom - frame.top) / kScreenHeight);
+}
+
+FW51::TWindow* QuitButton() {
+  FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  FW51::TWindow* top = manager ? manager->GetTopModal() : nullptr;
+  return top ? top->FindChild("quit", -1) : nullptr;
+}
+
+bool Init(const char* commandLine) {
+  ++gRun->inits;
+  const bool result = GameInitCallback(commandLine);
+  gRun->sessionAtInit = TGameSession::GetInstance() != nullptr;
+  gRun->rootName = FW51::TWindowManager::GetInstance()->GetRootWindow()->GetName();
+  return result;
+}
+
+int HandleEvent(const FW51::TEvent* event) {
+  if (event->type == FW51::TEvent::kInitDone) ++gRun->initDoneEvents;
+  return GameEventCallback(event);
+}
+
+void Draw() {
+  GameDrawCallback();
+  // The first frame with the screen up is kept, as the engine drew it into the view.
+  if (gRun->screen.width == 0 && QuitButton() && gRun->frames > 2) {
+    gRun->screen = kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true);
+  }
+}
+
+void Update(float seconds) {
+  GameUpdateCallback(seconds);
+  ++gRun->frames;
+  if (gRun->screen.width != 0 && !gRun->pressed) {
+    PushMouse(true, kQuitX + kQuitW / 2, kQuitY + kQuitH / 2);
+    gRun->pressed = true;
+    gRun->pressFrame = gRun->frames;
+  } else if (gRun->pressed && !gRun->released && gRun->frames > gRun->pressFrame + 2) {
+    PushMouse(false, kQuitX + kQuitW / 2, kQuitY + kQuitH / 2);
+    gRun->released = true;
+  }
+  if (gRun->frames == kFrameLimit) {
+    gRun->gaveUp = true;
+    TPlatform::GetInstance()->RequestExit();
+  }
+}
+
+std::array<int, 3> Rgb(const kxtest::TImage& image, int x, int y) {
+  const uint8_t* p = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
+  return {p[0], p[1], p[2]};
+}
+
+void ExpectNear(const std::array<int, 3>& got, const std::array<int, 3>& want, const char* what) {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 8) << what << " channel " << i;
+}
+
+// The assets the build assembled from the bundle.
+std::filesystem::path BuiltAssets() {
+  return std::filesystem::path(kxtest::ArtifactDir()).parent_path() / "assets";
+}
+
+// Ends what the game keeps for the process.
+void EndProcessServices() {
+  TModuleBootstrap::Destroy();
+  TAnalytics::Destroy();
+  TPlayTimeTracker::Destroy();
+}
+
+TEST(GameMain, RunsTheMainLoopsFirstScreenAndQuitsFromItsButton) {
+  TCondenseGuard condense;
+  // This test checks the bundle itself, as the build assembled it.
+  const std::filesystem::path assets = BuiltAssets();
+  ASSERT_TRUE(std::filesystem::exists(assets / "settings.xml")) << assets;
+  ASSERT_TRUE(std::filesystem::exists(assets / kMainLoopScript));
+  ASSERT_TRUE(std::filesystem::exists(assets / kNonLocalizedStrings));
+  setenv("KX_ASSET_DIR", assets.c_str(), 1);
+  { kxtest::TScopedGLContext pinDriver(8, 8); }
+
+  TRun run;
+  gRun = &run;
+  std::vector<std::string> errors;
+  int status = -1;
+  {
+    FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
+      if (line.find("ERROR") != std::string_view::npos || line.find("Lua Error") == 0) {
+        errors.emplace_back(line);
+      }
+    });
+    PrepareGameMain();
+    std::string program = "nelotable";
+    char* argv[] = {program.data()};
+    status = FW51::PlatformMain(1, argv, &Init, &HandleEvent, &Draw, &Update,
+                                &GameShutdownCallback, 1);
+  }
+  gRun = nullptr;
+  FW51::ResetPlatformMain();
+  EndProcessServices();
+
+  EXPECT_EQ(status, 0);
+  // The bundle has everything a start looks for, the launch image included.
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(run.inits, 1);
+  EXPECT_EQ(run.initDoneEvents, 1);
+  EXPECT_TRUE(run.sessionAtInit);
+  EXPECT_EQ(run.rootName, str(kSplashScreenName));
+  EXPECT_FALSE(run.gaveUp) << "the Quit button did not end the program";
+  EXPECT_TRUE(run.released);
+  // The notify callback ended the game.
+  EXPECT_EQ(TGameSession::GetInstance(), nullptr);
+  ASSERT_EQ(run.screen.width, kScreenWidth) << "the first screen never came up";
+  kxtest::SavePng(kxtest::ArtifactDir() + "/game_main_first_screen.png", run.screen);
+  // The backdrop's title band and the face of the Quit button.
+  ExpectNear(Rgb(run.screen, 20, 20), {0x7a, 0x2e, 0x2e}, "title band");
+  ExpectNear(Rgb(run.screen, kQuitX + 12, kQuitY + 40), {0x2e, 0x7a, 0x3c}, "Quit button");
+  EXPECT_EQ(TPlatform::GetInstance(), nullptr);
+}
+
+// A transfer started by the game moves on with the frames alone: nobody pumps it but the frame
+// loop. Enabled once the shell's frame tick pumps the transfers (TUrlConnection::Pump).
+struct TTransferRun {
+  kxtest::THttpServer* server = nullptr;
+  std::unique_ptr<FW51::TSimpleHttp> http;
+  int frames = 0;
+  int status = 0;
+};
+TTransferRun* gTransfer = nullptr;
+
+bool TransferInit(const char* commandLine) {
+  const bool result = GameInitCallback(commandLine);
+  gTransfer->http = std::make_unique<FW51::TSimpleHttp>();
+  gTransfer->http->Request(gTransfer->server->Url("/hello").c_str(), false, "");
+  gTransfer->http->Send();
+  return result;
+}
+
+void TransferUpdate(float seconds) {
+  GameUpdateCallback(seconds);
+  ++gTransfer->frames;
+  gTransfer->status = gTransfer->http->GetStatus();
+  if (gTransfer->status != 0 || gTransfer->frames == kFrameLimit) {
+    TPlatform::GetInstance()->RequestExit();
+  }
+}
+
+TEST(GameMain, DISABLED_AGetToALoopbackServerCompletesThroughFrameTicksAlone) {
+  TCondenseGuard condense;
+  kxtest::THttpServer server;
+  server.Get("/hello", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("hello", "text/plain");
+  });
+  server.Start();
+  const std::filesystem::path assets = BuiltAssets();
+  ASSERT_TRUE(std::filesystem::exists(assets / kMainLoopScript));
+  setenv("KX_ASSET_DIR", assets.c_str(), 1);
+  { kxtest::TScopedGLContext pinDriver(8, 8); }
+
+  TTransferRun run;
+  run.server = &server;
+  gTransfer = &run;
+  PrepareGameMain();
+  std::string program = "nelotable";
+  char* argv[] = {program.data()};
+  const int status = FW51::PlatformMain(1, argv, &TransferInit, &GameEventCallback,
+                                        &GameDrawCallback, &TransferUpdate,
+                                        &GameShutdownCallback, 1);
+  FW51::ResetPlatformMain();
+  EndProcessServices();
+  gTransfer = nullptr;
+
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(run.status, 1) << "after " << run.frames << " frames";
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].path, "/hello");
+  ASSERT_EQ(run.http->GetReplyLength(), 5);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(run.http->GetReplyData()), 5), "hello");
+  run.http.reset();
+}
+
+}  // namespace
