@@ -48,6 +48,7 @@
 #include "game/session/unlock_manager.h"
 #include "game/session/unlock_window.h"
 #include "game/sim/coin_jar.h"
+#include "game/sim/customer_colors.h"
 #include "game/sim/game.h"
 #include "game/sim/game_post_ui_layer.h"
 #include "game/sim/game_timer.h"
@@ -239,7 +240,7 @@ void InitGame(FW51::TPlatform* platform) {
   CreateOnlineServices();
   RegisterGameWindowTypes(manager);
   if (manager && manager->GetScript()) RegisterGameGlobals(manager->GetScript()->GetLuaState());
-  // here once: LoadCustomerColors reads the customer colour table once the simulation has it.
+  LoadCustomerColors();
   gGameRunning = true;
   if (!manager) return;
   if (FW51::TWindow* top = manager->GetTopModal()) top->SetName(kSplashScreenName);
