@@ -1,5 +1,4 @@
-// The program's entry: the engine host runs the content bundle until the game's own main
-// replaces it.
-#include "game/app/engine_host.h"
+// The program's entry: the game.
+#include "game/app/game_main.h"
 
-int main(int argc, char** argv) { return TEngineHost::Main(argc, argv); }
+int main(int argc, char** argv) { return GameMain(argc, argv); }

@@ -1,5 +1,5 @@
 // The program itself, started as a child process on an asset folder of the test's own (its own
-// settings and first screen), headless: how Ctrl+C ends it, whatever keeps it busy.
+// settings and main loop script), headless: how Ctrl+C ends it, whatever keeps it busy.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/engine_host.h"
+#include "game/app/game_init.h"
 #include "testing/hostile_http_server.h"
 #include "testing/test_support.h"
 
@@ -137,7 +137,7 @@ void WriteAssets(const std::string& settings, const std::string& firstScreen) {
                                 "  <windowtitle>quit test</windowtitle>\n" +
                                     settings + "</settings>\n"));
   ASSERT_TRUE(
-      kxtest::WriteFile(kxtest::AssetDir() + "/" + TEngineHost::kFirstScreenScript, firstScreen));
+      kxtest::WriteFile(kxtest::AssetDir() + "/" + kMainLoopScript, firstScreen));
 }
 
 std::string Describe(int status) {
@@ -199,7 +199,7 @@ TEST(Program, OneCtrlCStopsAStuckScriptAndQuits) {
   ASSERT_NE(status, -1) << program.Output();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status);
   EXPECT_NE(program.Output().find("Lua: a quit is waiting; stopped " +
-                                  std::string(TEngineHost::kFirstScreenScript) + " at line 2"),
+                                  std::string(kMainLoopScript) + " at line 2"),
             std::string::npos)
       << program.Output();
 }

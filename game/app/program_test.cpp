@@ -6,12 +6,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
-#include "game/app/engine_host.h"
+#include "game/app/game_init.h"
 #include "testing/child_process.h"
 #include "testing/test_support.h"
 
@@ -21,6 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr const char kXvfb[] = "/usr/bin/Xvfb";
 constexpr const char kWindowInfo[] = "/usr/bin/xwininfo";
+constexpr const char kPointer[] = "/usr/bin/xdotool";
 // The title of the bundle's settings, as an X window lists it.
 constexpr const char kTitle[] = "\"Nelo's Table\"";
 
@@ -120,11 +123,62 @@ TEST(Program, TheWindowIsTitledFromTheBundlesSettingsUnderARealXServer) {
   EXPECT_NE(windows.find(kTitle), std::string::npos) << windows;
 }
 
+// The game as it ships: the bundle's main loop opens the first screen, and a click on its Quit
+// button (the centre of its 200 x 80 face at (412, 560) of the 1024 x 768 window) ends the
+// program with status 0.
+TEST(Program, AClickOnTheFirstScreensQuitButtonEndsItWithStatusZero) {
+  if (!fs::exists(kXvfb)) GTEST_SKIP() << kXvfb << " is missing (scripts/install-deps installs it)";
+  if (!fs::exists(kPointer)) GTEST_SKIP() << kPointer << " is missing";
+  ASSERT_TRUE(fs::exists(BundleAssets() / "scripts/mainloop.lua"));
+  TXServer server;
+  ASSERT_TRUE(server.Start()) << "no X server would start";
+
+  const std::string log = kxtest::ArtifactDir() + "/program_quit_click.log";
+  // SDL's X11 driver leaves libdbus's connection to the process's end; the clean run below
+  // checks the program's own leaks.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  kxtest::TChildProcess program;
+  ASSERT_TRUE(program.Start({KX_PROGRAM},
+                            {{"DISPLAY", server.display},
+                             {"SDL_VIDEODRIVER", "x11"},
+                             {"KX_ASSET_DIR", BundleAssets().string()},
+                             {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}},
+                            log));
+  // The pointer tool on the server, its messages dropped.
+  const auto pointer = [&](const std::string& arguments) {
+    return Output("DISPLAY=" + server.display + " " + kPointer + " " + arguments + " 2>/dev/null");
+  };
+  // Clicks until the program ends: a click before the button is up hits nothing.
+  std::optional<int> status;
+  std::string window;
+  int clicks = 0;
+  const bool ended = WaitUntil(
+      [&] {
+        if (window.empty()) {
+          window = pointer(std::string("search --name ") + kTitle);
+          window = window.substr(0, window.find('\n'));
+        }
+        if (!window.empty()) {
+          pointer("mousemove --window " + window + " 512 600 click 1");
+          ++clicks;
+        }
+        status = program.Wait(400);
+        return status.has_value();
+      },
+      90000);
+  EXPECT_TRUE(ended) << "still running after the clicks; its window: '" << window
+                     << "', its log:\n"
+                     << ReadLog(log);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0) << ReadLog(log);
+  EXPECT_GT(clicks, 0) << "it ended before a click";
+}
+
 TEST(Program, ACleanRunEndsWithStatusZeroUnderTheSanitizers) {
   // The bundle, with a first screen that shows itself for a second and then quits.
   const fs::path assets = fs::path(kxtest::TempRoot()) / "bundle";
   fs::copy(BundleAssets(), assets, fs::copy_options::recursive);
-  const fs::path script = assets / TEngineHost::kFirstScreenScript;
+  const fs::path script = assets / kMainLoopScript;
   fs::remove(script);
   ASSERT_TRUE(kxtest::WriteFile(script.string(),
                                 "return function()\n"

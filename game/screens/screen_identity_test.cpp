@@ -8,6 +8,7 @@
 
 #include "game/screens/screens_test_support.h"
 #include "windows/modal_window.h"
+#include "windows/text_edit.h"
 
 namespace {
 
@@ -20,6 +21,11 @@ struct TScreenClass {
   FW51::TWindow::TCreateFunction create;
 };
 
+template <class C>
+TScreenClass Entry() {
+  return {C::kTypeName, C::kClassName, C::ClassId(), &C::Create};
+}
+
 std::vector<TScreenClass> ScreenClasses() {
   return {
       {"PreLoader", "TPreLoader", TPreLoader::ClassId(), &TPreLoader::Create},
@@ -30,6 +36,31 @@ std::vector<TScreenClass> ScreenClasses() {
        &TActivityIndicator::Create},
       {"TwoPlayerWelcome", "TTwoPlayerWelcome", TTwoPlayerWelcome::ClassId(),
        &TTwoPlayerWelcome::Create},
+      Entry<TGameLoader>(),
+      Entry<TLockedLevels>(),
+      Entry<TComic>(),
+      Entry<TLevelIntroDoodle>(),
+      Entry<TAnimWindow>(),
+      Entry<THiscore>(),
+      Entry<TChoosePlayer>(),
+      Entry<TEnterName>(),
+      Entry<TLevelIntro>(),
+      Entry<TLevelOver>(),
+      Entry<TLevelOverExpert>(),
+      Entry<TLevelOverDoodle>(),
+      Entry<TChooseRestaurant>(),
+      Entry<TChooseRestaurantGoddess>(),
+      Entry<TMainMenu>(),
+      Entry<TConnecting>(),
+      Entry<TConnectionFailed>(),
+      Entry<TButtonsSlide>(),
+      Entry<TResultsSummary>(),
+      Entry<TMapNelo>(),
+      Entry<TMainMenuForegroundAnimations>(),
+      Entry<TMainMenuMiddlegroundAnimations>(),
+      Entry<TMainMenuBackgroundAnimations>(),
+      Entry<TMainMenuTitleAnimations>(),
+      Entry<TMainMenuVidadUzivezAnimations>(),
   };
 }
 
@@ -62,6 +93,36 @@ TEST_F(ScreenIdentityTest, EveryScreenIsMadeByItsTypeNameAndKnowsOnlyItsOwnIdAnd
   EXPECT_EQ(FW51::window_cast<TCrossSell>(Find("CrossSell")), Find("CrossSell"));
   EXPECT_EQ(FW51::window_cast<TCrossSell>(Find("ScreenFade")), nullptr);
   EXPECT_EQ(FW51::window_cast<TScreenFade>(nullptr), nullptr);
+}
+
+TEST_F(ScreenIdentityTest, TheAmbientLayersDoNotAnswerToTheirBase) {
+  Open("windows/layers.lua", "MakeDialog{ MainMenuTitleAnimations{ name = 'title' } }");
+  FW51::TWindow* layer = Find("title");
+  ASSERT_NE(layer, nullptr);
+  EXPECT_FALSE(layer->IsKindOf(TAmbientAnimations::ClassId()));
+  EXPECT_EQ(FW51::window_cast<TAmbientAnimations>(layer), nullptr);
+  EXPECT_NE(FW51::window_cast<TMainMenuTitleAnimations>(layer), nullptr);
+}
+
+TEST_F(ScreenIdentityTest, ATextEditOfAWindowFileIsTheGamesAndStillTheEnginesTextEdit) {
+  Open("windows/edit.lua", "MakeDialog{ TextEdit{ name = 'edit', w = 200, h = 30 } }");
+  FW51::TWindow* edit = Find("edit");
+  ASSERT_NE(edit, nullptr);
+  EXPECT_STREQ(edit->ClassName(), "TTextEditExtra");
+  EXPECT_TRUE(edit->IsKindOf(TTextEditExtra::ClassId()));
+  EXPECT_NE(FW51::window_cast<FW51::TTextEdit>(edit), nullptr);
+  EXPECT_NE(FW51::window_cast<FW51::TText>(edit), nullptr);
+  EXPECT_TRUE(edit->IsKindOf(FW51::TWindow::ClassId()));
+  EXPECT_FALSE(edit->IsKindOf(TMainMenu::ClassId()));
+}
+
+TEST_F(ScreenIdentityTest, TheGameLoaderLetsGoOfItsLevelAssets) {
+  auto asset = std::make_shared<FW51::TAsset>();
+  TGameLoader::GetLevelAssets().AddAsset("level/picture", asset);
+  EXPECT_EQ(TGameLoader::GetLevelAssets().Find("level/picture"), asset);
+  TGameLoader::ReleaseAssets();
+  EXPECT_EQ(TGameLoader::GetLevelAssets().GetCount(), 0u);
+  EXPECT_EQ(asset.use_count(), 1);
 }
 
 TEST(ScreenIdentity, TheDesignRectIsWrittenOnlyWhereThereIsRoom) {

@@ -16,10 +16,27 @@
 
 #include "core/file.h"
 #include "game/screens/activity_indicator.h"
+#include "game/screens/ambient_animations.h"
+#include "game/screens/anim_window.h"
+#include "game/screens/buttons_slide.h"
+#include "game/screens/choose_player.h"
+#include "game/screens/choose_restaurant.h"
+#include "game/screens/comic.h"
+#include "game/screens/connecting.h"
 #include "game/screens/cross_sell.h"
+#include "game/screens/enter_name.h"
+#include "game/screens/game_loader.h"
+#include "game/screens/hiscore.h"
+#include "game/screens/level_intro.h"
+#include "game/screens/level_over.h"
+#include "game/screens/locked_levels.h"
+#include "game/screens/main_menu.h"
+#include "game/screens/map_nelo.h"
 #include "game/screens/pre_loader.h"
+#include "game/screens/results_summary.h"
 #include "game/screens/screen_fade.h"
 #include "game/screens/sprite_window.h"
+#include "game/screens/text_edit_extra.h"
 #include "game/screens/two_player_welcome.h"
 #include "game/session/session_test_support.h"
 #include "script/clock.h"
@@ -43,6 +60,32 @@ class ScreensTest : public session_test::SessionTest {
         {TCrossSell::kTypeName, &TCrossSell::Create},
         {TActivityIndicator::kTypeName, &TActivityIndicator::Create},
         {TTwoPlayerWelcome::kTypeName, &TTwoPlayerWelcome::Create},
+        {TGameLoader::kTypeName, &TGameLoader::Create},
+        {TLockedLevels::kTypeName, &TLockedLevels::Create},
+        {TComic::kTypeName, &TComic::Create},
+        {TLevelIntroDoodle::kTypeName, &TLevelIntroDoodle::Create},
+        {TAnimWindow::kTypeName, &TAnimWindow::Create},
+        {THiscore::kTypeName, &THiscore::Create},
+        {TChoosePlayer::kTypeName, &TChoosePlayer::Create},
+        {TEnterName::kTypeName, &TEnterName::Create},
+        {TLevelIntro::kTypeName, &TLevelIntro::Create},
+        {TLevelOver::kTypeName, &TLevelOver::Create},
+        {TLevelOverExpert::kTypeName, &TLevelOverExpert::Create},
+        {TLevelOverDoodle::kTypeName, &TLevelOverDoodle::Create},
+        {TChooseRestaurant::kTypeName, &TChooseRestaurant::Create},
+        {TChooseRestaurantGoddess::kTypeName, &TChooseRestaurantGoddess::Create},
+        {TMainMenu::kTypeName, &TMainMenu::Create},
+        {TConnecting::kTypeName, &TConnecting::Create},
+        {TConnectionFailed::kTypeName, &TConnectionFailed::Create},
+        {TButtonsSlide::kTypeName, &TButtonsSlide::Create},
+        {TResultsSummary::kTypeName, &TResultsSummary::Create},
+        {TMapNelo::kTypeName, &TMapNelo::Create},
+        {TMainMenuForegroundAnimations::kTypeName, &TMainMenuForegroundAnimations::Create},
+        {TMainMenuMiddlegroundAnimations::kTypeName, &TMainMenuMiddlegroundAnimations::Create},
+        {TMainMenuBackgroundAnimations::kTypeName, &TMainMenuBackgroundAnimations::Create},
+        {TMainMenuTitleAnimations::kTypeName, &TMainMenuTitleAnimations::Create},
+        {TMainMenuVidadUzivezAnimations::kTypeName, &TMainMenuVidadUzivezAnimations::Create},
+        {TTextEditExtra::kTypeName, &TTextEditExtra::Create},
     };
     for (const auto& type : types) windows->RegisterWindowClass(type.typeName, type.create);
   }

@@ -57,6 +57,8 @@ class TGameSession {
   static constexpr const char* kNotificationAlertKey = "notification_alert";
   static constexpr const char* kProfileIdKey = "profileid";
   static constexpr const char* kConvertedKey = "BistrovaDataJX_To_v1_2";
+  // Shared: the device's memory was reported for this store.
+  static constexpr const char* kMemoryReportedKey = "MemoryAlreadyReported";
   // The restaurants whose values older releases kept as base64 text.
   static constexpr const char* kConvertedRestaurants[] = {"diner", "toshiros", "karmas"};
   // High-score tables by index: story; endless at other levels, level 1, level 2.
@@ -213,6 +215,17 @@ class TGameSession {
   void OpenBrowser(const FW51::str& url);
   // The game-wide profile id (shared "profileid"): a UUID made and saved on first use.
   FW51::str GetBVJXProfileId();
+
+  // Application life.
+  // Applies the current user's mute settings, then declares the usage sessions "Help", "High
+  // Scores" and "Cross Sell" with their press counters to the game-state handlers.
+  void BeginUsageSession();
+  // Active: cancels every reminder, then, once per store, reports the device's memory size.
+  // Not active: schedules the three reminders when notifications are on.
+  void OnAppActivation(bool active);
+  // The memory size reported for a physical memory of that many bytes (0 when unknown), in
+  // megabytes: the power of two from 64 to 4096 whose next MiB holds it.
+  static int MemoryReportMegabytes(uint32_t bytes);
 
   // Save-data conversion.
   // Runs the conversion once per store (the shared flag "BistrovaDataJX_To_v1_2").

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/format.h"
+#include "core/system.h"
 #include "game/session/xml_util.h"
 
 using FW51::str;
@@ -15,6 +17,7 @@ constexpr const char* kGraphicType = "graphicType";
 constexpr const char* kGraphicOverride = "graphicOverride";  // followed by 1 to 6
 constexpr const char* kColorsFile = "customers/colors.xml";
 constexpr const char* kColorsRoot = "colors";
+constexpr const char* kColorsNotRead = "LoadCustomerColors: %1% could not be read; the colours stay";
 
 // Element names of the colours in reading order, with their index.
 constexpr struct {
@@ -199,9 +202,12 @@ int CountGraphicOverrides(const TCustomerTypeTable* table, const str& id) {
 
 void LoadCustomerColors() {
   FW51::TXmlDocument document;
-  document.LoadFileByName(kColorsFile);
-  const TiXmlElement* root = document.FirstChildElement(kColorsRoot);
-  if (!root) return;
+  const TiXmlElement* root =
+      document.LoadFileByName(kColorsFile) ? document.FirstChildElement(kColorsRoot) : nullptr;
+  if (!root) {
+    FW51::TSystem::DebugOut(FW51::Format(kColorsNotRead, kColorsFile));
+    return;
+  }
   for (const auto& entry : kColorElements) {
     const TiXmlElement* element = root->FirstChildElement(entry.name);
     if (!element) continue;

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/system.h"
+
 #include "game/stations/service_test_support.h"
 
 namespace {
@@ -152,9 +158,18 @@ TEST_F(CustomerTypeTest, ColoursAreReadAsBytesAndMissingOnesStayAsTheyWere) {
   LoadCustomerColors();
   EXPECT_FLOAT_EQ(GetCustomerColor(eColorRed).r, 1.0f);
   EXPECT_EQ(GetCustomerColor(eColorYellow), (FW51::TColor{1, 1, 0, 1}));
-  Write("customers/colors.xml", "");
-  LoadCustomerColors();
-  EXPECT_EQ(GetCustomerColor(eColorYellow), (FW51::TColor{1, 1, 0, 1}));
+  // An empty, broken or foreign file keeps them all and says so.
+  std::vector<std::string> lines;
+  FW51::TSystem::TDebugOutHook hook{[&lines](std::string_view line) { lines.emplace_back(line); }};
+  for (const std::string text : {"", "<co", "<colours/>"}) {
+    Write("customers/colors.xml", text);
+    lines.clear();
+    LoadCustomerColors();
+    EXPECT_EQ(GetCustomerColor(eColorYellow), (FW51::TColor{1, 1, 0, 1})) << text;
+    EXPECT_EQ(lines, (std::vector<std::string>{"LoadCustomerColors: customers/colors.xml could "
+                                               "not be read; the colours stay"}))
+        << text;
+  }
 }
 
 }  // namespace

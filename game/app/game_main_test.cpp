@@ -1,9 +1,10 @@
-// The engine host on the content bundle, headless: start-up in stages, the frame loop, the first
+// The game's main: the data encryption before anything loads, the callbacks, and a whole run of
+// the game on the content bundle, headless: start-up in stages, the frame loop, the first
 // screen drawn, a mouse press and release on its Quit button, and the exit it asks for.
-#include "game/app/engine_host.h"
-#include "core/system.h"
+#include "game/app/game_main.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <array>
@@ -15,7 +16,16 @@
 #include <string_view>
 #include <vector>
 
+#include "core/encrypt.h"
 #include "core/platform.h"
+#include "core/system.h"
+#include "game/app/analytics.h"
+#include "game/app/app_events.h"
+#include "game/app/app_test_support.h"
+#include "game/app/data_key.h"
+#include "game/app/game_init.h"
+#include "game/session/game_session.h"
+#include "platform/local_notifications.h"
 #include "platform/engine_platform.h"
 #include "platform/gl_view.h"
 #include "platform/platform_main.h"
@@ -26,15 +36,83 @@
 #include "testing/image_compare.h"
 #include "testing/test_support.h"
 #include "windows/event.h"
+#include "windows/message.h"
 #include "windows/window.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
 
 namespace {
 
+using FW51::str;
 using FW51::TPlatform;
+using app_test::TCondenseGuard;
 
-// The Quit button of the first screen, in logical pixels, and a point on its face.
+TEST(GameMain, TheProgramsKeyWinsOverTheSettingsFileAndIsNeverTraced) {
+  TCondenseGuard condense;
+  TiXmlBase::SetCondenseWhiteSpace(false);
+  ASSERT_TRUE(kxtest::WriteFile(kxtest::AssetDir() + "/settings.xml",
+                                "<?xml version=\"1.0\"?>\n<settings>\n"
+                                "  <encryption>none</encryption>\n"
+                                "  <encryptionkey>SETTINGSKEY</encryptionkey>\n"
+                                "  <windowtitle>  spaced  </windowtitle>\n"
+                                "</settings>\n"));
+  std::vector<std::string> lines;
+  {
+    FW51::TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+    PrepareGameMain();
+  }
+  EXPECT_EQ(TPlatform::GetSetting("encryption", ""), str("qpndemoe37"));
+  const str key = TPlatform::GetSetting("encryptionkey", "");
+  EXPECT_EQ(key, str(kDataEncryptionKey));
+  ASSERT_EQ(key.Length(), 56);
+  for (const char c : std::string(key.c_str())) {
+    EXPECT_TRUE((c >= 'A' && c <= 'Z') || (c >= '2' && c <= '7')) << c;
+  }
+  // The settings file was read before: with its white space.
+  EXPECT_EQ(TPlatform::GetSetting("windowtitle", ""), str("  spaced  "));
+  // Every document parsed afterwards condenses it.
+  EXPECT_TRUE(TiXmlBase::IsWhiteSpaceCondensed());
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find(kDataEncryptionKey), std::string::npos) << line;
+  }
+}
+
+TEST(GameMain, AnUpdateTickGoesToTheWindowManagerThenOnceToThePromotionalNetwork) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  const TUpdateSteps saved = GetUpdateSteps();
+  GetUpdateSteps() = {[](float seconds) { calls.push_back("windows " + std::to_string(seconds)); },
+                      [] { calls.push_back("promotion"); }};
+  GameUpdateCallback(0.016f);
+  GetUpdateSteps() = saved;
+  EXPECT_EQ(calls, (std::vector<std::string>{"windows " + std::to_string(0.016f), "promotion"}));
+}
+
+class GameCallbacksTest : public app_test::GameTest {};
+
+TEST_F(GameCallbacksTest, TheCallbacksDriveTheGame) {
+  EXPECT_TRUE(GameInitCallback("--anything"));
+  EXPECT_NE(TGameSession::GetInstance(), nullptr);
+  // An event goes to the game's handler; a null one reaches nobody.
+  FW51::TEvent event;
+  event.type = FW51::TEvent::kMemoryWarning;
+  EXPECT_EQ(GameEventCallback(&event), 1);
+  EXPECT_EQ(GameEventCallback(nullptr), 0);
+  // The real update steps: posted messages are delivered in the window manager's frame.
+  windows->PostMessage(new FW51::TMessage(kAppForegroundMessage, "", nullptr));
+  GameUpdateCallback(0.016f);
+  EXPECT_EQ(windows->GetPostedMessageCount(), 0u);
+  // Whatever the code and value, notify shuts the game down once.
+  GameShutdownCallback(3, 9);
+  EXPECT_EQ(TGameSession::GetInstance(), nullptr);
+  const size_t reminders = FW51::TLocalNotifications::GetScheduledNotifications().size();
+  GameShutdownCallback(0, 5);
+  EXPECT_EQ(FW51::TLocalNotifications::GetScheduledNotifications().size(), reminders);
+}
+
+// The whole run.
+
+// The Quit button of the first screen, in logical pixels.
 constexpr int kQuitX = 412;
 constexpr int kQuitY = 560;
 constexpr int kQuitW = 200;
@@ -51,6 +129,8 @@ struct TRun {
   bool gaveUp = false;
   kxtest::TImage screen;
   int pressFrame = 0;
+  str rootName;
+  bool sessionAtInit = false;
 };
 TRun* gRun = nullptr;
 
@@ -58,9 +138,8 @@ TRun* gRun = nullptr;
 void PushMouse(bool down, int x, int y) {
   const TGLView* view = TGLView::getInstance();
   const FW51::TRect frame = view->GetFrameRect();
-  kxtest::PushMouseButton(down,
-                          frame.left + x * (frame.right - frame.left) / TEngineHost::kScreenWidth,
-                          frame.top + y * (frame.bottom - frame.top) / TEngineHost::kScreenHeight);
+  kxtest::PushMouseButton(down, frame.left + x * (frame.right - frame.left) / kScreenWidth,
+                          frame.top + y * (frame.bottom - frame.top) / kScreenHeight);
 }
 
 FW51::TWindow* QuitButton() {
@@ -71,25 +150,27 @@ FW51::TWindow* QuitButton() {
 
 bool Init(const char* commandLine) {
   ++gRun->inits;
-  return TEngineHost::Init(commandLine);
+  const bool result = GameInitCallback(commandLine);
+  gRun->sessionAtInit = TGameSession::GetInstance() != nullptr;
+  gRun->rootName = FW51::TWindowManager::GetInstance()->GetRootWindow()->GetName();
+  return result;
 }
 
 int HandleEvent(const FW51::TEvent* event) {
   if (event->type == FW51::TEvent::kInitDone) ++gRun->initDoneEvents;
-  return TEngineHost::HandleEvent(event);
+  return GameEventCallback(event);
 }
 
 void Draw() {
-  TEngineHost::Draw();
+  GameDrawCallback();
   // The first frame with the screen up is kept, as the engine drew it into the view.
   if (gRun->screen.width == 0 && QuitButton() && gRun->frames > 2) {
-    gRun->screen =
-        kxtest::ReadPixels(0, 0, TEngineHost::kScreenWidth, TEngineHost::kScreenHeight, true);
+    gRun->screen = kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true);
   }
 }
 
 void Update(float seconds) {
-  TEngineHost::Update(seconds);
+  GameUpdateCallback(seconds);
   ++gRun->frames;
   if (gRun->screen.width != 0 && !gRun->pressed) {
     PushMouse(true, kQuitX + kQuitW / 2, kQuitY + kQuitH / 2);
@@ -105,23 +186,13 @@ void Update(float seconds) {
   }
 }
 
-std::array<int, 3> Rgb(const kxtest::TImage& image, int x, int y) {
-  const uint8_t* p = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
-  return {p[0], p[1], p[2]};
-}
-
-void ExpectNear(const std::array<int, 3>& got, const std::array<int, 3>& want, const char* what) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 8) << what << " channel " << i;
-}
-
-TEST(EngineHost, RunsTheFirstScreenAndQuitsFromItsButton) {
+TEST(GameMain, RunsTheMainLoopsFirstScreenAndQuitsFromItsButton) {
   // This test checks the bundle itself, as the build assembled it.
-  const std::filesystem::path assets =
-      std::filesystem::path(kxtest::ArtifactDir()).parent_path() / "assets";
+  const std::filesystem::path assets = app_test::BuiltAssets();
   ASSERT_TRUE(std::filesystem::exists(assets / "settings.xml")) << assets;
-  ASSERT_TRUE(std::filesystem::exists(assets / TEngineHost::kFirstScreenScript));
+  ASSERT_TRUE(std::filesystem::exists(assets / kMainLoopScript));
+  ASSERT_TRUE(std::filesystem::exists(assets / kNonLocalizedStrings));
   setenv("KX_ASSET_DIR", assets.c_str(), 1);
-  { kxtest::TScopedGLContext pinDriver(8, 8); }
 
   TRun run;
   gRun = &run;
@@ -129,34 +200,36 @@ TEST(EngineHost, RunsTheFirstScreenAndQuitsFromItsButton) {
   int status = -1;
   {
     FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
-      if (line.find("ERROR") != std::string_view::npos) errors.emplace_back(line);
+      if (line.find("ERROR") != std::string_view::npos || line.find("Lua Error") == 0) {
+        errors.emplace_back(line);
+      }
     });
-    FW51::TEnginePlatform::StartUp();
-    std::string program = "nelotable";
-    char* argv[] = {program.data()};
-    status =
-        FW51::PlatformMain(1, argv, &Init, &HandleEvent, &Draw, &Update, &TEngineHost::Notify, 1);
+    status = app_test::RunGame(&Init, &HandleEvent, &Draw, &Update);
   }
   gRun = nullptr;
-  FW51::ResetPlatformMain();
 
   EXPECT_EQ(status, 0);
   // The bundle has everything a start looks for, the launch image included.
   EXPECT_TRUE(errors.empty()) << errors.front();
   EXPECT_EQ(run.inits, 1);
   EXPECT_EQ(run.initDoneEvents, 1);
+  EXPECT_TRUE(run.sessionAtInit);
+  EXPECT_EQ(run.rootName, str(kSplashScreenName));
   EXPECT_FALSE(run.gaveUp) << "the Quit button did not end the program";
   EXPECT_TRUE(run.released);
-  ASSERT_EQ(run.screen.width, TEngineHost::kScreenWidth) << "the first screen never came up";
-  kxtest::SavePng(kxtest::ArtifactDir() + "/engine_host_first_screen.png", run.screen);
+  // The notify callback ended the game.
+  EXPECT_EQ(TGameSession::GetInstance(), nullptr);
+  ASSERT_EQ(run.screen.width, kScreenWidth) << "the first screen never came up";
+  kxtest::SavePng(kxtest::ArtifactDir() + "/game_main_first_screen.png", run.screen);
   // The backdrop's title band and the face of the Quit button.
-  ExpectNear(Rgb(run.screen, 20, 20), {0x7a, 0x2e, 0x2e}, "title band");
-  ExpectNear(Rgb(run.screen, kQuitX + 12, kQuitY + 40), {0x2e, 0x7a, 0x3c}, "Quit button");
+  app_test::ExpectNear(app_test::Rgb(run.screen, 20, 20), {0x7a, 0x2e, 0x2e}, "title band", 8);
+  app_test::ExpectNear(app_test::Rgb(run.screen, kQuitX + 12, kQuitY + 40), {0x2e, 0x7a, 0x3c},
+                       "Quit button", 8);
   EXPECT_EQ(TPlatform::GetInstance(), nullptr);
 }
 
-// The running program's own loop moves HTTP: a first screen whose Lua posts its metrics and
-// starts a file download, with no pumping by the test, sees both complete.
+// The running game's own loop moves HTTP: a main loop whose Lua posts its metrics and starts a
+// GET of a file, with no pumping by the test, sees both complete.
 struct TDownloadRun {
   std::unique_ptr<FW51::TSimpleHttp> download;
   bool metricsReplied = false;
@@ -166,7 +239,7 @@ struct TDownloadRun {
 };
 TDownloadRun* gDownloadRun = nullptr;
 
-// The game's own Lua function the script calls: a file download.
+// A Lua function of the test's own that the script calls: a file download.
 void LuaDownloadFile(FW51::str url, FW51::str destination) {
   gDownloadRun->download = std::make_unique<FW51::TSimpleHttp>();
   gDownloadRun->download->Request(url, false, destination);
@@ -176,11 +249,11 @@ void LuaDownloadFile(FW51::str url, FW51::str destination) {
 bool DownloadInit(const char* commandLine) {
   FW51::LPCD::RegisterFunction(FW51::TWindowManager::GetInstance()->GetScript()->GetLuaState(),
                                "DownloadFile", &LuaDownloadFile);
-  return TEngineHost::Init(commandLine);
+  return GameInitCallback(commandLine);
 }
 
 void DownloadUpdate(float seconds) {
-  TEngineHost::Update(seconds);
+  GameUpdateCallback(seconds);
   TDownloadRun& run = *gDownloadRun;
   if (run.download && run.download->GetStatus() == 1) run.downloaded = true;
   const bool late = std::chrono::steady_clock::now() - run.start > std::chrono::seconds(30);
@@ -190,7 +263,7 @@ void DownloadUpdate(float seconds) {
   }
 }
 
-TEST(EngineHost, TransfersStartedByTheScreensLuaCompleteInTheRunningProgram) {
+TEST(GameMain, TransfersStartedByTheMainLoopCompleteThroughFrameTicksAlone) {
   const std::string payload(20000, 'k');
   kxtest::THttpServer server;
   server.Post("/metrics", [](const httplib::Request&, httplib::Response& response) {
@@ -206,7 +279,7 @@ TEST(EngineHost, TransfersStartedByTheScreensLuaCompleteInTheRunningProgram) {
       "<settings><metricsurl>" + server.Url("/metrics") + "</metricsurl></settings>\n"));
   const std::string download =
       "  DownloadFile('" + server.Url("/file.bin") + "', 'cache:fetched/file.bin')\n";
-  ASSERT_TRUE(kxtest::WriteFile(assets + "/" + TEngineHost::kFirstScreenScript,
+  ASSERT_TRUE(kxtest::WriteFile(assets + "/" + kMainLoopScript,
                                 "return function()\n"
                                 "  PushModal('first')\n"
                                 "  RecordMetric('opened', {screen = 'first'})\n"
@@ -214,7 +287,6 @@ TEST(EngineHost, TransfersStartedByTheScreensLuaCompleteInTheRunningProgram) {
                                     download +
                                     "  while true do WaitForMessage() end\n"
                                     "end\n"));
-  { kxtest::TScopedGLContext pinDriver(8, 8); }
 
   TDownloadRun run;
   run.start = std::chrono::steady_clock::now();
@@ -224,15 +296,11 @@ TEST(EngineHost, TransfersStartedByTheScreensLuaCompleteInTheRunningProgram) {
     FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
       if (line == "TMetricsManager::Idle(reply=\"stored\")") run.metricsReplied = true;
     });
-    FW51::TEnginePlatform::StartUp();
-    std::string program = "nelotable";
-    char* argv[] = {program.data()};
-    status = FW51::PlatformMain(1, argv, &DownloadInit, &TEngineHost::HandleEvent,
-                                &TEngineHost::Draw, &DownloadUpdate, &TEngineHost::Notify, 1);
+    status = app_test::RunGame(&DownloadInit, &GameEventCallback, &GameDrawCallback,
+                               &DownloadUpdate);
   }
   run.download.reset();
   gDownloadRun = nullptr;
-  FW51::ResetPlatformMain();
 
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(run.gaveUp) << "the transfers did not move without the test pumping them";

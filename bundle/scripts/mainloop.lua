@@ -1,4 +1,5 @@
--- The first screen: the backdrop and a Quit button; pressing the button ends the program.
+-- The game's main loop, run once the game has started: opens the first screen, the backdrop
+-- and a Quit button; pressing the button ends the program.
 return function()
   PushModal("firstscreen")
   MakeDialog{

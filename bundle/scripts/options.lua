@@ -1,0 +1,24 @@
+-- The options (window file): the music and the sound effects, each with its switch (on: the
+-- sound is muted), and Done.
+local dark = Color(59, 36, 24)
+local body = "fonts/vagrounded.mvec"
+local switch = { "ui/sound_on", "ui/sound_off", "ui/sound_on", "ui/sound_off" }
+
+MakeDialog{
+  Options{ name = "options", x = 232, y = 184, w = 560, h = 400,
+    Bitmap{ name = "panel", x = 0, y = 0, image = "ui/panel" },
+    Text{ name = "title", x = 30, y = 40, w = 500, h = 50, flags = 5,
+          label = "options.title", font = { body, 36, Color(122, 46, 46) } },
+    Text{ name = "musiclabel", x = 70, y = 120, w = 260, h = 48, flags = 4,
+          label = "options.music", font = { body, 28, dark } },
+    Button{ name = "musicmute", x = 394, y = 120, type = kToggle, graphics = switch },
+    Text{ name = "effectslabel", x = 70, y = 200, w = 260, h = 48, flags = 4,
+          label = "options.effects", font = { body, 28, dark } },
+    Button{ name = "effectsmute", x = 394, y = 200, type = kToggle, graphics = switch },
+    Button{ name = "done", x = 180, y = 300, close = true,
+            graphics = { "ui/button", "ui/button", "ui/button_down" },
+      Text{ name = "label", x = 0, y = 6, w = 200, h = 48, flags = 5,
+            label = "options.done", font = { body, 26, Color(255, 255, 255) } },
+    },
+  },
+}

@@ -1,0 +1,40 @@
+-- The endless shop (window file): the picker makes the three offers on the shelf, their
+-- pictures and the check mark; this file gives it the offers' names under the shelf, the
+-- description of the pressed offer, the inventory of what was bought and the button that leaves.
+-- The game window's SetupUpgradeScreen fills it once it is open.
+local dark = Color(59, 36, 24)
+local red = Color(122, 46, 46)
+local body = "fonts/vagrounded.mvec"
+
+-- One line of the inventory column, named after its upgrade.
+local function Inventory(name, row)
+  return Text{ name = name, x = 700, y = 150 + row * 56, w = 224, h = 48, flags = 5,
+               font = { body, 20, dark } }
+end
+
+MakeDialog{
+  Bitmap{ name = "backdrop", x = 0, y = 0, image = "ui/shop_backdrop" },
+  UpgradePicker{ name = "upgradepicker", x = 0, y = 0, w = 1024, h = 768,
+    Text{ name = "title", x = 112, y = 224, w = 540, h = 40, flags = 5,
+          label = "upgrades.title", font = { body, 30, red } },
+    Text{ name = "item1", x = 155, y = 270, w = 150, h = 56, flags = 1, font = { body, 20, dark } },
+    Text{ name = "item2", x = 307, y = 270, w = 150, h = 56, flags = 1, font = { body, 20, dark } },
+    Text{ name = "item3", x = 459, y = 270, w = 150, h = 56, flags = 1, font = { body, 20, dark } },
+    Text{ name = "descrip", x = 112, y = 360, w = 540, h = 120, flags = 1,
+          font = { body, 24, dark } },
+    Text{ name = "inventorytitle", x = 700, y = 100, w = 224, h = 40, flags = 5,
+          label = "upgrades.inventory", font = { body, 24, red } },
+    Inventory("drinks", 0),
+    Inventory("podium", 1),
+    Inventory("maitred", 2),
+    Inventory("stereo", 3),
+    Inventory("shoes", 4),
+    Inventory("oven", 5),
+    Inventory("heatlamp", 6),
+    Button{ name = "continue", x = 282, y = 620, close = true,
+            graphics = { "ui/button", "ui/button", "ui/button_down" },
+      Text{ name = "label", x = 0, y = 6, w = 200, h = 48, flags = 5,
+            label = "upgrades.continue", font = { body, 26, Color(255, 255, 255) } },
+    },
+  },
+}

@@ -1,0 +1,181 @@
+#pragma once
+// Test support of the game application: a platform that owns its window manager (with a root
+// screen and the window script) and its string table, the test's own assets, a recorder of
+// game-state values, Lua calls by value, and the game started with InitGame and ended with
+// everything it leaves for the process; the whole game run through the engine headless, and
+// what its tests read of the pictures it draws.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/platform.h"
+#include "core/prefs.h"
+#include "core/string_table.h"
+#include "game/app/analytics.h"
+#include "game/app/app_events.h"
+#include "game/app/game_init.h"
+#include "game/app/game_main.h"
+#include "game/session/profiles_module.h"
+#include "game/session/session_test_support.h"
+#include "platform/local_notifications.h"
+#include "platform/platform_main.h"
+#include "script/lua_object_wrapper.h"
+#include "sprites/text_test_support.h"
+#include "testing/engine_platform.h"
+#include "testing/gl_context.h"
+#include "testing/image_compare.h"
+#include "testing/test_support.h"
+#include "windows/game_state.h"
+#include "windows/screen.h"
+#include "windows/window_manager.h"
+#include "windows/window_script.h"
+
+namespace app_test {
+
+using session_test::TLuaArg;
+
+// The texts the game's start reads.
+inline constexpr const char kNonLocalizedStrings[] = R"(<?xml version="1.0"?>
+<Workbook><Table>
+<Row><Cell><Data>windowtitle</Data></Cell><Cell><Data>Test Table</Data></Cell></Row>
+</Table></Workbook>
+)";
+inline constexpr const char kStrings[] = R"(<?xml version="1.0"?>
+<Workbook><Table>
+<Row><Cell><Data>notifications.remind_body</Data></Cell><Cell><Data>One day</Data></Cell></Row>
+<Row><Cell><Data>notifications.remind_body2</Data></Cell><Cell><Data>Three days</Data></Cell></Row>
+<Row><Cell><Data>notifications.remind_body3</Data></Cell><Cell><Data>A week</Data></Cell></Row>
+</Table></Workbook>
+)";
+// A main loop that only says it ran.
+inline constexpr const char kMainLoop[] = "_ALERT('mainloop: ran')\n";
+
+// Ends what the game keeps for the process.
+inline void EndProcessServices() {
+  TModuleBootstrap::Destroy();
+  TAnalytics::Destroy();
+  TPlayTimeTracker::Destroy();
+}
+
+// Puts TinyXML's white-space option back when it ends.
+class TCondenseGuard {
+ public:
+  TCondenseGuard() : mWas(TiXmlBase::IsWhiteSpaceCondensed()) {}
+  ~TCondenseGuard() { TiXmlBase::SetCondenseWhiteSpace(mWas); }
+  TCondenseGuard(const TCondenseGuard&) = delete;
+  TCondenseGuard& operator=(const TCondenseGuard&) = delete;
+
+ private:
+  bool mWas;
+};
+
+// The game run whole, headless, through the engine with these callbacks (the game's own or a
+// test's around them) and the game's notify: the engine's start-up and the data key, the
+// platform main, then what the game keeps for the process is ended. The platform main's status.
+inline int RunGame(bool (*init)(const char*), int (*event)(const FW51::TEvent*), void (*draw)(),
+                   void (*update)(float)) {
+  TCondenseGuard condense;
+  { kxtest::TScopedGLContext pinDriver(8, 8); }
+  PrepareGameMain();
+  std::string program = KX_GAME_NAME;
+  char* argv[] = {program.data()};
+  const int status =
+      FW51::PlatformMain(1, argv, init, event, draw, update, &GameShutdownCallback, 1);
+  FW51::ResetPlatformMain();
+  EndProcessServices();
+  return status;
+}
+
+// The assets the build assembled from the bundle.
+inline std::filesystem::path BuiltAssets() {
+  return std::filesystem::path(kxtest::ArtifactDir()).parent_path() / "assets";
+}
+
+// The red, green and blue of a pixel.
+inline std::array<int, 3> Rgb(const kxtest::TImage& image, int x, int y) {
+  const uint8_t* p = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
+  return {p[0], p[1], p[2]};
+}
+
+inline void ExpectNear(const std::array<int, 3>& got, const std::array<int, 3>& want,
+                       const char* what, int tolerance) {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tolerance) << what << " channel " << i;
+}
+
+class GameTest : public FW51::testing::TextTest {
+ protected:
+  static constexpr const char* kKey = "R2FtZSB0ZXN0cycga2V5LCBub3QgdGhlIGdhbWUncyBvd24=";
+
+  void SetUp() override {
+    TextTest::SetUp();
+    FW51::TPlatform::SetSetting("encryption", "qpndemoe37");
+    FW51::TPlatform::SetSetting("encryptionkey", kKey);
+    Write("strings.xml", kStrings);
+    Write("non_localized_strings.xml", kNonLocalizedStrings);
+    Write(kMainLoopScript, kMainLoop);
+    platform = kxtest::MakePlatform(new FW51::TWindowManager, nullptr, new FW51::TStringTable);
+    platform->GetStringTable()->Load("strings.xml");
+    windows = platform->GetWindowManager();
+    root = new FW51::TScreen();
+    windows->SetRootWindow(root);
+    root->SetSize(1024, 768);
+    script = new FW51::TWindowScript();
+    windows->SetScript(script);
+    FW51::TGameState::AddHandler(new session_test::TStateRecorder(states));
+    lines.clear();
+  }
+  void TearDown() override {
+    ShutdownGame(platform.get());
+    EndProcessServices();
+    FW51::TGameState::DestroyInstance();
+    platform.reset();
+    TextTest::TearDown();
+  }
+
+  void StartGame() {
+    InitGame(platform.get());
+    main = FW51::GetMainLuaState(script->GetLuaState());
+  }
+
+  // Runs Lua text in the main state; the first result as text, "nil" for none.
+  std::string Eval(const std::string& text) { return session_test::EvalLua(main, text); }
+  // Calls the global function with the arguments as Lua values; the first result as text.
+  std::string Call(const char* function, const std::vector<TLuaArg>& args = {}) {
+    return session_test::CallLua(main, function, args);
+  }
+  // Whether the global is a function.
+  bool IsFunction(const char* name) {
+    lua_getglobal(main, name);
+    const bool function = lua_isfunction(main, -1);
+    lua_pop(main, 1);
+    return function;
+  }
+
+  // The status blocks of that name, as "name=value" lines from begin to end.
+  std::vector<std::vector<std::string>> Blocks(const std::string& name) const {
+    return session_test::StatusBlocks(*states, name);
+  }
+  bool Traced(const std::string& text) const {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+  }
+
+  std::unique_ptr<FW51::TPlatform> platform;
+  FW51::TWindowManager* windows = nullptr;
+  FW51::TScreen* root = nullptr;
+  FW51::TWindowScript* script = nullptr;
+  lua_State* main = nullptr;
+  std::shared_ptr<std::vector<std::string>> states = std::make_shared<std::vector<std::string>>();
+};
+
+}  // namespace app_test

@@ -1,0 +1,41 @@
+#pragma once
+// A button whose child "label" drops by its offsets while it is pressed and which sets the
+// mouse cursor by its state: the arrow when normal, the click picture on hover and the second
+// click picture while pressed. It has no window type of its own; game buttons derive from it.
+// Its kind tests accept its own class id, then the engine button's chain.
+#include "game/screens/screen_identity.h"
+#include "windows/button.h"
+
+class TTextDropButton : public TScreenIdentity<TTextDropButton, FW51::TButton> {
+ public:
+  static constexpr const char* kClassName = "TTextDropButton";
+
+  TTextDropButton() = default;
+  // Puts the arrow back when the button changed the cursor.
+  ~TTextDropButton() override;
+
+  bool IsKindOf(const void* classId) const override;
+  // The button's keys, then "xoffset" and "yoffset"; a button with an offset grows by it so
+  // that the dropped label stays inside.
+  void Init(const FW51::TWindowStyle& style) override;
+  // While the button and every ancestor are enabled: the cursor and the label follow the state.
+  // Then the button's own state change (sound, the state's layer).
+  void OnStateChanged(int newState, int oldState) override;
+
+  // Moves "label" by the offsets (dropped) or back; nothing when it is already so.
+  void DropLabel(bool dropped);
+  void SetOffsets(int x, int y) {
+    xOffset = x;
+    yOffset = y;
+  }
+  bool IsLabelDropped() const { return labelDropped; }
+
+ private:
+  // The button and all its ancestors have the enabled flag.
+  bool IsEnabledUpToRoot() const;
+
+  int xOffset = 0;
+  int yOffset = 0;
+  bool labelDropped = false;
+  bool cursorChanged = false;
+};
