@@ -1,6 +1,7 @@
 #include "game/app/engine_host.h"
 
 #include "core/platform.h"
+#include "game/screens/tutorial.h"
 #include "platform/engine_platform.h"
 #include "platform/iphone_display.h"
 #include "platform/platform_main.h"
@@ -29,6 +30,7 @@ bool TEngineHost::Init(const char* commandLine) {
   TWindowManager* manager = TWindowManager::GetInstance();
   if (!manager || !manager->GetRootWindow()) return false;
   FW51::TWindow* root = manager->GetRootWindow();
+  TTutorial::Register();
   manager->RunScriptInWindow(root, kFirstScreenScript);
   return true;
 }

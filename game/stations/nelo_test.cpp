@@ -78,7 +78,7 @@ TEST_F(NeloHandsTest, TheMopGoesBackWhenNoTableIsSpilled) {
   nelo.PutAwayMopIfNoSpill();
   EXPECT_FALSE(nelo.HasItem(eMop, -1));
 
-  nelo.QueueStationVisit(&first, 0);
+  nelo.QueueStationVisit(&first, {}, 0);
   EXPECT_TRUE(nelo.IsVisitQueued(&first));
   EXPECT_FALSE(nelo.IsVisitQueued(&second));
 }
