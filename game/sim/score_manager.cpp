@@ -9,6 +9,7 @@
 #include "core/xml_document.h"
 #include "game/session/game_session.h"
 #include "game/session/xml_util.h"
+#include "game/sim/coin_jar.h"
 #include "game/sim/restaurant_layout.h"
 #include "game/sim/sim_time.h"
 #include "render/draw_params.h"
@@ -104,6 +105,10 @@ void TScoreManager::LoadActionPoints() {
 TScorePopup& TScoreManager::AddPopup(float x, float y, const str& text) {
   popups.push_back(std::make_unique<TScorePopup>(x, y, text));
   return *popups.back();
+}
+
+void TScoreManager::BlinkCoinJar() {
+  if (coinJar) coinJar->StartBlink();
 }
 
 void TScoreManager::ResetChain(int player, int kind) {

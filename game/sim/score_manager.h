@@ -17,6 +17,7 @@ namespace FW51 {
 class TAnimatedSprite;
 class TTextGraphic;
 }  // namespace FW51
+class TCoinJar;
 
 // What an action at a station scores; a plain integer 0 to 10 at every interface.
 enum EScoreAction : std::int32_t {
@@ -111,6 +112,9 @@ class TScoreManager {
   TScoreManager(const TScoreManager&) = delete;
   TScoreManager& operator=(const TScoreManager&) = delete;
 
+  // The display's money jar, whose blink every gain restarts; null for none. Not owned.
+  void SetCoinJar(TCoinJar* jar) { coinJar = jar; }
+  TCoinJar* GetCoinJar() const { return coinJar; }
   // Switches the player's chain to the kind without scoring; nothing when it is the kind already.
   void ResetChain(int player, int kind);
   // Scores one action at a floor point.
@@ -149,10 +153,10 @@ class TScoreManager {
   void ClearEffects();
   // Zeroes the per-level counters both a start and a restart clear.
   void ClearLevelCounters();
-  // here once: the HUD coin jar's blink restarts on every score that adds points.
-  void BlinkCoinJar() {}
+  void BlinkCoinJar();
 
   TState state;
   std::list<std::unique_ptr<TScorePopup>> popups;
   std::list<std::unique_ptr<TCoinFlip>> coins;
+  TCoinJar* coinJar = nullptr;
 };

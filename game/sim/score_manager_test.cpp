@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/string_table.h"
+#include "game/sim/coin_jar.h"
 #include "game/sim/restaurant_layout.h"
 #include "game/stations/service_test_support.h"
 #include "sprites/animated_sprite.h"
@@ -212,6 +214,32 @@ TEST_F(ScoreManagerTest, ATipCountsAtOnceAndPaysWhenItsCoinLandsASecondLater) {
   EXPECT_TRUE(Last(score).ease);
   EXPECT_EQ(Last(score).x, 300);
   EXPECT_FLOAT_EQ(Last(score).y, 398) << "made where the coin started, risen one step";
+}
+
+TEST_F(ScoreManagerTest, EveryGainRestartsTheCoinJarsBlinkAPenaltyDoesNot) {
+  Points("<ticket>50</ticket>");
+  TScoreManager score;
+  EXPECT_EQ(score.GetCoinJar(), nullptr);
+  score.AddActionPoints(0, eActionTicket, 0, 0);  // no jar: nothing to blink
+  TCoinJar jar;
+  EXPECT_FLOAT_EQ(jar.GetBlinkTime(), TCoinJar::kBlinkSeconds) << "not blinking when made";
+  score.SetCoinJar(&jar);
+  EXPECT_EQ(score.GetCoinJar(), &jar);
+
+  const auto restarts = [&](const std::function<void()>& act) {
+    jar.StopBlink();
+    act();
+    return jar.GetBlinkTime() == 0;
+  };
+  EXPECT_TRUE(restarts([&] { score.AddActionPoints(0, eActionTicket, 0, 0); }));
+  EXPECT_TRUE(restarts([&] { score.AddColorChainBonus(1, 1, eColorRed, 0, 0); }));
+  EXPECT_FALSE(restarts([&] { score.AddActionPoints(0, eActionFood, 0, 0); })) << "worth 0";
+  EXPECT_FALSE(restarts([&] { score.AddPenalty(0, 100, 0, 0); }));
+  EXPECT_FALSE(restarts([&] { score.AddTip(0, 25, 0, 0); })) << "not before the coin lands";
+  EXPECT_FALSE(restarts([&] { Steps(49, [&] { score.Update(0.02f); }); }));
+  EXPECT_TRUE(restarts([&] { Steps(1, [&] { score.Update(0.02f); }); })) << "the coin landed";
+  score.SetCoinJar(nullptr);
+  EXPECT_FALSE(restarts([&] { score.AddActionPoints(0, eActionTicket, 0, 0); }));
 }
 
 TEST_F(ScoreManagerTest, PopupsRiseAndGoAfterThreeQuartersOfASecond) {

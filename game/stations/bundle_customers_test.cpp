@@ -1,12 +1,14 @@
 // The bundle's customers, as the build assembled them: a party of every type of
 // config/customer.xml sits at a diner table of each size with every picture, animation and sound
-// it names, serves and leaves on its own timers, and draws; the tables with their parties and the
-// shared floor art are left in build/test/artifacts/bundle_customers.png for a person to look at.
+// it names, serves and leaves on its own timers, and draws; the tables with their parties, the
+// shared floor art, a waiting line and a party walking out are left in
+// build/test/artifacts/bundle_customers.png for a person to look at.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -279,8 +281,7 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
       {"ui/check", {330, 140}},
       {"restaurants/diner/food/cup", {370, 140}},
       {"restaurants/diner/requests/request_snack", {60, 140}},
-      {"furniture/dirt4top", {100, 240}},
-      {"restaurants/tableshadow", {300, 270}}};
+      {"furniture/dirt4top", {100, 240}}};
   const std::vector<std::pair<std::string, TPoint>> animations = {{"furniture/spill", {300, 220}},
                                                                   {"ui/coinflip", {200, 220}},
                                                                   {"ui/angersmoke", {240, 220}},
@@ -294,6 +295,10 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
       ASSERT_NE(texture, nullptr) << name;
       texture->DrawAt(static_cast<float>(at.x), static_cast<float>(at.y), 1.0f, 1.0f, 0.0f, 0);
     }
+    // The shadow as a table casts it.
+    const std::shared_ptr<FW51::TTexture> shadow = FW51::TTexture::Get("restaurants/tableshadow");
+    ASSERT_NE(shadow, nullptr);
+    shadow->DrawAt(300, 270, 0.25f, 1.0f, 0.0f, 0);
     for (const auto& [name, at] : animations) {
       const auto texture = FW51::TAnimatedTexture::Get(name.c_str(), true);
       ASSERT_NE(texture, nullptr) << name;
@@ -302,6 +307,44 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
       texture->DrawAt(static_cast<float>(at.x), static_cast<float>(at.y), 1.0f, 1.0f, 0.0f, 0);
     }
   });
+  // Beside it, the waiting line: a party of three as patient as it came, a party of two about to
+  // walk out; its hearts beside each.
+  TParty content(52, {eColorRed, eColorBlue, eColorGreen}, 0, true, "default", &types, "SoupDish");
+  content.PlaceInLine(TPoint(120, 70), false);
+  TParty cross(53, {eColorYellow, eColorPurple}, 0, true, "boy", &types, "SoupDish");
+  cross.LoseMood(5, 0, nullptr);
+  cross.PlaceInLine(TPoint(120, 210), false);
+  EXPECT_EQ(cross.GetMembers()[0]->GetAnimationName(), str("StandMad"));
+  cell(1, rows - 1, [&] {
+    for (TParty* party : {&content, &cross}) {
+      party->Tick(false);
+      party->Draw(nullptr, false);
+      party->DrawHearts();
+    }
+  });
+  // Last, a party that paid walking away from its table, half-way out.
+  {
+    const int colours[8] = {eColorRed, eColorBlue, eColorGreen, eColorYellow};
+    TTable table("restaurants/diner/", 4, 4, colours, TPoint(kCellW / 2, 150), nullptr);
+    TParty party(54, {eColorRed, eColorBlue, eColorGreen, eColorYellow}, 0, true, "critic", &types,
+                 "SoupDish");
+    party.SeatAtTable(0, &table, false);
+    table.SeatParty(0, &party, &score);
+    party.SetState(eCheck);
+    table.CollectCheck(0);
+    int steps = 0;
+    while (party.GetState() != eLeaving && steps++ < 200) {
+      Step();
+      table.Update(0.02f, {nullptr, nullptr}, {}, &score, nullptr, nullptr, false, false, 1);
+    }
+    ASSERT_EQ(party.GetState(), eLeaving);
+    for (int i = 0; i < 30; ++i) {
+      Step();
+      table.Update(0.02f, {nullptr, nullptr}, {}, &score, nullptr, nullptr, false, false, 1);
+    }
+    ASSERT_EQ(party.GetState(), eLeaving) << "still on its way out";
+    cell(2, rows - 1, [&] { table.Draw(); });
+  }
   EXPECT_NE(FW51::TAnimatedTexture::Get("ui/angersmoke", true)->GetAnimation("LoopAnim"), nullptr);
   for (const char* sound : {TParty::kHeartSound, TParty::kReadySound, TParty::kPayingSound,
                             TEatingStation::kDeliverSounds[0], TEatingStation::kDeliverSounds[1],
