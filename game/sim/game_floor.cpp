@@ -182,7 +182,6 @@ void TGameFloor::ResetForLevel(const TiXmlDocument* globals) {
   levelState.perLevel = TFloorLevelState::TPerLevel();
   levelState.closedSignPoint = TRestaurantLayout::GetStationPos(Layout(), eClosedSign);
   levelState.tableUpgradeCopy = scene.GetTableUpgradeLevel();
-  ++levelState.levelsPlayed;
 
   ClearLevelObjects();
   levelManager->LoadLevel(tables, bar, Session() ? Session()->GetCurrentRestaurantFolder() : str(),

@@ -71,7 +71,7 @@ struct TFloorLevelState {
   TPerLevel perLevel;
   // Set by "RestartLevel", cleared when play begins.
   bool restart = false;
-  // Levels started with this floor.
+  // The game window's count of levels played.
   int levelsPlayed = 0;
   // Which of the drink, rose, dessert, first and second snack, high-chair and mop stations, the
   // bench, the phone and the podium the level left last had, and its background state.
