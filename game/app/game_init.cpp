@@ -47,6 +47,7 @@
 #include "game/session/profiles_module.h"
 #include "game/session/unlock_manager.h"
 #include "game/session/unlock_window.h"
+#include "game/screens/tutorial.h"
 #include "game/sim/coin_jar.h"
 #include "game/sim/customer_type.h"
 #include "game/sim/game.h"
@@ -239,6 +240,8 @@ void InitGame(FW51::TPlatform* platform) {
   CreateGameServices(manager);
   CreateOnlineServices();
   RegisterGameWindowTypes(manager);
+  // The floor makes its tutorial overlay through the screens' maker.
+  TTutorial::Register();
   if (manager && manager->GetScript()) RegisterGameGlobals(manager->GetScript()->GetLuaState());
   LoadCustomerColors();
   gGameRunning = true;

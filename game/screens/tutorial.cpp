@@ -19,6 +19,10 @@ TTutorial::TTutorial() = default;
 
 TTutorial::~TTutorial() = default;
 
+void TTutorial::Register() {
+  ITutorial::SetMaker([]() -> std::unique_ptr<ITutorial> { return std::make_unique<TTutorial>(); });
+}
+
 const TTutorial::TTutorialStep* TTutorial::CurrentStep() const {
   return stepIndex >= 0 && static_cast<size_t>(stepIndex) < kSteps.size() ? &kSteps[stepIndex]
                                                                           : nullptr;

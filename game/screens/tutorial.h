@@ -17,6 +17,9 @@ class TTutorial : public ITutorial {
   TTutorial();
   ~TTutorial() override;
 
+  // Makes this the tutorial the floor makes (ITutorial::SetMaker); the game's start-up calls it.
+  static void Register();
+
   // Back to the first step, its time 0.
   void ResetForLevel() override;
   void SetEnabled(bool on) override { enabled = on; }

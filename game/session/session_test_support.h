@@ -8,12 +8,14 @@
 
 #include <lua.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "core/file.h"
 #include "core/platform.h"
 #include "core/prefs.h"
 #include "game/session/game_session.h"
@@ -21,6 +23,7 @@
 #include "game/session/restaurant_catalog.h"
 #include "game/session/unlock_manager.h"
 #include "script/lua_object_wrapper.h"
+#include "testing/test_support.h"
 #include "windows/game_state.h"
 #include "windows/game_state_handler.h"
 #include "windows/text_window_test_support.h"
@@ -69,6 +72,23 @@ class TTestCatalog : public IRestaurantCatalog {
 
   std::vector<TRecord> records;
 };
+
+// Copies the bundle the build assembled (build/<preset>/assets) into the test's asset folder and
+// makes it the file map; false (with a failure) when the build has not made the file.
+inline bool UseBuiltBundle(const std::string& file) {
+  const std::filesystem::path bundle =
+      std::filesystem::path(kxtest::ArtifactDir()).parent_path() / "assets";
+  if (!std::filesystem::exists(bundle / file)) {
+    ADD_FAILURE() << (bundle / file) << " was not built";
+    return false;
+  }
+  std::filesystem::copy(
+      bundle, kxtest::AssetDir(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  FW51::ClearFileMap();
+  FW51::BuildFileMap();
+  return true;
+}
 
 // An argument handed to a Lua function as a value.
 using TLuaArg = std::variant<std::string, bool, double>;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/system.h"
-
 #include "game/stations/service_test_support.h"
 
 namespace {

@@ -54,7 +54,7 @@ TEST_F(RestaurantLayoutTest, AStationsPointAndStandPoint) {
   EXPECT_EQ(TRestaurantLayout::GetStandPos(Layout(), eDrinkStation), TVec2(410, 360));
   EXPECT_EQ(TRestaurantLayout::GetStationPoints(Layout(), eDrinkStation), 3);
   // Without "standx" the walker stands straight below or above the point.
-  EXPECT_EQ(TRestaurantLayout::GetStandPos(Layout(), eMop), TVec2(20, 35));
+  EXPECT_EQ(TRestaurantLayout::GetStandPos(Layout(), eMopStation), TVec2(20, 35));
   EXPECT_EQ(TRestaurantLayout::GetStationPos(Layout(), eDishCart), TVec2());
   for (int type : {24, 100, -1, -24}) {
     EXPECT_EQ(TRestaurantLayout::StationTypeName(type), str()) << type;
@@ -85,8 +85,8 @@ TEST_F(RestaurantLayoutTest, FilesNamesAndTuning) {
       "<careertuning nelospeed='1.25'/><generaltuning helper='robot'/>");
   EXPECT_EQ(TRestaurantLayout::GetStationFile(Layout(), eDishCart),
             str("restaurants/diner/props/cart"));
-  EXPECT_EQ(TRestaurantLayout::GetStationFile(Layout(), eDirtyDishes), str());
-  EXPECT_EQ(TRestaurantLayout::GetStationFile(Layout(), eMop), str());
+  EXPECT_EQ(TRestaurantLayout::GetStationFile(Layout(), eDirtyDishesArt), str());
+  EXPECT_EQ(TRestaurantLayout::GetStationFile(Layout(), eMopStation), str());
   EXPECT_EQ(TRestaurantLayout::GetFlashlightFile(Layout()), str("fx/light"));
   EXPECT_EQ(TRestaurantLayout::GetClosedSignFile(Layout()), str("signs/closed"));
   EXPECT_EQ(TRestaurantLayout::GetStationPos(Layout(), eClosedSign), TVec2(5, 6));
@@ -176,11 +176,11 @@ TEST_F(RestaurantLayoutTest, ScrollingBackgroundsAreAppendedOnePerElement) {
 
 TEST_F(RestaurantLayoutTest, AnUnreadableFileLeavesEveryDefault) {
   WriteSetup("<mop x='3' y='4'/>");
-  EXPECT_EQ(TRestaurantLayout::GetStationPos(Layout(), eMop), TVec2(3, 4));
+  EXPECT_EQ(TRestaurantLayout::GetStationPos(Layout(), eMopStation), TVec2(3, 4));
   for (const char* broken : {"<restaurant><mop x='1'", "", "<other><mop x='1'/></other>"}) {
     Write(kSetupPath, broken);
     TRestaurantLayout::Load(Layout(), kSetupPath);
-    EXPECT_EQ(TRestaurantLayout::GetStationPos(Layout(), eMop), TVec2()) << broken;
+    EXPECT_EQ(TRestaurantLayout::GetStationPos(Layout(), eMopStation), TVec2()) << broken;
     EXPECT_EQ(TRestaurantLayout::GetCareerTuning(Layout(), 0), 1.0f) << broken;
     EXPECT_EQ(TRestaurantLayout::GetFlashlightCover(Layout()), nullptr) << broken;
     EXPECT_FALSE(TRestaurantLayout::HasRobotHelper(Layout())) << broken;

@@ -72,6 +72,11 @@ TRestaurantList* TRestaurantList::GetInstance() {
   return gInstance;
 }
 
+const IRestaurantCatalog* TRestaurantList::GetCatalog() {
+  if (const IRestaurantCatalog* current = IRestaurantCatalog::GetCurrent()) return current;
+  return GetInstance();
+}
+
 void TRestaurantList::DestroyInstance() {
   TRestaurantList* list = gInstance;
   gInstance = nullptr;

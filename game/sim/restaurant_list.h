@@ -39,6 +39,8 @@ class TRestaurantList : public IRestaurantCatalog {
 
   // The catalogue, loaded on the first call.
   static TRestaurantList* GetInstance();
+  // The current catalogue (a test's, or this one); the list is loaded when there is none.
+  static const IRestaurantCatalog* GetCatalog();
   // Deletes the catalogue; the next GetInstance loads it again.
   static void DestroyInstance();
 

@@ -6,3 +6,7 @@ inline constexpr float kStepTimeSlack = 1e-4f;
 
 // The elapsed time has reached the limit, allowing for the steps' rounding.
 inline bool HasReached(float elapsed, float limit) { return elapsed >= limit - kStepTimeSlack; }
+
+// The elapsed time has gone past the limit, allowing for the steps' rounding: a limit of one
+// second is passed in the fifty-first step.
+inline bool HasPassed(float elapsed, float limit) { return elapsed > limit + kStepTimeSlack; }

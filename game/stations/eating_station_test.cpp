@@ -212,7 +212,7 @@ TEST_F(EatingStationTest, TheOrderFoodAndCheckFlowThroughTheHeroinesHands) {
   slot.PutFood(0, std::move(dish));
   Update(*table);
   EXPECT_FALSE(table->IsFoodOnItsWay()) << "no heroine is going for it";
-  nelo.QueueStationVisit(&slot, 0);
+  nelo.QueueStationVisit(&slot, {}, 0);
   Update(*table);
   EXPECT_TRUE(table->IsFoodOnItsWay());
   ASSERT_TRUE(slot.Use(&nelo, score.get(), nullptr, 0));

@@ -1,22 +1,149 @@
 #include "game/stations/nelo.h"
 
+#include <tinyxml.h>
 #include <algorithm>
 
+#include "core/format.h"
+#include "core/platform.h"
+#include "game/session/game_session.h"
+#include "game/session/xml_util.h"
+#include "game/sim/cosmetic_random.h"
+#include "game/sim/restaurant_layout.h"
+#include "game/stations/bar.h"
 #include "game/stations/dish.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/floor_art.h"
+#include "game/stations/floor_pass.h"
+#include "game/stations/food_station.h"
+#include "game/stations/globals_file.h"
+#include "game/stations/nelo_helper.h"
+#include "game/stations/station.h"
+#include "render/draw_params.h"
+#include "render/texture.h"
+#include "sprites/animated_sprite.h"
+#include "sprites/animated_texture.h"
 
-TNelo::TNelo() = default;
+using FW51::str;
+using FW51::TVec2;
 
-TNelo::~TNelo() = default;
+namespace {
+
+constexpr const char* kIdleForward = "IdleForward";
+constexpr const char* kTransToIdle = "TransToIdleForwardUpper";
+constexpr const char* kIdlePoses[] = {"Idle1", "Idle2", "Idle3"};
+constexpr const char* kPodiumPose = "Podium";
+constexpr const char* kPodiumDone = "PodiumDone";
+constexpr const char* kPhonePose = "Phone";
+constexpr const char* kFlashAnimation = "main";
+constexpr const char* kHandPoint = "hand%d";
+constexpr const char* kPropsFolder = "props/";
+constexpr const char* kHighChairBoostKey = "highchairboost";
+// Standing by held items (0, 1, 2 or more); walking by facing (down, left, right, up) too.
+constexpr const char* kStandingPoses[] = {"IdleForward", "OneHandForward", "TwoHandForward"};
+constexpr const char* kWalkingPoses[4][3] = {
+    {"WalkForward", "OneHandWalkForward", "TwoHandWalkForward"},
+    {"WalkSideways", "OneHandWalkSideways", "TwoHandWalkSideways"},
+    {"WalkSideways", "OneHandWalkSideways", "TwoHandWalkSideways"},
+    {"WalkBackward", "OneHandWalkBackward", "TwoHandWalkBackward"}};
+// Checkmark offsets of the first, second and third visit queued to one station (wide art).
+constexpr TVec2 kMarkerOffsets[] = {{0, 0}, {25, 0}, {10, 15}};
+
+TGameSession* Session() { return TGameSession::GetInstance(); }
+
+bool InStoryAt(const char* restaurant) {
+  const TGameSession* session = Session();
+  return session && session->GetCurrentGameMode() == TGameSession::kStoryMode &&
+         session->GetCurrentRestaurant() == str(restaurant);
+}
+
+float Distance(const TVec2& a, const TVec2& b) { return (a - b).Length(); }
+
+}  // namespace
+
+TNelo::TNelo(const TiXmlDocument* globals, int playerIndex)
+    : body(MakeFloorSprite(kBodyArt)), podium(MakeFloorSprite(kPodiumArt)), player(playerIndex) {
+  FW51::TXmlDocument* layout = TRestaurantLayout::GetInstance();
+  position = TRestaurantLayout::GetStationPos(layout, eNelo1 + playerIndex);
+  if (TRestaurantLayout::HasRobotHelper(layout)) {
+    helper = std::make_unique<TNeloHelper>();
+    helper->SetPosition(position);
+    handsInUse = helper->GetCapacity() + kDefaultHandsInUse;
+  } else if (InStoryAt(kFourHandsRestaurant)) {
+    handsInUse = kHands;
+  }
+  PlayBody(kIdleForward);
+
+  const str propsFolder =
+      (Session() ? Session()->GetCurrentRestaurantFolder() : str()) + kPropsFolder;
+  for (size_t kind = 0; kind < props.size(); ++kind) {
+    if (kPropArt[kind])
+      props[kind] = FW51::TTexture::Get(FW51::Format(kPropArt[kind], propsFolder));
+  }
+  props[eDirtyDishes] = FW51::TTexture::Get(DirtyDishesArt());
+  checkmark = FW51::TTexture::Get(kCheckmarkArt);
+  cameraFlash = MakeFloorSprite(kCameraFlashArt);
+
+  if (const TiXmlElement* speed = FindGlobalSetting(globals, kWaiterSpeedSetting))
+    walkSpeed = TXmlUtil::GetFloatText(speed);
+  if (const TiXmlElement* boost = FindGlobalSetting(globals, kHighChairBoostKey))
+    highChairBoost = TXmlUtil::GetIntText(boost);
+  walkSpeed *= TRestaurantLayout::GetCareerTuning(layout, 0);
+
+  if (FW51::TPlatform* platform = FW51::TPlatform::GetInstance()) {
+    refresh = new TNeloRefresh(this);
+    platform->AddListenerTask(refresh);
+  }
+}
+
+TNelo::~TNelo() {
+  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
+  if (refresh && platform && platform->RemoveListenerTask(refresh)) delete refresh;
+  refresh = nullptr;
+}
+
+const std::shared_ptr<FW51::TTexture>& TNelo::GetProp(int kind) const {
+  static const std::shared_ptr<FW51::TTexture> none;
+  return kind >= 0 && static_cast<size_t>(kind) < props.size() ? props[static_cast<size_t>(kind)]
+                                                               : none;
+}
+
+void TNelo::PlayBody(const str& name) {
+  body->PlayAnimation(name);
+  bodyAnimation = name;
+}
 
 void TNelo::ResetForLevel() {
   for (TCarriedItem& hand : hands) hand.Clear();
   photoRunning = false;
-  speedMultiplier = 1.0f;
+  position = TRestaurantLayout::GetStationPos(TRestaurantLayout::GetInstance(), eNelo1 + player);
+  if (helper) helper->SetPosition(position);
+  speedFactor = 1.0f;
+  idleTime = 0;
+  facing = eFacingDown;
+  onPodium = false;
+  onPhone = false;
+  PlayBody(kIdleForward);
   visits.clear();
+  pathFinder.ClearPath();
+  currentStation = nullptr;
+}
+
+void TNelo::RebuildPathGrid(const std::vector<TEatingStation*>& tables, TBar* bar) {
+  pathFinder.RebuildBlocked(std::vector<TSortedObject*>(tables.begin(), tables.end()), bar, 0);
+  if (!onPodium) currentStation = nullptr;
+}
+
+void TNelo::SetAreaBlocked(const FW51::TRect& rect, int blocked) {
+  if (blocked == 1) {
+    pathFinder.BlockRect(rect, 0);
+  } else {
+    pathFinder.UnblockRect(rect, 0);
+  }
 }
 
 void TNelo::SetHandsInUse(int count) { handsInUse = std::clamp(count, 0, kHands); }
+
+int TNelo::HelperLoad() const { return std::max(0, CountHeldItems() - kDefaultHandsInUse); }
 
 bool TNelo::TakeItem(int kind, int id, int extra, std::unique_ptr<TDish>* dish) {
   for (int i = 0; i < handsInUse; ++i) {
@@ -26,7 +153,13 @@ bool TNelo::TakeItem(int kind, int id, int extra, std::unique_ptr<TDish>* dish) 
     hand.id = id;
     hand.extra = extra;
     if (dish) hand.dish = std::move(*dish);
-    // here once: the kind's prop art, the camera's flash and her carrying pose.
+    hand.prop = GetProp(kind);
+    if (kind == eCamera) {
+      hand.flash = cameraFlash;
+      cameraFlash->PlayAnimation(kFlashAnimation);
+    }
+    ChooseCarryAnimation(false);
+    if (helper) helper->ChooseCarryAnimation(true, HelperLoad());
     return true;
   }
   return false;
@@ -43,7 +176,8 @@ int TNelo::RemoveItem(int kind, int id, int* outExtra, std::unique_ptr<TDish>* o
     for (int j = i + 1; j < handsInUse; ++j)
       hands[static_cast<size_t>(j - 1)].MoveFrom(hands[static_cast<size_t>(j)]);
     hands[static_cast<size_t>(handsInUse - 1)].Clear();
-    // here once: her standing pose and the robot's load.
+    ChooseCarryAnimation(false);
+    if (helper) helper->ChooseCarryAnimation(true, HelperLoad());
     return removedId;
   }
   return -1;
@@ -69,11 +203,164 @@ int TNelo::CountHeldItems() const {
   return count;
 }
 
-void TNelo::QueueStationVisit(IStation* station, int part) { visits.push_back({station, part}); }
+const char* TNelo::CarryPose(bool walking, int facingNow, int count) {
+  const int held = std::clamp(count, 0, 2);
+  if (!walking) return kStandingPoses[held];
+  if (facingNow < eFacingDown || facingNow > eFacingUp) return nullptr;
+  return kWalkingPoses[facingNow][held];
+}
+
+void TNelo::ChooseCarryAnimation(bool walking) {
+  if (const char* pose = CarryPose(walking, facing, CountHeldItems())) PlayBody(pose);
+}
+
+bool TNelo::IsOnFloor(const IStation* station, const std::vector<IStation*>& stationList) const {
+  return station &&
+         (std::find(stationList.begin(), stationList.end(), station) != stationList.end() ||
+          std::find(foodCounters.begin(), foodCounters.end(), station) != foodCounters.end());
+}
+
+void TNelo::SetOutFor(IStation* station) {
+  pathFinder.ClearPath();
+  pathFinder.FindPath(position, FloatPoint(station->GetStandPoint()));
+  if (helper) helper->StopFollow();
+}
+
+void TNelo::QueueStationVisit(IStation* station, const std::vector<IStation*>& stationList,
+                              int part) {
+  if (!station) return;
+  if (visits.empty()) {
+    SetOutFor(station);
+    if (IsOnFloor(currentStation, stationList)) currentStation->OnHeroineLeave(this);
+  }
+  visits.push_back({station, part});
+}
 
 bool TNelo::IsVisitQueued(const IStation* station) const {
   return std::any_of(visits.begin(), visits.end(),
                      [station](const TVisit& visit) { return visit.station == station; });
+}
+
+void TNelo::Update(float seconds, const std::vector<IStation*>& stationList,
+                   const std::vector<TEatingStation*>& tables, TScoreManager* scoreManager,
+                   ITutorial* tutorial) {
+  if (photoRunning) {
+    photoTime -= seconds;
+    if (photoTime <= 0) {
+      photoRunning = false;
+      RemoveItem(photoItem, -1);
+    }
+    return;
+  }
+  if (visits.empty()) {
+    if (!body->IsAnimating(-1) && !HasAnyItem() && !onPodium && !onPhone) {
+      idleTime += seconds;
+      if (idleTime > kIdleDelay) {
+        PlayBody(kIdlePoses[TCosmeticRandom::Next() % std::size(kIdlePoses)]);
+        facing = eFacingNone;
+        idleTime = 0;
+      }
+    }
+    if (onPodium && !podium->IsAnimating(-1)) ChooseCarryAnimation(false);
+  } else {
+    idleTime = 0;
+    const TVec2 from = position;
+    TVec2 to;
+    const bool arrived = pathFinder.Step(from, &to, walkSpeed * speedFactor, seconds);
+    if (helper && !helper->IsFollowing() &&
+        (arrived || Distance(from, helper->GetPosition()) > kRobotFollowDistance ||
+         Distance(from, pathFinder.GetPathEnd()) < kRobotFollowDistance)) {
+      helper->Follow(pathFinder);
+    }
+    int newFacing = facing;
+    if (to.y > from.y) {
+      newFacing = eFacingDown;
+    } else if (to.y < from.y) {
+      newFacing = eFacingUp;
+    } else if (to.x < from.x) {
+      newFacing = eFacingLeft;
+    } else if (to.x > from.x) {
+      newFacing = eFacingRight;
+    }
+    if (to != from && (newFacing != facing || !body->IsAnimating(-1))) {
+      facing = newFacing;
+      ChooseCarryAnimation(true);
+    }
+    position = to;
+
+    if (arrived) {
+      const TVisit visit = visits.front();
+      visits.pop_front();
+      if (IsOnFloor(visit.station, stationList)) {
+        currentStation = visit.station;
+        visit.station->Use(this, scoreManager, tutorial, visit.part);
+      }
+      while (!visits.empty()) {
+        if (IsOnFloor(visits.front().station, stationList)) {
+          SetOutFor(visits.front().station);
+          if (IsOnFloor(currentStation, stationList)) currentStation->OnHeroineLeave(this);
+          break;
+        }
+        visits.pop_front();
+      }
+      if (visits.empty()) {
+        facing = eFacingDown;
+        const bool posing = onPhone || (onPodium && podiumAnimation == str(kPodiumPose));
+        if (!posing) {
+          if (HasAnyItem()) {
+            ChooseCarryAnimation(false);
+          } else {
+            PlayBody(kTransToIdle);
+          }
+        }
+      }
+    }
+  }
+  if (helper) helper->Update(seconds, walkSpeed * speedFactor, HelperLoad());
+  int wanted = 0;
+  for (const TEatingStation* table : tables) wanted += table->BabiesWantingHighChairs();
+  while (CountItem(eHighChair) > wanted) RemoveItem(eHighChair, -1);
+}
+
+void TNelo::Tick() {
+  body->Advance();
+  podium->Advance();
+  if (flourish) flourish->Advance();
+  cameraFlash->Advance();
+  if (helper) helper->Tick();
+}
+
+void TNelo::SetOnPodium(bool on, bool animate) {
+  if (animate && on) {
+    podium->PlayAnimation(kPodiumPose);
+    podiumAnimation = kPodiumPose;
+  } else if (animate && onPodium) {
+    ChooseCarryAnimation(false);
+  }
+  onPodium = on;
+}
+
+void TNelo::PlayPodiumDone() {
+  podium->PlayAnimation(kPodiumDone);
+  podiumAnimation = kPodiumDone;
+}
+
+void TNelo::SetOnPhone(bool on) {
+  if (on && !onPhone) PlayBody(kPhonePose);
+  if (!on && onPhone) ChooseCarryAnimation(false);
+  onPhone = on;
+}
+
+void TNelo::PlayAnimation(const str& name, int mirrorFlag) {
+  mirror = mirrorFlag;
+  const bool flourishName = std::any_of(std::begin(kFlourishes), std::end(kFlourishes),
+                                        [&name](const char* entry) { return name == str(entry); });
+  if (!flourishName) {
+    PlayBody(name);
+    return;
+  }
+  flourish = MakeFloorSprite(str(kFlourishFolder) + name);
+  flourish->PlayAnimation(kFlashAnimation);
 }
 
 void TNelo::StartPhoto(float seconds, int kind) {
@@ -86,4 +373,73 @@ void TNelo::PutAwayMopIfNoSpill() {
   const bool spill = std::any_of(tableList.begin(), tableList.end(),
                                  [](const TEatingStation* table) { return table->IsSpilled(); });
   if (!spill) RemoveItem(eMop, -1);
+}
+
+void TNelo::UpdateHelperLoad() {
+  if (!helper) return;
+  const int load = HelperLoad();
+  helper->SetLoad(load,
+                  CountHeldItems() > kDefaultHandsInUse ? &hands[kDefaultHandsInUse] : nullptr);
+}
+
+FW51::TRect TNelo::GetBounds() { return SpriteBoundsAt(body, WholePoint(position)); }
+
+void TNelo::Draw() {
+  const bool mirrored = facing == eFacingLeft || onPhone;
+  const int flags = mirrored ? FW51::TDrawParams::kFlipHorizontal : mirror;
+  const TVec2 figure(position.x, position.y - kDrawLift);
+  {
+    TFloorPass pass;
+    if (flourish) {
+      flourish->Draw(
+          FW51::TDrawParams(TVec2(position.x - kFlourishShift, figure.y), 1.0f, 1.0f, flags), -1);
+    } else {
+      (onPodium ? podium : body)->Draw(FW51::TDrawParams(figure, 1.0f, 1.0f, flags), -1);
+    }
+  }
+  if (onPodium) return;
+  FW51::TAnimatedTexture* art = body->GetAnimatedTexture().get();
+  const bool mirrorPoints = facing == eFacingLeft && !InStoryAt(kFourHandsRestaurant);
+  for (int i = 0; i < handsInUse; ++i) {
+    const TCarriedItem& hand = hands[static_cast<size_t>(i)];
+    int dx = 0;
+    int dy = 0;
+    if (hand.IsEmpty() || !art ||
+        !art->GetFramePointAt(body->GetFrame(), FW51::Format(kHandPoint, i + 1), &dx, &dy))
+      continue;
+    const TVec2 at(position.x + static_cast<float>(mirrorPoints ? -dx : dx), figure.y + dy);
+    if ((hand.kind == eFood || hand.kind == eDirtyDishes) && hand.dish) {
+      hand.dish->GetPlate().Draw(at.x, at.y, 1.0f);
+      continue;
+    }
+    TFloorPass pass;
+    if (hand.prop) hand.prop->DrawAt(at.x, at.y, 1.0f, 1.0f, 0.0f, 0);
+    if (hand.kind == eCamera && hand.flash && hand.flash->IsAnimating(-1))
+      hand.flash->Draw(FW51::TDrawParams(at, 1.0f, 1.0f, mirror), -1);
+  }
+}
+
+std::vector<std::pair<IStation*, TVec2>> TNelo::GetTaskMarkers(
+    const std::vector<IStation*>& stationList) const {
+  std::vector<std::pair<IStation*, TVec2>> markers;
+  for (size_t i = 0; i < visits.size(); ++i) {
+    IStation* station = visits[i].station;
+    if (!IsOnFloor(station, stationList)) continue;
+    const auto earlier = std::count_if(visits.begin(), visits.begin() + static_cast<long>(i),
+                                       [station](const TVisit& v) { return v.station == station; });
+    if (earlier >= static_cast<long>(std::size(kMarkerOffsets))) continue;
+    const TVec2 offset = kMarkerOffsets[earlier];
+    markers.emplace_back(station, TVec2(offset.x * kWideArtScale, offset.y * kWideArtScale));
+  }
+  return markers;
+}
+
+void TNelo::DrawTaskMarkers(const std::vector<IStation*>& stationList) {
+  if (!checkmark) return;
+  TFloorPass pass;
+  for (const auto& [station, offset] : GetTaskMarkers(stationList)) {
+    const FW51::TPoint at = station->GetMarkerPoint();
+    checkmark->DrawAt(static_cast<float>(at.x) + offset.x, static_cast<float>(at.y) + offset.y,
+                      1.0f, 1.0f, 0.0f, 0);
+  }
 }

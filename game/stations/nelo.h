@@ -1,23 +1,102 @@
 #pragma once
-// The heroine, the waitress the player steers. Her walking speed is her base speed times a
-// multiplier that the shoes upgrade sets and each level reset puts back to 1. She carries up to
-// four items, one per hand record, of which her hands in use may be filled; held items always
-// fill the first hands, in the order they were taken. Stations call her hand operations from
-// their Use.
+// The heroine, the waitress the player steers. She keeps a queue of station visits that taps
+// asked for, walks a grid path to the stand point of the first, uses the station when she gets
+// there and sets out for the next. She carries up to four items, one per hand record, of which
+// her hands in use may be filled (held items always fill the first hands, in the order they were
+// taken), shows them at the hand points of her art, picks her body animation from what she
+// carries and where she walks, and hands her third and fourth items to her helper robot when the
+// restaurant has one. The floor owns her and ticks her every 20 ms step; her sprites run on the
+// game clock and move on in the floor's animation tick. Which idle pose she plays is cosmetic.
+// Main thread only.
 #include <array>
+#include <deque>
 #include <memory>
 #include <vector>
 
+#include "core/rect.h"
+#include "core/str.h"
+#include "core/vec.h"
+#include "game/sim/path_finder.h"
 #include "game/stations/carried_item.h"
+#include "game/stations/sorted_object.h"
+#include "script/task.h"
 
+namespace FW51 {
+class TAnimatedSprite;
+class TTexture;
+}  // namespace FW51
+
+class TiXmlDocument;
 class IStation;
+class ITutorial;
+class TBar;
 class TDish;
 class TEatingStation;
+class TFoodStation;
+class TNelo;
+class TNeloHelper;
+class TScoreManager;
 
-class TNelo {
+// Which way a walker faces.
+enum EFacing : std::int32_t {
+  eFacingDown = 0,   // "Forward" art
+  eFacingLeft = 1,   // "Sideways" art, mirrored
+  eFacingRight = 2,  // "Sideways" art
+  eFacingUp = 3,     // "Backward" art
+  eFacingNone = 4,   // an idle animation plays
+};
+
+// The platform listener task every heroine registers while she lives: always due, does nothing.
+class TNeloRefresh : public FW51::TTask {
+ public:
+  explicit TNeloRefresh(TNelo* heroine) : heroine(heroine) {}
+  bool IsDue(int) override { return true; }
+  bool DoTask() override { return true; }
+  TNelo* GetHeroine() const { return heroine; }
+
+ private:
+  TNelo* heroine;
+};
+
+class TNelo final : public TSortedObject {
  public:
   static constexpr int kHands = 4;
   static constexpr int kDefaultHandsInUse = 2;
+  static constexpr float kDefaultWalkSpeed = 300.0f;
+  // Seconds of standing idle before an idle pose.
+  static constexpr float kIdleDelay = 3.0f;
+  // Her figure is drawn this far above her position.
+  static constexpr int kDrawLift = 20;
+  static constexpr int kFlourishShift = 7;
+  // The robot follows her path when she is this far (px) from it, or this near its end.
+  static constexpr float kRobotFollowDistance = 40.0f;
+  // Checkmark offsets of the first three visits to one station, in wide-art pixels.
+  static constexpr float kWideArtScale = 0.5333f;
+  // The restaurant where she always has four hands in story mode.
+  static constexpr const char* kFourHandsRestaurant = "goddess";
+  static constexpr const char* kBodyArt = "nelo/base";
+  static constexpr const char* kPodiumArt = "nelo/podium";
+  static constexpr const char* kFlourishFolder = "nelo/";
+  static constexpr const char* kCameraFlashArt = "ui/camera_flash";
+  static constexpr const char* kCheckmarkArt = "ui/checkmark";
+  static constexpr const char* kFlourishes[] = {"backflip",     "cartwheel",   "fistpump",
+                                                "oneleggedhop", "twohandjump", "twoleggedjumpdown"};
+
+  // The art of each item kind she holds ("%s" is the restaurant's props folder); none for the
+  // empty hand, food (the dish draws itself) and dirty dishes (the layout's, see the source).
+  static constexpr const char* kPropArt[] = {nullptr,
+                                             "accessories/ticket",
+                                             nullptr,
+                                             nullptr,
+                                             "%scup_prop",
+                                             "%srose_prop",
+                                             "%sdessert_prop",
+                                             "furniture/highchair_prop_a",
+                                             "accessories/mop_prop",
+                                             "%ssnack_prop",
+                                             "%ssnack2_prop",
+                                             "accessories/camera",
+                                             "%sflyingobject"};
 
   // A visit the player's taps asked for: the station and the part of it tapped.
   struct TVisit {
@@ -25,20 +104,28 @@ class TNelo {
     int part = 0;
   };
 
-  TNelo();
+  // Placed at the layout point of "nelo1" (player 0) or "nelo2". The globals document (may be
+  // null) gives "waiterSpeed" (px/s) and "highchairboost".
+  explicit TNelo(const TiXmlDocument* globals = nullptr, int player = 0);
   ~TNelo();
   TNelo(const TNelo&) = delete;
   TNelo& operator=(const TNelo&) = delete;
 
-  // Empties her hands (their dishes deleted) and her visit queue.
+  // Empties her hands (their dishes deleted) and her visit queue, puts her back at her layout
+  // point, standing, facing down; her walk speed, hands in use and high-chair boost stay.
   void ResetForLevel();
+  // Her path grid blocks every table and the bar (may be null).
+  void RebuildPathGrid(const std::vector<TEatingStation*>& tables, TBar* bar);
+  void SetAreaBlocked(const FW51::TRect& rect, int blocked);
 
   // The player who steers her, 0 or 1; her work scores for that player.
   int GetPlayer() const { return player; }
   void SetPlayer(int index) { player = index; }
 
-  float GetSpeedMultiplier() const { return speedMultiplier; }
-  void SetSpeedMultiplier(float multiplier) { speedMultiplier = multiplier; }
+  // Her speed is the walk speed times this factor, which the shoes upgrade sets.
+  float GetSpeedMultiplier() const { return speedFactor; }
+  void SetSpeedMultiplier(float multiplier) { speedFactor = multiplier; }
+  float GetWalkSpeed() const { return walkSpeed; }
 
   // Hands. Puts the item into the first empty hand in use, taking the dish when given; false
   // (the dish stays with the caller) when every hand in use is full.
@@ -57,36 +144,117 @@ class TNelo {
   void SetHandsInUse(int count);
   const TCarriedItem& GetHand(int index) const { return hands[static_cast<size_t>(index)]; }
 
-  // Visits. here once: setting out for the first visit (her path, the robot, the station she
-  // leaves) when the queue was empty.
-  void QueueStationVisit(IStation* station, int part);
+  // Visits. With an empty queue she sets out at once and tells the station she used last (when
+  // it is still on the floor) that she leaves. The visit joins the queue in every case.
+  void QueueStationVisit(IStation* station, const std::vector<IStation*>& stationList, int part);
   bool IsVisitQueued(const IStation* station) const;
-  const std::vector<TVisit>& GetVisits() const { return visits; }
+  const std::deque<TVisit>& GetVisits() const { return visits; }
+  IStation* GetCurrentStation() const { return currentStation; }
 
-  // The mood a delivered high chair gives its party.
-  int GetHighChairBoost() const { return highChairBoost; }
-  void SetHighChairBoost(int boost) { highChairBoost = boost; }
+  // One 20 ms step: the photo pause, idling, walking, arriving and using stations, the robot and
+  // the high chairs she no longer needs. Nothing moves while a photo runs.
+  void Update(float seconds, const std::vector<IStation*>& stationList,
+              const std::vector<TEatingStation*>& tableList, TScoreManager* scoreManager,
+              ITutorial* tutorial);
+  // Once per step after Update: her sprites move on to the game clock.
+  void Tick();
 
+  // Poses.
+  void SetOnPodium(bool on, bool animate);
+  void PlayPodiumDone();
+  void SetOnPhone(bool on);
+  bool IsOnPodium() const { return onPodium; }
+  bool IsOnPhone() const { return onPhone; }
+  // A flourish gets its own sprite; any other name plays on her body.
+  void PlayAnimation(const FW51::str& name, int mirror);
   // A party photo: she stands still for the seconds, then the item of the kind leaves her hands.
   void StartPhoto(float seconds, int kind);
   bool IsPhotoRunning() const { return photoRunning; }
   float GetPhotoTime() const { return photoTime; }
   int GetPhotoItem() const { return photoItem; }
 
-  // The floor's eating stations, handed over again whenever the floor rebuilds its lists.
+  // The mood a delivered high chair gives its party.
+  int GetHighChairBoost() const { return highChairBoost; }
+  void SetHighChairBoost(int boost) { highChairBoost = boost; }
+
+  // The floor's eating stations, handed over again whenever the floor rebuilds its lists, and
+  // its food-counter slots of the level.
   void SetTableList(const std::vector<TEatingStation*>& tables) { tableList = tables; }
+  void SetFoodCounters(const std::vector<TFoodStation*>& counters) { foodCounters = counters; }
   // Puts one mop away when no eating station of her table list is still spilled.
   void PutAwayMopIfNoSpill();
 
+  // Before drawing: the robot's load and the hands it shows.
+  void UpdateHelperLoad();
+  int GetSortKey() override { return static_cast<int>(position.y); }
+  void Draw() override;
+  // Her body art's frames around her position.
+  FW51::TRect GetBounds() override;
+  // The checkmarks over the stations of her queued visits.
+  void DrawTaskMarkers(const std::vector<IStation*>& stationList);
+  // The checkmark offsets of her queued visits that show one, in queue order, with the station.
+  std::vector<std::pair<IStation*, FW51::TVec2>> GetTaskMarkers(
+      const std::vector<IStation*>& stationList) const;
+
+  const FW51::TVec2& GetPosition() const { return position; }
+  void SetPosition(const FW51::TVec2& point) { position = point; }
+  int GetFacing() const { return facing; }
+  float GetIdleTime() const { return idleTime; }
+  const FW51::str& GetBodyAnimation() const { return bodyAnimation; }
+  const FW51::str& GetPodiumAnimation() const { return podiumAnimation; }
+  const std::shared_ptr<FW51::TAnimatedSprite>& GetBody() const { return body; }
+  const std::shared_ptr<FW51::TAnimatedSprite>& GetPodiumSprite() const { return podium; }
+  const std::shared_ptr<FW51::TAnimatedSprite>& GetFlourish() const { return flourish; }
+  const std::shared_ptr<FW51::TTexture>& GetProp(int kind) const;
+  TPathFinder& GetPathFinder() { return pathFinder; }
+  TNeloHelper* GetHelper() const { return helper.get(); }
+  TNeloRefresh* GetRefreshTask() const { return refresh; }
+
+  // The standing or walking pose for what she carries.
+  void ChooseCarryAnimation(bool walking);
+  // The pose for a count of items carried (two or more carry with both hands): standing, or
+  // walking with the facing; null when walking with eFacingNone.
+  static const char* CarryPose(bool walking, int facing, int count);
+
  private:
-  int player = 0;
-  float speedMultiplier = 1.0f;
+  // The station is still on the floor: in the station list or her food-counter list.
+  bool IsOnFloor(const IStation* station, const std::vector<IStation*>& stationList) const;
+  // Her path to the station's stand point; the robot stops following.
+  void SetOutFor(IStation* station);
+  void PlayBody(const FW51::str& name);
+  // Her third and fourth items go to the robot.
+  int HelperLoad() const;
+
+  int facing = eFacingDown;
   std::array<TCarriedItem, kHands> hands;
+  float idleTime = 0;
+  FW51::TVec2 position;
+  float walkSpeed = kDefaultWalkSpeed;
+  float speedFactor = 1.0f;
+  bool onPodium = false;
+  bool onPhone = false;
   int handsInUse = kDefaultHandsInUse;
   int highChairBoost = 0;
   bool photoRunning = false;
   float photoTime = 0;
   int photoItem = 0;
-  std::vector<TVisit> visits;
+
+  std::vector<TFoodStation*> foodCounters;
   std::vector<TEatingStation*> tableList;
+  IStation* currentStation = nullptr;
+  std::shared_ptr<FW51::TAnimatedSprite> body;
+  std::shared_ptr<FW51::TAnimatedSprite> podium;
+  std::shared_ptr<FW51::TAnimatedSprite> flourish;
+  std::unique_ptr<TNeloHelper> helper;
+  std::shared_ptr<FW51::TAnimatedSprite> cameraFlash;
+  std::array<std::shared_ptr<FW51::TTexture>, std::size(kPropArt)> props;
+  std::shared_ptr<FW51::TTexture> checkmark;
+  TPathFinder pathFinder;
+  std::deque<TVisit> visits;
+  // Owned by the platform's listener list while it is there.
+  TNeloRefresh* refresh = nullptr;
+  int player = 0;
+  int mirror = 0;
+  FW51::str bodyAnimation;
+  FW51::str podiumAnimation;
 };

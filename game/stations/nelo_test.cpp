@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/sim/sim_test_support.h"
+#include "game/stations/dish.h"
+#include "game/stations/nelo_helper.h"
+#include "game/stations/service_test_support.h"
+#include "game/stations/table.h"
+
 namespace {
 
 TEST(NeloTest, TheSpeedMultiplierIsOneAfterEachLevelReset) {
@@ -12,16 +22,6 @@ TEST(NeloTest, TheSpeedMultiplierIsOneAfterEachLevelReset) {
   nelo.ResetForLevel();
   EXPECT_EQ(nelo.GetSpeedMultiplier(), 1.0f);
 }
-
-}  // namespace
-
-#include <memory>
-
-#include "game/stations/dish.h"
-#include "game/stations/service_test_support.h"
-#include "game/stations/table.h"
-
-namespace {
 
 class NeloHandsTest : public service_test::ServiceTest {};
 
@@ -78,9 +78,212 @@ TEST_F(NeloHandsTest, TheMopGoesBackWhenNoTableIsSpilled) {
   nelo.PutAwayMopIfNoSpill();
   EXPECT_FALSE(nelo.HasItem(eMop, -1));
 
-  nelo.QueueStationVisit(&first, 0);
+  nelo.QueueStationVisit(&first, {}, 0);
   EXPECT_TRUE(nelo.IsVisitQueued(&first));
   EXPECT_FALSE(nelo.IsVisitQueued(&second));
+}
+
+using FW51::TPoint;
+using FW51::TVec2;
+
+// A station that records its visits.
+class TSpyStation : public IStation {
+ public:
+  explicit TSpyStation(const TPoint& stand) : stand(stand) {}
+  int GetSortKey() override { return 0; }
+  void Draw() override {}
+  FW51::TRect GetBounds() override {
+    return FW51::TRect(stand.x - 5, stand.y - 5, stand.x + 5, stand.y + 5);
+  }
+  TPoint GetStandPoint() override { return stand; }
+  TPoint GetMarkerPoint() override { return TPoint(stand.x, stand.y - 50); }
+  bool HitTest(int, const TPoint&, ITutorial*, int*) override { return false; }
+  bool Use(TNelo*, TScoreManager*, ITutorial*, int part) override {
+    uses.push_back(part);
+    return true;
+  }
+  void OnHeroineLeave(TNelo*) override { ++leaves; }
+
+  TPoint stand;
+  std::vector<int> uses;
+  int leaves = 0;
+};
+
+class HeroineTest : public sim_test::SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    WriteRestaurant();
+    Put(std::string(sim_test::kFolder) + "levels/level_001.xml",
+        sim_test::CareerLevel(100, sim_test::LayoutText({}), {}));
+  }
+  void Start(bool robot = false) {
+    if (robot) {
+      std::string setup = sim_test::kSetup;
+      setup.insert(setup.find("</restaurant>"), "<generaltuning helper=\"robot\"/>");
+      Put(std::string(sim_test::kFolder) + "setup.xml", setup);
+      PutAnimation(TNeloHelper::kRobotArt, 2, 30, 40, 15, 40, {}, {{"IdleForward", {{1, 200}}}});
+    }
+    StartLevel(0);
+    nelo = floor->GetHeroine(0);
+  }
+  // One step of the heroine alone over the stations.
+  void Walk(int steps, const std::vector<IStation*>& stations,
+            const std::vector<TEatingStation*>& tables = {}) {
+    for (int i = 0; i < steps; ++i) {
+      clock->SetTime(clock->GetTime() + sim_test::kStepMs);
+      nelo->Update(sim_test::kStepSeconds, stations, tables, floor->GetScoreManager(), nullptr);
+      nelo->Tick();
+    }
+  }
+
+  TNelo* nelo = nullptr;
+};
+
+TEST_F(HeroineTest, SheWalksToTheStandPointAndUsesTheStationOnArrival) {
+  Start();
+  TSpyStation first(TPoint(700, 500));
+  TSpyStation second(TPoint(760, 450));
+  TSpyStation gone(TPoint(800, 600));
+  const std::vector<IStation*> stations = {&first, &second};
+  EXPECT_EQ(nelo->GetPosition(), TVec2(620, 400));
+  nelo->QueueStationVisit(&first, stations, 3);
+  nelo->QueueStationVisit(&gone, stations, 0);
+  nelo->QueueStationVisit(&second, stations, 1);
+  Walk(1, stations);
+  EXPECT_EQ(nelo->GetFacing(), eFacingDown) << "y is walked first";
+  EXPECT_GT(nelo->GetPosition().y, 400.0f);
+  int steps = 1;
+  bool walked = false;
+  while (first.uses.empty() && steps < 500) {
+    Walk(1, stations);
+    walked |= nelo->GetBodyAnimation().Find("Walk") == 0;
+    ++steps;
+  }
+  EXPECT_TRUE(walked) << "a walking pose once her standing pose had played";
+  EXPECT_EQ(first.uses, std::vector<int>{3});
+  EXPECT_EQ(nelo->GetPosition(), TPathFinder::WaypointOf(TPathFinder::CellOf(TVec2(700, 500))));
+  EXPECT_EQ(nelo->GetCurrentStation(), &first);
+  EXPECT_EQ(first.leaves, 1) << "she set out for the next station on the floor at once";
+  ASSERT_EQ(nelo->GetVisits().size(), 1u) << "the station that is gone was dropped";
+  EXPECT_EQ(nelo->GetVisits()[0].station, &second);
+  EXPECT_LT(steps, 40) << "300 px/s";
+  Walk(100, stations);
+  EXPECT_EQ(second.uses, std::vector<int>{1});
+  EXPECT_TRUE(gone.uses.empty());
+  EXPECT_EQ(nelo->GetFacing(), eFacingDown);
+  EXPECT_EQ(nelo->GetBodyAnimation(), FW51::str("TransToIdleForwardUpper"));
+  EXPECT_TRUE(nelo->GetVisits().empty());
+}
+
+TEST_F(HeroineTest, UpToThreeVisitsOfOneStationShowCheckmarks) {
+  Start();
+  TSpyStation table(TPoint(700, 500));
+  TSpyStation other(TPoint(760, 450));
+  TSpyStation gone(TPoint(800, 600));
+  const std::vector<IStation*> stations = {&table, &other};
+  for (IStation* station : {static_cast<IStation*>(&table), static_cast<IStation*>(&other),
+                            static_cast<IStation*>(&table), static_cast<IStation*>(&gone),
+                            static_cast<IStation*>(&table), static_cast<IStation*>(&table)})
+    nelo->QueueStationVisit(station, stations, 0);
+  const auto markers = nelo->GetTaskMarkers(stations);
+  const float s = TNelo::kWideArtScale;
+  const std::vector<std::pair<IStation*, TVec2>> expected = {{&table, TVec2(0, 0)},
+                                                             {&other, TVec2(0, 0)},
+                                                             {&table, TVec2(25 * s, 0)},
+                                                             {&table, TVec2(10 * s, 15 * s)}};
+  EXPECT_EQ(markers, expected) << "a fourth visit of one station and a station that is gone "
+                                  "show none";
+}
+
+TEST_F(HeroineTest, SheStrikesAnIdlePoseAfterThreeSecondsOfStandingIdle) {
+  Start();
+  const std::vector<IStation*> none;
+  int steps = 0;
+  while (nelo->GetIdleTime() == 0 && steps < 100) {
+    Walk(1, none);
+    ++steps;
+  }
+  ASSERT_GT(nelo->GetIdleTime(), 0) << "idle once her standing pose has played";
+  Walk(149, none);
+  EXPECT_EQ(nelo->GetBodyAnimation(), FW51::str("IdleForward")) << "3.0 s have not passed";
+  Walk(1, none);
+  const std::string pose = nelo->GetBodyAnimation().c_str();
+  EXPECT_TRUE(pose == "Idle1" || pose == "Idle2" || pose == "Idle3") << pose;
+  EXPECT_EQ(nelo->GetFacing(), eFacingNone);
+  EXPECT_EQ(nelo->GetIdleTime(), 0);
+
+  // Holding anything, or on the phone, she never idles.
+  nelo->ResetForLevel();
+  ASSERT_TRUE(nelo->TakeItem(eDrinks, 2, 0));
+  Walk(400, none);
+  EXPECT_EQ(nelo->GetBodyAnimation(), FW51::str("OneHandForward"));
+  nelo->ResetForLevel();
+  nelo->SetOnPhone(true);
+  EXPECT_EQ(nelo->GetBodyAnimation(), FW51::str("Phone"));
+  Walk(400, none);
+  EXPECT_EQ(nelo->GetBodyAnimation(), FW51::str("Phone"));
+  nelo->SetOnPhone(false);
+  EXPECT_EQ(nelo->GetBodyAnimation(), FW51::str("IdleForward"));
+}
+
+TEST_F(HeroineTest, APhotoKeepsHerStillAndTakesTheCameraWhenItEnds) {
+  Start();
+  TSpyStation table(TPoint(700, 500));
+  const std::vector<IStation*> stations = {&table};
+  ASSERT_TRUE(nelo->TakeItem(eCamera, -1, 0));
+  nelo->QueueStationVisit(&table, stations, 0);
+  nelo->StartPhoto(1.25f, eCamera);
+  Walk(62, stations);
+  EXPECT_EQ(nelo->GetPosition(), TVec2(620, 400));
+  EXPECT_TRUE(nelo->HasItem(eCamera, -1));
+  Walk(1, stations);
+  EXPECT_FALSE(nelo->IsPhotoRunning());
+  EXPECT_FALSE(nelo->HasItem(eCamera, -1));
+  EXPECT_EQ(nelo->GetPosition(), TVec2(620, 400)) << "the step the photo ends she stands too";
+  Walk(1, stations);
+  EXPECT_NE(nelo->GetPosition(), TVec2(620, 400));
+}
+
+TEST_F(HeroineTest, HighChairsNobodyWantsLeaveHerHands) {
+  Start();
+  ASSERT_TRUE(nelo->TakeItem(eHighChair, 0, 1500));
+  ASSERT_TRUE(nelo->TakeItem(eHighChair, 0, 1500));
+  Walk(1, {});
+  EXPECT_EQ(nelo->CountItem(eHighChair), 0);
+}
+
+TEST_F(HeroineTest, AVisitQueuedWhileSheStandsAtTheStationSheUsedMakesHerLeaveIt) {
+  Start();
+  TSpyStation podium(TPoint(700, 500));
+  TSpyStation table(TPoint(760, 450));
+  const std::vector<IStation*> stations = {&podium, &table};
+  nelo->QueueStationVisit(&podium, stations, 0);
+  Walk(100, stations);
+  ASSERT_EQ(podium.uses.size(), 1u);
+  nelo->SetOnPodium(true, true);
+  EXPECT_EQ(nelo->GetPodiumAnimation(), FW51::str("Podium"));
+  nelo->QueueStationVisit(&table, stations, 0);
+  EXPECT_EQ(podium.leaves, 1);
+  nelo->QueueStationVisit(&podium, stations, 0);
+  EXPECT_EQ(podium.leaves, 1) << "while she walks a visit only joins the queue";
+  EXPECT_TRUE(nelo->IsVisitQueued(&podium));
+}
+
+TEST_F(HeroineTest, WithTheRobotHerThirdAndFourthItemsAreItsLoad) {
+  Start(true);
+  ASSERT_NE(nelo->GetHelper(), nullptr);
+  EXPECT_EQ(nelo->GetHandsInUse(), 4);
+  EXPECT_EQ(nelo->GetHelper()->GetPosition(),
+            TVec2(620 * TNelo::kWideArtScale + 35, 400 * TNelo::kWideArtScale));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(nelo->TakeItem(eDrinks, i, 0)) << i;
+  EXPECT_FALSE(nelo->TakeItem(eDrinks, 9, 0));
+  nelo->UpdateHelperLoad();
+  EXPECT_EQ(nelo->GetHelper()->GetLoad(), 2);
+  EXPECT_EQ(nelo->GetHelper()->GetShownHands(), &nelo->GetHand(2));
+  nelo->RemoveItem(eDrinks, 0);
+  nelo->UpdateHelperLoad();
+  EXPECT_EQ(nelo->GetHelper()->GetLoad(), 1);
 }
 
 }  // namespace

@@ -49,6 +49,89 @@ inline constexpr int kCustomerH = 80;
 inline constexpr FW51::TColor32 kBodyGrey = FW51::TColor32FromRGBA(0x20, 0x20, 0x20, 0xff);
 inline constexpr FW51::TColor32 kTintGrey = FW51::TColor32FromRGBA(0xd0, 0xd0, 0xd0, 0xff);
 
+// The text of an animation file "<name>.xml" over the sheet "<name>.png": frames of w x h side
+// by side, registration (regx, regy), points[i] on frame i (the last list repeats for later
+// frames), and the timelines.
+inline std::string AnimationXml(const std::string& name, int frames, int w, int h, int regx,
+                                int regy, const std::vector<std::vector<TPointSpec>>& points,
+                                const std::vector<TTimelineSpec>& timelines) {
+  const size_t slash = name.rfind('/');
+  const std::string image = name.substr(slash == std::string::npos ? 0 : slash + 1) + ".png";
+  std::string xml = "<sequence name=\"" + name + "\"><img name=\"" + image + "\" w=\"" +
+                    std::to_string(w * frames) + "\" h=\"" + std::to_string(h) + "\"/><framelist>";
+  for (int i = 0; i < frames; ++i) {
+    xml += "<frame x=\"" + std::to_string(i * w) + "\" y=\"0\" w=\"" + std::to_string(w) +
+           "\" h=\"" + std::to_string(h) + "\" regx=\"" + std::to_string(regx) + "\" regy=\"" +
+           std::to_string(regy) + "\">";
+    if (!points.empty()) {
+      const auto& list = points[std::min(static_cast<size_t>(i), points.size() - 1)];
+      for (const TPointSpec& p : list) {
+        xml += "<anchor name=\"" + p.name + "\" x=\"" + std::to_string(p.x) + "\" y=\"" +
+               std::to_string(p.y) + "\"/>";
+      }
+    }
+    xml += "</frame>";
+  }
+  xml += "</framelist>";
+  for (const TTimelineSpec& timeline : timelines) {
+    xml += "<timeline name=\"" + timeline.name + "\">";
+    for (const auto& [frame, ms] : timeline.keys) {
+      xml +=
+          "<keyframe frame=\"" + std::to_string(frame) + "\" time=\"" + std::to_string(ms) + "\"/>";
+    }
+    xml += "</timeline>";
+  }
+  return xml + "</sequence>";
+}
+
+// The poses of the test customer: frame 1 held for a minute, except the timed ones; with babies
+// also the "_Baby" forms.
+inline std::vector<TTimelineSpec> CustomerPoses(bool baby = false) {
+  std::vector<TTimelineSpec> poses;
+  for (const char* name : {"Stand", "StandUnhappy", "StandMad", "StandRollover"})
+    poses.push_back({name, {{1, kLongPoseMs}}});
+  for (const std::string suffix : {"", "_Baby"}) {
+    if (!baby && !suffix.empty()) break;
+    for (const char* name : {"ReadMenu", "CallWaiter", "Idle", "IdleSad", "Eat", "PreFood"})
+      poses.push_back({name + suffix, {{1, kLongPoseMs}}});
+    poses.push_back({"Drink" + suffix, {{2, kDrinkMs / 2}, {3, kDrinkMs / 2}}});
+    poses.push_back({"SitAngry" + suffix, {{4, kShortPoseMs}}});
+  }
+  for (const char* name : {"CameraSmile", "LeanIn", "BuzzLeftMad", "BuzzRightMad", "BuzzUpMad",
+                           "BuzzDownMad", "Leave1"})
+    poses.push_back({name, {{2, kShortPoseMs}}});
+  poses.push_back({"Leave2", {{2, kLeaveMs / 2}, {3, kLeaveMs / 2}}});
+  poses.push_back({"Ditch1", {{4, kLeaveMs}}});
+  return poses;
+}
+
+// The points of the test customer's art: the first frame's, then the others'.
+inline std::vector<std::vector<TPointSpec>> CustomerPoints(bool baby = false) {
+  std::vector<TPointSpec> first = {{"sit_offset", 0, -10},
+                                   {"smoke", 0, -70},
+                                   {"menu", 10, -40},
+                                   {"cup", 12, -45},
+                                   {"legs", 0, -20}};
+  if (baby) first.push_back({"baby", 5, -30});
+  return {first, {{"smoke", 0, -70}, {"menu", 10, -40}, {"cup", 12, -45}, {"legs", 0, -20}}};
+}
+
+// The points of a test table of the seats: chairs and plates round it (chairs on the left half
+// mirror), "heart", "number", "dirt" and "shadow".
+inline std::vector<TPointSpec> TablePoints(int seats) {
+  std::vector<TPointSpec> points = {
+      {"heart", 0, -60}, {"number", 0, -30}, {"dirt", 0, -10}, {"shadow", 0, 40}};
+  const int rows = seats / 2;
+  for (int k = 1; k <= seats; ++k) {
+    const bool left = k <= rows;
+    const int row = left ? k - 1 : k - 1 - rows;
+    const int y = -40 + row * 40;
+    points.push_back({"chair" + std::to_string(k), left ? -100 : 100, y});
+    points.push_back({"plate" + std::to_string(k), left ? -40 : 40, y});
+  }
+  return points;
+}
+
 class ServiceTest : public stations_test::StationsTest {
  protected:
   void SetUp() override {
@@ -77,36 +160,10 @@ class ServiceTest : public stations_test::StationsTest {
                 const std::vector<std::vector<TPointSpec>>& points,
                 const std::vector<TTimelineSpec>& timelines,
                 FW51::TColor32 colour = FW51::TColor32(0xff808080)) {
+    Write(name + ".xml", AnimationXml(name, frames, w, h, regx, regy, points, timelines));
     const size_t slash = name.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
     const std::string image = name.substr(folder.size()) + ".png";
-    std::string xml = "<sequence name=\"" + name + "\"><img name=\"" + image + "\" w=\"" +
-                      std::to_string(w * frames) + "\" h=\"" + std::to_string(h) +
-                      "\"/><framelist>";
-    for (int i = 0; i < frames; ++i) {
-      xml += "<frame x=\"" + std::to_string(i * w) + "\" y=\"0\" w=\"" + std::to_string(w) +
-             "\" h=\"" + std::to_string(h) + "\" regx=\"" + std::to_string(regx) + "\" regy=\"" +
-             std::to_string(regy) + "\">";
-      if (!points.empty()) {
-        const auto& list = points[std::min(static_cast<size_t>(i), points.size() - 1)];
-        for (const TPointSpec& p : list) {
-          xml += "<anchor name=\"" + p.name + "\" x=\"" + std::to_string(p.x) + "\" y=\"" +
-                 std::to_string(p.y) + "\"/>";
-        }
-      }
-      xml += "</frame>";
-    }
-    xml += "</framelist>";
-    for (const TTimelineSpec& timeline : timelines) {
-      xml += "<timeline name=\"" + timeline.name + "\">";
-      for (const auto& [frame, ms] : timeline.keys) {
-        xml += "<keyframe frame=\"" + std::to_string(frame) + "\" time=\"" + std::to_string(ms) +
-               "\"/>";
-      }
-      xml += "</timeline>";
-    }
-    xml += "</sequence>";
-    Write(name + ".xml", xml);
     sheets.Add(folder + image + "?noqueue",
                FW51::testing::TSheetTexture::Strips(
                    static_cast<unsigned>(w), static_cast<unsigned>(h),
@@ -114,39 +171,11 @@ class ServiceTest : public stations_test::StationsTest {
                    (folder + image).c_str()));
   }
 
-  // The poses of the test customer: frame 1 held for a minute, except the timed ones; with
-  // babies also the "_Baby" forms.
-  static std::vector<TTimelineSpec> CustomerPoses(bool baby = false) {
-    std::vector<TTimelineSpec> poses;
-    for (const char* name : {"Stand", "StandUnhappy", "StandMad", "StandRollover"})
-      poses.push_back({name, {{1, kLongPoseMs}}});
-    for (const std::string suffix : {"", "_Baby"}) {
-      if (!baby && !suffix.empty()) break;
-      for (const char* name : {"ReadMenu", "CallWaiter", "Idle", "IdleSad", "Eat", "PreFood"})
-        poses.push_back({name + suffix, {{1, kLongPoseMs}}});
-      poses.push_back({"Drink" + suffix, {{2, kDrinkMs / 2}, {3, kDrinkMs / 2}}});
-      poses.push_back({"SitAngry" + suffix, {{4, kShortPoseMs}}});
-    }
-    for (const char* name : {"CameraSmile", "LeanIn", "BuzzLeftMad", "BuzzRightMad", "BuzzUpMad",
-                             "BuzzDownMad", "Leave1"})
-      poses.push_back({name, {{2, kShortPoseMs}}});
-    poses.push_back({"Leave2", {{2, kLeaveMs / 2}, {3, kLeaveMs / 2}}});
-    poses.push_back({"Ditch1", {{4, kLeaveMs}}});
-    return poses;
-  }
-
   // Customer art under "customers/<graphic>/": body and tint of four frames with the named
   // points, legs and legs tint. A baby variant has the point "baby" and the "_Baby" poses.
   void CustomerArt(const std::string& graphic, bool baby = false) {
     const std::string folder = "customers/" + graphic + "/";
-    std::vector<TPointSpec> first = {{"sit_offset", 0, -10},
-                                     {"smoke", 0, -70},
-                                     {"menu", 10, -40},
-                                     {"cup", 12, -45},
-                                     {"legs", 0, -20}};
-    if (baby) first.push_back({"baby", 5, -30});
-    const std::vector<std::vector<TPointSpec>> points = {
-        first, {{"smoke", 0, -70}, {"menu", 10, -40}, {"cup", 12, -45}, {"legs", 0, -20}}};
+    const std::vector<std::vector<TPointSpec>> points = CustomerPoints(baby);
     const auto poses = CustomerPoses(baby);
     AnimFile(folder + "anim", 4, kCustomerW, kCustomerH, kCustomerW / 2, kCustomerH, points, poses,
              kBodyGrey);
@@ -200,23 +229,11 @@ class ServiceTest : public stations_test::StationsTest {
       Texture(std::string("restaurants/diner/chairs/chair_") + colour, 40, 50);
   }
 
-  // "restaurants/diner/tables/<seats>top.xml": one frame of 160 x 100 around its centre with
-  // chair and plate points round it (chairs on the left half mirror), "heart", "number",
-  // "dirt" and "shadow"; frame 2 is the upgraded look.
+  // "restaurants/diner/tables/<seats>top.xml": frames of 160 x 100 around their centre with
+  // the points of TablePoints; frame 2 is the upgraded look.
   void TableArt(int seats) {
-    std::vector<TPointSpec> points = {
-        {"heart", 0, -60}, {"number", 0, -30}, {"dirt", 0, -10}, {"shadow", 0, 40}};
-    const int rows = seats / 2;
-    for (int k = 1; k <= seats; ++k) {
-      const bool left = k <= rows;
-      const int row = left ? k - 1 : k - 1 - rows;
-      const int x = left ? -100 : 100;
-      const int y = -40 + row * 40;
-      points.push_back({"chair" + std::to_string(k), x, y});
-      points.push_back({"plate" + std::to_string(k), left ? -40 : 40, y});
-    }
     AnimFile("restaurants/diner/tables/" + std::to_string(seats) + "top", 2, 160, 100, 80, 50,
-             {points}, {});
+             {TablePoints(seats)}, {});
   }
 
  public:

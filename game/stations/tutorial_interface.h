@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 // What the floor, its stations, the parties, the oven and the game window ask of the tutorial
 // overlay and tell it. The overlay itself is a screen (game/screens/tutorial.h) and implements
 // this interface; the floor holds it through it. Main thread only.
@@ -40,7 +42,16 @@ class ITutorial {
   // The restaurant whose first levels teach the game.
   static constexpr const char* kTutorialRestaurant = "diner";
 
+  // Makes the game's tutorial; the screens register it at start-up.
+  using TMaker = std::unique_ptr<ITutorial> (*)();
+
   virtual ~ITutorial();
+
+  // The registered maker's tutorial; null while none is registered (everything is allowed
+  // then).
+  static std::unique_ptr<ITutorial> Make();
+  // Answers the maker registered before.
+  static TMaker SetMaker(TMaker maker);
 
   // Per-level reset.
   virtual void ResetForLevel() = 0;

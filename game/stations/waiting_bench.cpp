@@ -1,7 +1,7 @@
 #include "game/stations/waiting_bench.h"
 
 #include "core/format.h"
-#include "game/session/game_session.h"
+#include "game/stations/floor_art.h"
 #include "game/stations/floor_pass.h"
 #include "render/draw_params.h"
 #include "sprites/animated_sprite.h"
@@ -11,17 +11,10 @@ namespace {
 
 constexpr const char* kSeatPoint = "seat%d";
 
-std::shared_ptr<FW51::TAnimatedSprite> MakeArt(const char* name) {
-  auto sprite = FW51::TAnimatedSprite::Create(0);
-  sprite->SetTexture(FW51::TAnimatedTexture::Get(name, false));
-  if (const TGameSession* session = TGameSession::GetInstance())
-    sprite->SetClock(session->GetGameClock());
-  return sprite;
-}
-
 }  // namespace
 
-TWaitingBench::TWaitingBench() : bench(MakeArt(kBenchArt)), luxuryBench(MakeArt(kLuxuryArt)) {}
+TWaitingBench::TWaitingBench()
+    : bench(MakeFloorSprite(kBenchArt)), luxuryBench(MakeFloorSprite(kLuxuryArt)) {}
 
 TWaitingBench::~TWaitingBench() = default;
 
@@ -50,13 +43,7 @@ void TWaitingBench::Draw() {
       -1);
 }
 
-FW51::TRect TWaitingBench::GetBounds() const {
-  FW51::TAnimatedTexture* art = CurrentArt()->GetAnimatedTexture().get();
-  if (!art) return FW51::TRect(position.x, position.y, position.x, position.y);
-  const FW51::TRect frames = art->GetBounds();
-  return FW51::TRect(frames.left + position.x, frames.top + position.y, frames.right + position.x,
-                     frames.bottom + position.y);
-}
+FW51::TRect TWaitingBench::GetBounds() const { return SpriteBoundsAt(CurrentArt(), position); }
 
 FW51::TPoint TWaitingBench::GetSeatPoint(int index) const {
   FW51::TAnimatedTexture* art = CurrentArt()->GetAnimatedTexture().get();

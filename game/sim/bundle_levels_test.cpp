@@ -1,0 +1,230 @@
+// The bundle's diner, as the build assembled it: every level resets headless on a floor of its
+// own with its tables and a schedule, and every file the level, the scene, the heroine, the
+// tables and the floor's signs ask for is there. The room of level 6 with its tables and the
+// heroine is left in build/test/artifacts/bundle_diner_floor.png for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/file.h"
+#include "core/string_table.h"
+#include "core/xml_document.h"
+#include "game/session/session_test_support.h"
+#include "game/sim/game_floor.h"
+#include "game/sim/level_manager.h"
+#include "game/sim/party.h"
+#include "game/sim/restaurant_list.h"
+#include "game/sim/restaurant_scene.h"
+#include "game/sim/sim_test_support.h"
+#include "game/stations/eating_station.h"
+#include "game/stations/globals_file.h"
+#include "game/stations/nelo.h"
+#include "game/stations/service_test_support.h"
+#include "game/stations/station.h"
+#include "game/stations/table.h"
+#include "game/stations/tutorial_interface.h"
+#include "render/renderer.h"
+#include "render/texture.h"
+#include "script/clock.h"
+#include "sound/sound.h"
+#include "sprites/animated_sprite.h"
+#include "sprites/animated_texture.h"
+#include "sprites/text_graphic.h"
+#include "testing/gl_context.h"
+#include "testing/image_compare.h"
+#include "testing/null_art.h"
+#include "testing/test_support.h"
+
+namespace {
+
+using FW51::str;
+
+constexpr int kLevels = 10;
+
+class BundleLevelsTest : public session_test::SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    ASSERT_TRUE(session_test::UseBuiltBundle("restaurants/diner/levels/level_001.xml"));
+    platform->GetStringTable()->Load("strings.xml");
+    TProfilesModule::Create();
+    TGameSession::Create();
+    Session().SetCurrentRestaurant("diner");
+    ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
+    globals.LoadFileByName(kGlobalsFile);
+    ITutorial::SetMaker(&sim_test::TTestTutorial::Make);
+    lines.clear();
+  }
+  void TearDown() override {
+    ITutorial::SetMaker(nullptr);
+    floor.reset();
+    TRestaurantLayout::GetInstance()->Clear();
+    TRestaurantList::DestroyInstance();
+    TGameSession::Destroy();
+    TProfilesModule::Destroy();
+    SessionTest::TearDown();
+  }
+
+  static TGameSession& Session() { return *TGameSession::GetInstance(); }
+
+  // A floor for the level index, as the game window makes one, reset for the level.
+  void Open(int level) {
+    Session().SetCurrentGameMode(TGameSession::kStoryMode);
+    Session().SetCurrentLevel(level);
+    floor.reset();
+    IStation::ResetIdCounter();
+    floor = std::make_unique<TGameFloor>(&globals);
+    floor->ResetForLevel(&globals);
+    floor->LayoutWaitingLine();
+    floor->RebuildStationLists();
+  }
+
+  // Runs the level's schedule alone; the arrival times of its groups in seconds.
+  std::vector<float> Arrivals() {
+    TLevelManager& manager = *floor->GetLevelManager();
+    manager.StartSchedule();
+    std::vector<float> times;
+    for (int step = 1; step <= 60 * 50 * 3 && !manager.IsScheduleDone(); ++step) {
+      if (manager.UpdateSchedule(0.02f, floor->GetWaitingLine(), floor->GetParties(), false))
+        times.push_back(static_cast<float>(step) * 0.02f);
+    }
+    return times;
+  }
+
+  FW51::TXmlDocument globals;
+  std::unique_ptr<TGameFloor> floor;
+};
+
+TEST_F(BundleLevelsTest, EveryDinerLevelResetsHeadlessWithTablesAScheduleAndItsFiles) {
+  kxtest::TNullArt nullArt;
+  ASSERT_NE(FindGlobalSetting(&globals, kWaiterSpeedSetting), nullptr);
+  for (const char* font : {"fonts/caliban.mvec", "fonts/vagrounded.mvec"})
+    EXPECT_TRUE(FW51::FileExists(font)) << font;
+  for (const char* label : {TGameFloor::kClosedSignLabel, TRestaurantScene::kBannerLabel})
+    EXPECT_TRUE(platform->GetStringTable()->HasString(label)) << label;
+  for (const char* sound : {TGameFloor::kSeatSound, TLevelManager::kArrivalSound})
+    EXPECT_NE(FW51::TSound::Get(sound, false), nullptr) << sound;
+
+  for (int level = 0; level < kLevels; ++level) {
+    SCOPED_TRACE("diner level " + std::to_string(level + 1));
+    Open(level);
+    const TLevelManager& manager = *floor->GetLevelManager();
+    ASSERT_TRUE(manager.HasLevelElement());
+    EXPECT_GT(manager.GetGoal(), 0);
+    EXPECT_GT(manager.GetExpertGoal(), manager.GetGoal());
+    ASSERT_GE(floor->GetTables().size(), 2u);
+    EXPECT_TRUE(floor->GetTutorial()->IsEnabled() == (level < 2));
+
+    // Each table stands on the floor, reachable, with its art and chairs.
+    TNelo& nelo = *floor->GetHeroine(0);
+    for (const auto& table : floor->GetTables()) {
+      EXPECT_NE(static_cast<TTable*>(table.get())->GetTableArt(), nullptr);
+      EXPECT_EQ(table->GetChairCount(), table->GetSeatCount());
+      const FW51::TPoint stand = table->GetStandPoint();
+      EXPECT_FALSE(nelo.GetPathFinder().IsBlocked(TPathFinder::CellOf(
+          FW51::TVec2(static_cast<float>(stand.x), static_cast<float>(stand.y)))))
+          << "table " << table->GetTableId() << " stand point " << stand.x << "," << stand.y;
+    }
+
+    // The schedule brings every group, each to a table it fits.
+    const std::vector<float> arrivals = Arrivals();
+    ASSERT_GE(arrivals.size(), 3u);
+    EXPECT_TRUE(manager.IsScheduleDone());
+    int biggest = 0;
+    for (const auto& table : floor->GetTables()) biggest = std::max(biggest, table->GetSeatCount());
+    for (const auto& party : floor->GetParties()) EXPECT_LE(party->GetMemberCount(), biggest);
+    if (level < 2) {
+      // The tutorial levels: one party at a time, and the table the tutorial seats them at.
+      for (size_t i = 1; i < arrivals.size(); ++i) EXPECT_GE(arrivals[i] - arrivals[i - 1], 15.0f);
+      EXPECT_NE(floor->FindEatingStation(floor->GetTables()[1]->GetStationId()), nullptr);
+      EXPECT_EQ(floor->GetTables()[1]->GetTableId(), 1);
+    }
+
+    // The scene, the heroine and the floor's signs have their files.
+    TRestaurantScene& scene = floor->GetScene();
+    EXPECT_NE(scene.GetBackground(), nullptr);
+    EXPECT_NE(scene.GetBanner(), nullptr);
+    for (int slot = 0; slot < scene.GetSlotCount(); ++slot) {
+      if (scene.IsSlotShown(slot)) EXPECT_NE(scene.GetLayerArt(slot), nullptr) << "slot " << slot;
+    }
+    EXPECT_TRUE(scene.IsSlotShown(TRestaurantScene::kBannerSlot));
+    EXPECT_EQ(scene.GetTableArtMap().GetCount(), 3u);
+    EXPECT_NE(nelo.GetBody()->GetAnimatedTexture(), nullptr);
+    EXPECT_NE(nelo.GetPodiumSprite()->GetAnimatedTexture(), nullptr);
+    EXPECT_NE(nelo.GetProp(eOrderTicket), nullptr);
+    EXPECT_NE(nelo.GetProp(eDirtyDishes), nullptr);
+    EXPECT_NE(floor->GetClosedSignArt(), nullptr);
+    EXPECT_NE(floor->GetClosedSignText(), nullptr);
+  }
+  // The heroine's poses are all in her art.
+  const auto body = FW51::TAnimatedTexture::Get(TNelo::kBodyArt, true);
+  for (const char* pose :
+       {"IdleForward", "WalkForward", "WalkSideways", "WalkBackward", "OneHandForward",
+        "TwoHandForward", "OneHandWalkForward", "OneHandWalkSideways", "OneHandWalkBackward",
+        "TwoHandWalkForward", "TwoHandWalkSideways", "TwoHandWalkBackward",
+        "TransToIdleForwardUpper", "Idle1", "Idle2", "Idle3", "Phone"})
+    EXPECT_NE(body->GetAnimation(pose), nullptr) << pose;
+  for (int frame = 0; frame < body->GetFrameCount(); ++frame) {
+    for (const char* hand : {"hand1", "hand2"})
+      EXPECT_TRUE(body->GetFramePointAt(frame, hand)) << frame << " " << hand;
+  }
+  const auto podium = FW51::TAnimatedTexture::Get(TNelo::kPodiumArt, true);
+  for (const char* pose : {"Podium", "PodiumDone"}) EXPECT_NE(podium->GetAnimation(pose), nullptr);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("no dish"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Using default"), std::string::npos) << line;
+  }
+}
+
+TEST_F(BundleLevelsTest, TheDinersEndlessDefinitionsPlaceTablesAndBringGroups) {
+  kxtest::TNullArt nullArt;
+  Session().SetCurrentGameMode(TGameSession::kEndlessMode);
+  for (int level = 0; level < 3; ++level) {
+    SCOPED_TRACE("endless difficulty " + std::to_string(level + 1));
+    Session().SetCurrentLevel(level);
+    floor.reset();
+    IStation::ResetIdCounter();
+    floor = std::make_unique<TGameFloor>(&globals);
+    floor->ResetForLevel(&globals);
+    TLevelManager& manager = *floor->GetLevelManager();
+    EXPECT_GT(manager.GetGoal(), 0);
+    EXPECT_GE(floor->GetTables().size(), 3u);
+    manager.StartSchedule();
+    int groups = 0;
+    for (int step = 0; step < 50 * 30; ++step)
+      groups += manager.UpdateSchedule(0.02f, floor->GetWaitingLine(), floor->GetParties(), false);
+    EXPECT_GE(groups, 3);
+    ASSERT_TRUE(manager.HasNextLayout());
+    manager.LoadNextLayout(floor->GetTables(), floor->GetOwnedBar(),
+                           Session().GetCurrentRestaurantFolder(), nullptr);
+    EXPECT_EQ(floor->GetTables().size(), 4u);
+  }
+}
+
+TEST_F(BundleLevelsTest, TheRoomOfLevelSixIsDrawnForAPersonToLookAt) {
+  kxtest::TScopedGLContext context{1024, 768};
+  ASSERT_TRUE(context.IsValid());
+  Open(5);
+  floor->GetHeroine(0)->Tick();
+  const kxtest::TImage image = service_test::ServiceTest::Frame(1024, 768, [&] {
+    floor->GetScene().Draw();
+    for (const auto& table : floor->GetTables()) table->Draw();
+    floor->GetHeroine(0)->Draw();
+  });
+  kxtest::SavePng(kxtest::ArtifactDir() + "/bundle_diner_floor.png", image);
+  // The wall at the top left, a table's formica top, the heroine's teal uniform.
+  const auto near = [](const auto& pixel, int r, int g, int b) {
+    return std::abs(pixel[0] - r) < 30 && std::abs(pixel[1] - g) < 30 &&
+           std::abs(pixel[2] - b) < 30;
+  };
+  EXPECT_TRUE(near(image.At(10, 24), 0xf4, 0xdf, 0xb4));
+  const FW51::TVec2 nelo = floor->GetHeroine(0)->GetPosition();
+  EXPECT_TRUE(near(image.At(static_cast<int>(nelo.x), static_cast<int>(nelo.y) - 20 - 57), 0x2f,
+                   0x9c, 0x95));
+}
+
+}  // namespace

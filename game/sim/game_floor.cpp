@@ -1,0 +1,483 @@
+#include "game/sim/game_floor.h"
+
+#include <tinyxml.h>
+#include <algorithm>
+
+#include "core/platform.h"
+#include "core/string_table.h"
+#include "game/session/game_session.h"
+#include "game/session/xml_util.h"
+#include "game/sim/cosmetic_random.h"
+#include "game/sim/party.h"
+#include "game/sim/restaurant_layout.h"
+#include "game/sim/restaurant_list.h"
+#include "game/sim/score_manager.h"
+#include "game/stations/bar.h"
+#include "game/stations/bus_boy.h"
+#include "game/stations/dessert_station.h"
+#include "game/stations/dish_cart.h"
+#include "game/stations/drink_server.h"
+#include "game/stations/drink_station.h"
+#include "game/stations/eating_station.h"
+#include "game/stations/entertainer.h"
+#include "game/stations/floor_art.h"
+#include "game/stations/flying_object.h"
+#include "game/stations/food_station.h"
+#include "game/stations/globals_file.h"
+#include "game/stations/hostess.h"
+#include "game/stations/nelo.h"
+#include "game/stations/rose_station.h"
+#include "game/stations/snack_station.h"
+#include "game/stations/ticket_station.h"
+#include "game/stations/tutorial_interface.h"
+#include "platform/platform_services.h"
+#include "render/texture.h"
+#include "script/clock.h"
+#include "sound/sound.h"
+#include "sprites/animated_sprite.h"
+#include "sprites/text_graphic.h"
+
+using FW51::str;
+using FW51::TPoint;
+using FW51::TRect;
+using FW51::TVec2;
+
+namespace {
+
+constexpr const char* kHighChairPatience = "highChairPatience";
+constexpr const char* kClosingTime = "closingTimeMS";
+constexpr const char* kBenchHeartBoost = "benchHeartBoost";
+constexpr const char* kBenchPatience = "benchPatienceMultiplier";
+constexpr const char* kDrinkRefresh = "drinkRefreshMS";
+constexpr const char* kDrinkMood = "drinkMood";
+constexpr const char* kRoseRefresh = "roseRefreshMS";
+constexpr const char* kRoseMood = "roseMood";
+constexpr const char* kGerman = "de";
+constexpr const char* kMain = "main";
+// The tutorial events of a seating, in order (the first with key -1).
+constexpr int kSeatedEvents[] = {eTutorialPartySeated, eTutorialPartySeatedAgain,
+                                 eTutorialPartySeatedLast};
+
+TGameSession* Session() { return TGameSession::GetInstance(); }
+
+FW51::TXmlDocument* Layout() { return TRestaurantLayout::GetInstance(); }
+
+float SettingFloat(const TiXmlDocument* globals, const char* key, float missing) {
+  const TiXmlElement* value = FindGlobalSetting(globals, key);
+  return value ? TXmlUtil::GetFloatText(value) : missing;
+}
+
+int SettingInt(const TiXmlDocument* globals, const char* key, int missing) {
+  const TiXmlElement* value = FindGlobalSetting(globals, key);
+  return value ? TXmlUtil::GetIntText(value) : missing;
+}
+
+std::unique_ptr<FW51::TTextGraphic> MakeClosedSignText() {
+  const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
+  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  const bool german = FW51::TPlatformServices::GetLanguage() == str(kGerman);
+  return FW51::TTextGraphic::Create(
+      strings ? strings->GetString(TGameFloor::kClosedSignLabel) : str(),
+      TGameFloor::kClosedSignWidth, TGameFloor::kClosedSignHeight, 5, TGameFloor::kClosedSignFont,
+      german ? TGameFloor::kClosedSignGermanSize : TGameFloor::kClosedSignSize,
+      FW51::TColor(0, 0, 0, 1), true);
+}
+
+template <class List, class Item>
+void Remove(List& list, Item* item) {
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+}  // namespace
+
+TGameFloor::TGameFloor(const TiXmlDocument* globals) : tutorial(ITutorial::Make()) {
+  if (FW51::TPlatform* platform = FW51::TPlatform::GetInstance())
+    TCosmeticRandom::Seed(platform->Random());
+  levelState.closedSignPoint = TRestaurantLayout::GetStationPos(Layout(), eClosedSign);
+  scoreManager = std::make_unique<TScoreManager>();
+  if (IsStory()) {
+    levelManager = std::make_unique<TLevelManager>(TLevelManager::kStoryMode);
+    const IRestaurantCatalog* catalog = TRestaurantList::GetCatalog();
+    TGameSession* session = Session();
+    if (tutorial && session && session->GetLevelMode() == 0 && catalog &&
+        session->GetCurrentRestaurant() == catalog->GetFirstName() &&
+        (session->GetCurrentLevel() == 0 || session->GetCurrentLevel() == 1))
+      tutorial->SetEnabled(true);
+  } else {
+    levelManager = std::make_unique<TLevelManager>(TLevelManager::kEndlessMode);
+  }
+
+  dishCart = std::make_unique<TDishCart>(TRestaurantLayout::GetStationPos(Layout(), eDishCart));
+  ticketStation =
+      std::make_unique<TTicketStation>(TRestaurantLayout::GetStationPos(Layout(), eTicketStation));
+  dessertStation = std::make_unique<TDessertStation>(
+      TRestaurantLayout::GetStationPos(Layout(), eDessertStation));
+  drinkStation =
+      std::make_unique<TDrinkStation>(TRestaurantLayout::GetStationPos(Layout(), eDrinkStation));
+  roseStation =
+      std::make_unique<TRoseStation>(TRestaurantLayout::GetStationPos(Layout(), eRoseStation));
+  for (int variant = 0; variant < 2; ++variant) {
+    snackStations[static_cast<size_t>(variant)] = std::make_unique<TSnackStation>(
+        TRestaurantLayout::GetStationPos(Layout(), eSnackStation + variant), variant);
+  }
+
+  heroineSlots[0] = std::make_unique<TNelo>(globals, 0);
+  heroines[0] = heroineSlots[0].get();
+
+  busBoy = std::make_unique<TBusBoy>(globals);
+  entertainer = std::make_unique<TEntertainer>(
+      globals, TRestaurantLayout::GetStationPos(Layout(), eEntertainer),
+      TRestaurantLayout::GetStationPos(Layout(), eEntertainerProp));
+  hostess = std::make_unique<THostess>();
+  hostess->SetPodium(&podium);
+  drinkServer = std::make_unique<TDrinkServer>(globals);
+  drinkServer->SetDrinkStation(drinkStation.get());
+
+  const str signFile = TRestaurantLayout::GetClosedSignFile(Layout());
+  if (!signFile.IsEmpty()) closedSignArt = FW51::TTexture::Get(signFile);
+  closedSignText = MakeClosedSignText();
+  levelState.tableUpgradeCopy = scene.GetTableUpgradeLevel();
+  podium.LoadGlobals(globals);
+  highChair.SetPatienceFactor(SettingFloat(globals, kHighChairPatience, 1.0f));
+  seatSound = FW51::TSound::Get(kSeatSound, false);
+  mime = MakeFloorSprite(kMimeArt);
+  mime->PlayAnimation(kMain);
+  phone.SetHelpers(&heroines, busBoy.get(), drinkServer.get(), hostess.get(), entertainer.get());
+}
+
+TGameFloor::~TGameFloor() {
+  ClearLevelObjects();
+  eatingStations.clear();
+  stationList.clear();
+  tables.clear();
+  dishCart.reset();
+  heroines = {};
+  for (auto& slot : heroineSlots) slot.reset();
+  busBoy.reset();
+  entertainer.reset();
+  hostess.reset();
+  drinkServer.reset();
+  levelManager.reset();
+  ticketStation.reset();
+  dessertStation.reset();
+  drinkStation.reset();
+  roseStation.reset();
+  for (auto& snack : snackStations) snack.reset();
+  scoreManager.reset();
+}
+
+bool TGameFloor::IsStory() const {
+  return !Session() || Session()->GetCurrentGameMode() == TGameSession::kStoryMode;
+}
+
+TNelo* TGameFloor::GetHeroine(int player) const {
+  return player == 0 || player == 1 ? heroines[static_cast<size_t>(player)] : nullptr;
+}
+
+void TGameFloor::ResetForLevel(const TiXmlDocument* globals) {
+  if (Session()) Session()->GetGameClock()->Reset();
+  levelState.benchUpgradeMultiplier = 1.0f;
+  draggedParty = nullptr;
+  hoverTable = nullptr;
+  levelState.perLevel = TFloorLevelState::TPerLevel();
+  levelState.closedSignPoint = TRestaurantLayout::GetStationPos(Layout(), eClosedSign);
+  levelState.tableUpgradeCopy = scene.GetTableUpgradeLevel();
+
+  ClearLevelObjects();
+  levelManager->LoadLevel(tables, bar, Session() ? Session()->GetCurrentRestaurantFolder() : str(),
+                          drawList);
+  // Nothing may keep pointing at the tables just deleted.
+  RebuildStationLists();
+  ReadLevelGlobals(globals);
+  oven.Reset();
+  MakeFoodCounters();
+  ticketStation->Attach(&oven, &foodCounters);
+  for (TNelo* heroine : heroines) {
+    if (!heroine) continue;
+    heroine->ResetForLevel();
+    heroine->SetFoodCounters(foodCounters);
+  }
+  RebuildPathGrids();
+
+  entertainer->Reset();
+  busBoy->Reset();
+  drinkServer->Reset();
+  dishCart->Reset();
+  bench.Reset();
+  entertainer->Reset();
+  hostess->Reset();
+  podium.Reset();
+  drinkStation->Reset();
+  roseStation->Reset();
+  phone.Reset();
+  granny.Load();
+  if (tutorial) tutorial->ResetForLevel();
+  // here once: the coin jar's reset.
+
+  SwitchStations(globals);
+  SetBackgroundState();
+  if (IsStory() && Session())
+    Session()->SetLastLevelPlayed(Session()->GetCurrentRestaurant(), Session()->GetCurrentLevel());
+  levelManager->GetShakeSettings(levelState.shakeFrequency, levelState.shakeLength,
+                                 levelState.shakeSpill);
+  levelState.shakeOn = levelState.shakeFrequency > 0;
+  levelState.perLevel.shaking = false;
+  levelState.shakeCountdown = levelState.shakeFrequency;
+}
+
+void TGameFloor::ReadLevelGlobals(const TiXmlDocument* globals) {
+  if (FindGlobalSetting(globals, kClosingTime))
+    levelState.closingTime = SettingFloat(globals, kClosingTime, 0) / 1000.0f;
+  levelState.benchHeartBoost = SettingInt(globals, kBenchHeartBoost, levelState.benchHeartBoost);
+  levelState.benchPatienceMultiplier =
+      SettingFloat(globals, kBenchPatience, levelState.benchPatienceMultiplier);
+}
+
+void TGameFloor::MakeFoodCounters() {
+  std::vector<TVec2> points;
+  std::vector<TVec2> standPoints;
+  TRestaurantLayout::GetFoodStations(Layout(), points, standPoints);
+  for (size_t i = 0; i < points.size(); ++i) {
+    // Fewer stand points than slots: they are used again from the first.
+    const TVec2 stand = standPoints.empty() ? TVec2() : standPoints[i % standPoints.size()];
+    const TPoint at = WholePoint(points[i]);
+    foodCounterSlots.push_back(std::make_unique<TFoodStation>(at.x, at.y, stand));
+    foodCounters.push_back(foodCounterSlots.back().get());
+  }
+}
+
+void TGameFloor::SwitchStations(const TiXmlDocument* globals) {
+  const TLevelLayout& layout = levelManager->GetLayout();
+  const bool story = IsStory();
+  dessertStation->SetEnabled(layout.HasDessert());
+  snackStations[0]->SetEnabled(layout.HasSnack());
+  snackStations[1]->SetEnabled(layout.HasSecondSnack());
+  highChair.SetEnabled(layout.HasHighChair());
+  mop.SetEnabled(layout.HasMop());
+  if (story && layout.HasDrinks()) {
+    drinkStation->Configure(
+        true, SettingFloat(globals, kDrinkRefresh, 1000 * kDefaultRefreshTime) / 1000.0f,
+        SettingInt(globals, kDrinkMood, 0));
+  } else {
+    drinkStation->SetEnabled(false);
+  }
+  if (story && layout.HasRoses()) {
+    roseStation->Configure(
+        true, SettingFloat(globals, kRoseRefresh, 1000 * kDefaultRefreshTime) / 1000.0f,
+        SettingInt(globals, kRoseMood, 0));
+  } else {
+    roseStation->SetEnabled(false);
+  }
+  bench.SetEnabled(story && layout.HasBench(), false);
+  phone.SetEnabled(story && layout.HasPhone());
+  podium.SetEnabled(story && layout.HasPodium());
+  phone.SetDutyTime(kPhoneDutyTime);
+}
+
+void TGameFloor::SetBackgroundState() {
+  TGameSession* session = Session();
+  if (!session) return;
+  const str restaurant = session->GetCurrentRestaurant();
+  if (!IsStory()) {
+    scene.SetBackgroundState(session->GetBackgroundState(restaurant));
+    return;
+  }
+  const int state = levelManager->GetBackgroundState();
+  if (state != session->GetBackgroundState(restaurant))
+    session->SetBackgroundState(restaurant, state);
+  scene.SetBackgroundState(state);
+}
+
+void TGameFloor::ClearLevelObjects() {
+  bar.reset();
+  parties.clear();
+  waitingLine.clear();
+  for (const auto& object : flyingObjects) Remove(stationList, object.get());
+  flyingObjects.clear();
+  for (const auto& slot : foodCounterSlots) Remove(stationList, slot.get());
+  foodCounters.clear();
+  foodCounterSlots.clear();
+  noiseRings.clear();
+}
+
+void TGameFloor::RebuildStationLists() {
+  stationList.clear();
+  eatingStations.clear();
+  stationList.push_back(ticketStation.get());
+  for (const auto& table : tables) {
+    stationList.insert(stationList.begin(), table.get());
+    eatingStations.insert(eatingStations.begin(), table.get());
+  }
+  for (IStation* station : std::initializer_list<IStation*>{
+           dishCart.get(), drinkStation.get(), roseStation.get(), &podium, dessertStation.get(),
+           snackStations[0].get(), snackStations[1].get(), &highChair, &mop, &phone,
+           entertainer.get()}) {
+    stationList.push_back(station);
+  }
+  for (const auto& object : flyingObjects) stationList.push_back(object.get());
+  if (bar) {
+    for (const auto& group : bar->GetSeatGroups()) {
+      stationList.push_back(group.get());
+      eatingStations.insert(eatingStations.begin(), group.get());
+    }
+  }
+  entertainer->SetStations(eatingStations);
+  for (TNelo* heroine : heroines) {
+    if (heroine) heroine->SetTableList(eatingStations);
+  }
+}
+
+void TGameFloor::RebuildPathGrids() {
+  std::vector<TEatingStation*> tableList;
+  for (const auto& table : tables) tableList.push_back(table.get());
+  for (TNelo* heroine : heroines) {
+    if (heroine) heroine->RebuildPathGrid(tableList, bar.get());
+  }
+  busBoy->RebuildPathGrid(tableList, bar.get());
+  drinkServer->RebuildPathGrid(tableList, bar.get());
+  for (const auto& table : tables) table->SetUpgradeLevel(scene.GetTableUpgradeLevel());
+}
+
+void TGameFloor::SetAreaBlocked(const TRect& rect, int blocked) {
+  for (TNelo* heroine : heroines) {
+    if (heroine) heroine->SetAreaBlocked(rect, blocked);
+  }
+  busBoy->SetAreaBlocked(rect, blocked);
+  drinkServer->SetAreaBlocked(rect, blocked);
+}
+
+IStation* TGameFloor::FindStation(IStation::TStationId id) {
+  for (TFoodStation* slot : foodCounters) {
+    if (slot->GetStationId() == id) return slot;
+  }
+  for (IStation* station : stationList) {
+    if (station->GetStationId() == id) return station;
+  }
+  return nullptr;
+}
+
+void TGameFloor::SendHeroineToStation(int player, IStation::TStationId id, int part) {
+  TNelo* heroine = GetHeroine(player);
+  IStation* station = FindStation(id);
+  if (heroine && station) heroine->QueueStationVisit(station, stationList, part);
+}
+
+TParty* TGameFloor::FindWaitingParty(int partyId) const {
+  const auto found =
+      std::find_if(waitingLine.begin(), waitingLine.end(),
+                   [partyId](const TParty* p) { return p->GetPartyId() == partyId; });
+  return found == waitingLine.end() ? nullptr : *found;
+}
+
+TEatingStation* TGameFloor::FindEatingStation(IStation::TStationId id) const {
+  const auto found =
+      std::find_if(eatingStations.begin(), eatingStations.end(),
+                   [id](const TEatingStation* station) { return station->GetStationId() == id; });
+  return found == eatingStations.end() ? nullptr : *found;
+}
+
+TRect TGameFloor::ClipToTable(const TRect& obstacle, const TRect& table) {
+  TRect clipped = obstacle;
+  clipped.top = std::max(clipped.top, table.top);
+  clipped.bottom = std::min(clipped.bottom, table.bottom);
+  return clipped;
+}
+
+void TGameFloor::SeatParty(int player, int partyId, IStation::TStationId tableId, int seat) {
+  TEatingStation* station = FindEatingStation(tableId);
+  TParty* party = FindWaitingParty(partyId);
+  if (station && party) {
+    if (party == draggedParty) {
+      CancelDrag();
+      draggedParty = nullptr;
+    }
+    Remove(waitingLine, party);
+    party->SeatAtTable(seat, station, false);
+    if (tutorial) {
+      tutorial->OnEvent(eTutorialPartyPickedUp, -1);
+      for (const int event : kSeatedEvents) tutorial->OnEvent(event, station->GetTableId());
+    }
+    station->SeatParty(player, party, scoreManager.get());
+    party->SetState(eDeciding);
+    if (seatSound) seatSound->Play(false, 0);
+    if (bar) {
+      // here once: the bar splits its free stools round the new party.
+      RebuildStationLists();
+    }
+    std::vector<TRect> obstacles;
+    party->CollectObstacles(obstacles);
+    const TRect table = station->GetBounds();
+    for (const TRect& obstacle : obstacles) SetAreaBlocked(ClipToTable(obstacle, table), 1);
+  }
+  LayoutWaitingLine();
+}
+
+bool TGameFloor::CanSeatParty(const TParty* party, const TEatingStation* station,
+                              bool checkCapacity) const {
+  if (!party || !station || station->GetSeatedParty() || station->IsDirty()) return false;
+  if (checkCapacity && station->GetSeatCount() < party->GetMemberCount()) return false;
+  if (tutorial && !tutorial->AllowsTable(station->GetTableId())) return false;
+  return !party->IsCouple() || (station->GetFirstSeat() == 0 && station->GetEndSeat() == 2);
+}
+
+void TGameFloor::CancelDrag() {
+  if (hoverTable) {
+    hoverTable->SetHoverParty(nullptr);
+    hoverTable = nullptr;
+  }
+  if (draggedParty) {
+    if (draggedFromBench) {
+      draggedParty->SitOnBench(&bench, 0, 1.0f);
+    } else {
+      draggedParty->LeaveBench(&bench);
+      draggedParty->PlaceInLine(dragHomePoint, true);
+    }
+  }
+  draggedParty = nullptr;
+  hoverTable = nullptr;
+  if (tutorial) tutorial->StepBack(eTutorialPartySeated);
+  dragState = 0;
+}
+
+void TGameFloor::LayoutWaitingLine() {
+  TPoint point = WholePoint(TRestaurantLayout::GetStationPos(Layout(), eQueue));
+  const TPoint spacing = WholePoint(TRestaurantLayout::GetQueueSpacing(Layout()));
+  for (TParty* party : waitingLine) {
+    if (party->IsOnBench()) continue;
+    if (dragState == 1 && party == draggedParty) {
+      dragHomePoint = point;
+    } else {
+      party->PlaceInLine(point, false);
+    }
+    point.x += spacing.x;
+    point.y += spacing.y;
+  }
+}
+
+void TGameFloor::ReleaseTableArea(const TParty* party, TEatingStation* table) {
+  if (!party || !table) return;
+  std::vector<TRect> obstacles;
+  party->CollectObstacles(obstacles);
+  const TRect bounds = table->GetBounds();
+  for (const TRect& obstacle : obstacles) SetAreaBlocked(ClipToTable(obstacle, bounds), 0);
+  SetAreaBlocked(bounds, 1);
+}
+
+void TGameFloor::Tick() {
+  for (TNelo* heroine : heroines) {
+    if (heroine) heroine->Tick();
+  }
+  for (TParty* party : waitingLine) party->Tick(false);
+  bench.Tick();
+  if (bar) bar->Tick();
+  dishCart->Tick();
+  ticketStation->Tick();
+  phone.Tick();
+  podium.Tick();
+  entertainer->Tick();
+  busBoy->Tick();
+  drinkServer->Tick();
+  hostess->Tick();
+  granny.Tick();
+  mime->Advance();
+}

@@ -1,0 +1,313 @@
+#include "game/sim/game_floor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/sim/sim_test_support.h"
+#include "game/stations/bar.h"
+#include "game/stations/bus_boy.h"
+#include "game/stations/dessert_station.h"
+#include "game/stations/dish_cart.h"
+#include "game/stations/drink_server.h"
+#include "game/stations/drink_station.h"
+#include "game/stations/entertainer.h"
+#include "game/stations/rose_station.h"
+#include "game/stations/snack_station.h"
+#include "game/stations/ticket_station.h"
+
+namespace {
+
+using FW51::str;
+using FW51::TPoint;
+using sim_test::CareerLevel;
+using sim_test::LayoutText;
+using sim_test::TGroupSpec;
+
+using sim_test::TTestTutorial;
+
+class GameFloorTest : public sim_test::SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    WriteRestaurant(
+        "<closingTimeMS>12000</closingTimeMS><benchHeartBoost>2</benchHeartBoost>"
+        "<highChairPatience>1.5</highChairPatience><drinkRefreshMS>7000</drinkRefreshMS>"
+        "<drinkMood>3</drinkMood><waiterSpeed>250</waiterSpeed>"
+        "<podiumChargeTime>3000</podiumChargeTime><entertainerTime>4</entertainerTime>");
+    Put("config/customer.xml", R"(<dataroot><customer><id>default</id>
+      <graphicType>guest</graphicType><waiting_MadMS>9000</waiting_MadMS></customer>
+      <customer><id>lovers</id><graphicType>guest</graphicType>
+      <graphicOverride1>guest</graphicOverride1><graphicOverride2>lovebird</graphicOverride2>
+      </customer></dataroot>)");
+  }
+  void TearDown() override {
+    ITutorial::SetMaker(nullptr);
+    SimTest::TearDown();
+  }
+
+  void Level(int number, const std::string& xml) {
+    Put(std::string(sim_test::kFolder) + "levels/level_00" + std::to_string(number) + ".xml", xml);
+  }
+  // A waiting party made as the schedule makes one.
+  TParty* AddParty(int id, std::vector<int> colours, const char* type = "default") {
+    auto party = std::make_unique<TParty>(id, colours, 0, true, type,
+                                          &floor->GetLevelManager()->GetCustomerTypes(),
+                                          TLevelManager::kDefaultDish);
+    TParty* raw = party.get();
+    floor->GetWaitingLine().push_back(raw);
+    floor->GetParties().push_back(std::move(party));
+    return raw;
+  }
+};
+
+TEST_F(GameFloorTest, FixedStationsTakeIdsZeroToElevenAndTheLevelsTablesFollow) {
+  Level(1, CareerLevel(100, LayoutText({"r2b...4"}), {{1000}}));
+  StartLevel(0);
+  const TGameFloor& f = *floor;
+  EXPECT_EQ(floor->GetHighChairStation().GetStationId(), 0u);
+  EXPECT_EQ(floor->GetMopStation().GetStationId(), 1u);
+  EXPECT_EQ(floor->GetPhoneStation().GetStationId(), 2u);
+  EXPECT_EQ(floor->GetPodium().GetStationId(), 3u);
+  EXPECT_EQ(f.GetDishCart()->GetStationId(), 4u);
+  EXPECT_EQ(f.GetTicketStation()->GetStationId(), 5u);
+  EXPECT_EQ(f.GetDessertStation()->GetStationId(), 6u);
+  EXPECT_EQ(f.GetDrinkStation()->GetStationId(), 7u);
+  EXPECT_EQ(f.GetRoseStation()->GetStationId(), 8u);
+  EXPECT_EQ(f.GetSnackStation(0)->GetStationId(), 9u);
+  EXPECT_EQ(f.GetSnackStation(1)->GetStationId(), 10u);
+  EXPECT_EQ(f.GetEntertainer()->GetStationId(), 11u);
+  ASSERT_EQ(f.GetTables().size(), 2u);
+  EXPECT_EQ(f.GetTables()[0]->GetStationId(), 12u);
+  EXPECT_EQ(f.GetTables()[1]->GetStationId(), 13u);
+  ASSERT_EQ(f.GetFoodCounters().size(), 2u);
+  EXPECT_EQ(f.GetFoodCounters()[0]->GetStationId(), 14u);
+
+  // The station list: tables last to first before the ticket station, then the rest.
+  const std::vector<IStation*>& list = f.GetStationList();
+  ASSERT_EQ(list.size(), 14u);
+  EXPECT_EQ(list[0], f.GetTables()[1].get());
+  EXPECT_EQ(list[1], f.GetTables()[0].get());
+  EXPECT_EQ(list[2], f.GetTicketStation());
+  EXPECT_EQ(list[3], f.GetDishCart());
+  EXPECT_EQ(list.back(), f.GetEntertainer());
+  ASSERT_EQ(f.GetEatingStations().size(), 2u);
+  EXPECT_EQ(f.GetEatingStations()[0], f.GetTables()[1].get());
+  EXPECT_EQ(floor->FindStation(14), f.GetFoodCounters()[0]);
+  EXPECT_EQ(floor->FindStation(12), f.GetTables()[0].get());
+  EXPECT_EQ(floor->FindStation(99), nullptr);
+
+  // The ids go on counting at the next level start.
+  Reset();
+  EXPECT_EQ(f.GetTables()[0]->GetStationId(), 16u);
+}
+
+TEST_F(GameFloorTest, TheGlobalsAndTheLevelFileSetTheFloorsValues) {
+  Level(1, CareerLevel(100, LayoutText({"r2b"}, "dr"), {{1000}},
+                       "<shakefreq>5</shakefreq><shakelength>1</shakelength><bgState>2</bgState>"));
+  StartLevel(0);
+  TFloorLevelState& state = floor->GetLevelState();
+  EXPECT_FLOAT_EQ(state.closingTime, 12.0f);
+  EXPECT_EQ(state.benchHeartBoost, 2);
+  EXPECT_EQ(state.benchPatienceMultiplier, 1.0f);
+  EXPECT_TRUE(state.shakeOn);
+  EXPECT_EQ(state.shakeCountdown, 5.0f);
+  EXPECT_EQ(state.closedSignPoint, FW51::TVec2(90, 560));
+  EXPECT_EQ(floor->GetHighChairStation().GetPatienceFactor(), 1.5f);
+  EXPECT_EQ(floor->GetPodium().GetChargeTime(), 3.0f);
+  EXPECT_EQ(floor->GetEntertainer()->GetInterval(), 4.0f);
+  EXPECT_EQ(floor->GetHeroine(0)->GetWalkSpeed(), 250.0f);
+  EXPECT_EQ(floor->GetBusBoy()->GetSpeed(), 250.0f);
+  EXPECT_EQ(floor->GetHeroine(0)->GetPosition(), FW51::TVec2(620, 400));
+  EXPECT_EQ(floor->GetHeroine(1), nullptr);
+  ASSERT_TRUE(floor->GetDrinkStation()->IsEnabled());
+  EXPECT_FLOAT_EQ(floor->GetDrinkStation()->GetRefillTime(), 7.0f);
+  EXPECT_EQ(floor->GetDrinkStation()->GetMood(), 3);
+  EXPECT_FLOAT_EQ(floor->GetRoseStation()->GetRefillTime(), 10.0f) << "the default";
+  EXPECT_EQ(Session().GetBackgroundState(sim_test::kRestaurant), 2);
+  str restaurant;
+  int level = -1;
+  Session().GetLastLevelPlayed(&restaurant, &level);
+  EXPECT_EQ(restaurant, str(sim_test::kRestaurant));
+  EXPECT_EQ(level, 0);
+  EXPECT_EQ(Session().GetGameClock()->GetTime(), 0u);
+}
+
+TEST_F(GameFloorTest, EndlessResetsTurnTheStoryStationsOffWhateverTheMarks) {
+  const std::string layout = LayoutText({"r2b"}, "dreposSmhy");
+  Level(1, CareerLevel(100, layout, {{1000}}));
+  Put(std::string(sim_test::kFolder) + "levels/endless.xml",
+      "<dataroot><a><level>1</level><goal1>100</goal1><layout>" + layout +
+          "</layout></a></dataroot>");
+  struct TCase {
+    int mode;
+    bool storyStations;
+  };
+  for (const TCase& c :
+       {TCase{TGameSession::kStoryMode, true}, TCase{TGameSession::kEndlessMode, false}}) {
+    StartLevel(0, c.mode);
+    EXPECT_EQ(floor->GetDrinkStation()->IsEnabled(), c.storyStations) << c.mode;
+    EXPECT_EQ(floor->GetRoseStation()->IsEnabled(), c.storyStations) << c.mode;
+    EXPECT_EQ(floor->GetBench().IsEnabled(), c.storyStations) << c.mode;
+    EXPECT_EQ(floor->GetPhoneStation().IsEnabled(), c.storyStations) << c.mode;
+    EXPECT_EQ(floor->GetPodium().IsEnabled(), c.storyStations) << c.mode;
+    EXPECT_TRUE(floor->GetDessertStation()->IsEnabled()) << c.mode;
+    EXPECT_TRUE(floor->GetSnackStation(0)->IsEnabled()) << c.mode;
+    EXPECT_TRUE(floor->GetSnackStation(1)->IsEnabled()) << c.mode;
+    EXPECT_TRUE(floor->GetMopStation().IsEnabled()) << c.mode;
+    EXPECT_TRUE(floor->GetHighChairStation().IsEnabled()) << c.mode;
+    EXPECT_FALSE(floor->GetBench().IsLuxury());
+    EXPECT_EQ(floor->GetPhoneStation().GetDutyTime(), 60.0f);
+  }
+  // Without the marks everything optional is off.
+  Level(1, CareerLevel(100, LayoutText({"r2b"}), {{1000}}));
+  StartLevel(0);
+  EXPECT_FALSE(floor->GetDessertStation()->IsEnabled());
+  EXPECT_FALSE(floor->GetMopStation().IsEnabled());
+  EXPECT_FALSE(floor->GetDrinkStation()->IsEnabled());
+}
+
+TEST_F(GameFloorTest, TheLineLeavesNoSlotForABenchPartyAndKeepsTheDraggedOnesSlot) {
+  Level(1, CareerLevel(100, LayoutText({"r2b"}, "e"), {}));
+  StartLevel(0);
+  TParty* first = AddParty(0, {eColorRed});
+  TParty* second = AddParty(1, {eColorBlue, eColorBlue});
+  TParty* third = AddParty(2, {eColorGreen});
+  floor->LayoutWaitingLine();
+  EXPECT_EQ(first->GetPosition(), TPoint(90, 690));
+  EXPECT_EQ(second->GetPosition(), TPoint(90, 620));
+  EXPECT_EQ(third->GetPosition(), TPoint(90, 550));
+
+  ASSERT_TRUE(first->SitOnBench(&floor->GetBench(), 0, 1.0f));
+  floor->LayoutWaitingLine();
+  EXPECT_EQ(second->GetPosition(), TPoint(90, 690)) << "the bench party takes no slot";
+  EXPECT_EQ(third->GetPosition(), TPoint(90, 620));
+
+  // While the second is dragged its slot stays, and its home point moves with the line.
+  floor->SetDragState(1);
+  floor->SetDraggedParty(second, false, TPoint());
+  floor->LayoutWaitingLine();
+  EXPECT_EQ(floor->GetDragHomePoint(), TPoint(90, 690));
+  EXPECT_EQ(third->GetPosition(), TPoint(90, 620));
+  floor->CancelDrag();
+  EXPECT_EQ(floor->GetDragState(), 0);
+  EXPECT_EQ(floor->GetDraggedParty(), nullptr);
+  EXPECT_EQ(second->GetPosition(), TPoint(90, 690)) << "back at its home point";
+}
+
+TEST_F(GameFloorTest, SeatingBlocksTheMembersAreasAndUnknownIdsOnlyLayOutTheLine) {
+  Level(1, CareerLevel(100, LayoutText({"r2b.......4"}), {}));
+  StartLevel(0);
+  TParty* party = AddParty(0, {eColorRed, eColorBlue});
+  TParty* other = AddParty(1, {eColorGreen});
+  TEatingStation* table = Table(0);
+  ASSERT_NE(table, nullptr);
+
+  floor->SeatParty(0, 0, 999, 0);
+  floor->SeatParty(0, 7, table->GetStationId(), 0);
+  EXPECT_EQ(floor->GetWaitingLine().size(), 2u);
+  EXPECT_EQ(other->GetPosition(), TPoint(90, 620));
+
+  floor->SeatParty(0, 0, table->GetStationId(), 0);
+  EXPECT_EQ(table->GetSeatedParty(), party);
+  EXPECT_EQ(party->GetState(), eDeciding);
+  EXPECT_EQ(party->GetTableId(), 0);
+  ASSERT_EQ(floor->GetWaitingLine().size(), 1u);
+  EXPECT_EQ(other->GetPosition(), TPoint(90, 690)) << "the line moved up";
+
+  // Areas go into every walker's grid, each with its margin; the table's own area stays
+  // blocked when its party's is freed.
+  TPathFinder& grid = floor->GetHeroine(0)->GetPathFinder();
+  TPathFinder& helper = floor->GetBusBoy()->GetPathFinder();
+  const int free = TPathFinder::CellOf(FW51::TVec2(800, 650));
+  const int beside = TPathFinder::CellOf(FW51::TVec2(817, 650));
+  floor->SetAreaBlocked(FW51::TRect(790, 640, 812, 660), 1);
+  EXPECT_TRUE(grid.IsBlocked(free));
+  EXPECT_FALSE(grid.IsBlocked(beside));
+  EXPECT_TRUE(helper.IsBlocked(beside)) << "helpers keep 5 px more";
+  floor->SetAreaBlocked(FW51::TRect(790, 640, 812, 660), 0);
+  EXPECT_FALSE(grid.IsBlocked(free));
+  EXPECT_FALSE(helper.IsBlocked(beside));
+  const FW51::TRect bounds = table->GetBounds();
+  const int centre = TPathFinder::CellOf(
+      FW51::TVec2((bounds.left + bounds.right) / 2.0f, (bounds.top + bounds.bottom) / 2.0f));
+  EXPECT_TRUE(grid.IsBlocked(centre));
+  floor->ReleaseTableArea(party, table);
+  EXPECT_TRUE(grid.IsBlocked(centre)) << "the table's own area stays blocked";
+
+  // Who may sit where.
+  EXPECT_FALSE(floor->CanSeatParty(other, table, true)) << "taken";
+  TEatingStation* four = Table(1);
+  EXPECT_TRUE(floor->CanSeatParty(other, four, true));
+  TParty* crowd = AddParty(2, {0, 1, 2, 3, 4});
+  EXPECT_FALSE(floor->CanSeatParty(crowd, four, true));
+  EXPECT_TRUE(floor->CanSeatParty(crowd, four, false));
+  four->MakeDirty(false);
+  EXPECT_FALSE(floor->CanSeatParty(other, four, true)) << "dirty";
+}
+
+TEST_F(GameFloorTest, LovebirdsSitOnlyOnSeatsZeroToTwo) {
+  Level(1, CareerLevel(100, LayoutText({"r2b...4......<", "", "", "", "", "", "", ""}), {}));
+  StartLevel(0);
+  TParty* lovers = AddParty(0, {eColorRed, eColorBlue}, "lovers");
+  ASSERT_TRUE(lovers->IsCouple());
+  TParty* pair = AddParty(1, {eColorRed, eColorBlue});
+  ASSERT_FALSE(pair->IsCouple());
+  ASSERT_NE(floor->GetBar(), nullptr);
+  TEatingStation* stools = floor->GetBar()->GetSeatGroups()[0].get();
+  EXPECT_TRUE(floor->CanSeatParty(lovers, Table(0), true));
+  EXPECT_FALSE(floor->CanSeatParty(lovers, Table(1), true)) << "a table of four";
+  EXPECT_FALSE(floor->CanSeatParty(lovers, stools, true)) << "stools 0 to 8";
+  stools->SetSeatRange(0, 2);
+  EXPECT_TRUE(floor->CanSeatParty(lovers, stools, true)) << "stools 0 and 1";
+  stools->SetSeatRange(2, 4);
+  EXPECT_FALSE(floor->CanSeatParty(lovers, stools, true));
+  EXPECT_TRUE(floor->CanSeatParty(pair, Table(1), true));
+  EXPECT_TRUE(floor->CanSeatParty(pair, stools, true));
+}
+
+TEST_F(GameFloorTest, TheTutorialRunsInTheFirstLevelsOfTheFirstRestaurant) {
+  ITutorial::SetMaker(&TTestTutorial::Make);
+  Level(1, CareerLevel(100, LayoutText({"r2b...r2b"}), {}));
+  Level(3, CareerLevel(100, LayoutText({"r2b...r2b"}), {}));
+  StartLevel(0);
+  TTestTutorial* tutorial = TTestTutorial::last;
+  ASSERT_EQ(floor->GetTutorial(), tutorial);
+  EXPECT_TRUE(tutorial->enabled);
+  EXPECT_EQ(tutorial->resets, 1);
+
+  // It only lets the party sit at its table, and hears of the seating.
+  tutorial->allowedTable = 1;
+  TParty* party = AddParty(0, {eColorRed});
+  EXPECT_FALSE(floor->CanSeatParty(party, Table(0), true));
+  EXPECT_TRUE(floor->CanSeatParty(party, Table(1), true));
+  floor->SeatParty(0, 0, Table(1)->GetStationId(), 0);
+  EXPECT_EQ(tutorial->events, (std::vector<std::pair<int, int>>{{eTutorialPartyPickedUp, -1},
+                                                                {eTutorialPartySeated, 1},
+                                                                {eTutorialPartySeatedAgain, 1},
+                                                                {eTutorialPartySeatedLast, 1}}));
+  floor->CancelDrag();
+  EXPECT_EQ(tutorial->stepBacks, std::vector<int>{eTutorialPartySeated});
+
+  StartLevel(2);
+  EXPECT_FALSE(TTestTutorial::last->enabled) << "the third level teaches nothing";
+}
+
+TEST_F(GameFloorTest, SendingTheHeroineQueuesAVisitOfAStationOnTheFloor) {
+  Level(1, CareerLevel(100, LayoutText({"r2b"}), {}));
+  StartLevel(0);
+  TNelo& nelo = *floor->GetHeroine(0);
+  floor->SendHeroineToStation(0, 999, 0);
+  floor->SendHeroineToStation(1, floor->GetDishCart()->GetStationId(), 0);
+  EXPECT_TRUE(nelo.GetVisits().empty());
+  floor->SendHeroineToStation(0, floor->GetDishCart()->GetStationId(), 2);
+  ASSERT_EQ(nelo.GetVisits().size(), 1u);
+  EXPECT_EQ(nelo.GetVisits()[0].station, floor->GetDishCart());
+  EXPECT_EQ(nelo.GetVisits()[0].part, 2);
+  floor->SendHeroineToStation(0, floor->GetFoodCounters()[1]->GetStationId(), 0);
+  EXPECT_EQ(nelo.GetVisits().size(), 2u) << "a food-counter slot is found too";
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+#include "game/sim/path_finder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/format.h"
+#include "game/stations/sorted_object.h"
+
+namespace {
+
+constexpr const char* kCacheKeyFormat = "%d,%d";
+// A walker's rounds of moving toward waypoints in one step.
+constexpr int kMaxWalkRounds = 100;
+// The last x and y that the loops over a rectangle look at: past them every cell is the same.
+constexpr int kLoopFirst = -6;
+constexpr int kLoopEndX = 1024 + 2 * TPathFinder::kCellSize;
+constexpr int kFloorHeight = 768;
+
+// Moves value toward target by at most step, never past it.
+float MoveToward(float value, float target, float step) {
+  if (value < target) return std::min(target, value + step);
+  return std::max(target, value - step);
+}
+
+// The first value of start, start + 6, ... that is at least floor.
+int AlignedFrom(int start, int floor) {
+  if (start >= floor) return start;
+  const int steps = (floor - start + TPathFinder::kCellSize - 1) / TPathFinder::kCellSize;
+  return start + steps * TPathFinder::kCellSize;
+}
+
+}  // namespace
+
+TPathFinder::TPathFinder() : nodes(std::make_unique<TNode[]>(kCellCount)) {
+  open.reserve(kCellCount);
+  for (int i = 0; i < kCellCount; ++i) nodes[i].cell = i;
+}
+
+TPathFinder::~TPathFinder() = default;
+
+int TPathFinder::CellOf(const FW51::TVec2& point) {
+  const int x = std::max(0, static_cast<int>(point.x));
+  const int y = std::max(0, static_cast<int>(point.y));
+  const int column = std::min((x + kCellSize / 2) / kCellSize, kColumns);
+  const int row = std::min((y + kCellSize / 2) / kCellSize, kRows - 1);
+  return std::min(row * kColumns + column, kCellCount - 1);
+}
+
+FW51::TVec2 TPathFinder::WaypointOf(int cell) {
+  return FW51::TVec2(static_cast<float>((cell % kColumns) * kCellSize),
+                     static_cast<float>((cell / kColumns) * kCellSize));
+}
+
+bool TPathFinder::IsBlocked(int cell) const {
+  return cell >= 0 && cell < kCellCount && nodes[cell].blocked;
+}
+
+void TPathFinder::BlockCells(const FW51::TRect& rect, int margin, bool blocked) {
+  const int remainder = rect.right % kCellSize;
+  const int extension = remainder > 2 ? margin : margin + 3 - remainder;
+  const int xEnd = std::min(rect.right + extension, kLoopEndX);
+  const int yEnd = std::min(rect.bottom + kCellSize / 2, kFloorHeight);
+  for (int y = AlignedFrom(rect.top, kLoopFirst); y < yEnd; y += kCellSize) {
+    const int row = std::max(0, (y + kCellSize / 2) / kCellSize);
+    for (int x = AlignedFrom(rect.left - margin, kLoopFirst); x < xEnd; x += kCellSize) {
+      // Left of the floor is column 0; right of it the column after the last, which is the
+      // first cell of the next row.
+      const int column = std::clamp((x + kCellSize / 2) / kCellSize, 0, kColumns);
+      const int index = row * kColumns + column;
+      if (index >= 0 && index < kCellCount) nodes[index].blocked = blocked;
+    }
+  }
+}
+
+void TPathFinder::BlockFixedAreas() {
+  BlockCells(kLeftStrip, 0, true);
+  BlockCells(kTopBand, 0, true);
+}
+
+void TPathFinder::RebuildBlocked(const std::vector<TSortedObject*>& objects, TSortedObject* further,
+                                 int margin) {
+  cache.clear();
+  for (int i = 0; i < kCellCount; ++i) {
+    nodes[i].blocked = false;
+    nodes[i].cell = i;
+  }
+  for (TSortedObject* object : objects) {
+    if (object) BlockCells(object->GetBounds(), margin, true);
+  }
+  if (further) BlockCells(further->GetBounds(), margin, true);
+  BlockFixedAreas();
+}
+
+void TPathFinder::BlockRect(const FW51::TRect& rect, int margin) {
+  cache.clear();
+  BlockCells(rect, margin, true);
+}
+
+void TPathFinder::UnblockRect(const FW51::TRect& rect, int margin) {
+  cache.clear();
+  BlockCells(rect, margin, false);
+}
+
+std::string TPathFinder::CacheKey(int start, int goal) {
+  return FW51::Format(kCacheKeyFormat, start, goal).c_str();
+}
+
+void TPathFinder::FindPath(const FW51::TVec2& start, const FW51::TVec2& goal) {
+  walkedDistance = 0;
+  done = false;
+  open.clear();
+  startCell = CellOf(start);
+  goalCell = CellOf(goal);
+  StartSearch();
+}
+
+void TPathFinder::StartSearch() {
+  if (nodes[startCell].blocked) {
+    const int free = NearestFreeCell(startCell);
+    startCell = free >= 0 ? free : goalCell;
+  }
+  if (nodes[goalCell].blocked) {
+    const int free = NearestFreeCell(goalCell);
+    if (free < 0) {
+      done = true;
+      return;
+    }
+    goalCell = free;
+  }
+  if (const auto cached = cache.find(CacheKey(startCell, goalCell)); cached != cache.end()) {
+    waypoints.insert(waypoints.end(), cached->second.begin(), cached->second.end());
+    done = true;
+    return;
+  }
+  const int goalRow = goalCell / kColumns;
+  const int goalColumn = goalCell % kColumns;
+  for (int i = 0; i < kCellCount; ++i) {
+    TNode& node = nodes[i];
+    node.closed = false;
+    node.h = static_cast<float>(kCellSize * std::abs(goalRow - i / kColumns) +
+                                kCellSize * std::abs(goalColumn - i % kColumns));
+    node.f = node.h;
+    node.g = 0;
+  }
+  TNode& first = nodes[startCell];
+  first.parent = -1;
+  first.g = 0;
+  first.direction = eFromStart;
+  open.push_back(&first);
+  currentCell = startCell;
+  searching = true;
+  RunSlice();
+}
+
+int TPathFinder::NearestFreeCell(int cell) const {
+  const auto free = [this](int index) {
+    return index >= 0 && index < kCellCount && !nodes[index].blocked;
+  };
+  for (const int neighbour : {cell - kColumns, cell + kColumns, cell + 1, cell - 1}) {
+    if (free(neighbour)) return neighbour;
+  }
+  const int row = cell / kColumns;
+  const int column = cell % kColumns;
+  for (int c = column; c >= 0; --c) {
+    if (free(row * kColumns + c)) return row * kColumns + c;
+  }
+  for (int c = column; c < kColumns; ++c) {
+    if (free(row * kColumns + c)) return row * kColumns + c;
+  }
+  for (int r = row; r >= 0; --r) {
+    if (free(r * kColumns + column)) return r * kColumns + column;
+  }
+  for (int r = row; r < kRows; ++r) {
+    if (free(r * kColumns + column)) return r * kColumns + column;
+  }
+  return -1;
+}
+
+void TPathFinder::RunSlice() {
+  for (int i = 0; i < kNodesPerSlice; ++i) {
+    if (!ExpandNext()) continue;
+    done = true;
+    searching = false;
+    BuildPath(currentCell);
+    return;
+  }
+}
+
+bool TPathFinder::ExpandNext() {
+  if (open.empty()) return true;
+  TNode* node = open.front();
+  open.erase(open.begin());
+  // A cell listed twice comes up again after it was expanded: expanding it again would list
+  // its neighbours again, and an unreachable goal's search would never end.
+  if (node->closed) return false;
+  currentCell = node->cell;
+  node->closed = true;
+  if (currentCell == goalCell) return true;
+  const int column = currentCell % kColumns;
+  const float g = node->g;
+  if (column > 0) RelaxNeighbour(currentCell - 1, currentCell, eMovingLeft, g);
+  if (currentCell >= kColumns) RelaxNeighbour(currentCell - kColumns, currentCell, eMovingUp, g);
+  if (column < kColumns - 1) RelaxNeighbour(currentCell + 1, currentCell, eMovingRight, g);
+  if (currentCell < kCellCount - kColumns)
+    RelaxNeighbour(currentCell + kColumns, currentCell, eMovingDown, g);
+  return false;
+}
+
+void TPathFinder::RelaxNeighbour(int neighbour, int current, int direction, float g) {
+  TNode& node = nodes[neighbour];
+  if (node.blocked || neighbour == nodes[current].parent) return;
+  const int apart = std::abs(neighbour / kColumns - current / kColumns) +
+                    std::abs(neighbour % kColumns - current % kColumns);
+  const float newG = g + static_cast<float>(kCellSize * apart);
+  if (node.closed) {
+    if (node.g <= newG) return;
+    node.g = newG;
+    node.f = newG + node.h;
+    node.closed = false;
+    node.parent = current;
+    node.direction = direction;
+  }
+  InsertOpen(&node, current, newG, newG + node.h, direction);
+}
+
+void TPathFinder::InsertOpen(TNode* node, int parent, float g, float f, int direction) {
+  const auto set = [&] {
+    node->parent = parent;
+    node->g = g;
+    node->f = f;
+    node->direction = direction;
+  };
+  if (open.empty() || open.back()->f < f) {
+    set();
+    open.push_back(node);
+    return;
+  }
+  // Equal f keeps arrival order: the newer entry goes after. A node already listed that the
+  // search does not meet is listed twice.
+  int lo = 0;
+  int hi = static_cast<int>(open.size()) - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    TNode* entry = open[static_cast<size_t>(mid)];
+    if (entry == node) {
+      if (g < node->g) set();
+      return;
+    }
+    if (entry->f > f) {
+      if (lo == hi) {
+        set();
+        open.insert(open.begin() + mid, node);
+        return;
+      }
+      hi = std::max(mid - 1, lo);
+    } else {
+      if (lo == hi) {
+        set();
+        open.insert(open.begin() + mid + 1, node);
+        return;
+      }
+      lo = std::min(mid + 1, hi);
+    }
+  }
+}
+
+void TPathFinder::BuildPath(int finalCell) {
+  std::vector<FW51::TVec2> route;
+  // The parent chain ends at the start; a chain longer than the grid has a loop, cut there.
+  for (int cell = finalCell, count = 0; cell >= 0 && count < kCellCount;
+       cell = nodes[cell].parent, ++count) {
+    route.push_back(WaypointOf(cell));
+  }
+  std::reverse(route.begin(), route.end());
+  waypoints.insert(waypoints.begin(), route.begin(), route.end());
+  cache[CacheKey(startCell, goalCell)] = std::move(route);
+}
+
+bool TPathFinder::Step(const FW51::TVec2& position, FW51::TVec2* newPosition, float speed,
+                       float seconds) {
+  *newPosition = position;
+  if (!done) {
+    // Without a search there is nothing to walk: the walker is where it wanted to be.
+    if (!searching) return true;
+    RunSlice();
+    return false;
+  }
+  if (waypoints.empty()) return true;
+  const float budget = speed * seconds;
+  float remaining = budget;
+  FW51::TVec2 p = position;
+  for (int round = 0; round < kMaxWalkRounds && remaining > 0 && !waypoints.empty(); ++round) {
+    const FW51::TVec2 from = p;
+    const FW51::TVec2 w = waypoints.front();
+    if (w.y != p.y) {
+      p.y = MoveToward(p.y, w.y, remaining);
+    } else {
+      p.x = MoveToward(p.x, w.x, remaining);
+    }
+    if (p == w) waypoints.pop_front();
+    remaining -= (p - from).Length();
+  }
+  walkedDistance += budget - remaining;
+  *newPosition = p;
+  return waypoints.empty();
+}
+
+void TPathFinder::ClearPath() {
+  waypoints.clear();
+  open.clear();
+  done = false;
+  searching = false;
+  walkedDistance = 0;
+}
+
+bool TPathFinder::CopyPath(const TPathFinder& other) {
+  if (!other.done || other.waypoints.empty()) return false;
+  done = true;
+  searching = false;
+  waypoints.insert(waypoints.end(), other.waypoints.begin(), other.waypoints.end());
+  return true;
+}
+
+FW51::TVec2 TPathFinder::GetPathEnd() const {
+  return waypoints.empty() ? FW51::TVec2() : waypoints.back();
+}
+
+void TPathFinder::AppendWaypoint(const FW51::TVec2& point) { waypoints.push_back(point); }
+
+void TPathFinder::RemoveLastWaypoint() {
+  if (!waypoints.empty()) waypoints.pop_back();
+}

@@ -1,0 +1,133 @@
+#include "game/stations/bar.h"
+
+#include <algorithm>
+
+#include "core/format.h"
+#include "game/session/game_session.h"
+#include "game/stations/eating_station.h"
+#include "game/stations/floor_art.h"
+#include "game/stations/floor_pass.h"
+#include "render/draw_params.h"
+#include "render/texture.h"
+#include "sprites/animated_sprite.h"
+#include "sprites/animated_texture.h"
+
+using FW51::TPoint;
+using FW51::TRect;
+
+namespace {
+
+constexpr const char* kDividerPoint = "divider%d";
+constexpr FW51::TVec2 kSitOffset{-5, -25};
+constexpr FW51::TVec2 kFlagOffset{8, -11};
+constexpr int kHeartGap = 20;
+constexpr int kStandGap = 30;
+constexpr TPoint kNumberOffset{15, -10};
+constexpr TPoint kSpillOffset{35, -10};
+
+FW51::str BarArtName() {
+  const TGameSession* session = TGameSession::GetInstance();
+  if (session && session->GetCurrentGameMode() == TGameSession::kStoryMode &&
+      session->GetCurrentRestaurant() == FW51::str(TBar::kOwnArtRestaurant))
+    return session->GetCurrentRestaurantFolder() + TBar::kArt;
+  return TBar::kArt;
+}
+
+}  // namespace
+
+TBar::TBar(TFloorDrawList* list, const int* stools, int x, int y)
+    : position(x, y),
+      drawList(list),
+      art(MakeFloorSprite(BarArtName())),
+      divider(FW51::TTexture::Get(kDividerArt)) {
+  const int counts[kStools] = {};
+  AddSeatGroup(0, kStools, stools, counts);
+}
+
+TBar::~TBar() = default;
+
+void TBar::AddSeatGroup(int first, int end, const int* colours, const int* counts) {
+  int id = TEatingStation::kFirstBarId;
+  for (int candidate = TEatingStation::kFirstBarId;
+       candidate < TEatingStation::kFirstBarId + kStools; ++candidate) {
+    const bool used = std::any_of(groups.begin(), groups.end(), [candidate](const auto& group) {
+      return group->GetTableId() == candidate;
+    });
+    if (!used) {
+      id = candidate;
+      break;
+    }
+  }
+  auto group = std::make_unique<TEatingStation>(id, kStools, false);
+  group->SetBarSeatGroup(true);
+  group->Init(kStoolFolder, art->GetAnimatedTexture(), colours, position.x, position.y, kSitOffset,
+              kFlagOffset);
+  group->SetSeatRange(first, end);
+  group->SetChairStates(colours, counts, first, end);
+  if (art->GetAnimatedTexture()) LayoutSeatGroup(group.get(), first, end);
+  groups.insert(groups.begin(), std::move(group));
+  std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
+    return a->GetFirstSeat() < b->GetFirstSeat();
+  });
+}
+
+void TBar::LayoutSeatGroup(TEatingStation* group, int first, int end) {
+  group->SetSeatRange(first, end);
+  FW51::TAnimatedTexture* texture = art->GetAnimatedTexture().get();
+  const auto divider = [&](int index, TPoint& out) {
+    return texture && texture->GetFramePointAt(art->GetFrame(), FW51::Format(kDividerPoint, index),
+                                               &out.x, &out.y);
+  };
+  TPoint point;
+  if (divider(end, point)) {
+    const TPoint at(point.x + position.x, point.y + position.y);
+    const int halfDivider = this->divider ? static_cast<int>(this->divider->GetWidth()) / 2 : 0;
+    group->SetHeartPoint(TPoint(at.x + halfDivider + kHeartGap, at.y));
+    group->ComputeBounds(true);
+  }
+  TRect bounds = group->GetBounds();
+  if (end <= kStools - 1 && divider(end, point)) bounds.bottom = point.y + position.y;
+  if (first > 0 && divider(first, point)) bounds.top = point.y + position.y;
+  group->SetBounds(bounds);
+  const int cx = bounds.left + (bounds.right - bounds.left) / 2;
+  const int cy = bounds.top + (bounds.bottom - bounds.top) / 2;
+  group->SetStandPoint(TPoint(bounds.right + kStandGap, cy));
+  group->SetNumberPoint(TPoint(cx + kNumberOffset.x, cy + kNumberOffset.y));
+  group->SetCenter(TPoint(cx, cy));
+  group->SetSpillPoint(TPoint(cx + kSpillOffset.x, cy + kSpillOffset.y));
+  group->SetMarkerPoint(TPoint(bounds.right, cy));
+}
+
+bool TBar::OwnsSeatGroup(const TEatingStation* station) const {
+  return std::any_of(groups.begin(), groups.end(),
+                     [station](const auto& group) { return group.get() == station; });
+}
+
+void TBar::Tick() { art->Advance(); }
+
+TRect TBar::GetBounds() {
+  TRect bounds = SpriteBoundsAt(art, position);
+  bounds.left -= kBoundsWidening;
+  bounds.right += kBoundsWidening;
+  return bounds;
+}
+
+void TBar::Draw() {
+  for (const auto& group : groups) group->DrawBase();
+  {
+    TFloorPass pass;
+    art->Draw(FW51::TDrawParams(FloatPoint(position), 1.0f, 1.0f, 0), -1);
+  }
+  FW51::TAnimatedTexture* texture = art->GetAnimatedTexture().get();
+  for (const auto& group : groups) {
+    TPoint point;
+    if (divider && texture && group->GetEndSeat() != kStools &&
+        texture->GetFramePointAt(art->GetFrame(), FW51::Format(kDividerPoint, group->GetEndSeat()),
+                                 &point.x, &point.y)) {
+      TFloorPass pass;
+      divider->DrawAt(static_cast<float>(point.x + position.x),
+                      static_cast<float>(point.y + position.y), 1.0f, 1.0f, 0.0f, 0);
+    }
+    group->DrawTop(drawList);
+  }
+}

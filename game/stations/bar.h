@@ -1,0 +1,62 @@
+#pragma once
+// The bar counter: eight stools from top to bottom, whose free stools form seat groups, each an
+// eating station a party can be seated at (table ids 100-107, labels "A"-"H"). A new bar has one
+// free group over every stool. The floor owns the bar of a layout that has one and lists its
+// seat groups with its stations. Main thread only.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "core/rect.h"
+#include "game/stations/sorted_object.h"
+
+namespace FW51 {
+class TAnimatedSprite;
+class TTexture;
+}  // namespace FW51
+
+class TEatingStation;
+class TFloorDrawList;
+
+class TBar final : public TSortedObject {
+ public:
+  static constexpr int kStools = 8;
+  static constexpr const char* kArt = "furniture/bar";
+  // The restaurant whose bar is its own art, under its folder.
+  static constexpr const char* kOwnArtRestaurant = "goddess";
+  static constexpr const char* kDividerArt = "furniture/bar_divider";
+  static constexpr const char* kStoolFolder = "furniture/barstools/";
+  static constexpr int kBoundsWidening = 10;
+
+  // stools: the colour of each stool, top first.
+  TBar(TFloorDrawList* drawList, const int* stools, int x, int y);
+  ~TBar();
+  TBar(const TBar&) = delete;
+  TBar& operator=(const TBar&) = delete;
+
+  // A free group over stools [first, end) with their colours and match counts, the smallest
+  // free id (100 when all are taken), kept in order of first stool.
+  void AddSeatGroup(int first, int end, const int* colours, const int* counts);
+  // Gives the group the stools [first, end) and cuts its geometry out of the bar's.
+  void LayoutSeatGroup(TEatingStation* group, int first, int end);
+  bool OwnsSeatGroup(const TEatingStation* station) const;
+  // here once: splitting the free stools round a seated party and merging free neighbours.
+
+  // Once per step: the art's animation moves on.
+  void Tick();
+
+  int GetSortKey() override { return GetBounds().top; }
+  void Draw() override;
+  // The art's frames at the position, 10 px wider on either side.
+  FW51::TRect GetBounds() override;
+
+  FW51::TPoint GetPosition() const { return position; }
+  const std::vector<std::unique_ptr<TEatingStation>>& GetSeatGroups() const { return groups; }
+
+ private:
+  FW51::TPoint position;
+  TFloorDrawList* drawList = nullptr;
+  std::shared_ptr<FW51::TAnimatedSprite> art;
+  std::shared_ptr<FW51::TTexture> divider;
+  std::vector<std::unique_ptr<TEatingStation>> groups;
+};

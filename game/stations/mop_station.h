@@ -1,0 +1,45 @@
+#pragma once
+// The mop station: hands out the mop while a table is spilled and takes it back. Embedded in
+// the floor at the layout's "mop" and "mopbucket" points and switched on per level by the layout
+// mark "m". Main thread only.
+#include <memory>
+
+#include "game/stations/placed_station.h"
+
+namespace FW51 {
+class TSound;
+class TTexture;
+}  // namespace FW51
+
+class TMopStation : public TPlacedStation {
+ public:
+  static constexpr const char* kMopArt = "furniture/mop_station_a";
+  static constexpr const char* kHighlightArt = "furniture/mop_station_b";
+  static constexpr const char* kBucketArt = "furniture/mop_station_c";
+  static constexpr const char* kPickupSound = "audio/sfx/mop_pickup?group=0";
+
+  TMopStation();
+  ~TMopStation() override;
+
+  // here once: the bucket and the mop, blinking while a spill waits.
+  void Draw() override {}
+  // The bucket art centred on the bucket point while the mop is out, else the mop art on the
+  // mop point.
+  FW51::TRect GetBounds() override;
+
+  bool IsEnabled() const { return enabled; }
+  void SetEnabled(bool on) { enabled = on; }
+  bool IsMopOut() const { return mopOut; }
+  bool IsSpillPresent() const { return spillPresent; }
+
+ private:
+  FW51::TVec2 bucketPoint;
+  std::shared_ptr<FW51::TTexture> mop;
+  std::shared_ptr<FW51::TTexture> highlight;
+  std::shared_ptr<FW51::TTexture> bucket;
+  bool mopOut = false;
+  float blinkTimer = 0;
+  bool spillPresent = false;
+  bool enabled = false;
+  std::shared_ptr<FW51::TSound> pickupSound;
+};

@@ -1,0 +1,75 @@
+#pragma once
+// The heroine's helper robot, in restaurants whose layout names it: it hovers after her on a
+// copy of her path, carries her third and fourth items and shows them at its own hand points.
+// The heroine owns it. Its sprite runs on the game clock. Main thread only.
+#include <memory>
+
+#include "core/rect.h"
+#include "core/vec.h"
+#include "game/sim/path_finder.h"
+#include "game/stations/sorted_object.h"
+
+namespace FW51 {
+class TAnimatedSprite;
+class TTexture;
+}  // namespace FW51
+
+struct TCarriedItem;
+
+class TNeloHelper final : public TSortedObject {
+ public:
+  static constexpr const char* kRobotArt = "robot/robot";
+  static constexpr const char* kBottomArt = "robot/bottom";
+  static constexpr const char* kShadowArt = "robot/shadow";
+  static constexpr int kCapacity = 2;
+  // It keeps beside the heroine: her position scaled to wide art, then this far right.
+  static constexpr float kSideGap = 35.0f;
+
+  TNeloHelper();
+  ~TNeloHelper();
+  TNeloHelper(const TNeloHelper&) = delete;
+  TNeloHelper& operator=(const TNeloHelper&) = delete;
+
+  // Position = the point x 0.5333, then 35 px to the right.
+  void SetPosition(const FW51::TVec2& point);
+  // Walks a copy of her finished path, ending 35 px right of her destination.
+  void Follow(const TPathFinder& heroinePath);
+  void StopFollow();
+  // The standing or walking pose for its load (above 2 changes nothing).
+  void ChooseCarryAnimation(bool standing, int load);
+  // The heroine's load for it and the first of the hand records it shows (may be null).
+  void SetLoad(int count, const TCarriedItem* hands);
+  // here once: its walk along the copied path, its poses, its hover and its idle poses.
+  void Update(float seconds, float speed, int load);
+  // Once per step: its sprite moves on to the game clock.
+  void Tick();
+
+  int GetSortKey() override { return static_cast<int>(position.y); }
+  // here once: its shadow, bottom, body and the items it carries.
+  void Draw() override {}
+  FW51::TRect GetBounds() override;
+
+  const FW51::TVec2& GetPosition() const { return position; }
+  bool IsFollowing() const { return following; }
+  int GetCapacity() const { return capacity; }
+  int GetLoad() const { return load; }
+  const TCarriedItem* GetShownHands() const { return shownHands; }
+  int GetFacing() const { return facing; }
+  const std::shared_ptr<FW51::TAnimatedSprite>& GetSprite() const { return robot; }
+  TPathFinder& GetPathFinder() { return pathFinder; }
+
+ private:
+  int facing = 0;
+  std::shared_ptr<FW51::TAnimatedSprite> robot;
+  std::shared_ptr<FW51::TTexture> bottom;
+  std::shared_ptr<FW51::TTexture> shadow;
+  FW51::TVec2 position;
+  bool following = false;
+  TPathFinder pathFinder;
+  float hoverTime = 0;
+  int frameOffset = 0;
+  int capacity = kCapacity;
+  float idleTime = 0;
+  int load = 0;
+  const TCarriedItem* shownHands = nullptr;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The kitchen between the ticket station and the food counter: every order ticket dropped at the
+// ticket station becomes a kitchen order; orders of one dish are cooked in chains, and a cooked
+// chain's dishes go to free food-counter slots. The floor embeds it and resets it at every level
+// start. Main thread only.
+#include <list>
+#include <memory>
+
+class TDish;
+
+// One order of a chain: the next order, the ordered dish and the table.
+struct TKitchenOrder {
+  TKitchenOrder();
+  ~TKitchenOrder();
+  TKitchenOrder(const TKitchenOrder&) = delete;
+  TKitchenOrder& operator=(const TKitchenOrder&) = delete;
+
+  std::unique_ptr<TKitchenOrder> next;
+  std::unique_ptr<TDish> dish;
+  int tableId = 0;
+  bool beingDragged = false;
+};
+
+class TOven {
+ public:
+  TOven();
+  ~TOven();
+  TOven(const TOven&) = delete;
+  TOven& operator=(const TOven&) = delete;
+
+  // Every level start: the waiting chains and the chain being cooked are deleted with their
+  // dishes; cooked orders waiting for a free slot stay.
+  void Reset();
+  // here once: the cooking window, orders, cooking, serving, tickets and their drag.
+
+  bool IsCooking() const { return cooking != nullptr; }
+  size_t GetWaitingChainCount() const { return waiting.size(); }
+  size_t GetCookedOrderCount() const { return cooked.size(); }
+
+ private:
+  std::unique_ptr<TKitchenOrder> cooking;
+  std::list<std::unique_ptr<TKitchenOrder>> waiting;
+  std::list<std::unique_ptr<TKitchenOrder>> cooked;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// A station that the floor builds at a point of the restaurant layout and that a walker uses
+// from the stand point of its station type: the dish cart, the ticket station, the dessert,
+// drink, rose and snack stations, the high-chair and mop stations. They lie under everyone
+// (sort key 0). Main thread only.
+#include "core/vec.h"
+#include "game/stations/station.h"
+
+class TPlacedStation : public IStation {
+ public:
+  int GetSortKey() override { return 0; }
+  // The stand point, truncated to whole pixels.
+  FW51::TPoint GetStandPoint() override;
+  // here once: each station's taps and what it does for the heroine.
+  bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) override;
+  bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
+
+  const FW51::TVec2& GetPoint() const { return point; }
+
+ protected:
+  // standType: the layout's station type whose stand point is the station's.
+  TPlacedStation(const FW51::TVec2& point, int standType);
+  ~TPlacedStation() override;
+
+  FW51::TVec2 point;
+  FW51::TVec2 standPoint;
+};
