@@ -8,6 +8,8 @@
 // class id is the address of its factory C::Create; IsKindOf accepts that id and
 // FW51::TWindow's only, also for a screen derived from another screen class, so kind tests
 // never match an intermediate game class.
+#include <lua.hpp>
+
 #include "core/rect.h"
 #include "windows/window.h"
 
@@ -37,3 +39,10 @@ inline constexpr FW51::TRect kScreenDesignRect{0, 0, 1024, 768};
 // The display orientation flag, the last word of the display mode: 0 portrait, 1 landscape (2,
 // any orientation, is laid out as landscape by the screens, which test for 0 only).
 int GetDisplayOrientation();
+
+// The Lua state of the window manager's script, where screens bind their globals; null without
+// a window manager or script.
+lua_State* GetWindowScriptState();
+
+// Marks the window manager's screen for redrawing; nothing without a window manager.
+void InvalidateScreens();
