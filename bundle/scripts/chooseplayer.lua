@@ -25,7 +25,7 @@ local function Slot(i)
     },
     Window{ name = "nameedit" .. i, x = 0, y = 0, w = 360, h = 56,
       Bitmap{ name = "field", x = 30, y = 4, image = "ui/text_field" },
-      TextEdit{ name = "nameeditbox" .. i, x = 42, y = 10, w = 276, h = 36, length = 12,
+      TextEdit{ name = "nameeditbox" .. i, x = 42, y = 10, w = 276, h = 36, length = 12, flags = 4,
                 clearinitial = true, label = GetString("enter.your.name"),
                 font = { Parts.body, 24, Parts.dark } },
     },
