@@ -22,7 +22,7 @@ function(kx_add_lua_chunk target name source)
     COMMAND ${CMAKE_COMMAND} -DBYTECODE=${bytecode} -DHEADER=${header} -DCPP=${cpp}
             -DID=${id} -DCHUNK_NAME=${src_file} -P ${KX_LUA_CHUNK_SCRIPT}
     WORKING_DIRECTORY ${src_dir}
-    DEPENDS ${src} ${KX_LUA_CHUNK_SCRIPT}
+    DEPENDS ${src} ${KX_LUA_CHUNK_SCRIPT} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/bytes_to_cpp.cmake
     COMMENT "Compiling Lua chunk ${src_file}"
     VERBATIM)
   target_sources(${target} PRIVATE ${header} ${cpp})

@@ -11,6 +11,7 @@
 #include "core/system.h"
 #include "services/core_services.h"
 #include "services/core_services_settings.h"
+#include "services/json_reader.h"
 
 namespace {
 
@@ -54,20 +55,6 @@ std::string Printable(std::string text) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
   return text;
-}
-
-bool ParseJson(const str& text, Json::Value& out) {
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
-  builder["stackLimit"] = 64;
-  std::string errors;
-  try {
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    const char* begin = text.c_str();
-    return reader->parse(begin, begin + text.ByteLength(), &out, &errors);
-  } catch (const std::exception&) {
-    return false;
-  }
 }
 
 }  // namespace
@@ -154,7 +141,7 @@ void TEmailCaptureResource::OnResponse(const str& body, int status) {
     return;
   }
   Json::Value reply;
-  if (!ParseJson(body, reply) || !reply.isObject() || !reply.isMember(kMessageMember) ||
+  if (!ParseJsonText(ToStd(body), reply) || !reply.isObject() || !reply.isMember(kMessageMember) ||
       !reply.isMember(kErrorCodeMember)) {
     return;
   }

@@ -11,6 +11,7 @@
 #include "core/format.h"
 #include "core/prefs.h"
 #include "core/system.h"
+#include "core/wall_clock.h"
 #include "services/core_services_settings.h"
 #include "services/email_capture_resource.h"
 #include "windows/game_state.h"
@@ -47,8 +48,6 @@ constexpr const char kCollectEmail[] = "Collect_Email";
 constexpr const char kBeginStatus[] = "begin-status";
 constexpr const char kAddValue[] = "add-value";
 constexpr const char kEndStatus[] = "end-status";
-// The local time as the C library's asctime writes it, without its line break.
-constexpr const char kTimeStampFormat[] = "%a %b %e %H:%M:%S %Y";
 
 constexpr char kListSeparator = ';';
 constexpr const char kEmailField[] = "email";
@@ -311,7 +310,7 @@ void TEmailCaptureService::Accept(const TEmailCaptureResource& submission) {
   }
   if (FW51::TGameState* gameState = FW51::TGameState::GetInstance()) {
     gameState->SetState(kBeginStatus, kCollectEmail);
-    gameState->SetState(kAddValue, FW51::TSystem::FormatLocalTime(kTimeStampFormat));
+    gameState->SetState(kAddValue, FW51::TWallClock::GetTimeStamp());
     gameState->SetState(kAddValue, str());
     gameState->SetState(kAddValue, submission.GetCampaign());
     gameState->SetState(kEndStatus, kCollectEmail);

@@ -134,6 +134,8 @@ TEST_F(EmailCaptureTest, DemographicsIdentifierFromTheConfiguredTable) {
 }
 
 TEST_F(EmailCaptureTest, CampaignAddressIsPostedOnceAndAccepted) {
+  services_testing::TUtcZone utc;
+  FW51::TWallClock::THook wallClock(1388534340);  // 2013-12-31 23:59 UTC
   TEmailCaptureService& service = CreateService();
   EXPECT_EQ(service.GetState(), TEmailCaptureService::kIdle);
   Lua("ServerSubscribeEmail{email='a@b.com', campaign='c1'}");
@@ -167,7 +169,7 @@ TEST_F(EmailCaptureTest, CampaignAddressIsPostedOnceAndAccepted) {
             (std::vector<std::string>{"begin-status=Email Send Ok", "add-value=0",
                                       "end-status=Email Send Ok"}));
   EXPECT_EQ(states[3], "begin-status=Collect_Email");
-  EXPECT_NE(states[4], "add-value=");  // the local time
+  EXPECT_EQ(states[4], "add-value=Tue Dec 31 23:59:00 2013\n");
   EXPECT_EQ(std::vector<std::string>(states.begin() + 5, states.end()),
             (std::vector<std::string>{"add-value=", "add-value=c1", "end-status=Collect_Email"}));
 

@@ -14,6 +14,7 @@
 #include "core/file.h"
 #include "core/format.h"
 #include "core/system.h"
+#include "services/json_reader.h"
 #include "services/md5_context.h"
 
 namespace {
@@ -203,19 +204,8 @@ bool TPromoContentUpdater::CompareManifest() {
     return false;
   }
 
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
-  builder["stackLimit"] = 64;
-  std::string errors;
   manifest = Json::Value();
-  bool parsed = false;
-  try {
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    parsed = reader->parse(manifestText.data(), manifestText.data() + manifestText.size(),
-                           &manifest, &errors);
-  } catch (const std::exception&) {
-    parsed = false;
-  }
+  const bool parsed = ParseJsonText(manifestText, manifest);
   if (!parsed) {
     state = kIdle;
     return false;

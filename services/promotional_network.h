@@ -3,6 +3,7 @@
 // ticks it every frame, registers the promotional screens' window types and Lua functions,
 // holds the state those screens share, and checks for new content whenever the application
 // becomes active again. Main thread only.
+#include <json/json.h>
 #include <lua.hpp>
 
 #include <memory>
@@ -67,6 +68,13 @@ class TPromotionalNetwork {
   // it cannot be read.
   bool LoadMoreGamesText();
   void FreeMoreGamesText();
+  // Loads the more-games text when it is not loaded, then checks it; a failure is recorded as
+  // the metric More_Games_Validation_Error with the reason, and answers false.
+  bool ValidateMoreGames();
+  // The first entry of the array whose "conditions" is no array, or one of whose conditions
+  // holds now (local time between "startdate" and "enddate", each compared over its length);
+  // null when there is none.
+  static const Json::Value* SelectByConditions(const Json::Value& entries);
   // The loaded more-games text, null when not loaded.
   const char* GetMoreGamesText() const;
   // The folder exists as given or below "cache:promo/".

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 
+#include "core/wall_clock.h"
 #include "platform/url_connection.h"
+#include "services/json_reader.h"
 #include "services/promo_content_updater.h"
 #include "services/services_test_support.h"
 #include "testing/http_server.h"
@@ -113,7 +116,16 @@ TEST_F(PromotionalNetworkTest, CreationStartsTheUpdateAndRegistersTheScreens) {
   EXPECT_EQ(network->GetAdTimeDelta(), 300);
   EXPECT_EQ(network->GetMoreGamesText(), nullptr);
   EXPECT_FALSE(fs::exists(User("promo")));
-  EXPECT_NE(windows->FindWindowClass("ScrollingWindow"), nullptr);
+  for (const char* type :
+       {"ScrollingWindow", "Advertisement", "MoreGames", "MoreGamesList", "MoreGamesWidget",
+        "MoreGamesWidgetFreemium", "EnterEmail", "MoreGamesWidgetIGA"}) {
+    EXPECT_NE(windows->FindWindowClass(type), nullptr) << type;
+  }
+  for (const char* function :
+       {"GetAdvertisement", "GetAdvertisementString", "GetAdvertisementOKString", "GetEnterEmail",
+        "GetEnterEmailString", "GetEnterEmailOKString", "RGACloseKeyboard"}) {
+    EXPECT_EQ(Lua(std::string("return type(") + function + ")"), "function") << function;
+  }
 
   TPromoContentUpdater* updater = network->GetUpdater();
   EXPECT_STREQ(updater->GetManifestUrl().c_str(),
@@ -190,8 +202,6 @@ TEST_F(PromotionalNetworkTest, PromoContentExistsHereOrInTheCache) {
 }
 
 TEST_F(PromotionalNetworkTest, WaitingButtonIsRebuiltOnceItsContentArrived) {
-  windows->RegisterWindowClass("MoreGamesWidgetFreemium", &TFakeWidget::Create);
-  windows->RegisterWindowClass("MoreGamesWidgetIGA", &TFakeWidget::Create);
   auto* dialog = new FW51::TModalWindow();
   dialog->SetName("menu");
   windows->PushModal(dialog);
@@ -203,6 +213,9 @@ TEST_F(PromotionalNetworkTest, WaitingButtonIsRebuiltOnceItsContentArrived) {
   holder->AddChild(old, false);
 
   TPromotionalNetwork::Create(prefs.get(), false);
+  // Stand-ins for the button types the network registered.
+  windows->RegisterWindowClass("MoreGamesWidgetFreemium", &TFakeWidget::Create);
+  windows->RegisterWindowClass("MoreGamesWidgetIGA", &TFakeWidget::Create);
   TPromotionalNetwork* network = TPromotionalNetwork::GetInstance();
   network->SetPendingWidgetKind(TPromotionalNetwork::kFreemiumWidget);
   network->OnAppEvent(Activation(1));
@@ -234,6 +247,126 @@ TEST_F(PromotionalNetworkTest, WaitingButtonIsRebuiltOnceItsContentArrived) {
   EXPECT_EQ(network->GetPendingWidgetKind(), TPromotionalNetwork::kNoPendingWidget);
   EXPECT_EQ(TFakeWidget::made, 2);
   windows->Update();
+}
+
+// Reads the more-games file as the buttons do: the first failed rule is recorded with its reason.
+TEST_F(PromotionalNetworkTest, TheMoreGamesFileIsCheckedRuleByRule) {
+  const std::string row =
+      R"({"headline": "h", "subline": "s", "gamename": "g",
+          "icon": {"up": "u", "down": "d", "link": "l", "type": "t"}, "buttons": []})";
+  const std::string announcement =
+      R"({"headline": "h", "subline": "s", "campaign": "c", "gamename": "g", "image": "i",
+          "link": "l", "type": "t"})";
+  const std::string date = R"([{"date": {"startdate": "2024", "enddate": "2025"}}])";
+  const struct {
+    std::string text;    // "" for no file
+    const char* reason;  // null: valid
+  } cases[] = {
+      {"", "Missing moregames.json"},
+      {"{ not json", "Error moregames json formatting error"},
+      {R"({"moregames": []})", "Missing annoucement array"},
+      {R"({"annoucement": {}, "moregames": []})", "Missing annoucement array"},
+      {R"([1, 2])", "Missing annoucement array"},
+      {R"({"annoucement": [], "moregames": []})", nullptr},
+      {R"({"annoucement": [)" + announcement + R"(], "moregames": []})", nullptr},
+      {R"({"annoucement": [{"headline": "h"}], "moregames": []})",
+       "Error moregames.json wrong announcement data"},
+      {R"({"annoucement": [3], "moregames": []})", "Error moregames.json wrong announcement data"},
+      {R"({"annoucement": [)" + announcement.substr(0, announcement.size() - 1) +
+           R"(, "conditions": []}], "moregames": []})",
+       "Error moregames.json wrong announcement data"},
+      {R"({"annoucement": [)" + announcement.substr(0, announcement.size() - 1) +
+           R"(, "conditions": )" + date + R"(}], "moregames": []})",
+       nullptr},
+      {R"({"annoucement": []})", "Missing moregames array"},
+      {R"({"annoucement": [], "moregames": [{"campaign": "c"}]})", nullptr},
+      {R"({"annoucement": [], "moregames": [{"campaign": 3}]})",
+       "Error moregames.json wrong moregames data"},
+      {R"({"annoucement": [], "moregames": [{"campaign": "c", "row": [)" + row + "]}]}", nullptr},
+      {R"({"annoucement": [], "moregames": [{"campaign": "c", "row": {}}]})",
+       "Error moregames.json wrong moregames data"},
+      {R"({"annoucement": [], "moregames": [{"campaign": "c", "row": [{"headline": "h"}]}]})",
+       "Error moregames.json wrong moregames data"},
+      {R"({"annoucement": [], "moregames": [{"campaign": "c", "conditions": [{"date": 1}]}]})",
+       "Error moregames.json wrong moregames data"},
+      {R"({"annoucement": [], "moregames": [{"campaign": "c", "conditions": )" + date + "}]}",
+       nullptr},
+      // Only the first condition is checked.
+      {R"({"annoucement": [], "moregames": [{"campaign": "c", "conditions": [)" +
+           date.substr(1, date.size() - 2) + R"(, 5]}]})",
+       nullptr},
+      // A row's buttons must be there and each a button.
+      {R"({"annoucement": [], "moregames": [{"campaign": "c", "row": [)" +
+           row.substr(0, row.find(R"("buttons")")) + R"("buttons": [{"up": "u"}]}]}]})",
+       "Error moregames.json wrong moregames data"},
+  };
+  TPromotionalNetwork::Create(prefs.get(), false);
+  TPromotionalNetwork* network = TPromotionalNetwork::GetInstance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::filesystem::remove(Asset("promo/moregames/moregames.json"));
+    if (!c.text.empty()) {
+      ASSERT_TRUE(kxtest::WriteFile(Asset("promo/moregames/moregames.json"), c.text));
+    }
+    FW51::ClearFileMap();
+    FW51::BuildFileMap();
+    network->FreeMoreGamesText();
+    states.clear();
+    EXPECT_EQ(network->ValidateMoreGames(), c.reason == nullptr);
+    if (c.reason) {
+      EXPECT_EQ(states, (std::vector<std::string>{"begin-status=More_Games_Validation_Error",
+                                                  std::string("add-value=") + c.reason,
+                                                  "end-status=More_Games_Validation_Error"}));
+    } else {
+      EXPECT_TRUE(states.empty());
+    }
+    // The text stays loaded once read.
+    EXPECT_EQ(network->GetMoreGamesText() != nullptr, !c.text.empty());
+  }
+}
+
+TEST_F(PromotionalNetworkTest, EntriesAreChosenByTheirDateConditions) {
+  services_testing::TUtcZone utc;
+  FW51::TWallClock::THook wallClock(0);
+  Json::Value entries;
+  ParseJsonText(R"([
+      {"name": "never", "conditions": [{"date": 5}, {"date": "20240501"}]},
+      {"name": "may", "conditions": [{"date": {"startdate": "202412", "enddate": "202412"}},
+                                     {"date": {"startdate": "202405", "enddate": "20240531"}}]},
+      {"name": "always"}
+    ])",
+                entries);
+  const auto chosen = [&](int year, int month, int day, int hour, int minute) {
+    std::tm utcTime{};
+    utcTime.tm_year = year - 1900;
+    utcTime.tm_mon = month - 1;
+    utcTime.tm_mday = day;
+    utcTime.tm_hour = hour;
+    utcTime.tm_min = minute;
+    wallClock.Set(timegm(&utcTime));
+    const Json::Value* entry = TPromotionalNetwork::SelectByConditions(entries);
+    return entry ? (*entry)["name"].asString() : std::string("none");
+  };
+  // Every day of May 2024, not 30 April nor 1 June.
+  for (int day = 1; day <= 31; ++day) EXPECT_EQ(chosen(2024, 5, day, 12, 0), "may") << day;
+  EXPECT_EQ(chosen(2024, 5, 1, 0, 0), "may");
+  EXPECT_EQ(chosen(2024, 5, 31, 23, 59), "may");
+  EXPECT_EQ(chosen(2024, 6, 1, 0, 0), "always");
+  EXPECT_EQ(chosen(2024, 4, 30, 23, 59), "always");
+  // The second condition's month also holds.
+  EXPECT_EQ(chosen(2024, 12, 24, 8, 0), "may");
+
+  // An entry without conditions is chosen when it comes first; none at all gives null.
+  Json::Value first(Json::arrayValue);
+  first.append(entries[2]);
+  first.append(entries[1]);
+  EXPECT_EQ(chosen(2024, 5, 3, 0, 0), "may");
+  EXPECT_EQ(TPromotionalNetwork::SelectByConditions(first), &first[0]);
+  Json::Value never(Json::arrayValue);
+  never.append(entries[0]);
+  EXPECT_EQ(TPromotionalNetwork::SelectByConditions(never), nullptr);
+  EXPECT_EQ(TPromotionalNetwork::SelectByConditions(Json::Value(Json::objectValue)), nullptr);
+  EXPECT_EQ(TPromotionalNetwork::SelectByConditions(Json::Value()), nullptr);
 }
 
 // The bundle names no server: neither the promotional network nor the e-mail sign-up makes a

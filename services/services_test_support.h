@@ -6,7 +6,10 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "core/prefs.h"
 #include "windows/game_state_handler.h"
 #include "core/system.h"
+#include "core/wall_clock.h"
 #include "platform/platform_data.h"
 #include "services/core_services.h"
 #include "services/core_services_settings.h"
@@ -31,6 +35,29 @@
 #include "windows/window_script.h"
 
 namespace services_testing {
+
+// Local time is UTC while it lives, so that dates and time stamps are the same everywhere.
+class TUtcZone {
+ public:
+  TUtcZone() {
+    if (const char* zone = std::getenv("TZ")) previous = zone;
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+  ~TUtcZone() {
+    if (previous) {
+      setenv("TZ", previous->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  TUtcZone(const TUtcZone&) = delete;
+  TUtcZone& operator=(const TUtcZone&) = delete;
+
+ private:
+  std::optional<std::string> previous;
+};
 
 // Keeps "name=value" of every game-state value set.
 class TStateRecorder : public TGameStateHandler {

@@ -47,9 +47,16 @@
 #include "game/session/profiles_module.h"
 #include "game/session/unlock_manager.h"
 #include "game/session/unlock_window.h"
+#include "game/sim/coin_jar.h"
+#include "game/sim/customer_colors.h"
 #include "game/sim/game.h"
+#include "game/sim/game_post_ui_layer.h"
+#include "game/sim/game_timer.h"
+#include "game/sim/game_ui_layer.h"
 #include "game/sim/restaurant_list.h"
+#include "game/sim/upgrade_flash.h"
 #include "game/stations/cooking_gesture_window.h"
+#include "game/stations/nelo_window.h"
 #include "platform/platform_data.h"
 #include "platform/platform_services.h"
 #include "render/display.h"
@@ -86,51 +93,53 @@ constexpr TGameWindowType Type(const char* typeName, const char* className) {
 }
 
 template <class C>
-constexpr TGameWindowType Screen() {
+constexpr TGameWindowType Window() {
   return {C::kTypeName, &C::Create, C::kClassName};
 }
 
-// here once: "GameUILayer" (TGameUILayer), "UpgradeFlash" (TUpgradeFlash), "GamePostUILayer"
-// (TGamePostUILayer), "GameTimer" (TGameTimer), "CoinJar" (TCoinJar) and "NeloWindow"
-// (TNeloWindow) join this table, at their places after "GameWindow", "GameLoader", "LockedLevels"
-// and "AnimWindow", once the floor and its stations have those windows.
 constexpr TGameWindowType kWindowTypes[] = {
     Type<TGame>(TGame::kTypeName, "TGame"),
-    Screen<TGameLoader>(),
-    Screen<TLockedLevels>(),
-    Screen<TPreLoader>(),
-    Screen<TScreenFade>(),
-    Screen<TComic>(),
-    Screen<TLevelIntroDoodle>(),
-    Screen<TAnimWindow>(),
-    Screen<TSpriteWindow>(),
+    Window<TGameUILayer>(),
+    Window<TGameLoader>(),
+    Window<TUpgradeFlash>(),
+    Window<TGamePostUILayer>(),
+    Window<TGameTimer>(),
+    Window<TLockedLevels>(),
+    Window<TCoinJar>(),
+    Window<TPreLoader>(),
+    Window<TScreenFade>(),
+    Window<TComic>(),
+    Window<TLevelIntroDoodle>(),
+    Window<TAnimWindow>(),
+    Window<TNeloWindow>(),
+    Window<TSpriteWindow>(),
     Type<TUnlockWindow>(TUnlockWindow::kTypeName, "TUnlockWindow"),
-    Screen<THiscore>(),
-    Screen<TChoosePlayer>(),
-    Screen<TEnterName>(),
-    Screen<TLevelIntro>(),
-    Screen<TLevelOver>(),
-    Screen<TLevelOverExpert>(),
-    Screen<TLevelOverDoodle>(),
-    Screen<TChooseRestaurant>(),
-    Screen<TChooseRestaurantGoddess>(),
-    Screen<TUpgradePicker>(),
-    Screen<TMainMenu>(),
-    Screen<TCrossSell>(),
-    Screen<TConnecting>(),
-    Screen<TConnectionFailed>(),
+    Window<THiscore>(),
+    Window<TChoosePlayer>(),
+    Window<TEnterName>(),
+    Window<TLevelIntro>(),
+    Window<TLevelOver>(),
+    Window<TLevelOverExpert>(),
+    Window<TLevelOverDoodle>(),
+    Window<TChooseRestaurant>(),
+    Window<TChooseRestaurantGoddess>(),
+    Window<TUpgradePicker>(),
+    Window<TMainMenu>(),
+    Window<TCrossSell>(),
+    Window<TConnecting>(),
+    Window<TConnectionFailed>(),
     Type<TCookingGestureWindow>(TCookingGestureWindow::kTypeName, "TCookingGestureWindow"),
-    Screen<TButtonsSlide>(),
-    Screen<TActivityIndicator>(),
-    Screen<TResultsSummary>(),
-    Screen<TMapNelo>(),
-    Screen<TMainMenuForegroundAnimations>(),
-    Screen<TMainMenuMiddlegroundAnimations>(),
-    Screen<TMainMenuBackgroundAnimations>(),
-    Screen<TMainMenuTitleAnimations>(),
-    Screen<TTwoPlayerWelcome>(),
-    Screen<TMainMenuVidadUzivezAnimations>(),
-    Screen<TTextEditExtra>(),
+    Window<TButtonsSlide>(),
+    Window<TActivityIndicator>(),
+    Window<TResultsSummary>(),
+    Window<TMapNelo>(),
+    Window<TMainMenuForegroundAnimations>(),
+    Window<TMainMenuMiddlegroundAnimations>(),
+    Window<TMainMenuBackgroundAnimations>(),
+    Window<TMainMenuTitleAnimations>(),
+    Window<TTwoPlayerWelcome>(),
+    Window<TMainMenuVidadUzivezAnimations>(),
+    Window<TTextEditExtra>(),
 };
 
 void SetLogicalDisplay() {
@@ -231,7 +240,7 @@ void InitGame(FW51::TPlatform* platform) {
   CreateOnlineServices();
   RegisterGameWindowTypes(manager);
   if (manager && manager->GetScript()) RegisterGameGlobals(manager->GetScript()->GetLuaState());
-  // here once: LoadCustomerColors reads the customer colour table once the simulation has it.
+  LoadCustomerColors();
   gGameRunning = true;
   if (!manager) return;
   if (FW51::TWindow* top = manager->GetTopModal()) top->SetName(kSplashScreenName);

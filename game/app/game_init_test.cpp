@@ -87,10 +87,6 @@ constexpr TExpectedType kAllTypes[] = {
     {"MainMenuVidadUzivezAnimations", "TMainMenuVidadUzivezAnimations"},
     {"TextEdit", "TTextEditExtra"},
 };
-// The floor's windows, which the simulation and the stations do not have yet.
-const std::set<std::string> kNotBuiltYet = {"GameUILayer", "UpgradeFlash", "GamePostUILayer",
-                                            "GameTimer",   "CoinJar",      "NeloWindow"};
-
 // The game's global Lua functions, by who registers them.
 const std::vector<const char*> kGlobals = {
     // The main file's twelve.
@@ -187,27 +183,21 @@ TEST_F(GameInitTest, ThePromotionalVersionIsTheVersionWithoutItsFirstD) {
 
 TEST_F(GameInitTest, EveryGameWindowTypeMakesItsClassAndTextEditIsTheGames) {
   StartGame();
-  size_t registered = 0;
-  for (const TExpectedType& type : kAllTypes) {
-    FW51::TWindow::TCreateFunction create = windows->FindWindowClass(type.typeName);
-    if (kNotBuiltYet.count(type.typeName) != 0) {
-      EXPECT_EQ(create, nullptr) << type.typeName << " is built now: move it out of kNotBuiltYet";
-      continue;
-    }
-    ASSERT_NE(create, nullptr) << type.typeName;
-    std::unique_ptr<FW51::TWindow> window(create());
-    EXPECT_STREQ(window->ClassName(), type.className) << type.typeName;
-    ++registered;
-  }
-  EXPECT_EQ(registered + kNotBuiltYet.size(), 42u);
-  // The game's table follows the registration order.
   std::vector<std::string> order;
   for (const TGameWindowType& type : GetGameWindowTypes()) order.emplace_back(type.typeName);
   std::vector<std::string> expected;
-  for (const TExpectedType& type : kAllTypes) {
-    if (kNotBuiltYet.count(type.typeName) == 0) expected.emplace_back(type.typeName);
-  }
+  for (const TExpectedType& type : kAllTypes) expected.emplace_back(type.typeName);
   EXPECT_EQ(order, expected);
+  EXPECT_EQ(order.size(), 42u);
+  for (const TExpectedType& type : kAllTypes) {
+    FW51::TWindow::TCreateFunction create = windows->FindWindowClass(type.typeName);
+    ASSERT_NE(create, nullptr) << type.typeName;
+    std::unique_ptr<FW51::TWindow> window(create());
+    EXPECT_STREQ(window->ClassName(), type.className) << type.typeName;
+    // Each class answers to its own id, which is its factory's address.
+    EXPECT_TRUE(window->IsKindOf(reinterpret_cast<const void*>(create))) << type.typeName;
+    EXPECT_TRUE(window->IsKindOf(FW51::TWindow::ClassId())) << type.typeName;
+  }
   // A window file's text edit is the game's.
   Eval("MakeDialog{ TextEdit{ name = 'edit', w = 100, h = 30 } }");
   FW51::TWindow* edit = windows->GetTopModal()->FindChild("edit", -1);

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +30,7 @@
 #include "platform/gl_view.h"
 #include "platform/platform_main.h"
 #include "platform/simple_http.h"
+#include "script/lua_call_dispatcher.h"
 #include "testing/gl_context.h"
 #include "testing/http_server.h"
 #include "testing/image_compare.h"
@@ -35,6 +39,7 @@
 #include "windows/message.h"
 #include "windows/window.h"
 #include "windows/window_manager.h"
+#include "windows/window_script.h"
 
 namespace {
 
@@ -260,65 +265,98 @@ TEST(GameMain, RunsTheMainLoopsFirstScreenAndQuitsFromItsButton) {
   EXPECT_EQ(TPlatform::GetInstance(), nullptr);
 }
 
-// A transfer started by the game moves on with the frames alone: nobody pumps it but the frame
-// loop. Enabled once the shell's frame tick pumps the transfers (TUrlConnection::Pump).
-struct TTransferRun {
-  kxtest::THttpServer* server = nullptr;
-  std::unique_ptr<FW51::TSimpleHttp> http;
-  int frames = 0;
-  int status = 0;
+// The running game's own loop moves HTTP: a main loop whose Lua posts its metrics and starts a
+// GET of a file, with no pumping by the test, sees both complete.
+struct TDownloadRun {
+  std::unique_ptr<FW51::TSimpleHttp> download;
+  bool metricsReplied = false;
+  bool downloaded = false;
+  bool gaveUp = false;
+  std::chrono::steady_clock::time_point start;
 };
-TTransferRun* gTransfer = nullptr;
+TDownloadRun* gDownloadRun = nullptr;
 
-bool TransferInit(const char* commandLine) {
-  const bool result = GameInitCallback(commandLine);
-  gTransfer->http = std::make_unique<FW51::TSimpleHttp>();
-  gTransfer->http->Request(gTransfer->server->Url("/hello").c_str(), false, "");
-  gTransfer->http->Send();
-  return result;
+// A Lua function of the test's own that the script calls: a file download.
+void LuaDownloadFile(FW51::str url, FW51::str destination) {
+  gDownloadRun->download = std::make_unique<FW51::TSimpleHttp>();
+  gDownloadRun->download->Request(url, false, destination);
+  gDownloadRun->download->Send();
 }
 
-void TransferUpdate(float seconds) {
+bool DownloadInit(const char* commandLine) {
+  FW51::LPCD::RegisterFunction(FW51::TWindowManager::GetInstance()->GetScript()->GetLuaState(),
+                               "DownloadFile", &LuaDownloadFile);
+  return GameInitCallback(commandLine);
+}
+
+void DownloadUpdate(float seconds) {
   GameUpdateCallback(seconds);
-  ++gTransfer->frames;
-  gTransfer->status = gTransfer->http->GetStatus();
-  if (gTransfer->status != 0 || gTransfer->frames == kFrameLimit) {
+  TDownloadRun& run = *gDownloadRun;
+  if (run.download && run.download->GetStatus() == 1) run.downloaded = true;
+  const bool late = std::chrono::steady_clock::now() - run.start > std::chrono::seconds(30);
+  if ((run.downloaded && run.metricsReplied) || late) {
+    run.gaveUp = late;
     TPlatform::GetInstance()->RequestExit();
   }
 }
 
-TEST(GameMain, DISABLED_AGetToALoopbackServerCompletesThroughFrameTicksAlone) {
+TEST(GameMain, TransfersStartedByTheMainLoopCompleteThroughFrameTicksAlone) {
   TCondenseGuard condense;
+  const std::string payload(20000, 'k');
   kxtest::THttpServer server;
-  server.Get("/hello", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("hello", "text/plain");
+  server.Post("/metrics", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("stored", "text/plain");
+  });
+  server.Get("/file.bin", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(payload, "application/octet-stream");
   });
   server.Start();
-  const std::filesystem::path assets = BuiltAssets();
-  ASSERT_TRUE(std::filesystem::exists(assets / kMainLoopScript));
-  setenv("KX_ASSET_DIR", assets.c_str(), 1);
+  const std::string assets = kxtest::AssetDir();
+  ASSERT_TRUE(kxtest::WriteFile(
+      assets + "/settings.xml",
+      "<settings><metricsurl>" + server.Url("/metrics") + "</metricsurl></settings>\n"));
+  const std::string download =
+      "  DownloadFile('" + server.Url("/file.bin") + "', 'cache:fetched/file.bin')\n";
+  ASSERT_TRUE(kxtest::WriteFile(assets + "/" + kMainLoopScript,
+                                "return function()\n"
+                                "  PushModal('first')\n"
+                                "  RecordMetric('opened', {screen = 'first'})\n"
+                                "  PostMetrics()\n" +
+                                    download +
+                                    "  while true do WaitForMessage() end\n"
+                                    "end\n"));
   { kxtest::TScopedGLContext pinDriver(8, 8); }
 
-  TTransferRun run;
-  run.server = &server;
-  gTransfer = &run;
-  PrepareGameMain();
-  std::string program = "nelotable";
-  char* argv[] = {program.data()};
-  const int status = FW51::PlatformMain(1, argv, &TransferInit, &GameEventCallback,
-                                        &GameDrawCallback, &TransferUpdate,
-                                        &GameShutdownCallback, 1);
+  TDownloadRun run;
+  run.start = std::chrono::steady_clock::now();
+  gDownloadRun = &run;
+  int status = -1;
+  {
+    FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
+      if (line == "TMetricsManager::Idle(reply=\"stored\")") run.metricsReplied = true;
+    });
+    PrepareGameMain();
+    std::string program = "nelotable";
+    char* argv[] = {program.data()};
+    status = FW51::PlatformMain(1, argv, &DownloadInit, &GameEventCallback, &GameDrawCallback,
+                                &DownloadUpdate, &GameShutdownCallback, 1);
+  }
+  run.download.reset();
+  gDownloadRun = nullptr;
   FW51::ResetPlatformMain();
   EndProcessServices();
-  gTransfer = nullptr;
 
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(run.status, 1) << "after " << run.frames << " frames";
-  ASSERT_EQ(server.Requests().size(), 1u);
-  EXPECT_EQ(server.Requests()[0].path, "/hello");
-  ASSERT_EQ(run.http->GetReplyLength(), 5);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(run.http->GetReplyData()), 5), "hello");
-  run.http.reset();
+  EXPECT_FALSE(run.gaveUp) << "the transfers did not move without the test pumping them";
+  EXPECT_TRUE(run.metricsReplied);
+  EXPECT_TRUE(run.downloaded);
+  std::string fetched;
+  ASSERT_TRUE(kxtest::ReadFile(kxtest::CacheDir() + "/fetched/file.bin", fetched));
+  EXPECT_EQ(fetched, payload);
+  std::vector<std::string> paths;
+  for (const kxtest::TRecordedRequest& request : server.Requests()) paths.push_back(request.path);
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{"/file.bin", "/metrics"}));
 }
 
 }  // namespace

@@ -83,10 +83,6 @@ int SlotOf(const str& name) {
   return static_cast<int>(slot);
 }
 
-// here once: the game window answers whether the endless level has a further table layout
-// (TGame::HasNextLayout) once the level manager exists.
-bool HasNextLayout(TGame*) { return false; }
-
 }  // namespace
 
 TUpgradeButton::TUpgradeButton(const str& description, FW51::TText* target)
@@ -126,7 +122,7 @@ TUpgradePicker::~TUpgradePicker() {
 }
 
 void TUpgradePicker::Setup(TGame* game, bool tutorial) {
-  Setup(game, tutorial, HasNextLayout(game));
+  Setup(game, tutorial, game && game->HasNextLayout());
 }
 
 void TUpgradePicker::Setup(TGame* setupGame, bool tutorial, bool nextLayout) {

@@ -1,7 +1,7 @@
 #include "game/screens/anim_window.h"
 
 #include "core/str.h"
-#include "game/sim/customer_type.h"
+#include "game/sim/customer_colors.h"
 #include "render/draw_params.h"
 #include "render/renderer.h"
 #include "script/window_style.h"
@@ -75,7 +75,7 @@ void TAnimWindow::Draw() {
   FW51::TDrawParams params(drawOffset, 1.0f, 1.0f, flip ? FW51::TDrawParams::kFlipHorizontal : 0);
   sprite->Draw(params, kAllChildren);
   // Colours outside the customer table have no overlay.
-  if (!overlay || colorIndex < 0 || colorIndex >= eColorCount) return;
+  if (!overlay || colorIndex < 0 || colorIndex >= kCustomerColorCount) return;
   // A sprite draws in its own tint, not its parent's: the colour goes on the overlay itself.
   FW51::TColor tint = GetCustomerColor(colorIndex);
   tint.a = 1.0f;

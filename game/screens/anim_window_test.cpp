@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/screens/screens_test_support.h"
-#include "game/sim/customer_type.h"
+#include "game/sim/customer_colors.h"
 #include "render/renderer.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/animated_texture.h"
@@ -124,6 +124,7 @@ class AnimWindowDrawTest : public AnimWindowTest {
     LoadCustomerColors();
   }
   void TearDown() override {
+    ResetCustomerColors();
     AnimWindowTest::TearDown();
     FW51::TRenderer::DeleteInstance();
   }

@@ -11,7 +11,8 @@
 #include "core/platform.h"
 #include "core/string_table.h"
 #include "core/system.h"
-#include "platform/platform_services.h"
+#include "core/wall_clock.h"
+#include "platform/coordinate_scaling.h"
 #include "platform/url_opener.h"
 #include "windows/button.h"
 #include "windows/game_state.h"
@@ -27,15 +28,11 @@ namespace {
 
 constexpr const char kReadFileGlobal[] = "ReadFile";
 constexpr const char kOutlineLabel[] = "formattext.outline_rgb_cpp";
-constexpr const char kScalingDisabledSetting[] = "scaling_disabled";
-constexpr const char kDoubleScalingSetting[] = "kludgedoublescaling";
-constexpr const char kDualResolutionSetting[] = "dualresolution";
 constexpr const char kSystemVersionSetting[] = "device.systemVersion";
 constexpr const char kBeginStatus[] = "begin-status";
 constexpr const char kAddValue[] = "add-value";
 constexpr const char kEndStatus[] = "end-status";
 constexpr const char kTimePattern[] = "%Y-%m-%d %H:%M";
-constexpr const char kCompactTimePattern[] = "%Y%m%d%H%M";
 constexpr const char kBadTimeText[] =
     "IsCurrentTimeInRange: \"%s\" is not a time of the form YYYY-MM-DD HH:MM";
 constexpr const char kKeepsOpenScreen[] =
@@ -43,27 +40,7 @@ constexpr const char kKeepsOpenScreen[] =
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kPi = 3.1415927f;
 
-struct TDisplayScaling {
-  bool known = false;
-  float contentScale = 1.0f;
-  float factor = 0.5f;
-};
-TDisplayScaling gScaling;
-
-std::optional<std::time_t> gHookedNow;
-
 FW51::TWindowManager* Manager() { return FW51::TWindowManager::GetInstance(); }
-
-std::time_t Now() { return gHookedNow ? *gHookedNow : std::time(nullptr); }
-
-str LocalTime(const char* format) {
-  const std::time_t now = Now();
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return str();
-  char buffer[64];
-  const size_t length = std::strftime(buffer, sizeof buffer, format, &local);
-  return str(buffer, static_cast<int>(length));
-}
 
 bool IsAncestorOrSelf(const TWindow* window, const TWindow* of) {
   for (const TWindow* w = of; w; w = w->GetParent()) {
@@ -212,23 +189,9 @@ str GetSetting(const str& name, const str& defaultValue) {
 
 // Display scaling
 
-int ScaleCoordinate(int value) {
-  if (FW51::TPlatform::GetSettingBool(kScalingDisabledSetting)) return value;
-  if (!gScaling.known) {
-    const float base = FW51::TPlatform::GetSettingBool(kDoubleScalingSetting) ? 1.0f : 2.0f;
-    gScaling.contentScale = FW51::TPlatformServices::GetContentScale();
-    gScaling.factor = gScaling.contentScale / base;
-    gScaling.known = true;
-  }
-  const float product = static_cast<float>(value) * gScaling.factor;
-  const int rounded = static_cast<int>(product > 0.0f ? product + 0.5f : product - 0.5f);
-  if (gScaling.contentScale == 2.0f && !FW51::TPlatform::GetSettingBool(kDualResolutionSetting)) {
-    return rounded / 2;
-  }
-  return rounded;
-}
+int ScaleCoordinate(int value) { return FW51::ScaleCoordinate(value); }
 
-void ResetDisplayScaling() { gScaling = TDisplayScaling(); }
+void ResetDisplayScaling() { FW51::ResetCoordinateScaling(); }
 
 // Status blocks
 
@@ -239,20 +202,9 @@ void SetMetricStr(const str& text) { SetGameState(kAddValue, text); }
 
 // Time
 
-str GetCurrentTimeStamp() {
-  const std::time_t now = Now();
-  std::tm local{};
-  char buffer[32];
-  if (!localtime_r(&now, &local) || !asctime_r(&local, buffer)) return str();
-  return str(buffer);
-}
+str GetCurrentTimeStamp() { return FW51::TWallClock::GetTimeStamp(); }
 
-double GetCurrentEpochTime() {
-  if (gHookedNow) return static_cast<double>(*gHookedNow);
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
+double GetCurrentEpochTime() { return FW51::TWallClock::GetEpochSeconds(); }
 
 std::optional<std::time_t> ParseLocalTime(const str& text) {
   std::tm local{};
@@ -272,23 +224,13 @@ bool IsCurrentTimeInRange(const str& from, const str& to) {
     FW51::TSystem::DebugOut(FW51::Format(kBadTimeText, start ? to : from));
     return false;
   }
-  const std::time_t now = Now();
+  const std::time_t now = FW51::TWallClock::GetTime();
   return *start <= now && now <= *end;
 }
 
 bool IsCurrentTimeBetween(const str& from, const str& to) {
-  const std::string now = LocalTime(kCompactTimePattern).c_str();
-  const std::string first = from.c_str();
-  const std::string last = to.c_str();
-  if (first > now.substr(0, first.size())) return false;
-  return last >= now.substr(0, last.size());
+  return FW51::TWallClock::IsLocalTimeBetween(from, to);
 }
-
-TCurrentTimeHook::TCurrentTimeHook(std::time_t now) : mPrevious(gHookedNow) { gHookedNow = now; }
-
-TCurrentTimeHook::~TCurrentTimeHook() { gHookedNow = mPrevious; }
-
-void TCurrentTimeHook::Set(std::time_t now) { gHookedNow = now; }
 
 // The rest
 

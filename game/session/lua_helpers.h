@@ -14,6 +14,7 @@
 
 #include "core/rect.h"
 #include "core/str.h"
+#include "core/wall_clock.h"
 
 namespace FW51 {
 class TWindow;
@@ -58,9 +59,7 @@ bool MoveNamedWindowBy(const FW51::str& name, int dx, int dy);
 bool IsSettingEnabled(const FW51::str& name);
 FW51::str GetSetting(const FW51::str& name, const FW51::str& defaultValue);
 
-// Script coordinates (written for a double-density screen unless "kludgedoublescaling") on
-// this screen; unchanged with "scaling_disabled". The screen's scale and the flag are read at
-// the first call and kept.
+// Script coordinates on this screen: FW51::ScaleCoordinate (platform/coordinate_scaling.h).
 int ScaleCoordinate(int value);
 // Forgets the kept scale so that the next call reads it again (tests).
 void ResetDisplayScaling();
@@ -83,19 +82,8 @@ bool IsCurrentTimeInRange(const FW51::str& from, const FW51::str& to);
 // from is greater, else whether to is greater or equal.
 bool IsCurrentTimeBetween(const FW51::str& from, const FW51::str& to);
 
-// While it lives the time functions read this time (seconds since 1970) instead of the
-// system's. Tests only; hooks nest.
-class TCurrentTimeHook {
- public:
-  explicit TCurrentTimeHook(std::time_t now);
-  ~TCurrentTimeHook();
-  TCurrentTimeHook(const TCurrentTimeHook&) = delete;
-  TCurrentTimeHook& operator=(const TCurrentTimeHook&) = delete;
-  void Set(std::time_t now);
-
- private:
-  std::optional<std::time_t> mPrevious;
-};
+// The calendar clock's test hook, under the name the game's tests know.
+using TCurrentTimeHook = FW51::TWallClock::THook;
 
 // A new random UUID: 36 characters, upper-case hexadecimal digits in groups of 8, 4, 4, 4 and
 // 12 joined by hyphens.

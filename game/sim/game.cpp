@@ -17,6 +17,9 @@ bool TGame::IsKindOf(const void* classId) const {
 
 bool TGame::IsA(const void* classId) const { return IsKindOf(classId); }
 
+// here once: the level manager answers whether its endless level has a further table layout.
+bool TGame::HasNextLayout() const { return false; }
+
 // here once: each hook below hands its values on to the floor (the level manager's next
 // layout, the parties' patience, the bench, drink station and podium) once the floor exists.
 

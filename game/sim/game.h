@@ -45,6 +45,8 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   // The heroine of the current player.
   TNelo* GetCurrentHeroine() { return &heroine; }
   const TUpgradeTuning& GetUpgradeTuning() const { return tuning; }
+  // Whether the current endless level defines a further table layout.
+  bool HasNextLayout() const;
 
   // Upgrade hooks.
   void AddNextLayoutTables() override;

@@ -1,11 +1,9 @@
 #include "testing/gl_context.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <GLES/gl.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/gl_view.h"
@@ -13,20 +11,6 @@
 
 namespace kxtest {
 namespace {
-
-// Loads Mesa's EGL and software driver for good before SDL does, so tearing a context down does
-// not unload them: LeakSanitizer would report their allocations as leaks of an unloaded module.
-void PinMesaDriver() {
-  static const bool pinned = [] {
-    for (const char* lib : {"libEGL_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
-      if (!dlopen(lib, RTLD_NOW | RTLD_NODELETE)) {
-        std::fprintf(stderr, "kxtest: cannot pin %s: %s\n", lib, dlerror());
-      }
-    }
-    return true;
-  }();
-  (void)pinned;
-}
 
 std::string GLText(GLenum name) {
   const auto* text = reinterpret_cast<const char*>(glGetString(name));
@@ -36,7 +20,7 @@ std::string GLText(GLenum name) {
 }  // namespace
 
 TScopedGLContext::TScopedGLContext(int width, int height) : mWidth(width), mHeight(height) {
-  PinMesaDriver();
+  TGLView::PinDriver();
   TIPhoneDisplay::Create();
   mView = TGLView::Create(width, height);
   if (!mView) return;

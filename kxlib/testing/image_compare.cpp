@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -36,6 +37,76 @@ void TImage::FlipRows() {
     std::swap_ranges(rgba.begin() + top * row, rgba.begin() + (top + 1) * row,
                      rgba.begin() + bottom * row);
   }
+}
+
+TImage Enlarge(const TImage& image, int factor, bool smooth) {
+  TImage out(image.width * factor, image.height * factor);
+  if (image.width == 0 || image.height == 0) return out;
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) {
+      if (!smooth) {
+        out.Set(x, y, image.At(x / factor, y / factor));
+        continue;
+      }
+      // The output pixel's centre in source pixels, less half a pixel: between which centres.
+      const double sx = std::clamp((x + 0.5) / factor - 0.5, 0.0, image.width - 1.0);
+      const double sy = std::clamp((y + 0.5) / factor - 0.5, 0.0, image.height - 1.0);
+      const int x0 = static_cast<int>(sx);
+      const int y0 = static_cast<int>(sy);
+      const int x1 = std::min(x0 + 1, image.width - 1);
+      const int y1 = std::min(y0 + 1, image.height - 1);
+      const double fx = sx - x0;
+      const double fy = sy - y0;
+      std::array<uint8_t, 4> pixel{};
+      for (int c = 0; c < 4; ++c) {
+        const double top = image.At(x0, y0)[c] * (1 - fx) + image.At(x1, y0)[c] * fx;
+        const double bottom = image.At(x0, y1)[c] * (1 - fx) + image.At(x1, y1)[c] * fx;
+        pixel[c] = static_cast<uint8_t>(std::lround(top * (1 - fy) + bottom * fy));
+      }
+      out.Set(x, y, pixel);
+    }
+  }
+  return out;
+}
+
+TImage Shrink(const TImage& image, int factor) {
+  TImage out(image.width / factor, image.height / factor);
+  const int area = factor * factor;
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) {
+      std::array<int, 4> sum{};
+      for (int dy = 0; dy < factor; ++dy) {
+        for (int dx = 0; dx < factor; ++dx) {
+          const auto p = image.At(x * factor + dx, y * factor + dy);
+          for (int c = 0; c < 4; ++c) sum[c] += p[c];
+        }
+      }
+      std::array<uint8_t, 4> pixel{};
+      for (int c = 0; c < 4; ++c) pixel[c] = static_cast<uint8_t>((sum[c] + area / 2) / area);
+      out.Set(x, y, pixel);
+    }
+  }
+  return out;
+}
+
+TImage Opaque(const TImage& image) {
+  TImage out = image;
+  for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+  return out;
+}
+
+TImage Crop(const TImage& image, int left, int top, int width, int height) {
+  TImage out(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int sx = left + x;
+      const int sy = top + y;
+      if (sx >= 0 && sy >= 0 && sx < image.width && sy < image.height) {
+        out.Set(x, y, image.At(sx, sy));
+      }
+    }
+  }
+  return out;
 }
 
 bool LoadPng(const std::string& path, TImage& image) {

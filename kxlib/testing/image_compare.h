@@ -24,6 +24,20 @@ struct TImage {
   void FlipRows();
 };
 
+// The image enlarged by a whole factor: each pixel a factor x factor square, or, smooth,
+// sampled linearly between pixel centres (edges clamped), as GL magnifies a texture.
+TImage Enlarge(const TImage& image, int factor, bool smooth = false);
+// The image reduced by a whole factor, each factor x factor square averaged: what a drawing
+// at factor times the scale covers of each pixel of the drawing at scale 1. Enlarging cannot
+// sharpen the anti-aliased edges of a drawing; comparing the reduced drawing with the one at
+// scale 1 checks that one is the other enlarged, edges included.
+TImage Shrink(const TImage& image, int factor);
+// The image with every alpha 255: for comparing what a frame shows, not the alpha that
+// blending left in the framebuffer.
+TImage Opaque(const TImage& image);
+// The part of the image from (left, top), width x height.
+TImage Crop(const TImage& image, int left, int top, int width, int height);
+
 // False when the file cannot be read as a PNG.
 bool LoadPng(const std::string& path, TImage& image);
 bool SavePng(const std::string& path, const TImage& image);

@@ -57,5 +57,38 @@ TEST(ImageCompareTest, ToleranceAndDiffImage) {
   EXPECT_FALSE(ImageMatchesPng(expected, TempRoot() + "/none.png", 0, "image_compare_missing"));
 }
 
+TEST(ImageCompareTest, EnlargeAndCrop) {
+  TImage image(2, 1);
+  image.Set(0, 0, {0, 0, 0, 255});
+  image.Set(1, 0, {200, 100, 40, 255});
+  const TImage blocky = Enlarge(image, 2);
+  ASSERT_EQ(blocky.width, 4);
+  ASSERT_EQ(blocky.height, 2);
+  EXPECT_EQ(blocky.At(1, 1), image.At(0, 0));
+  EXPECT_EQ(blocky.At(2, 0), image.At(1, 0));
+  // Smooth: the output pixels 1 and 2 lie a quarter of the way between the two centres; the
+  // outer ones are clamped to the edge pixels.
+  const TImage smooth = Enlarge(image, 2, true);
+  EXPECT_EQ(smooth.At(0, 0), image.At(0, 0));
+  EXPECT_EQ(smooth.At(1, 0), (std::array<uint8_t, 4>{50, 25, 10, 255}));
+  EXPECT_EQ(smooth.At(2, 1), (std::array<uint8_t, 4>{150, 75, 30, 255}));
+  EXPECT_EQ(smooth.At(3, 0), image.At(1, 0));
+
+  // Shrinking averages each square: the blocky enlargement shrinks back to the image.
+  EXPECT_EQ(Shrink(blocky, 2).rgba, image.rgba);
+  const TImage halves = Shrink(Checker(4), 2);
+  EXPECT_EQ(halves.At(1, 1), (std::array<uint8_t, 4>{128, 128, 128, 255}));
+
+  TImage seeThrough = image;
+  seeThrough.Set(0, 0, {1, 2, 3, 4});
+  EXPECT_EQ(Opaque(seeThrough).At(0, 0), (std::array<uint8_t, 4>{1, 2, 3, 255}));
+
+  const TImage part = Crop(blocky, 2, 1, 3, 2);
+  ASSERT_EQ(part.width, 3);
+  EXPECT_EQ(part.At(0, 0), image.At(1, 0));
+  // Outside the source: transparent black.
+  EXPECT_EQ(part.At(2, 1), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace kxtest

@@ -385,12 +385,13 @@ TEST_F(GameCenterConnectorTest, TheRetryLoopReportsAgainUntilEveryAchievementIsI
   // A retry that succeeds tells nobody.
   EXPECT_TRUE(listener.completed.empty());
 
-  // A later failure starts the loop again.
+  // A later failure starts the loop again: the report that failed is sent once more. (The
+  // waiting list is not looked at in between: the loop may already have emptied it.)
   service->failingReports = 1;
   connector->reportAchievementIdentifier("waiter", 10.0);
-  EXPECT_EQ(connector->GetWaitingAchievements(), (std::vector<std::string>{"waiter"}));
   ASSERT_TRUE(WaitFor([&] { return !connector->IsRetryRunning(); }));
   EXPECT_TRUE(connector->GetWaitingAchievements().empty());
+  EXPECT_EQ(service->reports.load(), 8);
   EXPECT_EQ(service->ReportedAchievements().back(), "waiter 10");
 }
 

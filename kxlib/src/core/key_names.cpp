@@ -9,7 +9,7 @@ namespace FW51 {
 str GetKeyName(int code) { return GetKeyName(code, kKeyCodes); }
 
 str GetKeyName(int code, const TKeyCodes& codes) {
-  // The order decides which name wins when keys share a code (several have none here).
+  // The order decides which name wins when keys share a code.
   static constexpr struct {
     int TKeyCodes::*key;
     const char* name;

@@ -29,24 +29,26 @@ struct TKeyCodes {
   int f1;
 };
 
-// This platform's codes: only Enter, Escape and Backspace exist.
+// This desktop's codes. Enter, Escape, Backspace and Tab arrive as characters too; the other
+// keys are special keys with negative codes, which fit the signed byte a window's key handler
+// receives and never stand for a character.
 inline constexpr TKeyCodes kKeyCodes{
     .enter = 13,
     .escape = 14,
     .backspace = 127,
-    .tab = kKeyNone,
-    .up = kKeyNone,
-    .down = kKeyNone,
-    .left = kKeyNone,
-    .right = kKeyNone,
-    .pageUp = kKeyNone,
-    .pageDown = kKeyNone,
-    .del = kKeyNone,
-    .paste = kKeyNone,
-    .shiftKey = kKeyNone,
-    .controlKey = kKeyNone,
-    .altKey = kKeyNone,
-    .f1 = kKeyNone,
+    .tab = 9,
+    .up = -20,
+    .down = -21,
+    .left = -22,
+    .right = -23,
+    .pageUp = -24,
+    .pageDown = -25,
+    .del = -26,
+    .paste = -27,
+    .shiftKey = -28,
+    .controlKey = -29,
+    .altKey = -30,
+    .f1 = -60,  // F1 to F12 are -60 to -49
 };
 
 inline constexpr int kKeyEnter = kKeyCodes.enter;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
 
 #include "core/key_names.h"
@@ -18,14 +19,15 @@ TEST(KeyNamesTest, PlatformCodes) {
       {13, "Enter"},
       {14, "Escape"},
       {127, "Backspace"},
-      {static_cast<int>(0x80000000u), "Tab"},  // first of the keys this platform lacks
+      {9, "Tab"},
       {65, "A"},
       {'z', "z"},
-      {0xE9, "é"},
+      {0xE9, "\xC3\xA9"},
       {0x1F600, "\xF0\x9F\x98\x80"},
-      {kKeyNone + 1, "F2"},  // F1 shares the missing-key code, so F2..F12 follow it
-      {kKeyNone + 11, "F12"},
-      {kKeyNone + 12, ""},  // a negative code that is no key
+      {kKeyF1 + 1, "F2"},
+      {kKeyF1 + 11, "F12"},
+      {kKeyF1 + 12, ""},  // a negative code that is no key
+      {kKeyNone, ""},
       {-5, ""},
       {0, ""},
       {0x110000, ""},  // no such code point
@@ -33,8 +35,41 @@ TEST(KeyNamesTest, PlatformCodes) {
   for (const auto& c : cases) {
     EXPECT_EQ(Text(GetKeyName(c.code)), c.name) << "code " << c.code;
   }
-  EXPECT_EQ(Text(GetKeyName(kKeyTab)), "Tab");
-  EXPECT_EQ(Text(GetKeyName(kKeyDelete)), "Tab");
+}
+
+TEST(KeyNamesTest, EveryKeyOfThisPlatformHasItsOwnNameAndFitsASignedByte) {
+  const struct {
+    int code;
+    const char* name;
+  } keys[] = {
+      {kKeyEnter, "Enter"},
+      {kKeyEscape, "Escape"},
+      {kKeyBackspace, "Backspace"},
+      {kKeyTab, "Tab"},
+      {kKeyUp, "Up"},
+      {kKeyDown, "Down"},
+      {kKeyLeft, "Left"},
+      {kKeyRight, "Right"},
+      {kKeyPageUp, "PageUp"},
+      {kKeyPageDown, "PageDown"},
+      {kKeyDelete, "Delete"},
+      {kKeyPaste, "Paste"},
+      {kKeyShiftKey, "ShiftKey"},
+      {kKeyControlKey, "ControlKey"},
+      {kKeyAltKey, "AltKey"},
+      {kKeyF1, "F1"},
+      {kKeyF1 + 11, "F12"},
+  };
+  for (const auto& key : keys) {
+    EXPECT_EQ(Text(GetKeyName(key.code)), key.name) << "code " << key.code;
+    // Windows receive a key as the low byte of its code, read as a signed byte.
+    EXPECT_EQ(static_cast<int8_t>(key.code & 0xFF), key.code) << key.name;
+  }
+  // The special keys are negative: no character has their codes.
+  for (int code : {kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyPageUp, kKeyPageDown, kKeyDelete,
+                   kKeyPaste, kKeyShiftKey, kKeyControlKey, kKeyAltKey, kKeyF1, kKeyF1 + 11}) {
+    EXPECT_LT(code, 0);
+  }
 }
 
 TEST(KeyNamesTest, EveryNamedKeyAndFunctionKeys) {

@@ -42,10 +42,6 @@ TMat3& TMat3::Scale(float s) {
   return *this;
 }
 
-TVec2 TransformPoint2d(const TVec2& p, const TMat3& m) {
-  return {p.x * m[0].x + p.y * m[1].x + m[2].x, p.x * m[0].y + p.y * m[1].y + m[2].y};
-}
-
 TMat4 operator*(const TMat4& a, const TMat4& b) {
   TMat4 r;
   for (int i = 0; i < 4; ++i) r.rows[i] = TransformVec4(a.rows[i], b);

@@ -33,7 +33,9 @@ struct TMat3 {
 };
 
 // (x m00 + y m10 + m20, x m01 + y m11 + m21); the third column is not used.
-TVec2 TransformPoint2d(const TVec2& p, const TMat3& m);
+inline TVec2 TransformPoint2d(const TVec2& p, const TMat3& m) {
+  return {p.x * m[0].x + p.y * m[1].x + m[2].x, p.x * m[0].y + p.y * m[1].y + m[2].y};
+}
 
 // Projections and 3D transforms: rows 0-2 the linear part, row 3 translation and w.
 struct TMat4 {

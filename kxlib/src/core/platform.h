@@ -51,6 +51,9 @@ class TPlatform {
   static bool GetSettingBool(const str& name);
   // Empties the settings map (platform teardown); later writes start a new map.
   static void ClearSettings();
+  // A count that moves on with every setting write and every ClearSettings: whoever keeps a
+  // setting's value needs to read it again only when the count has moved.
+  static uint64_t GetSettingsGeneration();
 
   // Installs the observer of setting writes (null for none); returns the previous one.
   static TSettingObserver SetSettingObserver(TSettingObserver observer);
@@ -96,7 +99,7 @@ class TPlatform {
   virtual int RandomRange(int low, int high) = 0;
   // In [0, 1).
   float RandomFloat() { return UnitFloat(Random()); }
-  // The clipboard is not reached on this platform: "" and 0 (nothing stored).
+  // The system clipboard's text ("" when it has none); writing is not offered here: 0.
   virtual str GetClipboardText() const = 0;
   virtual int SetClipboardText(const str& text) = 0;
   // The local time through strftime, at most 63 bytes.
@@ -122,6 +125,26 @@ class TPlatform {
   void ClearInstance();
 
   TPlatformData* data = nullptr;
+};
+
+// A boolean setting read where it is asked for every frame or every sprite: read again only
+// after a setting was written. For one thread.
+class TSettingFlag {
+ public:
+  explicit TSettingFlag(const char* name) : mName(name) {}
+  bool Get() {
+    const uint64_t generation = TPlatform::GetSettingsGeneration();
+    if (generation != mGeneration) {
+      mValue = TPlatform::GetSettingBool(mName);
+      mGeneration = generation;
+    }
+    return mValue;
+  }
+
+ private:
+  const char* mName;
+  uint64_t mGeneration = 0;  // never a generation: the first Get reads
+  bool mValue = false;
 };
 
 }  // namespace FW51

@@ -1,5 +1,6 @@
 // The process-wide settings of TPlatform.
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -28,6 +29,7 @@ TSettings& Settings() {
 }
 
 std::atomic<TPlatform::TSettingObserver> gObserver{nullptr};
+std::atomic<uint64_t> gGeneration{1};
 
 std::string_view View(const str& text) { return std::string_view(text.c_str()); }
 
@@ -60,6 +62,7 @@ void TPlatform::SetSetting(const str& name, const str& value) {
     TSettings& settings = Settings();
     std::unique_lock guard(settings.lock);
     settings.values.insert_or_assign(std::move(key), std::move(text));
+    gGeneration.fetch_add(1, std::memory_order_release);
   }
   // The single point where a write is announced; the observer may write settings itself.
   if (TSettingObserver observer = gObserver.load()) observer(name, value);
@@ -76,7 +79,10 @@ void TPlatform::ClearSettings() {
   TSettings& settings = Settings();
   std::unique_lock guard(settings.lock);
   settings.values.clear();
+  gGeneration.fetch_add(1, std::memory_order_release);
 }
+
+uint64_t TPlatform::GetSettingsGeneration() { return gGeneration.load(std::memory_order_acquire); }
 
 TPlatform::TSettingObserver TPlatform::SetSettingObserver(TSettingObserver observer) {
   return gObserver.exchange(observer);

@@ -23,6 +23,7 @@
 #include "core/file.h"
 #include "core/platform.h"
 #include "core/private_file.h"
+#include "core/wall_clock.h"
 
 namespace FW51 {
 namespace {
@@ -53,7 +54,6 @@ int64_t SteadyNs() {
 constexpr const char* kLanguageVariables[] = {"LC_ALL", "LANG"};
 constexpr const char kDefaultLanguage[] = "en";
 constexpr size_t kMaxLanguageBytes = 32;
-constexpr size_t kMaxTimeBytes = 63;
 
 // The language code of a locale value ("fr_FR.UTF-8" -> "fr"); none for unset, empty, "C",
 // "POSIX" or anything that is not plain letters (the code ends up in file paths).
@@ -181,14 +181,7 @@ void TSystem::Sleep(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-str TSystem::FormatLocalTime(const str& format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return str();
-  char buffer[kMaxTimeBytes + 1];
-  const size_t length = std::strftime(buffer, sizeof buffer, format.c_str(), &local);
-  return str(buffer, static_cast<int>(length));
-}
+str TSystem::FormatLocalTime(const str& format) { return TWallClock::FormatLocalTime(format); }
 
 str TSystem::GetLanguage() {
   for (const char* variable : kLanguageVariables) {

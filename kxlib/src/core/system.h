@@ -40,7 +40,7 @@ class TSystem {
   static uint32_t GetMilliseconds();
   // Suspends the calling thread; nothing for 0 or less.
   static void Sleep(int milliseconds);
-  // The current local time through strftime; "" when the result would pass 63 bytes.
+  // The current local time through strftime (TWallClock::FormatLocalTime).
   static str FormatLocalTime(const str& format);
   // The user's language code from LC_ALL, else LANG ("fr_FR.UTF-8" gives "fr"); "en" when
   // neither names one.

@@ -4,6 +4,7 @@
 #include "core/format.h"
 #include "core/system.h"
 #include "models/camera.h"
+#include "models/dae_file.h"
 #include "models/f3d_file.h"
 #include "models/list_walk.h"
 #include "models/mesh.h"
@@ -58,7 +59,7 @@ std::shared_ptr<TContainerFile> TContainerFile::Load(const str& name, bool doLoa
   if (name.Find(".f3d", str::kBackward) >= 0) {
     container = std::make_shared<TF3dFile>(name);
   } else if (name.Find(".dae", str::kBackward) >= 0) {
-    container = std::make_shared<TContainerFileImpl>(name);
+    container = std::make_shared<TDaeFile>(name);
   } else if (manager) {
     container = AsContainer(manager->LoadAsset(name, doLoad, false));
   }

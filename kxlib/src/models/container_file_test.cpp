@@ -11,6 +11,7 @@
 #include "core/file.h"
 #include "core/system.h"
 #include "models/camera.h"
+#include "models/dae_file.h"
 #include "models/f3d_file.h"
 #include "models/f3d_test_fixtures.h"
 #include "models/mesh.h"
@@ -64,7 +65,7 @@ TEST_F(ContainerFileTest, OtherNamesGoThroughTheAssetManager) {
   EXPECT_EQ(lines.size(), 1u);  // the asset manager's failure line
 }
 
-TEST_F(ContainerFileTest, ReadingFailsWithoutAReader) {
+TEST_F(ContainerFileTest, AFileTheReaderCannotReadFails) {
   std::shared_ptr<TContainerFile> container = TContainerFile::Load("models/chef.dae", true);
   ASSERT_NE(container, nullptr);
   EXPECT_EQ(container->GetState(), TAsset::kLoadFailed);
@@ -84,12 +85,13 @@ TEST_F(ContainerFileTest, SubAssetLookupLoadsTheContainer) {
 TEST_F(ContainerFileTest, TheAssetManagerAsksTheContainerForSubObjects) {
   std::shared_ptr<TContainerFile> container = TContainerFile::Load("models/chef.dae", false);
   ASSERT_NE(container, nullptr);
-  // The container has no reader yet, so it holds no objects.
+  // The file is no COLLADA document, so the container holds no objects.
   EXPECT_EQ(manager.LoadAsset("models/chef<Body>", false, false), nullptr);
   EXPECT_EQ(manager.GetAsset("models/chef"), container);
   EXPECT_EQ(manager.GetAsset("models/chef<Body>"), nullptr);
   EXPECT_EQ(container->GetState(), TAsset::kLoadFailed);
   ASSERT_EQ(lines.size(), 1u);  // the container's read failure, once
+  EXPECT_TRUE(container->IsKindOf(TDaeFile::ClassId()));
   EXPECT_EQ(manager.LoadAsset("models/chef<Body>", false, false), nullptr);
   EXPECT_EQ(lines.size(), 1u);
 }

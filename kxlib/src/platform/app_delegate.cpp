@@ -55,9 +55,7 @@ constexpr const char kNoView[] = "ERROR: The GL view could not be made; the appl
 constexpr const char kMissingLaunchImage[] =
     "### ERROR ### Default.png (or Default@2x.png) is missing and is expected.";
 constexpr const char kExitRequested[] =
-    "The application (or the Fernwick engine itself) has requested termination.  This is not "
-    "permitted by Apple.  See https://developer.apple.com/library/archive/qa/qa1561/_index.html "
-    "for details.";
+    "The application (or the Fernwick engine itself) has requested termination.";
 
 // Settings.
 constexpr const char kUserInteractionEnabled[] = "userinteractionenabled";
@@ -133,7 +131,10 @@ void TAppController::frameTimerFired() {
     TPlatformData::Tick(static_cast<float>(now - mTimeOfLastEventInMs) / 1000.0f);
   }
   mTimeOfLastEventInMs = now;
-  Schedule(kActiveTickMs);
+  if (const TGLView* view = mDelegate.mView) {
+    mPacer.SetDisplay(view->GetRefreshRate(), view->PresentWaitsForDisplay());
+  }
+  Schedule(mPacer.NextDelay(now, FW51::TClock::GetPlatformTime()));
 }
 
 void TAppController::setActive(bool active) {
@@ -531,8 +532,8 @@ void TAppDelegate::HandleSystemEvent(const SDL_Event& event) {
         applicationWillTerminate(0);
         break;
       }
-      if (!IsIgnoringInteractionEvents() && mView && mView->IsKeyboardExposed()) {
-        TKeyboardController::OnKeyDown(event.key.keysym.sym);
+      if (!IsIgnoringInteractionEvents()) {
+        TKeyboardController::OnKeyDown(event.key.keysym.sym, event.key.keysym.mod);
       }
       break;
     default:

@@ -9,6 +9,7 @@
 
 #include "core/str.h"
 #include "platform/bootstrapper.h"
+#include "platform/frame_pacer.h"
 
 union SDL_Event;
 struct SDL_WindowEvent;
@@ -18,7 +19,8 @@ class TGLViewController;
 class TAppDelegate;
 
 // The frame timer: each tick asks the delegate to go on with start-up, then, once started and
-// while active, runs one engine frame.
+// while active, runs one engine frame; the next follows at once where presenting waits for the
+// display, else a refresh period after this one began.
 class TAppController {
  public:
   // Arms the first tick after 1/15 s.
@@ -32,12 +34,14 @@ class TAppController {
   void setActive(bool active);
   bool IsActive() const { return mActive; }
   bool IsTickScheduled() const { return mTickScheduled; }
+  const TFramePacer& GetPacer() const { return mPacer; }
   uint32_t GetTimeOfLastEventInMs() const { return mTimeOfLastEventInMs; }
 
  private:
   void Schedule(uint32_t delayMs);
 
   TAppDelegate& mDelegate;
+  TFramePacer mPacer;
   uint32_t mTimeOfLastEventInMs;
   bool mActive = false;
   bool mTickScheduled = false;

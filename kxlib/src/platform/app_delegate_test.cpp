@@ -3,13 +3,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/key_names.h"
 #include "core/platform.h"
+#include "core/system.h"
 #include "platform/engine_platform.h"
 #include "platform/gl_view.h"
 #include "platform/gl_view_controller.h"
@@ -163,6 +166,23 @@ TEST_F(LaunchedDelegateTest, MouseButtonsBecomeTouchOne) {
   EXPECT_NEAR(recorder.events[2].touches[0].time - recorder.events[0].touches[0].time, 20.0, 1.0);
 }
 
+TEST_F(LaunchedDelegateTest, NamedKeysReachTheEngineWithTheKeyboardHidden) {
+  delegate->applicationDidBecomeActive();
+  Start();
+  ASSERT_FALSE(TGLView::getInstance()->IsKeyboardExposed());
+  recorder.events.clear();
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_TAB;
+  delegate->HandleSystemEvent(key);
+  key.key.keysym.sym = SDLK_DELETE;
+  delegate->HandleSystemEvent(key);
+  ASSERT_EQ(recorder.Types(), (std::vector<int>{TEvent::kKeyDown, TEvent::kChar, TEvent::kKeyUp,
+                                                TEvent::kKeyDown, TEvent::kKeyUp}));
+  EXPECT_EQ(recorder.events[1].code, kKeyTab);
+  EXPECT_EQ(recorder.events[3].code, kKeyDelete);
+}
+
 TEST_F(LaunchedDelegateTest, UrlsWaitForThePlatform) {
   delegate->sendHandleOpenURLEventToApp("nelotable://a");
   EXPECT_TRUE(recorder.events.empty());
@@ -241,7 +261,17 @@ int RunLoop(TLoopRecord& record) {
 
 TEST(ApplicationLoop, RunsFramesAndExitsWithStatusZeroOnRequest) {
   TLoopRecord record;
-  EXPECT_EQ(RunLoop(record), 0);
+  std::vector<std::string> lines;
+  {
+    TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+    EXPECT_EQ(RunLoop(record), 0);
+  }
+  // A plain line of the engine's own.
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "The application (or the Fernwick engine itself) has requested "
+                      "termination."),
+            lines.end());
+  for (const std::string& line : lines) EXPECT_EQ(line.find("http"), std::string::npos) << line;
   EXPECT_EQ(record.inits, 1);
   EXPECT_EQ(record.updates, 3);
   EXPECT_GE(record.draws, 3);
@@ -252,6 +282,52 @@ TEST(ApplicationLoop, RunsFramesAndExitsWithStatusZeroOnRequest) {
   EXPECT_EQ(TPlatform::GetInstance(), nullptr);
   EXPECT_EQ(TIPhoneDisplay::GetInstance(), nullptr);
   EXPECT_EQ(TGLView::getInstance(), nullptr);
+}
+
+// Headless, presenting does not wait: the frame tick keeps the display's rate (60 Hz when
+// unknown) while updates still see the real time between frames.
+struct TPacedRun {
+  int updates = 0;
+  double seconds = 0;
+  uint32_t firstMs = 0;
+  uint32_t lastMs = 0;
+  bool paced = false;
+};
+TPacedRun* gPaced = nullptr;
+
+TEST(ApplicationLoop, WithoutAWaitingPresentFramesComeAtTheRefreshRate) {
+  TPacedRun run;
+  gPaced = &run;
+  PinGLDriver();
+  std::string program = "prog";
+  char* argv[] = {program.data()};
+  const int status = PlatformMain(
+      1, argv, [](const char*) { return true; }, [](const TEvent*) { return 0; }, [] {},
+      [](float seconds) {
+        const uint32_t now = TSystem::GetMilliseconds();
+        if (gPaced->updates++ == 0) {
+          gPaced->firstMs = now;
+        } else {
+          gPaced->seconds += seconds;
+        }
+        gPaced->lastMs = now;
+        const TAppController* controller = TAppDelegate::getInstance()->GetAppController();
+        gPaced->paced = controller && controller->GetPacer().IsPacing();
+        // Half a second, or a bound on a machine too busy to keep up.
+        if (gPaced->seconds >= 0.5 || gPaced->updates > 200) {
+          TPlatform::GetInstance()->RequestExit();
+        }
+      },
+      [](int, int) {}, 1);
+  gPaced = nullptr;
+  ResetPlatformMain();
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(run.paced);
+  // 30 frames in half a second at 60 Hz; a busy machine may draw fewer, never many more.
+  EXPECT_LE(run.updates, 40);
+  EXPECT_GE(run.updates, 8);
+  // The updates add up to the time that passed.
+  EXPECT_NEAR(run.seconds, (run.lastMs - run.firstMs) / 1000.0, 0.02);
 }
 
 TEST(ApplicationLoop, NoWindowRunsInitThenEndsWithStatusZero) {

@@ -2,6 +2,8 @@
 // setting writes, engine initialisation and teardown, and the instance services.
 #include "platform/engine_platform.h"
 
+#include <SDL.h>
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -311,7 +313,15 @@ int TEnginePlatform::RandomRange(int low, int high) {
   return data ? data->random.GenRange(low, high) : low;
 }
 
-str TEnginePlatform::GetClipboardText() const { return str(); }
+str TEnginePlatform::GetClipboardText() const {
+  // SDL's clipboard belongs to its video subsystem.
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return str();
+  char* text = SDL_GetClipboardText();
+  if (!text) return str();
+  const str result(text);
+  SDL_free(text);
+  return result;
+}
 
 int TEnginePlatform::SetClipboardText(const str&) { return 0; }
 

@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,11 @@ constexpr const char* kNoContext = "ERROR: Unable to create an OpenGL ES 1.1 con
 constexpr const char* kNoFramebufferObjects =
     "WARNING: The GL driver has no framebuffer objects; render targets will not work.";
 constexpr const char* kDepthBufferDisable = "DepthBufferDisable";
+constexpr const char* kNotPinned = "WARNING: Cannot pin %s: %s";
+// Mesa's EGL and software driver (on Debian, the software driver is the one file of every
+// Gallium driver, so pinning it pins the driver in use).
+constexpr const char* kPinnedLibraries[] = {"libEGL_mesa.so.0",
+                                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"};
 
 TGLView* gView = nullptr;
 
@@ -83,13 +89,52 @@ TRect PlaceFrame(int renderWidth, int renderHeight, int areaWidth, int areaHeigh
   return {left, top, left + width, top + height};
 }
 
+// A build with LeakSanitizer: its check at exit needs the GL driver pinned.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define KX_LEAK_CHECKED_BUILD 1
+#endif
+#endif
+#if !defined(KX_LEAK_CHECKED_BUILD) && defined(__SANITIZE_ADDRESS__)
+#define KX_LEAK_CHECKED_BUILD 1
+#endif
+
+// False for SDL's video drivers that show nothing.
+bool DriverHasDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+// Asks presenting to wait for the display, adaptively where the driver offers it. False where
+// presenting cannot wait: vsync refused, or a driver with no display, whose acceptance means
+// nothing.
+bool AskForVsync() {
+  const bool accepted = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+  return accepted && DriverHasDisplay();
+}
+
 }  // namespace
+
+void TGLView::PinDriver() {
+  static const bool pinned = [] {
+    for (const char* library : kPinnedLibraries) {
+      if (!dlopen(library, RTLD_NOW | RTLD_NODELETE)) {
+        TSystem::DebugOut(FW51::str::Format(kNotPinned, library, dlerror()));
+      }
+    }
+    return true;
+  }();
+  (void)pinned;
+}
 
 std::unique_ptr<TGLView> TGLView::Create(int width, int height) {
   if (gView) {
     TSystem::DebugOut(kViewExists);
     return nullptr;
   }
+#ifdef KX_LEAK_CHECKED_BUILD
+  PinDriver();
+#endif
   // A record left from an earlier context would describe that context.
   FW51::TGLState::Discard();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -105,8 +150,9 @@ std::unique_ptr<TGLView> TGLView::Create(int width, int height) {
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE,
                       FW51::TPlatform::GetSettingBool(kDepthBufferDisable) ? 0 : 16);
+  const FW51::str title = FW51::TPlatform::GetSetting(TPlatformData::kWindowTitleSetting, "");
   SDL_Window* window =
-      SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     TSystem::DebugOut(FW51::str::Format(kNoWindow, SDL_GetError()));
@@ -128,6 +174,8 @@ std::unique_ptr<TGLView> TGLView::Create(int width, int height) {
   SDL_StopTextInput();
   gFences = LookUpFences();
   std::unique_ptr<TGLView> view(new TGLView(window, context));
+  view->mPresentWaits = AskForVsync();
+  view->mHasDisplay = DriverHasDisplay();
   int depthBits = 0;
   view->mWindowHasDepth = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits > 0;
   gView = view.get();
@@ -194,6 +242,13 @@ void TGLView::drawView() {
   if (mSurface) mSurface->Present(mDrawableFrame);
   PaceFrames();
   SDL_GL_SwapWindow(mWindow);
+}
+
+int TGLView::GetRefreshRate() const {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(mWindow);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
 }
 
 void TGLView::PaceFrames() {

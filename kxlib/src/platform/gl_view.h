@@ -24,13 +24,19 @@ class TGLView {
   static constexpr int kKeyboardUrl = 2;
   static constexpr int kKeyboardEmail = 3;
 
-  // Opens a window of the size with an OpenGL ES 1.1 context (RGBA8, a 16-bit depth buffer
-  // unless "DepthBufferDisable"), makes it current, installs the GL functions and becomes the
-  // view. Null, with a trace line, when SDL cannot; null while another view exists.
+  // Opens a window of the size, titled with the "windowtitle" setting, with an OpenGL ES 1.1
+  // context (RGBA8, a 16-bit depth buffer unless "DepthBufferDisable"), makes it current with
+  // vsync asked for, installs the GL functions and becomes the view. Null, with a trace line,
+  // when SDL cannot; null while another view exists.
   static std::unique_ptr<TGLView> Create(int width, int height);
   ~TGLView();
   TGLView(const TGLView&) = delete;
   TGLView& operator=(const TGLView&) = delete;
+
+  // Loads Mesa's EGL and software driver for good before SDL does, so that tearing a context
+  // down does not unload them: LeakSanitizer would report their allocations as leaks of an
+  // unloaded module. Once per process; Create does it in a build with LeakSanitizer.
+  static void PinDriver();
 
   // The one view, null before it exists.
   static TGLView* getInstance();
@@ -48,6 +54,12 @@ class TGLView {
   // has the engine draw (TPlatformData::Draw) or, without a platform object, clears; then shows
   // the frame on the window and swaps.
   void drawView();
+  // True when presenting waits for the display (vsync accepted by a driver that has one).
+  bool PresentWaitsForDisplay() const { return mPresentWaits; }
+  // False for SDL's drivers without a display (offscreen, dummy), whose frames nobody sees.
+  bool HasDisplay() const { return mHasDisplay; }
+  // The refresh rate of the window's display in Hz, 0 when unknown.
+  int GetRefreshRate() const;
   // Follows the display mode: sizes the window to the mode's render size (scaled down to fit
   // the desktop) and lays the view out.
   void updateTransform();
@@ -103,6 +115,8 @@ class TGLView {
   void* mPreviousFrame = nullptr;
   bool mLaidOut = false;
   bool mWindowHasDepth = false;
+  bool mPresentWaits = false;
+  bool mHasDisplay = false;
   int mPrevBackingWidth = 0;
   int mPrevBackingHeight = 0;
   int mPrevRenderWidth = 0;

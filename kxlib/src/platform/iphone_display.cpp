@@ -12,6 +12,8 @@
 #include "platform/gl_view_controller.h"
 #include "platform/platform_data.h"
 #include "render/texture.h"
+#include "script/clock.h"
+#include "windows/window_manager.h"
 
 using FW51::TPlatform;
 using FW51::TPlatformData;
@@ -113,7 +115,19 @@ void TIPhoneDisplay::ReleaseGLContext() {
 }
 
 void TIPhoneDisplay::Present() {
-  if (TGLView* view = TGLView::getInstance()) view->drawView();
+  TGLView* view = TGLView::getInstance();
+  if (!view) return;
+  if (!view->HasDisplay()) {
+    // Nobody sees these frames: redrawing a still screen sixty times a second would only
+    // burn the software rasteriser's time.
+    const FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+    const uint32_t now = FW51::TClock::GetPlatformTime();
+    const bool marked = !manager || manager->IsDirty();
+    if (!marked && mPresented && now - mLastPresentMs < kHeadlessRefreshMs) return;
+    mLastPresentMs = now;
+    mPresented = true;
+  }
+  view->drawView();
 }
 
 void TIPhoneDisplay::IgnoreTouchesPriorToNow() {

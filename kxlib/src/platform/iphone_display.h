@@ -46,8 +46,11 @@ class TIPhoneDisplay : public TDisplay {
   static void AcquireGLContext();
   static void ReleaseGLContext();
 
-  // Draws and shows a frame through the GL view; nothing without one.
+  // Draws and shows a frame through the GL view; nothing without one. Without a display to
+  // show it (SDL's offscreen or dummy driver) a frame is drawn only when the window manager
+  // has the screen marked for redrawing, or kHeadlessRefreshMs after the last one.
   void Present() override;
+  static constexpr uint32_t kHeadlessRefreshMs = 250;
   // Drops the touches that began before now (the GL view controller's); nothing without it.
   void IgnoreTouchesPriorToNow() override;
 
@@ -103,4 +106,7 @@ class TIPhoneDisplay : public TDisplay {
   TScaledDisplayMode mMode;
   std::vector<TGLView*> mRenderViews;
   SDL_Cursor* mCursor = nullptr;
+  // When the last frame was drawn (engine ms), and whether one was.
+  uint32_t mLastPresentMs = 0;
+  bool mPresented = false;
 };

@@ -14,7 +14,12 @@
 #include "core/system.h"
 #include "platform/gl_view.h"
 #include "platform/platform_data.h"
+#include "platform/platform_main.h"
+#include "render/renderer.h"
+#include "script/clock.h"
 #include "testing/gl_context.h"
+#include "windows/screen.h"
+#include "windows/window_manager.h"
 
 using FW51::TPlatform;
 
@@ -120,6 +125,60 @@ TEST(GLViewTest, OneViewWithAnOpenGLES11Context) {
     EXPECT_EQ(TGLView::Create(8, 8), nullptr);
   }
   EXPECT_EQ(lines, std::vector<std::string>{"ERROR: A GL view exists already."});
+}
+
+TEST(GLViewTest, TheWindowOpensWithTheTitleSettingAndKnowsItHasNoDisplay) {
+  TPlatform::SetSetting(FW51::TPlatformData::kWindowTitleSetting, "Nelo's Table");
+  {
+    kxtest::TScopedGLContext context;
+    ASSERT_TRUE(context.IsValid());
+    const TGLView* view = TGLView::getInstance();
+    EXPECT_STREQ(SDL_GetWindowTitle(view->GetWindow()), "Nelo's Table");
+    // SDL's offscreen driver shows nothing, so nothing waits for it.
+    EXPECT_FALSE(view->HasDisplay());
+    EXPECT_FALSE(view->PresentWaitsForDisplay());
+  }
+  TPlatform::ClearSettings();
+}
+
+// Headless, a frame is drawn when the screen is marked for redrawing, or now and then.
+int gDraws = 0;
+
+TEST(IPhoneDisplayTest, WithoutADisplayFramesAreDrawnWhenTheScreenIsMarked) {
+  kxtest::TScopedGLContext context;
+  ASSERT_TRUE(context.IsValid());
+  auto* manager = new FW51::TWindowManager;
+  FW51::TEnginePlatform platform(new FW51::TPlatformData(manager, nullptr, nullptr));
+  auto* screen = new FW51::TScreen();
+  manager->SetRootWindow(screen);
+  screen->SetSize(64, 64);
+  FW51::TRenderer::GetInstance();
+  FW51::TPlatformCallbacks callbacks;
+  callbacks.draw = [] {
+    ++gDraws;
+    // Drawing takes the mark, as the window manager's drawing does.
+    FW51::TWindowManager::GetInstance()->Draw();
+  };
+  FW51::SetUpPlatformMain(0, nullptr, callbacks);
+  FW51::TClock::TPlatformTimeHook time(1000);
+  TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  gDraws = 0;
+  display->Present();
+  EXPECT_EQ(gDraws, 1);
+  EXPECT_FALSE(manager->IsDirty());
+  time.Set(1100);
+  display->Present();
+  EXPECT_EQ(gDraws, 1) << "a still screen is not drawn again";
+  manager->Invalidate();
+  display->Present();
+  EXPECT_EQ(gDraws, 2);
+  time.Set(1100 + TIPhoneDisplay::kHeadlessRefreshMs - 1);
+  display->Present();
+  EXPECT_EQ(gDraws, 2);
+  time.Set(1100 + TIPhoneDisplay::kHeadlessRefreshMs);
+  display->Present();
+  EXPECT_EQ(gDraws, 3) << "unmarked, but long enough ago";
+  FW51::ResetPlatformMain();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/key_names.h"
 #include "core/platform.h"
 #include "core/system.h"
 #include "platform/gl_view.h"
@@ -16,14 +17,43 @@ constexpr const char kTextBeforePlatform[] =
     "ERROR: Received text entry before Platform initialized.  This should be impossible.";
 constexpr char kNewline = '\n';
 
-void SendKey(int code) {
+// A key's events: key down (with the modifiers), the character when it is one, key up.
+void SendKeyEvents(int code, bool character, int modifiers) {
   for (int type : {FW51::TEvent::kKeyDown, FW51::TEvent::kChar, FW51::TEvent::kKeyUp}) {
+    if (type == FW51::TEvent::kChar && !character) continue;
     FW51::TEvent event;
     event.type = type;
     event.code = code;
+    if (type == FW51::TEvent::kKeyDown) event.modifiers = modifiers;
     FW51::TPlatformData::SendEvent(event);
   }
 }
+
+void SendKey(int code) { SendKeyEvents(code, true, 0); }
+
+// The engine's modifier bits of SDL's.
+int Modifiers(int sdlModifiers) {
+  int modifiers = 0;
+  if (sdlModifiers & KMOD_SHIFT) modifiers |= FW51::TEvent::kModifierShift;
+  if (sdlModifiers & KMOD_CTRL) modifiers |= FW51::TEvent::kModifierControl;
+  if (sdlModifiers & KMOD_ALT) modifiers |= FW51::TEvent::kModifierAlt;
+  return modifiers;
+}
+
+// The desktop keys with engine codes, and whether they arrive as characters too.
+struct TNamedKey {
+  SDL_Keycode sdl;
+  int code;
+  bool character;
+};
+constexpr TNamedKey kNamedKeys[] = {
+    {SDLK_TAB, FW51::kKeyTab, true},        {SDLK_ESCAPE, FW51::kKeyEscape, true},
+    {SDLK_LEFT, FW51::kKeyLeft, false},     {SDLK_RIGHT, FW51::kKeyRight, false},
+    {SDLK_UP, FW51::kKeyUp, false},         {SDLK_DOWN, FW51::kKeyDown, false},
+    {SDLK_PAGEUP, FW51::kKeyPageUp, false}, {SDLK_PAGEDOWN, FW51::kKeyPageDown, false},
+    {SDLK_DELETE, FW51::kKeyDelete, false}, {SDLK_PASTE, FW51::kKeyPaste, false},
+};
+constexpr int kFunctionKeys = 12;
 
 // The next code point of the text from position at, which moves past it; -1 for a byte that
 // starts no valid sequence (skipped alone).
@@ -86,16 +116,32 @@ void TKeyboardController::OnTextInput(std::string_view utf8) {
   textFieldShouldChangeCharacters(utf8);
 }
 
-void TKeyboardController::OnKeyDown(int sdlKeyCode) {
+bool TKeyboardController::OnKeyDown(int sdlKeyCode, int sdlModifiers) {
   switch (sdlKeyCode) {
     case SDLK_BACKSPACE:
       textFieldShouldChangeCharacters("");
-      break;
+      return true;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       textFieldShouldChangeCharacters("\n");
-      break;
+      return true;
     default:
       break;
   }
+  if (!FW51::TPlatform::GetInstance()) return false;
+  const int modifiers = Modifiers(sdlModifiers);
+  if (sdlKeyCode == SDLK_v && (modifiers & FW51::TEvent::kModifierControl)) {
+    SendKeyEvents(FW51::kKeyPaste, false, modifiers);
+    return true;
+  }
+  if (sdlKeyCode >= SDLK_F1 && sdlKeyCode < SDLK_F1 + kFunctionKeys) {
+    SendKeyEvents(FW51::kKeyF1 + (sdlKeyCode - SDLK_F1), false, modifiers);
+    return true;
+  }
+  for (const TNamedKey& key : kNamedKeys) {
+    if (key.sdl != sdlKeyCode) continue;
+    SendKeyEvents(key.code, key.character, modifiers);
+    return true;
+  }
+  return false;
 }

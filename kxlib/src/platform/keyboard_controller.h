@@ -1,6 +1,7 @@
 #pragma once
 // The keyboard field's delegate: typed text and the editing keys of the on-screen keyboard
-// become engine key events, three per character (key down 7, character 9, key up 8).
+// become engine key events, three per character (key down 7, character 9, key up 8); the
+// desktop's named keys reach text edits and dialogs with the engine's key codes.
 #include <string_view>
 
 class TKeyboardController {
@@ -15,8 +16,11 @@ class TKeyboardController {
   // changes its own text. Refused, with a trace line, before the platform object exists.
   static bool textFieldShouldChangeCharacters(std::string_view replacement);
 
-  // The desktop's keys while the keyboard is exposed: SDL text input, and the Backspace and
-  // Return keys (SDL key codes); other keys arrive as text or are ignored.
+  // SDL's text input while the keyboard is exposed.
   static void OnTextInput(std::string_view utf8);
-  static void OnKeyDown(int sdlKeyCode);
+  // A desktop key (SDL key code and modifiers): Backspace and Return as the keyboard gives
+  // them; Tab and Escape as their characters; the arrows, Delete, PageUp, PageDown, F1 to F12
+  // and Paste (the Paste key or Ctrl+V) as key down and key up with the engine's codes. False,
+  // and no event, for any other key.
+  static bool OnKeyDown(int sdlKeyCode, int sdlModifiers = 0);
 };

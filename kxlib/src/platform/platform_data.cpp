@@ -23,7 +23,6 @@
 namespace FW51 {
 namespace {
 
-constexpr const char kWindowTitleSetting[] = "windowtitle";
 constexpr const char kLocalizationFolder[] = "localization";
 // The localized files stand in for the assets of the same names.
 constexpr const char kLocalizationPrefix[] = ".";

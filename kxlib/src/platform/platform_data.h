@@ -26,6 +26,9 @@ struct TEvent;
 
 class TPlatformData {
  public:
+  // The setting that titles the window, at its creation and whenever it is written.
+  static constexpr const char kWindowTitleSetting[] = "windowtitle";
+
   // Keeps the three services (owned by the platform object), seeds the C library's generator
   // with the time, makes GetAssetsFolder the file layer's asset root, and takes the user,
   // common and cache folders of the file layer, creating them when missing.

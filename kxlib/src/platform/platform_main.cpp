@@ -13,6 +13,7 @@
 #include "platform/iphone_display.h"
 #include "platform/metrics_manager.h"
 #include "platform/platform_data.h"
+#include "platform/url_connection.h"
 #include "sound/sound_manager.h"
 #include "windows/event.h"
 #include "windows/window_manager.h"
@@ -28,9 +29,7 @@ constexpr std::string_view kCheatSwitch = "--cheat";
 constexpr size_t kCheatCodeOffset = kCheatSwitch.size() + 1;
 constexpr const char kApplicationDelegate[] = "applicationdelegate";
 constexpr const char kNoWindow[] = "nowindow";
-constexpr const char kInitFailed[] =
-    "kxInit reported failure and requested termination.  This is not permitted by Apple.  See "
-    "https://developer.apple.com/library/archive/qa/qa1561/_index.html for details.";
+constexpr const char kInitFailed[] = "kxInit reported failure and requested termination.";
 
 TPlatformCallbacks gCallbacks;
 str gCommandLine;
@@ -91,6 +90,8 @@ void TPlatformData::Tick(float seconds) {
   // The sound manager's frame work needs no GL.
   if (TSoundManager* sound = TSoundManager::GetInstance()) sound->FrameHook();
   TGLGuard guard;
+  // HTTP moves once a frame, before the tasks and scripts that poll it.
+  TUrlConnection::Pump();
   if (TPlatform* platform = TPlatform::GetInstance()) {
     if (TTaskList* tasks = platform->GetTaskList()) tasks->Update(0);
   }

@@ -108,7 +108,7 @@ TEST_F(PlatformMainTest, FailedInitEndsTheProcess) {
   callbacks.init = [](const char*) { return false; };
   SetUpPlatformMain(0, nullptr, callbacks);
   EXPECT_EXIT(TPlatformData::Init(), ::testing::ExitedWithCode(255),
-              "kxInit reported failure and requested termination\\.");
+              "^kxInit reported failure and requested termination\\.\n$");
 }
 
 TEST_F(PlatformMainTest, NoWindowRequestsExitAfterInit) {

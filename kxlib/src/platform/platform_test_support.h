@@ -15,6 +15,7 @@ struct TSeenEvent {
   int code = 0;
   str text;
   std::vector<TEvent::TTouchInfo> touches;
+  int modifiers = 0;
 };
 
 // While it lives, the callback table holds an event callback that records every event; the
@@ -44,7 +45,7 @@ class TEventRecorder {
   std::vector<TSeenEvent> events;
 
   static TSeenEvent Copy(const TEvent& event) {
-    TSeenEvent seen{event.type, event.code, event.text, {}};
+    TSeenEvent seen{event.type, event.code, event.text, {}, event.modifiers};
     if (event.touches) {
       TIteratorHolder<TEvent::TTouchInfo> it;
       event.touches->GetIterator(it);

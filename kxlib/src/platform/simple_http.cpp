@@ -173,7 +173,8 @@ THttpData::~THttpData() { Stop(); }
 
 void THttpData::AddField(const str& name, const str& value) {
   if (!body.IsEmpty()) body.Append("&");
-  body.Append(UrlEncode(name));
+  // Names are the caller's own and go as they are; only values are escaped.
+  body.Append(name);
   body.Append("=");
   body.Append(UrlEncode(value));
 }

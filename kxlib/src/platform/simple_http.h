@@ -98,7 +98,8 @@ class THttpData {
   THttpData(const THttpData&) = delete;
   THttpData& operator=(const THttpData&) = delete;
 
-  // Appends "name=value" to the form fields, both escaped, joined by "&".
+  // Appends "name=value" to the form fields, joined by "&": the value escaped, the name as it
+  // is (names are the caller's own).
   void AddField(const str& name, const str& value);
   // The transfer address: a GET with fields adds them as the query ("?", or "&" after a query
   // the URL already has).

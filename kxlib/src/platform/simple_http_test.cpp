@@ -126,6 +126,16 @@ TEST_F(SimpleHttpTest, PostSendsTheFormWithItsContentType) {
   EXPECT_EQ(Reply(client), "body=" + request.body);
 }
 
+TEST_F(SimpleHttpTest, FieldNamesGoUnescapedAndValuesEscaped) {
+  TSimpleHttp client;
+  client.Request(server.Url("/echo").c_str(), true, "");
+  client.AddField("items[]", "a/b");
+  client.AddField("x:y", "[1]");
+  client.Send();
+  ASSERT_EQ(Finish(client), 1);
+  EXPECT_EQ(server.Requests().back().body, "items[]=a%2Fb&x:y=%5B1%5D");
+}
+
 TEST_F(SimpleHttpTest, PostDataSendsItsBytesWithOnlyItsOwnHeaderFields) {
   const uint8_t bytes[] = {'{', 0, 0xFF, '}'};
   TSimpleHttp client;

@@ -1,6 +1,7 @@
 #include "render/draw_cache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/color32.h"
@@ -31,6 +32,26 @@ int TexCoordOffset(int kind) {
 }
 
 bool IsBatchKind(int kind) { return kind >= 0 && kind < TVertexSet::kRaw; }
+
+// Byte offset of the colour inside a vertex of a kind; -1 for none.
+int ColorOffset(int kind) {
+  switch (kind) {
+    case TVertexSet::kColorTextured:
+    case TVertexSet::kSprite:
+      return 12;
+    case TVertexSet::kScreen:
+      return 16;
+    default:
+      return -1;
+  }
+}
+
+// A packed TColor32 (0xAARRGGBB) as the word whose bytes in memory are red, green, blue and
+// alpha, the order GL reads: red and blue trade places.
+uint32_t ToGLColorOrder(uint32_t argb) {
+  static_assert(std::endian::native == std::endian::little);
+  return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+}
 
 // A float times 255, truncated toward zero and held to 0-255 (NaN gives 0).
 int ToByte(float value) {
@@ -67,10 +88,7 @@ void TDrawCache::Add(int primitive, const TVertexSet& set) {
   if (primitive == kTriangles) {
     AddTriangles(set);
   } else if (primitive == kTriangleFan && set.count == 4 && set.kind == TVertexSet::kSprite) {
-    // A sprite's fan becomes two triangles so that sprites batch with each other.
-    const auto* fan = static_cast<const TColorTexturedVertex*>(set.data);
-    TColorTexturedVertex triangles[6] = {fan[0], fan[1], fan[2], fan[0], fan[2], fan[3]};
-    AddTriangles(TVertexSet{TVertexSet::kSprite, triangles, 6, 0});
+    AddSpriteFan(static_cast<const TColorTexturedVertex*>(set.data));
   } else {
     Flush();
     TUvRect rect;
@@ -81,6 +99,34 @@ void TDrawCache::Add(int primitive, const TVertexSet& set) {
       mDevice->DrawVertices(primitive, set, nullptr, 0);
     }
   }
+}
+
+void TDrawCache::AddSpriteFan(const TColorTexturedVertex* fan) {
+  // A sprite's fan becomes two triangles so that sprites batch with each other; written
+  // straight behind the batch, the commonest draw of all.
+  if (mIndexed) {
+    Flush();
+    mIndexed = false;
+  }
+  if (mVertexCount + 6 > static_cast<unsigned>(mCapacity)) Flush();
+  if (!mMapKnown || mDevice->GetTexture().get() != mMappedTexture) UpdateTexMapping();
+  auto* out = reinterpret_cast<TColorTexturedVertex*>(mVertices.get() + mUsedBytes);
+  // Triangles (0, 1, 2) and (0, 2, 3) of the fan.
+  static constexpr int kCorner[6] = {0, 1, 2, -1, -1, 3};
+  for (int i : {0, 1, 2, 5}) {
+    TColorTexturedVertex& v = out[i];
+    v = fan[kCorner[i]];
+    v.color = ToGLColorOrder(v.color);
+    if (mMaps) {
+      v.u = mMapRect[2] * v.u + mMapRect[0];
+      v.v = mMapRect[3] * v.v + mMapRect[1];
+    }
+  }
+  out[3] = out[0];
+  out[4] = out[2];
+  mUsedBytes += 6 * sizeof(TColorTexturedVertex);
+  mVertexCount += 6;
+  mDirty = true;
 }
 
 void TDrawCache::AddTriangles(const TVertexSet& set) {
@@ -142,6 +188,7 @@ void TDrawCache::AppendVertices(const TVertexSet& set) {
   const unsigned bytes = static_cast<unsigned>(set.count) * mStride;
   std::memcpy(destination, set.data, bytes);
   MapTexCoords(destination, set.count);
+  ConvertColors(destination, set.count);
   mUsedBytes += bytes;
   mVertexCount += set.count;
   mDirty = true;
@@ -151,28 +198,56 @@ void TDrawCache::DrawCopy(int primitive, const TVertexSet& set, const uint16_t* 
                           int indexCount) {
   std::memcpy(mVertices.get(), set.data, static_cast<size_t>(set.count) * mStride);
   MapTexCoords(mVertices.get(), set.count);
-  const TVertexSet copy{set.kind, mVertices.get(), set.count, 0};
+  ConvertColors(mVertices.get(), set.count);
+  TVertexSet copy{set.kind, mVertices.get(), set.count, 0};
+  copy.glColorOrder = true;
   mDevice->DrawVertices(primitive, copy, indices, indexCount);
 }
 
-void TDrawCache::MapTexCoords(uint8_t* vertices, int count) const {
-  const int offset = TexCoordOffset(mBatchSet.kind);
+void TDrawCache::UpdateTexMapping() {
   const std::shared_ptr<TTexture>& texture = mDevice->GetTexture();
+  if (mMapKnown && texture.get() == mMappedTexture) return;
+  mMappedTexture = texture.get();
+  mMapKnown = true;
   TUvRect rect;
-  if (offset < 0 || !texture || !texture->GetSourceRect(&rect, nullptr)) return;
-  const float uScale = rect.right - rect.left;
-  const float vScale = rect.bottom - rect.top;
+  mMaps = texture && texture->GetSourceRect(&rect, nullptr);
+  if (!mMaps) return;
+  mMapRect[0] = rect.left;
+  mMapRect[1] = rect.top;
+  mMapRect[2] = rect.right - rect.left;
+  mMapRect[3] = rect.bottom - rect.top;
+}
+
+void TDrawCache::ConvertColors(uint8_t* vertices, int count) const {
+  const int offset = ColorOffset(mBatchSet.kind);
+  if (offset < 0) return;
+  uint8_t* at = vertices + offset;
+  for (int i = 0; i < count; ++i, at += mStride) {
+    uint32_t color;
+    std::memcpy(&color, at, sizeof color);
+    color = ToGLColorOrder(color);
+    std::memcpy(at, &color, sizeof color);
+  }
+}
+
+void TDrawCache::MapTexCoords(uint8_t* vertices, int count) {
+  const int offset = TexCoordOffset(mBatchSet.kind);
+  if (offset < 0) return;
+  UpdateTexMapping();
+  if (!mMaps) return;
   uint8_t* at = vertices + offset;
   for (int i = 0; i < count; ++i, at += mStride) {
     float uv[2];
     std::memcpy(uv, at, sizeof uv);
-    uv[0] = uScale * uv[0] + rect.left;
-    uv[1] = vScale * uv[1] + rect.top;
+    uv[0] = mMapRect[2] * uv[0] + mMapRect[0];
+    uv[1] = mMapRect[3] * uv[1] + mMapRect[1];
     std::memcpy(at, uv, sizeof uv);
   }
 }
 
 void TDrawCache::Flush() {
+  // A texture's placement is looked up again in the next batch (it may have been reloaded).
+  mMapKnown = false;
   if (!mDirty) return;
   mDirty = false;
   mBatchSet.count = static_cast<int>(mVertexCount);
@@ -204,9 +279,14 @@ void TDrawCache::Reset() {
 
 void BuildSpriteQuad(TColorTexturedVertex out[4], const TVec2 corners[4], const TVec2 uv[2],
                      float alpha, const TColor& color) {
-  std::memset(static_cast<void*>(out), 0, 4 * sizeof(TColorTexturedVertex));
+  // Every field of the four vertices is written below: nothing to clear first.
+  static_assert(sizeof(TColorTexturedVertex) == 24);
+  // Most sprites are drawn untinted and opaque.
+  const bool white = alpha >= 1.0f && color.r >= 1.0f && color.g >= 1.0f && color.b >= 1.0f;
   const uint32_t packed =
-      TColor32FromRGBA(ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(alpha));
+      white ? 0xFFFFFFFFu
+            : static_cast<uint32_t>(TColor32FromRGBA(ToByte(color.r), ToByte(color.g),
+                                                     ToByte(color.b), ToByte(alpha)));
   // Corner i takes u from uv[kCorners[i][0]] and v from uv[kCorners[i][1]].
   static constexpr int kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (int i = 0; i < 4; ++i) {

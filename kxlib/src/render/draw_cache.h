@@ -17,8 +17,9 @@ struct TRendererData;
 
 class TDrawCache {
  public:
-  // Bytes of the vertex buffer once reset, and the most vertices or indices in one batch.
-  static constexpr int kBufferSize = 0x7000;
+  // Bytes of the vertex buffer once reset (910 sprites), and the most vertices or indices in
+  // one batch.
+  static constexpr int kBufferSize = 0x20000;
   static constexpr int kMaxBatch = 65535;
 
   // Primitive codes of the device.
@@ -57,9 +58,15 @@ class TDrawCache {
  private:
   void SwitchKind(int kind);
   void AddTriangles(const TVertexSet& set);
+  void AddSpriteFan(const TColorTexturedVertex* fan);
   // Copies the set's vertices behind the batch and maps their texture coordinates.
   void AppendVertices(const TVertexSet& set);
-  void MapTexCoords(uint8_t* vertices, int count) const;
+  void MapTexCoords(uint8_t* vertices, int count);
+  // Turns the copies' packed colours into GL's byte order once, as they are copied, so that
+  // drawing the batch converts nothing.
+  void ConvertColors(uint8_t* vertices, int count) const;
+  // Finds, once per texture and batch, whether the device's texture maps coordinates.
+  void UpdateTexMapping();
   // Copies the set to the start of the empty buffer and draws it at once.
   void DrawCopy(int primitive, const TVertexSet& set, const uint16_t* indices, int indexCount);
 
@@ -76,8 +83,14 @@ class TDrawCache {
   int mIndexCapacity = 0;
   int mIndexCount = 0;
   bool mIndexed = false;
-  // Kind 5 matches no real kind, so the first set of any kind switches kinds.
-  TVertexSet mBatchSet{5, nullptr, 0, 0};
+  // The texture whose source rectangle mMapRect holds (mMaps: it has one).
+  const void* mMappedTexture = nullptr;
+  bool mMapKnown = false;
+  bool mMaps = false;
+  float mMapRect[4] = {};  // u offset, v offset, u scale, v scale
+  // Kind 5 matches no real kind, so the first set of any kind switches kinds. Its colours are
+  // in GL's order.
+  TVertexSet mBatchSet{5, nullptr, 0, 0, true};
 };
 
 // Fills four sprite (kind 2) vertices: corner i at z 0.1, with the texture coordinates of the

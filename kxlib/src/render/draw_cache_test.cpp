@@ -12,6 +12,10 @@
 namespace FW51 {
 namespace {
 
+// Vertices of the sprite (24 bytes) and lit (32 bytes) kinds that fit the buffer.
+constexpr int kSprites = TDrawCache::kBufferSize / 24;
+constexpr int kLit = TDrawCache::kBufferSize / 32;
+
 using testing::TDrawRecorder;
 using testing::TTestTexture;
 
@@ -51,7 +55,7 @@ TEST_F(DrawCacheTest, SetsAreDroppedUntilTheFirstReset) {
 
   // The kind taken before the reset gets its room with the reset.
   mCache.Reset();
-  EXPECT_EQ(mCache.GetCapacity(), 0x7000 / 24);
+  EXPECT_EQ(mCache.GetCapacity(), TDrawCache::kBufferSize / 24);
   mCache.Add(TDrawCache::kTriangles, Set(TVertexSet::kSprite, sprites.data(), 6));
   mCache.Flush();
   EXPECT_EQ(recorder.draws.size(), 2u);
@@ -164,25 +168,25 @@ TEST_F(DrawCacheTest, KindSwitchFlushesAndChangesTheStride) {
   auto sprites = Sprites(3);
   mCache.Add(TDrawCache::kTriangles, Set(TVertexSet::kSprite, sprites.data(), 3));
   EXPECT_EQ(mCache.GetStride(), 24);
-  EXPECT_EQ(mCache.GetCapacity(), 1194);
+  EXPECT_EQ(mCache.GetCapacity(), kSprites);
 
   TNormalTexturedVertex lit[3] = {};
   mCache.Add(TDrawCache::kTriangles, Set(TVertexSet::kNormalTextured, lit, 3));
   EXPECT_EQ(recorder.draws.size(), 1u);
   EXPECT_EQ(mCache.GetKind(), TVertexSet::kNormalTextured);
   EXPECT_EQ(mCache.GetStride(), 32);
-  EXPECT_EQ(mCache.GetCapacity(), 896);
+  EXPECT_EQ(mCache.GetCapacity(), kLit);
 
   // A set larger than the capacity is dropped whole.
-  std::vector<TNormalTexturedVertex> many(897);
+  std::vector<TNormalTexturedVertex> many(kLit + 1);
   mCache.Flush();
   recorder.draws.clear();
-  mCache.Add(TDrawCache::kTriangles, Set(TVertexSet::kNormalTextured, many.data(), 897));
+  mCache.Add(TDrawCache::kTriangles, Set(TVertexSet::kNormalTextured, many.data(), kLit + 1));
   mCache.Flush();
   EXPECT_TRUE(recorder.draws.empty());
   TScreenVertex screen[3] = {};
   mCache.Add(TDrawCache::kTriangles, Set(TVertexSet::kScreen, screen, 3));
-  EXPECT_EQ(mCache.GetCapacity(), 1024);
+  EXPECT_EQ(mCache.GetCapacity(), TDrawCache::kBufferSize / 28);
 }
 
 TEST_F(DrawCacheTest, OnlyWholeTrianglesJoinABatch) {
@@ -209,14 +213,15 @@ TEST_F(DrawCacheTest, OnlyWholeTrianglesJoinABatch) {
 TEST_F(DrawCacheTest, FullBatchIsDrawnBeforeMoreJoins) {
   mCache.Reset();
   TDrawRecorder recorder;
-  auto sprites = Sprites(1194);
-  mCache.Add(TDrawCache::kTriangles, Set(TVertexSet::kSprite, sprites.data(), 1194));
-  mCache.Add(TDrawCache::kTriangles, Set(TVertexSet::kSprite, sprites.data(), 3));
+  constexpr int kWhole = kSprites - kSprites % 3;
+  auto sprites = Sprites(kWhole);
+  mCache.Add(TDrawCache::kTriangles, Set(TVertexSet::kSprite, sprites.data(), kWhole));
+  mCache.Add(TDrawCache::kTriangles, Set(TVertexSet::kSprite, sprites.data(), 6));
   ASSERT_EQ(recorder.draws.size(), 1u);
-  EXPECT_EQ(recorder.draws[0].count, 1194);
+  EXPECT_EQ(recorder.draws[0].count, kWhole);
   mCache.Flush();
   ASSERT_EQ(recorder.draws.size(), 2u);
-  EXPECT_EQ(recorder.draws[1].count, 3);
+  EXPECT_EQ(recorder.draws[1].count, 6);
 }
 
 TEST_F(DrawCacheTest, CopiesAreMappedIntoTheTexturesSourceRect) {

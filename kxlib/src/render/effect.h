@@ -30,6 +30,8 @@ class TEffect : public std::enable_shared_from_this<TEffect> {
   static constexpr int kBlendMultiply = 4;
   static constexpr int kBlendReplace = 5;
   static constexpr int kBlendAddOne = 6;
+  // For pixels whose colour is already multiplied by their alpha.
+  static constexpr int kBlendPremultiplied = 7;
   // Cull modes: none, counter-clockwise front faces; any other value clockwise front faces.
   static constexpr int kCullNone = 1;
   static constexpr int kCullCounterClockwise = 2;

@@ -129,14 +129,14 @@ namespace {
 constexpr const char* kRefusedTextureName =
     "Model file %1%: texture name \"%2%\" is not a plain asset name; no texture";
 
+}  // namespace
+
 // A texture name from a model file stays inside the asset folders: no native root, no virtual
 // root, no parent folder.
 bool IsPlainAssetName(const str& name) {
   return !name.IsEmpty() && name.GetChar(0) != '/' && name.Find("..") < 0 &&
          name.FindChar(':') < 0 && name.FindChar('\\') < 0;
 }
-
-}  // namespace
 
 std::shared_ptr<TTexture> TextureFromMessage(const str& containerName, const std::string& bytes,
                                              bool besideContainer) {

@@ -82,6 +82,9 @@ int FromMessageCode(const TMessageCode (&table)[N], int message) {
   return -1;
 }
 
+// True for a plain asset name: not empty, not from the root, without "..", ":" or "\".
+bool IsPlainAssetName(const str& name);
+
 // The texture a model file names, looked up in the model file's folder first when
 // besideContainer (containerName is the container's base name), else by the bare name. Null,
 // with a trace line, for a name that is not a plain asset name (a root, "..", ":" or "\").

@@ -1,9 +1,9 @@
 #include "render/gl_state.h"
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
-#include "core/kx_tls.h"
 #include "core/system.h"
 #include "core/thread.h"
 #include "render/frame_buffer.h"
@@ -42,8 +42,9 @@ constexpr int kFirstCapability = TGLState::kBlend;
 
 constexpr const char* kUnbalancedPop = "ERROR: Unbalanced pop of the GL %s stack ignored.";
 
-// One record per thread; the slot lives for the whole process.
-TKxTLS gStateSlot;
+// One record per thread. A plain thread-local pointer: the record is asked for by every
+// state change of every draw, and a slot lookup there costs more than the change itself.
+thread_local TGLState* tState = nullptr;
 
 TRect RectFromBox(const GLint box[4]) { return {box[0], box[1], box[0] + box[2], box[1] + box[3]}; }
 
@@ -68,19 +69,15 @@ void PopKeepingLast(std::deque<T>& stack, const char* name) {
 uint32_t TGLState::GetBitEnum(int bit) { return bit >= 0 && bit < kBitCount ? kBitEnums[bit] : 0; }
 
 TGLState& TGLState::Get() {
-  auto* state = static_cast<TGLState*>(gStateSlot.Get());
-  if (!state) {
-    state = new TGLState;
-    gStateSlot.Set(state);
-  }
-  return *state;
+  if (!tState) tState = new TGLState;
+  return *tState;
 }
 
-TGLState* TGLState::Find() { return static_cast<TGLState*>(gStateSlot.Get()); }
+TGLState* TGLState::Find() { return tState; }
 
 void TGLState::Discard() {
-  auto* state = static_cast<TGLState*>(gStateSlot.Get());
-  gStateSlot.Set(nullptr);
+  TGLState* state = tState;
+  tState = nullptr;
   delete state;
 }
 
@@ -206,6 +203,7 @@ void TGLState::ForgetArrayBuffer(uint32_t buffer) {
 
 void TGLState::SetArrays(const TVertexSet& set) {
   mCount = set.count;
+  mColorsInGLOrder = set.glColorOrder;
   const auto* base = static_cast<const uint8_t*>(set.data);
   mWantedArrays = {};
   if (!base) {
@@ -247,6 +245,7 @@ void TGLState::SetArrays(const TVertexSet& set) {
 void TGLState::SetArrays(const void* positions, const void* texCoords, const void* colors,
                          const void* normals, int stride, int count) {
   mWantedArrays = {positions, texCoords, colors, normals};
+  mColorsInGLOrder = false;
   mStride = stride;
   mCount = count;
   mWantedArrayBuffer = 0;
@@ -413,27 +412,35 @@ void TGLState::ApplyArrays() {
                                                  mAppliedStrides[3], mAppliedBuffers[3])) {
     gl.glNormalPointer(GL_FLOAT, mStride, mWantedArrays.normals);
   }
-  if (Bit(mAppliedBits, kColorArray)) {
+  if (Bit(mAppliedBits, kColorArray) && mColorsInGLOrder) {
+    if (changed(mWantedArrays.colors, mAppliedArrays.colors, mAppliedStrides[2],
+                mAppliedBuffers[2])) {
+      gl.glColorPointer(4, GL_UNSIGNED_BYTE, mStride, mWantedArrays.colors);
+    }
+  } else if (Bit(mAppliedBits, kColorArray)) {
     // GL reads red, green, blue, alpha bytes; the engine packs 0xAARRGGBB. Converted every
     // draw, since the caller's colours may have changed in place.
     const int count = mCount > 0 ? mCount : 0;
     mColorScratch.resize(static_cast<size_t>(count) * 4);
     const auto* source = static_cast<const uint8_t*>(mWantedArrays.colors);
     if (source) {
-      for (int i = 0; i < count; ++i) {
+      uint8_t* out = mColorScratch.data();
+      for (int i = 0; i < count; ++i, source += mStride, out += 4) {
         uint32_t argb;
-        std::memcpy(&argb, source + static_cast<size_t>(i) * mStride, sizeof argb);
-        uint8_t* out = &mColorScratch[static_cast<size_t>(i) * 4];
-        out[0] = static_cast<uint8_t>(argb >> 16);
-        out[1] = static_cast<uint8_t>(argb >> 8);
-        out[2] = static_cast<uint8_t>(argb);
-        out[3] = static_cast<uint8_t>(argb >> 24);
+        std::memcpy(&argb, source, sizeof argb);
+        // Red and blue trade places; little-endian words then hold R, G, B, A bytes.
+        static_assert(std::endian::native == std::endian::little);
+        const uint32_t rgba =
+            (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+        std::memcpy(out, &rgba, sizeof rgba);
       }
     }
     const void* scratch = mColorScratch.data();
-    if (scratch != mAppliedArrays.colors || mAppliedBuffers[2] != mAppliedArrayBuffer) {
+    if (scratch != mAppliedArrays.colors || mAppliedStrides[2] != 0 ||
+        mAppliedBuffers[2] != mAppliedArrayBuffer) {
       gl.glColorPointer(4, GL_UNSIGNED_BYTE, 0, scratch);
       mAppliedArrays.colors = scratch;
+      mAppliedStrides[2] = 0;
       mAppliedBuffers[2] = mAppliedArrayBuffer;
     }
   }

@@ -210,6 +210,8 @@ class TGLState {
   uint32_t mAppliedBuffers[4] = {0, 0, 0, 0};
   // Vertex colours in GL's byte order.
   std::vector<uint8_t> mColorScratch;
+  // The set's colours need no conversion (TVertexSet::glColorOrder).
+  bool mColorsInGLOrder = false;
   int mStride = -1;
   int mCount = -1;
 };

@@ -45,6 +45,7 @@ constexpr TBlendMode kBlendModes[] = {
     {true, GL_ZERO, GL_SRC_COLOR},                 // 4
     {true, GL_ONE, GL_ZERO},                       // 5
     {true, GL_ONE, GL_ONE},                        // 6
+    {true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA},        // 7, premultiplied alpha
 };
 
 constexpr GLenum kPrimitives[] = {GL_POINTS,    GL_LINES,          GL_LINE_STRIP,
@@ -115,6 +116,8 @@ bool TGLESRenderDevice::BeginFrame() {
   state.Apply();
   GL().glClear(GL_DEPTH_BUFFER_BIT);
   GL().glDepthMask(depthWrite);
+  // Whatever changed the mask outside the device since the last frame is known again.
+  mDepthWrite = depthWrite != GL_FALSE;
   return true;
 }
 
@@ -179,11 +182,6 @@ void TGLESRenderDevice::SetOrtho(float near, float far) {
   TGLState::Get().SetProjection(m);
 }
 
-void TGLESRenderDevice::SetTexture(const std::shared_ptr<TTexture>& texture) {
-  mTexture = texture;
-  mTexturePtr = texture.get();
-}
-
 void TGLESRenderDevice::SetTextureFilter(int mode) {
   if (TGLTexture* gl = GetGLTexture(mTexture)) gl->SetFilter(mode);
 }
@@ -216,7 +214,9 @@ void TGLESRenderDevice::SetDepthTest(bool on) {
 }
 
 void TGLESRenderDevice::SetDepthWrite(bool on) {
-  if (!mDepthBufferDisabled) GL().glDepthMask(on ? GL_TRUE : GL_FALSE);
+  if (mDepthBufferDisabled || mDepthWrite == static_cast<int>(on)) return;
+  GL().glDepthMask(on ? GL_TRUE : GL_FALSE);
+  mDepthWrite = on;
 }
 
 void TGLESRenderDevice::SetColorWrite(bool on) { TGLState::Get().SetColorWrite(on); }

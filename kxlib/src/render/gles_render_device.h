@@ -132,7 +132,11 @@ class TGLESRenderDevice {
   // The 2D projection of the viewport: (0, 0) at its top left, y downward.
   void SetOrtho(float near, float far);
 
-  void SetTexture(const std::shared_ptr<TTexture>& texture);
+  void SetTexture(const std::shared_ptr<TTexture>& texture) {
+    if (texture.get() == mTexturePtr) return;
+    mTexture = texture;
+    mTexturePtr = texture.get();
+  }
   const std::shared_ptr<TTexture>& GetTexture() const { return mTexture; }
   void SetSecondTexture(const std::shared_ptr<TTexture>& texture) { mSecondTexture = texture; }
   const std::shared_ptr<TTexture>& GetSecondTexture() const { return mSecondTexture; }
@@ -204,6 +208,9 @@ class TGLESRenderDevice {
   TTexture* mTexturePtr = nullptr;
   int mBlendMode = kBlendAlpha;
   bool mDepthBufferDisabled = false;
+  // The depth write mask last set through SetDepthWrite: 0 or 1, -1 unknown. Everything else
+  // that changes the mask puts it back.
+  int mDepthWrite = -1;
   TMat4 mWorld;
   TMat4 mView;
   TMat4 mProjection;

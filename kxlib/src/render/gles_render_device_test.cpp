@@ -103,10 +103,16 @@ TEST_F(DeviceTest, BlendModeOneOnlyDisablesBlendingAndLargerModesChangeNothing) 
   EXPECT_EQ(gl.Calls(), (TCalls{C::Call("glEnable", GL_BLEND),
                                 C::Call("glBlendFunc", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)}));
 
+  // Mode 7 blends pixels whose colour is already multiplied by their alpha.
   gl.Clear();
   d.SetBlendMode(7);
   state->Apply();
-  EXPECT_EQ(d.GetBlendMode(), 7);
+  EXPECT_EQ(gl.Calls(), (TCalls{C::Call("glBlendFunc", GL_ONE, GL_ONE_MINUS_SRC_ALPHA)}));
+
+  gl.Clear();
+  d.SetBlendMode(8);
+  state->Apply();
+  EXPECT_EQ(d.GetBlendMode(), 8);
   EXPECT_TRUE(gl.Calls().empty());
 }
 

@@ -115,7 +115,12 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const str& path) {
   std::vector<uint8_t> bytes(static_cast<size_t>(length));
   const int read = length > 0 ? file.Read(bytes.data(), static_cast<unsigned>(length)) : 0;
   file.Close();
-  bytes.resize(static_cast<size_t>(std::max(0, read)));
+  // An empty file, or one that opens but cannot be read (a folder), is as bad as a broken one.
+  if (read <= 0) {
+    TSystem::DebugOut(Format(kUnreadable, path));
+    return std::vector<uint8_t>();
+  }
+  bytes.resize(static_cast<size_t>(read));
   return bytes;
 }
 
@@ -404,7 +409,7 @@ std::optional<std::vector<uint8_t>> ReadPVRFile(const str& path) {
     return bytes;
   }
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
-  if (!bytes || !EndsWith(path, ".pvz")) return bytes;
+  if (!bytes || bytes->empty() || !EndsWith(path, ".pvz")) return bytes;
   std::optional<std::vector<uint8_t>> inflated = UncompressBuffer(bytes->data(), bytes->size());
   if (!inflated || inflated->empty()) {
     TSystem::DebugOut(Format(kUnreadable, path));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,8 +30,8 @@ void PutWord(std::string& out, uint32_t word) {
 std::string PvrFile(uint32_t width, uint32_t height, uint32_t type, const std::string& data,
                     uint32_t alphaMask = 0) {
   std::string out;
-  const uint32_t words[11] = {52, height, width, 0, type, static_cast<uint32_t>(data.size()),
-                              16, 0, 0, 0, alphaMask};
+  const uint32_t words[11] = {52, height, width, 0, type,     static_cast<uint32_t>(data.size()),
+                              16, 0,      0,     0, alphaMask};
   for (uint32_t word : words) PutWord(out, word);
   out += "PVR!";
   PutWord(out, 1);
@@ -130,6 +131,87 @@ TEST(PVRTCDecodeTest, DecodesAKnownFourBitVector) {
   EXPECT_NEAR(at(2, 2)[0], 255 * 5 / 8, 2);
 }
 
+// Four 2 bpp blocks (8 x 4 pixels each, in twiddled order), all with the same words.
+std::string SameTwoBitBlocks(uint32_t modulation, uint32_t colours) {
+  std::string level;
+  for (int i = 0; i < 4; ++i) {
+    PutWord(level, modulation);
+    PutWord(level, colours);
+  }
+  return level;
+}
+
+TEST(PVRTCDecodeTest, DecodesKnownTwoBitVectors) {
+  std::vector<uint8_t> rgba(16 * 8 * 4);
+  auto at = [&](int x, int y) {
+    const uint8_t* p = &rgba[(y * 16 + x) * 4];
+    return std::vector<int>{p[0], p[1], p[2], p[3]};
+  };
+  // Direct mode (colour word bit 0 clear): one bit per pixel, row by row, 0 colour A, 1 colour
+  // B. The four blocks as in the 4 bpp vector, their centres 8 pixels apart.
+  {
+    std::string level;
+    const uint32_t colours[4] = {Colors(31, 0, 0, 0, 0, 0), Colors(0, 0, 15, 0, 0, 0),
+                                 Colors(0, 31, 0, 0, 0, 0), Colors(31, 31, 15, 0, 0, 0)};
+    for (uint32_t colour : colours) {
+      PutWord(level, 0);
+      PutWord(level, colour);
+    }
+    DecodePVRTC(reinterpret_cast<const uint8_t*>(level.data()), 16, 8, true, rgba.data());
+    EXPECT_EQ(at(4, 2), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(at(12, 2), (std::vector<int>{0, 255, 0, 255}));
+    EXPECT_EQ(at(4, 6), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_EQ(at(12, 6), (std::vector<int>{255, 255, 255, 255}));
+    // Halfway between two centres the colours blend evenly.
+    const std::vector<int> half = at(8, 2);
+    EXPECT_NEAR(half[0], 128, 2);
+    EXPECT_NEAR(half[1], 128, 2);
+    EXPECT_EQ(half[2], 0);
+  }
+  const uint32_t redOverBlack = Colors(31, 0, 0, 0, 0, 0);
+  {
+    // Bits 0-3 of every row set: the left half of each block shows B (black).
+    const std::string level = SameTwoBitBlocks(0x0F0F0F0Fu, redOverBlack);
+    DecodePVRTC(reinterpret_cast<const uint8_t*>(level.data()), 16, 8, true, rgba.data());
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        EXPECT_EQ(at(x, y)[0], x % 8 < 4 ? 0 : 255) << x << "," << y;
+        EXPECT_EQ(at(x, y)[3], 255);
+      }
+    }
+  }
+  // Interpolated mode (colour word bit 0 set): 2-bit values (0, 3/8, 5/8, 1 towards B) for
+  // the pixels with x + y even, in row order; the others are interpolated from their
+  // neighbours. Stored rows 0 and 2 hold 3 (B), rows 1 and 3 hold 0 (A). Bit 0 of the word
+  // picks the interpolation: 0 averages all four neighbours (the first value then takes bit 1
+  // twice); 1 takes the two horizontal ones, or the two vertical ones when the low bit of the
+  // value of pixel (4, 2), bit 20, is set (its value then takes bit 21 twice).
+  const struct {
+    const char* name;
+    uint32_t modulation;
+    int oddInEvenRows;  // red of an interpolated pixel in rows 0 and 2
+    int oddInOddRows;   // in rows 1 and 3
+  } modes[] = {
+      {"four neighbours", 0x00FF00FEu, 127, 127},
+      {"horizontal", 0x00EF00FFu, 0, 255},
+      {"vertical", 0x00FF00FFu, 255, 0},
+  };
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.name);
+    const std::string level = SameTwoBitBlocks(mode.modulation, redOverBlack | 1u);
+    DecodePVRTC(reinterpret_cast<const uint8_t*>(level.data()), 16, 8, true, rgba.data());
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        const bool evenRow = (y % 4) % 2 == 0;
+        const bool stored = ((x ^ y) & 1) == 0;
+        const int expected =
+            stored ? (evenRow ? 0 : 255) : (evenRow ? mode.oddInEvenRows : mode.oddInOddRows);
+        EXPECT_NEAR(at(x, y)[0], expected, 1) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(PVRTCDecodeTest, LevelSizesKeepTheTwoByTwoBlockMinimum) {
   EXPECT_EQ(PVRTCLevelSize(8, 8, false), 32u);
   EXPECT_EQ(PVRTCLevelSize(4, 4, false), 32u);
@@ -183,8 +265,7 @@ TEST_F(PVRTextureTest, SizeTrailerGivesTheImageSize) {
 TEST_F(PVRTextureTest, CompressedAndArchivedFilesReadTheSamePvr) {
   const std::string pvr = PvrFile(4, 4, 18, std::string(4 * 4 * 4, '\x7F'));
   WriteUserFile("zipped.pvz", testing::Deflate(pvr, true));
-  WriteUserFile("maps/map.pv7",
-                SevenZip({{"other.pvr", "x"}, {"map.pvr", pvr}}));
+  WriteUserFile("maps/map.pv7", SevenZip({{"other.pvr", "x"}, {"map.pvr", pvr}}));
   for (const char* path : {"user:zipped.pvz", "user:maps/map.pv7"}) {
     SCOPED_TRACE(path);
     std::optional<std::vector<uint8_t>> bytes = ReadPVRFile(path);
@@ -235,6 +316,20 @@ TEST_F(PVRTextureTest, BadFilesFailWithATraceLine) {
   TTraceLines trace;
   EXPECT_FALSE(LoadPVRTexture("user:missing.pvr", "", false));
   EXPECT_TRUE(trace.Has("Failed to open texture user:missing.pvr"));
+}
+
+TEST_F(PVRTextureTest, ZeroByteAndUnreadableFilesAreTracedByName) {
+  WriteUserFile("zero.pvr", "");
+  WriteUserFile("zero.pvz", "");
+  // A folder opens but yields no bytes.
+  std::filesystem::create_directories(kxtest::UserDir() + "/dir.pvr");
+  for (const char* path : {"user:zero.pvr", "user:zero.pvz", "user:dir.pvr"}) {
+    SCOPED_TRACE(path);
+    TTraceLines trace;
+    EXPECT_FALSE(LoadPVRTexture(path, "", false));
+    EXPECT_EQ(trace.lines,
+              std::vector<std::string>{std::string("Unable to read pvr file: ") + path});
+  }
 }
 
 TEST_F(PVRTextureTest, SlowTexturesKeepLevelZeroInMemory) {

@@ -7,6 +7,7 @@
 #include "core/system.h"
 #include "render/draw_cache.h"
 #include "render/effect.h"
+#include "render/proxy_texture.h"
 #include "render/texture.h"
 #include "render/vertex_set.h"
 
@@ -35,7 +36,6 @@ constexpr const char* kSettingVirtualVram = "virtualvram";
 // Statistics are written at most once a second.
 constexpr uint32_t kStatsInterval = 1000;
 
-TRenderer* gRenderer = nullptr;
 TRendererData* gRendererData = nullptr;
 // Numbers the traced frames only.
 int gTracedFrame = 0;
@@ -67,15 +67,13 @@ TRendererData* TRendererData::GetInstance() { return gRendererData; }
 // TRenderer
 
 TRenderer* TRenderer::GetInstance() {
-  if (!gRenderer) gRenderer = new TRenderer();
-  return gRenderer;
+  if (!sInstance) sInstance = new TRenderer();
+  return sInstance;
 }
 
-TRenderer* TRenderer::FindInstance() { return gRenderer; }
-
 void TRenderer::DeleteInstance() {
-  delete gRenderer;
-  gRenderer = nullptr;
+  delete sInstance;
+  sInstance = nullptr;
 }
 
 TRenderer::TRenderer()
@@ -90,10 +88,14 @@ TRenderer::~TRenderer() {
   mData.reset();
 }
 
-void TRenderer::Flush() { mData->drawCache->Flush(); }
+void TRenderer::Flush() {
+  mData->appliedPass = nullptr;
+  mData->drawCache->Flush();
+}
 
 bool TRenderer::BeginDraw() {
   TRendererData& d = *mData;
+  d.appliedPass = nullptr;
   d.mutex.Lock(-1);
   d.inFrame = mDevice->BeginFrame();
   if (!d.inFrame) d.mutex.Unlock();
@@ -103,6 +105,7 @@ bool TRenderer::BeginDraw() {
 
 void TRenderer::EndDraw() {
   TRendererData& d = *mData;
+  d.appliedPass = nullptr;
   const uint32_t now = TSystem::GetMilliseconds();
   d.frameTimes[d.ringIndex] = now;
   // Textures brought into video memory are not tracked, so a frame uploads nothing.
@@ -137,6 +140,7 @@ void TRenderer::EndDraw() {
 
 bool TRenderer::Begin2d() {
   TRendererData& d = *mData;
+  d.appliedPass = nullptr;
   if (d.in2d) {
     TSystem::DebugOut(kBegin2dTwice);
     return false;
@@ -174,6 +178,7 @@ bool TRenderer::Begin2d() {
 
 void TRenderer::End2d() {
   TRendererData& d = *mData;
+  d.appliedPass = nullptr;
   if (!d.in2d) {
     TSystem::DebugOut(kEnd2dNotIn2d);
     return;
@@ -199,6 +204,7 @@ void TRenderer::RestoreIdentityMatrices() {
 
 bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& texture) {
   TRendererData& d = *mData;
+  d.appliedPass = nullptr;
   Flush();
   if (d.inFrame || d.inRenderTarget) return false;
   d.mutex.Lock(-1);
@@ -217,6 +223,7 @@ bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& texture) {
 
 void TRenderer::EndRenderTarget() {
   TRendererData& d = *mData;
+  d.appliedPass = nullptr;
   Flush();
   mDevice->EndRenderTarget();
   d.inRenderTarget = false;
@@ -230,8 +237,6 @@ void TRenderer::SetEffect(const std::shared_ptr<TEffect>& effect) {
   if (effect != d.currentEffect) Flush();
   d.currentEffect = effect;
 }
-
-std::shared_ptr<T2dEffect>& TRenderer::Get2dEffect() { return mData->default2dEffect; }
 
 void TRenderer::SetViewMatrix(const TMat4& matrix) {
   Flush();
@@ -363,28 +368,43 @@ void TRenderer::DrawIndexedVertices(int primitive, const TVertexSet& set, const 
   if (d.currentEffect->TakeDirty()) Flush();
   for (TEffect* pass = d.currentEffect.get(); pass;) {
     mDevice->SetTexture(BindTexture(pass->GetTexture()));
-    if (pass->Apply(*mDevice, d)) pass->Draw(d, primitive, set, indices, indexCount);
+    const bool applied = d.appliedPass == pass && d.appliedSource == d.lastSourceTexture.get();
+    if (applied || pass->Apply(*mDevice, d)) {
+      d.appliedPass = pass;
+      d.appliedSource = d.lastSourceTexture.get();
+      pass->Draw(d, primitive, set, indices, indexCount);
+    }
     TEffect* next = pass->GetNextPass().get();
     if (next) Flush();
     pass = next;
   }
 }
 
-std::shared_ptr<TTexture> TRenderer::BindTexture(std::shared_ptr<TTexture> wanted) {
+const std::shared_ptr<TTexture>& TRenderer::BindTexture(const std::shared_ptr<TTexture>& wanted) {
   TRendererData& d = *mData;
-  if (wanted && wanted->GetState() == TAsset::kNotLoaded) wanted->Load();
+  TTexture* texture = wanted.get();
+  if (texture && texture->GetState() == TAsset::kNotLoaded) texture->Load();
   // A texture kept only in main memory cannot be bound: draw untextured.
-  if (wanted && wanted->IsSlow()) wanted = nullptr;
-  if (wanted == d.lastTexture) return d.lastTexture;
-  if (d.traceTextureSwitches && wanted) {
-    TSystem::DebugOut(Format(kTextureSwitch, wanted->GetName()));
+  if (texture && texture->IsSlow()) texture = nullptr;
+  if (texture == d.lastTexture.get()) return d.lastTexture;
+  if (d.traceTextureSwitches && texture) {
+    TSystem::DebugOut(Format(kTextureSwitch, texture->GetName()));
   }
-  // Each texture bound here draws from a GL texture of its own: draw what was batched for the
-  // old one.
-  Flush();
-  d.lastSourceTexture = wanted;
-  d.lastTexture = wanted;
-  return wanted;
+  std::shared_ptr<TTexture> bound = texture ? wanted : nullptr;
+  // An animated texture draws its current frame, a proxy of the sheet.
+  if (bound && bound->IsAnimated()) {
+    bound = bound->GetCurrentFrameTexture();
+    if (bound && !bound->IsProxy()) bound = nullptr;
+  }
+  const std::shared_ptr<TTexture>* source = &bound;
+  if (bound && bound->IsProxy()) source = &static_cast<TProxyTexture&>(*bound).GetSource();
+  // What was batched so far was for the old GL texture.
+  if (!bound || !bound->IsProxy() || *source != d.lastSourceTexture) {
+    Flush();
+    d.lastSourceTexture = *source;
+  }
+  d.lastTexture = std::move(bound);
+  return d.lastTexture;
 }
 
 TGLTexture* TRenderer::GetGLTexture(TTexture& texture) { return texture.GetGLTexture(); }

@@ -45,6 +45,11 @@ struct TRendererData {
   // (a proxy's source, else the texture itself).
   std::shared_ptr<TTexture> lastTexture;
   std::shared_ptr<TTexture> lastSourceTexture;
+  // The pass last applied to the device and the GL source texture it was applied with; null
+  // once anything may have changed the device's state (every flush, mode and frame change).
+  // A draw with the same pass, unchanged, over the same source applies nothing again.
+  const TEffect* appliedPass = nullptr;
+  const TTexture* appliedSource = nullptr;
   std::vector<TRect> clipRects;
   std::vector<TRect> viewports;
   bool in2d = false;
@@ -79,7 +84,7 @@ class TRenderer final : public TRenderDeviceHost {
   // Creates the renderer on first call.
   static TRenderer* GetInstance();
   // The renderer when it exists, else null; never creates it.
-  static TRenderer* FindInstance();
+  static TRenderer* FindInstance() { return sInstance; }
   // Deletes the renderer (platform shutdown); the next GetInstance makes a new one.
   static void DeleteInstance();
 
@@ -101,7 +106,7 @@ class TRenderer final : public TRenderDeviceHost {
   // Makes the effect current (flushing when it changes); ignored in 2D mode.
   void SetEffect(const std::shared_ptr<TEffect>& effect);
   // The default 2D effect; callers set its texture and states before drawing.
-  std::shared_ptr<T2dEffect>& Get2dEffect();
+  std::shared_ptr<T2dEffect>& Get2dEffect() { return mData->default2dEffect; }
 
   void SetViewMatrix(const TMat4& matrix);
   void SetWorldMatrix(const TMat4& matrix);
@@ -132,9 +137,10 @@ class TRenderer final : public TRenderDeviceHost {
   // Draws the set once per pass of the current effect.
   void DrawIndexedVertices(int primitive, const TVertexSet& set, const uint16_t* indices,
                            int indexCount);
-  // The texture to give the device for a draw with the wanted one (loading it, dropping a slow
-  // one); flushes when the GL texture behind it changes.
-  std::shared_ptr<TTexture> BindTexture(std::shared_ptr<TTexture> wanted);
+  // The texture to give the device for a draw with the wanted one: loaded, null for a slow
+  // one, an animated texture's current frame; flushes only when the GL texture behind it
+  // changes, so that proxies of one source (atlas tiles, animation frames) stay in one batch.
+  const std::shared_ptr<TTexture>& BindTexture(const std::shared_ptr<TTexture>& wanted);
 
   // Reacts to "fps", "textureswitches" and "initcache"; passes every setting to the device.
   void OnSetting(const str& name, const str& value);
@@ -160,6 +166,8 @@ class TRenderer final : public TRenderDeviceHost {
   void RestoreIdentityMatrices();
   void FillTextureRect(TRect rect, const TColor& color, const std::shared_ptr<TTexture>& texture);
 
+  // Asked for by every sprite's draw.
+  static inline TRenderer* sInstance = nullptr;
   std::unique_ptr<TRendererData> mData;
   std::unique_ptr<TGLESRenderDevice> mDevice;
 };

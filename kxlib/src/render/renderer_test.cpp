@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "core/asset_manager.h"
 #include "core/platform.h"
 #include "core/system.h"
 #include "render/draw_cache.h"
 #include "render/effect.h"
+#include "render/gl_state.h"
+#include "render/proxy_texture.h"
+#include "render/surface_texture.h"
 #include "render/test_gl.h"
+#include "render/texture_data.h"
 #include "testing/gl_context.h"
 
 namespace FW51 {
@@ -310,6 +316,138 @@ TEST_F(RendererTest, ChangedEffectStateAndPassesFlush) {
   // The fan still waiting (the new pass changed the effect), then one draw per pass.
   ASSERT_EQ(recorder.draws.size(), 3u);
   for (const TDrawRecorder::TDraw& draw : recorder.draws) EXPECT_EQ(draw.count, 6);
+}
+
+// A surface texture of a blank GL texture, the source of the proxies below.
+std::shared_ptr<TSurfaceTexture> Sheet(int width, int height) {
+  auto sheet = std::make_shared<TSurfaceTexture>();
+  if (!sheet->GetData()->Create(width, height, true)) return nullptr;
+  sheet->SetState(TAsset::kLoaded);
+  return sheet;
+}
+
+// An animated texture as the renderer sees one: a current frame, a proxy of its sheet.
+class TFrames : public TTestTexture {
+ public:
+  using TTestTexture::TTestTexture;
+  bool IsAnimated() const override { return true; }
+  std::shared_ptr<TTexture> GetCurrentFrameTexture() override { return frame; }
+  std::shared_ptr<TTexture> frame;
+};
+
+class RendererProxyTest : public RendererTest {
+ protected:
+  void SetUp() override {
+    RendererTest::SetUp();
+    TAssetManager::SetInstance(&mManager);
+  }
+  void TearDown() override {
+    TAssetManager::SetInstance(nullptr);
+    RendererTest::TearDown();
+  }
+  TAssetManager mManager;
+};
+
+TEST_F(RendererProxyTest, ProxiesOfOneSourceBindItOnceAndStayInOneBatch) {
+  auto sheet = Sheet(64, 64);
+  auto other = Sheet(64, 64);
+  ASSERT_TRUE(sheet && other);
+  std::vector<std::shared_ptr<TProxyTexture>> tiles;
+  for (int i = 0; i < 10; ++i) {
+    tiles.push_back(TProxyTexture::Create(str::Format("tile%d", i), (i % 4) * 16, (i / 4) * 16,
+                                          (i % 4) * 16 + 16, (i / 4) * 16 + 16, sheet, false));
+  }
+  auto elsewhere = TProxyTexture::Create("elsewhere", 0, 0, 32, 32, other, false);
+  TFan fan;
+  mRenderer->OnSetting("textureswitches", "1");
+  ASSERT_TRUE(mRenderer->BeginDraw());
+  ASSERT_TRUE(mRenderer->Begin2d());
+  TDrawRecorder recorder;
+  std::shared_ptr<T2dEffect>& effect = mRenderer->Get2dEffect();
+  for (int i = 0; i < 200; ++i) {
+    effect->SetTexture(tiles[static_cast<size_t>(i % 10)]);
+    mRenderer->DrawVertices(TRenderer::kTriangleFan, fan.set);
+  }
+  EXPECT_TRUE(recorder.draws.empty()) << "proxies of one sheet never flush";
+  // A proxy of another sheet, and back: a flush at each change of the GL texture.
+  effect->SetTexture(elsewhere);
+  mRenderer->DrawVertices(TRenderer::kTriangleFan, fan.set);
+  effect->SetTexture(tiles[3]);
+  mRenderer->DrawVertices(TRenderer::kTriangleFan, fan.set);
+  mRenderer->End2d();
+  mRenderer->EndDraw();
+  mRenderer->OnSetting("textureswitches", "0");
+  ASSERT_EQ(recorder.draws.size(), 3u);
+  EXPECT_EQ(recorder.draws[0].count, 200 * 6);
+  EXPECT_EQ(recorder.draws[1].count, 6);
+  EXPECT_EQ(recorder.draws[2].count, 6);
+  // Each quad shows its own tile of the sheet: tile 5 is (16, 16)-(32, 32) of 64 x 64.
+  const std::vector<float>& uv = recorder.draws[0].texCoords;
+  ASSERT_EQ(uv.size(), 200u * 6 * 2);
+  EXPECT_FLOAT_EQ(uv[5 * 12 + 0], 0.25f);
+  EXPECT_FLOAT_EQ(uv[5 * 12 + 1], 0.25f);
+  EXPECT_FLOAT_EQ(uv[5 * 12 + 4], 0.5f);
+  EXPECT_FLOAT_EQ(uv[5 * 12 + 5], 0.5f);
+  // Every proxy is still named in the texture-switch trace.
+  EXPECT_EQ(std::count(mLines.begin(), mLines.end(), "\tTexture switch: tile0"), 20);
+}
+
+TEST_F(RendererProxyTest, AnAnimatedTextureBindsItsCurrentFrame) {
+  auto sheet = Sheet(64, 64);
+  ASSERT_NE(sheet, nullptr);
+  auto first = TProxyTexture::Create("walk1", 0, 0, 32, 32, sheet, false);
+  auto second = TProxyTexture::Create("walk2", 32, 0, 64, 32, sheet, false);
+  auto walk = std::make_shared<TFrames>(32, 32, "walk");
+  TFan fan;
+  ASSERT_TRUE(mRenderer->BeginDraw());
+  ASSERT_TRUE(mRenderer->Begin2d());
+  TDrawRecorder recorder;
+  std::shared_ptr<T2dEffect>& effect = mRenderer->Get2dEffect();
+  effect->SetTexture(walk);
+  walk->frame = first;
+  mRenderer->DrawVertices(TRenderer::kTriangleFan, fan.set);
+  EXPECT_EQ(mRenderer->GetDevice().GetTexture(), first);
+  walk->frame = second;
+  mRenderer->DrawVertices(TRenderer::kTriangleFan, fan.set);
+  EXPECT_EQ(mRenderer->GetDevice().GetTexture(), second);
+  EXPECT_TRUE(recorder.draws.empty()) << "frames of one sheet batch";
+  // No frame, or a frame that is no proxy: untextured.
+  walk->frame = nullptr;
+  mRenderer->DrawVertices(TRenderer::kTriangleFan, fan.set);
+  EXPECT_EQ(mRenderer->GetDevice().GetTexture(), nullptr);
+  walk->frame = sheet;
+  mRenderer->DrawVertices(TRenderer::kTriangleFan, fan.set);
+  EXPECT_EQ(mRenderer->GetDevice().GetTexture(), nullptr);
+  mRenderer->End2d();
+  mRenderer->EndDraw();
+  // The two frames' quads, then each untextured one.
+  ASSERT_EQ(recorder.draws.size(), 3u);
+  EXPECT_EQ(recorder.draws[0].count, 12);
+  // The second frame's quad maps into the sheet's right half.
+  EXPECT_FLOAT_EQ(recorder.draws[0].texCoords[12], 0.5f);
+}
+
+TEST_F(RendererTest, EveryChangeOfTheEffectOrTheDeviceReachesGLBetweenDrawsOfOneTexture) {
+  auto texture = TPixelTexture::Make(8, 8, 0xFFFFFFFFu);
+  TFan fan;
+  TGLState& state = TGLState::Get();
+  ASSERT_TRUE(mRenderer->BeginDraw());
+  ASSERT_TRUE(mRenderer->Begin2d());
+  std::shared_ptr<T2dEffect>& effect = mRenderer->Get2dEffect();
+  effect->SetTexture(texture);
+  mRenderer->DrawVertices(TRenderer::kTriangleFan, fan.set);
+  EXPECT_EQ(state.GetBlendDestination(), static_cast<uint32_t>(GL_ONE_MINUS_SRC_ALPHA));
+  effect->SetBlendMode(TEffect::kBlendAdd);
+  mRenderer->DrawVertices(TRenderer::kTriangleFan, fan.set);
+  EXPECT_EQ(state.GetBlendDestination(), static_cast<uint32_t>(GL_ONE));
+  // Someone else's change of the device between draws, behind a flush, is put right again.
+  mRenderer->FillRect(TRect(0, 0, 4, 4), TColor(1, 0, 0, 1), nullptr);
+  mRenderer->GetDevice().SetBlendMode(TEffect::kBlendOff);
+  mRenderer->DrawVertices(TRenderer::kTriangleFan, fan.set);
+  EXPECT_TRUE(state.GetBit(TGLState::kBlend));
+  EXPECT_EQ(state.GetBlendDestination(), static_cast<uint32_t>(GL_ONE));
+  mRenderer->End2d();
+  mRenderer->EndDraw();
 }
 
 TEST_F(RendererTest, DrawingOutside2dModeOrWithoutEffect) {

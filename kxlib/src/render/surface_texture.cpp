@@ -356,7 +356,9 @@ void TSurfaceTexture::Draw(const TDrawParams& params) {
   if (!renderer || !renderer->IsIn2d() || mData->flags.slow || params.alpha == 0.0f) return;
 
   std::shared_ptr<T2dEffect>& effect = renderer->Get2dEffect();
-  effect->SetTexture(std::static_pointer_cast<TTexture>(shared_from_this()));
+  if (effect->GetTexture().get() != this) {
+    effect->SetTexture(std::static_pointer_cast<TTexture>(shared_from_this()));
+  }
   const int previousBlend = effect->GetBlendMode();
   if (params.blendMode != -1) effect->SetBlendMode(params.blendMode);
 
@@ -550,6 +552,13 @@ std::shared_ptr<TSurfaceTexture> TSurfaceTexture::Create(const str& name, bool n
   if (TAssetManager* manager = TAssetManager::GetInstance()) {
     manager->AddAsset(name.IsEmpty() ? MakeAnonymousName(texture.get()) : name, texture, false);
   }
+  return texture;
+}
+
+std::shared_ptr<TSurfaceTexture> TSurfaceTexture::CreateForFile(const str& specification) {
+  std::shared_ptr<TSurfaceTexture> texture = Create(specification, true);
+  texture->mData->specification = specification;
+  texture->mData->flags.alphaFromFile = true;
   return texture;
 }
 

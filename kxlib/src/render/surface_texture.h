@@ -67,6 +67,9 @@ class TSurfaceTexture : public TTexture {
   // An empty, unloaded texture; filed with the asset manager under the name (the anonymous name
   // when empty) unless noRegister.
   static std::shared_ptr<TSurfaceTexture> Create(const str& name, bool noRegister);
+  // An unloaded texture that reads the image of the specification when it is first loaded,
+  // whether or not the file is there yet; not filed with the asset manager.
+  static std::shared_ptr<TSurfaceTexture> CreateForFile(const str& specification);
   // A blank texture of the size (kinds above); null when it cannot be made.
   static std::shared_ptr<TSurfaceTexture> CreateBlank(int width, int height, bool alpha, int kind,
                                                       bool noRegister, bool clear, const str& name);

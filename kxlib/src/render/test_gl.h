@@ -118,7 +118,10 @@ class TPixelTexture : public TTestTexture, public TGLTexture {
     TTestTexture::Draw(params);
     TRenderer* renderer = TRenderer::FindInstance();
     if (!renderer || !renderer->IsIn2d()) return;
-    renderer->Get2dEffect()->SetTexture(std::static_pointer_cast<TTexture>(shared_from_this()));
+    const std::shared_ptr<T2dEffect>& effect = renderer->Get2dEffect();
+    if (effect->GetTexture().get() != this) {
+      effect->SetTexture(std::static_pointer_cast<TTexture>(shared_from_this()));
+    }
     TVec2 corners[4];
     TUvRect uv;
     GetQuad(params, corners, &uv);

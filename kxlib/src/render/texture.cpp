@@ -51,8 +51,9 @@ void TTexture::DrawAt(float x, float y, float alpha, float scale, float rotation
   const TRenderer* renderer = TRenderer::FindInstance();
   if (!renderer || !renderer->IsIn2d()) return;
   TDrawParams params(TVec2(x, y), alpha, scale, flags);
-  if (TPlatform::GetSettingBool(kFixDrawSprite)) params.blendMode = 0;
-  params.matrix.Rotate(rotation);
+  static TSettingFlag fixDrawSprite(kFixDrawSprite);
+  if (fixDrawSprite.Get()) params.blendMode = 0;
+  if (rotation != 0.0f) params.matrix.Rotate(rotation);
   Draw(params);
 }
 
@@ -61,10 +62,33 @@ bool TTexture::IsRotated() const { return false; }
 bool TTexture::IsRotationDisabled() const { return false; }
 bool TTexture::IsProxy() const { return false; }
 bool TTexture::IsSurface() const { return false; }
+bool TTexture::IsAnimated() const { return false; }
+std::shared_ptr<TTexture> TTexture::GetCurrentFrameTexture() { return nullptr; }
 TGLTexture* TTexture::GetGLTexture() { return nullptr; }
 
 void TTexture::GetQuad(const TDrawParams& params, TVec2 corners[4], TUvRect* uv) {
   const int flags = params.flags;
+  const TMat3& m = params.matrix;
+  constexpr int kGeneral = TDrawParams::kUseSourceRect | TDrawParams::kSourceRotated |
+                           TDrawParams::kFlipHorizontal | TDrawParams::kFlipVertical;
+  if ((flags & kGeneral) == 0 && m[0].y == 0.0f && m[1].x == 0.0f) {
+    // The common sprite: the whole texture, unmirrored and unturned; two x and two y values.
+    const float width = static_cast<float>(static_cast<int>(GetWidth()));
+    const float height = static_cast<float>(static_cast<int>(GetHeight()));
+    const bool registered = (flags & TDrawParams::kUseRegistration) != 0;
+    const float left = registered ? -params.registration.x : -width / 2.0f;
+    const float top = registered ? -params.registration.y : -height / 2.0f;
+    const float x0 = left * m[0].x + m[2].x;
+    const float x1 = (left + width) * m[0].x + m[2].x;
+    const float y0 = top * m[1].y + m[2].y;
+    const float y1 = (top + height) * m[1].y + m[2].y;
+    corners[0] = TVec2(x0, y0);
+    corners[1] = TVec2(x1, y0);
+    corners[2] = TVec2(x1, y1);
+    corners[3] = TVec2(x0, y1);
+    if (uv) *uv = TUvRect{};
+    return;
+  }
   const bool useSource = (flags & TDrawParams::kUseSourceRect) != 0;
   const bool rotated = (flags & TDrawParams::kSourceRotated) != 0;
   const TRect& source = params.sourceRect;
@@ -77,8 +101,9 @@ void TTexture::GetQuad(const TDrawParams& params, TVec2 corners[4], TUvRect* uv)
     width = rotated ? h : w;
     height = rotated ? w : h;
   } else {
-    width = static_cast<float>(GetWidth());
-    height = static_cast<float>(GetHeight());
+    // Through int: sizes are far below its range, and the conversion is a single step.
+    width = static_cast<float>(static_cast<int>(GetWidth()));
+    height = static_cast<float>(static_cast<int>(GetHeight()));
   }
 
   const TVec2 origin = (flags & TDrawParams::kUseRegistration)
@@ -102,7 +127,9 @@ void TTexture::GetQuad(const TDrawParams& params, TVec2 corners[4], TUvRect* uv)
 
   const bool flipH = (flags & TDrawParams::kFlipHorizontal) != 0;
   const bool flipV = (flags & TDrawParams::kFlipVertical) != 0;
-  if ((flags & TDrawParams::kFlipInPlace) || IsNoFlipCenter()) {
+  if (!flipH && !flipV) {
+    // Nothing to mirror.
+  } else if ((flags & TDrawParams::kFlipInPlace) || IsNoFlipCenter()) {
     // Opposite corners trade places, which mirrors the quad inside its own rectangle.
     if (flipV) {
       std::swap(corners[0].y, corners[2].y);
@@ -119,7 +146,7 @@ void TTexture::GetQuad(const TDrawParams& params, TVec2 corners[4], TUvRect* uv)
     }
   }
 
-  for (int i = 0; i < 4; ++i) corners[i] = TransformPoint2d(corners[i], params.matrix);
+  for (int i = 0; i < 4; ++i) corners[i] = TransformPoint2d(corners[i], m);
 
   if (!uv) return;
   if (useSource) {

@@ -70,6 +70,10 @@ class TTexture : public TAsset {
   virtual bool IsRotationDisabled() const;
   virtual bool IsProxy() const;
   virtual bool IsSurface() const;
+  // An animated texture (a sheet of frames, each a proxy) answers true, and its current frame's
+  // texture (null when it shows none); any other texture false and null.
+  virtual bool IsAnimated() const;
+  virtual std::shared_ptr<TTexture> GetCurrentFrameTexture();
   // Where this texture's pixels lie in the GL texture that is bound for it, when that is not
   // the whole GL texture (a proxy's rectangle in its atlas, an image inside a larger texture).
   // False, and the outputs untouched, when it is the whole. Either output may be null.

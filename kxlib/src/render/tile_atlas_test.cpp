@@ -17,6 +17,7 @@
 #include "render/gl_functions.h"
 #include "render/gl_test_fakes.h"
 #include "render/renderer.h"
+#include "render/test_gl.h"
 #include "render/test_texture.h"
 #include "render/tile_texture.h"
 #include "testing/gl_context.h"
@@ -445,6 +446,46 @@ TEST_F(TileDrawTest, AMirroredTileRunsItsColumnsBackwards) {
   EXPECT_EQ(image.At(32, 32), kGreen);
   EXPECT_EQ(image.At(16, 32), kBlue);
   EXPECT_EQ(image.At(48, 16), kBlack);
+}
+
+// Ten one-cell tiles, each a 16 x 16 piece of the one page.
+TTileAtlasIndex TenTilesIndex() {
+  TTileAtlasIndex index;
+  index.rows = 1;
+  index.columns = 1;
+  index.firstPageSizes = {32};
+  index.pageSizes = {32};
+  index.pageNames = {"page0.png"};
+  for (int i = 0; i < 10; ++i) {
+    index.tileNames.push_back("tile" + std::to_string(i));
+    index.cells.push_back(i);
+    index.pieces.push_back(Piece(static_cast<int16_t>(i % 2 * 16),
+                                 static_cast<int16_t>(i / 2 % 2 * 16), 16, 16, 16, 16));
+  }
+  return index;
+}
+
+TEST_F(TileDrawTest, TwoHundredQuadsFromTenTilesOfOneAtlasAreOneDraw) {
+  LoadAtlas("draw", TenTilesIndex());
+  std::vector<std::shared_ptr<TTileTexture>> tiles;
+  for (int i = 0; i < 10; ++i) {
+    tiles.push_back(
+        TTileTextureDescriptor::FindByName(("tile" + std::to_string(i)).c_str())->GetTileTexture());
+    ASSERT_NE(tiles.back(), nullptr);
+  }
+  testing::TDrawRecorder recorder;
+  ASSERT_TRUE(renderer->BeginDraw());
+  {
+    TBegin2dGuard in2d(renderer->Begin2d());
+    for (int i = 0; i < 200; ++i) {
+      TDrawParams params(TVec2(static_cast<float>(i % 4), static_cast<float>(i / 4 % 4)), 1.0f,
+                         1.0f, TDrawParams::kUseRegistration);
+      tiles[static_cast<size_t>(i % 10)]->Draw(params);
+    }
+  }
+  renderer->EndDraw();
+  ASSERT_EQ(recorder.draws.size(), 1u);
+  EXPECT_EQ(recorder.draws[0].count, 200 * 6);
 }
 
 TEST_F(TileDrawTest, NothingIsDrawnOutside2dMode) {

@@ -46,6 +46,9 @@ struct TVertexSet {
   int count = 0;
   // The colour of a kind-4 set; 0 for the others.
   TColor32 color;
+  // The vertices' colours are already in GL's byte order (red, green, blue, alpha), not packed
+  // TColor32 words: the draw cache's own copies.
+  bool glColorOrder = false;
 
   static std::unique_ptr<TVertexSet> CreateNormalTextured(void* data, int count);
   static std::unique_ptr<TVertexSet> CreateColorTextured(void* data, int count);

@@ -174,7 +174,11 @@ int32_t T2dAnimationInstance::Step() {
     case T2dKeyFrame::kJumpTo: {
       int32_t target = keyFrame.argument.ToInt();
       if (target < 0 || target >= KeyFrameCount()) {
-        TSystem::DebugOut(Format(kIllegalJump, timeline ? timeline->GetName() : str(), target));
+        if (!illegalJumpTraced) {
+          illegalJumpTraced = true;
+          TSystem::DebugOut(
+              Format(kIllegalJump, timeline ? timeline->GetName() : str(), target));
+        }
         target = 0;
       }
       index = target;
@@ -182,7 +186,10 @@ int32_t T2dAnimationInstance::Step() {
     }
     case T2dKeyFrame::kSwitchToTimeline:
       if (SwitchTimeline(keyFrame.argument)) return 1;
-      TSystem::DebugOut(Format(kInvalidSwitch, keyFrame.argument));
+      if (!invalidSwitchTraced) {
+        invalidSwitchTraced = true;
+        TSystem::DebugOut(Format(kInvalidSwitch, keyFrame.argument));
+      }
       ++index;
       return EndCheck();
     case T2dKeyFrame::kRunLua:

@@ -101,6 +101,10 @@ class T2dAnimationInstance : public TAnimationInstance {
   int steps = 0;
   bool stepLimitHit = false;
   bool stepLimitTraced = false;
+  // A broken jump or switch is traced once per instance: in a keyframe cycle it would
+  // otherwise be traced at every step, thousands of times a second.
+  bool illegalJumpTraced = false;
+  bool invalidSwitchTraced = false;
 };
 
 }  // namespace FW51

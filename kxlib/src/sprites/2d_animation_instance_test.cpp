@@ -191,8 +191,13 @@ TEST_F(T2dAnimationInstanceTest, JumpsLoopAndIllegalOnesRestart) {
   auto illegal = Play(Timeline(0, {Show(0, 100), Show(1, 100), Jump("9")}));
   EXPECT_EQ(After(*illegal, 100), 1);
   EXPECT_EQ(After(*illegal, 100), 0);
-  EXPECT_EQ(lines, std::vector<std::string>{"Animation failure: Timeline t has a jumpto command "
-                                            "that references an illegal keyframe 9"});
+  const std::vector<std::string> once{"Animation failure: Timeline t has a jumpto command "
+                                      "that references an illegal keyframe 9"};
+  EXPECT_EQ(lines, once);
+  // Played round again, the same broken jump is not traced again.
+  EXPECT_EQ(After(*illegal, 100), 1);
+  EXPECT_EQ(After(*illegal, 100), 0);
+  EXPECT_EQ(lines, once);
 }
 
 TEST_F(T2dAnimationInstanceTest, ACycleOfKeyframesWithoutTimeCannotHang) {

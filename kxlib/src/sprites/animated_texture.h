@@ -129,8 +129,9 @@ class TAnimatedTexture : public TTexture {
   bool IsRotationDisabled() const override;
   bool GetSourceRect(TUvRect* rect, bool* rotated) override;
 
+  bool IsAnimated() const override { return true; }
   // The current frame's texture; null for frame -1, a frame out of range or without texture.
-  std::shared_ptr<TTexture> GetCurrentFrameTexture();
+  std::shared_ptr<TTexture> GetCurrentFrameTexture() override;
   int GetFrameCount();
   // Below -1 and at or past the frame count: ignored. -1 shows nothing.
   void SetFrame(int frame);

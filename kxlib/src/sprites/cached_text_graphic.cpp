@@ -1,5 +1,6 @@
 #include "sprites/cached_text_graphic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -35,6 +36,12 @@ int CacheSide(int pixels) {
   int side = 2;
   while (side < pixels && side < (1 << 30)) side *= 2;
   return side;
+}
+
+// The pixels a side of the box covers at a scale of at least 1, kept within int.
+int ScaledSide(int side, float scale) {
+  const double pixels = std::ceil(static_cast<double>(side) * scale);
+  return pixels < (1 << 30) ? static_cast<int>(pixels) : (1 << 30);
 }
 
 }  // namespace
@@ -97,11 +104,15 @@ void TCachedTextGraphic::DrawCache(const TVec2& position, float alpha,
 }
 
 void TCachedTextGraphic::RebuildCache(int clipHeight, float scale) {
-  bool fits = cacheTexture && static_cast<int>(cacheTexture->GetWidth()) >= width &&
-              static_cast<int>(cacheTexture->GetHeight()) >= height;
+  // Above scale 1 the text covers the box enlarged as much.
+  const float grow = std::max(scale, 1.0f);
+  const int neededWidth = ScaledSide(width, grow);
+  const int neededHeight = ScaledSide(height, grow);
+  bool fits = cacheTexture && static_cast<int>(cacheTexture->GetWidth()) >= neededWidth &&
+              static_cast<int>(cacheTexture->GetHeight()) >= neededHeight;
   if (!fits) {
-    int cacheWidth = CacheSide(width);
-    int cacheHeight = CacheSide(height);
+    int cacheWidth = CacheSide(neededWidth);
+    int cacheHeight = CacheSide(neededHeight);
     int largest = TTexture::GetMaxTextureSize();
     if (largest < cacheWidth || largest < cacheHeight) {
       TSystem::DebugOut(Format(kTooLarge, cacheWidth, cacheHeight));

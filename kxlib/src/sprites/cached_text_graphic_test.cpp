@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "sprites/text_test_support.h"
 
@@ -57,9 +58,12 @@ TEST_F(CachedTextGraphicTest, AValidCacheIsDrawnWithoutRenderingAgain) {
   // Hovering a link is not part of the cached picture.
   graphic->UpdateHoverLink(TPoint(2, 5));
   EXPECT_EQ(Lit(DrawFrame(*graphic)), 0);
-  // Another scale renders again, into the same texture, which is large enough.
-  EXPECT_GT(Lit(DrawFrame(*graphic, 2.0f)), 0);
+  // Another scale renders again: a smaller one into the same texture, which is large enough;
+  // a larger one into a texture of the enlarged box.
+  EXPECT_GT(Lit(DrawFrame(*graphic, 0.75f)), 0);
   EXPECT_EQ(graphic->GetCacheTexture(), texture);
+  EXPECT_GT(Lit(DrawFrame(*graphic, 2.0f)), 0);
+  EXPECT_NE(graphic->GetCacheTexture(), texture);
 }
 
 TEST_F(CachedTextGraphicTest, ChangesInvalidateTheCache) {
@@ -138,6 +142,59 @@ TEST_F(CachedTextGraphicTest, SixteenBitSurfacesOnRequest) {
 
 namespace FW51 {
 namespace {
+
+// At scale 2 a text is its scale-1 drawing enlarged about its position: tab stops, the
+// alignment in its box and its cache all grow with it. Compared at the scale-1 resolution (the
+// scale-2 drawing's pixels averaged in squares of 2), so that the half-covered edges of the
+// scale-1 boxes compare fairly with the sharp ones at scale 2.
+TEST_F(CachedTextGraphicTest, AtScaleTwoTheTextIsItsScaleOneDrawingEnlarged) {
+  const struct {
+    const char* name;
+    const char* text;
+    int flags;
+  } cases[] = {
+      {"left", "aaaa bb\nW g", 0},
+      {"tabs", "ab<tab pos='30'>cd<tab pos='60'>e\nx<tab pos='40'>yy", 0},
+      {"right", "aaa\nbbbbbb\nc", kTextRight},
+      {"right_tabs", "a<tab pos='20'>bb\ncc", kTextRight | kTextBottom},
+      {"centre", "aaaa\nbb", kTextCenter | kTextMiddle},
+      {"bottom", "aa bb cc", kTextCenter | kTextBottom},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto one = std::make_unique<TCachedTextGraphic>(c.text, 100, 40, c.flags, testing::kTestFont,
+                                                    10, kWhite);
+    auto two = std::make_unique<TCachedTextGraphic>(c.text, 100, 40, c.flags, testing::kTestFont,
+                                                    10, kWhite);
+    const kxtest::TImage atOne = Frame([&] { one->Draw(TVec2(12, 8), -1, 1.0f, 1.0f, nullptr); });
+    const kxtest::TImage atTwo = Frame([&] { two->Draw(TVec2(24, 16), -1, 2.0f, 1.0f, nullptr); });
+    ASSERT_GT(Lit(atOne), 20);
+    // The box at scale 2 covers 200 x 80 pixels from (24, 16): all of it within the frame.
+    const kxtest::TImage region = kxtest::Crop(atOne, 0, 0, kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(kxtest::ImagesMatch(kxtest::Opaque(kxtest::Shrink(atTwo, 2)),
+                                    kxtest::Opaque(region), 24,
+                                    std::string("scaled_text_") + c.name));
+    // Nothing of the scale-2 text is cut off: its ink spans twice the scale-1 ink.
+    const TRect inkOne = LitBounds(atOne, 16);
+    const TRect inkTwo = LitBounds(atTwo, 16);
+    EXPECT_NEAR(inkTwo.left, 2 * inkOne.left, 2);
+    EXPECT_NEAR(inkTwo.right, 2 * inkOne.right, 2);
+    EXPECT_NEAR(inkTwo.top, 2 * inkOne.top, 2);
+    EXPECT_NEAR(inkTwo.bottom, 2 * inkOne.bottom, 2);
+  }
+}
+
+TEST_F(CachedTextGraphicTest, AboveScaleOneTheCacheHoldsTheEnlargedBox) {
+  auto graphic = Make("aaaa", 100, 20);
+  DrawFrame(*graphic, 2.0f);
+  ASSERT_NE(graphic->GetCacheTexture(), nullptr);
+  EXPECT_EQ(graphic->GetCacheTexture()->GetWidth(), 256u);
+  EXPECT_EQ(graphic->GetCacheTexture()->GetHeight(), 64u);
+  // Below scale 1 the box's own cache is enough.
+  auto small = Make("aaaa", 100, 20);
+  DrawFrame(*small, 0.5f);
+  EXPECT_EQ(small->GetCacheTexture()->GetWidth(), 128u);
+}
 
 TEST_F(CachedTextGraphicTest, ACacheLargerThanTheDeviceAllowsIsReportedAndTried) {
   const int largest = TTexture::GetMaxTextureSize();

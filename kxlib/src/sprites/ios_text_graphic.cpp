@@ -4,6 +4,7 @@
 
 #include "core/platform.h"
 #include "core/system.h"
+#include "render/effect.h"
 #include "render/surface_texture.h"
 #include "sprites/ios_text_data.h"
 #include "sprites/text_style_stack.h"
@@ -46,6 +47,10 @@ void TIOSTextGraphic::Draw(const TVec2& position, int /*clipHeight*/, float scal
     return;
   }
   TDrawParams params(position, alpha, scale, TDrawParams::kUseRegistration);
+  // The pixels hold the colour times the coverage: blended as premultiplied, with the alpha
+  // fading every channel, so that edges keep their colour instead of darkening.
+  params.blendMode = TEffect::kBlendPremultiplied;
+  params.tint = TColor(alpha, alpha, alpha, 1.0f);
   // Turned either way about the text's top left.
   float angle = GetRotation();
   if (angle != 0.0f) params.matrix.Rotate(angle);

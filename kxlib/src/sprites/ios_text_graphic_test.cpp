@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "core/platform.h"
 #include "sprites/cached_text_graphic.h"
@@ -96,6 +97,57 @@ TEST_F(IOSTextGraphicTest, ColourIsCoverageTimesTheTextColour) {
   EXPECT_GT(middle[0], 240);
   EXPECT_EQ(middle[1], 0);
   EXPECT_EQ(middle[2], 0);
+}
+
+TEST_F(IOSTextGraphicTest, EdgesBlendAsPremultipliedCoverage) {
+  TIOSTextGraphic graphic("Wo", 60, 40, 0, "", 30, TColor(1, 0.5f, 0.25f, 1));
+  const TColor background(0, 0, 0.4f, 1);
+  for (float alpha : {1.0f, 0.5f}) {
+    SCOPED_TRACE(alpha);
+    const kxtest::TImage image =
+        Frame([&] { graphic.Draw(TVec2(10, 10), -1, 1.0f, alpha, nullptr); }, background);
+    ASSERT_NE(graphic.GetTexture(), nullptr);
+    TColor32* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(graphic.GetTexture()->Lock(&pixels, &pitch, TTexture::kLockRead));
+    int edges = 0;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        const TColor32 texel = pixels[y * pitch + x];
+        const int coverage = texel.GetAlpha();
+        if (coverage < 48 || coverage > 208) continue;
+        ++edges;
+        // Colour times coverage, faded by alpha, over what the coverage leaves of the
+        // background.
+        const double left = 1.0 - alpha * coverage / 255.0;
+        const auto shown = image.At(10 + x, 10 + y);
+        EXPECT_NEAR(shown[0], alpha * texel.GetRed(), 3) << x << "," << y;
+        EXPECT_NEAR(shown[1], alpha * texel.GetGreen(), 3) << x << "," << y;
+        EXPECT_NEAR(shown[2], alpha * texel.GetBlue() + 0.4 * 255 * left, 3) << x << "," << y;
+      }
+    }
+    graphic.GetTexture()->Unlock();
+    EXPECT_GT(edges, 10);
+  }
+}
+
+// The system font's picture is drawn as one texture: at scale 2 it is the scale-1 drawing
+// enlarged, sampled between pixel centres as the GL samples the texture.
+TEST_F(IOSTextGraphicTest, AtScaleTwoTheTextIsItsScaleOneDrawingEnlarged) {
+  for (int flags : {0, kTextRight | kTextBottom, kTextCenter | kTextMiddle}) {
+    SCOPED_TRACE(flags);
+    TIOSTextGraphic graphic("Tip 5", 120, 50, flags, "", 20, TColor(1, 0.9f, 0.3f, 1));
+    const kxtest::TImage atOne = DrawFrame(graphic, TVec2(10, 10));
+    const kxtest::TImage atTwo =
+        Frame([&] { graphic.Draw(TVec2(20, 20), -1, 2.0f, 1.0f, nullptr); });
+    ASSERT_GT(Lit(atOne), 20);
+    // Inside the quad (20, 20)-(260, 120) less its outermost pixels, where the GL holds the
+    // edge texel and the enlargement mixes in the background.
+    const kxtest::TImage enlarged = kxtest::Crop(kxtest::Enlarge(atOne, 2, true), 21, 21, 238, 98);
+    EXPECT_TRUE(kxtest::ImagesMatch(kxtest::Opaque(kxtest::Crop(atTwo, 21, 21, 238, 98)),
+                                    kxtest::Opaque(enlarged), 4,
+                                    "system_font_scaled_" + std::to_string(flags)));
+  }
 }
 
 TEST_F(IOSTextGraphicTest, RendersAgainOnlyWhenTextColourFontOrSizeChange) {

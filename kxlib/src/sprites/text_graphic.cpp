@@ -600,7 +600,9 @@ void TTextGraphic::Draw(const TVec2& position, int clipHeight, float scale, floa
       }
     }
   }
-  context.yCursor = static_cast<float>(blockTop) / scale + blockOffset;
+  // Everything scales about the position, the box's alignment included: at scale s the text is
+  // its scale-1 picture enlarged s times.
+  context.yCursor = static_cast<float>(blockTop) + blockOffset;
   int first = std::max(0, Trunc(scroll));
   context.position.y -= (scroll - static_cast<float>(first)) * static_cast<float>(size) * scale;
   for (int i = first; i < GetLineCount(); ++i) {
@@ -657,11 +659,11 @@ void TTextGraphic::DrawRun(TDrawContext& context, const TTextLine& line, const T
     }
   }
   // The line's origin, turned about the rotation origin.
-  float x = static_cast<float>(line.offsetX) + scale * line.offsetFraction;
+  float x = scale * (static_cast<float>(line.offsetX) + line.offsetFraction);
   float y = scale * (context.yCursor + static_cast<float>(line.baseline) / 4.0f);
   if (rotationSin != 0.0f) {
-    float ox = static_cast<float>(rotationOriginX);
-    float oy = static_cast<float>(rotationOriginY);
+    float ox = scale * static_cast<float>(rotationOriginX);
+    float oy = scale * static_cast<float>(rotationOriginY);
     float dx = x - ox;
     float dy = y - oy;
     x = ox + dx * rotationCos - dy * rotationSin;
@@ -698,8 +700,9 @@ void TTextGraphic::DrawRun(TDrawContext& context, const TTextLine& line, const T
     }
   }
   if (run.tabPosition != 0) {
-    context.penX = rotationCos * static_cast<float>(run.tabPosition);
-    context.penY = rotationSin * static_cast<float>(run.tabPosition);
+    const float tab = scale * static_cast<float>(run.tabPosition);
+    context.penX = rotationCos * tab;
+    context.penY = rotationSin * tab;
   }
   if (run.caret) {
     draw.scaleX = 1.0f;
@@ -723,14 +726,12 @@ TRect TTextGraphic::GetTextBounds(float scale) const {
   for (int i = std::max(0, Trunc(scroll)); i < GetLineCount(); ++i) {
     const TTextLine& line = *lines[i];
     if (line.runs.empty()) continue;
-    float origin = static_cast<float>(line.offsetX);
-    left = std::min(left, Trunc(origin + scale * (static_cast<float>(line.runs.front().startX) +
-                                                  line.offsetFraction)));
-    right = std::max(right, Trunc(origin + scale * (static_cast<float>(line.runs.back().endX) +
-                                                    line.offsetFraction)));
+    const float origin = static_cast<float>(line.offsetX) + line.offsetFraction;
+    left = std::min(left, Trunc(scale * (origin + static_cast<float>(line.runs.front().startX))));
+    right = std::max(right, Trunc(scale * (origin + static_cast<float>(line.runs.back().endX))));
   }
   if (left == INT_MAX) left = 0;
-  int top = blockTop + Trunc(scale * blockOffset);
+  int top = Trunc(scale * (static_cast<float>(blockTop) + blockOffset));
   int bottom = Trunc(static_cast<float>(top) + scale * static_cast<float>(blockHeight));
   return {left, top, right, bottom};
 }

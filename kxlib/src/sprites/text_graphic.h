@@ -23,12 +23,12 @@ class TTexture;
 class TVecFont;
 
 // Text flags.
-inline constexpr int kTextCenter = 0x01;       // centre each line horizontally
-inline constexpr int kTextRight = 0x02;        // right-align each line
-inline constexpr int kTextMiddle = 0x04;       // centre the block vertically
-inline constexpr int kTextBottom = 0x08;       // align the block to the bottom
-inline constexpr int kTextNoWrap = 0x10;       // lines break only at line breaks
-inline constexpr int kTextAutoShrink = 0x20;   // shrink the size until the text fits
+inline constexpr int kTextCenter = 0x01;      // centre each line horizontally
+inline constexpr int kTextRight = 0x02;       // right-align each line
+inline constexpr int kTextMiddle = 0x04;      // centre the block vertically
+inline constexpr int kTextBottom = 0x08;      // align the block to the bottom
+inline constexpr int kTextNoWrap = 0x10;      // lines break only at line breaks
+inline constexpr int kTextAutoShrink = 0x20;  // shrink the size until the text fits
 
 // One stretch of a line in one style.
 struct TTextRun {
@@ -51,7 +51,7 @@ struct TTextRun {
   int startX = 0;  // pixels from the line's start
   int endX = 0;
   str linkId;
-  TColor linkColor;  // while its link is hovered
+  TColor linkColor;          // while its link is hovered
   float outlineSize = 0.0f;  // pixels
   TColor outlineColor;
   int track = 0;        // 1 wide, 0 narrow
@@ -64,9 +64,9 @@ struct TTextLine {
   // pad of its line break.
   int height = 0;
   float outlineAllowance = 0.0f;
-  int baseline = 0;            // quarter pixels from the top: the largest run baseline
-  int offsetX = 0;             // pixels, from alignment
-  float offsetFraction = 0.0f; // pixels: alignment share and the first glyph's adjustment
+  int baseline = 0;             // quarter pixels from the top: the largest run baseline
+  int offsetX = 0;              // pixels, from alignment
+  float offsetFraction = 0.0f;  // pixels: alignment share and the first glyph's adjustment
   std::vector<TTextRun> runs;
 };
 
@@ -76,20 +76,21 @@ class TTextGraphic {
   // cannot (language or missing font file), else atlas text when useAtlas and an atlas for
   // the font and size is registered, else cached vector text.
   static std::unique_ptr<TTextGraphic> Create(const str& text, int width, int height, int flags,
-                                              const str& fontName, int size,
-                                              const TColor& color, bool useAtlas);
+                                              const str& fontName, int size, const TColor& color,
+                                              bool useAtlas);
 
   // Lays the text out. A system-font graphic keeps no font name and does no vector layout.
-  TTextGraphic(const str& text, int width, int height, int flags, const str& fontName,
-               int size, const TColor& color, bool systemFont);
+  TTextGraphic(const str& text, int width, int height, int flags, const str& fontName, int size,
+               const TColor& color, bool systemFont);
   virtual ~TTextGraphic();
   TTextGraphic(const TTextGraphic&) = delete;
   TTextGraphic& operator=(const TTextGraphic&) = delete;
 
   // Draws the lines from the first visible one with the box's top-left at position (pixels),
-  // into target or, when null, onto the screen (offset by the renderer's viewport). Lines
-  // whose bottom, scaled, falls below clipHeight (taken as unsigned: -1 clips nothing) or
-  // above 0 are skipped. Nothing when scale < 0.
+  // into target or, when null, onto the screen (offset by the renderer's viewport); at a scale
+  // the whole picture (alignment and tab positions included) is enlarged about the position.
+  // Lines whose bottom, scaled, falls below clipHeight (taken as unsigned: -1 clips nothing)
+  // or above 0 are skipped. Nothing when scale < 0.
   virtual void Draw(const TVec2& position, int clipHeight, float scale, float alpha,
                     const std::shared_ptr<TTexture>& target);
   // Stores the text and lays out when it differs.

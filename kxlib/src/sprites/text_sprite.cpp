@@ -23,8 +23,8 @@ int ToOrigin(float v) {
 }  // namespace
 
 std::shared_ptr<TTextSprite> TTextSprite::Create(unsigned width, unsigned height, int flags,
-                                                 const str& fontName, int size,
-                                                 const TColor& color, int layer) {
+                                                 const str& fontName, int size, const TColor& color,
+                                                 int layer) {
   auto sprite = std::make_shared<TTextSprite>(width, height, layer);
   TTextGraphic& graphic = *sprite->textGraphic;
   graphic.SetColor(color);
@@ -86,12 +86,14 @@ void TTextSprite::Draw(const TDrawParams& parent, int depth) {
   }
   if (const auto& texture = GetTexture()) texture->Draw(combined);
   const TMat3& m = combined.matrix;
-  TVec2 position(m[2].x - alignmentOffset.x, m[2].y - alignmentOffset.y);
+  const float scale = std::sqrt(m[0].x * m[0].x + m[0].y * m[0].y + m[0].z * m[0].z);
+  // The text scales about its position, so the box's anchor moves with the scale.
+  TVec2 position(m[2].x - scale * alignmentOffset.x, m[2].y - scale * alignmentOffset.y);
   const double degrees = std::atan2(m[0].y, m[0].x) / (2.0 * std::numbers::pi) * 360.0;
   textGraphic->SetRotation(static_cast<float>(degrees), ToOrigin(alignmentOffset.x),
                            ToOrigin(alignmentOffset.y));
-  const float scale = std::sqrt(m[0].x * m[0].x + m[0].y * m[0].y + m[0].z * m[0].z);
-  textGraphic->Draw(position, static_cast<int>(height), scale, combined.alpha, nullptr);
+  textGraphic->Draw(position, static_cast<int>(static_cast<float>(height) * scale), scale,
+                    combined.alpha, nullptr);
   if (depth != 0) {
     for (; i < children.size(); ++i) {
       const std::shared_ptr<TSprite> child = children[i];

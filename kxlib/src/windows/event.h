@@ -58,7 +58,10 @@ struct TEvent {
   // Pointer position in screen coordinates (1-4, 6).
   int x = 0;
   int y = 0;
-  // Key modifiers (7): 1 shift, 2 control, 4 alt.
+  // Key modifiers (7).
+  static constexpr int kModifierShift = 1;
+  static constexpr int kModifierControl = 2;
+  static constexpr int kModifierAlt = 4;
   int modifiers = 0;
   // The touches of a touch event; empty otherwise.
   std::shared_ptr<TKxVectorList<TTouchInfo>> touches;

@@ -216,6 +216,11 @@ function FColor(r, g, b, a)
   return { r, g, b, a or 1 }
 end
 
+-- Design units to window units: the design area lies unscaled on the render surface.
+function Unit(value)
+  return value
+end
+
 function DistributeX(n)
   local positions = {}
   divisor = n + 1

@@ -309,12 +309,15 @@ void TTextEdit::Paste() {
   const TPlatform* platform = TPlatform::GetInstance();
   const str clipboard = platform ? platform->GetClipboardText() : str();
   if (clipboard.IsEmpty() || (!utf8 && !clipboard.IsAscii())) return;
-  const str clean = CleanPastedText(clipboard, maxLength, ignore);
+  // The text goes in at the cursor, as a desktop's fields take it, as far as the field has
+  // room; what was typed stays.
+  const str clean = CleanPastedText(clipboard, maxLength - text.Length(), ignore);
   // Nothing usable to paste leaves the field as it is.
   if (clean.IsEmpty()) return;
-  SetLabel("");
   OnEditInput(kInputInsert, ' ');
-  SetLabel(clean);
+  text.Insert(cursor, clean);
+  cursor += clean.Length();
+  UpdateDisplay();
 }
 
 // Edit lists

@@ -111,6 +111,7 @@ class TTextEdit : public TText {
   void JoinEditList();
   void LeaveEditList();
   void PostChanged();
+  // Inserts the clipboard's text, cleaned and cut to the room left, at the cursor.
   void Paste();
 
   int maxLength = kDefaultMaxLength;

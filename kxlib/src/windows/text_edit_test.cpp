@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/key_names.h"
 #include "script/clock.h"
 #include "sprites/text_graphic.h"
 #include "windows/text_window_test_support.h"
@@ -110,7 +111,7 @@ TEST_F(TextEditTest, CharactersAreFilteredBeforeInsertion) {
     bool posted;
   } cases[] = {
       {"ignore = 'x'", "x", true, "", true},           // ignored, still a change
-      {"", "\t", true, "", true},                      // control characters insert nothing
+      {"", "\x01", true, "", true},                    // control characters insert nothing
       {"", "\r", false, "", false},                    // Enter: the base hook declines
       {"", "\x0e", false, "", false},                  // Escape is the dialog's
       {"utf8 = false", "\xc3\xa9", false, "", false},  // no characters from 128 on
@@ -258,6 +259,40 @@ TEST_F(TextEditTest, TabMovesTheFocusToTheNextLiveFieldWrappingAround) {
   a->SetFlags(a->GetFlags() & ~TWindow::kFlagEnabled);
   c->FocusNextField();
   EXPECT_EQ(windows->GetFocus(), c) << "none live: the field itself";
+}
+
+TEST_F(TextEditTest, LeftRightAndDeleteEditAtTheCursor) {
+  auto* edit = Field<TRecordingEdit>("label = 'abcd'");
+  EXPECT_TRUE(edit->OnKeyDown(static_cast<int8_t>(kKeyLeft), 0));
+  EXPECT_TRUE(edit->OnKeyDown(static_cast<int8_t>(kKeyLeft), 0));
+  EXPECT_TRUE(edit->OnKeyDown(static_cast<int8_t>(kKeyDelete), 0));
+  EXPECT_EQ(Text(edit), "abd");
+  EXPECT_EQ(Type(edit, "X"), std::vector<bool>{true});
+  EXPECT_EQ(Text(edit), "abXd");
+  EXPECT_TRUE(edit->OnKeyDown(static_cast<int8_t>(kKeyDelete), 0));
+  EXPECT_EQ(Text(edit), "abX");
+  // At the end Right and Delete are refused through the hook; at the start, Left.
+  edit->calls.clear();
+  EXPECT_TRUE(edit->OnKeyDown(static_cast<int8_t>(kKeyRight), 0));
+  EXPECT_TRUE(edit->OnKeyDown(static_cast<int8_t>(kKeyDelete), 0));
+  EXPECT_EQ(edit->calls,
+            (std::vector<std::pair<int, int>>{{TTextEdit::kInputRefused, kKeyRight},
+                                              {TTextEdit::kInputRefused, kKeyDelete}}));
+  for (int i = 0; i < 3; ++i) edit->OnKeyDown(static_cast<int8_t>(kKeyLeft), 0);
+  edit->calls.clear();
+  EXPECT_TRUE(edit->OnKeyDown(static_cast<int8_t>(kKeyLeft), 0));
+  EXPECT_EQ(edit->calls, (std::vector<std::pair<int, int>>{{TTextEdit::kInputRefused, kKeyLeft}}));
+  EXPECT_EQ(Text(edit), "abX");
+}
+
+TEST_F(TextEditTest, TabArrivesAsTheTabCharacterAndMovesTheFocus) {
+  auto* first = Field<TRecordingEdit>();
+  auto* second = Field();
+  windows->SetFocus(first);
+  EXPECT_FALSE(first->OnChar(str(kKeyTab)));
+  EXPECT_EQ(first->calls, (std::vector<std::pair<int, int>>{{TTextEdit::kInputTab, kKeyTab}}));
+  EXPECT_EQ(windows->GetFocus(), second);
+  EXPECT_EQ(Text(first), "");
 }
 
 TEST_F(TextEditTest, KeysAndPaste) {

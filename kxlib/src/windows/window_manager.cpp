@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/asset.h"
 #include "core/asset_manager.h"
+#include "core/file.h"
 #include "core/format.h"
 #include "core/key_names.h"
 #include "core/platform.h"
@@ -30,6 +32,7 @@ constexpr const char* kWarnDestroyTwice =
     "Warning:: Calling SafeDestroyWindow twice on the same window[%p:%s]";
 constexpr const char* kTraceNoScript =
     "TWindowManager::OnScriptMessage dumps message[%p] command[%p] without processing [no script]";
+constexpr const char* kScriptNotFound = "ERROR: Screen script not found: %s";
 constexpr const char* kMouseUpName = "mouse:up";
 constexpr const char* kKeyPrefix = "key:";
 constexpr const char* kRawPrefix = "raw:";
@@ -544,6 +547,11 @@ void TWindowManager::OnWindowDestroyed(TWindow* window) {
 
 void TWindowManager::RunScriptInWindow(TWindow* window, const str& path) {
   if (!script) return;
+  // A missing screen would otherwise show nothing and say nothing.
+  if (!FileExists(StripAssetParams(path))) {
+    TSystem::DebugOut(Format(kScriptNotFound, path));
+    return;
+  }
   script->PushParentWindow(window);
   script->RunScript(path);
   script->PopParentWindow();

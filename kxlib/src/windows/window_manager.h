@@ -107,7 +107,8 @@ class TWindowManager {
   // Called by every window's destructor: clears the references to it.
   void OnWindowDestroyed(TWindow* window);
 
-  // Runs a script file or Lua text with the window as the parent of the windows it creates.
+  // Runs a script file or Lua text with the window as the parent of the windows it creates; a
+  // script file that does not exist is traced.
   void RunScriptInWindow(TWindow* window, const str& path);
   void RunStringInWindow(TWindow* window, const str& luaText);
 

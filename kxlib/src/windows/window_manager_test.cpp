@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/format.h"
+#include "core/key_names.h"
 #include "core/platform.h"
 #include "core/system.h"
 #include "render/display.h"
@@ -191,6 +192,19 @@ TEST_F(WindowManagerTest, AnUnhandledKeyDownPostsItsRawCharacter) {
   manager.SetFocus(nullptr);
   manager.HandleEvent(MakeEvent(TEvent::kKeyDown, 0, 0, 67));
   EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(WindowManagerTest, AnUnhandledSpecialKeyPostsItsName) {
+  std::vector<std::string> seen;
+  manager.AddMessageListener(new TLogListener(&seen));
+  auto* field = new TLogWindow(&log, "field", 0, 0, 10, 10);
+  root->AddChild(field, true);
+  manager.SetFocus(field);
+  for (int key : {kKeyLeft, kKeyDelete, kKeyPaste, kKeyF1 + 2}) {
+    manager.HandleEvent(MakeEvent(TEvent::kKeyDown, 0, 0, key));
+  }
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"4 key:Left", "4 key:Delete", "4 key:Paste", "4 key:F3"}));
 }
 
 TEST_F(WindowManagerTest, PointerEventsReachTheWindowUnderThePoint) {

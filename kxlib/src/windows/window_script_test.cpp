@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/asset_manager.h"
+#include "core/file.h"
 #include "core/platform.h"
 #include "core/string_table.h"
 #include "render/renderer.h"
@@ -127,6 +128,20 @@ TEST_F(WindowScriptTest, TheScreenLibraryDefinesItsConstants) {
   };
   for (const auto& [name, value] : cases) EXPECT_EQ(GlobalText(main, name), value) << name;
   EXPECT_TRUE(trace.lines.empty()) << trace.lines.front();
+}
+
+TEST_F(WindowScriptTest, AScreenScriptThatIsNotFoundIsTracedByName) {
+  manager->RunScriptInWindow(root, "scripts/nowhere.lua");
+  EXPECT_EQ(trace.lines,
+            std::vector<std::string>{"ERROR: Screen script not found: scripts/nowhere.lua"});
+  // One that is there runs, and says nothing of the kind.
+  trace.lines.clear();
+  ASSERT_TRUE(kxtest::WriteFile(kxtest::AssetDir() + "/scripts/here.lua", "gRan = 1\n"));
+  ClearFileMap();
+  BuildFileMap();
+  manager->RunScriptInWindow(root, "scripts/here.lua");
+  EXPECT_TRUE(trace.lines.empty()) << trace.lines.front();
+  EXPECT_EQ(Eval("return gRan"), "1");
 }
 
 TEST_F(WindowScriptTest, PushModalAnswersThePaddedIdText) {

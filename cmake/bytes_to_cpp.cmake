@@ -1,0 +1,17 @@
+# kx_bytes_to_cpp(<file> <bytes_var> <size_var>): the file's bytes as the lines of a C++ array
+# initialiser ("0x2d,0x2d,...", sixteen a line) and their count.
+function(kx_bytes_to_cpp file bytes_var size_var)
+  file(READ ${file} hex HEX)
+  string(LENGTH "${hex}" hex_length)
+  math(EXPR size "${hex_length} / 2")
+  set(bytes "")
+  set(offset 0)
+  while(offset LESS hex_length)
+    string(SUBSTRING "${hex}" ${offset} 32 line)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," line "${line}")
+    string(APPEND bytes "    ${line}\n")
+    math(EXPR offset "${offset} + 32")
+  endwhile()
+  set(${bytes_var} "${bytes}" PARENT_SCOPE)
+  set(${size_var} ${size} PARENT_SCOPE)
+endfunction()

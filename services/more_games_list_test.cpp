@@ -1,0 +1,229 @@
+#include "services/more_games_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/coordinate_scaling.h"
+#include "render/texture.h"
+#include "services/more_games.h"
+#include "services/more_games_row.h"
+#include "services/more_games_widget.h"
+#include "services/promo_test_support.h"
+#include "services/tap_swipe_gesture.h"
+#include "sprites/sprite.h"
+#include "sprites/text_sprite.h"
+
+namespace {
+
+using services_testing::PromoTest;
+using TInfo = FW51::TEvent::TTouchInfo;
+
+constexpr const char kStamp[] = "Fri May 10 12:00:00 2024\n";
+
+class MoreGamesListTest : public PromoTest {
+ protected:
+  // A list in its container on a dialog of its own, the container where the open dialog puts
+  // it: its bottom at the screen's.
+  TMoreGamesList* BuildList() {
+    auto* dialog = new FW51::TModalWindow();
+    dialog->SetName("listdialog");
+    windows->PushModal(dialog);
+    dialog->SetSize(kWidth, kHeight);
+    network->LoadMoreGamesText();
+    Build(
+        "Window{ name = 'moregameslist_viewcontainer', coordframe = kDeviceRelative, "
+        "MoreGamesList{ name = 'moregameslist', coordframe = kDeviceRelative } }");
+    FW51::TTouchDispatcher::GetInstance()->ApplyPendingChanges();
+    auto* list = Find<TMoreGamesList>("moregameslist");
+    if (list) list->GetParent()->SetPosition(0, kHeight - list->GetParent()->GetHeight());
+    return list;
+  }
+
+  static bool Pressed(const TMoreGamesRow& row, size_t button) {
+    return row.GetDownImages()[button]->IsVisible() && !row.GetUpImages()[button]->IsVisible();
+  }
+  static bool AnyPressed(const TMoreGamesList& list) {
+    return std::any_of(list.GetRows().begin(), list.GetRows().end(), [](const auto& row) {
+      return std::any_of(row->GetDownImages().begin(), row->GetDownImages().end(),
+                         [](const auto& down) { return down->IsVisible(); });
+    });
+  }
+};
+
+TEST_F(MoreGamesListTest, RowsOfTheCampaignFillTheContainerUpToItsLimit) {
+  WriteContent(3);
+  TMoreGamesList* list = BuildList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_STREQ(list->ClassName(), "TMoreGamesList");
+  EXPECT_STREQ(list->GetCampaign().c_str(), "spring");
+  ASSERT_EQ(list->GetRows().size(), 3u);
+  int i = 0;
+  for (const auto& row : list->GetRows()) {
+    SCOPED_TRACE(i);
+    EXPECT_STREQ(row->ClassName(), "TMoreGamesRow");
+    EXPECT_TRUE(row->IsKindOf(FW51::TSprite::ClassId()));
+    EXPECT_EQ(row->GetIndex(), static_cast<unsigned>(i));
+    EXPECT_FLOAT_EQ(row->GetScale(), 1.0f);
+    EXPECT_FLOAT_EQ(row->GetHeight(), 50.0f);
+    EXPECT_EQ(row->GetPosition(), FW51::TVec2(320.0f, 25.0f + 50.0f * static_cast<float>(i)));
+    EXPECT_STREQ(row->GetGameName().c_str(), ("game" + std::to_string(i + 1)).c_str());
+    ASSERT_EQ(row->GetLinks().size(), 2u);
+    EXPECT_STREQ(row->GetLinks()[1].type.c_str(), "store");
+    // Icon, then the button: (-0.4 W, -0.2 H) and (-0.1 W, 0.2 H) about the centre.
+    EXPECT_EQ(row->GetUpImages()[0]->GetPosition(), FW51::TVec2(-256.0f, -10.0f));
+    EXPECT_EQ(row->GetUpImages()[1]->GetPosition(), FW51::TVec2(-64.0f, 10.0f));
+    EXPECT_FALSE(row->GetDownImages()[1]->IsVisible());
+    EXPECT_EQ(row->GetHeadline()->GetPosition(), FW51::TVec2(-185.0f, -22.0f));
+    ++i;
+  }
+  EXPECT_EQ(list->GetParent()->GetRect(), FW51::TRect(0, kHeight - 150, kWidth, kHeight));
+  EXPECT_EQ(list->GetRect(), FW51::TRect(0, 0, kWidth, 150));
+  EXPECT_FLOAT_EQ(list->GetPressTop(),
+                  static_cast<float>(kHeight - 150 - network->GetHeaderHeight()));
+}
+
+TEST_F(MoreGamesListTest, MoreRowsThanFitScrollInsideTheLimit) {
+  const int limit = TMoreGamesList::GetVisibleLimit();
+  EXPECT_EQ(limit, FW51::ScaleCoordinate(495));
+  const int rows = 600 / 50;
+  WriteContent(rows);
+  TMoreGamesList* list = BuildList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_GT(600, limit);
+  EXPECT_EQ(list->GetParent()->GetHeight(), limit);
+  EXPECT_EQ(list->GetHeight(), 600);
+
+  // A press on the first icon, then a flick upwards: the pressed look goes, the list scrolls.
+  const int top = kHeight - limit;
+  const int radius = FW51::TTapSwipeGesture::GetTapRadius();
+  EXPECT_TRUE(Touch(TInfo::kBegan, 64, top + 15, 1000));
+  EXPECT_TRUE(Pressed(*list->GetRows().front(), 0));
+  Touch(TInfo::kMoved, 64, top + 15 - 3 * radius, 1010);
+  EXPECT_FALSE(AnyPressed(*list));
+  EXPECT_EQ(list->GetRect().top, -3 * radius);
+  Touch(TInfo::kEnded, 64, top + 15 - 3 * radius, 1020);
+  EXPECT_TRUE(Metrics("Click_Game").empty()) << "the end of a swipe releases no button";
+}
+
+TEST_F(MoreGamesListTest, APressAtPressTopReachesTheRowsOneOnTheButtonAboveDoesNothing) {
+  WriteContent(3);
+  network->SetHeaderHeight(0);
+  TMoreGamesList* list = BuildList();
+  ASSERT_NE(list, nullptr);
+  const int pressTop = static_cast<int>(list->GetPressTop());
+  ASSERT_EQ(pressTop, kHeight - 150);
+  // Exactly at pressTop: the first row's icon (it reaches 5 above its row).
+  EXPECT_TRUE(Touch(TInfo::kBegan, 64, pressTop, 1000));
+  EXPECT_TRUE(Pressed(*list->GetRows().front(), 0));
+  Touch(TInfo::kEnded, 64, pressTop, 1010);
+  EXPECT_EQ(Metrics("Click_Game"),
+            (std::vector<std::string>{std::string(kStamp) + "|1|game1|icon|spring"}));
+  EXPECT_TRUE(Traced("OpenURL: http://example.com/game1/icon"));
+
+  // With a 50 high button above the list, a press on it does nothing.
+  network->SetHeaderHeight(50);
+  list = BuildList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_FLOAT_EQ(list->GetPressTop(), static_cast<float>(kHeight - 150 - 50));
+  EXPECT_FALSE(Touch(TInfo::kBegan, 64, kHeight - 150 - 25, 2000));
+  Touch(TInfo::kEnded, 64, kHeight - 150 - 25, 2010);
+  EXPECT_FALSE(AnyPressed(*list));
+  EXPECT_TRUE(FW51::TTouchDispatcher::GetInstance()->IsRegistered(list->GetTapSwipeGesture()));
+  // Above it the list lets go of its touches.
+  EXPECT_FALSE(Touch(TInfo::kBegan, 64, kHeight - 150 - 51, 3000));
+  Touch(TInfo::kEnded, 64, kHeight - 150 - 51, 3010);
+  FW51::TTouchDispatcher::GetInstance()->ApplyPendingChanges();
+  EXPECT_FALSE(FW51::TTouchDispatcher::GetInstance()->IsRegistered(list->GetTapSwipeGesture()));
+}
+
+TEST_F(MoreGamesListTest, AReleaseOnTheThirdRowsButtonRecordsItsPlaceAndOpensItsLink) {
+  WriteContent(3);
+  Build("MoreGamesWidgetFreemium{ name = 'tab' }");
+  Find<TMoreGamesWidgetFreemium>("tab")->OpenDialog();
+  for (int n = 0; n < 20; ++n) Step(30);
+  // Open: the list's top at 960 + 40 - 190; the third row's button at (236..276, 125..145).
+  const int y = kHeight + 40 - 190 + 135;
+  Tap(256, y, 1000);
+  EXPECT_EQ(Metrics("Click_Game"),
+            (std::vector<std::string>{std::string(kStamp) + "|3|game3|store|spring"}));
+  EXPECT_TRUE(Traced("OpenURL: http://example.com/game3/store"));
+  auto* list = Find<TMoreGamesList>("moregameslist");
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(AnyPressed(*list));
+  // A release beside the buttons opens nothing.
+  lines.clear();
+  Tap(600, y, 2000);
+  EXPECT_EQ(Metrics("Click_Game").size(), 1u);
+  EXPECT_FALSE(TracedPart("OpenURL:"));
+}
+
+TEST_F(MoreGamesListTest, WithoutTheRowBackgroundOrAFileTheListIsEmpty) {
+  WriteContent(3);
+  std::filesystem::remove(Asset("promo/common/inner_row_bg_iphone_vt.png"));
+  Rescan();
+  network->SetHeaderHeight(72);
+  TMoreGamesList* list = BuildList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->GetRows().empty());
+  EXPECT_EQ(list->GetParent()->GetHeight(), 0);
+  EXPECT_FLOAT_EQ(list->GetPressTop(), static_cast<float>(kHeight - 72));
+
+  WriteAsset("promo/moregames/moregames.json", "{ broken");
+  Rescan();
+  network->FreeMoreGamesText();
+  list = BuildList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->GetRows().empty());
+  EXPECT_TRUE(list->GetCampaign().IsEmpty());
+}
+
+TEST_F(MoreGamesListTest, RowArtFromTheFileStaysInsideTheGamesData) {
+  WriteCommonArt();
+  WriteAsset("promo/moregames/moregames.json",
+             R"({"annoucement": [], "moregames": [{"campaign": "c", "row": [{"headline": "h",
+                 "subline": "s", "gamename": "g",
+                 "icon": {"up": "::/etc/passwd", "down": "../promo/moregames/icon_down",
+                          "link": "ftp://example.com", "type": "t"},
+                 "buttons": [{"up": "user:x", "down": "promo/moregames/store_down",
+                              "link": "http://example.com", "type": "t"}]}]}]})");
+  Rescan();
+  network->SetHeaderHeight(0);
+  TMoreGamesList* list = BuildList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetRows().size(), 1u);
+  const TMoreGamesRow& row = *list->GetRows().front();
+  EXPECT_EQ(row.GetUpImages()[0]->GetTexture(), nullptr);
+  EXPECT_EQ(row.GetDownImages()[0]->GetTexture(), nullptr);
+  EXPECT_EQ(row.GetUpImages()[1]->GetTexture(), nullptr);
+  EXPECT_NE(row.GetDownImages()[1]->GetTexture(), nullptr);
+}
+
+TEST_F(MoreGamesListTest, ARowLinkThatIsNoWebPageIsRefused) {
+  WriteCommonArt();
+  std::string file = services_testing::MoreGamesFile(1, "http://example.com/new");
+  file.replace(file.find("http://example.com/game1/icon"), 29, "mailto:someone@example.com");
+  WriteAsset("promo/moregames/moregames.json", file);
+  Rescan();
+  network->SetHeaderHeight(0);
+  TMoreGamesList* list = BuildList();
+  ASSERT_NE(list, nullptr);
+  Tap(64, kHeight - 50 + 15, 1000);
+  EXPECT_EQ(Metrics("Click_Game").size(), 1u);
+  EXPECT_FALSE(TracedPart("OpenURL:"));
+  EXPECT_TRUE(
+      Traced("Promo: link refused (only http and https open): "
+             "\"mailto:someone@example.com\""));
+}
+
+TEST_F(MoreGamesListTest, OnAnIPadTheVisibleLimitIs224InEitherOrientation) {
+  FW51::TPlatform::SetSetting("ipad", "1");
+  FW51::TPlatform::SetSetting("kludgedoublescaling", "1");
+  EXPECT_EQ(TMoreGamesList::GetVisibleLimit(), 224);
+  FW51::TPlatform::SetSetting("portraitorientation", "0");
+  EXPECT_EQ(TMoreGamesList::GetVisibleLimit(), 224);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// The touch handler of the more-games list: one finger either taps (presses, moves and
+// releases reach the window as pointer calls, in screen coordinates) or swipes (a swipe
+// gesture that the handler alone feeds scrolls the window). A move is a swipe while the finger
+// is farther than the tap radius from its start, not farther than the swipe limit, and its
+// smoothed speed reaches the minimum swipe speed.
+#include <cstdint>
+#include <memory>
+
+#include "core/vec.h"
+#include "windows/touch_dispatcher.h"
+
+namespace FW51 {
+
+class TSwipeGesture;
+class TWindow;
+
+class TTapSwipeGesture : public TTouchHandler {
+ public:
+  // Registers with the touch dispatcher and takes the swipe gesture off it. With
+  // restrictToParent, touches outside the window's parent are refused.
+  TTapSwipeGesture(TWindow* targetWindow, std::shared_ptr<TSwipeGesture> swipeGesture,
+                   bool restrictToParent);
+  ~TTapSwipeGesture() override;
+
+  const char* ClassName() const override;
+  bool IsKindOf(const void* classId) const override;
+  bool IsA(const void* classId) const override;
+  bool OnTouchBegan(TTrackedTouch* touch) override;
+  bool OnTouchChanged(TTrackedTouch* touch) override;
+  // Whether this move of the touch is a swipe; updates the smoothed speed.
+  bool IsSwipe(const TTrackedTouch& touch);
+
+  static const void* ClassId();
+
+  // The thresholds in pixels (and pixels per second), scaled for the screen once per process.
+  static int GetTapRadius();
+  static int GetSwipeLimit();
+  static int GetMinimumSpeed();
+
+  const TVec2& GetVelocity() const { return velocity; }
+  bool IsSwiping() const { return swiping; }
+
+ private:
+  // The touch's point in the coordinates the target window's pointer calls take.
+  TPoint PointOf(const TTrackedTouch& touch) const;
+
+  std::shared_ptr<TSwipeGesture> swipeGesture;
+  TWindow* targetWindow;
+  uint32_t lastMoveTime = 0;
+  TVec2 velocity{0.0f, 0.0f};
+  bool swiping = false;
+  bool restrictToParent;
+};
+
+}  // namespace FW51
