@@ -1,5 +1,5 @@
 -- Parts the screens of the player choice, high scores, results, extra levels, comics and
--- notices share: their fonts and colours, titles, labelled buttons and the close button.
+-- notices share: their fonts and colours, titles, texts, labelled buttons and notices.
 -- A window file takes them with: local Parts = ReadFile("scripts/screenparts.lua")
 local Parts = {}
 
@@ -44,10 +44,15 @@ function Parts.SmallButton(name, label, x, y, extra, red)
   return Button(button)
 end
 
--- The round button that closes the screen.
-function Parts.Close(x, y)
-  return Button{ name = "close", x = x, y = y, close = true, cancel = true,
-                 graphics = { "ui/close", "ui/close_down", "ui/close" } }
+-- A notice of 560 x 400 at the screen's middle, for a window type's constructor: its panel, the
+-- title "<prefix>.title", the text "<prefix>.body" and OK ("<prefix>.ok"), which closes it.
+function Parts.Notice(name, prefix)
+  return { name = name, x = 232, y = 184, w = 560, h = 400,
+    Bitmap{ name = "panel", x = 0, y = 0, image = "ui/panel" },
+    Parts.Title("title", prefix .. ".title", 30, 40, 500),
+    Parts.Label("body", prefix .. ".body", 50, 110, 460, 170, 26, 1),
+    Parts.Button("ok", prefix .. ".ok", 180, 300, { close = true, default = true }),
+  }
 end
 
 return Parts

@@ -147,8 +147,14 @@ void TAmbientAnimations::Draw() {
 }
 
 bool TAmbientAnimations::HitTest(const FW51::TPoint& point) {
+  // A layer of another landscape offset moves its rectangles in landscape; this class's own
+  // offset never does.
+  const int shift =
+      GetLandscapeOffset() != FW51::TPoint(128, 0) && GetDisplayOrientation() == 1 ? 128 : 0;
   for (const std::unique_ptr<TAnimation>& animation : animations) {
-    const FW51::TRect& r = animation->touchRect;
+    FW51::TRect r = animation->touchRect;
+    r.left += shift;
+    r.right += shift;
     const bool inside = point.x >= r.left + layoutOffset.x && point.x < r.right + layoutOffset.x &&
                         point.y >= r.top + layoutOffset.y && point.y < r.bottom + layoutOffset.y;
     if (!inside || !animation->touchable || animation->sprite->IsAnimating(kAllChildren)) continue;

@@ -64,11 +64,7 @@ class AmbientAnimationsTest : public ProgressScreensTest {
   void SetUp() override {
     ASSERT_TRUE(context.IsValid());
     ProgressScreensTest::SetUp();
-    FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
-    renderer->OnSetting("initcache", "1");
-    renderer->SetViewport(FW51::TRect(0, 0, kWidth, kHeight));
-    renderer->PushClipRect(FW51::TRect(0, 0, kWidth, kHeight));
-    root->SetSize(kWidth, kHeight);
+    StartRenderer(kWidth, kHeight);
     root->color = FW51::TColor(0.2f, 0.2f, 0.2f, 1.0f);
     for (const char* name : kAnimations) WriteAnimation(name);
   }

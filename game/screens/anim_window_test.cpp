@@ -110,12 +110,7 @@ class AnimWindowDrawTest : public AnimWindowTest {
   void SetUp() override {
     ASSERT_TRUE(context.IsValid());
     AnimWindowTest::SetUp();
-    renderer = FW51::TRenderer::GetInstance();
-    renderer->OnSetting("initcache", "1");
-    renderer->SetViewport(FW51::TRect(0, 0, kSize, kSize));
-    renderer->PushClipRect(FW51::TRect(0, 0, kSize, kSize));
-    root->SetSize(kSize, kSize);
-    dialog->SetSize(kSize, kSize);
+    StartRenderer(kSize, kSize);
     WriteHalves("anims/box.png", 40, 60, kRed, kBlue);
     WriteHalves("anims/box_tint.png", 40, 60, kWhite, kWhite);
     WriteBox("anims/box.xml", 40, 60, 20, 30);
@@ -143,7 +138,6 @@ class AnimWindowDrawTest : public AnimWindowTest {
 
   static constexpr int kSize = 256;
   kxtest::TScopedGLContext context{kSize, kSize};
-  FW51::TRenderer* renderer = nullptr;
 };
 
 TEST_F(AnimWindowDrawTest, TheFrameIsDrawnFromTheWindowsCornerAndFlipMirrorsIt) {

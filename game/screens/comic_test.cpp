@@ -24,8 +24,7 @@ class ComicTest : public ScreensTest {
   void SetUp() override {
     ASSERT_TRUE(context.IsValid());
     ScreensTest::SetUp();
-    renderer = FW51::TRenderer::GetInstance();
-    renderer->OnSetting("initcache", "1");
+    renderer = StartRenderer(64, 64);
     for (const char* name : kFigureNames) {
       auto texture = TTestTexture::Make(40, 80, name);
       manager.AddAsset(name, texture, false);

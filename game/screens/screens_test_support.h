@@ -42,6 +42,7 @@
 #include "game/screens/text_edit_extra.h"
 #include "game/screens/two_player_welcome.h"
 #include "game/session/session_test_support.h"
+#include "render/renderer.h"
 #include "script/clock.h"
 #include "testing/image_compare.h"
 #include "testing/test_support.h"
@@ -109,6 +110,18 @@ class ScreensTestOn : public Base {
     }
     this->Write("screenstrings.xml", file + "</Table></Workbook>\n");
     ASSERT_TRUE(this->platform->GetStringTable()->Load("screenstrings.xml"));
+  }
+
+  // Drawing tests (holding a kxtest::TScopedGLContext): the renderer drawing on the whole
+  // surface of that size, the root screen and the dialog sized to it.
+  FW51::TRenderer* StartRenderer(int width, int height) {
+    FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
+    renderer->OnSetting("initcache", "1");
+    renderer->SetViewport(FW51::TRect(0, 0, width, height));
+    renderer->PushClipRect(FW51::TRect(0, 0, width, height));
+    this->root->SetSize(width, height);
+    this->dialog->SetSize(width, height);
+    return renderer;
   }
 
   // A window under the top modal window, by name; null when there is none.
