@@ -117,33 +117,36 @@ bool TAmbientAnimations::Animate() {
 }
 
 void TAmbientAnimations::Draw() {
-  FW51::TRenderer* renderer = FW51::TRenderer::FindInstance();
-  if (!renderer) return;
-  FW51::TBegin2dGuard in2d(renderer->Begin2d());
-  if (!renderer->IsIn2d()) return;
-  FW51::T2dEffect& effect = *renderer->Get2dEffect();
-  for (const std::unique_ptr<TAnimation>& animation : animations) {
-    for (const std::unique_ptr<TPlacement>& placement : animation->placements) {
-      if (!animation->sprite->IsAnimating(kAllChildren)) {
-        --animation->countdown;
-        if (animation->countdown >= 1) {
-          animation->sprite->PlayAnimation(kMainAnimation);
-        } else {
-          animation->sprite->SetFrame(animation->restFrame);
-        }
+  TDrawUtil::DrawIn2d([this](FW51::TRenderer& renderer) {
+    FW51::T2dEffect& effect = *renderer.Get2dEffect();
+    for (const std::unique_ptr<TAnimation>& animation : animations) {
+      for (const std::unique_ptr<TPlacement>& placement : animation->placements) {
+        DrawPlacement(*animation, *placement, effect);
       }
-      effect.SetBlendMode(placement->blendMode);
-      if (placement->blendMode == FW51::TEffect::kBlendOff ||
-          placement->blendMode == FW51::TEffect::kBlendReplace) {
-        effect.SetAlphaTest(0);
-      }
-      const float x = static_cast<float>(left + layoutOffset.x + placement->x) / placement->scale;
-      const float y = static_cast<float>(top + layoutOffset.y + placement->y) / placement->scale;
-      TDrawUtil::DrawAnimatedSpriteAt(animation->sprite, x, y, 1.0f, placement->scale,
-                                      placement->rotation, placement->flags);
-      effect.SetBlendMode(kBlendAlpha);
+    }
+  });
+}
+
+void TAmbientAnimations::DrawPlacement(TAnimation& animation, const TPlacement& placement,
+                                       FW51::T2dEffect& effect) {
+  if (!animation.sprite->IsAnimating(kAllChildren)) {
+    --animation.countdown;
+    if (animation.countdown >= 1) {
+      animation.sprite->PlayAnimation(kMainAnimation);
+    } else {
+      animation.sprite->SetFrame(animation.restFrame);
     }
   }
+  effect.SetBlendMode(placement.blendMode);
+  if (placement.blendMode == FW51::TEffect::kBlendOff ||
+      placement.blendMode == FW51::TEffect::kBlendReplace) {
+    effect.SetAlphaTest(0);
+  }
+  const float x = static_cast<float>(left + layoutOffset.x + placement.x) / placement.scale;
+  const float y = static_cast<float>(top + layoutOffset.y + placement.y) / placement.scale;
+  TDrawUtil::DrawAnimatedSpriteAt(animation.sprite, x, y, 1.0f, placement.scale, placement.rotation,
+                                  placement.flags);
+  effect.SetBlendMode(kBlendAlpha);
 }
 
 bool TAmbientAnimations::HitTest(const FW51::TPoint& point) {

@@ -18,6 +18,7 @@
 #include "windows/touch_dispatcher.h"
 
 namespace FW51 {
+class T2dEffect;
 class TAnimatedSprite;
 class TSound;
 }  // namespace FW51
@@ -120,6 +121,9 @@ class TAmbientAnimations : public TScreenIdentity<TAmbientAnimations> {
 
  private:
   void AddRow(const TRow& row);
+  // One placement of the record: the record plays again or rests when its play ended, then it
+  // is drawn with the placement's blend mode, which is set back to alpha blending after.
+  void DrawPlacement(TAnimation& animation, const TPlacement& placement, FW51::T2dEffect& effect);
   static void PlaySound(const TAnimation& animation);
 
   std::vector<std::unique_ptr<TAnimation>> animations;

@@ -1,9 +1,9 @@
 #include "game/screens/anim_window.h"
 
 #include "core/str.h"
+#include "game/screens/draw_util.h"
 #include "game/sim/customer_colors.h"
 #include "render/draw_params.h"
-#include "render/renderer.h"
 #include "script/window_style.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/animated_texture.h"
@@ -68,18 +68,16 @@ bool TAnimWindow::Animate() {
 }
 
 void TAnimWindow::Draw() {
-  FW51::TRenderer* renderer = FW51::TRenderer::FindInstance();
-  if (!renderer) return;
-  FW51::TBegin2dGuard in2d(renderer->Begin2d());
-  if (!renderer->IsIn2d()) return;
-  FW51::TDrawParams params(drawOffset, 1.0f, 1.0f, flip ? FW51::TDrawParams::kFlipHorizontal : 0);
-  sprite->Draw(params, kAllChildren);
-  // Colours outside the customer table have no overlay.
-  if (!overlay || colorIndex < 0 || colorIndex >= kCustomerColorCount) return;
-  // A sprite draws in its own tint, not its parent's: the colour goes on the overlay itself.
-  FW51::TColor tint = GetCustomerColor(colorIndex);
-  tint.a = 1.0f;
-  overlay->GetParams().tint = tint;
-  overlay->SetFrame(sprite->GetFrame());
-  overlay->Draw(params, kAllChildren);
+  TDrawUtil::DrawIn2d([this](FW51::TRenderer&) {
+    FW51::TDrawParams params(drawOffset, 1.0f, 1.0f, flip ? FW51::TDrawParams::kFlipHorizontal : 0);
+    sprite->Draw(params, kAllChildren);
+    // Colours outside the customer table have no overlay.
+    if (!overlay || colorIndex < 0 || colorIndex >= kCustomerColorCount) return;
+    // A sprite draws in its own tint, not its parent's: the colour goes on the overlay itself.
+    FW51::TColor tint = GetCustomerColor(colorIndex);
+    tint.a = 1.0f;
+    overlay->GetParams().tint = tint;
+    overlay->SetFrame(sprite->GetFrame());
+    overlay->Draw(params, kAllChildren);
+  });
 }

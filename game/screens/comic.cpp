@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "game/screens/draw_util.h"
-#include "render/renderer.h"
 #include "render/texture.h"
 #include "script/clock.h"
 
@@ -55,14 +54,12 @@ bool TComic::Animate() {
 }
 
 void TComic::Draw() {
-  FW51::TRenderer* renderer = FW51::TRenderer::FindInstance();
-  if (!renderer) return;
-  FW51::TBegin2dGuard in2d(renderer->Begin2d());
-  if (!renderer->IsIn2d()) return;
-  // No registration flag: each figure is centred on its position.
-  const FW51::TVec2 centre(0.0f, 0.0f);
-  for (const TFigure& figure : figures) {
-    if (!figure.texture) continue;
-    TDrawUtil::DrawTexture(figure.texture, figure.position, 1.0f, 1.0f, 0.0f, &centre, 0);
-  }
+  TDrawUtil::DrawIn2d([this](FW51::TRenderer&) {
+    // No registration flag: each figure is centred on its position.
+    const FW51::TVec2 centre(0.0f, 0.0f);
+    for (const TFigure& figure : figures) {
+      if (!figure.texture) continue;
+      TDrawUtil::DrawTexture(figure.texture, figure.position, 1.0f, 1.0f, 0.0f, &centre, 0);
+    }
+  });
 }
