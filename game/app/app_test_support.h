@@ -2,12 +2,17 @@
 // Test support of the game application: a platform that owns its window manager (with a root
 // screen and the window script) and its string table, the test's own assets, a recorder of
 // game-state values, Lua calls by value, and the game started with InitGame and ended with
-// everything it leaves for the process.
+// everything it leaves for the process; the whole game run through the engine headless, and
+// what its tests read of the pictures it draws.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
+#include <tinyxml.h>
+
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,12 +23,17 @@
 #include "game/app/analytics.h"
 #include "game/app/app_events.h"
 #include "game/app/game_init.h"
+#include "game/app/game_main.h"
 #include "game/session/profiles_module.h"
 #include "game/session/session_test_support.h"
 #include "platform/local_notifications.h"
+#include "platform/platform_main.h"
 #include "script/lua_object_wrapper.h"
 #include "sprites/text_test_support.h"
 #include "testing/engine_platform.h"
+#include "testing/gl_context.h"
+#include "testing/image_compare.h"
+#include "testing/test_support.h"
 #include "windows/game_state.h"
 #include "windows/screen.h"
 #include "windows/window_manager.h"
@@ -49,6 +59,58 @@ inline constexpr const char kStrings[] = R"(<?xml version="1.0"?>
 // A main loop that only says it ran.
 inline constexpr const char kMainLoop[] = "_ALERT('mainloop: ran')\n";
 
+// Ends what the game keeps for the process.
+inline void EndProcessServices() {
+  TModuleBootstrap::Destroy();
+  TAnalytics::Destroy();
+  TPlayTimeTracker::Destroy();
+}
+
+// Puts TinyXML's white-space option back when it ends.
+class TCondenseGuard {
+ public:
+  TCondenseGuard() : mWas(TiXmlBase::IsWhiteSpaceCondensed()) {}
+  ~TCondenseGuard() { TiXmlBase::SetCondenseWhiteSpace(mWas); }
+  TCondenseGuard(const TCondenseGuard&) = delete;
+  TCondenseGuard& operator=(const TCondenseGuard&) = delete;
+
+ private:
+  bool mWas;
+};
+
+// The game run whole, headless, through the engine with these callbacks (the game's own or a
+// test's around them) and the game's notify: the engine's start-up and the data key, the
+// platform main, then what the game keeps for the process is ended. The platform main's status.
+inline int RunGame(bool (*init)(const char*), int (*event)(const FW51::TEvent*), void (*draw)(),
+                   void (*update)(float)) {
+  TCondenseGuard condense;
+  { kxtest::TScopedGLContext pinDriver(8, 8); }
+  PrepareGameMain();
+  std::string program = KX_GAME_NAME;
+  char* argv[] = {program.data()};
+  const int status =
+      FW51::PlatformMain(1, argv, init, event, draw, update, &GameShutdownCallback, 1);
+  FW51::ResetPlatformMain();
+  EndProcessServices();
+  return status;
+}
+
+// The assets the build assembled from the bundle.
+inline std::filesystem::path BuiltAssets() {
+  return std::filesystem::path(kxtest::ArtifactDir()).parent_path() / "assets";
+}
+
+// The red, green and blue of a pixel.
+inline std::array<int, 3> Rgb(const kxtest::TImage& image, int x, int y) {
+  const uint8_t* p = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
+  return {p[0], p[1], p[2]};
+}
+
+inline void ExpectNear(const std::array<int, 3>& got, const std::array<int, 3>& want,
+                       const char* what, int tolerance) {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tolerance) << what << " channel " << i;
+}
+
 class GameTest : public FW51::testing::TextTest {
  protected:
   static constexpr const char* kKey = "R2FtZSB0ZXN0cycga2V5LCBub3QgdGhlIGdhbWUncyBvd24=";
@@ -73,9 +135,7 @@ class GameTest : public FW51::testing::TextTest {
   }
   void TearDown() override {
     ShutdownGame(platform.get());
-    TModuleBootstrap::Destroy();
-    TAnalytics::Destroy();
-    TPlayTimeTracker::Destroy();
+    EndProcessServices();
     FW51::TGameState::DestroyInstance();
     platform.reset();
     TextTest::TearDown();
@@ -87,27 +147,10 @@ class GameTest : public FW51::testing::TextTest {
   }
 
   // Runs Lua text in the main state; the first result as text, "nil" for none.
-  std::string Eval(const std::string& text) {
-    const int top = lua_gettop(main);
-    EXPECT_EQ(luaL_dostring(main, text.c_str()), 0) << lua_tostring(main, -1);
-    return Results(top);
-  }
+  std::string Eval(const std::string& text) { return session_test::EvalLua(main, text); }
   // Calls the global function with the arguments as Lua values; the first result as text.
   std::string Call(const char* function, const std::vector<TLuaArg>& args = {}) {
-    const int top = lua_gettop(main);
-    lua_getglobal(main, function);
-    for (const TLuaArg& arg : args) {
-      if (const auto* s = std::get_if<std::string>(&arg)) {
-        lua_pushlstring(main, s->data(), s->size());
-      } else if (const auto* b = std::get_if<bool>(&arg)) {
-        lua_pushboolean(main, *b ? 1 : 0);
-      } else {
-        lua_pushnumber(main, std::get<double>(arg));
-      }
-    }
-    EXPECT_EQ(lua_pcall(main, static_cast<int>(args.size()), 1, 0), 0)
-        << function << ": " << lua_tostring(main, -1);
-    return Results(top);
+    return session_test::CallLua(main, function, args);
   }
   // Whether the global is a function.
   bool IsFunction(const char* name) {
@@ -119,17 +162,7 @@ class GameTest : public FW51::testing::TextTest {
 
   // The status blocks of that name, as "name=value" lines from begin to end.
   std::vector<std::vector<std::string>> Blocks(const std::string& name) const {
-    std::vector<std::vector<std::string>> blocks;
-    bool inside = false;
-    for (const std::string& line : *states) {
-      if (line == "begin-status=" + name) {
-        blocks.emplace_back();
-        inside = true;
-      }
-      if (inside) blocks.back().push_back(line);
-      if (line == "end-status=" + name) inside = false;
-    }
-    return blocks;
+    return session_test::StatusBlocks(*states, name);
   }
   bool Traced(const std::string& text) const {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -143,19 +176,6 @@ class GameTest : public FW51::testing::TextTest {
   FW51::TWindowScript* script = nullptr;
   lua_State* main = nullptr;
   std::shared_ptr<std::vector<std::string>> states = std::make_shared<std::vector<std::string>>();
-
- private:
-  std::string Results(int top) {
-    std::string result = "nil";
-    if (lua_gettop(main) > top) {
-      lua_getglobal(main, "tostring");
-      lua_pushvalue(main, top + 1);
-      lua_call(main, 1, 1);
-      result = lua_tostring(main, -1);
-    }
-    lua_settop(main, top);
-    return result;
-  }
 };
 
 }  // namespace app_test

@@ -18,6 +18,7 @@
 #include "core/system.h"
 #include "game/app/analytics.h"
 #include "game/app/app_events.h"
+#include "game/app/app_test_support.h"
 #include "game/app/game_init.h"
 #include "game/app/game_main.h"
 #include "game/app/upgrade_picker.h"
@@ -44,6 +45,8 @@
 
 namespace {
 
+using app_test::ExpectNear;
+using app_test::Rgb;
 using FW51::str;
 
 // One screen: how it is opened, and what the test checks once it is drawn.
@@ -103,15 +106,6 @@ TScreen Notice(const char* name, const char* file, std::vector<const char*> part
           }};
 }
 
-std::array<int, 3> Rgb(const kxtest::TImage& image, int x, int y) {
-  const uint8_t* p = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
-  return {p[0], p[1], p[2]};
-}
-
-void ExpectNear(const std::array<int, 3>& got, const std::array<int, 3>& want, const char* what) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 10) << what << " channel " << i;
-}
-
 void Update(float seconds) {
   GameUpdateCallback(seconds);
   ++gRun->frames;
@@ -144,9 +138,7 @@ void Draw() {
 }
 
 TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
-  const bool wasCondensed = TiXmlBase::IsWhiteSpaceCondensed();
-  const std::filesystem::path assets =
-      std::filesystem::path(kxtest::ArtifactDir()).parent_path() / "assets";
+  const std::filesystem::path assets = app_test::BuiltAssets();
   for (const char* file : {"scripts/upgradepicker.lua",
                            "scripts/options.lua",
                            "scripts/credits.lua",
@@ -170,7 +162,6 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
     ASSERT_TRUE(std::filesystem::exists(assets / file)) << file;
   }
   setenv("KX_ASSET_DIR", assets.c_str(), 1);
-  { kxtest::TScopedGLContext pinDriver(8, 8); }
 
   TRun run;
   TGame* game = nullptr;
@@ -212,8 +203,8 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
          ASSERT_NE(item, nullptr);
          EXPECT_EQ(item->GetLabel(), str("More Tables"));
          // The table card's face in slot 0, on the shop's panel.
-         ExpectNear(Rgb(image, 230, 100), {0xf7, 0xef, 0xdc}, "card");
-         ExpectNear(Rgb(image, 800, 620), {0xfb, 0xf3, 0xe2}, "panel");
+         ExpectNear(Rgb(image, 230, 100), {0xf7, 0xef, 0xdc}, "card", 10);
+         ExpectNear(Rgb(image, 800, 620), {0xfb, 0xf3, 0xe2}, "panel", 10);
        }},
       {"shop_bought", 700,
        [&] {
@@ -249,7 +240,7 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
            EXPECT_FALSE(button->GetToggleState()) << name;
          }
          // The music switch shows the sound on.
-         ExpectNear(Rgb(image, 232 + 394 + 20, 184 + 120 + 24), {0x2e, 0x7a, 0x3c}, "switch");
+         ExpectNear(Rgb(image, 232 + 394 + 20, 184 + 120 + 24), {0x2e, 0x7a, 0x3c}, "switch", 10);
        }},
       {"credits", 3000, [] { OpenFile("credits", "scripts/credits.lua"); },
        [](FW51::TWindow* top, const kxtest::TImage&) {
@@ -412,18 +403,9 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
         run.errors.emplace_back(line);
       }
     });
-    PrepareGameMain();
-    std::string program = "nelotable";
-    char* argv[] = {program.data()};
-    status = FW51::PlatformMain(1, argv, &GameInitCallback, &GameEventCallback, &Draw, &Update,
-                                &GameShutdownCallback, 1);
+    status = app_test::RunGame(&GameInitCallback, &GameEventCallback, &Draw, &Update);
   }
   gRun = nullptr;
-  FW51::ResetPlatformMain();
-  TModuleBootstrap::Destroy();
-  TAnalytics::Destroy();
-  TPlayTimeTracker::Destroy();
-  TiXmlBase::SetCondenseWhiteSpace(wasCondensed);
 
   EXPECT_EQ(status, 0);
   EXPECT_EQ(run.current, run.screens.size()) << "stopped at frame " << run.frames;

@@ -37,9 +37,9 @@ class CreditsTest : public GameTest {
     GameTest::TearDown();
   }
 
-  // Opens the credits window of the spec; null when it was not made.
-  TCredits* Open(const std::string& spec = kCreditsWindow) {
-    Eval(spec);
+  // Opens the credits window the Lua window description makes; null when it was not made.
+  TCredits* Open(const std::string& description = kCreditsWindow) {
+    Eval(description);
     return FW51::window_cast<TCredits>(windows->GetTopModal()->FindChild("credits", -1));
   }
   // Moves the platform clock on and runs one scroll step.

@@ -45,16 +45,7 @@ namespace {
 
 using FW51::str;
 using FW51::TPlatform;
-
-// Puts TinyXML's white-space option back when it ends.
-class TCondenseGuard {
- public:
-  TCondenseGuard() : mWas(TiXmlBase::IsWhiteSpaceCondensed()) {}
-  ~TCondenseGuard() { TiXmlBase::SetCondenseWhiteSpace(mWas); }
-
- private:
-  bool mWas;
-};
+using app_test::TCondenseGuard;
 
 TEST(GameMain, TheProgramsKeyWinsOverTheSettingsFileAndIsNeverTraced) {
   TCondenseGuard condense;
@@ -195,36 +186,13 @@ void Update(float seconds) {
   }
 }
 
-std::array<int, 3> Rgb(const kxtest::TImage& image, int x, int y) {
-  const uint8_t* p = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
-  return {p[0], p[1], p[2]};
-}
-
-void ExpectNear(const std::array<int, 3>& got, const std::array<int, 3>& want, const char* what) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 8) << what << " channel " << i;
-}
-
-// The assets the build assembled from the bundle.
-std::filesystem::path BuiltAssets() {
-  return std::filesystem::path(kxtest::ArtifactDir()).parent_path() / "assets";
-}
-
-// Ends what the game keeps for the process.
-void EndProcessServices() {
-  TModuleBootstrap::Destroy();
-  TAnalytics::Destroy();
-  TPlayTimeTracker::Destroy();
-}
-
 TEST(GameMain, RunsTheMainLoopsFirstScreenAndQuitsFromItsButton) {
-  TCondenseGuard condense;
   // This test checks the bundle itself, as the build assembled it.
-  const std::filesystem::path assets = BuiltAssets();
+  const std::filesystem::path assets = app_test::BuiltAssets();
   ASSERT_TRUE(std::filesystem::exists(assets / "settings.xml")) << assets;
   ASSERT_TRUE(std::filesystem::exists(assets / kMainLoopScript));
   ASSERT_TRUE(std::filesystem::exists(assets / kNonLocalizedStrings));
   setenv("KX_ASSET_DIR", assets.c_str(), 1);
-  { kxtest::TScopedGLContext pinDriver(8, 8); }
 
   TRun run;
   gRun = &run;
@@ -236,15 +204,9 @@ TEST(GameMain, RunsTheMainLoopsFirstScreenAndQuitsFromItsButton) {
         errors.emplace_back(line);
       }
     });
-    PrepareGameMain();
-    std::string program = "nelotable";
-    char* argv[] = {program.data()};
-    status = FW51::PlatformMain(1, argv, &Init, &HandleEvent, &Draw, &Update,
-                                &GameShutdownCallback, 1);
+    status = app_test::RunGame(&Init, &HandleEvent, &Draw, &Update);
   }
   gRun = nullptr;
-  FW51::ResetPlatformMain();
-  EndProcessServices();
 
   EXPECT_EQ(status, 0);
   // The bundle has everything a start looks for, the launch image included.
@@ -260,8 +222,9 @@ TEST(GameMain, RunsTheMainLoopsFirstScreenAndQuitsFromItsButton) {
   ASSERT_EQ(run.screen.width, kScreenWidth) << "the first screen never came up";
   kxtest::SavePng(kxtest::ArtifactDir() + "/game_main_first_screen.png", run.screen);
   // The backdrop's title band and the face of the Quit button.
-  ExpectNear(Rgb(run.screen, 20, 20), {0x7a, 0x2e, 0x2e}, "title band");
-  ExpectNear(Rgb(run.screen, kQuitX + 12, kQuitY + 40), {0x2e, 0x7a, 0x3c}, "Quit button");
+  app_test::ExpectNear(app_test::Rgb(run.screen, 20, 20), {0x7a, 0x2e, 0x2e}, "title band", 8);
+  app_test::ExpectNear(app_test::Rgb(run.screen, kQuitX + 12, kQuitY + 40), {0x2e, 0x7a, 0x3c},
+                       "Quit button", 8);
   EXPECT_EQ(TPlatform::GetInstance(), nullptr);
 }
 
@@ -301,7 +264,6 @@ void DownloadUpdate(float seconds) {
 }
 
 TEST(GameMain, TransfersStartedByTheMainLoopCompleteThroughFrameTicksAlone) {
-  TCondenseGuard condense;
   const std::string payload(20000, 'k');
   kxtest::THttpServer server;
   server.Post("/metrics", [](const httplib::Request&, httplib::Response& response) {
@@ -325,7 +287,6 @@ TEST(GameMain, TransfersStartedByTheMainLoopCompleteThroughFrameTicksAlone) {
                                     download +
                                     "  while true do WaitForMessage() end\n"
                                     "end\n"));
-  { kxtest::TScopedGLContext pinDriver(8, 8); }
 
   TDownloadRun run;
   run.start = std::chrono::steady_clock::now();
@@ -335,16 +296,11 @@ TEST(GameMain, TransfersStartedByTheMainLoopCompleteThroughFrameTicksAlone) {
     FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
       if (line == "TMetricsManager::Idle(reply=\"stored\")") run.metricsReplied = true;
     });
-    PrepareGameMain();
-    std::string program = "nelotable";
-    char* argv[] = {program.data()};
-    status = FW51::PlatformMain(1, argv, &DownloadInit, &GameEventCallback, &GameDrawCallback,
-                                &DownloadUpdate, &GameShutdownCallback, 1);
+    status = app_test::RunGame(&DownloadInit, &GameEventCallback, &GameDrawCallback,
+                               &DownloadUpdate);
   }
   run.download.reset();
   gDownloadRun = nullptr;
-  FW51::ResetPlatformMain();
-  EndProcessServices();
 
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(run.gaveUp) << "the transfers did not move without the test pumping them";

@@ -38,19 +38,8 @@ class SessionActivationTest : public session_test::ProgressTest {
     states->clear();
   }
 
-  // The status blocks named so, as "name=value" lines from begin to end.
   std::vector<std::vector<std::string>> Blocks(const std::string& name) const {
-    std::vector<std::vector<std::string>> blocks;
-    bool inside = false;
-    for (const std::string& line : *states) {
-      if (line == "begin-status=" + name) {
-        blocks.emplace_back();
-        inside = true;
-      }
-      if (inside) blocks.back().push_back(line);
-      if (line == "end-status=" + name) inside = false;
-    }
-    return blocks;
+    return session_test::StatusBlocks(*states, name);
   }
 };
 

@@ -73,6 +73,62 @@ class TTestCatalog : public IRestaurantCatalog {
 // An argument handed to a Lua function as a value.
 using TLuaArg = std::variant<std::string, bool, double>;
 
+// The value at the index as Lua's tostring gives it; everything above top is then dropped.
+inline std::string LuaResult(lua_State* state, int top) {
+  std::string result = "nil";
+  if (lua_gettop(state) > top) {
+    lua_getglobal(state, "tostring");
+    lua_pushvalue(state, top + 1);
+    lua_call(state, 1, 1);
+    result = lua_tostring(state, -1);
+  }
+  lua_settop(state, top);
+  return result;
+}
+
+// Runs Lua text in the state; the first result as text, "nil" for none.
+inline std::string EvalLua(lua_State* state, const std::string& text) {
+  const int top = lua_gettop(state);
+  EXPECT_EQ(luaL_dostring(state, text.c_str()), 0) << lua_tostring(state, -1);
+  return LuaResult(state, top);
+}
+
+// Calls the global function with the arguments as Lua values; the first result as text.
+inline std::string CallLua(lua_State* state, const char* function,
+                           const std::vector<TLuaArg>& args) {
+  const int top = lua_gettop(state);
+  lua_getglobal(state, function);
+  for (const TLuaArg& arg : args) {
+    if (const auto* s = std::get_if<std::string>(&arg)) {
+      lua_pushlstring(state, s->data(), s->size());
+    } else if (const auto* b = std::get_if<bool>(&arg)) {
+      lua_pushboolean(state, *b ? 1 : 0);
+    } else {
+      lua_pushnumber(state, std::get<double>(arg));
+    }
+  }
+  EXPECT_EQ(lua_pcall(state, static_cast<int>(args.size()), 1, 0), 0)
+      << function << ": " << lua_tostring(state, -1);
+  return LuaResult(state, top);
+}
+
+// The status blocks of that name among recorded "name=value" lines, each from its begin-status
+// to its end-status.
+inline std::vector<std::vector<std::string>> StatusBlocks(const std::vector<std::string>& states,
+                                                          const std::string& name) {
+  std::vector<std::vector<std::string>> blocks;
+  bool inside = false;
+  for (const std::string& line : states) {
+    if (line == "begin-status=" + name) {
+      blocks.emplace_back();
+      inside = true;
+    }
+    if (inside) blocks.back().push_back(line);
+    if (line == "end-status=" + name) inside = false;
+  }
+  return blocks;
+}
+
 class SessionTest : public FW51::testing::TextWindowTest {
  protected:
   static constexpr const char* kKey = "U2Vzc2lvbiB0ZXN0cycga2V5LCBub3QgdGhlIGdhbWUncyBvd24=";
@@ -90,45 +146,14 @@ class SessionTest : public FW51::testing::TextWindowTest {
   }
 
   // Runs Lua text in the main state; the first result as text, "nil" for none.
-  std::string Eval(const std::string& text) {
-    const int top = lua_gettop(main);
-    EXPECT_EQ(luaL_dostring(main, text.c_str()), 0) << lua_tostring(main, -1);
-    return Results(top);
-  }
-
+  std::string Eval(const std::string& text) { return EvalLua(main, text); }
   // Calls the global function with the arguments as Lua values; the first result as text.
   std::string Call(const char* function, const std::vector<TLuaArg>& args = {}) {
-    const int top = lua_gettop(main);
-    lua_getglobal(main, function);
-    for (const TLuaArg& arg : args) {
-      if (const auto* s = std::get_if<std::string>(&arg)) {
-        lua_pushlstring(main, s->data(), s->size());
-      } else if (const auto* b = std::get_if<bool>(&arg)) {
-        lua_pushboolean(main, *b ? 1 : 0);
-      } else {
-        lua_pushnumber(main, std::get<double>(arg));
-      }
-    }
-    EXPECT_EQ(lua_pcall(main, static_cast<int>(args.size()), 1, 0), 0)
-        << function << ": " << lua_tostring(main, -1);
-    return Results(top);
+    return CallLua(main, function, args);
   }
 
   std::shared_ptr<std::vector<std::string>> states = std::make_shared<std::vector<std::string>>();
   lua_State* main = nullptr;
-
- private:
-  std::string Results(int top) {
-    std::string result = "nil";
-    if (lua_gettop(main) > top) {
-      lua_getglobal(main, "tostring");
-      lua_pushvalue(main, top + 1);
-      lua_call(main, 1, 1);
-      result = lua_tostring(main, -1);
-    }
-    lua_settop(main, top);
-    return result;
-  }
 };
 
 // The profiles module over "user:prefs.dat", the catalogue "diner" (open), "toshiros" and
