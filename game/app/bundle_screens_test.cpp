@@ -1,6 +1,8 @@
 // The bundle's window files of the game application, opened on the running game headless: the
-// endless shop with its offers, the options, the credits and the unlock window. Each screen is
-// kept in build/test/artifacts for a person to look at.
+// endless shop with its offers, the options, the credits and the unlock window; the player
+// choice, name entry, high scores, results, extra levels, pause, difficulty, locked restaurant,
+// connection notices, the two comics and the main menu's scenery. Each screen is kept in
+// build/test/artifacts for a person to look at.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -20,10 +22,18 @@
 #include "game/app/game_init.h"
 #include "game/app/game_main.h"
 #include "game/app/upgrade_picker.h"
+#include "game/screens/ambient_animations.h"
+#include "game/screens/buttons_slide.h"
+#include "game/screens/choose_player.h"
+#include "game/screens/comic.h"
+#include "game/screens/hiscore.h"
+#include "game/screens/locked_levels.h"
 #include "game/session/game_session.h"
+#include "game/session/profiles_module.h"
 #include "game/sim/game.h"
 #include "platform/platform_main.h"
 #include "script/clock.h"
+#include "sprites/animated_sprite.h"
 #include "testing/gl_context.h"
 #include "testing/image_compare.h"
 #include "testing/test_support.h"
@@ -46,6 +56,8 @@ struct TScreen {
   uint32_t settleMs;
   std::function<void()> open;
   std::function<void(FW51::TWindow* top, const kxtest::TImage& image)> check;
+  // When given, the screen is kept only once it answers true.
+  std::function<bool(FW51::TWindow* top)> ready;
 };
 
 struct TRun {
@@ -75,6 +87,25 @@ FW51::TWindow* Child(FW51::TWindow* top, const char* name) {
   return top ? top->FindChild(name, -1) : nullptr;
 }
 
+std::string Label(FW51::TWindow* top, const char* name) {
+  auto* text = FW51::window_cast<FW51::TText>(Child(top, name));
+  return text ? text->GetLabel().c_str() : "<none>";
+}
+
+bool Shown(FW51::TWindow* top, const char* name) {
+  const FW51::TWindow* window = Child(top, name);
+  return window && window->HasFlags(FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled);
+}
+
+// Opens the window file in a new modal window and leaves the check of a plain notice: its
+// named parts are there.
+TScreen Notice(const char* name, const char* file, std::vector<const char*> parts) {
+  return {name, 0, [file] { OpenFile(file, file); },
+          [parts](FW51::TWindow* top, const kxtest::TImage&) {
+            for (const char* part : parts) EXPECT_NE(Child(top, part), nullptr) << part;
+          }};
+}
+
 void Update(float seconds) {
   GameUpdateCallback(seconds);
   ++gRun->frames;
@@ -96,6 +127,7 @@ void Draw() {
   if (gRun->shownAt < 0 || gRun->frames < gRun->shownAt + kSettleFrames) return;
   const TScreen& screen = gRun->screens[gRun->current];
   if (FW51::TClock::GetPlatformTime() - gRun->shownTime < screen.settleMs) return;
+  if (screen.ready && !screen.ready(Windows()->GetTopModal())) return;
   const kxtest::TImage image = kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true);
   kxtest::SavePng(kxtest::ArtifactDir() + "/bundle_" + screen.name + ".png", image);
   SCOPED_TRACE(screen.name);
@@ -107,8 +139,26 @@ void Draw() {
 
 TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
   const std::filesystem::path assets = app_test::BuiltAssets();
-  for (const char* file : {"scripts/upgradepicker.lua", "scripts/options.lua",
-                           "scripts/credits.lua", "scripts/unlockwindow.lua", "credits.txt"}) {
+  for (const char* file : {"scripts/upgradepicker.lua",
+                           "scripts/options.lua",
+                           "scripts/credits.lua",
+                           "scripts/unlockwindow.lua",
+                           "credits.txt",
+                           "scripts/chooseplayer.lua",
+                           "scripts/entername.lua",
+                           "scripts/highscores.lua",
+                           "scripts/results.lua",
+                           "scripts/lockedlevels.lua",
+                           "scripts/pause.lua",
+                           "scripts/choosedifficulty.lua",
+                           "scripts/restaurantpopup_unlock.lua",
+                           "scripts/connection_failed.lua",
+                           "scripts/connecting.lua",
+                           "scripts/comic_intro_01.lua",
+                           "scripts/comic_end_01.lua",
+                           "scripts/mainmenu_scenery.lua",
+                           "mainmenu/grandma.ani",
+                           "config/levels/bonuslevel_01.xml"}) {
     ASSERT_TRUE(std::filesystem::exists(assets / file)) << file;
   }
   setenv("KX_ASSET_DIR", assets.c_str(), 1);
@@ -190,8 +240,7 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
            EXPECT_FALSE(button->GetToggleState()) << name;
          }
          // The music switch shows the sound on.
-         ExpectNear(Rgb(image, 232 + 394 + 20, 184 + 120 + 24), {0x2e, 0x7a, 0x3c}, "switch",
-                    10);
+         ExpectNear(Rgb(image, 232 + 394 + 20, 184 + 120 + 24), {0x2e, 0x7a, 0x3c}, "switch", 10);
        }},
       {"credits", 3000, [] { OpenFile("credits", "scripts/credits.lua"); },
        [](FW51::TWindow* top, const kxtest::TImage&) {
@@ -203,6 +252,146 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
          EXPECT_NE(Child(top, "unlock"), nullptr);
          EXPECT_NE(Child(top, "body"), nullptr);
          EXPECT_NE(Child(top, "ok"), nullptr);
+       }},
+      {"chooseplayer", 0,
+       [] {
+         TProfilesModule* profiles = TProfilesModule::GetInstance();
+         for (const char* name : {"Ann", "Bob", "Cyd"}) profiles->CreateNewUser(name);
+         profiles->SetCurrentUser(1, true);
+         // Scores for the high scores below, saved for Ann and Bob.
+         for (int user : {0, 1}) {
+           profiles->SetCurrentUser(user, true);
+           TLevelStats stats;
+           stats.score = 1234 * (user + 1);
+           stats.served = 7;
+           TGameSession::GetInstance()->SaveLevelStats("diner", 0, stats);
+         }
+         profiles->SetCurrentUser(1, true);
+         OpenFile("screen_chooseplayer", "scripts/chooseplayer.lua");
+       },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         EXPECT_NE(FW51::window_cast<TChoosePlayer>(Child(top, "chooseplayer")), nullptr);
+         for (const char* part : {"buttonon0", "buttonselected1", "buttonon2", "newplayer3"}) {
+           EXPECT_TRUE(Shown(top, part)) << part;
+         }
+         EXPECT_FALSE(Shown(top, "buttonselected0"));
+         EXPECT_FALSE(Shown(top, "newplayer4"));
+         EXPECT_NE(Label(top, "buttontext1").find("Bob"), std::string::npos);
+       }},
+      {"chooseplayer_entry", 0,
+       [] {
+         OpenFile("screen_chooseplayer", "scripts/chooseplayer.lua");
+         Windows()->GetScript()->DoLuaString("StartEnterName()", -1, 0);
+       },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         EXPECT_TRUE(Shown(top, "nameedit3"));
+         EXPECT_TRUE(Shown(top, "cancel3"));
+         EXPECT_FALSE(Shown(top, "ok3"));
+         EXPECT_EQ(Label(top, "nameeditbox3"), "Your name");
+       }},
+      {"entername", 0, [] { OpenFile("screen_entername", "scripts/entername.lua"); },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         EXPECT_EQ(Label(top, "nameedit"), "");
+         EXPECT_FALSE(Shown(top, "enterok")) << "no name typed yet";
+       }},
+      {"highscores", 0, [] { OpenFile("screen_highscores", "scripts/highscores.lua"); },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         EXPECT_NE(FW51::window_cast<THiscore>(Child(top, "hiscore")), nullptr);
+         EXPECT_EQ(Label(top, "name1"), "Bob");
+         EXPECT_EQ(Label(top, "score1"), "2,468");
+         EXPECT_EQ(Label(top, "1"), "1");
+         EXPECT_FALSE(Shown(top, "name3"));
+         EXPECT_FALSE(Shown(top, "left"));
+         EXPECT_TRUE(Shown(top, "right"));
+       }},
+      {"results", 0,
+       [] {
+         TGameSession::GetInstance()->SetCurrentRestaurant("diner");
+         TGameSession::GetInstance()->SetCurrentLevel(0);
+         OpenFile("screen_results", "scripts/results.lua");
+       },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         EXPECT_NE(Label(top, "level").find(">1<"), std::string::npos) << Label(top, "level");
+         EXPECT_NE(Label(top, "best_score_val").find(">2468<"), std::string::npos);
+         EXPECT_NE(Label(top, "customers_served_val").find(">7<"), std::string::npos);
+       }},
+      {"lockedlevels", 0, [] { OpenFile("screen_lockedlevels", "scripts/lockedlevels.lua"); },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         auto* screen = FW51::window_cast<TLockedLevels>(Child(top, "lockedlevels"));
+         ASSERT_NE(screen, nullptr);
+         ASSERT_EQ(screen->GetPacks().size(), 1u);
+         EXPECT_EQ(Label(top, "leveltext_1"), "Midnight Rush");
+         EXPECT_EQ(Label(top, "statustext_1"), "Locked");
+         EXPECT_FALSE(Shown(top, "gamebutton_2"));
+       }},
+      Notice("pause", "scripts/pause.lua", {"resume", "restart", "options", "mainmenu"}),
+      Notice("choosedifficulty", "scripts/choosedifficulty.lua",
+             {"easy", "medium", "hard", "back"}),
+      Notice("restaurantpopup_unlock", "scripts/restaurantpopup_unlock.lua", {"body", "ok"}),
+      Notice("connection_failed", "scripts/connection_failed.lua", {"connectionfailed", "ok"}),
+      {"connecting", 250, [] { OpenFile("connecting", "scripts/connecting.lua"); },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         EXPECT_EQ(top->GetName(), str("connecting"));
+         EXPECT_NE(Child(top, "arrow4"), nullptr);
+       }},
+      Notice("comic_intro_01", "scripts/comic_intro_01.lua", {"caption1", "caption3", "letsgo"}),
+      {"comic_end_01", 100, [] { OpenFile("comic_end_01", "scripts/comic_end_01.lua"); },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         auto* panel = FW51::window_cast<TComic>(Child(top, "comic_6_1"));
+         ASSERT_NE(panel, nullptr);
+         for (const auto& figure : panel->GetFigures()) EXPECT_NE(figure.texture, nullptr);
+       }},
+      {"mainmenu_scenery", 500,
+       [] {
+         Windows()->GetScript()->DoLuaString(
+             "PushModal('scenery') MakeDialog{ Bitmap{ name = 'street', image = "
+             "'mainmenu/street' } } ReadFile('scripts/mainmenu_scenery.lua')",
+             -1, 0);
+       },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         // Every item is home: the groups where the file put them, the shifted ones at (0, 0).
+         const struct {
+           const char* name;
+           int x;
+           int y;
+         } homes[] = {{"gamemode1_landscape_button_group", 520, 250},
+                      {"help_landscape_button_group", 520, 490},
+                      {"logo", 250, 20},
+                      {"leaf", 0, 0},
+                      {"mainmenunelo", 0, 0},
+                      {"vidad_uzivez_landscape", 0, 0},
+                      {"upgrade_button", 780, 690}};
+         for (const auto& home : homes) {
+           const FW51::TWindow* item = Child(top, home.name);
+           ASSERT_NE(item, nullptr) << home.name;
+           EXPECT_EQ(item->GetRect().left, home.x) << home.name;
+           EXPECT_EQ(item->GetRect().top, home.y) << home.name;
+         }
+         auto* slide = FW51::window_cast<TButtonsSlide>(Child(top, "buttonsslide"));
+         ASSERT_NE(slide, nullptr);
+         EXPECT_EQ(slide->GetSlides().size(), 10u);
+         // Every animation of the five layers has its file.
+         for (const char* name :
+              {"backgroundanimations", "middlegroundanimations", "titleanimations",
+               "vidaduzivezanimations", "foregroundanimations"}) {
+           auto* layer = dynamic_cast<TAmbientAnimations*>(Child(top, name));
+           ASSERT_NE(layer, nullptr) << name;
+           for (const auto& animation : layer->GetAnimations()) {
+             EXPECT_NE(animation->sprite->GetAnimatedTexture(), nullptr) << animation->name.c_str();
+             EXPECT_EQ(animation->sound == nullptr,
+                       animation->touchable == false && animation->kindId != 17)
+                 << animation->name.c_str();
+           }
+         }
+       },
+       // The slide moves its items once a frame at most: kept once every item is home.
+       [](FW51::TWindow* top) {
+         auto* slide = FW51::window_cast<TButtonsSlide>(Child(top, "buttonsslide"));
+         if (!slide) return true;
+         for (const TButtonsSlide::TSlide& item : slide->GetSlides()) {
+           if (item.progress <= 1.0f) return false;
+         }
+         return true;
        }},
   };
   gRun = &run;

@@ -1,6 +1,7 @@
 #include "game/screens/draw_util.h"
 
 #include "render/draw_params.h"
+#include "render/renderer.h"
 #include "render/texture.h"
 #include "sprites/animated_sprite.h"
 
@@ -16,6 +17,13 @@ void Turn(FW51::TDrawParams& params, float rotation) {
 }
 
 }  // namespace
+
+void DrawIn2d(const std::function<void(FW51::TRenderer& renderer)>& draw) {
+  FW51::TRenderer* renderer = FW51::TRenderer::FindInstance();
+  if (!renderer) return;
+  FW51::TBegin2dGuard in2d(renderer->Begin2d());
+  if (renderer->IsIn2d()) draw(*renderer);
+}
 
 void DrawTexture(const std::shared_ptr<FW51::TTexture>& texture, const FW51::TVec2& position,
                  float alpha, float scale, float rotation, const FW51::TVec2* registration,

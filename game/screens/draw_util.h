@@ -3,6 +3,7 @@
 // parameters of one textured quad from plain arguments and makes the one draw call. The
 // caller opens the renderer's 2D mode around them. Angles are radians; the flags are those of
 // FW51::TDrawParams, passed through unchanged. A null texture or sprite draws nothing.
+#include <functional>
 #include <memory>
 
 #include "core/color.h"
@@ -11,10 +12,15 @@
 
 namespace FW51 {
 class TAnimatedSprite;
+class TRenderer;
 class TTexture;
 }  // namespace FW51
 
 namespace TDrawUtil {
+
+// Runs the drawing inside the renderer's 2D mode, handing it the renderer; nothing without a
+// renderer or outside a frame.
+void DrawIn2d(const std::function<void(FW51::TRenderer& renderer)>& draw);
 
 // At the position, uniformly scaled, then turned; the registration point when given.
 void DrawTexture(const std::shared_ptr<FW51::TTexture>& texture, const FW51::TVec2& position,

@@ -1,8 +1,9 @@
 #pragma once
 // Test support of the screens: the session fixture (a platform, a window manager with a root
 // screen, the window script and a dialog on top) with the screen window types registered, the
-// platform clock held at a set time, window files run as the game's scripts run them, and
-// images written as PNG files of the asset folder.
+// platform clock held at a set time, window files run as the game's scripts run them, string
+// tables and images written into the asset folder. ProgressScreensTest adds the profiles, a
+// catalogue of three restaurants and the game session.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +13,11 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/file.h"
+#include "core/string_table.h"
 #include "game/screens/activity_indicator.h"
 #include "game/screens/ambient_animations.h"
 #include "game/screens/anim_window.h"
@@ -39,6 +42,7 @@
 #include "game/screens/text_edit_extra.h"
 #include "game/screens/two_player_welcome.h"
 #include "game/session/session_test_support.h"
+#include "render/renderer.h"
 #include "script/clock.h"
 #include "testing/image_compare.h"
 #include "testing/test_support.h"
@@ -46,10 +50,11 @@
 
 namespace screens_test {
 
-class ScreensTest : public session_test::SessionTest {
+template <class Base>
+class ScreensTestOn : public Base {
  protected:
   void SetUp() override {
-    SessionTest::SetUp();
+    Base::SetUp();
     const struct {
       const char* typeName;
       FW51::TWindow::TCreateFunction create;
@@ -87,19 +92,42 @@ class ScreensTest : public session_test::SessionTest {
         {TMainMenuVidadUzivezAnimations::kTypeName, &TMainMenuVidadUzivezAnimations::Create},
         {TTextEditExtra::kTypeName, &TTextEditExtra::Create},
     };
-    for (const auto& type : types) windows->RegisterWindowClass(type.typeName, type.create);
+    for (const auto& type : types) this->windows->RegisterWindowClass(type.typeName, type.create);
   }
 
   // Writes the window file and reads it under the dialog, as the game's scripts do.
   void Open(const std::string& file, const std::string& text) {
-    Write(file, text);
-    Eval("ReadFile('" + file + "')");
+    this->Write(file, text);
+    this->Eval("ReadFile('" + file + "')");
+  }
+
+  // Loads a string table of the labels and texts (in the texts, "%%1%%" is argument 1).
+  void Strings(const std::vector<std::pair<std::string, std::string>>& rows) {
+    std::string file = "<?xml version=\"1.0\"?>\n<Workbook><Table>";
+    for (const auto& [label, text] : rows) {
+      file += "<Row><Cell><Data>" + label + "</Data></Cell><Cell><Data>" + text +
+              "</Data></Cell></Row>";
+    }
+    this->Write("screenstrings.xml", file + "</Table></Workbook>\n");
+    ASSERT_TRUE(this->platform->GetStringTable()->Load("screenstrings.xml"));
+  }
+
+  // Drawing tests (holding a kxtest::TScopedGLContext): the renderer drawing on the whole
+  // surface of that size, the root screen and the dialog sized to it.
+  FW51::TRenderer* StartRenderer(int width, int height) {
+    FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
+    renderer->OnSetting("initcache", "1");
+    renderer->SetViewport(FW51::TRect(0, 0, width, height));
+    renderer->PushClipRect(FW51::TRect(0, 0, width, height));
+    this->root->SetSize(width, height);
+    this->dialog->SetSize(width, height);
+    return renderer;
   }
 
   // A window under the top modal window, by name; null when there is none.
   template <class T = FW51::TWindow>
   T* Find(const char* windowName) {
-    FW51::TWindow* top = windows->GetTopModal();
+    FW51::TWindow* top = this->windows->GetTopModal();
     FW51::TWindow* found = top ? top->FindChild(windowName, -1) : nullptr;
     if constexpr (std::is_same_v<T, FW51::TWindow>) {
       return found;
@@ -111,7 +139,7 @@ class ScreensTest : public session_test::SessionTest {
   // One frame's update after the platform clock moved on by the milliseconds.
   void Step(uint32_t milliseconds) {
     now->Advance(milliseconds);
-    windows->Update();
+    this->windows->Update();
   }
 
   // A PNG of one colour under the asset folder, found by name from now on.
@@ -130,7 +158,7 @@ class ScreensTest : public session_test::SessionTest {
 
   // Whether a trace line holds the text.
   bool Traced(const std::string& text) const {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return std::any_of(this->lines.begin(), this->lines.end(), [&](const std::string& line) {
       return line.find(text) != std::string::npos;
     });
   }
@@ -138,5 +166,8 @@ class ScreensTest : public session_test::SessionTest {
   // Dropped by a test that starts a sound manager: the sound thread reads the clocks.
   std::optional<FW51::TClock::TPlatformTimeHook> now{std::in_place, 100000};
 };
+
+using ScreensTest = ScreensTestOn<session_test::SessionTest>;
+using ProgressScreensTest = ScreensTestOn<session_test::ProgressTest>;
 
 }  // namespace screens_test

@@ -59,15 +59,14 @@ void TSpriteWindow::PostChildrenInit(const FW51::TWindowStyle& style) {
 }
 
 void TSpriteWindow::Draw() {
-  FW51::TRenderer* renderer = FW51::TRenderer::FindInstance();
-  if (!renderer) return;
-  FW51::TBegin2dGuard in2d(renderer->Begin2d());
-  if (!image || !renderer->IsIn2d()) return;
-  // The registration point (0, 0) marked as given puts the image's top left at the window's:
-  // without the flag the texture would be centred on the corner, three quarters clipped away.
-  const FW51::TVec2 topLeft(0.0f, 0.0f);
-  TDrawUtil::DrawTextureTinted(image, FW51::TVec2(0.0f, 0.0f), 1.0f, scaleX, scaleY, 0.0f, &topLeft,
-                               nullptr, FW51::TDrawParams::kUseRegistration, nullptr);
+  if (!image) return;
+  TDrawUtil::DrawIn2d([this](FW51::TRenderer&) {
+    // The registration point (0, 0) marked as given puts the image's top left at the window's:
+    // without the flag the texture would be centred on the corner, three quarters clipped away.
+    const FW51::TVec2 topLeft(0.0f, 0.0f);
+    TDrawUtil::DrawTextureTinted(image, FW51::TVec2(0.0f, 0.0f), 1.0f, scaleX, scaleY, 0.0f,
+                                 &topLeft, nullptr, FW51::TDrawParams::kUseRegistration, nullptr);
+  });
 }
 
 bool TSpriteWindow::GetDesignRect(FW51::TRect* rect) {

@@ -1,13 +1,24 @@
 #include "game/screens/text_drop_button.h"
 
 #include "game/screens/mouse_cursor.h"
+#include "game/session/lua_helpers.h"
+#include "script/clock.h"
 #include "script/window_style.h"
+#include "windows/modal_window.h"
+#include "windows/window_manager.h"
 
 namespace {
 
 constexpr const char kLabel[] = "label";
 constexpr const char kXOffset[] = "xoffset";
 constexpr const char kYOffset[] = "yoffset";
+constexpr const char kFlash[] = "flash";
+constexpr const char kPictureFormat[] = "image%d";
+constexpr int kPictureCount = 4;
+constexpr int kFlashStepMs = 20;
+// The last 200 ms of every second are the hidden phase.
+constexpr uint32_t kFlashPeriodMs = 1000;
+constexpr uint32_t kFlashShownMs = 799;
 
 }  // namespace
 
@@ -23,6 +34,8 @@ void TTextDropButton::Init(const FW51::TWindowStyle& style) {
   FW51::TButton::Init(style);
   xOffset = static_cast<int>(style.GetNumber(kXOffset, 0));
   yOffset = static_cast<int>(style.GetNumber(kYOffset, 0));
+  flash = style.GetNumber(kFlash, 0) == 1.0;
+  if (flash) ScheduleAnimation(kFlashStepMs, FW51::TAnimTask::kAfterRun);
   if (xOffset != 0 || yOffset != 0) {
     const FW51::TRect global = GetGlobalRect();
     SetSize(global.right - global.left + xOffset, global.bottom - global.top + yOffset);
@@ -62,6 +75,31 @@ void TTextDropButton::DropLabel(bool dropped) {
     label->SetPosition(rect.left + sign * xOffset, rect.top + sign * yOffset);
   }
   labelDropped = dropped;
+}
+
+void TTextDropButton::Draw() {
+  FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  if (flash && manager && GetModalParent() == manager->GetTopModal()) {
+    ShowFlashPhase(FW51::TClock::GetPlatformTime() % kFlashPeriodMs > kFlashShownMs);
+    return;
+  }
+  FW51::TButton::Draw();
+}
+
+bool TTextDropButton::Animate() {
+  if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) manager->Invalidate();
+  return true;
+}
+
+void TTextDropButton::ShowFlashPhase(bool hidden) {
+  if (hidden) {
+    for (int i = 0; i < kPictureCount; ++i) {
+      EnableChildWindow(this, FW51::str::Format(kPictureFormat, i), 0);
+    }
+  } else {
+    EnableChildWindow(this, FW51::str::Format(kPictureFormat, GetButtonState()), 1);
+  }
+  EnableChildWindow(this, kLabel, hidden ? 0 : 1);
 }
 
 bool TTextDropButton::IsEnabledUpToRoot() const {

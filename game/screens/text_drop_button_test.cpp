@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/screens/mouse_cursor.h"
 #include "game/screens/screens_test_support.h"
 #include "windows/layered_window.h"
+#include "windows/modal_window.h"
 #include "windows/text.h"
 
 namespace {
 
-class TextDropButtonTest : public screens_test::ScreensTest {
+using screens_test::ScreensTest;
+
+class TextDropButtonTest : public ScreensTest {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
@@ -24,11 +29,22 @@ class TextDropButtonTest : public screens_test::ScreensTest {
   }
 
   TTextDropButton* Make(const std::string& keys) {
-    Open("windows/button.lua", "MakeDialog{ Window{ name = 'row', w = 400, h = 200,"
-                               "  TextDropButton{ name = 'drop', x = 10, y = 20, w = 100, h = 40, " +
-                                   keys +
-                                   "    Text{ name = 'label', x = 5, y = 6, w = 80, h = 20 } } } }");
+    Open("windows/button.lua",
+         "MakeDialog{ Window{ name = 'row', w = 400, h = 200,"
+         "  TextDropButton{ name = 'drop', x = 10, y = 20, w = 100, h = 40, " +
+             keys + "    Text{ name = 'label', x = 5, y = 6, w = 80, h = 20 } } } }");
     return FW51::window_cast<TTextDropButton>(Find("drop"));
+  }
+  // The names of the button's children that are shown and enabled.
+  std::vector<std::string> ShownParts() {
+    std::vector<std::string> shown;
+    for (const char* part : {"image0", "image1", "image2", "image3", "label"}) {
+      const FW51::TWindow* window = dialog->FindChild(part, -1);
+      if (window && window->HasFlags(FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled)) {
+        shown.push_back(part);
+      }
+    }
+    return shown;
   }
   // Takes the row with the button out of the dialog and deletes it.
   void DeleteRow() {
@@ -101,6 +117,50 @@ TEST_F(TextDropButtonTest, AButtonThatChangedTheCursorPutsTheArrowBackWhenItGoes
   TMouseCursor::GetInstance()->SetCursor(TMouseCursor::kGrab);
   DeleteRow();
   EXPECT_EQ(Cursor(), TMouseCursor::kGrab);
+}
+
+TEST_F(TextDropButtonTest, AFlashingButtonVanishesForTheLastFifthOfEverySecond) {
+  // Pictures for the four states make the layers "image0" to "image3".
+  for (const char* picture : {"pics/up", "pics/down"}) WritePng(picture, 8, 8, {9, 9, 9, 255});
+  TTextDropButton* button =
+      Make("flash = 1, graphics = { 'pics/up', 'pics/up', 'pics/down', 'pics/up' },");
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->IsFlashing());
+  ASSERT_NE(button->GetAnimTask(), nullptr);
+  EXPECT_EQ(button->GetAnimTask()->GetDelay(), 20) << "redrawn every 20 ms";
+
+  now->Set(5800);
+  button->Draw();
+  EXPECT_TRUE(ShownParts().empty());
+  now->Set(6799);
+  button->Draw();
+  EXPECT_EQ(ShownParts(), (std::vector<std::string>{"image0", "label"}));
+  button->SetButtonState(FW51::TButton::kHover);
+  now->Set(7000);
+  button->Draw();
+  const std::vector<std::string> hover = ShownParts();
+  EXPECT_NE(std::find(hover.begin(), hover.end(), "image2"), hover.end())
+      << "the picture of the visual state";
+  EXPECT_EQ(hover.back(), "label");
+
+  // Under a pop-up the button keeps whatever its children show.
+  auto* popup = new FW51::TModalWindow();
+  windows->PushModal(popup);
+  now->Set(7900);
+  button->Draw();
+  EXPECT_EQ(ShownParts().back(), "label");
+}
+
+TEST_F(TextDropButtonTest, OnlyAFlashValueOfExactlyOneFlashes) {
+  for (const char* keys : {"", "flash = 2,", "flash = 0.5,"}) {
+    TTextDropButton* button = Make(keys);
+    ASSERT_NE(button, nullptr) << keys;
+    EXPECT_FALSE(button->IsFlashing()) << keys;
+    now->Set(5900);
+    button->Draw();
+    EXPECT_EQ(ShownParts(), (std::vector<std::string>{"label"})) << keys;
+    DeleteRow();
+  }
 }
 
 }  // namespace

@@ -27,11 +27,13 @@ constexpr struct {
                       {"purple", eColorPurple}, {"yellow", eColorYellow}, {"grey", eColorGrey},
                       {"black", eColorBlack}};
 
-std::array<FW51::TColor, eColorCount> gColors = [] {
+std::array<FW51::TColor, eColorCount> AllBlack() {
   std::array<FW51::TColor, eColorCount> colors;
   colors.fill(FW51::TColor(0, 0, 0, 1));
   return colors;
-}();
+}
+
+std::array<FW51::TColor, eColorCount> gColors = AllBlack();
 
 // The keys of one value each: a float or integer field of the record.
 struct TFloatKey {
@@ -217,6 +219,8 @@ void LoadCustomerColors() {
                      TXmlUtil::GetFloatAttribute(element, "b") / 255.0f, 1.0f);
   }
 }
+
+void ResetCustomerColors() { gColors = AllBlack(); }
 
 FW51::TColor GetCustomerColor(int index) {
   if (index < 0 || index >= eColorCount) return FW51::TColor(0, 0, 0, 1);

@@ -99,3 +99,5 @@ int CountGraphicOverrides(const TCustomerTypeTable* table, const FW51::str& id);
 void LoadCustomerColors();
 // The colour of the index with alpha 1; black outside 0-6.
 FW51::TColor GetCustomerColor(int index);
+// Every entry black again, as before the first load (tests).
+void ResetCustomerColors();

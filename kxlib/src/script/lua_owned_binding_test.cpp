@@ -18,6 +18,8 @@ using testing::TTraceLines;
 class TOwnedCallee {
  public:
   int Add(int a, int b) { return a + b + offset; }
+  bool IsSet() const { return true; }
+  str Name() const { return "name"; }
   void Remember(str text) { seen = text.c_str(); }
   int Raw(lua_State* state) {
     lua_pushnumber(state, lua_gettop(state));
@@ -64,6 +66,28 @@ TEST_F(LuaOwnedBindingTest, AfterItsOwnerEndedACallOnlyTracesAndReturnsNothing) 
   EXPECT_EQ(Run("result = Raw(1)"), "nil");
   EXPECT_EQ(trace.lines, (std::vector<std::string>{"Add: called after its owner was destroyed",
                                                    "Raw: called after its owner was destroyed"}));
+}
+
+TEST_F(LuaOwnedBindingTest, BoundForDefaultsAnEndedOwnerAnswersTheDefaultOfEachResultType) {
+  auto callee = std::make_unique<TOwnedCallee>();
+  using LPCD::TEndedOwnerAnswer;
+  const TEndedOwnerAnswer kDefault = TEndedOwnerAnswer::kDefault;
+  LPCD::RegisterOwnedMember(state, "Add", callee->owner, callee.get(), &TOwnedCallee::Add,
+                            kDefault);
+  LPCD::RegisterOwnedMember(state, "IsSet", callee->owner, callee.get(), &TOwnedCallee::IsSet,
+                            kDefault);
+  LPCD::RegisterOwnedMember(state, "Name", callee->owner, callee.get(), &TOwnedCallee::Name,
+                            kDefault);
+  LPCD::RegisterOwnedMember(state, "Remember", callee->owner, callee.get(), &TOwnedCallee::Remember,
+                            kDefault);
+  LPCD::RegisterOwnedMember(state, "Raw", callee->owner, callee.get(), &TOwnedCallee::Raw,
+                            kDefault);
+  EXPECT_EQ(Run("result = Name() .. tostring(IsSet()) .. Add(1, 2)"), "nametrue3");
+  callee.reset();
+  TTraceLines trace;
+  EXPECT_EQ(Run("result = Name() .. '|' .. tostring(IsSet()) .. '|' .. Add(1, 2)"), "|false|0");
+  EXPECT_EQ(Run("result = select('#', Remember('x')) + select('#', Raw())"), "0");
+  EXPECT_EQ(trace.lines.size(), 5u);
 }
 
 TEST_F(LuaOwnedBindingTest, ANewOwnerAtTheSameAddressDoesNotReviveOldBindings) {

@@ -1,0 +1,23 @@
+-- The difficulty pop-up of the endless game (window file), opened by the map over itself: each
+-- difficulty sets the level the endless game starts from and opens the loading screen; Back
+-- leaves the map as it was.
+local Parts = ReadFile("scripts/screenparts.lua")
+
+local function Start(level)
+  return function()
+    SetCurrentLevel(level)
+    PopModal("scripts/choosedifficulty.lua")
+    DoModal("scripts/gameloading.lua")
+  end
+end
+
+MakeDialog{
+  Window{ name = "choosedifficulty", x = 232, y = 164, w = 560, h = 440,
+    Bitmap{ name = "panel", x = 0, y = 20, image = "ui/panel" },
+    Parts.Title("title", "difficulty.title", 30, 50, 500),
+    Parts.Button("easy", "difficulty.easy", 180, 120, { command = Start(0) }),
+    Parts.Button("medium", "difficulty.medium", 180, 196, { command = Start(1) }),
+    Parts.Button("hard", "difficulty.hard", 180, 272, { command = Start(2) }),
+    Parts.SmallButton("back", "difficulty.back", 220, 356, { close = true, cancel = true }, true),
+  },
+}

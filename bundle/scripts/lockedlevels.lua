@@ -1,0 +1,34 @@
+-- The extra levels (window file): the level packs of config/levels, five rows with the pack's
+-- name, its description and whether it is locked or ready. Play on a ready pack closes the
+-- screen and hands back the pack's level file; on a locked one the row says what it needs.
+local Parts = ReadFile("scripts/screenparts.lua")
+
+local function Row(k)
+  local y = 110 + (k - 1) * 76
+  return Window{ name = "row" .. k, x = 40, y = y, w = 720, h = 70,
+    Text{ name = "leveltext_" .. k, x = 0, y = 0, w = 420, h = 34, flags = 4,
+          font = { Parts.body, 26, Parts.red } },
+    Text{ name = "descriptiontext_" .. k, x = 0, y = 34, w = 420, h = 30, flags = 4,
+          font = { Parts.body, 18, Parts.dark } },
+    Text{ name = "statustext_" .. k, x = 430, y = 10, w = 140, h = 40, flags = 5,
+          font = { Parts.body, 22, Parts.dark } },
+    Parts.SmallButton("gamebutton_" .. k, "lockedlevels.play", 590, 10, { command = function()
+      if IsButtonLocked(k - 1) then
+        SetLabel("detail", GetDescription(k - 1))
+      else
+        ModalReturn(GetFullLevelName(k - 1))
+        CloseWindow()
+      end
+    end }),
+  }
+end
+
+MakeDialog{
+  LockedLevels{ name = "lockedlevels", x = 112, y = 84, w = 800, h = 600,
+    Bitmap{ name = "panel", x = 0, y = 0, image = "ui/wide_panel" },
+    Parts.Title("title", "lockedlevels.title", 40, 36, 720),
+    Row(1), Row(2), Row(3), Row(4), Row(5),
+    Parts.Label("detail", "#", 60, 488, 680, 30, 20, 5),
+    Parts.Button("back", "lockedlevels.back", 300, 520, { close = true }),
+  },
+}

@@ -1,0 +1,46 @@
+-- The main menu's scenery and sliding items (a window file read into the main menu's window,
+-- over its street backdrop "mainmenu/street"). Back to front: the background animations (the
+-- birds, the street sign, the grandmother at her window, the butterflies), the flower box,
+-- then the button slide with its ten items: the title board ("logo"), the title's leaf layer
+-- ("leaf"), the heroine ("mainmenunelo"), the gadget badge ("vidad_uzivez_landscape"), the
+-- studio badge, the extra-levels button and the four button groups; last the sparkles.
+--
+-- Every item rests at its place in landscape; items the slide shifts by (128, -128) in
+-- landscape stand at (-128, 128) from it here. The play and help buttons post their presses
+-- for the menu's script; options and high scores open their screens.
+local Parts = ReadFile("scripts/screenparts.lua")
+
+-- A full-screen holder of an animation layer; the slide moves it as one item.
+local function Holder(name, layer)
+  return Window{ name = name, x = -128, y = 128, w = 1024, h = 768, layer }
+end
+
+-- One of the four button groups of the landscape menu.
+local function Group(name, button, label, y, extra)
+  return Window{ name = name, x = 520, y = y, w = 200, h = 64,
+                 Parts.Button(button, label, 0, 0, extra) }
+end
+
+MakeDialog{
+  MainMenuBackgroundAnimations{ name = "backgroundanimations", x = 0, y = 0, w = 1024, h = 768 },
+  Bitmap{ name = "flowerbox", x = 715, y = 462, image = "mainmenu/flowerbox" },
+  ButtonsSlide{ name = "buttonsslide", x = 0, y = 0, w = 1024, h = 768,
+    Bitmap{ name = "logo", x = 122, y = 148, image = "mainmenu/title" },
+    Holder("leaf", MainMenuTitleAnimations{ name = "titleanimations", w = 1024, h = 768 }),
+    Holder("mainmenunelo",
+           MainMenuMiddlegroundAnimations{ name = "middlegroundanimations", w = 1024, h = 768 }),
+    Holder("vidad_uzivez_landscape",
+           MainMenuVidadUzivezAnimations{ name = "vidaduzivezanimations", w = 1024, h = 768 }),
+    Bitmap{ name = "landscape_kelvanelogo", x = 20, y = 20, image = "mainmenu/studio_badge" },
+    Window{ name = "upgrade_button", x = 780, y = 690, w = 200, h = 64,
+            Parts.Button("extralevels", "mainmenu.extralevels", 0, 0,
+                         { command = function() DoModal("scripts/lockedlevels.lua") end }) },
+    Group("gamemode1_landscape_button_group", "play", "mainmenu.play", 250),
+    Group("options_landscape_button_group", "options", "mainmenu.options", 330,
+          { command = function() DoModal("scripts/options.lua") end }),
+    Group("highscores_landscape_button_group", "highscores", "mainmenu.highscores", 410,
+          { command = function() DoModal("scripts/highscores.lua") end }),
+    Group("help_landscape_button_group", "help", "mainmenu.help", 490),
+  },
+  MainMenuForegroundAnimations{ name = "foregroundanimations", x = 0, y = 0, w = 1024, h = 768 },
+}

@@ -1,0 +1,28 @@
+-- The pause screen (window file), opened by the game window over the game: Resume goes on
+-- playing, Restart plays the level again from its start, Options opens the options and Menu
+-- leaves the game for the main menu.
+local Parts = ReadFile("scripts/screenparts.lua")
+
+local function Resume()
+  PauseGame(false)
+  CloseWindow()
+end
+
+MakeDialog{
+  Window{ name = "pause", x = 232, y = 144, w = 560, h = 480,
+    Bitmap{ name = "panel", x = 0, y = 30, image = "ui/panel" },
+    Parts.Title("title", "pause.title", 30, 60, 500),
+    Parts.Button("resume", "pause.resume", 180, 130, { default = true, command = Resume }),
+    Parts.Button("restart", "pause.restart", 180, 206, { command = function()
+      RestartLevel()
+      Resume()
+    end }),
+    Parts.Button("options", "pause.options", 180, 282,
+                 { command = function() DoModal("scripts/options.lua") end }),
+    Parts.Button("mainmenu", "pause.mainmenu", 180, 358, { command = function()
+      PauseGame(false)
+      PopModal("scripts/pause.lua")
+      SwapToModal("scripts/mainmenu.lua")
+    end }),
+  },
+}
