@@ -357,7 +357,10 @@ class TLayoutPass {
         line.offsetFraction = -lineWidth / 2.0f;
         break;
       case kAlignRight:
-        line.offsetX = Trunc(static_cast<float>(mWidth) - (state.sum + 1.0f));
+        // The line's width already holds its outlines' allowance (quarter pixels, growing with
+        // each glyph), so the box's edge is not cut by it again: outlined lines of any length
+        // end where plain ones do.
+        line.offsetX = mWidth - 1;
         line.offsetFraction = static_cast<float>(-lineWidth);
         break;
       default:
