@@ -141,6 +141,16 @@ TEST_F(TextGraphicTest, AlignsLinesByFlagsAndAlignmentTags) {
     EXPECT_EQ(graphic->GetLines()[0]->offsetX, c.offsetX) << c.flags;
     EXPECT_FLOAT_EQ(graphic->GetLines()[0]->offsetFraction, c.fraction) << c.flags;
   }
+  // The line's width holds its outline allowance (2 quarter pixels a glyph and 2 more for the
+  // first): a right-aligned line ends at the box's edge whatever its outline and length.
+  for (const char* text : {"aaaa", "<outline color='0000ff' size='1'>aaaa</outline>",
+                           "<outline color='0000ff' size='3'>a</outline>"}) {
+    auto graphic = Make(text, 100, 100, kTextRight);
+    EXPECT_EQ(graphic->GetLines()[0]->offsetX, 99) << text;
+    EXPECT_EQ(graphic->GetTextBounds(1.0f).right, 100) << text;
+  }
+  auto outlined = Make("<outline color='0000ff' size='1'>aaaa</outline>", 100, 100, kTextRight);
+  EXPECT_FLOAT_EQ(outlined->GetLines()[0]->offsetFraction, -9.5f);  // -trunc(46 / 4) + 1.5
   // A centre tag ends its line, aligned as before, and centres the lines after it.
   auto tagged = Make("aa<center>bb</center>cc");
   ASSERT_EQ(tagged->GetLineCount(), 3);
