@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/format.h"
+#include "sprites/font_cache.h"
 #include "sprites/text_test_support.h"
 
 namespace FW51 {
@@ -415,6 +419,69 @@ TEST_F(TextParagraphTest, MatchesTheReviewedImage) {
   EXPECT_TRUE(kxtest::ImageMatchesPng(
       image, kxtest::SourcePath("kxlib/src/sprites/testdata/text_paragraph.png"), 8,
       "text_paragraph"));
+}
+
+}  // namespace
+}  // namespace FW51
+
+namespace FW51 {
+namespace {
+
+// Texts of different lengths in one box, plain and outlined, at scale 1 and enlarged, drawn on
+// the screen as the game draws its labels and read back: the lit pixels show where each ends.
+class TextAlignmentTest : public testing::TextGLTest {
+ protected:
+  static constexpr int kBoxLeft = 20;
+  static constexpr int kBoxTop = 20;
+  static constexpr int kBoxWidth = 180;
+  static constexpr int kBoxHeight = 40;
+
+  // The lit pixels of the text drawn alone in the box (right and bottom exclusive).
+  TRect DrawnBounds(const char* digits, int outline, int flags, float scale) {
+    const str markup =
+        outline > 0 ? Format("<outline color='c03020' size='%d'>%s</outline>", outline, digits)
+                    : str(digits);
+    auto graphic = TTextGraphic::Create(markup, kBoxWidth, kBoxHeight, flags | kTextMiddle,
+                                        kDefaultFontFile, 28, TColor(1, 1, 1, 1), true);
+    kxtest::TImage image =
+        Frame([&] { graphic->Draw(TVec2(kBoxLeft, kBoxTop), -1, scale, 1.0f, nullptr); });
+    return LitBounds(image);
+  }
+};
+
+TEST_F(TextAlignmentTest, RightAlignedTextsEndTogetherAndCentredOnesShareTheirCentre) {
+  const char* const texts[] = {"1", "500", "2468"};
+  for (int outline : {0, 2, 3}) {
+    for (float scale : {1.0f, 1.5f}) {
+      SCOPED_TRACE(Format("outline %d, scale %.1f", outline, scale).c_str());
+      const float boxRight = kBoxLeft + scale * kBoxWidth;
+      const float boxCentre = kBoxLeft + scale * kBoxWidth / 2.0f;
+      std::vector<int> rights;
+      std::vector<float> centres;
+      for (const char* text : texts) {
+        const TRect right = DrawnBounds(text, outline, kTextRight, scale);
+        ASSERT_LT(right.left, right.right) << text << " drew nothing";
+        rights.push_back(right.right);
+        // Inside the box, against its right edge (the ink stops half a pixel in, short of its
+        // last glyph's side bearing).
+        EXPECT_LE(right.right, boxRight) << text;
+        EXPECT_GE(right.right, boxRight - 3.0f * scale - 1.0f) << text;
+
+        const TRect centred = DrawnBounds(text, outline, kTextCenter, scale);
+        centres.push_back((centred.left + centred.right) / 2.0f);
+        // An outline reaches further left of the first glyph's ink (which starts a pixel in)
+        // than the line's width allows for, so an outlined line sits a little left of centre.
+        EXPECT_NEAR(centres.back(), boxCentre, scale * (1.0f + outline / 2.0f)) << text;
+      }
+      // Where the text's pixels end is sub-pixel, so enlarged ends may differ by a pixel more.
+      const auto [rightLeast, rightMost] = std::minmax_element(rights.begin(), rights.end());
+      EXPECT_LE(*rightMost - *rightLeast, std::ceil(scale))
+          << "right edges from " << *rightLeast << " to " << *rightMost;
+      const auto [centreLeast, centreMost] = std::minmax_element(centres.begin(), centres.end());
+      EXPECT_LE(*centreMost - *centreLeast, 1.0f)
+          << "centres from " << *centreLeast << " to " << *centreMost;
+    }
+  }
 }
 
 }  // namespace
