@@ -94,48 +94,45 @@ bool TPodium::Update(float seconds, const std::vector<TParty*>& waitingLine) {
     ResetHearts();
     return false;
   }
+  // Each state's step in turn: a state entered here runs its own step in the same update.
   bool fired = false;
-  switch (state) {
-    case ePodiumCooling:
-      charge->SetFrame(-1);
-      delayTimer += seconds;
-      if (!HasPassed(delayTimer, delayTime)) break;
+  if (state == ePodiumCooling) {
+    charge->SetFrame(-1);
+    delayTimer += seconds;
+    if (HasPassed(delayTimer, delayTime)) {
       ResetHearts();
       if (user == ePodiumNobody) {
         state = ePodiumReady;
-        break;
+      } else {
+        if (user == ePodiumHeroine && heroine) heroine->SetOnPodium(true, true);
+        state = ePodiumCharging;
+        charge->SetFrame(0);
+        chargeTimer = 0;
       }
-      if (user == ePodiumHeroine && heroine) heroine->SetOnPodium(true, true);
-      state = ePodiumCharging;
-      charge->SetFrame(0);
-      chargeTimer = 0;
-      break;
-    case ePodiumReady:
-      charge->SetFrame(0);
-      break;
-    case ePodiumCharging: {
-      chargeTimer += seconds;
-      const int last = std::max(0, charge->GetFrameCount() - 1);
-      if (!HasPassed(chargeTimer, chargeTime)) {
-        const float part = chargeTime > 0 ? std::min(chargeTimer / chargeTime, 1.0f) : 1.0f;
-        charge->SetFrame(static_cast<int>(part * static_cast<float>(last)));
-        break;
-      }
+    }
+  }
+  if (state == ePodiumReady) charge->SetFrame(0);
+  if (state == ePodiumCharging) {
+    chargeTimer += seconds;
+    const int last = std::max(0, charge->GetFrameCount() - 1);
+    if (HasPassed(chargeTimer, chargeTime)) {
       state = ePodiumActive;
       charge->SetFrame(last);
       activeTimer = 0;
       BoostLine(waitingLine);
       if (user == ePodiumHeroine && heroine) heroine->PlayPodiumDone();
       fired = true;
-      break;
+    } else {
+      const float part = chargeTime > 0 ? std::min(chargeTimer / chargeTime, 1.0f) : 1.0f;
+      charge->SetFrame(static_cast<int>(part * static_cast<float>(last)));
     }
-    case ePodiumActive:
-      activeTimer += seconds;
-      if (HasPassed(activeTimer, activeTime)) {
-        state = ePodiumCooling;
-        delayTimer = 0;
-      }
-      break;
+  }
+  if (state == ePodiumActive) {
+    activeTimer += seconds;
+    if (HasPassed(activeTimer, activeTime)) {
+      state = ePodiumCooling;
+      delayTimer = 0;
+    }
   }
   UpdateHearts();
   return fired;
