@@ -4,7 +4,8 @@
 // that the test writes. Both generators are seeded; parties are seated and the heroine is sent
 // by id, each command applied in the next step as the game's commands are; the simulation runs
 // in 20 ms steps of the game clock, in the order of the game window's step for what the floor
-// has, each ending with the floor's animation tick; every step leaves one trace line (the clock,
+// has (the heroine, the helpers, the tables, the scene, the podium, the scenery animator, the
+// line, the score, the noise rings), each ending with the floor's animation tick; every step leaves one trace line (the clock,
 // the parties' states and hearts, the heroine, the score).
 #include <gtest/gtest.h>
 
@@ -29,9 +30,14 @@
 #include "game/sim/restaurant_layout.h"
 #include "game/sim/score_manager.h"
 #include "game/stations/bar.h"
+#include "game/stations/bus_boy.h"
 #include "game/stations/dish.h"
+#include "game/stations/dish_cart.h"
+#include "game/stations/drink_server.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/entertainer.h"
 #include "game/stations/food_station.h"
+#include "game/stations/hostess.h"
 #include "game/stations/nelo.h"
 #include "game/stations/service_test_support.h"
 #include "game/stations/station.h"
@@ -351,6 +357,10 @@ class SimTest : public session_test::SessionTest {
         heroine->Update(kStepSeconds, f.GetStationList(), f.GetEatingStations(),
                         f.GetScoreManager(), tutorial);
     }
+    f.GetBusBoy()->Update(kStepSeconds, f.GetEatingStations(), f.GetDishCart());
+    f.GetEntertainer()->Update(kStepSeconds);
+    f.GetHostess()->Update(kStepSeconds);
+    f.GetDrinkServer()->Update(kStepSeconds, f.GetEatingStations());
     bool lineChanged = false;
     const std::vector<TEatingStation*> stations = f.GetEatingStations();
     for (TEatingStation* station : stations) {
@@ -370,6 +380,11 @@ class SimTest : public session_test::SessionTest {
       }
     }
     f.GetScene().Update(kStepSeconds);
+    if (f.GetPodium().Update(kStepSeconds, f.GetWaitingLine())) {
+      ++podiumBoosts;
+      BoostWaitingParties(f.GetPodium().GetPartiesBoosted());
+    }
+    f.GetGranny().Update(kStepSeconds);
     TWaitingLine& line = f.GetWaitingLine();
     std::vector<TParty*> front(line.begin(), line.begin() + std::min<size_t>(line.size(), 6));
     for (TParty* party : front) {
@@ -386,9 +401,21 @@ class SimTest : public session_test::SessionTest {
     if (lineChanged) f.LayoutWaitingLine();
     f.GetScoreManager()->Update(kStepSeconds);
     f.GetLevelState().perLevel.phaseTimer += kStepSeconds;
+    std::erase_if(f.GetNoiseRings(), [&f](const std::unique_ptr<TNoiseRing>& ring) {
+      return !ring->Update(kStepSeconds, f.GetEatingStations());
+    });
     if (tutorial) tutorial->Update(kStepSeconds);
     f.Tick();
     trace.push_back(TraceLine());
+  }
+  // The podium's boost as the game window shows it: a staggered flash for the first parties of
+  // the line, a dragged one counted but not flashed.
+  void BoostWaitingParties(int count) {
+    TWaitingLine& line = floor->GetWaitingLine();
+    for (int i = 0; i < count && i < static_cast<int>(line.size()); ++i) {
+      if (line[static_cast<size_t>(i)] != floor->GetDraggedParty())
+        line[static_cast<size_t>(i)]->StartBoostFlash(0.25f * static_cast<float>(i));
+    }
   }
   void Steps(int n) {
     for (int i = 0; i < n; ++i) Step();
@@ -463,6 +490,8 @@ class SimTest : public session_test::SessionTest {
   std::unique_ptr<TGameFloor> floor;
   std::vector<TCommand> commands;
   std::vector<std::string> trace;
+  // Steps in which the podium fired its boost.
+  int podiumBoosts = 0;
 };
 
 }  // namespace sim_test
