@@ -20,7 +20,7 @@ end
 
 local function Count(name, y)
   return Text{ name = name, x = 370, y = y - 4, w = 110, h = 40, flags = 6, label = "",
-               font = { Parts.body, 26, Parts.white } }
+               font = { Parts.body, 26, Parts.dark } }
 end
 
 MakeDialog{
@@ -28,23 +28,23 @@ MakeDialog{
     Bitmap{ name = "backgroundimage", x = 112, y = 84, image = "backgrounds/level_over" },
     Text{ name = "restaurant_name", x = 312, y = 104, w = 400, h = 44, flags = 5, label = "",
           font = { Parts.body, 26, Parts.white } },
-    Parts.Label("thankyou", "levelover.thankyou", 150, 160, 330, 40, 30, 4, Parts.red),
-    Caption("tablesserved", "levelover.served", 216), Count("served", 216),
-    Caption("tableslost", "levelover.lost", 254), Count("lost", 254),
-    Caption("levelstr", "levelover.level", 292), Count("level", 292),
-    Caption("levelordersstr", "levelover.orders", 330), Count("levelorders", 330),
-    Caption("leveltipsstr", "levelover.tips", 368), Count("leveltips", 368),
-    Caption("levelcolormatchesstr", "levelover.colormatches", 406), Count("levelcolormatches", 406),
-    Caption("levelpenaltiesstr", "levelover.penalties", 444), Count("levelpenalties", 444),
-    Caption("levelscorestr", "levelover.score", 482), Count("levelscore", 482),
+    Parts.Label("thankyou", "levelover.thankyou", 150, 144, 330, 40, 30, 4, Parts.red),
+    Caption("tablesserved", "levelover.served", 190), Count("served", 190),
+    Caption("tableslost", "levelover.lost", 224), Count("lost", 224),
+    Caption("levelstr", "levelover.level", 258), Count("level", 258),
+    Caption("levelordersstr", "levelover.orders", 292), Count("levelorders", 292),
+    Caption("leveltipsstr", "levelover.tips", 326), Count("leveltips", 326),
+    Caption("levelcolormatchesstr", "levelover.colormatches", 360), Count("levelcolormatches", 360),
+    Caption("levelpenaltiesstr", "levelover.penalties", 394), Count("levelpenalties", 394),
+    Caption("levelscorestr", "levelover.score", 428), Count("levelscore", 428),
     Parts.Label("score", "levelover.cheer", 540, 530, 300, 40, 24, 5, Parts.red),
     Bitmap{ name = "upgradeimage", x = 570, y = 180 },
-    Parts.Label("upgradetext", "", 540, 380, 300, 100, 20, 1),
+    Parts.Label("upgradetext", "", 540, 380, 300, 56, 20, 1),
     Parts.Label("levelinfo", "", 480, 250, 300, 200, 22, 1),
     Bitmap{ name = "expert", x = 610, y = 440, image = "ui/expert" },
-    Parts.Label("expertlabel", "levelover.expert", 150, 530, 200, 34, 24, 4, Parts.red),
-    Bitmap{ name = "nelowin", x = 150, y = 560, image = "ui/levelover_nelowin" },
-    Bitmap{ name = "nelolose", x = 150, y = 560, image = "ui/levelover_nelolose" },
+    Parts.Label("expertlabel", "levelover.expert", 150, 464, 200, 34, 24, 4, Parts.red),
+    Bitmap{ name = "nelowin", x = 150, y = 500, image = "ui/levelover_nelowin" },
+    Bitmap{ name = "nelolose", x = 150, y = 500, image = "ui/levelover_nelolose" },
     LevelOverExpert{ name = "expertwin", x = 0, y = 0, w = 1024, h = 768 },
     LevelOverDoodle{ name = "leveloverdoodle", x = 0, y = 0, w = 1024, h = 768 },
     Parts.Button("continue", "levelover.continue", 680, 596,

@@ -1,11 +1,13 @@
 -- The main menu (window file): the street, the menu's scenery with its sliding buttons (from
 -- scripts/mainmenu_scenery.lua), the welcome line with Change player, the parts a portrait
 -- screen shows instead of the scenery's landscape ones, Quit, the cross-sell tab (empty: no
--- promotional content ships) and the fade. Play opens the restaurant map, Help the story comic.
--- A first run makes the guest player.
+-- promotional content ships) and the fade. Play opens the restaurant map (as the guest player
+-- when nobody has made a player yet), Help the story comic.
 local Parts = ReadFile("scripts/screenparts.lua")
 
 local function Play()
+  CreateGuestUser()
+  SetWelcomeName()
   SetDefaultGameSettings()
   RegisterGameModeMetric()
   DoModal("scripts/chooserestaurant.lua")
@@ -54,7 +56,5 @@ MakeDialog{
 -- The scenery's Play and Help post their presses: the menu gives them their commands.
 SetCommand("play", Play)
 SetCommand("help", Help)
-CreateGuestUser()
-SetWelcomeName()
 -- Once per run: the short loading screen that keeps the heroine's sprites loaded.
 PreloadAssets()

@@ -498,8 +498,10 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
   run.screens = {
       {"mainmenu", 2100,
        [] {
-         // A menu of its own over the first one: the run's first menu had the fade.
+         // A menu of its own over the first one: the run's first menu had the fade. Nobody
+         // has made a player: the guest is made and welcomed.
          OpenFile("scripts/mainmenu.lua", "scripts/mainmenu.lua");
+         Windows()->GetScript()->DoLuaString("CreateGuestUser() SetWelcomeName()", -1, 0);
        },
        [](FW51::TWindow* top, const kxtest::TImage& image) {
          auto* menu = FW51::window_cast<TMainMenu>(Child(top, "mainmenu"));
