@@ -40,7 +40,7 @@ MakeDialog{
     Parts.Label("score", "levelover.cheer", 540, 530, 300, 40, 24, 5, Parts.red),
     Bitmap{ name = "upgradeimage", x = 570, y = 180 },
     Parts.Label("upgradetext", "", 540, 380, 300, 56, 20, 1),
-    Parts.Label("levelinfo", "", 480, 250, 300, 200, 22, 1),
+    Parts.Label("levelinfo", "", 480, 250, 270, 200, 22, 1),
     Bitmap{ name = "expert", x = 610, y = 440, image = "ui/expert" },
     Parts.Label("expertlabel", "levelover.expert", 150, 464, 200, 34, 24, 4, Parts.red),
     Bitmap{ name = "nelowin", x = 150, y = 500, image = "ui/levelover_nelowin" },
