@@ -472,8 +472,7 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
   const auto openLevelIntro = [&](int level, bool tutorial, const char* text) {
     story(level);
     OpenFile("scripts/levelintro.lua", "scripts/levelintro.lua");
-    auto* intro =
-        FW51::window_cast<TLevelIntro>(Child(Windows()->GetTopModal(), "levelintrowin"));
+    auto* intro = FW51::window_cast<TLevelIntro>(Child(Windows()->GetTopModal(), "levelintrowin"));
     EXPECT_NE(intro, nullptr);
     if (intro) intro->FillLevelInfo(tutorial, text, 1200, 1800);
   };
@@ -509,14 +508,15 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
          EXPECT_EQ(menu->GetFadeStartAlpha(), 0.0f) << "the second menu of the run";
          EXPECT_NE(Label(top, "welcomeLandscape").find("Guest"), std::string::npos)
              << Label(top, "welcomeLandscape");
-         for (const char* name : {"landscape_kelvanelogo", "gamemode1_landscape_button_group",
-                                  "help_landscape_button_group", "quit", "changeplayer_landscape"}) {
+         for (const char* name :
+              {"landscape_kelvanelogo", "gamemode1_landscape_button_group",
+               "help_landscape_button_group", "quit", "changeplayer_landscape"}) {
            EXPECT_TRUE(Shown(top, name)) << name;
          }
-         for (const char* name : {"portrait_kelvanelogo", "gamemode1_portrait_button_group",
-                                  "options_portrait_button_group",
-                                  "highscores_portrait_button_group", "help_portrait_button_group",
-                                  "editors", "moregames"}) {
+         for (const char* name :
+              {"portrait_kelvanelogo", "gamemode1_portrait_button_group",
+               "options_portrait_button_group", "highscores_portrait_button_group",
+               "help_portrait_button_group", "editors", "moregames"}) {
            EXPECT_FALSE(Shown(top, name)) << name;
          }
          EXPECT_EQ(TProfilesModule::GetInstance()->GetCurrentUserName(), str("Guest"));
@@ -565,7 +565,8 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
          EXPECT_GT(TGameLoader::GetLevelAssets().GetCount(), 0u);
          EXPECT_EQ(Label(top, "loading"), "Setting the tables...");
        }},
-      {"levelintro", 100, [&] { openLevelIntro(2, false, "Soup is on the menu today. Serve it hot!"); },
+      {"levelintro", 100,
+       [&] { openLevelIntro(2, false, "Soup is on the menu today. Serve it hot!"); },
        [](FW51::TWindow* top, const kxtest::TImage&) {
          auto* picture = FW51::window_cast<FW51::TImage>(Child(top, "chalkpic"));
          ASSERT_NE(picture, nullptr);

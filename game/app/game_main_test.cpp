@@ -25,9 +25,9 @@
 #include "game/app/data_key.h"
 #include "game/app/game_init.h"
 #include "game/session/game_session.h"
-#include "platform/local_notifications.h"
 #include "platform/engine_platform.h"
 #include "platform/gl_view.h"
+#include "platform/local_notifications.h"
 #include "platform/platform_main.h"
 #include "platform/simple_http.h"
 #include "script/clock.h"
@@ -44,9 +44,9 @@
 
 namespace {
 
+using app_test::TCondenseGuard;
 using FW51::str;
 using FW51::TPlatform;
-using app_test::TCondenseGuard;
 
 TEST(GameMain, TheProgramsKeyWinsOverTheSettingsFileAndIsNeverTraced) {
   TCondenseGuard condense;
@@ -232,8 +232,8 @@ TEST(GameMain, RunsTheMainLoopsMainMenuAndQuitsFromItsButton) {
   kxtest::SavePng(kxtest::ArtifactDir() + "/game_main_first_screen.png", run.screen);
   // The street's sky, clear of the fade, and the face of the Quit button.
   app_test::ExpectNear(app_test::Rgb(run.screen, 300, 230), {0xa9, 0xdc, 0xf2}, "sky", 8);
-  app_test::ExpectNear(app_test::Rgb(run.screen, kQuitX + 10, kQuitY + 30), {0xb2, 0x3a, 0x48}, "Quit button",
-                       8);
+  app_test::ExpectNear(app_test::Rgb(run.screen, kQuitX + 10, kQuitY + 30), {0xb2, 0x3a, 0x48},
+                       "Quit button", 8);
   EXPECT_EQ(TPlatform::GetInstance(), nullptr);
 }
 
@@ -305,8 +305,8 @@ TEST(GameMain, TransfersStartedByTheMainLoopCompleteThroughFrameTicksAlone) {
     FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
       if (line == "TMetricsManager::Idle(reply=\"stored\")") run.metricsReplied = true;
     });
-    status = app_test::RunGame(&DownloadInit, &GameEventCallback, &GameDrawCallback,
-                               &DownloadUpdate);
+    status =
+        app_test::RunGame(&DownloadInit, &GameEventCallback, &GameDrawCallback, &DownloadUpdate);
   }
   run.download.reset();
   gDownloadRun = nullptr;

@@ -176,8 +176,7 @@ TEST(Program, AClickOnTheMainMenusQuitButtonEndsItWithStatusZero) {
         return status.has_value();
       },
       90000);
-  EXPECT_TRUE(ended) << "still running after the clicks; its window: '" << window
-                     << "', its log:\n"
+  EXPECT_TRUE(ended) << "still running after the clicks; its window: '" << window << "', its log:\n"
                      << ReadLog(log);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 0) << ReadLog(log);

@@ -124,7 +124,8 @@ TChooseRestaurant::TChooseRestaurant()
     area->name = record->name;
     std::shared_ptr<FW51::TTexture>* pictures[] = {&area->up, &area->down, &area->locked};
     for (size_t i = 0; i < std::size(pictures); ++i) {
-      *pictures[i] = FW51::TTexture::Get(FW51::Format(kPictureFormat, record->name, kPictureKinds[i]));
+      *pictures[i] =
+          FW51::TTexture::Get(FW51::Format(kPictureFormat, record->name, kPictureKinds[i]));
     }
     area->location = record->location;
     area->size = record->size;
@@ -184,7 +185,9 @@ bool TChooseRestaurant::GetDesignRect(FW51::TRect* rect) {
   return WriteDesignRect(rect, kScreenDesignRect);
 }
 
-int TChooseRestaurant::GetRestaurantIndex(const str& name) { return name == str(kToshiros) ? 1 : 0; }
+int TChooseRestaurant::GetRestaurantIndex(const str& name) {
+  return name == str(kToshiros) ? 1 : 0;
+}
 
 void TChooseRestaurant::ShowBestScore(const str& restaurant, int level) {
   auto* text = FW51::window_cast<FW51::TText>(FindChild(kBestScore, -1));
@@ -274,8 +277,8 @@ bool TChooseRestaurant::OnMouseMove(const FW51::TPoint& point) {
 
 bool TChooseRestaurant::Animate() {
   FW51::TWindow* parent = GetParent();
-  if (auto* text = FW51::window_cast<FW51::TText>(parent ? parent->FindChild(kInstructions, -1)
-                                                         : nullptr)) {
+  if (auto* text =
+          FW51::window_cast<FW51::TText>(parent ? parent->FindChild(kInstructions, -1) : nullptr)) {
     FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
     if (FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr) {
       text->SetLabel(strings->GetString(kInstructionsLabel, "", "", "", "", ""));

@@ -10,8 +10,8 @@ void TChooseRestaurant::RegisterLuaFunctions(lua_State* state) {
   RegisterOwnedMember(state, "ShowComic", luaOwner, this, &TChooseRestaurant::ShowComic, kDefault);
   RegisterOwnedMember(state, "ShowGoddessComic", luaOwner, this,
                       &TChooseRestaurant::ShowGoddessComic, kDefault);
-  RegisterOwnedMember(state, "MoveNeloToLevel", luaOwner, this,
-                      &TChooseRestaurant::MoveNeloToLevel, kDefault);
+  RegisterOwnedMember(state, "MoveNeloToLevel", luaOwner, this, &TChooseRestaurant::MoveNeloToLevel,
+                      kDefault);
   RegisterOwnedMember(state, "MoveNeloToGameEndPosition", luaOwner, this,
                       &TChooseRestaurant::MoveNeloToGameEndPosition, kDefault);
   RegisterOwnedMember(state, "DoBackflip", luaOwner, this, &TChooseRestaurant::DoBackflip,

@@ -77,9 +77,8 @@ class ChooseRestaurantTest : public ProgressScreensTest {
 
   static std::string Restaurant(int id, const char* lockedAfter, const char* x, const char* y,
                                 const char* w, const char* h) {
-    std::string lock = *lockedAfter ? std::string("<lock default=\"1\" restaurant=\"") +
-                                          lockedAfter + "\"/>"
-                                    : "";
+    std::string lock =
+        *lockedAfter ? std::string("<lock default=\"1\" restaurant=\"") + lockedAfter + "\"/>" : "";
     return "<restaurant><id>" + std::to_string(id) + "</id>" + lock + "<location x=\"" + x +
            "\" y=\"" + y + "\"/><restaurantsize width=\"" + w + "\" height=\"" + h +
            "\"/></restaurant>";
@@ -231,12 +230,13 @@ TEST_F(ChooseRestaurantTest, ATapPlaysThePickSoundOnlyOnARestaurant) {
 
 TEST_F(ChooseRestaurantTest, AnEndlessPickMustEndOnTheRestaurantItBeganOn) {
   Session().SetCurrentGameMode(TGameSession::kEndlessMode);
-  Write("scripts/choosedifficulty.lua", "MakeDialog{ Window{ name = 'difficulty', w = 10, h = 10 } }");
+  Write("scripts/choosedifficulty.lua",
+        "MakeDialog{ Window{ name = 'difficulty', w = 10, h = 10 } }");
   TChooseRestaurant* map = OpenMap();
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->GetMapRestaurantIndex(), -1);
-  for (const char* name : {"neloscareer", "careerinfo", "play", "bestscoreimage", "bestscore",
-                           "career_star"}) {
+  for (const char* name :
+       {"neloscareer", "careerinfo", "play", "bestscoreimage", "bestscore", "career_star"}) {
     EXPECT_FALSE(Shown(name)) << name;
   }
   FW51::TWindow* mapModal = windows->GetTopModal();

@@ -20,9 +20,9 @@ constexpr const char kMusicFolder[] = "audio/music/";
 // The menu's music stays with the menu.
 constexpr const char kSkippedMusic[] = "music_h";
 constexpr const char* kSharedTextures[] = {
-    "restaurants/tableshadow", "backgrounds/levelintro",  "buttons/med_chalkbutton",
-    "buttons/med_chalkbuttonovr", "people/chef/stove",    "buttons/upgrade_a",
-    "buttons/upgrade_b",       "buttons/smallpill_yellow", "buttons/smallpill_blue"};
+    "restaurants/tableshadow",    "backgrounds/levelintro",   "buttons/med_chalkbutton",
+    "buttons/med_chalkbuttonovr", "people/chef/stove",        "buttons/upgrade_a",
+    "buttons/upgrade_b",          "buttons/smallpill_yellow", "buttons/smallpill_blue"};
 constexpr const char kBackground[] = "background";
 constexpr const char kUpgradesFolder[] = "upgrades/";
 constexpr const char* kUpgradeKinds[] = {".png", ".jpg"};
@@ -55,8 +55,9 @@ void AddFiles(std::list<str>& names, const str& folder, int recursive, Keep keep
 // The file's name without its extension.
 str WithoutExtension(const str& path) {
   const std::string text(path.c_str());
-  return text.size() < kExtensionLength ? str()
-                                        : str(text.substr(0, text.size() - kExtensionLength).c_str());
+  return text.size() < kExtensionLength
+             ? str()
+             : str(text.substr(0, text.size() - kExtensionLength).c_str());
 }
 
 // Every file of the folder without its extension.
@@ -92,7 +93,8 @@ void TGameLoader::FillLists() {
   const TGameSession* session = TGameSession::GetInstance();
   const str folder = session ? session->GetCurrentRestaurantFolder() : str();
 
-  AddFiles(soundNames, kMusicFolder, 0, [](const str& key) { return !Contains(key, kSkippedMusic); });
+  AddFiles(soundNames, kMusicFolder, 0,
+           [](const str& key) { return !Contains(key, kSkippedMusic); });
 
   textureNames.push_back(folder + kBackground);
   for (const char* name : kSharedTextures) textureNames.push_back(name);

@@ -35,7 +35,12 @@ class TGameLoader : public TScreenIdentity<TGameLoader> {
   static constexpr const char* kLaunchLua = "DoModal('scripts/game.lua')";
 
   // What the loader is obtaining.
-  enum ELoadState { kLoadingSounds = 0, kLoadingTextures = 1, kLoadingAnimations = 2, kFinished = 3 };
+  enum ELoadState {
+    kLoadingSounds = 0,
+    kLoadingTextures = 1,
+    kLoadingAnimations = 2,
+    kFinished = 3
+  };
 
   // Schedules its task on the top modal window, then lists the current restaurant's assets.
   // Closed before the launch, it takes its task along.

@@ -87,20 +87,19 @@ TEST_F(GameLoaderTest, TheListsHoldTheRestaurantsFilesInTheirOrder) {
             (std::vector<std::string>{"audio/music/music_j.ogg", "audio/music/zz.ogg"}));
   EXPECT_EQ(Names(loader->GetTextureNames()),
             (std::vector<std::string>{
-                "restaurants/diner/background", "restaurants/tableshadow",
-                "backgrounds/levelintro", "buttons/med_chalkbutton", "buttons/med_chalkbuttonovr",
-                "people/chef/stove", "buttons/upgrade_a", "buttons/upgrade_b",
-                "buttons/smallpill_yellow", "buttons/smallpill_blue",
-                "restaurants/diner/upgrades/a.png", "restaurants/diner/upgrades/b.jpg",
-                "restaurants/diner/upgrades/d.png.bak", "furniture/barstools/stool",
-                "restaurants/diner/furniture/table", "restaurants/diner/props/cup",
-                "restaurants/diner/chairs/red", "restaurants/diner/food/pie",
-                "restaurants/diner/food/soup/bowl"}));
-  EXPECT_EQ(Names(loader->GetAnimationNames()),
-            (std::vector<std::string>{"restaurants/diner/tables/2top.xml",
-                                      "restaurants/diner/tables/4top.xml",
-                                      "restaurants/diner/tables/6top.xml", "people/chef/chef.xml",
-                                      "people/mime/mime.xml"}));
+                "restaurants/diner/background", "restaurants/tableshadow", "backgrounds/levelintro",
+                "buttons/med_chalkbutton", "buttons/med_chalkbuttonovr", "people/chef/stove",
+                "buttons/upgrade_a", "buttons/upgrade_b", "buttons/smallpill_yellow",
+                "buttons/smallpill_blue", "restaurants/diner/upgrades/a.png",
+                "restaurants/diner/upgrades/b.jpg", "restaurants/diner/upgrades/d.png.bak",
+                "furniture/barstools/stool", "restaurants/diner/furniture/table",
+                "restaurants/diner/props/cup", "restaurants/diner/chairs/red",
+                "restaurants/diner/food/pie", "restaurants/diner/food/soup/bowl"}));
+  EXPECT_EQ(
+      Names(loader->GetAnimationNames()),
+      (std::vector<std::string>{
+          "restaurants/diner/tables/2top.xml", "restaurants/diner/tables/4top.xml",
+          "restaurants/diner/tables/6top.xml", "people/chef/chef.xml", "people/mime/mime.xml"}));
 }
 
 TEST_F(GameLoaderTest, TwentyEntriesTakeFourRunsAndTheFifthLaunchesAfterClosingEveryScreen) {
@@ -138,8 +137,8 @@ TEST_F(GameLoaderTest, TwentyEntriesTakeFourRunsAndTheFifthLaunchesAfterClosingE
 
 TEST_F(GameLoaderTest, TwentyThreeEntriesLaunchInTheFifthRunAfterThree) {
   WriteFiles({"audio/music/a.ogg", "audio/music/b.ogg", "audio/music/c.ogg", "audio/music/d.ogg",
-              "audio/music/e.ogg", "restaurants/diner/props/a.png",
-              "restaurants/diner/props/b.png", "restaurants/diner/props/c.png"});
+              "audio/music/e.ogg", "restaurants/diner/props/a.png", "restaurants/diner/props/b.png",
+              "restaurants/diner/props/c.png"});
   OpenLoadingScreen();
   auto* loader = Find<TGameLoader>("loader");
   ASSERT_NE(loader, nullptr);

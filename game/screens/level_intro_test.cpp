@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "game/screens/screens_test_support.h"
+#include "testing/null_art.h"
 #include "windows/button.h"
 #include "windows/image.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
 #include "windows/text.h"
-#include "testing/null_art.h"
 
 namespace {
 
@@ -91,8 +91,8 @@ TEST_F(LevelIntroTest, TheThirdDinerLevelShowsItsChalkPictureBelowTheCentre) {
   ASSERT_NE(picture, nullptr);
   ASSERT_NE(picture->GetTexture(), nullptr);
   EXPECT_EQ(picture->GetTexture(), FW51::TTexture::Get("ui/nelos_intro/level3soup"));
-  EXPECT_EQ(picture->GetRect(), FW51::TRect(512 - 50 + 48, 384 - 30 + 110, 512 + 50 + 48,
-                                            384 + 30 + 110));
+  EXPECT_EQ(picture->GetRect(),
+            FW51::TRect(512 - 50 + 48, 384 - 30 + 110, 512 + 50 + 48, 384 + 30 + 110));
   EXPECT_TRUE(Shown("chalkpic"));
   EXPECT_FALSE(Shown("chalkpicside"));
   EXPECT_TRUE(Shown("careerintro"));
@@ -186,8 +186,9 @@ TEST_F(LevelIntroTest, ASlideUpStopsOnePixelAboveWhereItWasAndClosesItsModalWind
 }
 
 TEST_F(LevelIntroTest, WithoutABoardThePressIsTakenAndTheIntroStays) {
-  Write(kIntroScript, "MakeDialog{ LevelIntro{ name = 'levelintrowin', w = 1024, h = 768, "
-                      "Button{ name = 'letsplay', x = 0, y = 0, w = 10, h = 10 } } }");
+  Write(kIntroScript,
+        "MakeDialog{ LevelIntro{ name = 'levelintrowin', w = 1024, h = 768, "
+        "Button{ name = 'letsplay', x = 0, y = 0, w = 10, h = 10 } } }");
   TLevelIntro* intro = OpenIntro();
   ASSERT_NE(intro, nullptr);
   FW51::TMessage press(FW51::TMessage::kButtonPress, "letsplay", nullptr);

@@ -63,8 +63,8 @@ constexpr float kStampSettled = 0.7f;
 constexpr float kStampSwell = 0.1f;
 
 // The stats' windows, in the order of SetStats's arguments.
-constexpr const char* kStatWindows[] = {"served",     "lost",           "level",
-                                        "levelorders", "leveltips",     "levelcolormatches",
+constexpr const char* kStatWindows[] = {"served",         "lost",      "level",
+                                        "levelorders",    "leveltips", "levelcolormatches",
                                         "levelpenalties", "levelscore"};
 constexpr const char kPenalties[] = "levelpenalties";
 constexpr const char kUpgradeImage[] = "upgradeimage";
@@ -82,15 +82,15 @@ constexpr const char kUpgradeBackground[] = "backgrounds/level_over_upgrade";
 // Moved right when the level earned no upgrade picture.
 constexpr int kShiftRight = 120;
 constexpr const char* kShiftedWindows[] = {
-    "expertlabel",   "thankyou",       "upgradetext",    "levelinfo",
-    "tablesserved",  "served",         "tableslost",     "lost",
-    "levelstr",      "level",          "levelordersstr", "levelorders",
-    "leveltipsstr",  "leveltips",      "levelcolormatchesstr", "levelcolormatches",
-    "levelpenaltiesstr", "levelpenalties", "levelscorestr", "levelscore"};
+    "expertlabel",       "thankyou",       "upgradetext",          "levelinfo",
+    "tablesserved",      "served",         "tableslost",           "lost",
+    "levelstr",          "level",          "levelordersstr",       "levelorders",
+    "leveltipsstr",      "leveltips",      "levelcolormatchesstr", "levelcolormatches",
+    "levelpenaltiesstr", "levelpenalties", "levelscorestr",        "levelscore"};
 constexpr const char kLoseFigure[] = "nelolose";
 constexpr const char kWinFigure[] = "nelowin";
-constexpr const char* kHiddenButtons[] = {"continue", "tryagain", "highscorebutton",
-                                          "highscoretext", "quit", "levelpenalties"};
+constexpr const char* kHiddenButtons[] = {"continue",      "tryagain", "highscorebutton",
+                                          "highscoretext", "quit",     "levelpenalties"};
 constexpr const char kContinue[] = "continue";
 constexpr const char kRestart[] = "restart";
 constexpr const char kTryAgain[] = "tryagain";
@@ -157,9 +157,10 @@ int TLevelOver::FindUpgradeRow(const str& restaurant, int level) {
 }
 
 const TLevelUpgradeImage& TLevelOver::GetUpgradeRow(int row) {
-  return kUpgradeImages[row < 0 ? 0 : row >= static_cast<int>(std::size(kUpgradeImages))
-                                          ? static_cast<int>(std::size(kUpgradeImages)) - 1
-                                          : row];
+  return kUpgradeImages[row < 0 ? 0
+                        : row >= static_cast<int>(std::size(kUpgradeImages))
+                            ? static_cast<int>(std::size(kUpgradeImages)) - 1
+                            : row];
 }
 
 void TLevelOver::PlayButtonSound() {
@@ -359,9 +360,10 @@ void TLevelOverExpert::Draw() {
   // Screen places, drawn from this window's own origin.
   const FW51::TRect own = GetGlobalRect();
   const FW51::TRect at = image->GetGlobalRect();
-  picture->DrawAt(static_cast<float>(at.left - own.left) + static_cast<float>(picture->GetWidth() / 2),
-                  static_cast<float>(at.top - own.top) + static_cast<float>(picture->GetHeight() / 2),
-                  1.0f, scale, 0.0f, 0);
+  picture->DrawAt(
+      static_cast<float>(at.left - own.left) + static_cast<float>(picture->GetWidth() / 2),
+      static_cast<float>(at.top - own.top) + static_cast<float>(picture->GetHeight() / 2), 1.0f,
+      scale, 0.0f, 0);
 }
 
 void TLevelOverDoodle::Draw() {
@@ -373,7 +375,7 @@ void TLevelOverDoodle::Draw() {
   if (!renderer) return;
   FW51::TBegin2dGuard in2d(renderer->Begin2d());
   // Screen places, drawn from this window's own origin.
-  texture->Draw(FW51::TDrawParams(FW51::TVec2(kDoodleX - static_cast<float>(origin.x),
-                                              y - static_cast<float>(origin.y)),
-                                  1.0f, 1.0f, 0));
+  texture->Draw(FW51::TDrawParams(
+      FW51::TVec2(kDoodleX - static_cast<float>(origin.x), y - static_cast<float>(origin.y)), 1.0f,
+      1.0f, 0));
 }

@@ -62,9 +62,10 @@ constexpr int kShown = FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled
 
 // Where the counts stand in the window file.
 const std::vector<std::pair<const char*, std::pair<int, int>>> kHomes = {
-    {"served", {1200, 250}},         {"lost", {600, 290}},      {"levelorders", {600, 370}},
-    {"leveltips", {600, 410}},       {"levelcolormatches", {600, 450}},
-    {"levelpenalties", {600, 490}}, {"levelscore", {600, 530}}, {"score", {600, 600}}};
+    {"served", {1200, 250}},           {"lost", {600, 290}},
+    {"levelorders", {600, 370}},       {"leveltips", {600, 410}},
+    {"levelcolormatches", {600, 450}}, {"levelpenalties", {600, 490}},
+    {"levelscore", {600, 530}},        {"score", {600, 600}}};
 
 class LevelOverTest : public ProgressScreensTest {
  protected:
@@ -313,9 +314,10 @@ TEST_F(LevelOverTest, TheExpertStampGrowsSwellsAndSettlesIn22Runs) {
 }
 
 TEST_F(LevelOverTest, WithoutAStampTheButtonsFollowTheScore) {
-  Write(kOverScript, "MakeDialog{ LevelOver{ name = 'leveloverwin', w = 1024, h = 768, "
-                     "Window{ name = 'expertwin', w = 10, h = 10 }, "
-                     "Button{ name = 'continue', w = 10, h = 10 } } }");
+  Write(kOverScript,
+        "MakeDialog{ LevelOver{ name = 'leveloverwin', w = 1024, h = 768, "
+        "Window{ name = 'expertwin', w = 10, h = 10 }, "
+        "Button{ name = 'continue', w = 10, h = 10 } } }");
   TLevelOver* over = OpenStory(4, true, true);
   ASSERT_NE(over, nullptr);
   EXPECT_EQ(Phases(*over), (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 6, 8, 9, 10, 11}));

@@ -68,10 +68,10 @@ constexpr const char* kLandscapeParts[] = {
     "highscores_landscape_button_group", "help_landscape_button_group"};
 // Brought to the top of their siblings, landscape first.
 constexpr const char* kButtonGroups[] = {
-    "gamemode1_landscape_button_group", "options_landscape_button_group",
+    "gamemode1_landscape_button_group",  "options_landscape_button_group",
     "highscores_landscape_button_group", "help_landscape_button_group",
-    "gamemode1_portrait_button_group", "options_portrait_button_group",
-    "highscores_portrait_button_group", "help_portrait_button_group"};
+    "gamemode1_portrait_button_group",   "options_portrait_button_group",
+    "highscores_portrait_button_group",  "help_portrait_button_group"};
 constexpr int kToTop = 1;
 
 // The tell-a-friend mail.

@@ -123,16 +123,16 @@ TEST_F(MainMenuTest, TheFirstMenuOfARunFadesInOverTwoSecondsAndLaterOnesDoNot) {
 TEST_F(MainMenuTest, WithoutProfilesTheGuestIsMadeAndWelcomed) {
   ASSERT_EQ(TProfilesModule::GetInstance()->GetNumUsers(), 0);
   ASSERT_NE(OpenMenu(), nullptr);
-  for (const char* name : {"welcomePortrait", "welcomeLandscape", "changeplayer_portrait",
-                           "changeplayer_landscape"}) {
+  for (const char* name :
+       {"welcomePortrait", "welcomeLandscape", "changeplayer_portrait", "changeplayer_landscape"}) {
     EXPECT_FALSE(Shown(name)) << name;
   }
   Call("CreateGuestUser");
   ASSERT_EQ(TProfilesModule::GetInstance()->GetNumUsers(), 1);
   EXPECT_EQ(TProfilesModule::GetInstance()->GetCurrentUserName(), FW51::str("Guest"));
   Call("SetWelcomeName");
-  for (const char* name : {"welcomePortrait", "welcomeLandscape", "changeplayer_portrait",
-                           "changeplayer_landscape"}) {
+  for (const char* name :
+       {"welcomePortrait", "welcomeLandscape", "changeplayer_portrait", "changeplayer_landscape"}) {
     EXPECT_TRUE(Shown(name)) << name;
   }
   EXPECT_EQ(Label("welcomePortrait"), "Welcome, Guest!");
@@ -255,8 +255,9 @@ TEST_F(MainMenuTest, TheStoreLinkAndTheTellAFriendMailOpenThroughThePlatform) {
   FW51::TPlatform::SetSetting("tellafriend.lite_version_url", "https://lite.example");
   lines.clear();
   Call("OpenTellAFriend");
-  ASSERT_TRUE(Traced("OpenURL: mailto:?subject=Try%20it&body=%3Chtml%3E%3Cbody%3EGet%20it%20at%20"
-                     "https://full.example%20or%20https://lite.example.%3C/body%3E%3C/html%3E"))
+  ASSERT_TRUE(
+      Traced("OpenURL: mailto:?subject=Try%20it&body=%3Chtml%3E%3Cbody%3EGet%20it%20at%20"
+             "https://full.example%20or%20https://lite.example.%3C/body%3E%3C/html%3E"))
       << (lines.empty() ? "" : lines.back());
 }
 

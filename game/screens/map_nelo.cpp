@@ -93,7 +93,9 @@ void TMapNelo::SetTarget(int x, int y, float newSpeed) {
   speed = newSpeed;
 }
 
-void TMapNelo::PlayFlourishSound(const char* name) { flourishSound = FW51::TSound::Get(name, true); }
+void TMapNelo::PlayFlourishSound(const char* name) {
+  flourishSound = FW51::TSound::Get(name, true);
+}
 
 bool TMapNelo::Step(uint32_t now) {
   if (previousStep == 0) previousStep = now;

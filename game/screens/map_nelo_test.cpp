@@ -162,11 +162,11 @@ TEST_F(MapNeloTest, TheFlourishFollowsTheWalksDirection) {
     int delay;
     bool speedUp;
   } cases[] = {
-      {-3.0f, "cartwheel", 1, 3, false},       {-2.0944f, "backflip", 0, 2, false},
-      {-1.5f, "backflip", 0, 2, false},        {-1.0472f, "cartwheel", 0, 3, false},
-      {-0.1f, "cartwheel", 0, 3, false},       {0.0f, "oneleggedhop", 0, 2, true},
-      {1.0f, "oneleggedhop", 0, 2, true},      {1.0472f, "twoleggedjumpdown", 0, 2, true},
-      {2.0944f, "oneleggedhop", 1, 2, false},  {3.1415927f, "oneleggedhop", 1, 2, false},
+      {-3.0f, "cartwheel", 1, 3, false},      {-2.0944f, "backflip", 0, 2, false},
+      {-1.5f, "backflip", 0, 2, false},       {-1.0472f, "cartwheel", 0, 3, false},
+      {-0.1f, "cartwheel", 0, 3, false},      {0.0f, "oneleggedhop", 0, 2, true},
+      {1.0f, "oneleggedhop", 0, 2, true},     {1.0472f, "twoleggedjumpdown", 0, 2, true},
+      {2.0944f, "oneleggedhop", 1, 2, false}, {3.1415927f, "oneleggedhop", 1, 2, false},
   };
   for (const auto& c : cases) {
     const TMapNelo::TFlourish& row = TMapNelo::FindFlourish(c.angle);

@@ -41,7 +41,8 @@ using TStep = TTutorial::TTutorialStep;
 
 // The two tutorials, each opened by its level's marker (event 23) and closed by an end step
 // (event 22), and the end of the table (event 27). Shared by every overlay; a level reset
-// clears the done flags.
+// clears the done flags. One row a line: event, key, box, three arrows, text, done, mode.
+// clang-format off
 TStep gTutorialSteps[] = {
     {23, 1, -1, -1, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "", false, 0},  // 0
     {0, -1, -1, -1, {{{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}}, "", false, 0},  // 1
@@ -96,6 +97,7 @@ TStep gTutorialSteps[] = {
     {22, -1, 0, 0, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "end", false, 0},  // 50
     {27, -1, 0, 0, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "end", false, 0},  // 51
 };
+// clang-format on
 
 constexpr int kStepCount = static_cast<int>(std::size(gTutorialSteps));
 
@@ -113,11 +115,10 @@ TTutorial::TTutorial()
     : box(FW51::TTexture::Get(kBoxTexture)), arrow(FW51::TTexture::Get(kArrowTexture)) {
   const int width = box ? static_cast<int>(box->GetWidth()) - kTextMargin : 0;
   const int height = box ? static_cast<int>(box->GetHeight()) - kTextMargin : 0;
-  const int size =
-      FW51::TPlatformServices::GetLanguage() == FW51::str(kEnglish) ? kEnglishTextSize
-                                                                     : kOtherTextSize;
-  text = FW51::TTextGraphic::Create("", width > 0 ? width : 0, height > 0 ? height : 0,
-                                    kTextFlags, kFont, size, FW51::TColor(1, 1, 1, 1), true);
+  const int size = FW51::TPlatformServices::GetLanguage() == FW51::str(kEnglish) ? kEnglishTextSize
+                                                                                 : kOtherTextSize;
+  text = FW51::TTextGraphic::Create("", width > 0 ? width : 0, height > 0 ? height : 0, kTextFlags,
+                                    kFont, size, FW51::TColor(1, 1, 1, 1), true);
   ShowText(0);
   for (TStep& step : gTutorialSteps) step.done = false;
   if (lua_State* state = GetWindowScriptState()) RegisterLuaFunctions(state);
@@ -191,17 +192,15 @@ void TTutorial::ResetForLevel() {
 
 void TTutorial::OnEvent(int event, int key) {
   if (!enabled) return;
-  if (TTutorialStep* step = stepIndex >= 0 && stepIndex < kStepCount
-                                ? &gTutorialSteps[stepIndex]
-                                : nullptr;
+  if (TTutorialStep* step =
+          stepIndex >= 0 && stepIndex < kStepCount ? &gTutorialSteps[stepIndex] : nullptr;
       step && step->event == event && KeyMatches(step->key, key)) {
     step->done = true;
     ++stepIndex;
     while (enabled) {
       if (stepIndex >= kStepCount) {
         enabled = false;
-      } else if (gTutorialSteps[stepIndex].done ||
-                 !StopsInCurrentMode(gTutorialSteps[stepIndex])) {
+      } else if (gTutorialSteps[stepIndex].done || !StopsInCurrentMode(gTutorialSteps[stepIndex])) {
         ++stepIndex;
       } else {
         break;

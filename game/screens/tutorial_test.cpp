@@ -186,7 +186,8 @@ TEST_F(TutorialTest, TheFirstTutorialSeatsAtTableOneAndStepsBackWhenThePartyIsDr
   tutorial.OnEvent(eTutorialPartyPickedUp, -1);
   tutorial.OnEvent(eTutorialPartySeated, 2);
   EXPECT_EQ(tutorial.GetStepIndex(), 3);
-  for (const int event : {eTutorialPartySeated, eTutorialPartySeatedAgain, eTutorialPartySeatedLast}) {
+  for (const int event :
+       {eTutorialPartySeated, eTutorialPartySeatedAgain, eTutorialPartySeatedLast}) {
     tutorial.OnEvent(event, 1);
   }
   EXPECT_EQ(tutorial.GetStepIndex(), 4);
@@ -270,7 +271,8 @@ TEST_F(TutorialTest, TheEndStepSwitchesItOffAndTheSecondTutorialShowsTheTwoPlaye
   ExpectAllowsEverything(first);
 
   Session().SetCurrentLevel(1);
-  Write("twoplayer.lua", "MakeDialog{ Window{ name = 'twoplayer', x = 0, y = 0, w = 10, h = 10 } }");
+  Write("twoplayer.lua",
+        "MakeDialog{ Window{ name = 'twoplayer', x = 0, y = 0, w = 10, h = 10 } }");
   Eval("ReadFile('twoplayer.lua')");
   FW51::TWindow* note = dialog->FindChild("twoplayer", -1);
   ASSERT_NE(note, nullptr);
@@ -365,9 +367,8 @@ class TutorialDrawTest : public ProgressScreensTest {
     root->color = FW51::TColor(1, 1, 1, 1);
     WritePng(TTutorial::kBoxTexture, 200, 100, kBlue);
     WritePng(TTutorial::kArrowTexture, 20, 40, kRed);
-    windows->RegisterWindowClass("TutorialLayer", [] {
-      return static_cast<FW51::TWindow*>(new TTutorialWindow());
-    });
+    windows->RegisterWindowClass("TutorialLayer",
+                                 [] { return static_cast<FW51::TWindow*>(new TTutorialWindow()); });
   }
   void TearDown() override {
     ProgressScreensTest::TearDown();
