@@ -25,12 +25,21 @@
 #include "game/screens/ambient_animations.h"
 #include "game/screens/buttons_slide.h"
 #include "game/screens/choose_player.h"
+#include "game/screens/choose_restaurant.h"
 #include "game/screens/comic.h"
+#include "game/screens/game_loader.h"
 #include "game/screens/hiscore.h"
+#include "game/screens/level_intro.h"
+#include "game/screens/level_over.h"
 #include "game/screens/locked_levels.h"
+#include "game/screens/main_menu.h"
+#include "game/screens/map_nelo.h"
+#include "game/screens/screen_fade.h"
+#include "game/screens/tutorial.h"
 #include "game/session/game_session.h"
 #include "game/session/profiles_module.h"
 #include "game/sim/game.h"
+#include "game/stations/nelo.h"
 #include "platform/platform_main.h"
 #include "script/clock.h"
 #include "sprites/animated_sprite.h"
@@ -38,6 +47,7 @@
 #include "testing/image_compare.h"
 #include "testing/test_support.h"
 #include "windows/button.h"
+#include "windows/image.h"
 #include "windows/message.h"
 #include "windows/text.h"
 #include "windows/window_manager.h"
@@ -135,6 +145,29 @@ void Draw() {
   Windows()->PopModal();
   gRun->shownAt = -1;
   ++gRun->current;
+}
+
+// Runs the game on the built bundle and opens the screens over its main menu, each kept once
+// drawn; the first start's reminder question is answered "no" without a message box.
+void RunScreens(TRun& run) {
+  FW51::TPlatform::SetSetting("alert.autoanswer", "0");
+  gRun = &run;
+  int status = -1;
+  {
+    FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
+      if (line.find("ERROR") != std::string_view::npos ||
+          line.find("Lua Error") != std::string_view::npos || line.find("Lua error") == 0 ||
+          line.find("missing") != std::string_view::npos) {
+        run.errors.emplace_back(line);
+      }
+    });
+    status = app_test::RunGame(&GameInitCallback, &GameEventCallback, &Draw, &Update);
+  }
+  gRun = nullptr;
+
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(run.current, run.screens.size()) << "stopped at frame " << run.frames;
+  for (const std::string& error : run.errors) ADD_FAILURE() << error;
 }
 
 TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
@@ -394,22 +427,211 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
          return true;
        }},
   };
-  gRun = &run;
-  int status = -1;
-  {
-    FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
-      if (line.find("ERROR") != std::string_view::npos || line.find("Lua Error") == 0 ||
-          line.find("missing") != std::string_view::npos) {
-        run.errors.emplace_back(line);
-      }
-    });
-    status = app_test::RunGame(&GameInitCallback, &GameEventCallback, &Draw, &Update);
-  }
-  gRun = nullptr;
+  RunScreens(run);
+}
 
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(run.current, run.screens.size()) << "stopped at frame " << run.frames;
-  EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+// The slide moves its items once a frame at most: a menu is kept once every item is home.
+bool MenuSettled(FW51::TWindow* top) {
+  auto* slide = FW51::window_cast<TButtonsSlide>(Child(top, "buttonsslide"));
+  if (!slide) return true;
+  for (const TButtonsSlide::TSlide& item : slide->GetSlides()) {
+    if (item.progress <= 1.0f) return false;
+  }
+  return true;
+}
+
+// Draws the tutorial overlay of a floor's first level over the screen.
+class TTutorialLayer : public FW51::TWindow {
+ public:
+  static FW51::TWindow* Create() { return new TTutorialLayer(); }
+  void Draw() override {
+    if (tutorial) tutorial->Draw();
+  }
+  std::unique_ptr<TTutorial> tutorial;
+};
+
+TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheirFiles) {
+  const std::filesystem::path assets = app_test::BuiltAssets();
+  for (const char* file :
+       {"scripts/mainmenu.lua", "scripts/chooserestaurant.lua", "scripts/gameloading.lua",
+        "scripts/levelintro.lua", "scripts/levelover.lua", "restaurants/toshiros.xml",
+        "map/background.png", "backgrounds/levelintro.png", "backgrounds/level_over.png",
+        "ui/tutorial_box.png", "audio/music/music_h.ogg", "nelo/twoleggedjumpdown.xml"}) {
+    ASSERT_TRUE(std::filesystem::exists(assets / file)) << file;
+  }
+  setenv("KX_ASSET_DIR", assets.c_str(), 1);
+  TGameLoader::ResetLaunchedForTests();
+
+  const auto session = [] { return TGameSession::GetInstance(); };
+  const auto story = [&](int level) {
+    session()->SetCurrentGameMode(TGameSession::kStoryMode);
+    session()->SetCurrentRestaurant("diner");
+    session()->SetCurrentLevel(level);
+  };
+  // The intro or the level's end in a new modal window, as the game window opens them.
+  const auto openLevelIntro = [&](int level, bool tutorial, const char* text) {
+    story(level);
+    OpenFile("scripts/levelintro.lua", "scripts/levelintro.lua");
+    auto* intro = FW51::window_cast<TLevelIntro>(Child(Windows()->GetTopModal(), "levelintrowin"));
+    EXPECT_NE(intro, nullptr);
+    if (intro) intro->FillLevelInfo(tutorial, text, 1200, 1800);
+  };
+  const auto openLevelOver = [&](int level, bool passed, bool expert) {
+    story(level);
+    OpenFile("scripts/levelover.lua", "scripts/levelover.lua");
+    auto* over = FW51::window_cast<TLevelOver>(Child(Windows()->GetTopModal(), "leveloverwin"));
+    EXPECT_NE(over, nullptr);
+    if (!over) return;
+    over->EnableHighScoreButton();
+    over->SetStats("7", "1", str::Format("%d", level + 1), "9", "$42", "3", "-10", "1,234");
+    over->SetOutcome(passed, !passed, "");
+    over->SetExpertReached(expert);
+    over->SetLevelInfoText("The lunch crowd loved it.");
+  };
+  const auto overDone = [](FW51::TWindow* top) {
+    auto* over = FW51::window_cast<TLevelOver>(Child(top, "leveloverwin"));
+    return !over || over->GetPhase() == TLevelOver::kDone;
+  };
+
+  TRun run;
+  run.screens = {
+      {"mainmenu", 2100,
+       [] {
+         // A menu of its own over the first one: the run's first menu had the fade. Nobody
+         // has made a player: the guest is made and welcomed.
+         OpenFile("scripts/mainmenu.lua", "scripts/mainmenu.lua");
+         Windows()->GetScript()->DoLuaString("CreateGuestUser() SetWelcomeName()", -1, 0);
+       },
+       [](FW51::TWindow* top, const kxtest::TImage& image) {
+         auto* menu = FW51::window_cast<TMainMenu>(Child(top, "mainmenu"));
+         ASSERT_NE(menu, nullptr);
+         EXPECT_EQ(menu->GetFadeStartAlpha(), 0.0f) << "the second menu of the run";
+         EXPECT_NE(Label(top, "welcomeLandscape").find("Guest"), std::string::npos)
+             << Label(top, "welcomeLandscape");
+         for (const char* name :
+              {"landscape_kelvanelogo", "gamemode1_landscape_button_group",
+               "help_landscape_button_group", "quit", "changeplayer_landscape"}) {
+           EXPECT_TRUE(Shown(top, name)) << name;
+         }
+         for (const char* name :
+              {"portrait_kelvanelogo", "gamemode1_portrait_button_group",
+               "options_portrait_button_group", "highscores_portrait_button_group",
+               "help_portrait_button_group", "editors", "moregames"}) {
+           EXPECT_FALSE(Shown(top, name)) << name;
+         }
+         EXPECT_EQ(TProfilesModule::GetInstance()->GetCurrentUserName(), str("Guest"));
+         EXPECT_TRUE(TGameSession::GetInstance()->WasNotificationAlertShown());
+         // The sky over the street, and Quit's face.
+         ExpectNear(Rgb(image, 300, 230), {0xa9, 0xdc, 0xf2}, "sky", 10);
+         ExpectNear(Rgb(image, 894, 50), {0xb2, 0x3a, 0x48}, "quit", 10);
+       },
+       MenuSettled},
+      {"chooserestaurant", 1500,
+       [&] {
+         story(0);
+         OpenFile("scripts/chooserestaurant.lua", "scripts/chooserestaurant.lua");
+       },
+       [](FW51::TWindow* top, const kxtest::TImage& image) {
+         auto* map = FW51::window_cast<TChooseRestaurant>(Child(top, "chooserestaurant"));
+         ASSERT_NE(map, nullptr);
+         ASSERT_EQ(map->GetRestaurants().size(), 2u);
+         EXPECT_TRUE(map->GetRestaurants()[0]->unlocked);
+         EXPECT_FALSE(map->GetRestaurants()[1]->unlocked) << "Toshiro's waits for the diner";
+         EXPECT_TRUE(Shown(top, "level0"));
+         for (const char* name : {"level1", "level9", "level10"}) {
+           EXPECT_FALSE(Shown(top, name)) << name;
+         }
+         EXPECT_EQ(Label(top, "metamap_instructions"),
+                   "Tap a restaurant, pick a level and press Play.");
+         TMapNelo* nelo = map->GetNelo();
+         ASSERT_NE(nelo, nullptr);
+         const FW51::TRect plate = Child(top, "level0")->GetRect();
+         EXPECT_EQ(nelo->GetTarget(), FW51::TPoint(plate.left + 40, plate.top - 25));
+         EXPECT_EQ(nelo->GetPosition(), FW51::TVec2(static_cast<float>(plate.left + 40),
+                                                    static_cast<float>(plate.top - 25)));
+         // The grass of the map, and the heroine standing above her plate.
+         ExpectNear(Rgb(image, 500, 300), {0xa6, 0xd2, 0x7a}, "grass", 10);
+         EXPECT_NE(Rgb(image, plate.left + 40, plate.top - 60), Rgb(image, 500, 300));
+       }},
+      {"gameloading", 0,
+       [&] {
+         story(0);
+         OpenFile("scripts/gameloading.lua", "scripts/gameloading.lua");
+       },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         auto* loader = FW51::window_cast<TGameLoader>(Child(top, "gameloader"));
+         ASSERT_NE(loader, nullptr) << "kept before the loader launched the game";
+         EXPECT_FALSE(TGameLoader::HasLaunched());
+         EXPECT_GT(TGameLoader::GetLevelAssets().GetCount(), 0u);
+         EXPECT_EQ(Label(top, "loading"), "Setting the tables...");
+       }},
+      {"levelintro", 100,
+       [&] { openLevelIntro(2, false, "Soup is on the menu today. Serve it hot!"); },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         auto* picture = FW51::window_cast<FW51::TImage>(Child(top, "chalkpic"));
+         ASSERT_NE(picture, nullptr);
+         EXPECT_NE(picture->GetTexture(), nullptr) << "ui/nelos_intro/level3soup";
+         EXPECT_TRUE(Shown(top, "chalkpic"));
+         EXPECT_FALSE(Shown(top, "chalkpicside"));
+         EXPECT_FALSE(Shown(top, "tutoriallevel"));
+         EXPECT_EQ(picture->GetRect().left, 512 - picture->GetWidth() / 2 + 48);
+         EXPECT_NE(Label(top, "level").find(">3<"), std::string::npos) << Label(top, "level");
+       }},
+      {"levelintro_tutorial", 100,
+       [&] { openLevelIntro(0, true, "Your first guests are at the door. Nelo shows you how."); },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         EXPECT_TRUE(Shown(top, "chalkpicside"));
+         EXPECT_TRUE(Shown(top, "careerintroside"));
+         EXPECT_TRUE(Shown(top, "tutoriallevel"));
+       }},
+      {"levelover", 0, [&] { openLevelOver(4, true, true); },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         EXPECT_TRUE(Shown(top, "continue"));
+         EXPECT_TRUE(Shown(top, "restart"));
+         EXPECT_TRUE(Shown(top, "highscorebutton"));
+         EXPECT_FALSE(Shown(top, "tryagain"));
+         EXPECT_TRUE(Shown(top, "upgradetext"));
+         auto* stamp = FW51::window_cast<TLevelOverExpert>(Child(top, "expertwin"));
+         ASSERT_NE(stamp, nullptr);
+         EXPECT_TRUE(stamp->IsActive());
+         auto* upgrade = FW51::window_cast<FW51::TImage>(Child(top, "upgradeimage"));
+         ASSERT_NE(upgrade, nullptr);
+         EXPECT_NE(upgrade->GetTexture(), nullptr) << "backgrounds/nelo_upgrade_5_planterbox";
+       },
+       overDone},
+      {"levelover_lost", 0, [&] { openLevelOver(3, false, false); },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         EXPECT_TRUE(Shown(top, "tryagain"));
+         EXPECT_TRUE(Shown(top, "quit"));
+         EXPECT_FALSE(Shown(top, "continue"));
+         EXPECT_TRUE(Shown(top, "levelinfo"));
+         EXPECT_TRUE(Shown(top, "nelolose"));
+       },
+       overDone},
+      {"tutorial", 100,
+       [&] {
+         story(0);
+         Windows()->RegisterWindowClass("TutorialLayer", &TTutorialLayer::Create);
+         Windows()->GetScript()->DoLuaString(
+             "PushModal('tutorial') MakeDialog{ Bitmap{ name = 'floor', x = 0, y = 0, image = "
+             "'restaurants/diner/background' }, TutorialLayer{ name = 'layer', x = 0, y = 0, "
+             "w = 1024, h = 768 } }",
+             -1, 0);
+         auto* layer = dynamic_cast<TTutorialLayer*>(Child(Windows()->GetTopModal(), "layer"));
+         ASSERT_NE(layer, nullptr);
+         layer->tutorial = std::make_unique<TTutorial>();
+         layer->tutorial->ResetForLevel();
+         layer->tutorial->OnEvent(eTutorialGroupArrived, -1);
+         layer->tutorial->OnEvent(eTutorialPartyPickedUp, -1);
+       },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         auto* layer = dynamic_cast<TTutorialLayer*>(Child(top, "layer"));
+         ASSERT_NE(layer, nullptr);
+         EXPECT_EQ(layer->tutorial->GetStepIndex(), 3);
+         EXPECT_EQ(layer->tutorial->GetText(), str("Drop them at table 1."));
+       }},
+  };
+  RunScreens(run);
 }
 
 }  // namespace

@@ -25,11 +25,12 @@
 #include "game/app/data_key.h"
 #include "game/app/game_init.h"
 #include "game/session/game_session.h"
-#include "platform/local_notifications.h"
 #include "platform/engine_platform.h"
 #include "platform/gl_view.h"
+#include "platform/local_notifications.h"
 #include "platform/platform_main.h"
 #include "platform/simple_http.h"
+#include "script/clock.h"
 #include "script/lua_call_dispatcher.h"
 #include "testing/gl_context.h"
 #include "testing/http_server.h"
@@ -43,9 +44,9 @@
 
 namespace {
 
+using app_test::TCondenseGuard;
 using FW51::str;
 using FW51::TPlatform;
-using app_test::TCondenseGuard;
 
 TEST(GameMain, TheProgramsKeyWinsOverTheSettingsFileAndIsNeverTraced) {
   TCondenseGuard condense;
@@ -112,11 +113,13 @@ TEST_F(GameCallbacksTest, TheCallbacksDriveTheGame) {
 
 // The whole run.
 
-// The Quit button of the first screen, in logical pixels.
-constexpr int kQuitX = 412;
-constexpr int kQuitY = 560;
-constexpr int kQuitW = 200;
-constexpr int kQuitH = 80;
+// The main menu's Quit button, in logical pixels.
+constexpr int kQuitX = 884;
+constexpr int kQuitY = 20;
+constexpr int kQuitW = 120;
+constexpr int kQuitH = 48;
+// The first menu of a run fades in over 2 s; its buttons slide in meanwhile.
+constexpr uint32_t kMenuSettleMs = 2500;
 // Frames after which the test gives up on the screen and ends the program itself.
 constexpr int kFrameLimit = 600;
 
@@ -129,6 +132,7 @@ struct TRun {
   bool gaveUp = false;
   kxtest::TImage screen;
   int pressFrame = 0;
+  uint32_t quitSeen = 0;
   str rootName;
   bool sessionAtInit = false;
 };
@@ -163,8 +167,11 @@ int HandleEvent(const FW51::TEvent* event) {
 
 void Draw() {
   GameDrawCallback();
-  // The first frame with the screen up is kept, as the engine drew it into the view.
-  if (gRun->screen.width == 0 && QuitButton() && gRun->frames > 2) {
+  // The first frame after the menu has settled is kept, as the engine drew it into the view.
+  if (gRun->screen.width != 0 || !QuitButton()) return;
+  const uint32_t now = FW51::TClock::GetPlatformTime();
+  if (gRun->quitSeen == 0) gRun->quitSeen = now;
+  if (now - gRun->quitSeen >= kMenuSettleMs) {
     gRun->screen = kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true);
   }
 }
@@ -186,8 +193,10 @@ void Update(float seconds) {
   }
 }
 
-TEST(GameMain, RunsTheMainLoopsFirstScreenAndQuitsFromItsButton) {
-  // This test checks the bundle itself, as the build assembled it.
+TEST(GameMain, RunsTheMainLoopsMainMenuAndQuitsFromItsButton) {
+  // This test checks the bundle itself, as the build assembled it. The first start's reminder
+  // question is answered "no" without a message box.
+  FW51::TPlatform::SetSetting("alert.autoanswer", "0");
   const std::filesystem::path assets = app_test::BuiltAssets();
   ASSERT_TRUE(std::filesystem::exists(assets / "settings.xml")) << assets;
   ASSERT_TRUE(std::filesystem::exists(assets / kMainLoopScript));
@@ -221,9 +230,9 @@ TEST(GameMain, RunsTheMainLoopsFirstScreenAndQuitsFromItsButton) {
   EXPECT_EQ(TGameSession::GetInstance(), nullptr);
   ASSERT_EQ(run.screen.width, kScreenWidth) << "the first screen never came up";
   kxtest::SavePng(kxtest::ArtifactDir() + "/game_main_first_screen.png", run.screen);
-  // The backdrop's title band and the face of the Quit button.
-  app_test::ExpectNear(app_test::Rgb(run.screen, 20, 20), {0x7a, 0x2e, 0x2e}, "title band", 8);
-  app_test::ExpectNear(app_test::Rgb(run.screen, kQuitX + 12, kQuitY + 40), {0x2e, 0x7a, 0x3c},
+  // The street's sky, clear of the fade, and the face of the Quit button.
+  app_test::ExpectNear(app_test::Rgb(run.screen, 300, 230), {0xa9, 0xdc, 0xf2}, "sky", 8);
+  app_test::ExpectNear(app_test::Rgb(run.screen, kQuitX + 10, kQuitY + 30), {0xb2, 0x3a, 0x48},
                        "Quit button", 8);
   EXPECT_EQ(TPlatform::GetInstance(), nullptr);
 }
@@ -296,8 +305,8 @@ TEST(GameMain, TransfersStartedByTheMainLoopCompleteThroughFrameTicksAlone) {
     FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
       if (line == "TMetricsManager::Idle(reply=\"stored\")") run.metricsReplied = true;
     });
-    status = app_test::RunGame(&DownloadInit, &GameEventCallback, &GameDrawCallback,
-                               &DownloadUpdate);
+    status =
+        app_test::RunGame(&DownloadInit, &GameEventCallback, &GameDrawCallback, &DownloadUpdate);
   }
   run.download.reset();
   gDownloadRun = nullptr;

@@ -123,13 +123,23 @@ TEST(Program, TheWindowIsTitledFromTheBundlesSettingsUnderARealXServer) {
   EXPECT_NE(windows.find(kTitle), std::string::npos) << windows;
 }
 
-// The game as it ships: the bundle's main loop opens the first screen, and a click on its Quit
-// button (the centre of its 200 x 80 face at (412, 560) of the 1024 x 768 window) ends the
-// program with status 0.
-TEST(Program, AClickOnTheFirstScreensQuitButtonEndsItWithStatusZero) {
+// The game as it ships: the bundle's main loop opens the main menu, and a click on its Quit
+// button (the centre of its 120 x 48 face at (884, 20) of the 1024 x 768 window) ends the
+// program with status 0. The first start's reminder question is answered "no" by a setting of
+// the bundle's copy, so that no message box waits for a click.
+TEST(Program, AClickOnTheMainMenusQuitButtonEndsItWithStatusZero) {
   if (!fs::exists(kXvfb)) GTEST_SKIP() << kXvfb << " is missing (scripts/install-deps installs it)";
   if (!fs::exists(kPointer)) GTEST_SKIP() << kPointer << " is missing";
   ASSERT_TRUE(fs::exists(BundleAssets() / "scripts/mainloop.lua"));
+  const fs::path assets = fs::path(kxtest::TempRoot()) / "bundle";
+  fs::copy(BundleAssets(), assets, fs::copy_options::recursive);
+  std::string settings;
+  ASSERT_TRUE(kxtest::ReadFile((assets / "settings.xml").string(), settings));
+  const size_t end = settings.rfind("</settings>");
+  ASSERT_NE(end, std::string::npos);
+  settings.insert(end, "  <alert.autoanswer>0</alert.autoanswer>\n");
+  fs::remove(assets / "settings.xml");
+  ASSERT_TRUE(kxtest::WriteFile((assets / "settings.xml").string(), settings));
   TXServer server;
   ASSERT_TRUE(server.Start()) << "no X server would start";
 
@@ -141,7 +151,7 @@ TEST(Program, AClickOnTheFirstScreensQuitButtonEndsItWithStatusZero) {
   ASSERT_TRUE(program.Start({KX_PROGRAM},
                             {{"DISPLAY", server.display},
                              {"SDL_VIDEODRIVER", "x11"},
-                             {"KX_ASSET_DIR", BundleAssets().string()},
+                             {"KX_ASSET_DIR", assets.string()},
                              {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}},
                             log));
   // The pointer tool on the server, its messages dropped.
@@ -159,15 +169,14 @@ TEST(Program, AClickOnTheFirstScreensQuitButtonEndsItWithStatusZero) {
           window = window.substr(0, window.find('\n'));
         }
         if (!window.empty()) {
-          pointer("mousemove --window " + window + " 512 600 click 1");
+          pointer("mousemove --window " + window + " 944 44 click 1");
           ++clicks;
         }
         status = program.Wait(400);
         return status.has_value();
       },
       90000);
-  EXPECT_TRUE(ended) << "still running after the clicks; its window: '" << window
-                     << "', its log:\n"
+  EXPECT_TRUE(ended) << "still running after the clicks; its window: '" << window << "', its log:\n"
                      << ReadLog(log);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 0) << ReadLog(log);

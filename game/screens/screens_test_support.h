@@ -46,6 +46,7 @@
 #include "script/clock.h"
 #include "testing/image_compare.h"
 #include "testing/test_support.h"
+#include "windows/touch_dispatcher.h"
 #include "windows/window_manager.h"
 
 namespace screens_test {
@@ -154,6 +155,32 @@ class ScreensTestOn : public Base {
     ASSERT_TRUE(kxtest::SavePng(path.string(), image)) << name;
     FW51::ClearFileMap();
     FW51::BuildFileMap();
+  }
+
+  // One finger's touch through the dispatcher (screen coordinates); whether a handler took it.
+  static bool Touch(int phase, int x, int y, int id = 1) {
+    FW51::TEvent::TTouchInfo info;
+    info.id = id;
+    info.phase = phase;
+    info.x = x;
+    info.y = y;
+    info.time = FW51::TClock::GetPlatformTime();
+    FW51::TKxVectorList<FW51::TEvent::TTouchInfo> list;
+    list.Add(info);
+    return FW51::TTouchDispatcher::GetInstance()->Dispatch(list);
+  }
+  // A tap: down and up at the point.
+  static void Tap(int x, int y) {
+    Touch(FW51::TEvent::TTouchInfo::kBegan, x, y);
+    Touch(FW51::TEvent::TTouchInfo::kEnded, x, y);
+  }
+  // The dispatcher outlives the tests: it is left without touches.
+  static void ResetTouches() {
+    FW51::TTouchDispatcher* dispatcher = FW51::TTouchDispatcher::GetInstance();
+    dispatcher->CancelAllTouches();
+    FW51::TKxVectorList<FW51::TEvent::TTouchInfo> none;
+    dispatcher->Dispatch(none);
+    dispatcher->ApplyPendingChanges();
   }
 
   // Whether a trace line holds the text.

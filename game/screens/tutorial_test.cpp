@@ -2,13 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "game/screens/screens_test_support.h"
 #include "game/session/session_test_support.h"
+#include "render/renderer.h"
+#include "testing/gl_context.h"
+#include "windows/button.h"
 
 namespace {
 
-using TutorialTest = session_test::ProgressTest;
+using screens_test::ProgressScreensTest;
+using TutorialTest = ProgressScreensTest;
+
+constexpr float kPi = 3.1415927f;
 
 // Every query of a tutorial that lets the player do anything.
 void ExpectAllowsEverything(const ITutorial& tutorial) {
@@ -20,36 +31,297 @@ void ExpectAllowsEverything(const ITutorial& tutorial) {
   EXPECT_TRUE(tutorial.AllowsTable(0));
   EXPECT_TRUE(tutorial.AllowsTable(101));
   EXPECT_TRUE(tutorial.IsWaitingForStart());
-  EXPECT_TRUE(tutorial.IsOutsideCookingSteps());
 }
 
-TEST_F(TutorialTest, OffUntilSwitchedOnAndThenWithoutStepsItAllowsEverything) {
-  std::unique_ptr<ITutorial> tutorial = std::make_unique<TTutorial>();
-  auto& own = static_cast<TTutorial&>(*tutorial);
-  EXPECT_FALSE(tutorial->IsEnabled());
-  ExpectAllowsEverything(*tutorial);
-  tutorial->Update(1.5f);
-  EXPECT_EQ(own.GetStepTime(), 0.0f) << "time stands still while off";
+// Sends what the current step waits for: its event (a key of -1 answered with table 1), or
+// the time of a timed step.
+void Satisfy(TTutorial& tutorial) {
+  const TTutorial::TTutorialStep& step = TTutorial::GetStep(tutorial.GetStepIndex());
+  if (step.event == eTutorialFourSeconds) {
+    tutorial.Update(4.1f);
+  } else if (step.event == eTutorialTwoSeconds) {
+    tutorial.Update(2.1f);
+  } else {
+    tutorial.OnEvent(step.event, step.key == -1 ? 1 : step.key);
+  }
+}
 
+// Satisfies steps until the tutorial stands on the row; false when it never gets there.
+bool RunTo(TTutorial& tutorial, int row) {
+  for (int guard = 0; guard < 60 && tutorial.IsEnabled(); ++guard) {
+    if (tutorial.GetStepIndex() == row) return true;
+    Satisfy(tutorial);
+  }
+  return tutorial.GetStepIndex() == row;
+}
+
+TEST(Tutorial, TheStepTableHoldsTwoTutorialsAndItsEnd) {
+  ASSERT_EQ(TTutorial::GetStepCount(), 52);
+  const struct {
+    int row;
+    int event;
+    int key;
+    float boxX;
+    float boxY;
+    const char* text;
+    int mode;
+  } rows[] = {
+      {0, eTutorialLevelMarker, 1, -1, -1, "", 0},
+      {3, eTutorialPartySeated, 1, 719, 595, "game.tutorial.02", 0},
+      {14, eTutorialOkPressed, -1, 584, 580, "game.tutorial.13", 0},
+      {23, eTutorialTicketDragBegan, -1, 730, 317, "game.tutorial.17", 0},
+      {38, eTutorialFourSeconds, -1, 584, 580, "game.tutorial.26", TTutorial::kStoryOnly},
+      {40, eTutorialEnd, -1, 0, 0, "end", 0},
+      {41, eTutorialLevelMarker, 2, -1, -1, "", 0},
+      {43, eTutorialPartySeatedAgain, 2, 673, 307, "game.tutorial.28", 0},
+      {49, eTutorialTwoPlayerNote, -1, -1, -1, "game.tutorial.30", 0},
+      {51, eTutorialTableEnd, -1, 0, 0, "end", 0},
+  };
+  for (const auto& want : rows) {
+    const TTutorial::TTutorialStep& step = TTutorial::GetStep(want.row);
+    EXPECT_EQ(step.event, want.event) << want.row;
+    EXPECT_EQ(step.key, want.key) << want.row;
+    EXPECT_EQ(step.boxX, want.boxX) << want.row;
+    EXPECT_EQ(step.boxY, want.boxY) << want.row;
+    EXPECT_STREQ(step.textKey, want.text) << want.row;
+    EXPECT_EQ(step.mode, want.mode) << want.row;
+  }
+  // The arrows: row 19 points both ways, row 34's third arrow points up.
+  const auto& two = TTutorial::GetStep(19).arrows;
+  EXPECT_FLOAT_EQ(two[0].angle, -kPi);
+  EXPECT_FLOAT_EQ(two[1].x, 455);
+  EXPECT_EQ(two[2].x, -1);
+  EXPECT_FLOAT_EQ(TTutorial::GetStep(34).arrows[2].angle, 4.712389f);
+  EXPECT_FLOAT_EQ(TTutorial::GetStep(8).arrows[0].angle, 1.5707964f);
+}
+
+TEST_F(TutorialTest, ALevelResetSwitchesTheDinersFirstTwoLevelsOnAndFindsTheirMarker) {
+  const struct {
+    const char* restaurant;
+    int level;
+    int gameMode;
+    bool on;
+    int row;
+  } cases[] = {
+      {"diner", 0, TGameSession::kStoryMode, true, 1},
+      {"diner", 1, TGameSession::kStoryMode, true, 42},
+      {"diner", 1, TGameSession::kEndlessMode, true, 42},
+      {"diner", 3, TGameSession::kStoryMode, false, 51},
+      {"toshiros", 0, TGameSession::kStoryMode, false, 1},
+      {"Diner", 1, TGameSession::kStoryMode, false, 42},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.restaurant) + " " + std::to_string(c.level));
+    TTutorial tutorial;
+    Session().SetCurrentRestaurant(c.restaurant);
+    Session().SetCurrentLevel(c.level);
+    Session().SetCurrentGameMode(c.gameMode);
+    tutorial.ResetForLevel();
+    EXPECT_EQ(tutorial.IsEnabled(), c.on);
+    EXPECT_EQ(tutorial.GetStepIndex(), c.row);
+    EXPECT_EQ(tutorial.GetStepTime(), 0.0f);
+    // Every row before the current one is done, none from it on.
+    for (int row = 0; row < TTutorial::GetStepCount(); ++row) {
+      EXPECT_EQ(TTutorial::GetStep(row).done, row < c.row) << row;
+    }
+  }
+  // On "diner" level 1 the overlay waits for the first group.
+  TTutorial tutorial;
   Session().SetCurrentRestaurant("diner");
-  tutorial->ResetForLevel();
-  EXPECT_FALSE(tutorial->IsEnabled()) << "a level reset switches nothing on";
+  Session().SetCurrentLevel(1);
+  tutorial.ResetForLevel();
+  EXPECT_TRUE(tutorial.IsWaitingForStart());
+  EXPECT_FALSE(tutorial.AllowsSeating());
+  EXPECT_TRUE(tutorial.IsOutsideCookingSteps());
+  // A reset never switches it off.
+  Session().SetCurrentLevel(5);
+  tutorial.ResetForLevel();
+  EXPECT_TRUE(tutorial.IsEnabled());
+  EXPECT_EQ(tutorial.GetStepIndex(), 51);
+}
 
+TEST_F(TutorialTest, OffItAllowsEverythingAndIgnoresEvents) {
+  TTutorial tutorial;
+  Session().SetCurrentRestaurant("toshiros");
+  tutorial.ResetForLevel();
+  ASSERT_FALSE(tutorial.IsEnabled());
+  ExpectAllowsEverything(tutorial);
+  tutorial.OnEvent(eTutorialGroupArrived, -1);
+  EXPECT_EQ(tutorial.GetStepIndex(), 1);
+  tutorial.Update(5.0f);
+  EXPECT_EQ(tutorial.GetStepTime(), 0.0f) << "time stands still while off";
+}
+
+TEST_F(TutorialTest, TheFirstTutorialSeatsAtTableOneAndStepsBackWhenThePartyIsDropped) {
+  TTutorial tutorial;
+  Session().SetCurrentRestaurant("diner");
+  Session().SetCurrentLevel(0);
+  tutorial.ResetForLevel();
+  ASSERT_TRUE(tutorial.IsEnabled());
+  EXPECT_TRUE(tutorial.IsWaitingForStart());
+  EXPECT_FALSE(tutorial.AllowsSeating()) << "nobody to seat before the first group";
+
+  tutorial.OnEvent(eTutorialGroupArrived, -1);
+  EXPECT_EQ(tutorial.GetStepIndex(), 2);
+  EXPECT_TRUE(tutorial.AllowsSeating());
+  tutorial.Update(0.5f);
+  tutorial.OnEvent(eTutorialPartyPickedUp, -1);
+  ASSERT_EQ(tutorial.GetStepIndex(), 3);
+  EXPECT_EQ(tutorial.GetStepTime(), 0.0f);
+  EXPECT_TRUE(tutorial.AllowsSeating());
+  EXPECT_FALSE(tutorial.AllowsTable(2));
+  EXPECT_TRUE(tutorial.AllowsTable(1));
+  EXPECT_FALSE(tutorial.AllowsEvent(eTutorialOrderTaken, 1));
+
+  // Dropped elsewhere: back to picking up, its text shown again.
+  tutorial.Update(0.25f);
+  tutorial.StepBack(eTutorialPartyPickedUp);
+  EXPECT_EQ(tutorial.GetStepIndex(), 3) << "only the current step's event steps back";
+  tutorial.StepBack(eTutorialPartySeated);
+  EXPECT_EQ(tutorial.GetStepIndex(), 2);
+  EXPECT_EQ(tutorial.GetText(), FW51::str("#####")) << "no string table row: the fallback";
+  EXPECT_EQ(tutorial.GetStepTime(), 0.0f);
+
+  // The floor's seating at table 2 is not this step's; at table 1 it is (1, 2, 3, 19).
+  tutorial.OnEvent(eTutorialPartyPickedUp, -1);
+  tutorial.OnEvent(eTutorialPartySeated, 2);
+  EXPECT_EQ(tutorial.GetStepIndex(), 3);
+  for (const int event :
+       {eTutorialPartySeated, eTutorialPartySeatedAgain, eTutorialPartySeatedLast}) {
+    tutorial.OnEvent(event, 1);
+  }
+  EXPECT_EQ(tutorial.GetStepIndex(), 4);
+  EXPECT_TRUE(TTutorial::GetStep(3).done);
+  EXPECT_FALSE(tutorial.AllowsSeating());
+}
+
+TEST_F(TutorialTest, StepBackOnTheFirstRowDoesNothing) {
+  TTutorial tutorial;
+  tutorial.SetEnabled(true);
+  tutorial.StepBack(eTutorialLevelMarker);
+  EXPECT_EQ(tutorial.GetStepIndex(), 0);
+}
+
+TEST_F(TutorialTest, AnEventAheadOfItsStepIsPassedOverLater) {
+  Session().SetCurrentRestaurant("diner");
+  Session().SetCurrentLevel(0);
+  {
+    // Two orders taken in turn: row 19, then row 20.
+    TTutorial tutorial;
+    tutorial.ResetForLevel();
+    ASSERT_TRUE(RunTo(tutorial, 19));
+    tutorial.OnEvent(eTutorialOrderTaken, 5);
+    EXPECT_EQ(tutorial.GetStepIndex(), 20);
+    tutorial.OnEvent(eTutorialOrderTaken, 6);
+    EXPECT_EQ(tutorial.GetStepIndex(), 21);
+  }
+  {
+    // An order taken while row 17 waits marks row 19; the overlay skips it on its way.
+    TTutorial tutorial;
+    tutorial.ResetForLevel();
+    ASSERT_TRUE(RunTo(tutorial, 17));
+    tutorial.OnEvent(eTutorialOrderTaken, 5);
+    EXPECT_EQ(tutorial.GetStepIndex(), 17);
+    EXPECT_TRUE(TTutorial::GetStep(19).done);
+    EXPECT_FALSE(TTutorial::GetStep(20).done);
+    tutorial.OnEvent(eTutorialPartySeatedLast, 2);
+    tutorial.OnEvent(eTutorialPartySeatedLast, 3);
+    EXPECT_EQ(tutorial.GetStepIndex(), 20);
+    // Seatings and the ticket drag are never marked ahead.
+    tutorial.OnEvent(eTutorialPartyPickedUp, -1);
+    tutorial.OnEvent(eTutorialTicketDragBegan, -1);
+    EXPECT_FALSE(TTutorial::GetStep(23).done);
+  }
+}
+
+TEST_F(TutorialTest, TheFourSecondPauseIsStoryOnly) {
+  Session().SetCurrentRestaurant("diner");
+  Session().SetCurrentLevel(0);
+  {
+    Session().SetCurrentGameMode(TGameSession::kStoryMode);
+    TTutorial tutorial;
+    tutorial.ResetForLevel();
+    ASSERT_TRUE(RunTo(tutorial, 37));
+    Satisfy(tutorial);
+    ASSERT_EQ(tutorial.GetStepIndex(), 38);
+    tutorial.Update(3.9f);
+    EXPECT_EQ(tutorial.GetStepIndex(), 38);
+    tutorial.Update(0.2f);
+    EXPECT_EQ(tutorial.GetStepIndex(), 39) << "4 seconds passed";
+  }
+  {
+    Session().SetCurrentGameMode(TGameSession::kEndlessMode);
+    TTutorial tutorial;
+    tutorial.ResetForLevel();
+    ASSERT_TRUE(RunTo(tutorial, 37));
+    Satisfy(tutorial);
+    EXPECT_EQ(tutorial.GetStepIndex(), 39) << "row 38 stops in story games only";
+  }
+}
+
+TEST_F(TutorialTest, TheEndStepSwitchesItOffAndTheSecondTutorialShowsTheTwoPlayerNote) {
+  Session().SetCurrentRestaurant("diner");
+  Session().SetCurrentLevel(0);
+  TTutorial first;
+  first.ResetForLevel();
+  ASSERT_TRUE(RunTo(first, 39));
+  first.OnEvent(eTutorialOkPressed, -1);
+  EXPECT_EQ(first.GetStepIndex(), 40);
+  EXPECT_FALSE(first.IsEnabled());
+  ExpectAllowsEverything(first);
+
+  Session().SetCurrentLevel(1);
+  Write("twoplayer.lua",
+        "MakeDialog{ Window{ name = 'twoplayer', x = 0, y = 0, w = 10, h = 10 } }");
+  Eval("ReadFile('twoplayer.lua')");
+  FW51::TWindow* note = dialog->FindChild("twoplayer", -1);
+  ASSERT_NE(note, nullptr);
+  note->SetFlags(note->GetFlags() & ~(FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled));
+  TTutorial second;
+  second.ResetForLevel();
+  EXPECT_EQ(second.GetStepIndex(), 42);
+  second.OnEvent(eTutorialGroupArrived, -1);
+  EXPECT_FALSE(second.AllowsTable(1));
+  EXPECT_TRUE(second.AllowsTable(2));
+  ASSERT_TRUE(RunTo(second, 47));
+  EXPECT_FALSE(second.IsOutsideCookingSteps());
+  Call("AdvanceCookingGestureTutorial");
+  EXPECT_EQ(second.GetStepIndex(), 48);
+  Satisfy(second);
+  ASSERT_EQ(second.GetStepIndex(), 49);
+  second.Update(0.02f);
+  EXPECT_TRUE(note->HasFlags(FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled));
+  EXPECT_EQ(second.GetStepIndex(), 50);
+  EXPECT_FALSE(second.IsEnabled());
+}
+
+TEST_F(TutorialTest, TheLuaGlobalsReachTheNewestTutorialAndNothingOnceItIsGone) {
+  Session().SetCurrentRestaurant("diner");
+  Session().SetCurrentLevel(0);
+  auto tutorial = std::make_unique<TTutorial>();
   tutorial->SetEnabled(true);
-  EXPECT_TRUE(tutorial->IsEnabled());
-  ExpectAllowsEverything(*tutorial);
-  tutorial->OnEvent(eTutorialPartySeated, 1);
-  tutorial->StepBack(eTutorialPartySeated);
-  EXPECT_EQ(own.GetStepIndex(), 0);
-  tutorial->Update(0.25f);
-  tutorial->Update(0.5f);
-  EXPECT_FLOAT_EQ(own.GetStepTime(), 0.75f);
-  tutorial->Draw();
-  tutorial->ResetForLevel();
-  EXPECT_EQ(own.GetStepTime(), 0.0f);
-  EXPECT_TRUE(tutorial->IsEnabled());
-  tutorial->SetEnabled(false);
-  EXPECT_FALSE(tutorial->IsEnabled());
+  Call("ResetTutorial");
+  EXPECT_EQ(tutorial->GetStepIndex(), 1);
+  ASSERT_TRUE(RunTo(*tutorial, 14));
+  Call("TutorialOkPress");
+  EXPECT_EQ(tutorial->GetStepIndex(), 15);
+
+  tutorial.reset();
+  lines.clear();
+  Call("TutorialOkPress");
+  Call("ResetTutorial");
+  EXPECT_TRUE(Traced("TutorialOkPress: called after its owner was destroyed"));
+  EXPECT_TRUE(Traced("ResetTutorial: called after its owner was destroyed"));
+}
+
+TEST(Tutorial, WithoutASessionEveryLevelIsOutside) {
+  TTutorial tutorial;
+  EXPECT_TRUE(tutorial.IsOutsideTutorialLevel());
+  EXPECT_TRUE(ITutorial::IsOutsideFirstLevel());
+  EXPECT_TRUE(ITutorial::Allows(nullptr, eTutorialFoodTaken, 2));
+  EXPECT_TRUE(ITutorial::Allows(&tutorial, eTutorialFoodTaken, 2));
+  tutorial.ResetForLevel();
+  EXPECT_FALSE(tutorial.IsEnabled());
 }
 
 TEST_F(TutorialTest, TheTutorialLevelsAreTheDinersFirst) {
@@ -77,12 +349,95 @@ TEST_F(TutorialTest, TheTutorialLevelsAreTheDinersFirst) {
   }
 }
 
-TEST(Tutorial, WithoutASessionEveryLevelIsOutside) {
+// Drawing: the overlay in a window of the dialog, on a 1024 x 768 surface over a white screen.
+class TTutorialWindow : public FW51::TWindow {
+ public:
+  void Draw() override {
+    if (tutorial) tutorial->Draw();
+  }
+  TTutorial* tutorial = nullptr;
+};
+
+class TutorialDrawTest : public ProgressScreensTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(context.IsValid());
+    ProgressScreensTest::SetUp();
+    StartRenderer(kWidth, kHeight);
+    root->color = FW51::TColor(1, 1, 1, 1);
+    WritePng(TTutorial::kBoxTexture, 200, 100, kBlue);
+    WritePng(TTutorial::kArrowTexture, 20, 40, kRed);
+    windows->RegisterWindowClass("TutorialLayer",
+                                 [] { return static_cast<FW51::TWindow*>(new TTutorialWindow()); });
+  }
+  void TearDown() override {
+    ProgressScreensTest::TearDown();
+    FW51::TRenderer::DeleteInstance();
+  }
+
+  kxtest::TImage Frame() {
+    windows->Draw();
+    return kxtest::ReadPixels(0, 0, kWidth, kHeight, true);
+  }
+
+  static constexpr int kWidth = 1024;
+  static constexpr int kHeight = 768;
+  static constexpr std::array<uint8_t, 4> kBlue{0, 0, 255, 255};
+  static constexpr std::array<uint8_t, 4> kRed{255, 0, 0, 255};
+  static constexpr std::array<uint8_t, 4> kWhite{255, 255, 255, 255};
+
+  kxtest::TScopedGLContext context{kWidth, kHeight};
+};
+
+TEST_F(TutorialDrawTest, TheBoxArrowsAndOkButtonFollowTheStep) {
+  Open("windows/layer.lua", R"(MakeDialog{
+    Button{ name = 'okButton', x = 10, y = 10, w = 60, h = 30 },
+    TutorialLayer{ name = 'layer', x = 0, y = 0, w = 1024, h = 768 } })");
+  auto* layer = dynamic_cast<TTutorialWindow*>(Find("layer"));
+  ASSERT_NE(layer, nullptr);
+  FW51::TWindow* ok = Find("okButton");
+  ASSERT_NE(ok, nullptr);
+  // The overlay looks for the OK button under the top modal window's parent.
+  ASSERT_EQ(windows->GetTopModal(), dialog);
+
+  Session().SetCurrentRestaurant("diner");
+  Session().SetCurrentLevel(0);
   TTutorial tutorial;
-  EXPECT_TRUE(tutorial.IsOutsideTutorialLevel());
-  EXPECT_TRUE(ITutorial::IsOutsideFirstLevel());
-  EXPECT_TRUE(ITutorial::Allows(nullptr, eTutorialFoodTaken, 2));
-  EXPECT_TRUE(ITutorial::Allows(&tutorial, eTutorialFoodTaken, 2));
+  layer->tutorial = &tutorial;
+  tutorial.ResetForLevel();
+
+  // Row 1 has no box: nothing drawn, and the button keeps its state.
+  kxtest::TImage image = Frame();
+  EXPECT_EQ(image.At(719, 595), kWhite);
+  EXPECT_TRUE(ok->HasFlags(FW51::TWindow::kFlagVisible));
+
+  // Row 3 at time 0 (no bounce): the box round (719, 595), the arrow round (719, 475), upside
+  // down; the button hidden.
+  ASSERT_TRUE(RunTo(tutorial, 3));
+  now.emplace(0);
+  image = Frame();
+  kxtest::SavePng(kxtest::ArtifactDir() + "/tutorial_row3.png", image);
+  EXPECT_EQ(image.At(630, 555), kBlue);
+  EXPECT_EQ(image.At(810, 640), kBlue);
+  EXPECT_EQ(image.At(615, 595), kWhite);
+  EXPECT_EQ(image.At(719, 475), kRed);
+  EXPECT_EQ(image.At(719, 494), kRed);
+  EXPECT_EQ(image.At(719, 497), kWhite);
+  EXPECT_EQ(image.At(732, 475), kWhite);
+  EXPECT_FALSE(ok->HasFlags(FW51::TWindow::kFlagVisible));
+
+  // A quarter bounce later (sin = 1) the arrow pointing up sits 5 pixels higher.
+  now.emplace(static_cast<uint32_t>(std::lround(kPi / 2 / 0.008f)));
+  image = Frame();
+  EXPECT_EQ(image.At(719, 456), kRed);
+  EXPECT_EQ(image.At(719, 491), kWhite);
+
+  // Row 14 waits for OK: the button shows below the box's centre.
+  ASSERT_TRUE(RunTo(tutorial, 14));
+  Frame();
+  EXPECT_TRUE(ok->HasFlags(FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled));
+  EXPECT_EQ(ok->GetRect().left, 584 - 29);
+  EXPECT_EQ(ok->GetRect().top, 580 + 53);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+-- The restaurant map (window file): the map with the diner and Toshiro's where the catalogue
+-- puts them, the trail of level plates along the bottom ("level0" to "level9" for the diner,
+-- "level10" to "level19" for Toshiro's, each restaurant's row on the same plates), the heroine
+-- standing on the plate of the level to play, the best score, Play and Back. The map window
+-- shows a tapped restaurant's plates and opens the unlock pop-up for a locked Toshiro's; a plate
+-- picks its level when it is open; Play starts the loading screen. In an endless game the map
+-- opens the difficulty pop-up instead.
+local Parts = ReadFile("scripts/screenparts.lua")
+
+local kRestaurants = { "diner", "toshiros" }
+
+-- The level of the plate, when it is open: the heroine goes there.
+local function PickLevel(restaurant, level)
+  return function()
+    if not LevelUnlocked(restaurant, level) then
+      return
+    end
+    SetCurrentRestaurant(restaurant)
+    SetCurrentLevel(level)
+    MoveNeloToLevel(restaurant, level)
+  end
+end
+
+local function Play()
+  SetupGame()
+  ReleaseMapAssets()
+  DoModal("scripts/gameloading.lua")
+end
+
+-- A restaurant's picture where the catalogue puts it: its locked picture while it has no open
+-- level.
+local function Restaurant(name, x, y)
+  local picture = GetNumUnlockedLevels(name) > 0 and "up" or "locked"
+  return Bitmap{ name = name .. "_picture", x = x, y = y,
+                 image = "restaurants/" .. name .. "/map/" .. picture }
+end
+
+local parts = {}
+for index, restaurant in ipairs(kRestaurants) do
+  for level = 0, 9 do
+    local n = (index - 1) * 10 + level
+    parts[#parts + 1] = Button{ name = "level" .. n, x = 52 + level * 92, y = 680,
+      graphics = { "map/level_button", "map/level_button_down", "map/level_button" },
+      command = PickLevel(restaurant, level),
+      Text{ name = "label", x = 0, y = 10, w = 80, h = 40, flags = 5, label = tostring(level + 1),
+            font = { Parts.body, 26, Parts.dark } },
+    }
+  end
+end
+parts[#parts + 1] = Bitmap{ name = "bestscoreimage", x = 20, y = 88, image = "map/bestscore_panel" }
+parts[#parts + 1] = Parts.Label("neloscareer", "map.bestscore", 36, 96, 228, 30, 20, 5, Parts.white)
+parts[#parts + 1] = Parts.Label("bestscore", "0", 36, 126, 228, 40, 30, 5, Parts.white)
+parts[#parts + 1] = Parts.Label("career_star", "", 36, 160, 10, 10, 10, 4)
+parts[#parts + 1] = Parts.Label("careerinfo", "", 36, 160, 10, 10, 10, 4)
+parts[#parts + 1] = Parts.Label("endlessshift", "", 0, 0, 10, 10, 10, 4)
+parts[#parts + 1] = Parts.Label("endlessinfo", "map.endless", 262, 620, 500, 40, 22, 5)
+parts[#parts + 1] = Parts.Button("play", "map.play", 800, 560, { command = Play })
+
+MakeDialog{
+  Bitmap{ name = "map", x = 0, y = 0, image = "map/background" },
+  Restaurant("diner", 210, 430),
+  Restaurant("toshiros", 620, 230),
+  Parts.Title("title", "map.title", 262, 8, 500),
+  Parts.SmallButton("back", "map.back", 884, 20, { close = true, cancel = true }, true),
+  Window{ name = "trailwindow", x = 0, y = 0, w = 1024, h = 768 },
+  MapNelo{ name = "mapnelo", x = 0, y = 0, w = 1024, h = 768 },
+  Window{ name = "mapholder", x = 0, y = 0, w = 1024, h = 768,
+    -- The map window writes its instructions here, in its own parent.
+    Parts.Label("metamap_instructions", "", 212, 58, 600, 34, 22, 5),
+    ChooseRestaurant{ name = "chooserestaurant", x = 0, y = 0, w = 1024, h = 768,
+                      unpack(parts) },
+  },
+}
+
+-- The current restaurant's open plates; the heroine on its current level.
+local current = GetCurrentRestaurant()
+for index, restaurant in ipairs(kRestaurants) do
+  for level = 0, 9 do
+    local shown = restaurant == current and LevelUnlocked(restaurant, level)
+    EnableWindow("level" .. ((index - 1) * 10 + level), shown == true)
+  end
+end
+MoveNeloToLevel(current, GetCurrentLevel())

@@ -1,0 +1,60 @@
+-- The main menu (window file): the street, the menu's scenery with its sliding buttons (from
+-- scripts/mainmenu_scenery.lua), the welcome line with Change player, the parts a portrait
+-- screen shows instead of the scenery's landscape ones, Quit, the cross-sell tab (empty: no
+-- promotional content ships) and the fade. Play opens the restaurant map (as the guest player
+-- when nobody has made a player yet), Help the story comic.
+local Parts = ReadFile("scripts/screenparts.lua")
+
+local function Play()
+  CreateGuestUser()
+  SetWelcomeName()
+  SetDefaultGameSettings()
+  RegisterGameModeMetric()
+  DoModal("scripts/chooserestaurant.lua")
+end
+
+local function Help()
+  RegisterHelpPressedMetric()
+  DoModal("scripts/comic_intro_01.lua")
+end
+
+local function Quit()
+  PostMessage(CreateNamedMessage(kQuitNow, "quit"))
+end
+
+-- A button group of the portrait layout, hidden on a landscape screen.
+local function PortraitGroup(name, button, label, y, command)
+  return Window{ name = name, x = 284, y = y, w = 200, h = 64,
+                 Parts.Button(button, label, 0, 0, { command = command }) }
+end
+
+MakeDialog{
+  MainMenu{ name = "mainmenu", x = 0, y = 0, w = 1024, h = 768,
+    Bitmap{ name = "street", x = 0, y = 0, image = "mainmenu/street" },
+    function() ReadFile("scripts/mainmenu_scenery.lua") end,
+    Parts.Label("welcomeLandscape", "", 470, 196, 300, 40, 26, 5),
+    Parts.SmallButton("changeplayer_landscape", "mainmenu.changeplayer", 780, 190,
+                      { command = function() DoModal("scripts/chooseplayer.lua") end }),
+    Bitmap{ name = "portrait_kelvanelogo", x = 20, y = 20, image = "mainmenu/studio_badge" },
+    Window{ name = "gamemode1_portrait_button_group", x = 284, y = 420, w = 200, h = 110,
+      Parts.Label("welcomePortrait", "", 0, 0, 200, 40, 22, 5),
+      Parts.Button("play_portrait", "mainmenu.play", 0, 46, { command = Play }),
+      Parts.SmallButton("changeplayer_portrait", "mainmenu.changeplayer", 220, 52,
+                        { command = function() DoModal("scripts/chooseplayer.lua") end }),
+    },
+    PortraitGroup("options_portrait_button_group", "options_portrait", "mainmenu.options", 540,
+                  function() DoModal("scripts/options.lua") end),
+    PortraitGroup("highscores_portrait_button_group", "highscores_portrait", "mainmenu.highscores",
+                  620, function() DoModal("scripts/highscores.lua") end),
+    PortraitGroup("help_portrait_button_group", "help_portrait", "mainmenu.help", 700, Help),
+    Parts.SmallButton("quit", "mainmenu.quit", 884, 20, { command = Quit }, true),
+    CrossSell{ name = "CrossSell", x = 0, y = 0, w = 1024, h = 330 },
+    ScreenFade{ name = "screenfade", x = 0, y = 0, w = 1024, h = 768 },
+  },
+}
+
+-- The scenery's Play and Help post their presses: the menu gives them their commands.
+SetCommand("play", Play)
+SetCommand("help", Help)
+-- Once per run: the short loading screen that keeps the heroine's sprites loaded.
+PreloadAssets()

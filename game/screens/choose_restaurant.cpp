@@ -1,0 +1,360 @@
+#include "game/screens/choose_restaurant.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "core/format.h"
+#include "core/platform.h"
+#include "core/string_table.h"
+#include "game/screens/map_nelo.h"
+#include "game/screens/mouse_cursor.h"
+#include "game/session/game_session.h"
+#include "game/session/lua_helpers.h"
+#include "game/sim/restaurant_list.h"
+#include "render/texture.h"
+#include "sound/sound.h"
+#include "windows/button.h"
+#include "windows/game_state.h"
+#include "windows/modal_window.h"
+#include "windows/text.h"
+#include "windows/window_manager.h"
+#include "windows/window_script.h"
+
+using FW51::str;
+
+namespace {
+
+// The restaurants that stand on the map; every other record of the catalogue is left out.
+constexpr const char* kMapRestaurants[] = {"diner", "toshiros", "ratetheapp"};
+constexpr const char kDiner[] = "diner";
+constexpr const char kToshiros[] = "toshiros";
+constexpr const char kRateTheApp[] = "ratetheapp";
+constexpr const char kPictureFormat[] = "restaurants/%1%/map/%2%";
+constexpr const char* kPictureKinds[] = {"up", "down", "locked"};
+constexpr const char kStatueFormat[] = "restaurants/goddess/map/statue_%1%";
+constexpr const char kPickSound[] = "audio/sfx/sfx_food_ready_1_snd?group=0";
+constexpr const char kMusic[] = "audio/music/music_j?group=1";
+constexpr const char kMapSound[] = "audio/sfx/sfx_meta_map?group=0";
+constexpr const char kGamesPlayed[] = "Games Played";
+constexpr const char kEndless[] = "Endless";
+constexpr const char kStory[] = "Story";
+constexpr const char kNelo[] = "mapnelo";
+constexpr const char kTrail[] = "trailwindow";
+constexpr const char kHiddenNelo[] = "nelo";
+// The parts of a story game that an endless one hides, and the other way round.
+constexpr const char* kStoryParts[] = {"neloscareer",    "careerinfo", "play",
+                                       "bestscoreimage", "bestscore",  "career_star"};
+constexpr const char* kEndlessParts[] = {"endlessshift", "endlessinfo"};
+constexpr const char kBestScore[] = "bestscore";
+constexpr const char kInstructions[] = "metamap_instructions";
+constexpr const char kInstructionsLabel[] = "map.instructions.full";
+constexpr const char kLevelButton[] = "level%d";
+constexpr int kLevelsPerRestaurant = 10;
+// The heroine stands on a level button: her target 40 right of its left edge, 25 above it; she
+// is placed 5 pixels higher and settles onto it.
+constexpr int kNeloDx = 40;
+constexpr int kTargetDy = -25;
+constexpr int kPlaceDy = -30;
+constexpr float kWalkSpeed = 180.0f;
+// The game's end: she walks slowly to the diner's door.
+constexpr int kGameEndX = 602;
+constexpr int kGameEndY = 533;
+constexpr float kGameEndSpeed = 3.0f;
+constexpr int kGameEndButton = 19;
+constexpr int kGameEndLevel = 9;
+
+FW51::TWindowManager* Manager() { return FW51::TWindowManager::GetInstance(); }
+
+bool IsMapRestaurant(const str& name) {
+  return std::any_of(std::begin(kMapRestaurants), std::end(kMapRestaurants),
+                     [&name](const char* entry) { return name == str(entry); });
+}
+
+void RunLua(const char* text) {
+  FW51::TWindowManager* manager = Manager();
+  if (FW51::TWindowScript* script = manager ? manager->GetScript() : nullptr) {
+    script->DoLuaString(text, -1, 0);
+  }
+}
+
+void SetStatus(const str& name, const str& value) {
+  if (FW51::TGameState* state = FW51::TGameState::GetInstance()) state->SetState(name, value);
+}
+
+}  // namespace
+
+// The touch handler
+
+bool TChooseRestaurant::TChooseRestaurantTouchHandler::OnTouchBegan(FW51::TTrackedTouch* touch) {
+  FW51::TWindowManager* manager = Manager();
+  const FW51::TModalWindow* modal = map->GetModalParent();
+  if (!manager || !modal || manager->GetTopModal() != modal) return false;
+  FW51::TPoint point(touch->x, touch->y);
+  map->GlobalToLocal(point);
+  switch (touch->phase) {
+    case FW51::TEvent::TTouchInfo::kBegan:
+      // Presses reach no window here: an endless game's pick starts from the touch, which
+      // stays unclaimed so that its release comes back.
+      if (map->IsEndless()) map->OnMouseDown(point);
+      return false;
+    case FW51::TEvent::TTouchInfo::kMoved:
+      return map->OnMouseMove(point);
+    case FW51::TEvent::TTouchInfo::kEnded:
+      return map->OnMouseUp(point);
+    default:
+      return false;
+  }
+}
+
+bool TChooseRestaurant::TChooseRestaurantTouchHandler::OnTouchChanged(FW51::TTrackedTouch*) {
+  return true;
+}
+
+// The map
+
+TChooseRestaurant::TChooseRestaurant()
+    : touchHandler(std::make_shared<TChooseRestaurantTouchHandler>(this)) {
+  const TRestaurantList* catalog = TRestaurantList::GetInstance();
+  const TGameSession* session = TGameSession::GetInstance();
+  TRestaurantList::TIterator it = catalog->Begin();
+  const TRestaurantInfo* record = nullptr;
+  while (catalog->GetNext(&it, &record)) {
+    if (!IsMapRestaurant(record->name)) continue;
+    auto area = std::make_unique<TMapRestaurant>();
+    area->name = record->name;
+    std::shared_ptr<FW51::TTexture>* pictures[] = {&area->up, &area->down, &area->locked};
+    for (size_t i = 0; i < std::size(pictures); ++i) {
+      *pictures[i] =
+          FW51::TTexture::Get(FW51::Format(kPictureFormat, record->name, kPictureKinds[i]));
+    }
+    area->location = record->location;
+    area->size = record->size;
+    area->unlocked = session && session->GetNumUnlockedLevels(record->name) > 0;
+    areas.push_back(std::move(area));
+  }
+  if (lua_State* state = GetWindowScriptState()) RegisterLuaFunctions(state);
+  pickSound = FW51::TSound::Get(kPickSound, true);
+  for (int i = 0; i < kStatueCount; ++i) {
+    statues[static_cast<size_t>(i)] = FW51::TTexture::Get(FW51::Format(kStatueFormat, i + 1));
+  }
+  SetStatus("begin-status", kGamesPlayed);
+  SetStatus("add-value", IsEndless() ? kEndless : kStory);
+  SetStatus("end-status", kGamesPlayed);
+  music = FW51::TSound::Get(kMusic, false);
+  if (music) music->Play(true, 0.0f);
+  mapSound = FW51::TSound::Get(kMapSound, false);
+  if (mapSound) mapSound->Play(false, 0.0f);
+}
+
+TChooseRestaurant::~TChooseRestaurant() {
+  if (music) music->Stop();
+}
+
+bool TChooseRestaurant::IsEndless() const {
+  const TGameSession* session = TGameSession::GetInstance();
+  return session && session->GetCurrentGameMode() == TGameSession::kEndlessMode;
+}
+
+void TChooseRestaurant::PostChildrenInit(const FW51::TWindowStyle& style) {
+  FW51::TWindow::PostChildrenInit(style);
+  FW51::TWindow* parent = GetParent();
+  if (FW51::TWindow* grandparent = parent ? parent->GetParent() : nullptr) {
+    nelo = FW51::window_cast<TMapNelo>(grandparent->FindChild(kNelo, 1));
+    if (nelo && grandparent->FindChild(kTrail, 1)) nelo->SetZOrder(1);
+  }
+  if (FW51::TModalWindow* modal = GetModalParent()) modal->SetDefaultFocus(this);
+
+  TGameSession* session = TGameSession::GetInstance();
+  str restaurant;
+  int level = 0;
+  if (session) session->GetLastLevelPlayed(&restaurant, &level);
+  if (IsEndless()) {
+    for (const char* name : kStoryParts) EnableChildWindow(this, name, 0);
+  } else {
+    for (const char* name : kEndlessParts) EnableChildWindow(this, name, 0);
+    if (session) session->SetCurrentLevel(level);
+    mapIndex = GetRestaurantIndex(restaurant);
+  }
+  EnableNamedWindow(kHiddenNelo, 0);
+  ShowBestScore(restaurant, level);
+  ScheduleAnimation(kAnimateMs, FW51::TAnimTask::kAfterRun);
+  FW51::TTouchDispatcher::GetInstance()->CancelAllTouches();
+}
+
+bool TChooseRestaurant::GetDesignRect(FW51::TRect* rect) {
+  return WriteDesignRect(rect, kScreenDesignRect);
+}
+
+int TChooseRestaurant::GetRestaurantIndex(const str& name) {
+  return name == str(kToshiros) ? 1 : 0;
+}
+
+void TChooseRestaurant::ShowBestScore(const str& restaurant, int level) {
+  auto* text = FW51::window_cast<FW51::TText>(FindChild(kBestScore, -1));
+  if (!text) return;
+  const TGameSession* session = TGameSession::GetInstance();
+  const int score = session ? session->GetLevelStats(restaurant, level).score : 0;
+  text->SetLabel(str::Format("%d", score));
+}
+
+TMapRestaurant* TChooseRestaurant::FindRestaurantAt(const FW51::TPoint& point) {
+  for (const auto& area : areas) {
+    const int left = static_cast<int>(area->location.x);
+    const int top = static_cast<int>(area->location.y);
+    const int width = static_cast<int>(area->size.x);
+    const int height = static_cast<int>(area->size.y);
+    if (point.x >= left && point.x < left + width && point.y >= top && point.y < top + height) {
+      return area.get();
+    }
+  }
+  return nullptr;
+}
+
+FW51::TButton* TChooseRestaurant::FindLevelButton(int n) {
+  return FW51::window_cast<FW51::TButton>(FindChild(str::Format(kLevelButton, n), -1));
+}
+
+void TChooseRestaurant::ShowLevelButtons(int first, int last) {
+  for (int n = 0; n < kLevelButtons; ++n) {
+    if (FW51::TButton* button = FindLevelButton(n)) EnableWindow(button, first <= n && n <= last);
+  }
+}
+
+void TChooseRestaurant::PlayPickSound() {
+  if (pickSound) pickSound->Play(false, 0.0f);
+}
+
+bool TChooseRestaurant::OnMouseDown(const FW51::TPoint& point) {
+  if (!IsEndless()) return false;
+  clicked = FindRestaurantAt(point);
+  TMouseCursor::GetInstance()->SetCursor(TMouseCursor::kClick2);
+  return true;
+}
+
+bool TChooseRestaurant::OnMouseUp(const FW51::TPoint& point) {
+  if (nelo) nelo->CheckTap(point);
+  TGameSession* session = TGameSession::GetInstance();
+  if (IsEndless()) {
+    if (!clicked || FindRestaurantAt(point) != clicked) return false;
+    PlayPickSound();
+    FW51::TWindowManager* manager = Manager();
+    if (manager) {
+      auto* popup = new FW51::TModalWindow();
+      manager->PushModal(popup);
+      manager->SetTopModalOnly(false);
+      popup->SetName(kDifficultyScript);
+      manager->RunScriptInWindow(popup, kDifficultyScript);
+    }
+    if (session) session->SetCurrentRestaurant(clicked->name);
+    return true;
+  }
+  clicked = FindRestaurantAt(point);
+  if (!clicked) return false;
+  PlayPickSound();
+  if (session) session->SetCurrentRestaurant(clicked->name);
+  const str& name = clicked->name;
+  if (name == str(kDiner) && mapIndex != 0 && clicked->unlocked) {
+    mapIndex = 0;
+    ShowLevelButtons(0, kLevelsPerRestaurant - 1);
+  } else if (name == str(kToshiros) && mapIndex != 1) {
+    if (clicked->unlocked) {
+      mapIndex = 1;
+      ShowLevelButtons(kLevelsPerRestaurant, 2 * kLevelsPerRestaurant - 1);
+    } else {
+      unlockPopup = true;
+    }
+  } else if (name == str(kRateTheApp)) {
+    rateAppPopup = true;
+  }
+  return false;
+}
+
+bool TChooseRestaurant::OnMouseMove(const FW51::TPoint& point) {
+  if (nelo) nelo->CheckTap(point);
+  if (IsEndless()) TMouseCursor::GetInstance()->SetCursor(TMouseCursor::kArrow);
+  return false;
+}
+
+bool TChooseRestaurant::Animate() {
+  FW51::TWindow* parent = GetParent();
+  if (auto* text =
+          FW51::window_cast<FW51::TText>(parent ? parent->FindChild(kInstructions, -1) : nullptr)) {
+    FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
+    if (FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr) {
+      text->SetLabel(strings->GetString(kInstructionsLabel, "", "", "", "", ""));
+    }
+  }
+  if (unlockPopup) {
+    unlockPopup = false;
+    RunLua(kUnlockPopupLua);
+  }
+  if (rateAppPopup) {
+    rateAppPopup = false;
+    RunLua(kRateAppLua);
+  }
+  InvalidateScreens();
+  return true;
+}
+
+void TChooseRestaurant::SetupGame() {
+  const TGameSession* session = TGameSession::GetInstance();
+  const IRestaurantCatalog* catalog = TRestaurantList::GetCatalog();
+  if (session && catalog && session->GetCurrentRestaurant() == catalog->GetFirstName() &&
+      session->GetCurrentLevel() == 0) {
+    showComic = true;
+  }
+}
+
+void TChooseRestaurant::ReleaseMapAssets() {
+  // The clicked area goes with the list: nothing is picked until the next tap.
+  clicked = nullptr;
+  areas.clear();
+}
+
+void TChooseRestaurant::MoveNeloToLevel(const str& restaurant, int level) {
+  const int n = level + kLevelsPerRestaurant * GetRestaurantIndex(restaurant);
+  FW51::TButton* button = FindLevelButton(n);
+  if (!button) return;
+  button->SetToggleState(true);
+  const FW51::TRect rect = button->GetRect();
+  if (nelo) nelo->SetTarget(rect.left + kNeloDx, rect.top + kTargetDy, kWalkSpeed);
+  TGameSession* session = TGameSession::GetInstance();
+  if (session && session->GetAnimateNeloOnMap()) {
+    session->SetAnimateNeloOnMap(false);
+    FW51::TButton* previous = FindLevelButton(n - 1);
+    if (previous && nelo) {
+      const FW51::TRect from = previous->GetRect();
+      nelo->SetPosition(FW51::TVec2(static_cast<float>(from.left + kNeloDx),
+                                    static_cast<float>(from.top + kPlaceDy)));
+    }
+  } else if (nelo) {
+    nelo->SetPosition(FW51::TVec2(static_cast<float>(rect.left + kNeloDx),
+                                  static_cast<float>(rect.top + kPlaceDy)));
+  }
+}
+
+void TChooseRestaurant::MoveNeloToGameEndPosition() {
+  if (nelo) nelo->SetTarget(kGameEndX, kGameEndY, kGameEndSpeed);
+  TGameSession* session = TGameSession::GetInstance();
+  if (session && session->GetAnimateNeloOnMap()) {
+    session->SetAnimateNeloOnMap(false);
+    FW51::TButton* from = FindLevelButton(kGameEndButton);
+    if (from && nelo) {
+      const FW51::TRect rect = from->GetRect();
+      nelo->SetPosition(FW51::TVec2(static_cast<float>(rect.left + kNeloDx),
+                                    static_cast<float>(rect.top + kPlaceDy)));
+    }
+  } else if (nelo) {
+    nelo->SetPosition(FW51::TVec2(static_cast<float>(kGameEndX), static_cast<float>(kGameEndY)));
+  }
+  if (session) {
+    session->SetCurrentRestaurant(kDiner);
+    session->SetCurrentLevel(kGameEndLevel);
+  }
+}
+
+void TChooseRestaurant::DoBackflip() {
+  if (nelo) nelo->DoBackflip();
+}
+
+str TChooseRestaurant::GetClickedRestaurantName() { return clicked ? clicked->name : str(); }

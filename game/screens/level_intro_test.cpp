@@ -1,0 +1,247 @@
+#include "game/screens/level_intro.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/screens/screens_test_support.h"
+#include "testing/null_art.h"
+#include "windows/button.h"
+#include "windows/image.h"
+#include "windows/message.h"
+#include "windows/modal_window.h"
+#include "windows/text.h"
+
+namespace {
+
+using screens_test::ProgressScreensTest;
+
+constexpr const char kIntroScript[] = "scripts/levelintro.lua";
+constexpr const char kIntroFile[] = R"(
+local function Label(name) return Text{ name = name, x = 0, y = 0, w = 300, h = 40 } end
+MakeDialog{
+  LevelIntro{ name = 'levelintrowin', x = 0, y = 0, w = 1024, h = 768,
+    Window{ name = 'introbackground', x = 0, y = 0, w = 1024, h = 768,
+      Label('restaurant_name'), Label('level'), Label('goal'), Label('expert'),
+      Bitmap{ name = 'chalkpic', x = 0, y = 0 },
+      Bitmap{ name = 'chalkpicside', x = 0, y = 0 },
+      Label('careerintro'), Label('careerintroside'),
+      Window{ name = 'tutoriallevel', x = 0, y = 0, w = 10, h = 10 },
+      Button{ name = 'letsplay', x = 400, y = 600, w = 200, h = 60 },
+      Button{ name = 'other', x = 100, y = 600, w = 200, h = 60 },
+    },
+  },
+})";
+
+constexpr int kShown = FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled;
+
+class LevelIntroTest : public ProgressScreensTest {
+ protected:
+  void SetUp() override {
+    ProgressScreensTest::SetUp();
+    Strings({{"formattext.outline_rgb_cpp", "[%%4%%]%%5%%"},
+             {"restaurant.diner.name", "Nelo's Diner"}});
+    Write(kIntroScript, kIntroFile);
+    Session().SetCurrentRestaurant("diner");
+  }
+
+  // Opens the intro as the game window does: a new modal window with the script run in it.
+  TLevelIntro* OpenIntro() {
+    auto* modal = new FW51::TModalWindow();
+    modal->SetName(kIntroScript);
+    windows->PushModal(modal);
+    modal->SetSize(1024, 768);
+    windows->RunScriptInWindow(modal, kIntroScript);
+    return Find<TLevelIntro>("levelintrowin");
+  }
+
+  std::string Label(const char* name) {
+    auto* text = Find<FW51::TText>(name);
+    return text ? text->GetLabel().c_str() : "<none>";
+  }
+  // Pictures know their sizes without GL.
+  kxtest::TNullArt art;
+
+  bool Shown(const char* name) {
+    FW51::TWindow* window = Find(name);
+    return window && window->HasFlags(kShown);
+  }
+  // Presses the button as a tap does: its press message reaches the windows above it.
+  void Press(const char* name) {
+    auto* button = Find<FW51::TButton>(name);
+    ASSERT_NE(button, nullptr) << name;
+    button->Press();
+    windows->Update();
+  }
+};
+
+TEST_F(LevelIntroTest, TheThirdDinerLevelShowsItsChalkPictureBelowTheCentre) {
+  WritePng("ui/nelos_intro/level3soup", 100, 60, {200, 200, 200, 255});
+  Session().SetCurrentLevel(2);
+  TLevelIntro* intro = OpenIntro();
+  ASSERT_NE(intro, nullptr);
+  intro->FillLevelInfo(false, "Soup is served.", 1200, 1800);
+  EXPECT_EQ(Label("restaurant_name"), "[3]Nelo's Diner");
+  EXPECT_EQ(Label("level"), "[3]3");
+  EXPECT_EQ(Label("goal"), "[3]1200");
+  EXPECT_EQ(Label("expert"), "[3]1800");
+
+  auto* picture = Find<FW51::TImage>("chalkpic");
+  ASSERT_NE(picture, nullptr);
+  ASSERT_NE(picture->GetTexture(), nullptr);
+  EXPECT_EQ(picture->GetTexture(), FW51::TTexture::Get("ui/nelos_intro/level3soup"));
+  EXPECT_EQ(picture->GetRect(),
+            FW51::TRect(512 - 50 + 48, 384 - 30 + 110, 512 + 50 + 48, 384 + 30 + 110));
+  EXPECT_TRUE(Shown("chalkpic"));
+  EXPECT_FALSE(Shown("chalkpicside"));
+  EXPECT_TRUE(Shown("careerintro"));
+  EXPECT_FALSE(Shown("careerintroside"));
+  EXPECT_EQ(Label("careerintro"), "Soup is served.");
+  EXPECT_FALSE(Shown("tutoriallevel")) << "no tutorial on this level";
+}
+
+TEST_F(LevelIntroTest, TheFirstLevelsPictureGoesToTheSideWithTheTutorialNote) {
+  WritePng("ui/nelos_intro/level1customer", 80, 40, {200, 200, 200, 255});
+  Session().SetCurrentLevel(0);
+  TLevelIntro* intro = OpenIntro();
+  ASSERT_NE(intro, nullptr);
+  intro->FillLevelInfo(true, "Seat your first guests.", 500, 900);
+  EXPECT_FALSE(Shown("chalkpic"));
+  EXPECT_TRUE(Shown("chalkpicside"));
+  EXPECT_EQ(Find("chalkpicside")->GetRect().left, 512 - 40 + 204);
+  EXPECT_EQ(Find("chalkpicside")->GetRect().top, 384 - 20 + 30);
+  EXPECT_FALSE(Shown("careerintro"));
+  EXPECT_TRUE(Shown("careerintroside"));
+  EXPECT_EQ(Label("careerintroside"), "Seat your first guests.");
+  EXPECT_TRUE(Shown("tutoriallevel"));
+}
+
+TEST_F(LevelIntroTest, LevelsWithoutAPictureHideBothAndTakeTheMainText) {
+  for (const auto& [restaurant, level] :
+       {std::pair{"diner", 10}, std::pair{"toshiros", 2}, std::pair{"Diner", 2}}) {
+    SCOPED_TRACE(std::string(restaurant) + " " + std::to_string(level));
+    Session().SetCurrentRestaurant(restaurant);
+    Session().SetCurrentLevel(level);
+    TLevelIntro* intro = OpenIntro();
+    ASSERT_NE(intro, nullptr);
+    intro->FillLevelInfo(true, TLevelIntro::kEndlessIntro, 0, 0);
+    EXPECT_FALSE(Shown("chalkpic"));
+    EXPECT_FALSE(Shown("chalkpicside"));
+    EXPECT_TRUE(Shown("careerintro"));
+    EXPECT_EQ(Label("careerintro"), TLevelIntro::kEndlessIntro);
+    windows->DoPopModal(kIntroScript);
+    windows->Update();
+  }
+  EXPECT_EQ(TLevelIntro::FindPicture("diner", 9)->picture, std::string("level10list"));
+  EXPECT_EQ(TLevelIntro::FindPicture("diner", -1), nullptr);
+}
+
+TEST_F(LevelIntroTest, LetsPlaySlidesTheBoardOutClosesTheIntroAndRecordsTheStart) {
+  Session().SetCurrentLevel(2);
+  TLevelIntro* intro = OpenIntro();
+  ASSERT_NE(intro, nullptr);
+  FW51::TWindow* introModal = windows->GetTopModal();
+  FW51::TWindow* board = Find("introbackground");
+  ASSERT_NE(board, nullptr);
+
+  Press("other");
+  EXPECT_FALSE(intro->WasLetsPlayPressed()) << "another button is not the intro's";
+  Press("letsplay");
+  EXPECT_TRUE(intro->WasLetsPlayPressed());
+  ASSERT_NE(intro->GetSlide(), nullptr);
+  EXPECT_FALSE(Shown("letsplay")) << "no second press while the board moves";
+  FW51::TMessage again(FW51::TMessage::kButtonPress, "letsplay", nullptr);
+  EXPECT_FALSE(intro->OnMessage(&again)) << "only the first press counts";
+
+  for (int run = 1; run <= 38; ++run) {
+    Step(16);
+    ASSERT_EQ(board->GetRect().top, -20 * run) << run;
+  }
+  EXPECT_EQ(windows->GetTopModal(), introModal);
+  EXPECT_TRUE(session_test::StatusBlocks(*states, "Start_Level").empty());
+  Step(16);
+  EXPECT_EQ(windows->GetTopModal(), dialog) << "the 39th run closes the intro";
+  windows->Update();
+  const auto blocks = session_test::StatusBlocks(*states, "Start_Level");
+  ASSERT_EQ(blocks.size(), 1u);
+  ASSERT_EQ(blocks[0].size(), 4u);
+  EXPECT_EQ(blocks[0][1], "add-value=2") << "the level tag of the diner's third level";
+  EXPECT_EQ(blocks[0][2].rfind("add-value=", 0), 0u);
+  EXPECT_GT(blocks[0][2].size(), std::string("add-value=").size()) << "the time stamp";
+}
+
+TEST_F(LevelIntroTest, ASlideUpStopsOnePixelAboveWhereItWasAndClosesItsModalWindow) {
+  ASSERT_NE(OpenIntro(), nullptr);
+  FW51::TWindow* board = Find("introbackground");
+  ASSERT_NE(board, nullptr);
+  TWindowSlide slide(board, -1, "");
+  EXPECT_EQ(slide.GetEndY(), -767);
+  for (int run = 1; run <= 38; ++run) ASSERT_TRUE(slide.Run()) << run;
+  EXPECT_EQ(board->GetRect().top, -760);
+  EXPECT_FALSE(slide.Run()) << "-780 is past the end";
+  EXPECT_EQ(board->GetRect().top, -767);
+  EXPECT_EQ(windows->GetTopModal(), dialog);
+  windows->Update();
+}
+
+TEST_F(LevelIntroTest, WithoutABoardThePressIsTakenAndTheIntroStays) {
+  Write(kIntroScript,
+        "MakeDialog{ LevelIntro{ name = 'levelintrowin', w = 1024, h = 768, "
+        "Button{ name = 'letsplay', x = 0, y = 0, w = 10, h = 10 } } }");
+  TLevelIntro* intro = OpenIntro();
+  ASSERT_NE(intro, nullptr);
+  FW51::TMessage press(FW51::TMessage::kButtonPress, "letsplay", nullptr);
+  EXPECT_TRUE(intro->OnMessage(&press));
+  EXPECT_EQ(intro->GetSlide(), nullptr);
+  for (int i = 0; i < 50; ++i) Step(16);
+  EXPECT_EQ(Find<TLevelIntro>("levelintrowin"), intro);
+}
+
+TEST_F(LevelIntroTest, AnIntroClosedWhileItsBoardSlidesTakesTheSlideAlong) {
+  TLevelIntro* intro = OpenIntro();
+  ASSERT_NE(intro, nullptr);
+  Press("letsplay");
+  Step(16);
+  windows->DoPopModal(kIntroScript);
+  windows->Update();
+  for (int i = 0; i < 50; ++i) Step(16);
+  EXPECT_EQ(windows->GetTopModal(), dialog);
+  EXPECT_EQ(session_test::StatusBlocks(*states, "Start_Level").size(), 1u);
+}
+
+TEST_F(LevelIntroTest, ASlideDownStartsAboveItsPlaceAndShowsItsChildAtTheEnd) {
+  Open("windows/panel.lua", R"(MakeDialog{
+    Window{ name = 'holder', x = 100, y = 50, w = 400, h = 300,
+      Window{ name = 'panel', x = 10, y = 0, w = 200, h = 100,
+        Button{ name = 'go', x = 0, y = 0, w = 50, h = 20 } } } })");
+  FW51::TWindow* panel = Find("panel");
+  ASSERT_NE(panel, nullptr);
+  auto* slide = new TWindowSlide(panel, 1, "go");
+  EXPECT_EQ(slide->GetEndY(), 50) << "its screen top";
+  EXPECT_EQ(panel->GetGlobalRect().top, 50 - 150 + 1) << "moved just above its place";
+  EXPECT_EQ(panel->GetRect().left, 10);
+  EXPECT_FALSE(Shown("go"));
+  dialog->AddTask(slide);
+  int runs = 0;
+  while (panel->GetGlobalRect().top != 50 && runs < 20) {
+    Step(16);
+    ++runs;
+  }
+  EXPECT_EQ(runs, 8) << "149 pixels in runs of 20";
+  EXPECT_EQ(panel->GetRect().top, 0);
+  EXPECT_TRUE(Shown("go"));
+  EXPECT_FALSE(dialog->GetTaskList()->Contains(slide)) << "ended at its place";
+}
+
+TEST_F(LevelIntroTest, TheIntroStatesTheFullScreenDesign) {
+  TLevelIntro* intro = OpenIntro();
+  ASSERT_NE(intro, nullptr);
+  EXPECT_FALSE(intro->GetDesignRect(nullptr));
+  FW51::TRect rect;
+  EXPECT_TRUE(intro->GetDesignRect(&rect));
+  EXPECT_EQ(rect, FW51::TRect(0, 0, 1024, 768));
+  EXPECT_FALSE(intro->IsKindOf(TLevelIntroDoodle::ClassId()));
+}
+
+}  // namespace
