@@ -401,7 +401,7 @@ void TGameFloor::SeatParty(int player, int partyId, IStation::TStationId tableId
     party->SetState(eDeciding);
     if (seatSound) seatSound->Play(false, 0);
     if (bar) {
-      // here once: the bar splits its free stools round the new party.
+      bar->SplitFreeSeats(station);
       RebuildStationLists();
     }
     std::vector<TRect> obstacles;
