@@ -143,6 +143,7 @@ TGameFloor::TGameFloor(const TiXmlDocument* globals) : tutorial(ITutorial::Make(
   mime = MakeFloorSprite(kMimeArt);
   mime->PlayAnimation(kMain);
   phone.SetHelpers(&heroines, busBoy.get(), drinkServer.get(), hostess.get(), entertainer.get());
+  oven.SetLevelPhase(&levelPhase);
 }
 
 TGameFloor::~TGameFloor() {
@@ -479,5 +480,6 @@ void TGameFloor::Tick() {
   drinkServer->Tick();
   hostess->Tick();
   granny.Tick();
+  oven.Tick();
   mime->Advance();
 }

@@ -4,8 +4,9 @@
 // that the test writes. Both generators are seeded; parties are seated and the heroine is sent
 // by id, each command applied in the next step as the game's commands are; the simulation runs
 // in 20 ms steps of the game clock, in the order of the game window's step for what the floor
-// has, each ending with the floor's animation tick; every step leaves one trace line (the clock,
-// the parties' states and hearts, the heroine, the score).
+// has (the oven, the stations and the bar's merges too), each ending with the floor's animation
+// tick; every step leaves one trace line (the clock, the parties' states and hearts, the
+// heroine, the score).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,11 +30,16 @@
 #include "game/sim/restaurant_layout.h"
 #include "game/sim/score_manager.h"
 #include "game/stations/bar.h"
+#include "game/stations/dessert_station.h"
 #include "game/stations/dish.h"
+#include "game/stations/dish_cart.h"
+#include "game/stations/drink_station.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/food_station.h"
 #include "game/stations/nelo.h"
+#include "game/stations/rose_station.h"
 #include "game/stations/service_test_support.h"
+#include "game/stations/snack_station.h"
 #include "game/stations/station.h"
 #include "game/stations/tutorial_interface.h"
 #include "script/clock.h"
@@ -351,7 +357,9 @@ class SimTest : public session_test::SessionTest {
         heroine->Update(kStepSeconds, f.GetStationList(), f.GetEatingStations(),
                         f.GetScoreManager(), tutorial);
     }
+    f.GetOven().Update(kStepSeconds, f.GetFoodCounters(), tutorial, &f.GetGranny());
     bool lineChanged = false;
+    bool barMerge = false;
     const std::vector<TEatingStation*> stations = f.GetEatingStations();
     for (TEatingStation* station : stations) {
       TParty* party = station->GetSeatedParty();
@@ -368,8 +376,12 @@ class SimTest : public session_test::SessionTest {
           break;
         }
       }
+      f.GetOven().CancelTableOrders(station->GetTableId());
+      barMerge = f.GetBar() != nullptr;
     }
+    if (barMerge && f.GetBar()->MergeFreeSeatGroups()) f.RebuildStationLists();
     f.GetScene().Update(kStepSeconds);
+    UpdateStations(f);
     TWaitingLine& line = f.GetWaitingLine();
     std::vector<TParty*> front(line.begin(), line.begin() + std::min<size_t>(line.size(), 6));
     for (TParty* party : front) {
@@ -386,9 +398,25 @@ class SimTest : public session_test::SessionTest {
     if (lineChanged) f.LayoutWaitingLine();
     f.GetScoreManager()->Update(kStepSeconds);
     f.GetLevelState().perLevel.phaseTimer += kStepSeconds;
+    if (f.GetBar() && f.GetBar()->MergeFreeSeatGroups()) f.RebuildStationLists();
     if (tutorial) tutorial->Update(kStepSeconds);
     f.Tick();
     trace.push_back(TraceLine());
+  }
+  // The stations' step, in the game window's order.
+  static void UpdateStations(TGameFloor& f) {
+    const auto& heroines = f.GetHeroines();
+    const auto& eating = f.GetEatingStations();
+    f.GetDrinkStation()->Update(kStepSeconds);
+    f.GetRoseStation()->Update(kStepSeconds);
+    f.GetDessertStation()->Update(kStepSeconds, eating, heroines);
+    for (int variant = 0; variant < 2; ++variant)
+      f.GetSnackStation(variant)->Update(kStepSeconds, eating);
+    std::vector<TEatingStation*> tables;
+    for (const auto& table : f.GetTables()) tables.push_back(table.get());
+    f.GetHighChairStation().Update(kStepSeconds, tables, heroines);
+    f.GetMopStation().Update(kStepSeconds, eating, heroines);
+    f.GetDishCart()->Update(kStepSeconds, heroines);
   }
   void Steps(int n) {
     for (int i = 0; i < n; ++i) Step();
