@@ -10,6 +10,7 @@
 #include "game/stations/cooking_gesture_window.h"
 #include "game/stations/dish.h"
 #include "game/stations/food_station.h"
+#include "game/stations/station_draw_test_support.h"
 #include "sound/sound.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_test_fixtures.h"
@@ -441,6 +442,37 @@ TEST_F(OvenTest, TheCookingTimerShowsTheCookedShareAndLongDishesUseTheTwoStepTim
       oven.GetCookingChain()->dish->GetCookedTime() / oven.GetCookingChain()->dish->GetTotalTime();
   EXPECT_EQ(oven.GetTimer(1)->GetFrame(), static_cast<int>(8 * share));
   EXPECT_EQ(oven.GetTimer(0)->GetFrame(), 0) << "the one-step timer is not used";
+}
+
+// Drawn on the recording GL table: the big ticket with the dish's icon, the waiting tickets at
+// their places (the dragged one at the finger), no more than there are places.
+TEST_F(OvenTest, TicketsAreDrawnAtTheirPlacesAndTheDraggedOneAtTheFinger) {
+  using station_draw_test::AlphasAt;
+  const auto small = station_draw_test::RecordedPicture(manager, TOven::kSmallTicketArt, 40, 50);
+  const auto big = station_draw_test::RecordedPicture(manager, TOven::kBigTicketArt, 80, 100);
+  const auto icon = station_draw_test::RecordedPicture(manager, "cooking/icon", 48, 48);
+  TOven oven;
+  Init(oven);
+  oven.AddOrder(0, Dish("PastaDish"));
+  Update(oven);
+  for (int table = 1; table <= 5; ++table) oven.AddOrder(table, Dish("PastaDish"));
+  ASSERT_TRUE(oven.BeginTicketDrag(kPlaces[1]));
+  oven.SetDragPoint(TPoint(500, 300));
+  {
+    station_draw_test::TRecordedFrame frame;
+    ASSERT_TRUE(frame.IsDrawing());
+    oven.Draw();
+  }
+  EXPECT_EQ(big->draws.size(), 1u);
+  EXPECT_EQ(AlphasAt(big, 100, 70), std::vector<float>{1.0f});
+  EXPECT_EQ(AlphasAt(icon, 100, 90).size(), 1u) << "the cooking dish's icon";
+  EXPECT_FLOAT_EQ(icon->draws[0].matrix[0].x, TOven::kIconScale);
+  EXPECT_EQ(small->draws.size(), 4u) << "four waiting places for five chains";
+  for (const TPoint& at : {kPlaces[0], TPoint(500, 300), kPlaces[2], kPlaces[3]}) {
+    EXPECT_EQ(AlphasAt(small, static_cast<float>(at.x), static_cast<float>(at.y)).size(), 1u)
+        << at.x << ", " << at.y;
+  }
+  EXPECT_EQ(AlphasAt(icon, 500, 312).size(), 1u) << "the dragged ticket's icon";
 }
 
 // Through the touch dispatcher: the party of a dragged ticket walks out; the drag ends and the
