@@ -11,7 +11,8 @@ class TPlacedStation : public IStation {
   int GetSortKey() override { return 0; }
   // The stand point, truncated to whole pixels.
   FW51::TPoint GetStandPoint() override;
-  // here once: each station's taps and what it does for the heroine.
+  // The defaults refuse every tap and do nothing; each station has its own.
+  // here once: the ticket station's taps and its drop of the tickets.
   bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) override;
   bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
 
