@@ -208,25 +208,20 @@ void TCookingGestureWindow::DragBy(const TPoint& touchPoint, const TPoint& delta
 }
 
 void TCookingGestureWindow::SwitchDock(const TPoint& point) {
+  // Per edge: the opposite edge and the direction across the screen toward it.
+  struct TSwitch {
+    EDock to;
+    int dx;
+    int dy;
+  };
+  static constexpr TSwitch kSwitches[kDockCount] = {
+      {eDockBottom, 0, 1}, {eDockTop, 0, -1}, {eDockRight, 1, 0}, {eDockLeft, -1, 0}};
   TPoint centre = Centre(moveButton.GetBounds());
   LocalToGlobal(centre);
-  EDock edge = dock;
-  switch (dock) {
-    case eDockTop:
-      if (point.y > centre.y + kDockSwitchDistance) edge = eDockBottom;
-      break;
-    case eDockBottom:
-      if (point.y < centre.y - kDockSwitchDistance) edge = eDockTop;
-      break;
-    case eDockLeft:
-      if (point.x > centre.x + kDockSwitchDistance) edge = eDockRight;
-      break;
-    case eDockRight:
-      if (point.x < centre.x - kDockSwitchDistance) edge = eDockLeft;
-      break;
-  }
-  if (edge == dock) return;
-  dock = edge;
+  const TSwitch& rule = kSwitches[dock];
+  if (rule.dx * (point.x - centre.x) + rule.dy * (point.y - centre.y) <= kDockSwitchDistance)
+    return;
+  dock = rule.to;
   moveButton.Release();
   ClampToDock();
 }

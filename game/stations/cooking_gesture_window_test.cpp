@@ -8,6 +8,7 @@
 #include "game/stations/cooking_gesture_ingredient.h"
 #include "game/stations/cooking_step.h"
 #include "game/stations/dish.h"
+#include "game/stations/floor_test_support.h"
 #include "game/stations/stations_test_support.h"
 #include "platform/platform_services.h"
 #include "render/display.h"
@@ -65,31 +66,14 @@ class CookingGestureWindowTest : public stations_test::StationsTest {
     window = TCookingGestureWindow::FindCurrent();
     ASSERT_NE(window, nullptr);
     dish.Load("LeafDish");
-    ResetDispatcher();
+    floor_test::ResetTouches();
   }
   void TearDown() override {
     SetOrientation(1);
-    ResetDispatcher();
+    floor_test::ResetTouches();
     StationsTest::TearDown();
   }
 
-  static void ResetDispatcher() {
-    FW51::TTouchDispatcher* dispatcher = FW51::TTouchDispatcher::GetInstance();
-    dispatcher->CancelAllTouches();
-    FW51::TKxVectorList<TouchInfo> none;
-    dispatcher->Dispatch(none);
-    dispatcher->ApplyPendingChanges();
-  }
-  static bool Touch(int phase, const TPoint& at) {
-    TouchInfo info;
-    info.id = 1;
-    info.phase = phase;
-    info.x = at.x;
-    info.y = at.y;
-    FW51::TKxVectorList<TouchInfo> touches;
-    touches.Add(info);
-    return FW51::TTouchDispatcher::GetInstance()->Dispatch(touches);
-  }
   TPoint Corner() const { return TPoint(window->GetRect().left, window->GetRect().top); }
   TCookingGestureIngredient* Leaf() { return dish.GetCurrentStep()->GetSlot(0); }
   TFriedIngredient* Pan() {
@@ -151,21 +135,21 @@ TEST_F(CookingGestureWindowTest, InPortraitTheMoveButtonDocksTheWindowAtTheBotto
   window->SetDish(&dish);
   window->Open();
   // The button's centre is (290, 120) on the screen.
-  EXPECT_TRUE(Touch(TouchInfo::kBegan, TPoint(290, 120)));
+  EXPECT_TRUE(floor_test::Touch(TouchInfo::kBegan, TPoint(290, 120)));
   EXPECT_TRUE(window->GetMoveButton().IsPressed());
-  Touch(TouchInfo::kMoved, TPoint(300, 120));
+  floor_test::Touch(TouchInfo::kMoved, TPoint(300, 120));
   EXPECT_EQ(Corner(), TPoint(10, 0)) << "along the top edge";
   // The centre is now (300, 120): exactly 100 below it stays on top.
-  Touch(TouchInfo::kMoved, TPoint(300, 220));
+  floor_test::Touch(TouchInfo::kMoved, TPoint(300, 220));
   EXPECT_EQ(window->GetDock(), eDockTop);
   EXPECT_EQ(Corner(), TPoint(10, 0));
-  Touch(TouchInfo::kMoved, TPoint(300, 221));
+  floor_test::Touch(TouchInfo::kMoved, TPoint(300, 221));
   EXPECT_EQ(window->GetDock(), eDockBottom);
   EXPECT_EQ(Corner(), TPoint(10, 874));
   EXPECT_FALSE(window->GetMoveButton().IsPressed()) << "the move ended";
-  Touch(TouchInfo::kMoved, TPoint(400, 300));
+  floor_test::Touch(TouchInfo::kMoved, TPoint(400, 300));
   EXPECT_EQ(Corner(), TPoint(10, 874)) << "a cooking gesture now, no move";
-  Touch(TouchInfo::kEnded, TPoint(400, 300));
+  floor_test::Touch(TouchInfo::kEnded, TPoint(400, 300));
   EXPECT_EQ(window->GetPortraitPosition(), TPoint(10, 874));
   EXPECT_EQ(window->GetPortraitDock(), eDockBottom);
 
@@ -181,10 +165,10 @@ TEST_F(CookingGestureWindowTest, AlongTheTopEdgeTheWindowStopsAtItsLastPlace) {
   SetOrientation(0);
   window->SetDish(&dish);
   window->Open();
-  EXPECT_TRUE(Touch(TouchInfo::kBegan, TPoint(290, 120)));
-  Touch(TouchInfo::kMoved, TPoint(790, 125));
+  EXPECT_TRUE(floor_test::Touch(TouchInfo::kBegan, TPoint(290, 120)));
+  floor_test::Touch(TouchInfo::kMoved, TPoint(790, 125));
   EXPECT_EQ(Corner(), TPoint(438, 0));
-  Touch(TouchInfo::kEnded, TPoint(790, 125));
+  floor_test::Touch(TouchInfo::kEnded, TPoint(790, 125));
   EXPECT_EQ(window->GetPortraitPosition(), TPoint(438, 0));
   EXPECT_FALSE(window->GetMoveButton().IsPressed());
 }
@@ -195,25 +179,25 @@ TEST_F(CookingGestureWindowTest, ATouchOnTheDishTapsAndHoldsAndItsEndLetsGo) {
   window->Open();
   // The ingredients stand at (75, 225) of the window at (874, 175).
   const TPoint onDish(874 + 75, 175 + 225);
-  EXPECT_TRUE(Touch(TouchInfo::kBegan, onDish));
+  EXPECT_TRUE(floor_test::Touch(TouchInfo::kBegan, onDish));
   EXPECT_EQ(Leaf()->GetAnimation()->GetFrame(), 1) << "a chop";
   EXPECT_TRUE(Pan()->IsFrying());
-  Touch(TouchInfo::kEnded, onDish);
+  floor_test::Touch(TouchInfo::kEnded, onDish);
   EXPECT_FALSE(Pan()->IsFrying());
   EXPECT_EQ(window->GetLandscapePosition(), TPoint(874, 175));
   EXPECT_EQ(window->GetLandscapeDock(), eDockRight);
 
   // Outside the dish, or with another screen on top, a touch is not the window's.
-  EXPECT_FALSE(Touch(TouchInfo::kBegan, TPoint(860, 400)));
-  Touch(TouchInfo::kEnded, TPoint(860, 400));
+  EXPECT_FALSE(floor_test::Touch(TouchInfo::kBegan, TPoint(860, 400)));
+  floor_test::Touch(TouchInfo::kEnded, TPoint(860, 400));
   auto* popup = new FW51::TModalWindow();
   windows->PushModal(popup);
-  EXPECT_FALSE(Touch(TouchInfo::kBegan, onDish));
-  Touch(TouchInfo::kEnded, onDish);
+  EXPECT_FALSE(floor_test::Touch(TouchInfo::kBegan, onDish));
+  floor_test::Touch(TouchInfo::kEnded, onDish);
   windows->PopModal();
   windows->Update();
   window->Close();
-  EXPECT_FALSE(Touch(TouchInfo::kBegan, onDish)) << "closed";
+  EXPECT_FALSE(floor_test::Touch(TouchInfo::kBegan, onDish)) << "closed";
 }
 
 TEST_F(CookingGestureWindowTest, TheTwoPlayerLayoutTakesTheWindowOffTheBottomEdge) {

@@ -60,6 +60,5 @@ bool TDessertStation::Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial
 void TDessertStation::Draw() {
   if (!enabled) return;
   TFloorPass pass;
-  if (shelf) shelf->DrawAt(point.x, point.y, 1.0f, 1.0f, 0.0f, 0);
-  if (wanted && glow) glow->DrawAt(point.x, point.y, BlinkAlpha(blinkTime, 1.0f), 1.0f, 0.0f, 0);
+  DrawWithGlow(shelf, glow, point, wanted, BlinkAlpha(blinkTime, 1.0f));
 }

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "game/sim/sim_test_support.h"
+#include "game/stations/floor_test_support.h"
 #include "game/stations/snack_station.h"
-#include "game/stations/station_draw_test_support.h"
 
 namespace {
 
+using floor_test::AlphasAt;
+using floor_test::RecordedPicture;
 using FW51::TPoint;
-using station_draw_test::AlphasAt;
-using station_draw_test::RecordedPicture;
 
 // The shelf stands at (970, 470) with a picture of 80 x 60; the first snack station at
 // (970, 590) and the second at (880, 700), both 60 x 40.
@@ -138,7 +138,7 @@ TEST_F(DessertStationTest, AtAQuarterSecondTheShelfGlowsAtHalfAndTheSnackStation
   const std::string art = std::string(sim_test::kFolder) + "furniture/";
   const auto shelf = RecordedPicture(manager, art + "dessert_shelf_a", 80, 60);
   const auto shelfGlow = RecordedPicture(manager, art + "dessert_shelf_b", 80, 60);
-  std::array<station_draw_test::TRecordedPicture, 2> snackGlows = {
+  std::array<floor_test::TRecordedPicture, 2> snackGlows = {
       RecordedPicture(manager, art + "snackstation_b", 60, 40),
       RecordedPicture(manager, art + "snackstation2_b", 60, 40)};
   StartLevel(0);
@@ -154,7 +154,7 @@ TEST_F(DessertStationTest, AtAQuarterSecondTheShelfGlowsAtHalfAndTheSnackStation
   ASSERT_EQ(Shelf().GetBlinkTime(), 0.25f);
   ASSERT_EQ(snack.GetBlinkTime(), 0.25f);
   {
-    station_draw_test::TRecordedFrame frame;
+    floor_test::TRecordedFrame frame;
     ASSERT_TRUE(frame.IsDrawing());
     Shelf().Draw();
     snack.Draw();
@@ -171,7 +171,7 @@ TEST_F(DessertStationTest, AtAQuarterSecondTheShelfGlowsAtHalfAndTheSnackStation
   Shelf().Update(0.02f, floor->GetEatingStations(), floor->GetHeroines());
   shelfGlow->draws.clear();
   {
-    station_draw_test::TRecordedFrame frame;
+    floor_test::TRecordedFrame frame;
     Shelf().Draw();
   }
   EXPECT_TRUE(shelfGlow->draws.empty());

@@ -38,6 +38,5 @@ void TDrinkStation::Draw() {
     empty->DrawAt(point.x, point.y, 1.0f, 1.0f, 0.0f, 0);
     return;
   }
-  full->DrawAt(point.x, point.y, 1.0f, 1.0f, 0.0f, 0);
-  glow->DrawAt(point.x, point.y, BlinkAlpha(refillTimer, 2.0f), 1.0f, 0.0f, 0);
+  DrawWithGlow(full, glow, point, true, BlinkAlpha(refillTimer, 2.0f));
 }

@@ -72,6 +72,13 @@ float BlinkAlpha(float seconds, float perSecond) {
   return std::clamp(b, 0.0f, 1.0f);
 }
 
+void DrawWithGlow(const std::shared_ptr<FW51::TTexture>& picture,
+                  const std::shared_ptr<FW51::TTexture>& glow, const FW51::TVec2& at, bool glowing,
+                  float glowAlpha) {
+  if (picture) picture->DrawAt(at.x, at.y, 1.0f, 1.0f, 0.0f, 0);
+  if (glowing && glow) glow->DrawAt(at.x, at.y, glowAlpha, 1.0f, 0.0f, 0);
+}
+
 void PlayOnce(const std::shared_ptr<FW51::TSound>& sound) {
   if (sound) sound->Play(false, 0.0f);
 }

@@ -44,9 +44,7 @@ bool THighChairStation::Use(TNelo* heroine, TScoreManager* scoreManager, ITutori
 }
 
 void THighChairStation::Draw() {
-  if (!enabled || !stack) return;
+  if (!enabled) return;
   TFloorPass pass;
-  stack->DrawAt(point.x, point.y, 1.0f, 1.0f, 0.0f, 0);
-  if (wanted && highlight)
-    highlight->DrawAt(point.x, point.y, BlinkAlpha(blinkTimer, 1.0f), 1.0f, 0.0f, 0);
+  DrawWithGlow(stack, highlight, point, wanted, BlinkAlpha(blinkTimer, 1.0f));
 }

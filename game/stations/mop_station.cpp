@@ -59,8 +59,5 @@ void TMopStation::Draw() {
   if (!enabled) return;
   TFloorPass pass;
   if (bucket) bucket->DrawAt(bucketPoint.x, bucketPoint.y, 1.0f, 1.0f, 0.0f, 0);
-  if (mopOut || !mop) return;
-  mop->DrawAt(point.x, point.y, 1.0f, 1.0f, 0.0f, 0);
-  if (spillPresent && highlight)
-    highlight->DrawAt(point.x, point.y, BlinkAlpha(blinkTimer, 1.0f), 1.0f, 0.0f, 0);
+  if (!mopOut) DrawWithGlow(mop, highlight, point, spillPresent, BlinkAlpha(blinkTimer, 1.0f));
 }

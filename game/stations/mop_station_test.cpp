@@ -7,15 +7,15 @@
 #include <string>
 
 #include "game/sim/sim_test_support.h"
+#include "game/stations/floor_test_support.h"
 #include "game/stations/high_chair_station.h"
-#include "game/stations/station_draw_test_support.h"
 
 namespace {
 
+using floor_test::AlphasAt;
+using floor_test::RecordedPicture;
 using FW51::TPoint;
 using FW51::TRect;
-using station_draw_test::AlphasAt;
-using station_draw_test::RecordedPicture;
 
 class MopStationTest : public sim_test::SimTest {
  protected:
@@ -144,7 +144,7 @@ TEST_F(MopStationTest,
   StartLevel(0);
   const auto draw = [&] {
     for (const auto& picture : {mop, glow, bucket, stack, stackGlow}) picture->draws.clear();
-    station_draw_test::TRecordedFrame frame;
+    floor_test::TRecordedFrame frame;
     ASSERT_TRUE(frame.IsDrawing());
     Mop().Draw();
     HighChairs().Draw();

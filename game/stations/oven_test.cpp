@@ -9,8 +9,8 @@
 #include "game/sim/sim_test_support.h"
 #include "game/stations/cooking_gesture_window.h"
 #include "game/stations/dish.h"
+#include "game/stations/floor_test_support.h"
 #include "game/stations/food_station.h"
-#include "game/stations/station_draw_test_support.h"
 #include "sound/sound.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_test_fixtures.h"
@@ -66,30 +66,11 @@ class OvenTest : public sim_test::SimTest {
     gameWindow = new FW51::TWindow();
     dialog->AddChild(gameWindow, true);
     gameWindow->SetSize(1024, 768);
-    ResetDispatcher();
+    floor_test::ResetTouches();
   }
   void TearDown() override {
-    ResetDispatcher();
+    floor_test::ResetTouches();
     SimTest::TearDown();
-  }
-
-  static void ResetDispatcher() {
-    FW51::TTouchDispatcher* dispatcher = FW51::TTouchDispatcher::GetInstance();
-    dispatcher->CancelAllTouches();
-    FW51::TKxVectorList<TouchInfo> none;
-    dispatcher->Dispatch(none);
-    dispatcher->ApplyPendingChanges();
-  }
-  // One touch event of finger 1 through the touch dispatcher; true when a handler took it.
-  static bool Touch(int phase, const TPoint& at) {
-    TouchInfo info;
-    info.id = 1;
-    info.phase = phase;
-    info.x = at.x;
-    info.y = at.y;
-    FW51::TKxVectorList<TouchInfo> touches;
-    touches.Add(info);
-    return FW51::TTouchDispatcher::GetInstance()->Dispatch(touches);
   }
 
   static std::unique_ptr<TDish> Dish(const char* name) {
@@ -447,10 +428,10 @@ TEST_F(OvenTest, TheCookingTimerShowsTheCookedShareAndLongDishesUseTheTwoStepTim
 // Drawn on the recording GL table: the big ticket with the dish's icon, the waiting tickets at
 // their places (the dragged one at the finger), no more than there are places.
 TEST_F(OvenTest, TicketsAreDrawnAtTheirPlacesAndTheDraggedOneAtTheFinger) {
-  using station_draw_test::AlphasAt;
-  const auto small = station_draw_test::RecordedPicture(manager, TOven::kSmallTicketArt, 40, 50);
-  const auto big = station_draw_test::RecordedPicture(manager, TOven::kBigTicketArt, 80, 100);
-  const auto icon = station_draw_test::RecordedPicture(manager, "cooking/icon", 48, 48);
+  using floor_test::AlphasAt;
+  const auto small = floor_test::RecordedPicture(manager, TOven::kSmallTicketArt, 40, 50);
+  const auto big = floor_test::RecordedPicture(manager, TOven::kBigTicketArt, 80, 100);
+  const auto icon = floor_test::RecordedPicture(manager, "cooking/icon", 48, 48);
   TOven oven;
   Init(oven);
   oven.AddOrder(0, Dish("PastaDish"));
@@ -459,7 +440,7 @@ TEST_F(OvenTest, TicketsAreDrawnAtTheirPlacesAndTheDraggedOneAtTheFinger) {
   ASSERT_TRUE(oven.BeginTicketDrag(kPlaces[1]));
   oven.SetDragPoint(TPoint(500, 300));
   {
-    station_draw_test::TRecordedFrame frame;
+    floor_test::TRecordedFrame frame;
     ASSERT_TRUE(frame.IsDrawing());
     oven.Draw();
   }
@@ -494,16 +475,16 @@ TEST_F(OvenTest, APartyWalkingOutWhileItsTicketIsDraggedEndsTheDrag) {
   Step();
   ASSERT_EQ(Tables(oven.GetCookingChain()), (std::vector<int>{1}));
 
-  EXPECT_TRUE(Touch(TouchInfo::kBegan, kPlaces[0]));
-  EXPECT_TRUE(Touch(TouchInfo::kMoved, TPoint(230, 200)));
+  EXPECT_TRUE(floor_test::Touch(TouchInfo::kBegan, kPlaces[0]));
+  EXPECT_TRUE(floor_test::Touch(TouchInfo::kMoved, TPoint(230, 200)));
   ASSERT_NE(oven.GetDraggedChain(), nullptr);
   EXPECT_EQ(oven.GetDragPoint(), TPoint(230, 200));
   ASSERT_TRUE(StepUntil([&] { return Party(0) == nullptr || !IsSeated(Party(0)); }, 10000));
   EXPECT_TRUE(Party(0) == nullptr || Party(0)->GetState() == eDitching) << "walked out";
   EXPECT_EQ(oven.GetDraggedChain(), nullptr);
   EXPECT_EQ(oven.GetWaitingChainCount(), 0u);
-  Touch(TouchInfo::kMoved, kCookingPlace);
-  Touch(TouchInfo::kEnded, kCookingPlace);
+  floor_test::Touch(TouchInfo::kMoved, kCookingPlace);
+  floor_test::Touch(TouchInfo::kEnded, kCookingPlace);
   EXPECT_EQ(Tables(oven.GetCookingChain()), (std::vector<int>{1}));
 }
 

@@ -7,14 +7,14 @@
 
 #include "game/sim/sim_test_support.h"
 #include "game/stations/drink_station.h"
+#include "game/stations/floor_test_support.h"
 #include "game/stations/rose_station.h"
-#include "game/stations/station_draw_test_support.h"
 
 namespace {
 
+using floor_test::AlphasAt;
+using floor_test::RecordedPicture;
 using FW51::TPoint;
-using station_draw_test::AlphasAt;
-using station_draw_test::RecordedPicture;
 
 // The drink station stands at (440, 250), the vase at (860, 250).
 constexpr int kDrinkX = 440;
@@ -142,14 +142,14 @@ class RefillStationDrawTest : public RefillStationTest {
     vase = RecordedPicture(manager, art + "rosestation", 30, 60);
   }
   void Draw() {
-    station_draw_test::TRecordedFrame frame;
+    floor_test::TRecordedFrame frame;
     ASSERT_TRUE(frame.IsDrawing());
     for (const auto& picture : {full, glow, empty, vase}) picture->draws.clear();
     Drinks().Draw();
     Roses().Draw();
   }
 
-  station_draw_test::TRecordedPicture full, glow, empty, vase;
+  floor_test::TRecordedPicture full, glow, empty, vase;
 };
 
 TEST_F(RefillStationDrawTest, TheGlowBlinksTwiceASecondWhileDrinksAreReady) {

@@ -48,6 +48,5 @@ bool TSnackStation::Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial*,
 void TSnackStation::Draw() {
   if (!enabled) return;
   TFloorPass pass;
-  if (snack) snack->DrawAt(point.x, point.y, 1.0f, 1.0f, 0.0f, 0);
-  if (wanted && glow) glow->DrawAt(point.x, point.y, BlinkAlpha(blinkTime, 2.0f), 1.0f, 0.0f, 0);
+  DrawWithGlow(snack, glow, point, wanted, BlinkAlpha(blinkTime, 2.0f));
 }

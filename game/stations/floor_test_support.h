@@ -1,7 +1,8 @@
 #pragma once
-// Test support of the floor objects' drawing without a GL driver: the renderer in a frame's 2D
-// pass over the recording GL table, and pictures that record every draw (its place and alpha)
-// registered under the names the stations ask for.
+// Test support of the floor objects: their drawing without a GL driver (the renderer in a frame
+// over the recording GL table, and pictures that record every draw, its place and alpha,
+// registered under the names the stations ask for) and touches of one finger through the touch
+// dispatcher.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,11 +11,15 @@
 #include <vector>
 
 #include "core/asset_manager.h"
+#include "core/kx_vector_list.h"
+#include "core/rect.h"
 #include "render/renderer.h"
 #include "render/test_texture.h"
 #include "testing/gl_recorder.h"
+#include "windows/event.h"
+#include "windows/touch_dispatcher.h"
 
-namespace station_draw_test {
+namespace floor_test {
 
 using TRecordedPicture = std::shared_ptr<FW51::testing::TTestTexture>;
 
@@ -61,4 +66,25 @@ class TRecordedFrame {
   bool drawing = false;
 };
 
-}  // namespace station_draw_test
+// The touch dispatcher without touches or pending handler changes.
+inline void ResetTouches() {
+  FW51::TTouchDispatcher* dispatcher = FW51::TTouchDispatcher::GetInstance();
+  dispatcher->CancelAllTouches();
+  FW51::TKxVectorList<FW51::TEvent::TTouchInfo> none;
+  dispatcher->Dispatch(none);
+  dispatcher->ApplyPendingChanges();
+}
+
+// One event of finger 1 at the screen point (TTouchInfo's phases); true when a handler took it.
+inline bool Touch(int phase, const FW51::TPoint& at) {
+  FW51::TEvent::TTouchInfo info;
+  info.id = 1;
+  info.phase = phase;
+  info.x = at.x;
+  info.y = at.y;
+  FW51::TKxVectorList<FW51::TEvent::TTouchInfo> touches;
+  touches.Add(info);
+  return FW51::TTouchDispatcher::GetInstance()->Dispatch(touches);
+}
+
+}  // namespace floor_test
