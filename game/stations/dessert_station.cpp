@@ -23,11 +23,9 @@ FW51::TRect TDessertStation::GetBounds() {
 void TDessertStation::Update(float seconds, const std::vector<TEatingStation*>& eatingStations,
                              const std::array<TNelo*, 2>& heroines) {
   if (!enabled) return;
-  wantedCount = 0;
-  for (const TEatingStation* station : eatingStations) {
-    const TParty* party = station->GetSeatedParty();
-    if (party && party->GetState() == eOrderDessert) ++wantedCount;
-  }
+  wantedCount = CountAsking(
+      eatingStations, [](const TParty& party, int) { return party.GetState() == eOrderDessert; },
+      0);
   wanted = wantedCount > 0;
   blinkTime = wanted ? blinkTime + seconds : 0;
 

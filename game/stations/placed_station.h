@@ -3,8 +3,13 @@
 // from the stand point of its station type: the dish cart, the ticket station, the dessert,
 // drink, rose and snack stations, the high-chair and mop stations. They lie under everyone
 // (sort key 0). Main thread only.
+#include <vector>
+
 #include "core/vec.h"
 #include "game/stations/station.h"
+
+class TEatingStation;
+class TParty;
 
 class TPlacedStation : public IStation {
  public:
@@ -21,6 +26,9 @@ class TPlacedStation : public IStation {
  protected:
   // standType: the layout's station type whose stand point is the station's.
   TPlacedStation(const FW51::TVec2& point, int standType);
+  // How many of the stations have a seated party that asks for this station's item.
+  static int CountAsking(const std::vector<TEatingStation*>& stations,
+                         bool (*asks)(const TParty& party, int variant), int variant);
   ~TPlacedStation() override;
 
   FW51::TVec2 point;

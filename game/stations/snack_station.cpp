@@ -26,11 +26,9 @@ FW51::TRect TSnackStation::GetBounds() {
 
 void TSnackStation::Update(float seconds, const std::vector<TEatingStation*>& eatingStations) {
   if (!enabled) return;
-  wantedCount = 0;
-  for (const TEatingStation* station : eatingStations) {
-    const TParty* party = station->GetSeatedParty();
-    if (party && party->GetSnackRequest() == variant) ++wantedCount;
-  }
+  wantedCount = CountAsking(
+      eatingStations, [](const TParty& party, int kind) { return party.GetSnackRequest() == kind; },
+      variant);
   wanted = wantedCount > 0;
   blinkTime = wanted ? blinkTime + seconds : 0;
 }
