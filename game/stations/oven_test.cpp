@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,7 +135,8 @@ class OvenSoundTest : public OvenTest {
  protected:
   void SetUp() override {
     OvenTest::SetUp();
-    for (const char* name : {"order_combine_accept", "order_combine_combo", "order_combine_reject"})
+    for (const char* name :
+         {"order_combine_accept", "order_combine_combo", "order_combine_reject", "sizzle"})
       FW51::soundtest::MakeOgg(std::string("audio/sfx/") + name + ".ogg", 2.0);
     Publish();
     sound = std::make_unique<FW51::TSoundManager>();
@@ -198,6 +200,28 @@ TEST_F(OvenSoundTest, TicketsOfOneDishCombineWithTheirBadgeAndSoundsAndOtherDish
     EXPECT_EQ(Played(), "001") << "reject for a drop at " << drop.x << ", " << drop.y;
     EXPECT_EQ(oven.GetDraggedChain(), nullptr);
     EXPECT_FALSE(oven.GetWaitingChains().back()->beingDragged);
+  }
+}
+
+// The shown dish's ingredient sound loops while the window is open; an order taken away or a
+// level start closes the window first, so the sound stops before its dish goes.
+TEST_F(OvenSoundTest, TheSoundOfAShownDishStopsWhenItsOrderGoes) {
+  Eval(R"(SizzleDish = {steps = {{background = "cooking/board", slots = {{ingredient = {
+      ingredientType = "Fried", anim = "cooking/pot", sfx = {"audio/sfx/sizzle"}},
+      gesture = {gestures = {"LongPressBegin"}}, time = 5}}}}})");
+  TCookingGestureWindow* window = MakeWindow();
+  TOven oven;
+  Init(oven, window);
+  for (const auto& takeAway : std::vector<std::function<void()>>{
+           [&] { EXPECT_TRUE(oven.CancelTableOrders(0)); }, [&] { oven.Reset(); }}) {
+    oven.AddOrder(0, Dish("SizzleDish"));
+    Update(oven);
+    window->Toggle();
+    ASSERT_TRUE(window->IsOpen());
+    ASSERT_EQ(sound->GetInstanceCount(), 1u) << "the sizzle loops";
+    takeAway();
+    EXPECT_FALSE(window->IsOpen());
+    EXPECT_EQ(sound->GetInstanceCount(), 0u);
   }
 }
 
