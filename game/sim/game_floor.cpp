@@ -125,9 +125,12 @@ TGameFloor::TGameFloor(const TiXmlDocument* globals) : tutorial(ITutorial::Make(
   heroines[0] = heroineSlots[0].get();
 
   busBoy = std::make_unique<TBusBoy>(globals);
+  // A layout without a prop reads as (0, 0); the entertainer needs to know it has none.
   entertainer = std::make_unique<TEntertainer>(
       globals, TRestaurantLayout::GetStationPos(Layout(), eEntertainer),
-      TRestaurantLayout::GetStationPos(Layout(), eEntertainerProp));
+      TRestaurantLayout::HasStation(Layout(), eEntertainerProp)
+          ? TRestaurantLayout::GetStationPos(Layout(), eEntertainerProp)
+          : TEntertainer::kNoPropPoint);
   hostess = std::make_unique<THostess>();
   hostess->SetPodium(&podium);
   drinkServer = std::make_unique<TDrinkServer>(globals);
@@ -481,5 +484,6 @@ void TGameFloor::Tick() {
   hostess->Tick();
   granny.Tick();
   oven.Tick();
+  for (const auto& ring : noiseRings) ring->Tick();
   mime->Advance();
 }

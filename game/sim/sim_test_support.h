@@ -4,9 +4,10 @@
 // that the test writes. Both generators are seeded; parties are seated and the heroine is sent
 // by id, each command applied in the next step as the game's commands are; the simulation runs
 // in 20 ms steps of the game clock, in the order of the game window's step for what the floor
-// has (the oven, the stations and the bar's merges too), each ending with the floor's animation
-// tick; every step leaves one trace line (the clock, the parties' states and hearts, the
-// heroine, the score).
+// has (the heroine, the helpers, the oven, the tables, the scene, the stations, the podium,
+// the scenery animator, the line, the score, the noise rings, the bar's merges), each ending
+// with the floor's animation tick; every step leaves one trace line (the clock, the parties'
+// states and hearts, the heroine, the score).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,12 +31,16 @@
 #include "game/sim/restaurant_layout.h"
 #include "game/sim/score_manager.h"
 #include "game/stations/bar.h"
+#include "game/stations/bus_boy.h"
 #include "game/stations/dessert_station.h"
 #include "game/stations/dish.h"
 #include "game/stations/dish_cart.h"
+#include "game/stations/drink_server.h"
 #include "game/stations/drink_station.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/entertainer.h"
 #include "game/stations/food_station.h"
+#include "game/stations/hostess.h"
 #include "game/stations/nelo.h"
 #include "game/stations/rose_station.h"
 #include "game/stations/service_test_support.h"
@@ -357,6 +362,10 @@ class SimTest : public session_test::SessionTest {
         heroine->Update(kStepSeconds, f.GetStationList(), f.GetEatingStations(),
                         f.GetScoreManager(), tutorial);
     }
+    f.GetBusBoy()->Update(kStepSeconds, f.GetEatingStations(), f.GetDishCart());
+    f.GetEntertainer()->Update(kStepSeconds);
+    f.GetHostess()->Update(kStepSeconds);
+    f.GetDrinkServer()->Update(kStepSeconds, f.GetEatingStations());
     f.GetOven().Update(kStepSeconds, f.GetFoodCounters(), tutorial, &f.GetGranny());
     bool lineChanged = false;
     bool barMerge = false;
@@ -382,6 +391,11 @@ class SimTest : public session_test::SessionTest {
     if (barMerge && f.GetBar()->MergeFreeSeatGroups()) f.RebuildStationLists();
     f.GetScene().Update(kStepSeconds);
     UpdateStations(f);
+    if (f.GetPodium().Update(kStepSeconds, f.GetWaitingLine())) {
+      ++podiumBoosts;
+      BoostWaitingParties(f.GetPodium().GetPartiesBoosted());
+    }
+    f.GetGranny().Update(kStepSeconds);
     TWaitingLine& line = f.GetWaitingLine();
     std::vector<TParty*> front(line.begin(), line.begin() + std::min<size_t>(line.size(), 6));
     for (TParty* party : front) {
@@ -398,6 +412,9 @@ class SimTest : public session_test::SessionTest {
     if (lineChanged) f.LayoutWaitingLine();
     f.GetScoreManager()->Update(kStepSeconds);
     f.GetLevelState().perLevel.phaseTimer += kStepSeconds;
+    std::erase_if(f.GetNoiseRings(), [&f](const std::unique_ptr<TNoiseRing>& ring) {
+      return !ring->Update(kStepSeconds, f.GetEatingStations());
+    });
     if (f.GetBar() && f.GetBar()->MergeFreeSeatGroups()) f.RebuildStationLists();
     if (tutorial) tutorial->Update(kStepSeconds);
     f.Tick();
@@ -417,6 +434,15 @@ class SimTest : public session_test::SessionTest {
     f.GetHighChairStation().Update(kStepSeconds, tables, heroines);
     f.GetMopStation().Update(kStepSeconds, eating, heroines);
     f.GetDishCart()->Update(kStepSeconds, heroines);
+  }
+  // The podium's boost as the game window shows it: a staggered flash for the first parties of
+  // the line, a dragged one counted but not flashed.
+  void BoostWaitingParties(int count) {
+    TWaitingLine& line = floor->GetWaitingLine();
+    for (int i = 0; i < count && i < static_cast<int>(line.size()); ++i) {
+      if (line[static_cast<size_t>(i)] != floor->GetDraggedParty())
+        line[static_cast<size_t>(i)]->StartBoostFlash(0.25f * static_cast<float>(i));
+    }
   }
   void Steps(int n) {
     for (int i = 0; i < n; ++i) Step();
@@ -491,6 +517,8 @@ class SimTest : public session_test::SessionTest {
   std::unique_ptr<TGameFloor> floor;
   std::vector<TCommand> commands;
   std::vector<std::string> trace;
+  // Steps in which the podium fired its boost.
+  int podiumBoosts = 0;
 };
 
 }  // namespace sim_test
