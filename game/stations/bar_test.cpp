@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/sim/sim_test_support.h"
+#include "game/stations/floor_test_support.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/waiting_bench.h"
 
@@ -130,6 +131,32 @@ TEST_F(BarTest, ABenchAtALevelResetIsPlainAndFreeAndReadsItsFirstSeat) {
   EXPECT_TRUE(bench.IsEnabled());
   EXPECT_FALSE(bench.IsLuxury());
   EXPECT_FALSE(bench.IsOccupied());
+}
+
+// Drawn on the recording GL table: a divider under the last stool of every group but the one
+// that ends at the bar's foot.
+TEST_F(BarTest, ADividerIsDrawnUnderTheLastStoolOfEveryGroupButTheLast) {
+  const auto divider = floor_test::RecordedPicture(manager, "furniture/bar_divider", 40, 6);
+  StartLevel(0);
+  const auto draw = [&] {
+    divider->draws.clear();
+    floor_test::TRecordedFrame frame;
+    ASSERT_TRUE(frame.IsDrawing());
+    Bar().Draw();
+  };
+  draw();
+  EXPECT_TRUE(divider->draws.empty()) << "one group over all stools";
+  SeatAtBar(0, 100, 3);
+  draw();
+  // "divider3" and "divider5" at (-40, -153 + 45 (n - 1)) from the bar.
+  const TPoint bar = Bar().GetPosition();
+  ASSERT_EQ(divider->draws.size(), 2u);
+  for (const int end : {3, 5}) {
+    EXPECT_EQ(floor_test::AlphasAt(divider, static_cast<float>(bar.x - 40),
+                                   static_cast<float>(bar.y - 153 + 45 * (end - 1))),
+              std::vector<float>{1.0f})
+        << "under stool " << end;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "game/sim/sim_test_support.h"
 #include "game/stations/dish.h"
+#include "game/stations/floor_test_support.h"
+#include "sprites/test_sheet_texture.h"
 #include "sound/sound.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_test_fixtures.h"
@@ -134,6 +136,51 @@ TEST_F(DishCartTest, EverythingSheNoLongerNeedsGoesAndTheTutorialCanRefuseTheCar
   Reset();
   EXPECT_EQ(Cart().GetLoadCount(), 0);
   EXPECT_EQ(Cart().GetArt()->GetFrame(), TDishCart::kEmptyFrame);
+}
+
+// Drawn on the recording GL table (the frames are parts of one sheet picture): the cart at its
+// fill frame, and while she carries dirty dishes the highlighted frame over it, its alpha rising
+// and falling once a second.
+TEST_F(DishCartTest, WhileSheCarriesDirtyDishesTheHighlightedCartPulsesOverIt) {
+  FW51::testing::TSheetMaker sheets;
+  const auto sheet = FW51::testing::TSheetTexture::Strips(
+      80, 60, std::vector<FW51::TColor32>(6, FW51::TColor32(0xff808080)), "furniture/dishcart.png");
+  sheets.Add("furniture/dishcart.png?noqueue", sheet);
+  StartLevel(0);
+  // (frame, alpha) of each draw at the cart's place.
+  const auto draw = [&] {
+    sheet->draws.clear();
+    {
+      floor_test::TRecordedFrame frame;
+      EXPECT_TRUE(frame.IsDrawing());
+      Cart().Draw();
+    }
+    std::vector<std::pair<int, float>> draws;
+    for (const FW51::TDrawParams& params : sheet->draws) {
+      EXPECT_EQ(params.matrix[2].x, 960.0f);
+      draws.emplace_back(params.sourceRect.left / 80, params.alpha);
+    }
+    return draws;
+  };
+  using TDraws = std::vector<std::pair<int, float>>;
+  EXPECT_EQ(draw(), (TDraws{{0, 1.0f}}));
+  Cart().AddLoads(1);
+  auto dish = std::make_unique<TDish>();
+  ASSERT_TRUE(Nelo().TakeItem(eDirtyDishes, 0, 0, &dish));
+  Steps(13);
+  // 0.26 s: 2 x 0.26.
+  const TDraws pulsing = draw();
+  ASSERT_EQ(pulsing.size(), 2u);
+  EXPECT_EQ(pulsing[0], (std::pair<int, float>{TDishCart::kOneLoadFrame, 1.0f}));
+  EXPECT_EQ(pulsing[1].first, TDishCart::kOneLoadFrame + 1);
+  EXPECT_NEAR(pulsing[1].second, 0.52f, 1e-3f);
+  EXPECT_EQ(Cart().GetArt()->GetFrame(), TDishCart::kOneLoadFrame) << "its frame is kept";
+  Steps(25);
+  // 0.76 s: 2 - 1.52.
+  EXPECT_NEAR(draw().at(1).second, 0.48f, 1e-3f);
+  Nelo().RemoveItem(eDirtyDishes, -1);
+  Step();
+  EXPECT_EQ(draw(), (TDraws{{TDishCart::kOneLoadFrame, 1.0f}})) << "the pulse stops";
 }
 
 }  // namespace

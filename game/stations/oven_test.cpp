@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/session/game_session.h"
+#include "game/sim/granny.h"
 #include "game/sim/sim_test_support.h"
 #include "game/stations/cooking_gesture_window.h"
 #include "game/stations/dish.h"
@@ -17,6 +19,7 @@
 #include "sound/sound_test_fixtures.h"
 #include "sprites/animated_sprite.h"
 #include "windows/event.h"
+#include "windows/modal_window.h"
 #include "windows/touch_dispatcher.h"
 
 namespace {
@@ -510,6 +513,103 @@ TEST_F(OvenTest, APartyWalkingOutWhileItsTicketIsDraggedEndsTheDrag) {
   floor_test::Touch(TouchInfo::kMoved, kCookingPlace);
   floor_test::Touch(TouchInfo::kEnded, kCookingPlace);
   EXPECT_EQ(Tables(oven.GetCookingChain()), (std::vector<int>{1}));
+}
+
+// The toggle of the cooking window is there only while a chain cooks with the window closed,
+// never on the diner's first level; in the two-player layout the window opens by itself.
+TEST_F(OvenTest, TheToggleShowsWhileAChainCooksBehindAClosedWindowAndTwoPlayersGetTheWindow) {
+  TCookingGestureWindow* window = MakeWindow();
+  auto* toggle = new FW51::TWindow();
+  toggle->SetName(TOven::kToggleButton);
+  dialog->AddChild(toggle, true);
+  const auto shown = [toggle] { return toggle->HasFlags(FW51::TWindow::kFlagVisible); };
+  TGameSession* session = TGameSession::GetInstance();
+  ASSERT_NE(session, nullptr);
+  session->SetCurrentRestaurant("bistro");
+  session->SetCurrentLevel(0);
+  TOven oven;
+  Init(oven, window);
+  Update(oven);
+  EXPECT_FALSE(shown()) << "nothing cooks";
+  window->Toggle();
+  EXPECT_FALSE(window->IsOpen()) << "the oven is idle";
+
+  oven.AddOrder(0, Dish("RoastDish"));
+  Update(oven);
+  EXPECT_TRUE(shown());
+  EXPECT_FALSE(window->IsOpen()) << "the oven does not open it";
+  window->Toggle();
+  ASSERT_TRUE(window->IsOpen());
+  Update(oven);
+  EXPECT_FALSE(shown()) << "the window is open";
+  window->Toggle();
+  Update(oven);
+  EXPECT_TRUE(shown());
+
+  session->SetCurrentRestaurant("diner");
+  Update(oven);
+  EXPECT_FALSE(shown()) << "the diner's first level";
+  session->SetCurrentLevel(1);
+  Update(oven);
+  EXPECT_TRUE(shown());
+
+  window->SetTwoPlayerLayout(true);
+  Update(oven);
+  EXPECT_TRUE(window->IsOpen()) << "opened by itself";
+  EXPECT_FALSE(shown());
+  ASSERT_TRUE(oven.CancelTableOrders(0));
+  Update(oven);
+  EXPECT_FALSE(window->IsOpen());
+  EXPECT_FALSE(shown());
+}
+
+// The scenery animator follows the cooking: the chain's start and every finished step play the
+// head dish's gesture; an idle oven sends it back to idle.
+TEST_F(OvenTest, TheSceneryAnimatorPlaysEachStepsGestureAndIdlesWithTheOven) {
+  Eval(R"(
+    GrannyConfig = {idleAnim = "idle", animations = {{anim = "cooking/pot", gesture = "idle"},
+      {anim = "cooking/pot", gesture = "chop"}, {anim = "cooking/pot", gesture = "stir"}}}
+    local function step(gesture)
+      return {background = "cooking/board", slots = {{ingredient = {
+        ingredientType = "Acceleration", anim = "cooking/pot", grannyAnim = gesture},
+        gesture = {gestures = {"Roll"}}, time = 0.2}}}
+    end
+    ChopThenStirDish = {icon = "cooking/icon", steps = {step("chop"), step("stir")}}
+  )");
+  granny.Load();
+  ASSERT_EQ(granny.GetAnimationCount(), 3u);
+  TOven oven;
+  Init(oven);
+  AddCounters(1);
+  oven.AddOrder(0, Dish("ChopThenStirDish"));
+  Update(oven);
+  EXPECT_EQ(granny.GetCurrent(), granny.Find("chop"));
+  EXPECT_FALSE(granny.IsIdle());
+  while (oven.GetCookingChain()->dish->GetCurrentStepIndex() == 0) Update(oven);
+  EXPECT_EQ(granny.GetCurrent(), granny.Find("stir")) << "the second step's gesture";
+  while (oven.IsCooking()) Update(oven);
+  EXPECT_TRUE(granny.IsIdle()) << "in the tick the chain was served";
+  EXPECT_TRUE(counters[0]->HasFood());
+}
+
+// A touch on a waiting ticket while another screen is on top of the game's is not the oven's.
+TEST_F(OvenTest, TicketTouchesWaitForTheGamesScreenToBeOnTop) {
+  TOven oven;
+  Init(oven);
+  oven.AddOrder(0, Dish("PastaDish"));
+  Update(oven);
+  oven.AddOrder(1, Dish("PastaDish"));
+  auto* popup = new FW51::TModalWindow();
+  windows->PushModal(popup);
+  EXPECT_FALSE(floor_test::Touch(TouchInfo::kBegan, kPlaces[0]));
+  floor_test::Touch(TouchInfo::kEnded, kPlaces[0]);
+  EXPECT_EQ(oven.GetDraggedChain(), nullptr);
+  windows->PopModal();
+  windows->Update();
+  EXPECT_TRUE(floor_test::Touch(TouchInfo::kBegan, kPlaces[0]));
+  EXPECT_NE(oven.GetDraggedChain(), nullptr);
+  floor_test::Touch(TouchInfo::kEnded, kCookingPlace);
+  EXPECT_EQ(Tables(oven.GetCookingChain()), (std::vector<int>{0, 1})) << "dropped on the cooking";
 }
 
 }  // namespace
