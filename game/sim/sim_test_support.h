@@ -4,9 +4,10 @@
 // that the test writes. Both generators are seeded; parties are seated and the heroine is sent
 // by id, each command applied in the next step as the game's commands are; the simulation runs
 // in 20 ms steps of the game clock, in the order of the game window's step for what the floor
-// has (the heroine, the helpers, the tables, the scene, the podium, the scenery animator, the
-// line, the score, the noise rings), each ending with the floor's animation tick; every step leaves one trace line (the clock,
-// the parties' states and hearts, the heroine, the score).
+// has (the heroine, the helpers, the oven, the tables, the scene, the stations, the podium,
+// the scenery animator, the line, the score, the noise rings, the bar's merges), each ending
+// with the floor's animation tick; every step leaves one trace line (the clock, the parties'
+// states and hearts, the heroine, the score).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,15 +32,19 @@
 #include "game/sim/score_manager.h"
 #include "game/stations/bar.h"
 #include "game/stations/bus_boy.h"
+#include "game/stations/dessert_station.h"
 #include "game/stations/dish.h"
 #include "game/stations/dish_cart.h"
 #include "game/stations/drink_server.h"
+#include "game/stations/drink_station.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/entertainer.h"
 #include "game/stations/food_station.h"
 #include "game/stations/hostess.h"
 #include "game/stations/nelo.h"
+#include "game/stations/rose_station.h"
 #include "game/stations/service_test_support.h"
+#include "game/stations/snack_station.h"
 #include "game/stations/station.h"
 #include "game/stations/tutorial_interface.h"
 #include "script/clock.h"
@@ -361,7 +366,9 @@ class SimTest : public session_test::SessionTest {
     f.GetEntertainer()->Update(kStepSeconds);
     f.GetHostess()->Update(kStepSeconds);
     f.GetDrinkServer()->Update(kStepSeconds, f.GetEatingStations());
+    f.GetOven().Update(kStepSeconds, f.GetFoodCounters(), tutorial, &f.GetGranny());
     bool lineChanged = false;
+    bool barMerge = false;
     const std::vector<TEatingStation*> stations = f.GetEatingStations();
     for (TEatingStation* station : stations) {
       TParty* party = station->GetSeatedParty();
@@ -378,8 +385,12 @@ class SimTest : public session_test::SessionTest {
           break;
         }
       }
+      f.GetOven().CancelTableOrders(station->GetTableId());
+      barMerge = f.GetBar() != nullptr;
     }
+    if (barMerge && f.GetBar()->MergeFreeSeatGroups()) f.RebuildStationLists();
     f.GetScene().Update(kStepSeconds);
+    UpdateStations(f);
     if (f.GetPodium().Update(kStepSeconds, f.GetWaitingLine())) {
       ++podiumBoosts;
       BoostWaitingParties(f.GetPodium().GetPartiesBoosted());
@@ -404,9 +415,25 @@ class SimTest : public session_test::SessionTest {
     std::erase_if(f.GetNoiseRings(), [&f](const std::unique_ptr<TNoiseRing>& ring) {
       return !ring->Update(kStepSeconds, f.GetEatingStations());
     });
+    if (f.GetBar() && f.GetBar()->MergeFreeSeatGroups()) f.RebuildStationLists();
     if (tutorial) tutorial->Update(kStepSeconds);
     f.Tick();
     trace.push_back(TraceLine());
+  }
+  // The stations' step, in the game window's order.
+  static void UpdateStations(TGameFloor& f) {
+    const auto& heroines = f.GetHeroines();
+    const auto& eating = f.GetEatingStations();
+    f.GetDrinkStation()->Update(kStepSeconds);
+    f.GetRoseStation()->Update(kStepSeconds);
+    f.GetDessertStation()->Update(kStepSeconds, eating, heroines);
+    for (int variant = 0; variant < 2; ++variant)
+      f.GetSnackStation(variant)->Update(kStepSeconds, eating);
+    std::vector<TEatingStation*> tables;
+    for (const auto& table : f.GetTables()) tables.push_back(table.get());
+    f.GetHighChairStation().Update(kStepSeconds, tables, heroines);
+    f.GetMopStation().Update(kStepSeconds, eating, heroines);
+    f.GetDishCart()->Update(kStepSeconds, heroines);
   }
   // The podium's boost as the game window shows it: a staggered flash for the first parties of
   // the line, a dragged one counted but not flashed.
