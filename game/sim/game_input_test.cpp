@@ -20,7 +20,7 @@
 #include "game/stations/waiting_bench.h"
 #include "windows/event.h"
 #include "windows/modal_window.h"
-#include "windows/touch_dispatcher.h"
+#include "windows/touch_test_support.h"
 #include "windows/window_manager.h"
 
 namespace {
@@ -55,36 +55,18 @@ class GameInputTest : public sim_test::SimTest {
   void Level(const std::string& xml) {
     Put(std::string(sim_test::kFolder) + "levels/level_001.xml", xml);
   }
+  // A waiting party at the back of the line, the line laid out.
   TParty* AddParty(int id, std::vector<int> colours) {
-    auto party = std::make_unique<TParty>(id, colours, 0, true, "default",
-                                          &floor->GetLevelManager()->GetCustomerTypes(),
-                                          TLevelManager::kDefaultDish);
-    TParty* raw = party.get();
-    floor->GetWaitingLine().push_back(raw);
-    floor->GetParties().push_back(std::move(party));
+    TParty* party = SimTest::AddParty(id, std::move(colours));
     floor->LayoutWaitingLine();
-    return raw;
+    return party;
   }
   const std::list<TCommand>& Pending() { return game->GetCommandQueue().GetPending(); }
 
-  // The dispatcher outlives the tests: leave it without touches between them.
-  static void ResetDispatcher() {
-    FW51::TTouchDispatcher* dispatcher = FW51::TTouchDispatcher::GetInstance();
-    dispatcher->CancelAllTouches();
-    FW51::TKxVectorList<FW51::TEvent::TTouchInfo> none;
-    dispatcher->Dispatch(none);
-    dispatcher->ApplyPendingChanges();
-  }
+  static void ResetDispatcher() { FW51::testing::ResetTouchDispatcher(); }
   // One finger's event through the dispatcher; whether a handler took it.
   static bool Touch(int phase, const TPoint& at) {
-    FW51::TEvent::TTouchInfo info;
-    info.id = 1;
-    info.phase = phase;
-    info.x = at.x;
-    info.y = at.y;
-    FW51::TKxVectorList<FW51::TEvent::TTouchInfo> list;
-    list.Add(info);
-    return FW51::TTouchDispatcher::GetInstance()->Dispatch(list);
+    return FW51::testing::SendTouch(phase, at.x, at.y);
   }
   // The point where a party is held.
   static TPoint On(const TParty* party) { return Centre(party->GetBounds()); }

@@ -73,16 +73,6 @@ class GameStepTest : public sim_test::SimTest {
     }
     return phases;
   }
-  // A waiting party made as the schedule makes one.
-  TParty* AddParty(int id, std::vector<int> colours) {
-    auto party = std::make_unique<TParty>(id, colours, 0, true, "default",
-                                          &floor->GetLevelManager()->GetCustomerTypes(),
-                                          TLevelManager::kDefaultDish);
-    TParty* raw = party.get();
-    floor->GetWaitingLine().push_back(raw);
-    floor->GetParties().push_back(std::move(party));
-    return raw;
-  }
 
   // The script of commands of the paced runs, each with its due time: the parties are seated
   // as they come and the heroine takes the first order and drops it at the ticket station.

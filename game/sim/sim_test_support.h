@@ -32,6 +32,7 @@
 #include "game/sim/game_floor.h"
 #include "game/sim/game_screens.h"
 #include "game/sim/level_layout.h"
+#include "game/sim/level_manager.h"
 #include "game/sim/party.h"
 #include "game/sim/restaurant_layout.h"
 #include "game/sim/score_manager.h"
@@ -384,6 +385,17 @@ class SimTest : public session_test::SessionTest {
     command.target = static_cast<std::int32_t>(station);
     command.useArgument = part;
     game->GetCommandQueue().Push(command);
+  }
+
+  // A waiting party made as the schedule makes one, at the back of the line.
+  TParty* AddParty(int id, std::vector<int> colours, const char* type = "default") {
+    auto party = std::make_unique<TParty>(id, colours, 0, true, type,
+                                          &floor->GetLevelManager()->GetCustomerTypes(),
+                                          TLevelManager::kDefaultDish);
+    TParty* raw = party.get();
+    floor->GetWaitingLine().push_back(raw);
+    floor->GetParties().push_back(std::move(party));
+    return raw;
   }
 
   // One step of 20 ms, the game window's.
