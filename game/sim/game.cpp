@@ -147,9 +147,9 @@ bool TGame::IsA(const void* classId) const { return IsKindOf(classId); }
 
 void TGame::PostChildrenInit(const FW51::TWindowStyle& style) {
   TWindow::PostChildrenInit(style);
-  FW51::TWindow* screen = parent ? parent : this;
+  FW51::TWindow* screen = Screen();
   if (FW51::TModalWindow* modal = GetModalParent()) modal->SetDefaultFocus(this);
-  EnableChildWindow(this, kUpgradeWindow, 0);
+  EnableChildWindow(Screen(), kUpgradeWindow, 0);
   TGameSession* session = Session();
   if (session) session->ActivateUpgradeClock(false);
   const bool endless = session && session->GetCurrentGameMode() == TGameSession::kEndlessMode;
@@ -161,12 +161,12 @@ void TGame::PostChildrenInit(const FW51::TWindowStyle& style) {
     delete background;
   }
   BindCoinJar();
-  EnableChildWindow(this, kUpgrade, 0);
+  EnableChildWindow(Screen(), kUpgrade, 0);
   FW51::TWindow* fade = screen->FindChild(kScreenFade, -1);
   IGameScreens* screens = IGameScreens::Get();
   if (fade && screens && screens->IsScreenFade(fade)) screenFade = fade;
-  EnableChildWindow(this, kMultiplayerInfo, 0);
-  EnableChildWindow(this, kCookingToggle, 0);
+  EnableChildWindow(Screen(), kMultiplayerInfo, 0);
+  EnableChildWindow(Screen(), kCookingToggle, 0);
   floor->SetLevelPhase(ePhaseIntro);
   SetFade(kIntroFade);
   OpenLevelIntro();
@@ -178,7 +178,7 @@ void TGame::PostChildrenInit(const FW51::TWindowStyle& style) {
   UpdateHudLayout();
   if (FW51::TWindow* hud = screen->FindChild(kHud, -1)) hud->SetZOrder(kZOrderFront);
   if (screens) screens->ReleaseLevelAssets();
-  EnableChildWindow(this, kLanguageSelectors, 0);
+  EnableChildWindow(Screen(), kLanguageSelectors, 0);
   ScheduleAnimation(kAnimateMs, FW51::TAnimTask::kPeriodic);
 }
 
@@ -227,7 +227,7 @@ void TGame::UpdateCurrentLevel() {
 }
 
 void TGame::FadeUpgradeWindow(float alpha) {
-  FW51::TWindow* window = FindChild(kUpgradeWindow, -1);
+  FW51::TWindow* window = Screen()->FindChild(kUpgradeWindow, -1);
   if (!window) return;
   TWindowFader fader(alpha);
   window->ForEachChild(fader, false);
@@ -243,14 +243,14 @@ void TGame::SetFade(float alpha) {
   // A window file may name the fade after the game window, to lay it over everything: it is
   // looked for again until it is found.
   if (!screenFade) {
-    FW51::TWindow* fade = parent ? parent->FindChild(kScreenFade, -1) : nullptr;
+    FW51::TWindow* fade = Screen()->FindChild(kScreenFade, -1);
     if (fade && screens->IsScreenFade(fade)) screenFade = fade;
   }
   if (screenFade) screens->SetFade(screenFade, alpha);
 }
 
 void TGame::BindCoinJar() {
-  FW51::TWindow* screen = parent ? parent : this;
+  FW51::TWindow* screen = Screen();
   TCoinJar* jar = FW51::window_cast<TCoinJar>(screen->FindChild("coinjar", -1));
   if (!floor) return;
   floor->SetCoinJar(jar);

@@ -256,6 +256,10 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
     TGame* game;
   };
 
+  // The game's screen, whose windows (the fade, the HUD, the coin jar, the window file's own
+  // children) the window looks up by name: the parent, or the window itself without one.
+  FW51::TWindow* Screen() { return parent ? parent : this; }
+
   // game_lua.cpp
   void RegisterLuaFunctions();
 

@@ -95,7 +95,7 @@ void TGame::DecorButton() {
   if (!floor) return;
   floor->GetLevelState().perLevel.phaseTimer = 0;
   floor->SetLevelPhase(ePhaseLeaveDecor);
-  EnableChildWindow(this, kDecorButton, 0);
+  EnableChildWindow(Screen(), kDecorButton, 0);
   floor->GetScene().BeginDecorPreview();
   SetCursor(IGameScreens::kCursorArrow);
 }

@@ -321,7 +321,7 @@ void TGame::StartLevel() {
   TGameSession* session = Session();
   if (session) session->GetSessionClock()->Pause();
   BindCoinJar();
-  EnableChildWindow(this, kUpgrade, 0);
+  EnableChildWindow(Screen(), kUpgrade, 0);
   // A drag that a level's end cut short is over.
   SetMouseTrack(false);
   floor->SetDragState(0);
@@ -340,13 +340,13 @@ void TGame::StartLevel() {
     session->GetSessionClock()->Start();
     floor->SetLastClockTime(session->GetSessionClock()->GetTime());
   }
-  if (auto* text = FW51::window_cast<FW51::TText>(FindChild(kOpenClosed, -1))) {
+  if (auto* text = FW51::window_cast<FW51::TText>(Screen()->FindChild(kOpenClosed, -1))) {
     const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
     FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
     if (strings) text->SetLabel(strings->GetString(kOpenLabel));
   }
   if (!IsTutorialOn(floor->GetTutorial()))
-    EnableChildWindow(parent ? parent : this, kSkipTutorial, 0);
+    EnableChildWindow(Screen(), kSkipTutorial, 0);
   floor->GetScene().StartMusic();
 }
 
@@ -484,7 +484,7 @@ void TGame::UpdateLeaveDecor(float dt) {
     FadeUpgradeWindow(1.0f - 2.0f * t);
     return;
   }
-  EnableChildWindow(this, kUpgradeWindow, 0);
+  EnableChildWindow(Screen(), kUpgradeWindow, 0);
   if (TGameSession* session = Session()) session->ActivateUpgradeClock(false);
   floor->SetLevelPhase(ePhaseDecorReveal);
   // here once: the HUD is refreshed.
