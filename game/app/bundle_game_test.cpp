@@ -24,10 +24,10 @@
 #include "game/sim/party.h"
 #include "game/stations/carried_item.h"
 #include "game/stations/dish.h"
-#include "game/stations/plate_display.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/food_station.h"
 #include "game/stations/nelo.h"
+#include "game/stations/plate_display.h"
 #include "game/stations/service_test_support.h"
 #include "game/stations/ticket_station.h"
 #include "game/stations/tutorial_interface.h"
@@ -45,7 +45,9 @@ namespace {
 
 using FW51::TPoint;
 
-TPoint Centre(const FW51::TRect& r) { return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+TPoint Centre(const FW51::TRect& r) {
+  return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
 
 bool Near(const kxtest::TImage& image, int x, int y, int r, int g, int b) {
   const auto pixel = image.At(x, y);

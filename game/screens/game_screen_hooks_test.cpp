@@ -4,12 +4,12 @@
 
 #include <memory>
 
+#include "core/asset.h"
 #include "game/screens/floor_draw_list.h"
 #include "game/screens/game_loader.h"
 #include "game/screens/mouse_cursor.h"
 #include "game/screens/screen_fade.h"
 #include "game/screens/screens_test_support.h"
-#include "core/asset.h"
 
 namespace {
 
@@ -30,8 +30,9 @@ TEST_F(GameScreenHooksTest, TheGameWindowReachesTheFadeTheCursorTheLoaderAndTheD
   IGameScreens* hooks = IGameScreens::Get();
   ASSERT_NE(hooks, nullptr);
 
-  Open("windows/fade.lua", "MakeDialog{ ScreenFade{ name = 'fade', w = 1024, h = 768 },"
-                           "  Window{ name = 'plain', w = 10, h = 10 } }");
+  Open("windows/fade.lua",
+       "MakeDialog{ ScreenFade{ name = 'fade', w = 1024, h = 768 },"
+       "  Window{ name = 'plain', w = 10, h = 10 } }");
   FW51::TWindow* fade = Find("fade");
   FW51::TWindow* plain = Find("plain");
   EXPECT_TRUE(hooks->IsScreenFade(fade));

@@ -37,9 +37,8 @@ void TCommandQueue::ApplyDue(TGameFloor& floor) {
                         static_cast<IStation::TStationId>(command.target), command.seat);
         break;
       case eGoToStation:
-        floor.SendHeroineToStation(command.player,
-                                   static_cast<IStation::TStationId>(command.target),
-                                   command.useArgument);
+        floor.SendHeroineToStation(
+            command.player, static_cast<IStation::TStationId>(command.target), command.useArgument);
         break;
       default:
         break;

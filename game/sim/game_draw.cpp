@@ -100,12 +100,14 @@ void TGame::DrawTouchArea(const TRect& rect) {
   const float b = CosmeticFraction();
   const FW51::TColor colour(r, g, b, 1.0f);
   TFloorPass pass;
-  renderer->FillRect(TRect(rect.left, rect.top, rect.left + kOutline, rect.bottom), colour, nullptr);
-  renderer->FillRect(TRect(rect.right - kOutline, rect.top, rect.right, rect.bottom), colour,
-                     nullptr);
-  renderer->FillRect(TRect(rect.left, rect.top, rect.right, rect.top + kOutline), colour, nullptr);
-  renderer->FillRect(TRect(rect.left, rect.bottom - kOutline, rect.right, rect.bottom), colour,
-                     nullptr);
+  // The renderer fills its rectangle's right and bottom edges too; the outline lies inside the
+  // area, whose right and bottom edges are outside it.
+  const int right = rect.right - 1;
+  const int bottom = rect.bottom - 1;
+  renderer->FillRect(TRect(rect.left, rect.top, rect.left + kOutline - 1, bottom), colour, nullptr);
+  renderer->FillRect(TRect(right - kOutline + 1, rect.top, right, bottom), colour, nullptr);
+  renderer->FillRect(TRect(rect.left, rect.top, right, rect.top + kOutline - 1), colour, nullptr);
+  renderer->FillRect(TRect(rect.left, bottom - kOutline + 1, right, bottom), colour, nullptr);
 }
 
 void TGame::Draw() {
@@ -129,8 +131,7 @@ void TGame::Draw() {
 
   std::vector<TSortedObject*>& buffer = f.GetDrawBuffer();
   buffer.clear();
-  const bool hideNew =
-      f.GetLevelPhase() == ePhaseDecorReveal && !f.GetLevelState().perLevel.blink;
+  const bool hideNew = f.GetLevelPhase() == ePhaseDecorReveal && !f.GetLevelState().perLevel.blink;
   for (const auto& table : f.GetTables()) {
     if (!(hideNew && table->IsNew())) buffer.push_back(table.get());
   }
@@ -219,9 +220,9 @@ void TGame::DrawClosedSign() {
   const TRect bounds = graphic->GetTextBounds(1.0f);
   const float x = at.x - static_cast<float>(bounds.right - bounds.left) / 2.0f + kSignTextShiftX;
   const float y = at.y - static_cast<float>(bounds.bottom - bounds.top) / 2.0f + kSignTextShiftY;
-  graphic->Draw(FW51::TVec2(static_cast<float>(static_cast<int>(x)),
-                            static_cast<float>(static_cast<int>(y))),
-                -1, 1.0f, 1.0f, nullptr);
+  graphic->Draw(
+      FW51::TVec2(static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y))),
+      -1, 1.0f, 1.0f, nullptr);
 }
 
 void TGame::DrawWaitingLine() {

@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "game/session/game_session.h"
+#include "game/sim/customer.h"
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
 #include "game/sim/game_screens.h"
 #include "game/sim/level_manager.h"
-#include "game/sim/customer.h"
 #include "game/sim/party.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/food_station.h"
@@ -142,8 +142,8 @@ void TGame::DropAt(const TPoint& point) {
   TParty* party = floor->GetDraggedParty();
   TEatingStation* hover = HoverTable();
   if (party && hover && party->IsAtTable()) {
-    const bool refused = floor->GetLevelManager()->MustMatchColours() &&
-                         !hover->ColorsAllowParty(party);
+    const bool refused =
+        floor->GetLevelManager()->MustMatchColours() && !hover->ColorsAllowParty(party);
     if (!refused && floor->GetLevelPhase() == ePhasePlaying) {
       TCommand command;
       command.kind = eSeatParty;

@@ -33,7 +33,9 @@ constexpr int kBegan = FW51::TEvent::TTouchInfo::kBegan;
 constexpr int kMoved = FW51::TEvent::TTouchInfo::kMoved;
 constexpr int kEnded = FW51::TEvent::TTouchInfo::kEnded;
 
-TPoint Centre(const FW51::TRect& r) { return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+TPoint Centre(const FW51::TRect& r) {
+  return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
 
 class GameInputTest : public sim_test::SimTest {
  protected:
@@ -326,7 +328,8 @@ TEST_F(GameInputTest, AHoverOnABarSeatGroupThatMergedAwayIsForgotten) {
 TEST_F(GameInputTest, TwoCommandsOfOneStepApplyByDueTimePlayerAndPushOrder) {
   StartLevel(0);
   const auto station = [this](int i) {
-    return static_cast<std::int32_t>(floor->GetStationList()[static_cast<size_t>(i)]->GetStationId());
+    return static_cast<std::int32_t>(
+        floor->GetStationList()[static_cast<size_t>(i)]->GetStationId());
   };
   TCommand later;
   later.kind = eGoToStation;

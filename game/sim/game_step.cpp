@@ -213,8 +213,7 @@ void TGame::UpdateShake(float dt) {
   if (!floor->GetLevelManager()->GetLayout().HasMop() || !session) return;
   for (const auto& table : floor->GetTables()) {
     if (table->IsSpilled() || (!table->GetSeatedParty() && !table->IsDirty())) continue;
-    if (static_cast<float>(session->GetRandom().GenRand() % 100) < state.shakeSpill)
-      table->Spill();
+    if (static_cast<float>(session->GetRandom().GenRand() % 100) < state.shakeSpill) table->Spill();
   }
 }
 
@@ -230,10 +229,9 @@ bool TGame::UpdateEatingStations(float dt) {
   for (TEatingStation* station : stations) {
     // Taken before the station forgets its party, so the party's area can be freed.
     const TParty* party = station->GetSeatedParty();
-    const int result =
-        station->Update(dt, f.GetHeroines(), f.GetFoodCounters(), f.GetScoreManager(),
-                        f.GetTutorial(), &f.GetNoiseRings(), layout.HasMop(), layout.HasDessert(),
-                        snackKinds);
+    const int result = station->Update(dt, f.GetHeroines(), f.GetFoodCounters(),
+                                       f.GetScoreManager(), f.GetTutorial(), &f.GetNoiseRings(),
+                                       layout.HasMop(), layout.HasDessert(), snackKinds);
     if (result == TEatingStation::kStillSeated) continue;
     f.ReleaseTableArea(party, station);
     if (result != TEatingStation::kPartyDitched) continue;
@@ -345,8 +343,7 @@ void TGame::StartLevel() {
     FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
     if (strings) text->SetLabel(strings->GetString(kOpenLabel));
   }
-  if (!IsTutorialOn(floor->GetTutorial()))
-    EnableChildWindow(Screen(), kSkipTutorial, 0);
+  if (!IsTutorialOn(floor->GetTutorial())) EnableChildWindow(Screen(), kSkipTutorial, 0);
   floor->GetScene().StartMusic();
 }
 
@@ -414,9 +411,9 @@ void TGame::UpdateLevelDone(float dt) {
     return;
   }
   const TLevelLayout& layout = manager.GetLayout();
-  state.previousStations = {layout.HasDrinks(),   layout.HasRoses(),      layout.HasDessert(),
-                            layout.HasSnack(),    layout.HasSecondSnack(), layout.HasHighChair(),
-                            layout.HasMop(),      layout.HasBench(),      layout.HasPhone(),
+  state.previousStations = {layout.HasDrinks(), layout.HasRoses(),       layout.HasDessert(),
+                            layout.HasSnack(),  layout.HasSecondSnack(), layout.HasHighChair(),
+                            layout.HasMop(),    layout.HasBench(),       layout.HasPhone(),
                             layout.HasPodium()};
   state.previousDecorState = manager.GetBackgroundState();
   if (manager.AdvanceLevel()) {
@@ -503,8 +500,7 @@ void TGame::UpdateDecorReveal(float dt) {
   SetFade(0);
   TRestaurantScene& scene = floor->GetScene();
   TGameSession* session = Session();
-  const int levelState =
-      session ? session->GetBackgroundState(session->GetCurrentRestaurant()) : 0;
+  const int levelState = session ? session->GetBackgroundState(session->GetCurrentRestaurant()) : 0;
   const int slot = static_cast<int>(t / kDecorBlinkTime);
   state.perLevel.blink = slot % 2 == 1;
   if (state.perLevel.blink) {

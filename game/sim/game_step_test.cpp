@@ -17,12 +17,12 @@
 #include "game/sim/party.h"
 #include "game/sim/score_manager.h"
 #include "game/sim/sim_test_support.h"
-#include "game/stations/service_test_support.h"
 #include "game/stations/dish.h"
 #include "game/stations/eating_station.h"
-#include "game/stations/flying_object.h"
 #include "game/stations/floor_art.h"
+#include "game/stations/flying_object.h"
 #include "game/stations/food_station.h"
+#include "game/stations/service_test_support.h"
 #include "game/stations/ticket_station.h"
 #include "testing/gl_context.h"
 #include "windows/window_manager.h"
@@ -86,11 +86,14 @@ class GameStepTest : public sim_test::SimTest {
       command.partyId = party;
       game->GetCommandQueue().Push(command);
     };
-    const auto table = [this](int id) { return static_cast<std::int32_t>(Table(id)->GetStationId()); };
+    const auto table = [this](int id) {
+      return static_cast<std::int32_t>(Table(id)->GetStationId());
+    };
     push(8100, eSeatParty, table(0), 0);
     push(10200, eSeatParty, table(1), 1);
     push(12000, eGoToStation, table(0), 0);
-    push(13000, eGoToStation, static_cast<std::int32_t>(floor->GetTicketStation()->GetStationId()), 0);
+    push(13000, eGoToStation, static_cast<std::int32_t>(floor->GetTicketStation()->GetStationId()),
+         0);
   }
   // The trace of 16 s of play in frames of ms, drawn each frame when asked.
   std::vector<std::string> PacedRun(std::uint32_t ms, bool draw) {
@@ -161,6 +164,15 @@ TEST_F(GameStepTest, APhaseChangeInAStepEndsTheFramesSteps) {
   EXPECT_EQ(trace.size(), 2u) << "the level-over phase runs no steps";
 }
 
+TEST_F(GameStepTest, WithoutAShakeIntervalTheFloorNeverShakes) {
+  StartLevel(0);
+  EXPECT_FALSE(floor->GetLevelState().shakeOn);
+  for (int step = 0; step < 15 * 50; ++step) {
+    Step();
+    ASSERT_FALSE(floor->GetLevelState().perLevel.shaking) << step;
+  }
+}
+
 TEST_F(GameStepTest, TheFloorShakesOnItsIntervalAndRollsSpillsAsAShakeEnds) {
   Level(1, CareerLevel(200, LayoutText({"", "", "....r2b.....r2b"}, "m"), {},
                        "<shakefreq>5</shakefreq><shakelength>1</shakelength>"
@@ -181,8 +193,8 @@ TEST_F(GameStepTest, TheFloorShakesOnItsIntervalAndRollsSpillsAsAShakeEnds) {
     if (!spilledFirst && Table(0)->IsSpilled()) spilledFirst = t;
     if (!spilledSecond && Table(1)->IsSpilled()) spilledSecond = t;
   }
-  EXPECT_EQ(shakes, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{5000, 5980},
-                                                                          {11000, 11980}}));
+  EXPECT_EQ(shakes,
+            (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{5000, 5980}, {11000, 11980}}));
   EXPECT_EQ(spilledFirst, 6000u) << "the dirty table, as the first shake ended";
   EXPECT_EQ(spilledSecond, 12000u) << "dirty at 7 s, rolled as the second shake ended";
 }
@@ -343,9 +355,9 @@ TEST_F(GameStepTest, GoingOnToTheNextLevelFadesRevealsTheDecorAndOpensTheIntro) 
     if (floor->GetLevelPhase() == ePhaseFadeIn) shownInFadeIn.push_back(game->StationsShown());
     if (floor->GetLevelPhase() != phases.back()) phases.push_back(floor->GetLevelPhase());
   }
-  EXPECT_EQ(phases, (std::vector<int>{ePhaseLevelDone, ePhaseFadeIn, ePhaseDecorReveal,
-                                      ePhaseFadeToIntro, ePhaseIntro, ePhaseIntroFade,
-                                      ePhasePlaying}));
+  EXPECT_EQ(phases,
+            (std::vector<int>{ePhaseLevelDone, ePhaseFadeIn, ePhaseDecorReveal, ePhaseFadeToIntro,
+                              ePhaseIntro, ePhaseIntroFade, ePhasePlaying}));
   EXPECT_EQ(Session().GetCurrentLevel(), 2);
   EXPECT_EQ(floor->GetTables().size(), 3u) << "the third level's own tables";
   const TScoreManager::TState& score = floor->GetScoreManager()->GetState();
@@ -394,9 +406,9 @@ TEST_F(GameStepTest, TheLevelDoneFadeIsTheTimeUpToOne) {
 
 TEST_F(GameStepTest, EndlessRestartsRebuildTheFirstLayoutStoryRestartsKeepTheirTables) {
   Put(std::string(sim_test::kFolder) + "levels/endless.xml",
-      "<dataroot><a><level>1</level><goal1>100</goal1><layout>" +
-          LayoutText({"", "", "....r2b"}) + "</layout><layout1>" +
-          LayoutText({"", "", "", "", "", "....r2b.....r4b"}) + "</layout1></a></dataroot>");
+      "<dataroot><a><level>1</level><goal1>100</goal1><layout>" + LayoutText({"", "", "....r2b"}) +
+          "</layout><layout1>" + LayoutText({"", "", "", "", "", "....r2b.....r4b"}) +
+          "</layout1></a></dataroot>");
   StartLevel(0, TGameSession::kEndlessMode);
   ASSERT_EQ(floor->GetTables().size(), 1u);
   floor->GetLevelManager()->LoadNextLayout(floor->GetTables(), floor->GetOwnedBar(),

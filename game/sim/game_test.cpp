@@ -41,11 +41,13 @@ constexpr const char kUpgrades[] = R"(<upgrades>
   <upgrade id="maitred"><level name="m1"><props patienceMultiplier="0.5"/></level></upgrade>
 </upgrades>)";
 
-constexpr const char* kLuaFunctions[] = {
-    "PauseGame",         "SetupUpgradeScreen", "GoToNextLevel",      "RestartLevel",
-    "DoSkipTutorial",    "ReleaseGameAssets",  "LoadGameAssets",     "DecorButton",
-    "ShowWelcomeBanner", "WinLevel",           "ActivateCheat",      "UpdateCurrentLevel",
-    "SetTwoPlayerStatus", "FirstTwoPlayerInSession"};
+constexpr const char* kLuaFunctions[] = {"PauseGame",          "SetupUpgradeScreen",
+                                         "GoToNextLevel",      "RestartLevel",
+                                         "DoSkipTutorial",     "ReleaseGameAssets",
+                                         "LoadGameAssets",     "DecorButton",
+                                         "ShowWelcomeBanner",  "WinLevel",
+                                         "ActivateCheat",      "UpdateCurrentLevel",
+                                         "SetTwoPlayerStatus", "FirstTwoPlayerInSession"};
 
 class GameTest : public sim_test::SimTest {
  protected:
@@ -62,9 +64,10 @@ class GameTest : public sim_test::SimTest {
             LayoutText({"", "", "....r2b"}) + "</layout></a></dataroot>");
     windows->RegisterWindowClass(TGame::kTypeName, &TGame::Create);
     windows->RegisterWindowClass(TCoinJar::kTypeName, &TCoinJar::Create);
-    script->DoLuaString("DoModal = function(file) modalOpened = file end "
-                        "PopModal = function(file) modalPopped = file end",
-                        -1, 0);
+    script->DoLuaString(
+        "DoModal = function(file) modalOpened = file end "
+        "PopModal = function(file) modalPopped = file end",
+        -1, 0);
   }
 
   bool IsFunction(const char* name) {

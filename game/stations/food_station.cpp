@@ -38,8 +38,8 @@ void TFoodStation::Tick() { poof->Advance(); }
 
 void TFoodStation::Draw() {
   if (!hasFood) return;
-  if (dish) dish->GetPlate().Draw(static_cast<float>(position.x), static_cast<float>(position.y),
-                                  1.0f);
+  if (dish)
+    dish->GetPlate().Draw(static_cast<float>(position.x), static_cast<float>(position.y), 1.0f);
   if (!poof->IsAnimating(-1)) return;
   TFloorPass pass;
   poof->Draw(FW51::TDrawParams(FloatPoint(position), 1.0f, 1.0f, 0), -1);

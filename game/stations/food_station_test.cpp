@@ -53,7 +53,8 @@ TEST_F(FoodStationTest, ASlotHoldsOneTablesFoodUntilAHeroineTakesIt) {
 TEST_F(FoodStationTest, FoodArrivesWithASoundAndAPuffAndLeavesWithTheClinkOfItsPlate) {
   for (const char* name : {"sfx_food_ready_1_snd", "sfx_food_ready_2_snd", "sfx_pickup_food_1_snd"})
     FW51::soundtest::MakeOgg(std::string("audio/sfx/") + name + ".ogg", 2.0);
-  AnimFile("ui/foodpoof", 2, 40, 40, 20, 30, {}, {{TFoodStation::kPoofSequence, {{1, 60}, {2, 60}}}});
+  AnimFile("ui/foodpoof", 2, 40, 40, 20, 30, {},
+           {{TFoodStation::kPoofSequence, {{1, 60}, {2, 60}}}});
   FW51::ClearFileMap();
   FW51::BuildFileMap();
   auto sound = std::make_unique<FW51::TSoundManager>();

@@ -32,7 +32,8 @@ void TTicketStation::Update(float dt, const std::array<TNelo*, 2>& heroines) {
   const bool animating = art->IsAnimating(-1);
   if (!animating) art->SetFrame(kIdleFrame);
   bool carrying = false;
-  for (const TNelo* heroine : heroines) carrying = carrying || (heroine && heroine->HasItem(eOrderTicket, -1));
+  for (const TNelo* heroine : heroines)
+    carrying = carrying || (heroine && heroine->HasItem(eOrderTicket, -1));
   blinkTime = animating || !carrying ? 0 : blinkTime + dt;
 }
 
