@@ -127,6 +127,8 @@ void TGame::Update(float dt) {
     const std::shared_ptr<FW51::TClock>& clock = session->GetGameClock();
     clock->SetTime(clock->GetTime() + kStepMs);
   }
+  // A seating of the dragged party ends its drag, over a hover table that may have merged away.
+  HoverTable();
   commandQueue.ApplyDue(f);
   if (session) session->AddPlayTime(dt);
   UpdateShake(dt);
