@@ -175,7 +175,7 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   // Every table and bar seat group is made dirty when the level starts dirty.
   void ApplyStartDirty();
   // The first count parties of the line flash one after another.
-  void BoostWaitingParties(int count);
+  virtual void BoostWaitingParties(int count);
   // Pauses (true) or runs (false) the session clock; nothing without a floor.
   void PauseGame(bool on);
   // Stores the current level as the last one played, once per window; never in endless mode.

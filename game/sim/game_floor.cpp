@@ -125,9 +125,12 @@ TGameFloor::TGameFloor(const TiXmlDocument* globals) : tutorial(ITutorial::Make(
   heroines[0] = heroineSlots[0].get();
 
   busBoy = std::make_unique<TBusBoy>(globals);
+  // A layout without a prop reads as (0, 0); the entertainer needs to know it has none.
   entertainer = std::make_unique<TEntertainer>(
       globals, TRestaurantLayout::GetStationPos(Layout(), eEntertainer),
-      TRestaurantLayout::GetStationPos(Layout(), eEntertainerProp));
+      TRestaurantLayout::HasStation(Layout(), eEntertainerProp)
+          ? TRestaurantLayout::GetStationPos(Layout(), eEntertainerProp)
+          : TEntertainer::kNoPropPoint);
   hostess = std::make_unique<THostess>();
   hostess->SetPodium(&podium);
   drinkServer = std::make_unique<TDrinkServer>(globals);
@@ -488,5 +491,6 @@ void TGameFloor::Tick() {
   drinkServer->Tick();
   hostess->Tick();
   granny.Tick();
+  for (const auto& ring : noiseRings) ring->Tick();
   mime->Advance();
 }

@@ -1,6 +1,10 @@
 #include "game/sim/granny.h"
 
+#include "core/system.h"
+#include "game/sim/sim_time.h"
 #include "game/stations/floor_art.h"
+#include "game/stations/floor_pass.h"
+#include "render/draw_params.h"
 #include "script/lua_table.h"
 #include "script/script.h"
 #include "sprites/animated_sprite.h"
@@ -21,7 +25,12 @@ void TGranny::Load() {
   FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
   FW51::TWindowScript* script = manager ? manager->GetScript() : nullptr;
   std::unique_ptr<FW51::TLuaTable> config{script ? script->GetGlobalTable(kConfigTable) : nullptr};
-  if (!config) return;
+  if (!config) {
+    current = nullptr;
+    idle = false;
+    FW51::TSystem::DebugOut(kNoConfigLine);
+    return;
+  }
   const float defaultX = static_cast<float>(config->GetNumber("defaultX", 0));
   const float defaultY = static_cast<float>(config->GetNumber("defaultY", 0));
   idleDelay = static_cast<float>(config->GetNumber("idleDelay", kDefaultIdleDelay));
@@ -60,6 +69,29 @@ void TGranny::ReturnToIdle() {
   if (!idle) PlayGesture(idleName);
 }
 
+const TGrannyAnim* TGranny::Find(const FW51::str& gesture) const {
+  const auto found = animations.find(gesture);
+  return found == animations.end() ? nullptr : found->second.get();
+}
+
+void TGranny::Update(float seconds) {
+  if (!current) return;
+  if (idle) {
+    idleTimer += seconds;
+    if (!HasReached(idleTimer, idleDelay)) return;
+    current->sprite->PlayAnimation(kMain);
+    idleTimer = 0;
+    return;
+  }
+  if (!current->sprite->IsAnimating(-1)) current->sprite->PlayAnimation(kMain);
+}
+
 void TGranny::Tick() {
   if (current) current->sprite->Advance();
+}
+
+void TGranny::Draw() {
+  if (!current) return;
+  TFloorPass pass;
+  current->sprite->Draw(FW51::TDrawParams(current->position, 1.0f, 1.0f, 0), -1);
 }

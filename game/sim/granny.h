@@ -23,24 +23,32 @@ class TGranny {
   static constexpr const char* kConfigTable = "GrannyConfig";
   static constexpr const char* kDefaultIdle = "idle";
   static constexpr float kDefaultIdleDelay = 5.0f;
+  static constexpr const char* kNoConfigLine =
+      "Scenery animator: no table \"GrannyConfig\"; nothing to animate";
 
   TGranny();
   ~TGranny();
   TGranny(const TGranny&) = delete;
   TGranny& operator=(const TGranny&) = delete;
 
-  // Reads "GrannyConfig" (nothing without it) and selects the idle animation.
+  // Reads "GrannyConfig" and selects the idle animation. Without the table (or with something
+  // else under its name) nothing is selected and a trace line says so.
   void Load();
   // The gesture's animation from its start; a gesture it does not have selects the idle
   // animation without starting it.
   void PlayGesture(const FW51::str& gesture);
   void ReturnToIdle();
-  // Once per step: the current sprite moves on.
+  // One step: the idle animation replays once its delay has run out; a gesture loops.
+  void Update(float seconds);
+  // Once per step, after Update: the current sprite moves on.
   void Tick();
-  // here once: replaying the idle animation after its delay and looping gestures; drawing.
+  // The current animation at its place; nothing without one.
+  void Draw();
 
   const TGrannyAnim* GetCurrent() const { return current; }
+  const TGrannyAnim* Find(const FW51::str& gesture) const;
   bool IsIdle() const { return idle; }
+  float GetIdleTimer() const { return idleTimer; }
   const FW51::str& GetIdleName() const { return idleName; }
   float GetIdleDelay() const { return idleDelay; }
   size_t GetAnimationCount() const { return animations.size(); }

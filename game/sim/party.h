@@ -138,6 +138,8 @@ class TParty {
   bool HitTest(const FW51::TPoint& point) const;
   // A ring from (x, y) reached the party; handled at its next step.
   void Disturb(int x, int y, bool love);
+  // A ring reached the party and its next step has not handled it yet.
+  bool IsDisturbed() const { return disturbed; }
   bool IsNoiseProof() const { return type.noiseEffect < 1; }
   void CollectObstacles(std::vector<FW51::TRect>& out) const;
   int GetTip() const;

@@ -77,6 +77,10 @@ TVec2 TRestaurantLayout::GetStationPos(TXmlDocument* document, int type) {
   return ReadXmlPoint(Station(document, type));
 }
 
+bool TRestaurantLayout::HasStation(TXmlDocument* document, int type) {
+  return Station(document, type) != nullptr;
+}
+
 TVec2 TRestaurantLayout::GetStandPos(TXmlDocument* document, int type) {
   const TiXmlElement* station = Station(document, type);
   return ReadXmlPoint(station) + ReadXmlPoint(station, "standx", "standy");

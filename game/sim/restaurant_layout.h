@@ -81,6 +81,8 @@ class TRestaurantLayout {
   static FW51::str StationTypeName(int type);
   // "x", "y" of the type's first element; (0, 0) for what is missing.
   static FW51::TVec2 GetStationPos(FW51::TXmlDocument* document, int type);
+  // The layout has an element of the type.
+  static bool HasStation(FW51::TXmlDocument* document, int type);
   // The station's point plus its ("standx", "standy").
   static FW51::TVec2 GetStandPos(FW51::TXmlDocument* document, int type);
   static int GetStationPoints(FW51::TXmlDocument* document, int type);

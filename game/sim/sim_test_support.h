@@ -37,9 +37,14 @@
 #include "game/sim/restaurant_layout.h"
 #include "game/sim/score_manager.h"
 #include "game/stations/bar.h"
+#include "game/stations/bus_boy.h"
 #include "game/stations/dish.h"
+#include "game/stations/dish_cart.h"
+#include "game/stations/drink_server.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/entertainer.h"
 #include "game/stations/food_station.h"
+#include "game/stations/hostess.h"
 #include "game/stations/nelo.h"
 #include "game/stations/service_test_support.h"
 #include "game/stations/station.h"
@@ -207,7 +212,13 @@ class THarnessGame : public TGame {
     TGame::Update(dt);
     if (afterStep) afterStep();
   }
+  void BoostWaitingParties(int count) override {
+    ++boosts;
+    TGame::BoostWaitingParties(count);
+  }
   std::function<void()> afterStep;
+  // Times the podium's boost reached the line.
+  int boosts = 0;
 };
 
 class SimTest : public session_test::SessionTest {

@@ -17,19 +17,24 @@ class TTexture;
 
 class TiXmlDocument;
 class TBar;
+class TDishCart;
 class TEatingStation;
 
 // The body of a helper who walks on the floor by himself (the bus boy, the drink server): upper
 // and lower halves, an idle figure and the poof he comes and goes with, his path, his walking
-// speed ("waiterSpeed" of the globals, px/s), and what he carries.
+// speed ("waiterSpeed" of the globals, px/s), and what he carries. He comes in with a poof, works
+// for his duty time and leaves with a poof once the time is up and his hands are empty.
 class THelperBody : public TSortedObject {
  public:
   static constexpr float kDefaultSpeed = 300.0f;
   // Helpers keep this far (px) from tables on either side.
   static constexpr int kPathMargin = 5;
+  static constexpr int kMaxLoads = 2;
 
   // Every level start: idle, off duty, no target, the poof stopped, no path; the loads stay.
   virtual void Reset();
+  // On duty at the point for the seconds, arriving with a poof there.
+  void StartDuty(float x, float y, float seconds);
   // Once per step: his sprites move on.
   void Tick();
   // His path grid blocks every table and the bar (may be null), 5 px wider on either side.
@@ -37,22 +42,44 @@ class THelperBody : public TSortedObject {
   void SetAreaBlocked(const FW51::TRect& rect, int blocked);
 
   int GetSortKey() override { return static_cast<int>(position.y); }
-  // here once: his halves, his idle figure, what he carries and the poof.
-  void Draw() override {}
+  // On duty his idle figure while it plays, else his halves (mirrored facing left) with what he
+  // carries at the upper half's hand points; the poof while it plays.
+  void Draw() override;
   // The idle figure's frames at his position.
   FW51::TRect GetBounds() override;
 
   bool IsOnDuty() const { return onDuty; }
+  float GetDutyTime() const { return dutyTime; }
   float GetSpeed() const { return speed; }
   int GetLoads() const { return loads; }
+  int GetFacing() const { return facing; }
   const FW51::TVec2& GetPosition() const { return position; }
+  const FW51::TVec2& GetPoofPosition() const { return poofPosition; }
   TEatingStation* GetTarget() const { return target; }
   TPathFinder& GetPathFinder() { return pathFinder; }
+  const std::shared_ptr<FW51::TAnimatedSprite>& GetUpper() const { return upper; }
+  const std::shared_ptr<FW51::TAnimatedSprite>& GetLower() const { return lower; }
+  const std::shared_ptr<FW51::TAnimatedSprite>& GetIdle() const { return idle; }
+  const std::shared_ptr<FW51::TAnimatedSprite>& GetPoof() const { return poof; }
+  const std::shared_ptr<FW51::TTexture>& GetProp() const { return prop; }
 
  protected:
   THelperBody(const TiXmlDocument* globals, const char* folder, const char* poofArt,
               const FW51::str& propArt);
   ~THelperBody();
+
+  // Counts the duty time down; true when he left this step (time up, hands empty).
+  bool CountDuty(float seconds);
+  // A path from his position to the point.
+  void SetOutFor(const FW51::TPoint& point);
+  // One step along his path, turning his halves to the way he walks; true on arrival.
+  bool WalkStep(float seconds);
+  // The target is still one of the floor's eating stations.
+  bool IsListed(const std::vector<TEatingStation*>& stations) const;
+  void PlayIdle();
+  // Standing with what he carries: the upper half's pose for one load or two over the standing
+  // lower half; with nothing the idle figure.
+  void StandWithLoads(const char* const* holdingUpper);
 
   bool onDuty = false;
   float dutyTime = 0;
@@ -78,5 +105,9 @@ class TBusBoy final : public THelperBody {
 
   explicit TBusBoy(const TiXmlDocument* globals);
   ~TBusBoy();
-  // here once: his duty, his rounds of the tables and the dish cart.
+
+  // One step: he collects the check of a party waiting for it, or takes the dishes of a dirty
+  // free table (up to two loads), and carries them to the dish cart (may be null).
+  void Update(float seconds, const std::vector<TEatingStation*>& stations, TDishCart* dishCart);
+  bool IsReturning() const { return returning; }
 };

@@ -30,7 +30,9 @@ class TDishCart : public TPlacedStation {
   void Reset();
   // Once per step: the art moves on.
   void Tick();
-  // here once: dropping items, the bus boy's loads, emptying and the pulse.
+  // The bus boy unloads: the loads join the cart's with a dish sound.
+  void AddLoads(int count);
+  // here once: dropping items, emptying and the pulse.
 
   // here once: the cart and its pulse.
   void Draw() override {}
@@ -40,6 +42,9 @@ class TDishCart : public TPlacedStation {
   const std::shared_ptr<FW51::TAnimatedSprite>& GetArt() const { return art; }
 
  private:
+  // The cart shows how full it is; once full it starts its wait to be emptied.
+  void ShowFill();
+
   std::shared_ptr<FW51::TAnimatedSprite> art;
   int loadCount = 0;
   float pulseTime = 0;

@@ -1,5 +1,6 @@
 #include "game/stations/drink_station.h"
 
+#include "game/sim/cosmetic_random.h"
 #include "game/sim/restaurant_layout.h"
 #include "game/stations/floor_art.h"
 #include "render/texture.h"
@@ -17,4 +18,14 @@ TDrinkStation::~TDrinkStation() = default;
 
 FW51::TRect TDrinkStation::GetBounds() {
   return PictureTapBounds(full, WholePoint(point), kTapMargin);
+}
+
+void TDrinkStation::MakeReady() {
+  if (enabled) ready = true;
+}
+
+void TDrinkStation::TakeDrinks() {
+  if (const auto& sound = sounds[TCosmeticRandom::Next() % sounds.size()]) sound->Play(false, 0);
+  ready = false;
+  refillTimer = 0;
 }

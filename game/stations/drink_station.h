@@ -26,8 +26,11 @@ class TDrinkStation : public TRefillStation {
   explicit TDrinkStation(const FW51::TVec2& point);
   ~TDrinkStation() override;
 
-  // here once: taking drinks and the drink server's readiness; the station, full and glowing
-  // or empty.
+  // Drinks at once while switched on (the drink server keeps it so while on duty).
+  void MakeReady();
+  // A tray is taken: one of the drink sounds, then refilling from 0.
+  void TakeDrinks();
+  // here once: the heroine taking drinks; the station, full and glowing or empty.
   void Draw() override {}
   // The full art centred on the point, 10 px taller above and below; (0, 0, 0, 0) without it.
   FW51::TRect GetBounds() override;

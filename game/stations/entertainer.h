@@ -18,6 +18,27 @@ class TTexture;
 class TiXmlDocument;
 class TEatingStation;
 
+// One flight of music notes from the entertainer's note source to one eating station: six notes
+// that follow each other 50 px apart, growing as they near the station and fading in their
+// last 50 px; the party there gains a heart when the last note lands.
+struct TMusicNoteFlight {
+  static constexpr int kNotes = 6;
+  struct TNote {
+    FW51::TVec2 position;
+    // The position with the sideways wobble.
+    FW51::TVec2 drawn;
+    float scale = 0.6f;
+    float alpha = 1.0f;
+    bool flying = false;
+  };
+
+  TEatingStation* target = nullptr;
+  std::array<TNote, kNotes> notes;
+  // From the note source to the target's number point.
+  FW51::TVec2 direction;
+  float distance = 0;
+};
+
 class TEntertainer : public IStation {
  public:
   // Under the restaurant folder.
@@ -28,10 +49,20 @@ class TEntertainer : public IStation {
   static constexpr const char* kPoofArt = "ui/personpoof";
   static constexpr int kNoteKinds = 6;
   static constexpr FW51::TVec2 kDefaultPoint{700, 500};
+  // The prop point of a layout without "entertainerprop".
+  static constexpr FW51::TVec2 kNoPropPoint{-1, -1};
   // Seconds between flights without "entertainerTime".
   static constexpr float kDefaultInterval = 5.0f;
+  // Notes fly at 250 px a second, 50 px apart, wobbling 20 px sideways.
+  static constexpr float kNoteSpeed = 250.0f;
+  static constexpr float kNoteSpacing = 50.0f;
+  static constexpr float kWobble = 20.0f;
+  static constexpr float kWobbleLength = 40.0f;
+  static constexpr float kNoteStartScale = 0.6f;
 
-  // The globals document (may be null) gives "entertainerTime" (s).
+  // The globals document (may be null) gives "entertainerTime" (s). A prop point with a negative
+  // coordinate means the layout has no prop: the notes start at the entertainer and neither a
+  // prop nor a second performer is drawn.
   TEntertainer(const TiXmlDocument* globals, const FW51::TVec2& entertainerPoint,
                const FW51::TVec2& propPoint);
   ~TEntertainer() override;
@@ -42,11 +73,20 @@ class TEntertainer : public IStation {
   void SetStations(const std::vector<TEatingStation*>& list) { stations = list; }
   // Once per step: its sprites move on.
   void Tick();
-  // here once: going on duty, the note flights and their hearts.
+  // On duty for the seconds: arrives with a poof; the first flight of notes leaves one
+  // interval later.
+  void Start(float seconds);
+  // One step while on duty: the notes fly, a flight that has landed cheers its party, a new
+  // flight leaves every interval; when the time is up it leaves with a poof.
+  void Update(float seconds);
+  // A flight of notes to every station of the list.
+  void SpawnNotes(const std::vector<TEatingStation*>& targets);
+  // The restaurant has a performer: the phone offers the entertainer only then.
+  bool HasArt() const;
 
   int GetSortKey() override { return static_cast<int>(firstPoint.y); }
-  // here once: the performers, the prop, the notes and the poof.
-  void Draw() override {}
+  // On duty the prop, the performers and the flying notes; the poof while it plays.
+  void Draw() override;
   // The stereo art centred on the first performer's point.
   FW51::TRect GetBounds() override;
   // The layout's stand point of "entertainer".
@@ -57,11 +97,26 @@ class TEntertainer : public IStation {
   bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
 
   bool IsActive() const { return active; }
+  bool HasProp() const { return propPoint.x >= 0 && propPoint.y >= 0; }
+  float GetTimeLeft() const { return timeLeft; }
+  float GetNextFlight() const { return nextFlight; }
+  const FW51::TVec2& GetFirstPoint() const { return firstPoint; }
+  const FW51::TVec2& GetSecondPoint() const { return secondPoint; }
+  const FW51::TVec2& GetNoteSource() const { return noteSource; }
+  const FW51::TVec2& GetPoofPoint() const { return poofPoint; }
+  const std::vector<TMusicNoteFlight>& GetFlights() const { return flights; }
+  const std::shared_ptr<FW51::TAnimatedSprite>& GetPoof() const { return poof; }
   float GetInterval() const { return interval; }
   const std::shared_ptr<FW51::TAnimatedSprite>& GetPerformer() const { return performer; }
   const std::vector<TEatingStation*>& GetStations() const { return stations; }
 
  private:
+  bool IsListed(const TEatingStation* station) const;
+  // Moves the flight's notes; true when none moved (the flight has landed).
+  bool FlyNotes(TMusicNoteFlight& flight, float seconds) const;
+  FW51::TVec2 Middle() const;
+
+  std::vector<TMusicNoteFlight> flights;
   std::vector<TEatingStation*> stations;
   std::shared_ptr<FW51::TAnimatedSprite> performer;
   std::shared_ptr<FW51::TAnimatedSprite> secondPerformer;

@@ -199,6 +199,8 @@ class TNelo final : public TSortedObject {
   const FW51::TVec2& GetPosition() const { return position; }
   void SetPosition(const FW51::TVec2& point) { position = point; }
   int GetFacing() const { return facing; }
+  // The figure of the heroine window faces as its style says.
+  void SetFacing(int value) { facing = value; }
   float GetIdleTime() const { return idleTime; }
   const FW51::str& GetBodyAnimation() const { return bodyAnimation; }
   const FW51::str& GetPodiumAnimation() const { return podiumAnimation; }

@@ -1,9 +1,39 @@
 #include "game/stations/nelo_helper.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/format.h"
+#include "game/sim/cosmetic_random.h"
+#include "game/stations/carried_item.h"
 #include "game/stations/floor_art.h"
+#include "game/stations/floor_pass.h"
 #include "game/stations/nelo.h"
+#include "render/draw_params.h"
 #include "render/texture.h"
 #include "sprites/animated_sprite.h"
+#include "sprites/animated_texture.h"
+
+using FW51::TVec2;
+
+namespace {
+
+constexpr const char* kIdlePoses[] = {"Idle1", "Idle2"};
+constexpr const char* kHandPoint = "hand%d";
+constexpr const char* kShadowPoint = "shadow";
+constexpr const char* kBottomPoint = "bottom";
+
+// The frame shift while it sets out along a path, by the distance walked (px): it leans into
+// the first steps, then settles.
+int FrameOffsetAfter(float walked) {
+  if (walked < 75) return -1;
+  if (walked < 200) return -2;
+  if (walked < 250) return -1;
+  return 0;
+}
+
+}  // namespace
 
 TNeloHelper::TNeloHelper()
     : robot(MakeFloorSprite(kRobotArt)),
@@ -42,8 +72,100 @@ void TNeloHelper::SetLoad(int count, const TCarriedItem* hands) {
   shownHands = hands;
 }
 
-void TNeloHelper::Update(float, float, int count) { load = count; }
+void TNeloHelper::Update(float seconds, float speed, int count) {
+  load = count;
+  const TVec2 before = position;
+  if (pathFinder.IsDone()) {
+    TVec2 to;
+    const TVec2 from(position.x, position.y + kHoverLift);
+    const bool arrived = pathFinder.Step(from, &to, speed, seconds);
+    if (arrived) {
+      pathFinder.ClearPath();
+    } else {
+      frameOffset = FrameOffsetAfter(pathFinder.GetWalkedDistance());
+    }
+    position = TVec2(to.x, to.y - kHoverLift);
+    if (arrived || position == before) {
+      frameOffset = 0;
+      ChooseCarryAnimation(true, load);
+    } else {
+      int newFacing = facing;
+      if (position.y > before.y) {
+        newFacing = eFacingDown;
+      } else if (position.y < before.y) {
+        newFacing = eFacingUp;
+      } else if (position.x < before.x) {
+        newFacing = eFacingLeft;
+      } else if (position.x > before.x) {
+        newFacing = eFacingRight;
+      }
+      const bool turned = newFacing != facing;
+      facing = newFacing;
+      if (turned || !robot->IsAnimating(-1)) ChooseCarryAnimation(false, load);
+    }
+  }
+
+  if (robot->IsAnimating(-1)) {
+    hoverTime = 0;
+  } else {
+    hoverTime += seconds;
+    frameOffset = 0;
+  }
+
+  if (load != 0 || robot->IsAnimating(-1) || position != before) {
+    idleTime = 0;
+    return;
+  }
+  idleTime += seconds;
+  if (idleTime <= kIdleDelay) return;
+  robot->PlayAnimation(kIdlePoses[TCosmeticRandom::Next() % std::size(kIdlePoses)]);
+  facing = eFacingNone;
+  idleTime = 0;
+}
 
 void TNeloHelper::Tick() { robot->Advance(); }
+
+int TNeloHelper::GetShownFrame() {
+  const int count = robot->GetFrameCount();
+  return std::clamp(robot->GetFrame() + frameOffset, 0, std::max(0, count - 1));
+}
+
+void TNeloHelper::Draw() {
+  FW51::TAnimatedTexture* art = robot->GetAnimatedTexture().get();
+  // The sprite brings its frame up to the clock first, so the shift is not undone by its draw.
+  robot->Advance();
+  const int ownFrame = robot->GetFrame();
+  const int shown = GetShownFrame();
+  if (shown != ownFrame) robot->SetFrame(shown);
+  const float bob =
+      static_cast<float>(static_cast<int>(std::sin(hoverTime * std::numbers::pi_v<float>) *
+                                          kBobHeight));
+  const bool left = facing == eFacingLeft;
+  const int mirror = left ? FW51::TDrawParams::kFlipHorizontal : 0;
+  {
+    TFloorPass pass;
+    int px = 0;
+    int py = 0;
+    if (shadow && art && art->GetFramePointAt(shown, kShadowPoint, &px, &py)) {
+      shadow->DrawAt(position.x + static_cast<float>(left ? px : -px), position.y + py, 1.0f, 1.0f,
+                     0.0f, mirror);
+    }
+    if (bottom && art && art->GetFramePointAt(shown, kBottomPoint, &px, &py)) {
+      bottom->DrawAt(position.x + static_cast<float>(left ? px : -px), position.y + py + bob, 1.0f,
+                     1.0f, 0.0f, mirror);
+    }
+    robot->Draw(FW51::TDrawParams(TVec2(position.x, position.y + bob), 1.0f, 1.0f, mirror), -1);
+    for (int j = 1; shownHands && art && j <= std::min(load, kCapacity); ++j) {
+      const TCarriedItem& hand = shownHands[j - 1];
+      if (hand.IsEmpty() || hand.kind == eFood) continue;
+      if (!art->GetFramePointAt(shown, FW51::Format(kHandPoint, j), &px, &py)) continue;
+      const TVec2 at(position.x + static_cast<float>(left ? -px : px), position.y + bob + py);
+      if (hand.prop) hand.prop->DrawAt(at.x, at.y, 1.0f, 1.0f, 0.0f, 0);
+      if (hand.kind == eCamera && hand.flash && hand.flash->IsAnimating(-1))
+        hand.flash->Draw(FW51::TDrawParams(TVec2(at.x, at.y - kFlashLift), 1.0f, 1.0f, 0), -1);
+    }
+  }
+  if (shown != ownFrame) robot->SetFrame(ownFrame);
+}
 
 FW51::TRect TNeloHelper::GetBounds() { return SpriteBoundsAt(robot, WholePoint(position)); }

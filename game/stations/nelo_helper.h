@@ -24,6 +24,14 @@ class TNeloHelper final : public TSortedObject {
   static constexpr int kCapacity = 2;
   // It keeps beside the heroine: her position scaled to wide art, then this far right.
   static constexpr float kSideGap = 35.0f;
+  // It hovers this far (px) above the line of the path it walks.
+  static constexpr float kHoverLift = 40.0f;
+  // Seconds standing still with nothing to carry before an idle animation.
+  static constexpr float kIdleDelay = 4.0f;
+  // The hover bob: pixels up and down, one swing a second.
+  static constexpr float kBobHeight = 4.0f;
+  // A camera's flash shows this far above the hand.
+  static constexpr int kFlashLift = 11;
 
   TNeloHelper();
   ~TNeloHelper();
@@ -39,14 +47,16 @@ class TNeloHelper final : public TSortedObject {
   void ChooseCarryAnimation(bool standing, int load);
   // The heroine's load for it and the first of the hand records it shows (may be null).
   void SetLoad(int count, const TCarriedItem* hands);
-  // here once: its walk along the copied path, its poses, its hover and its idle poses.
+  // One step after the heroine moved: its walk along the copied path (px/s), the pose for the
+  // load, the hover and, after 4 s standing still with nothing to carry, an idle animation.
   void Update(float seconds, float speed, int load);
   // Once per step: its sprite moves on to the game clock.
   void Tick();
 
   int GetSortKey() override { return static_cast<int>(position.y); }
-  // here once: its shadow, bottom, body and the items it carries.
-  void Draw() override {}
+  // Its shadow, bottom and body (mirrored facing left), shifted by the frame offset, bobbing
+  // while it hovers, and the items of the shown hands other than food.
+  void Draw() override;
   FW51::TRect GetBounds() override;
 
   const FW51::TVec2& GetPosition() const { return position; }
@@ -55,6 +65,11 @@ class TNeloHelper final : public TSortedObject {
   int GetLoad() const { return load; }
   const TCarriedItem* GetShownHands() const { return shownHands; }
   int GetFacing() const { return facing; }
+  int GetFrameOffset() const { return frameOffset; }
+  float GetHoverTime() const { return hoverTime; }
+  float GetIdleTime() const { return idleTime; }
+  // The frame drawn: the sprite's own shifted by the frame offset, kept within the art.
+  int GetShownFrame();
   const std::shared_ptr<FW51::TAnimatedSprite>& GetSprite() const { return robot; }
   TPathFinder& GetPathFinder() { return pathFinder; }
 

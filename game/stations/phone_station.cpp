@@ -1,17 +1,54 @@
 #include "game/stations/phone_station.h"
 
+#include "core/format.h"
+#include "game/session/lua_helpers.h"
+#include "game/sim/score_manager.h"
+#include "game/stations/bus_boy.h"
+#include "game/stations/drink_server.h"
+#include "game/stations/drink_station.h"
+#include "game/stations/entertainer.h"
 #include "game/stations/floor_art.h"
+#include "game/stations/floor_pass.h"
+#include "game/stations/hostess.h"
+#include "game/stations/nelo.h"
+#include "render/draw_params.h"
+#include "render/texture.h"
 #include "sprites/animated_sprite.h"
+#include "windows/image.h"
+#include "windows/window.h"
+#include "windows/window_manager.h"
+#include "windows/window_script.h"
 
 namespace {
 
 constexpr const char* kIdle = "Idle";
+constexpr const char* kCharge = "Charge1";
+constexpr const char* kMain = "main";
+constexpr const char* kButton = "phone%d";
+constexpr const char* kImages[] = {"image0", "image1", "image2"};
+// The button pictures of each helper kind: "_a" for the first image, "_b" for the others; the
+// entertainer's are the restaurant's own.
+constexpr const char* kButtonArt[] = {"ui/phone_busser", "ui/phone_drinkserver",
+                                      "ui/phone_hostess", "ui/phone_entertainer"};
+
+FW51::str ButtonArt(int kind, const char* suffix) {
+  const FW51::str art = FW51::str(kButtonArt[kind]) + suffix;
+  return kind == TPhoneStation::eCallEntertainer ? RestaurantArt("%s", art.c_str()) : art;
+}
+
+FW51::TVec2 WideArt(const FW51::TVec2& point) {
+  return FW51::TVec2(point.x * TNelo::kWideArtScale, point.y * TNelo::kWideArtScale);
+}
 
 }  // namespace
 
 TPhoneStation::TPhoneStation()
     : phone(MakeFloorSprite(kPhoneArt)), poof(MakeFloorSprite(kPoofArt)) {
   phone->PlayAnimation(kIdle);
+  FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  FW51::TWindowScript* script = manager ? manager->GetScript() : nullptr;
+  if (lua_State* state = script ? script->GetLuaState() : nullptr) RegisterLuaFunctions(state);
+  ShowPanel(false);
 }
 
 TPhoneStation::~TPhoneStation() = default;
@@ -27,6 +64,7 @@ void TPhoneStation::SetHelpers(const std::array<TNelo*, 2>* slots, TBusBoy* boy,
 
 void TPhoneStation::Reset() {
   phone->PlayAnimation(kIdle);
+  ShowPanel(false);
   slotKinds.fill(kNoHelper);
   poof->StopAnimation();
 }
@@ -36,10 +74,109 @@ void TPhoneStation::Tick() {
   poof->Advance();
 }
 
+std::array<int, TPhoneStation::kSlots> TPhoneStation::AvailableHelpers(int* count) const {
+  std::array<int, kSlots> kinds{kNoHelper, kNoHelper, kNoHelper, kNoHelper};
+  int n = 0;
+  const TDrinkStation* drinks = drinkServer ? drinkServer->GetDrinkStation() : nullptr;
+  const bool offered[kSlots] = {busBoy != nullptr, drinks && drinks->IsEnabled(),
+                                hostess && hostess->IsAvailable(),
+                                entertainer && entertainer->HasArt()};
+  for (int kind = 0; kind < kSlots; ++kind) {
+    if (offered[kind]) kinds[static_cast<size_t>(n++)] = kind;
+  }
+  *count = n;
+  return kinds;
+}
+
+void TPhoneStation::ShowPanel(bool show) {
+  FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  FW51::TWindow* top = manager ? manager->GetTopModal() : nullptr;
+  if (!show) {
+    for (const char* panel : kPanels) EnableChildWindow(top, panel, 0);
+    return;
+  }
+  int count = 0;
+  // The slots are set even without the panel, so a call through the Lua global still works.
+  slotKinds = AvailableHelpers(&count);
+  FW51::TWindow* panel = top ? top->FindChild(kPanels[count < 3 ? 0 : count - 2], -1) : nullptr;
+  if (!panel) return;
+  EnableWindow(panel, 1);
+  for (int slot = 0; slot < kSlots; ++slot) {
+    FW51::TWindow* button = panel->FindChild(FW51::Format(kButton, slot + 1), -1);
+    if (slot >= count) {
+      EnableWindow(button, 0);
+      continue;
+    }
+    if (!button) continue;
+    EnableWindow(button, 1);
+    const int kind = slotKinds[static_cast<size_t>(slot)];
+    for (size_t i = 0; i < std::size(kImages); ++i) {
+      auto* image = FW51::window_cast<FW51::TImage>(button->FindChild(kImages[i], -1));
+      if (image) image->SetTexture(FW51::TTexture::Get(ButtonArt(kind, i == 0 ? "_a" : "_b")), 1.0f);
+    }
+  }
+}
+
+void TPhoneStation::CallHelper(int slot) {
+  const int kind = slot >= 0 && slot < kSlots ? slotKinds[static_cast<size_t>(slot)] : kNoHelper;
+  // One call per level: a second press reaches nobody.
+  slotKinds.fill(kNoHelper);
+  switch (kind) {
+    case eCallBusBoy:
+      if (busBoy) {
+        const FW51::TVec2 at = WideArt(kBusBoyEntry);
+        busBoy->StartDuty(at.x, at.y, dutyTime);
+      }
+      break;
+    case eCallDrinkServer:
+      if (drinkServer) {
+        const FW51::TVec2 at = WideArt(kDrinkServerEntry);
+        drinkServer->StartDuty(at.x, at.y, dutyTime);
+      }
+      break;
+    case eCallHostess:
+      if (hostess) hostess->StartDuty(dutyTime);
+      break;
+    case eCallEntertainer:
+      if (entertainer) entertainer->Start(dutyTime);
+      break;
+    default:
+      break;
+  }
+  ShowPanel(false);
+  if (heroines) {
+    for (TNelo* heroine : *heroines) {
+      if (heroine) heroine->SetOnPhone(false);
+    }
+  }
+  enabled = false;
+  poof->PlayAnimation(kMain);
+}
+
+void TPhoneStation::Draw() {
+  TFloorPass pass;
+  const FW51::TVec2 at = FloatPoint(position);
+  if (poof->IsAnimating(-1)) poof->Draw(FW51::TDrawParams(at, 1.0f, 1.0f, 0), -1);
+  if (enabled) phone->Draw(FW51::TDrawParams(at, 1.0f, 1.0f, FW51::TDrawParams::kFlipHorizontal), -1);
+}
+
 FW51::TRect TPhoneStation::GetBounds() { return SpriteBoundsAt(phone, position); }
 
 bool TPhoneStation::HitTest(int, const FW51::TPoint& point, ITutorial*, int* outPart) {
-  return HitTestBounds(point, false, outPart);
+  return HitTestBounds(point, enabled, outPart);
 }
 
-bool TPhoneStation::Use(TNelo*, TScoreManager*, ITutorial*, int) { return false; }
+bool TPhoneStation::Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial*, int) {
+  if (!enabled) return false;
+  ShowPanel(true);
+  if (scoreManager && heroine) scoreManager->ResetChain(heroine->GetPlayer(), 0);
+  phone->PlayAnimation(kCharge);
+  if (heroine) heroine->SetOnPhone(true);
+  return true;
+}
+
+void TPhoneStation::OnHeroineLeave(TNelo* heroine) {
+  if (heroine) heroine->SetOnPhone(false);
+  phone->PlayAnimation(kIdle);
+  ShowPanel(false);
+}

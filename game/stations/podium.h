@@ -4,6 +4,7 @@
 // line, hearts fly up from it, and it cools down. Embedded in the floor. Main thread only.
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "core/vec.h"
 #include "game/stations/station.h"
@@ -14,6 +15,7 @@ class TTexture;
 }  // namespace FW51
 
 class TiXmlDocument;
+class TParty;
 
 enum EPodiumState : int {
   ePodiumCooling = 0,
@@ -37,6 +39,9 @@ class TPodium : public IStation {
   static constexpr FW51::TPoint kStandPoint{230, 725};
   static constexpr int kHearts = 8;
   static constexpr int kDefaultPartiesBoosted = 8;
+  // The charge art stands this far from the podium's position.
+  static constexpr FW51::TPoint kChargeOffset{-2, 18};
+  static constexpr float kHeartScale = 1.25f;
 
   TPodium();
   ~TPodium() override;
@@ -50,22 +55,40 @@ class TPodium : public IStation {
   void Reset();
   // Once per step: the charge sprite moves on.
   void Tick();
-  // here once: charging, the boost and the flying hearts.
+  // One step: cooling, ready, charging while someone stands on it, then active with the hearts
+  // flying. True in the step the boost fires: the first parties of the waiting line (front
+  // first, at least one) gained the mood boost, the sound only for the first.
+  bool Update(float seconds, const std::vector<TParty*>& waitingLine);
+  // Enabled and ready to be charged.
+  bool IsReady() const;
+  // Someone steps on: the heroine (true) or the hostess.
+  void StartCharge(bool byHeroine);
+  // Her duty is over: ready, nobody on it.
+  void HostessLeaves();
 
   int GetSortKey() override { return position.y; }
-  // here once: the podium, its charge and the hearts.
-  void Draw() override {}
+  // Only when enabled: the podium, its charge and, while active, the fading hearts.
+  void Draw() override;
   // The podium art centred on its position.
   FW51::TRect GetBounds() override;
   FW51::TPoint GetStandPoint() override { return kStandPoint; }
-  // here once: taps, visits and stepping down.
+  // Refused while disabled or while the hostess stands on it.
   bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) override;
+  // The heroine steps on: she charges it when it is ready or charging; otherwise she waits on
+  // it and her chain of like actions ends. Always true.
   bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
+  // The heroine who stands on it leaves: any charge or active boost ends at the next step.
+  void OnHeroineLeave(TNelo* heroine) override;
 
   bool IsEnabled() const { return enabled; }
   void SetEnabled(bool on) { enabled = on; }
   int GetState() const { return state; }
   int GetUser() const { return user; }
+  TNelo* GetHeroine() const { return heroine; }
+  float GetChargeTimer() const { return chargeTimer; }
+  float GetActiveTimer() const { return activeTimer; }
+  float GetDelayTimer() const { return delayTimer; }
+  const std::shared_ptr<FW51::TAnimatedSprite>& GetChargeSprite() const { return charge; }
   float GetChargeTime() const { return chargeTime; }
   float GetActiveTime() const { return activeTime; }
   float GetDelayTime() const { return delayTime; }
@@ -76,6 +99,9 @@ class TPodium : public IStation {
  private:
   // The hearts stand in a heart shape round the podium.
   void ResetHearts();
+  // While active: the hearts rise and sway, one after another.
+  void UpdateHearts();
+  void BoostLine(const std::vector<TParty*>& waitingLine) const;
 
   int state = ePodiumCooling;
   std::array<FW51::TVec2, kHearts> hearts;
