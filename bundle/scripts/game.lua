@@ -4,6 +4,8 @@
 -- everything, which the game window uses between levels. The game window finds these by name:
 -- its own children when it starts its first level, the fade when it first fades.
 local Parts = ReadFile("scripts/screenparts.lua")
+-- Read before the game window is made: its first level start reads the kitchen's cook.
+local Helpers = ReadFile("scripts/game_helpers.lua")
 
 MakeDialog{
   GameWindow{ name = "maingamewindow", x = 0, y = 0, w = 1024, h = 768,
@@ -20,5 +22,10 @@ MakeDialog{
       end }, true),
     },
   },
+  -- The phone's call panels, hidden until the heroine picks up.
+  Helpers.PhonePanel(2),
+  Helpers.PhonePanel(3),
+  Helpers.PhonePanel(4),
   ScreenFade{ name = "screenfade", x = 0, y = 0, w = 1024, h = 768 },
 }
+Helpers.HidePhonePanels()

@@ -11,6 +11,7 @@
 #include "game/sim/score_manager.h"
 #include "game/stations/globals_file.h"
 #include "game/stations/nelo.h"
+#include "game/stations/podium.h"
 #include "game/stations/station.h"
 #include "render/texture.h"
 #include "script/anim_task.h"
@@ -285,7 +286,7 @@ bool TGame::TPauseListener::OnMessage(FW51::TMessage* message) {
 bool TGame::HasNextLayout() const { return false; }
 
 // here once: each hook below hands its values on to the floor (the level manager's next
-// layout, the parties' patience, the bench, drink station and podium).
+// layout, the parties' patience, the bench and the drink station).
 
 void TGame::AddNextLayoutTables() { ++tuning.layoutsAdded; }
 
@@ -322,4 +323,5 @@ void TGame::EnablePodium(float chargeSeconds, float activeSeconds, float delaySe
   tuning.podiumDelaySeconds = delaySeconds;
   tuning.podiumMoodPoints = moodPoints;
   tuning.podiumParties = parties;
+  if (floor) floor->GetPodium().SetTuning(chargeSeconds, activeSeconds, delaySeconds, moodPoints, parties);
 }

@@ -10,7 +10,9 @@
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
 #include "game/sim/game_screens.h"
+#include "game/sim/granny.h"
 #include "game/sim/level_manager.h"
+#include "game/sim/noise_ring.h"
 #include "game/sim/party.h"
 #include "game/stations/bar.h"
 #include "game/stations/bus_boy.h"
@@ -162,7 +164,8 @@ void TGame::Draw() {
     f.GetMime()->Draw(FW51::TDrawParams(FW51::TVec2(kMimeX, kMimeY), 1.0f, 1.0f, 0), -1);
   }
   if (TNelo* heroine = GetCurrentHeroine()) heroine->DrawTaskMarkers(f.GetStationList());
-  // here once: every noise ring draws; the oven draws its tickets.
+  for (const auto& ring : f.GetNoiseRings()) ring->Draw();
+  // here once: the oven draws its tickets.
   TParty* dragged = f.GetDraggedParty();
   if (f.GetDragState() == 1 && dragged && !dragged->IsAtTable()) {
     dragged->Draw(drawList.get(), false);
@@ -179,7 +182,7 @@ void TGame::DrawStationLayer() {
     if (drawTouchAreas && outline) DrawTouchArea(station->GetBounds());
   };
   const std::array<bool, 10>& before = f.GetLevelState().previousStations;
-  // here once: the scenery animator's back layer.
+  f.GetGranny().Draw();
   draw(f.GetTicketStation(), true);
   DrawClosedSign();
   draw(f.GetDishCart(), true);

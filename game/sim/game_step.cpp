@@ -13,16 +13,23 @@
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
 #include "game/sim/game_screens.h"
+#include "game/sim/granny.h"
 #include "game/sim/level_manager.h"
+#include "game/sim/noise_ring.h"
 #include "game/sim/party.h"
 #include "game/sim/restaurant_list.h"
 #include "game/sim/score_manager.h"
 #include "game/sim/sim_time.h"
 #include "game/stations/bar.h"
+#include "game/stations/bus_boy.h"
+#include "game/stations/drink_server.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/entertainer.h"
 #include "game/stations/flying_object.h"
 #include "game/stations/food_station.h"
+#include "game/stations/hostess.h"
 #include "game/stations/nelo.h"
+#include "game/stations/podium.h"
 #include "game/stations/ticket_station.h"
 #include "game/stations/tutorial_interface.h"
 #include "script/clock.h"
@@ -144,8 +151,10 @@ void TGame::Update(float dt) {
   for (TNelo* heroine : f.GetHeroines()) {
     if (heroine) heroine->Update(dt, f.GetStationList(), f.GetEatingStations(), score, tutorial);
   }
-  // here once: the bus boy (with the eating stations and the dish cart), the entertainer, the
-  // hostess and the drink server (with the eating stations).
+  f.GetBusBoy()->Update(dt, f.GetEatingStations(), f.GetDishCart());
+  f.GetEntertainer()->Update(dt);
+  f.GetHostess()->Update(dt);
+  f.GetDrinkServer()->Update(dt, f.GetEatingStations());
   // here once: the oven with the food counters, the tutorial and the scenery animator.
   bool lineChanged = UpdateEatingStations(dt);
   f.GetScene().Update(dt);
@@ -153,9 +162,9 @@ void TGame::Update(float dt) {
   // stations, each with what it needs.
   f.GetTicketStation()->Update(dt, f.GetHeroines());
   // here once: the dish cart.
-  // here once: the podium with the line; when it became active, BoostWaitingParties with its
-  // party count.
-  // here once: the scenery animator.
+  if (f.GetPodium().Update(dt, f.GetWaitingLine()))
+    BoostWaitingParties(f.GetPodium().GetPartiesBoosted());
+  f.GetGranny().Update(dt);
   lineChanged = UpdateWaitingLine(dt) || lineChanged;
   if (lineChanged) f.LayoutWaitingLine();
   // here once: the level end and the endless upgrade offer (TGame::CheckLevelEnd).
@@ -169,7 +178,9 @@ void TGame::Update(float dt) {
   }
   UpdateGoalTimers(dt);
   if (welcomeBannerTimer > 0) welcomeBannerTimer += dt;
-  // here once: every noise ring with the eating stations; a finished one is deleted.
+  std::erase_if(f.GetNoiseRings(), [&f, dt](const std::unique_ptr<TNoiseRing>& ring) {
+    return !ring->Update(dt, f.GetEatingStations());
+  });
   // here once: every flying object; one the heroine has taken leaves the station list and is
   // deleted.
   // here once: the bar merges free neighbouring seat groups; when it did, the floor rebuilds its
