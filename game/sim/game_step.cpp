@@ -394,7 +394,7 @@ void TGame::BoostWaitingParties(int count) {
 }
 
 void TGame::OpenLevelIntro() {
-  // here once: the level intro opens over the game (Part of the level's intro and end).
+  // here once: the level intro opens over the game (TLevelIntro::FillLevelInfo and its window).
 }
 
 // Phases
