@@ -86,7 +86,7 @@ TEST_F(DessertStationTest, TwoHeroinesWithADessertEachBothGiveOneBackWhenOnePart
   StartLevel(0);
   SeatBoth();
   Party(0)->SetState(eOrderDessert);
-  TNelo second(&globals, 1);
+  TNelo second(&game->GetGlobals(), 1);
   Nelo().TakeItem(eDessert, 0, 0);
   second.TakeItem(eDessert, 0, 0);
   Shelf().Update(sim_test::kStepSeconds, floor->GetEatingStations(), {&Nelo(), &second});

@@ -151,6 +151,7 @@ void TOven::Reset() {
   dragged = nullptr;
   waiting.clear();
   cooking.reset();
+  cooked.clear();
   for (const auto& sound : {acceptSound, comboSound, rejectSound}) {
     if (sound) sound->Stop();
   }

@@ -99,9 +99,9 @@ class TOven {
   // they always may.
   void SetLevelPhase(const int* phase) { levelPhase = phase; }
 
-  // Every level start: the waiting chains and the chain being cooked are deleted with their
-  // dishes; a drag ends; the window closes when it showed one of them. Cooked orders waiting
-  // for a free slot stay.
+  // Every level start: the waiting chains, the chain being cooked and the cooked orders waiting
+  // for a free slot are deleted with their dishes (their table ids are the last level's); a drag
+  // ends; the window closes when it showed one of them.
   void Reset();
   // A new one-order chain at the back of the waiting chains; the oven owns the dish from now on,
   // and its tray shows the table's number (tableId + 1).

@@ -390,7 +390,7 @@ TEST_F(OvenTest, ADragStartsOnlyWhilePlayingAndOneAtATime) {
   EXPECT_EQ(Tables(oven.GetCookingChain()), (std::vector<int>{1}));
 }
 
-TEST_F(OvenTest, AResetDeletesEveryChainEndsTheDragAndClosesTheWindowButKeepsCookedOrders) {
+TEST_F(OvenTest, AResetDeletesEveryChainAndCookedOrderEndsTheDragAndClosesTheWindow) {
   TCookingGestureWindow* window = MakeWindow();
   TOven oven;
   Init(oven, window);
@@ -406,7 +406,7 @@ TEST_F(OvenTest, AResetDeletesEveryChainEndsTheDragAndClosesTheWindowButKeepsCoo
   oven.Reset();
   EXPECT_FALSE(oven.IsCooking());
   EXPECT_EQ(oven.GetWaitingChainCount(), 0u);
-  EXPECT_EQ(oven.GetCookedOrderCount(), 1u);
+  EXPECT_EQ(oven.GetCookedOrderCount(), 0u);
   EXPECT_EQ(oven.GetDraggedChain(), nullptr);
   EXPECT_FALSE(window->IsOpen());
   EXPECT_EQ(window->GetDish(), nullptr);
