@@ -1,0 +1,156 @@
+# cmake -DBUNDLE=<bundle folder> -DASSETS=<built assets> -DOUT=<sheet folder> -DRSVG=<rsvg-convert>
+#       -P contact_sheets.cmake
+# Writes contact sheets of every picture the build rasterises from the bundle's SVG art (and any
+# picture the bundle carries as it is), for a person to review: one sheet per folder (several
+# pages for a large one), "<folder, slashes as dashes>[-<page>].png", each picture on a
+# chequered tile (so transparency shows) scaled to fit, at most twice its size, with its file
+# name and size under it. The sheets are SVG documents rasterised by rsvg-convert, which reads
+# pictures only below the document's folder: the pictures are copied beside it.
+set(columns 5)
+set(rows 4)
+set(tile_w 232)
+set(tile_h 174)
+set(label_h 34)
+set(gap 12)
+set(header_h 44)
+
+file(GLOB_RECURSE sources RELATIVE ${BUNDLE} ${BUNDLE}/*.svg ${BUNDLE}/*.png ${BUNDLE}/*.jpg)
+list(SORT sources)
+set(work ${OUT}/.pictures)
+file(REMOVE_RECURSE ${work})
+file(GLOB old_sheets ${OUT}/*.png)
+if(old_sheets)
+  file(REMOVE ${old_sheets})
+endif()
+file(MAKE_DIRECTORY ${work})
+
+# Pictures by folder.
+set(folders)
+foreach(source IN LISTS sources)
+  string(REGEX REPLACE "\\.svg$" ".png" picture ${source})
+  if(NOT EXISTS ${ASSETS}/${picture})
+    message(FATAL_ERROR "${ASSETS}/${picture} is missing: build the bundle first")
+  endif()
+  get_filename_component(folder ${picture} DIRECTORY)
+  if(folder STREQUAL "")
+    set(folder ".")
+  endif()
+  string(MAKE_C_IDENTIFIER "${folder}" key)
+  if(NOT DEFINED pictures_${key})
+    list(APPEND folders ${folder})
+    set(pictures_${key})
+  endif()
+  list(APPEND pictures_${key} ${picture})
+endforeach()
+
+# The size of a PNG from its header, as "<w>;<h>".
+function(png_size file result)
+  file(READ ${file} header OFFSET 16 LIMIT 8 HEX)
+  string(SUBSTRING "${header}" 0 8 w)
+  string(SUBSTRING "${header}" 8 8 h)
+  math(EXPR w "0x${w}")
+  math(EXPR h "0x${h}")
+  set(${result} ${w} ${h} PARENT_SCOPE)
+endfunction()
+
+function(xml_text text result)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  set(${result} "${text}" PARENT_SCOPE)
+endfunction()
+
+math(EXPR per_page "${columns} * ${rows}")
+set(written 0)
+foreach(folder IN LISTS folders)
+  string(MAKE_C_IDENTIFIER "${folder}" key)
+  set(pictures ${pictures_${key}})
+  list(LENGTH pictures count)
+  math(EXPR pages "(${count} + ${per_page} - 1) / ${per_page}")
+  if(folder STREQUAL ".")
+    set(sheet_name "bundle")
+  else()
+    string(REPLACE "/" "-" sheet_name "${folder}")
+  endif()
+  foreach(page RANGE 1 ${pages})
+    math(EXPR first "(${page} - 1) * ${per_page}")
+    math(EXPR left "${count} - ${first}")
+    if(left GREATER per_page)
+      set(left ${per_page})
+    endif()
+    math(EXPR used_rows "(${left} + ${columns} - 1) / ${columns}")
+    math(EXPR sheet_w "${gap} + ${columns} * (${tile_w} + ${gap})")
+    math(EXPR sheet_h "${header_h} + ${used_rows} * (${tile_h} + ${label_h} + ${gap}) + ${gap}")
+    set(title "${folder}/")
+    if(folder STREQUAL ".")
+      set(title "bundle root")
+    endif()
+    if(pages GREATER 1)
+      string(APPEND title "  (page ${page} of ${pages})")
+    endif()
+    xml_text("${title}" title)
+    set(svg "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"${sheet_w}\" height=\"${sheet_h}\">\n")
+    string(APPEND svg "<defs><pattern id=\"check\" width=\"16\" height=\"16\" patternUnits=\"userSpaceOnUse\">"
+                      "<rect width=\"16\" height=\"16\" fill=\"#d8d8d8\"/>"
+                      "<rect width=\"8\" height=\"8\" fill=\"#b8b8b8\"/>"
+                      "<rect x=\"8\" y=\"8\" width=\"8\" height=\"8\" fill=\"#b8b8b8\"/></pattern></defs>\n"
+                      "<rect width=\"${sheet_w}\" height=\"${sheet_h}\" fill=\"#ffffff\"/>\n"
+                      "<text x=\"${gap}\" y=\"30\" font-family=\"DejaVu Sans\" font-size=\"20\" "
+                      "font-weight=\"bold\" fill=\"#202020\">${title}</text>\n")
+    math(EXPR last "${first} + ${left} - 1")
+    foreach(index RANGE ${first} ${last})
+      list(GET pictures ${index} picture)
+      math(EXPR slot "${index} - ${first}")
+      math(EXPR column "${slot} % ${columns}")
+      math(EXPR row "${slot} / ${columns}")
+      math(EXPR x "${gap} + ${column} * (${tile_w} + ${gap})")
+      math(EXPR y "${header_h} + ${row} * (${tile_h} + ${label_h} + ${gap})")
+      png_size(${ASSETS}/${picture} size)
+      list(GET size 0 w)
+      list(GET size 1 h)
+      # Scaled to fit the tile, never more than twice its size (in thousandths).
+      math(EXPR scale "${tile_w} * 1000 / ${w}")
+      math(EXPR scale_h "${tile_h} * 1000 / ${h}")
+      if(scale_h LESS scale)
+        set(scale ${scale_h})
+      endif()
+      if(scale GREATER 2000)
+        set(scale 2000)
+      endif()
+      math(EXPR draw_w "${w} * ${scale} / 1000")
+      math(EXPR draw_h "${h} * ${scale} / 1000")
+      math(EXPR draw_x "${x} + (${tile_w} - ${draw_w}) / 2")
+      math(EXPR draw_y "${y} + (${tile_h} - ${draw_h}) / 2")
+      math(EXPR label_y "${y} + ${tile_h} + 15")
+      math(EXPR size_y "${label_y} + 15")
+      math(EXPR centre "${x} + ${tile_w} / 2")
+      get_filename_component(name ${picture} NAME)
+      xml_text("${name}" name)
+      file(COPY ${ASSETS}/${picture} DESTINATION ${work}/${folder})
+      set(href "${folder}/${name}")
+      string(APPEND svg
+        "<rect x=\"${x}\" y=\"${y}\" width=\"${tile_w}\" height=\"${tile_h}\" fill=\"url(#check)\"/>\n"
+        "<image x=\"${draw_x}\" y=\"${draw_y}\" width=\"${draw_w}\" height=\"${draw_h}\" "
+        "preserveAspectRatio=\"none\" href=\"${href}\"/>\n"
+        "<text x=\"${centre}\" y=\"${label_y}\" font-family=\"DejaVu Sans\" font-size=\"13\" "
+        "text-anchor=\"middle\" fill=\"#202020\">${name}</text>\n"
+        "<text x=\"${centre}\" y=\"${size_y}\" font-family=\"DejaVu Sans\" font-size=\"11\" "
+        "text-anchor=\"middle\" fill=\"#707070\">${w} × ${h}</text>\n")
+    endforeach()
+    string(APPEND svg "</svg>\n")
+    if(pages GREATER 1)
+      set(sheet "${sheet_name}-${page}")
+    else()
+      set(sheet "${sheet_name}")
+    endif()
+    file(WRITE ${work}/${sheet}.svg "${svg}")
+    execute_process(COMMAND ${RSVG} -o ${OUT}/${sheet}.png ${work}/${sheet}.svg
+                    RESULT_VARIABLE status ERROR_VARIABLE errors)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "rsvg-convert failed on the sheet ${sheet}: ${errors}")
+    endif()
+    math(EXPR written "${written} + 1")
+  endforeach()
+endforeach()
+file(REMOVE_RECURSE ${work})
+list(LENGTH sources total)
+message(STATUS "${written} contact sheets of ${total} pictures in ${OUT}")
