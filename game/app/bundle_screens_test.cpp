@@ -456,7 +456,7 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
        {"scripts/mainmenu.lua", "scripts/chooserestaurant.lua", "scripts/gameloading.lua",
         "scripts/levelintro.lua", "scripts/levelover.lua", "restaurants/toshiros.xml",
         "map/background.png", "backgrounds/levelintro.png", "backgrounds/level_over.png",
-        "ui/tutorial_box.png", "audio/music/music_h.ogg", "nelo/twoleggedjumpdown.xml"}) {
+        "ui/tutorial_box.png", "audio/music/music_h.ogg", "nelo/twoleggedjumpdown.ani"}) {
     ASSERT_TRUE(std::filesystem::exists(assets / file)) << file;
   }
   setenv("KX_ASSET_DIR", assets.c_str(), 1);
