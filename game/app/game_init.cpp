@@ -27,6 +27,7 @@
 #include "game/screens/cross_sell.h"
 #include "game/screens/enter_name.h"
 #include "game/screens/game_loader.h"
+#include "game/screens/game_screen_hooks.h"
 #include "game/screens/hiscore.h"
 #include "game/screens/level_intro.h"
 #include "game/screens/level_over.h"
@@ -240,8 +241,10 @@ void InitGame(FW51::TPlatform* platform) {
   CreateGameServices(manager);
   CreateOnlineServices();
   RegisterGameWindowTypes(manager);
-  // The floor makes its tutorial overlay through the screens' maker.
+  // The floor makes its tutorial overlay through the screens' maker; the game window reaches
+  // the fade, the cursor and the loader's assets through the screens' hooks.
   TTutorial::Register();
+  TGameScreenHooks::Register();
   if (manager && manager->GetScript()) RegisterGameGlobals(manager->GetScript()->GetLuaState());
   LoadCustomerColors();
   gGameRunning = true;
@@ -263,6 +266,7 @@ void ShutdownGame(FW51::TPlatform* platform) {
   TCoreServices::Destroy();
   TGameLoader::ReleaseAssets();
   TPreLoader::ReleaseAssets();
+  IGameScreens::Set(nullptr);
   TMouseCursor::DestroyInstance();
   TEventManager::Destroy();
 }

@@ -365,6 +365,12 @@ void TGameFloor::SendHeroineToStation(int player, IStation::TStationId id, int p
   if (heroine && station) heroine->QueueStationVisit(station, stationList, part);
 }
 
+void TGameFloor::AddFlyingObject(std::unique_ptr<TFlyingObject> object) {
+  if (!object) return;
+  stationList.push_back(object.get());
+  flyingObjects.push_back(std::move(object));
+}
+
 TParty* TGameFloor::FindWaitingParty(int partyId) const {
   const auto found =
       std::find_if(waitingLine.begin(), waitingLine.end(),
@@ -395,6 +401,8 @@ void TGameFloor::SeatParty(int player, int partyId, IStation::TStationId tableId
       draggedParty = nullptr;
     }
     Remove(waitingLine, party);
+    // A party dropped on a table from the bench gets up: the bench is free for the next one.
+    party->LeaveBench(&bench);
     party->SeatAtTable(seat, station, false);
     if (tutorial) {
       tutorial->OnEvent(eTutorialPartyPickedUp, -1);
@@ -475,6 +483,7 @@ void TGameFloor::Tick() {
   if (bar) bar->Tick();
   dishCart->Tick();
   ticketStation->Tick();
+  for (TFoodStation* slot : foodCounters) slot->Tick();
   phone.Tick();
   podium.Tick();
   entertainer->Tick();

@@ -187,10 +187,12 @@ class TGameFloor {
   const std::vector<std::unique_ptr<TFlyingObject>>& GetFlyingObjects() const {
     return flyingObjects;
   }
+  // The floor keeps the flying object, and taps reach it through the station list.
+  void AddFlyingObject(std::unique_ptr<TFlyingObject> object);
   TNoiseRingList& GetNoiseRings() { return noiseRings; }
   const std::shared_ptr<FW51::TAnimatedSprite>& GetMime() const { return mime; }
   const std::shared_ptr<FW51::TTexture>& GetClosedSignArt() const { return closedSignArt; }
-  const FW51::TTextGraphic* GetClosedSignText() const { return closedSignText.get(); }
+  FW51::TTextGraphic* GetClosedSignText() const { return closedSignText.get(); }
   const std::shared_ptr<FW51::TSound>& GetSeatSound() const { return seatSound; }
   TFloorLevelState& GetLevelState() { return levelState; }
   std::vector<TSortedObject*>& GetDrawBuffer() { return drawBuffer; }
@@ -205,6 +207,7 @@ class TGameFloor {
     dragHomePoint = homePoint;
   }
   const FW51::TPoint& GetDragHomePoint() const { return dragHomePoint; }
+  bool IsDraggedFromBench() const { return draggedFromBench; }
   TEatingStation* GetHoverTable() const { return hoverTable; }
   void SetHoverTable(TEatingStation* table) { hoverTable = table; }
   FW51::TPoint& GetLastDragPoint() { return lastDragPoint; }
@@ -215,7 +218,6 @@ class TGameFloor {
   void SetLastClockTime(std::uint32_t time) { lastClockTime = time; }
   int GetCurrentPlayer() const { return currentPlayer; }
   // The game window's per-frame draw list, handed to new tables; the window keeps it alive.
-  // here once: the game window's draw makes it.
   void SetDrawList(TFloorDrawList* list) { drawList = list; }
   TCoinJar* GetCoinJar() const { return coinJar; }
   void SetCoinJar(TCoinJar* jar) { coinJar = jar; }

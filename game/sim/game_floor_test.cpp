@@ -51,16 +51,6 @@ class GameFloorTest : public sim_test::SimTest {
   void Level(int number, const std::string& xml) {
     Put(std::string(sim_test::kFolder) + "levels/level_00" + std::to_string(number) + ".xml", xml);
   }
-  // A waiting party made as the schedule makes one.
-  TParty* AddParty(int id, std::vector<int> colours, const char* type = "default") {
-    auto party = std::make_unique<TParty>(id, colours, 0, true, type,
-                                          &floor->GetLevelManager()->GetCustomerTypes(),
-                                          TLevelManager::kDefaultDish);
-    TParty* raw = party.get();
-    floor->GetWaitingLine().push_back(raw);
-    floor->GetParties().push_back(std::move(party));
-    return raw;
-  }
 };
 
 TEST_F(GameFloorTest, FixedStationsTakeIdsZeroToElevenAndTheLevelsTablesFollow) {

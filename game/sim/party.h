@@ -111,6 +111,8 @@ class TParty {
   // State clock over limit; 0 without a limit.
   float GetStateProgress() const;
   void StartBoostFlash(float delay);
+  // Seconds until the boost flash shows; 0 when none waits.
+  float GetBoostFlashDelay() const { return boostFlashDelay; }
   void StopBoostFlash();
   void RollLoveEffect();
 

@@ -1,16 +1,18 @@
 #pragma once
 // The headless harness of the simulation: null art that knows image sizes (no GL), the game
-// session, a window manager with Lua, and a floor built from a fixture restaurant ("bistro")
-// that the test writes. Both generators are seeded; parties are seated and the heroine is sent
-// by id, each command applied in the next step as the game's commands are; the simulation runs
-// in 20 ms steps of the game clock, in the order of the game window's step for what the floor
-// has (the heroine, the helpers, the tables, the scene, the podium, the scenery animator, the
-// line, the score, the noise rings), each ending with the floor's animation tick; every step leaves one trace line (the clock,
-// the parties' states and hearts, the heroine, the score).
+// session, a window manager with Lua, and the game window over a floor built from a fixture
+// restaurant ("bistro") that the test writes. Both generators are seeded; parties are seated
+// and the heroine is sent by id through the game window's command queue, each command applied
+// in the next step; the simulation runs in the game window's own 20 ms steps of the game clock,
+// each ending with the floor's animation tick, and every step leaves one trace line (the clock,
+// the parties' states and hearts, the heroine, the score). The screens' side of the game window
+// is a recorder (TTestScreens).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,10 +24,15 @@
 #include "game/session/game_session.h"
 #include "game/session/profiles_module.h"
 #include "game/session/session_test_support.h"
+#include "game/session/unlock_manager.h"
+#include "game/sim/command_queue.h"
 #include "game/sim/cosmetic_random.h"
 #include "game/sim/customer.h"
+#include "game/sim/game.h"
 #include "game/sim/game_floor.h"
+#include "game/sim/game_screens.h"
 #include "game/sim/level_layout.h"
+#include "game/sim/level_manager.h"
 #include "game/sim/party.h"
 #include "game/sim/restaurant_layout.h"
 #include "game/sim/score_manager.h"
@@ -139,12 +146,12 @@ class TTestTutorial : public ITutorial {
   bool IsEnabled() const override { return enabled; }
   void OnEvent(int event, int key) override { events.emplace_back(event, key); }
   bool AllowsEvent(int, int) const override { return true; }
-  bool AllowsSeating() const override { return true; }
+  bool AllowsSeating() const override { return allowsSeating; }
   bool AllowsTable(int tableId) const override {
     return !enabled || allowedTable < 0 || tableId == allowedTable;
   }
   void StepBack(int event) override { stepBacks.push_back(event); }
-  bool IsWaitingForStart() const override { return true; }
+  bool IsWaitingForStart() const override { return waitingForStart; }
   bool IsOutsideTutorialLevel() const override { return true; }
   bool IsOutsideCookingSteps() const override { return true; }
   void Update(float) override {}
@@ -159,6 +166,8 @@ class TTestTutorial : public ITutorial {
   static inline TTestTutorial* last = nullptr;
 
   bool enabled = false;
+  bool allowsSeating = true;
+  bool waitingForStart = true;
   // -1: every table.
   int allowedTable = -1;
   int resets = 0;
@@ -166,12 +175,50 @@ class TTestTutorial : public ITutorial {
   std::vector<int> stepBacks;
 };
 
-// A command the player's input would queue, applied in the next step.
-struct TCommand {
-  enum EKind { eSeat, eGoTo } kind = eSeat;
-  int party = 0;
-  IStation::TStationId station = 0;
-  int seatOrPart = 0;
+// The screens' side of the game window for tests: the window named "screenfade" is the fade,
+// and what the window asks is recorded.
+class TTestScreens : public IGameScreens {
+ public:
+  static constexpr const char* kFadeName = "screenfade";
+
+  bool IsScreenFade(FW51::TWindow* window) const override {
+    return window && window->GetName() == FW51::str(kFadeName);
+  }
+  void SetFade(FW51::TWindow* fade, float alpha) override {
+    fades[fade] = alpha;
+    fadeLog.push_back(alpha);
+  }
+  float GetFade(FW51::TWindow* fade) const override {
+    const auto it = fades.find(fade);
+    return it == fades.end() ? 0.0f : it->second;
+  }
+  void SetCursor(int index) override { cursors.push_back(index); }
+  void AdvanceClick() override { ++clicks; }
+  void ReleaseLevelAssets() override { ++releases; }
+  std::shared_ptr<TFloorDrawList> MakeDrawList() override { return nullptr; }
+  void ClearDrawList(TFloorDrawList&) override {}
+
+  std::map<FW51::TWindow*, float> fades;
+  std::vector<float> fadeLog;
+  std::vector<int> cursors;
+  int clicks = 0;
+  int releases = 0;
+};
+
+// The game window of the harness: the game's own step, with a call after each.
+class THarnessGame : public TGame {
+ public:
+  void Update(float dt) override {
+    TGame::Update(dt);
+    if (afterStep) afterStep();
+  }
+  void BoostWaitingParties(int count) override {
+    ++boosts;
+    TGame::BoostWaitingParties(count);
+  }
+  std::function<void()> afterStep;
+  // Times the podium's boost reached the line.
+  int boosts = 0;
 };
 
 class SimTest : public session_test::SessionTest {
@@ -184,9 +231,12 @@ class SimTest : public session_test::SessionTest {
     TGameSession::Create();
     nullArt.emplace();
     clock = Session().GetGameClock();
+    previousScreens = IGameScreens::Set(&screens);
   }
   void TearDown() override {
-    floor.reset();
+    CloseGame();
+    IGameScreens::Set(previousScreens);
+    TUnlockManager::Destroy();
     TRestaurantLayout::GetInstance()->Clear();
     nullArt.reset();
     TGameSession::Destroy();
@@ -292,130 +342,82 @@ class SimTest : public session_test::SessionTest {
         poses);
   }
 
-  // Builds the floor for the level index (0-9) of the fixture in the mode, as the game window
-  // does, and starts play: station ids from 0, both generators seeded.
+  // Opens the game window for the level index (0-9) of the fixture in the mode, under the
+  // dialog, and starts play: station ids from 0, both generators seeded.
   void StartLevel(int level, int gameMode = TGameSession::kStoryMode,
                   std::uint32_t cosmeticSeed = 5, std::uint32_t gameSeed = 7) {
     Publish();
     Session().SetCurrentGameMode(gameMode);
-    Session().SetCurrentRestaurant(kRestaurant);
+    Session().SetCurrentRestaurant(restaurant.c_str());
     Session().SetCurrentLevel(level);
-    globals.Clear();
-    globals.LoadFileByName("config/global.xml");
-    floor.reset();
-    IStation::ResetIdCounter();
-    floor = std::make_unique<TGameFloor>(&globals);
+    CloseGame();
+    game = new THarnessGame();
+    game->SetName("maingamewindow");
+    game->SetSize(1024, 768);
+    game->SetFlags(game->GetFlags() | FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled);
+    dialog->AddChild(game, true);
+    game->afterStep = [this] { trace.push_back(TraceLine()); };
+    floor = game->GetFloor();
     Reset(cosmeticSeed, gameSeed);
   }
 
-  // The level again on the same floor (a new level start).
+  // The level again in the same window (a new level start), play begun.
   void Reset(std::uint32_t cosmeticSeed = 5, std::uint32_t gameSeed = 7) {
     TCosmeticRandom::Seed(cosmeticSeed);
     Session().GetRandom().Seed(gameSeed);
-    floor->ResetForLevel(&globals);
-    floor->LayoutWaitingLine();
-    floor->RebuildStationLists();
-    for (IStation* station : floor->GetStationList()) station->ResetPendingVisits();
-    floor->GetScoreManager()->BeginLevel();
-    floor->GetLevelManager()->StartSchedule();
-    commands.clear();
+    game->StartLevel();
+    game->BeginPlay();
     trace.clear();
   }
 
-  void Seat(int party, IStation::TStationId station, int seat = 0) {
-    commands.push_back({TCommand::eSeat, party, station, seat});
-  }
-  void Send(IStation::TStationId station, int part = 0) {
-    commands.push_back({TCommand::eGoTo, 0, station, part});
+  // The game window goes (it is deleted; its floor with it).
+  void CloseGame() {
+    if (!game) return;
+    dialog->RemoveChild(game);
+    delete game;
+    game = nullptr;
+    floor = nullptr;
   }
 
-  // One step of 20 ms.
-  void Step() {
-    TGameFloor& f = *floor;
-    clock->SetTime(clock->GetTime() + kStepMs);
-    for (const TCommand& command : commands) {
-      if (command.kind == TCommand::eSeat) {
-        f.SeatParty(0, command.party, command.station, command.seatOrPart);
-      } else {
-        f.SendHeroineToStation(0, command.station, command.seatOrPart);
-      }
-    }
-    commands.clear();
-    Session().AddPlayTime(kStepSeconds);
-    ITutorial* tutorial = f.GetTutorial();
-    const TLevelLayout& layout = f.GetLevelManager()->GetLayout();
-    const int snackKinds = layout.HasSecondSnack() ? 2 : 1;
-    if (!tutorial || !tutorial->IsEnabled() || tutorial->IsWaitingForStart()) {
-      if (f.GetLevelManager()->UpdateSchedule(kStepSeconds, f.GetWaitingLine(), f.GetParties(),
-                                              tutorial && tutorial->IsEnabled())) {
-        if (tutorial) tutorial->OnEvent(eTutorialGroupArrived, -1);
-        f.LayoutWaitingLine();
-      }
-    }
-    for (TNelo* heroine : f.GetHeroines()) {
-      if (heroine)
-        heroine->Update(kStepSeconds, f.GetStationList(), f.GetEatingStations(),
-                        f.GetScoreManager(), tutorial);
-    }
-    f.GetBusBoy()->Update(kStepSeconds, f.GetEatingStations(), f.GetDishCart());
-    f.GetEntertainer()->Update(kStepSeconds);
-    f.GetHostess()->Update(kStepSeconds);
-    f.GetDrinkServer()->Update(kStepSeconds, f.GetEatingStations());
-    bool lineChanged = false;
-    const std::vector<TEatingStation*> stations = f.GetEatingStations();
-    for (TEatingStation* station : stations) {
-      TParty* party = station->GetSeatedParty();
-      const int result = station->Update(kStepSeconds, f.GetHeroines(), f.GetFoodCounters(),
-                                         f.GetScoreManager(), tutorial, &f.GetNoiseRings(),
-                                         layout.HasMop(), layout.HasDessert(), snackKinds);
-      if (result == TEatingStation::kStillSeated) continue;
-      f.ReleaseTableArea(party, station);
-      if (result != TEatingStation::kPartyDitched) continue;
-      lineChanged = true;
-      for (TFoodStation* slot : f.GetFoodCounters()) {
-        if (slot->HasFood() && slot->GetTableId() == station->GetTableId()) {
-          slot->Clear();
-          break;
-        }
-      }
-    }
-    f.GetScene().Update(kStepSeconds);
-    if (f.GetPodium().Update(kStepSeconds, f.GetWaitingLine())) {
-      ++podiumBoosts;
-      BoostWaitingParties(f.GetPodium().GetPartiesBoosted());
-    }
-    f.GetGranny().Update(kStepSeconds);
-    TWaitingLine& line = f.GetWaitingLine();
-    std::vector<TParty*> front(line.begin(), line.begin() + std::min<size_t>(line.size(), 6));
-    for (TParty* party : front) {
-      if (party->Update(kStepSeconds, f.GetScoreManager(), tutorial, &f.GetNoiseRings(), false,
-                        layout.HasDessert(), snackKinds))
-        continue;
-      if (party->IsOnBench()) party->LeaveBench(&f.GetBench());
-      const FW51::TPoint at = party->GetPosition();
-      f.GetScoreManager()->AddPenalty(0, party->GetLeavePenalty(), static_cast<float>(at.x),
-                                      static_cast<float>(at.y));
-      line.erase(std::find(line.begin(), line.end(), party));
-      lineChanged = true;
-    }
-    if (lineChanged) f.LayoutWaitingLine();
-    f.GetScoreManager()->Update(kStepSeconds);
-    f.GetLevelState().perLevel.phaseTimer += kStepSeconds;
-    std::erase_if(f.GetNoiseRings(), [&f](const std::unique_ptr<TNoiseRing>& ring) {
-      return !ring->Update(kStepSeconds, f.GetEatingStations());
-    });
-    if (tutorial) tutorial->Update(kStepSeconds);
-    f.Tick();
-    trace.push_back(TraceLine());
+  // Commands for the next step, as the player's input queues them.
+  void Seat(int party, IStation::TStationId station, int seat = 0) {
+    TCommand command;
+    command.kind = eSeatParty;
+    command.dueTime = TCommandQueue::CommandDueTime();
+    command.target = static_cast<std::int32_t>(station);
+    command.partyId = party;
+    command.seat = seat;
+    game->GetCommandQueue().Push(command);
   }
-  // The podium's boost as the game window shows it: a staggered flash for the first parties of
-  // the line, a dragged one counted but not flashed.
-  void BoostWaitingParties(int count) {
-    TWaitingLine& line = floor->GetWaitingLine();
-    for (int i = 0; i < count && i < static_cast<int>(line.size()); ++i) {
-      if (line[static_cast<size_t>(i)] != floor->GetDraggedParty())
-        line[static_cast<size_t>(i)]->StartBoostFlash(0.25f * static_cast<float>(i));
-    }
+  void Send(IStation::TStationId station, int part = 0) {
+    TCommand command;
+    command.kind = eGoToStation;
+    command.dueTime = TCommandQueue::CommandDueTime();
+    command.target = static_cast<std::int32_t>(station);
+    command.useArgument = part;
+    game->GetCommandQueue().Push(command);
+  }
+
+  // A waiting party made as the schedule makes one, at the back of the line.
+  TParty* AddParty(int id, std::vector<int> colours, const char* type = "default") {
+    auto party = std::make_unique<TParty>(id, colours, 0, true, type,
+                                          &floor->GetLevelManager()->GetCustomerTypes(),
+                                          TLevelManager::kDefaultDish);
+    TParty* raw = party.get();
+    floor->GetWaitingLine().push_back(raw);
+    floor->GetParties().push_back(std::move(party));
+    return raw;
+  }
+
+  // One step of 20 ms, the game window's.
+  void Step() { game->Update(kStepSeconds); }
+
+  // Holds the platform's time (for the session clock and the window's frames) from now on.
+  void HoldTime(std::uint32_t start = 1000) { now.emplace(start); }
+  // One frame of the game window, ms after the last (the time must be held).
+  void Frame(std::uint32_t ms) {
+    now->Advance(ms);
+    game->Animate();
   }
   void Steps(int n) {
     for (int i = 0; i < n; ++i) Step();
@@ -484,14 +486,18 @@ class SimTest : public session_test::SessionTest {
   }
 
   std::unique_ptr<session_test::TTestCatalog> catalog;
+  // The restaurant StartLevel opens.
+  std::string restaurant = kRestaurant;
+  std::optional<FW51::TClock::TPlatformTimeHook> now;
   std::optional<kxtest::TNullArt> nullArt;
   std::shared_ptr<FW51::TClock> clock;
-  FW51::TXmlDocument globals;
-  std::unique_ptr<TGameFloor> floor;
-  std::vector<TCommand> commands;
+  TTestScreens screens;
+  IGameScreens* previousScreens = nullptr;
+  // Owned by the dialog.
+  THarnessGame* game = nullptr;
+  // The game window's.
+  TGameFloor* floor = nullptr;
   std::vector<std::string> trace;
-  // Steps in which the podium fired its boost.
-  int podiumBoosts = 0;
 };
 
 }  // namespace sim_test

@@ -1,12 +1,22 @@
 #include "game/stations/food_station.h"
 
+#include "game/sim/cosmetic_random.h"
 #include "game/stations/carried_item.h"
 #include "game/stations/dish.h"
+#include "game/stations/floor_art.h"
+#include "game/stations/floor_pass.h"
 #include "game/stations/nelo.h"
 #include "game/stations/tutorial_interface.h"
+#include "render/draw_params.h"
+#include "sound/sound.h"
+#include "sprites/animated_sprite.h"
 
 TFoodStation::TFoodStation(int x, int y, const FW51::TVec2& standPoint_)
-    : position(x, y), standPoint(standPoint_) {}
+    : poof(MakeFloorSprite(kPoofArt)), position(x, y), standPoint(standPoint_) {
+  for (size_t i = 0; i < readySounds.size(); ++i)
+    readySounds[i] = FW51::TSound::Get(kReadySounds[i], false);
+  pickupSound = FW51::TSound::Get(kPickupSound, false);
+}
 
 TFoodStation::~TFoodStation() = default;
 
@@ -14,12 +24,25 @@ void TFoodStation::PutFood(int id, std::unique_ptr<TDish> food) {
   tableId = id;
   dish = std::move(food);
   hasFood = true;
-  // here once: the food-ready sound and the poof.
+  const auto& sound = readySounds[TCosmeticRandom::Next() & 1];
+  if (sound) sound->Play(false, 0);
+  poof->PlayAnimation(kPoofSequence);
 }
 
 void TFoodStation::Clear() {
   hasFood = false;
   dish.reset();
+}
+
+void TFoodStation::Tick() { poof->Advance(); }
+
+void TFoodStation::Draw() {
+  if (!hasFood) return;
+  if (dish)
+    dish->GetPlate().Draw(static_cast<float>(position.x), static_cast<float>(position.y), 1.0f);
+  if (!poof->IsAnimating(-1)) return;
+  TFloorPass pass;
+  poof->Draw(FW51::TDrawParams(FloatPoint(position), 1.0f, 1.0f, 0), -1);
 }
 
 FW51::TRect TFoodStation::GetBounds() {
@@ -41,7 +64,7 @@ bool TFoodStation::HitTest(int, const FW51::TPoint& point, ITutorial* tutorial, 
 bool TFoodStation::Use(TNelo* heroine, TScoreManager*, ITutorial* tutorial, int) {
   if (!hasFood || !heroine || !heroine->TakeItem(eFood, tableId, 0, &dish)) return false;
   if (tutorial) tutorial->OnEvent(eTutorialFoodTaken, tableId);
-  // here once: the pickup sound.
+  if (pickupSound) pickupSound->Play(false, 0);
   hasFood = false;
   return true;
 }

@@ -7,6 +7,9 @@
 #include "game/stations/nelo.h"
 #include "game/stations/service_test_support.h"
 #include "game/stations/tutorial_interface.h"
+#include "sound/sound_manager.h"
+#include "sound/sound_test_fixtures.h"
+#include "sprites/animated_sprite.h"
 
 namespace {
 
@@ -45,6 +48,30 @@ TEST_F(FoodStationTest, ASlotHoldsOneTablesFoodUntilAHeroineTakesIt) {
   slot.Clear();
   EXPECT_FALSE(slot.HasFood());
   EXPECT_EQ(slot.GetDish(), nullptr);
+}
+
+TEST_F(FoodStationTest, FoodArrivesWithASoundAndAPuffAndLeavesWithTheClinkOfItsPlate) {
+  for (const char* name : {"sfx_food_ready_1_snd", "sfx_food_ready_2_snd", "sfx_pickup_food_1_snd"})
+    FW51::soundtest::MakeOgg(std::string("audio/sfx/") + name + ".ogg", 2.0);
+  AnimFile("ui/foodpoof", 2, 40, 40, 20, 30, {},
+           {{TFoodStation::kPoofSequence, {{1, 60}, {2, 60}}}});
+  FW51::ClearFileMap();
+  FW51::BuildFileMap();
+  auto sound = std::make_unique<FW51::TSoundManager>();
+  {
+    TFoodStation slot(620, 226, FW51::TVec2(620, 320));
+    ASSERT_NE(slot.GetPoof()->GetAnimatedTexture(), nullptr);
+    EXPECT_FALSE(slot.GetPoof()->IsAnimating(-1));
+    slot.PutFood(1, std::make_unique<TDish>());
+    EXPECT_EQ(sound->GetInstanceCount(), 1u) << "one of the two ready sounds";
+    EXPECT_TRUE(slot.GetPoof()->IsAnimating(-1));
+    Steps(10, [&] { slot.Tick(); });
+    EXPECT_FALSE(slot.GetPoof()->IsAnimating(-1)) << "the puff is over on the game clock";
+    TNelo nelo;
+    EXPECT_TRUE(slot.Use(&nelo, nullptr, nullptr, 0));
+    EXPECT_EQ(sound->GetInstanceCount(), 2u) << "the pickup";
+  }
+  sound.reset();
 }
 
 }  // namespace

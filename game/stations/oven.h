@@ -28,14 +28,18 @@ class TOven {
   TOven(const TOven&) = delete;
   TOven& operator=(const TOven&) = delete;
 
-  // Every level start: the waiting chains and the chain being cooked are deleted with their
-  // dishes; cooked orders waiting for a free slot stay.
+  // Every level start: every chain and every cooked order waiting for a free slot is deleted
+  // with its dishes (their tables are the last level's).
   void Reset();
-  // here once: the cooking window, orders, cooking, serving, tickets and their drag.
+  // A new one-order chain at the back of the waiting chains; the oven owns the dish, whose
+  // plate shows the table's number (table id + 1).
+  void AddOrder(int tableId, std::unique_ptr<TDish> dish);
+  // here once: the cooking window, cooking, serving, tickets and their drag.
 
   bool IsCooking() const { return cooking != nullptr; }
   size_t GetWaitingChainCount() const { return waiting.size(); }
   size_t GetCookedOrderCount() const { return cooked.size(); }
+  const std::list<std::unique_ptr<TKitchenOrder>>& GetWaitingChains() const { return waiting; }
 
  private:
   std::unique_ptr<TKitchenOrder> cooking;

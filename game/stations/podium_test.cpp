@@ -69,7 +69,7 @@ TEST_F(PodiumTest, ReadyAfterItsDelayThenChargedBoostedCooledAndChargedAgain) {
 
   const int fired = Until(ePodiumActive);
   EXPECT_EQ(fired - on, 3000) << "the boost fires 3 s after she stepped on";
-  EXPECT_EQ(podiumBoosts, 1);
+  EXPECT_EQ(game->boosts, 1);
   EXPECT_EQ(podium->GetChargeSprite()->GetFrame(), 4);
   EXPECT_EQ(nelo->GetPodiumAnimation(), FW51::str("PodiumDone"));
   const FW51::TVec2 home = podium->GetHearts()[0];
@@ -109,7 +109,7 @@ TEST_F(PodiumTest, LeavingDuringTheCoolingLeavesItReadyAndLeavingACheckOrTheHear
   EXPECT_EQ(podium->GetState(), ePodiumReady);
   EXPECT_EQ(podium->GetHeroine(), nullptr);
   Steps(200);
-  EXPECT_EQ(podiumBoosts, 1) << "the aborted charge never fired";
+  EXPECT_EQ(game->boosts, 1) << "the aborted charge never fired";
 }
 
 TEST_F(PodiumTest, ALineOfThreeWithEightBoostedAllGainTheBoostTheSoundOnlyForTheFirst) {
@@ -189,12 +189,12 @@ TEST_F(PodiumTest, TheHostessChargesItAgainAndAgainRefusesTapsAndLeavesItReady) 
   EXPECT_EQ(podium->GetUser(), ePodiumHostess);
   EXPECT_FALSE(podium->HitTest(0, FW51::TPoint(180, 710), nullptr, nullptr));
   Until(ePodiumActive);
-  EXPECT_EQ(podiumBoosts, 1);
+  EXPECT_EQ(game->boosts, 1);
   Until(ePodiumCooling);
   EXPECT_EQ(Until(ePodiumCharging), 15060) << "she is still on it: charging once it has cooled";
   EXPECT_EQ(podium->GetUser(), ePodiumHostess);
   Until(ePodiumActive);
-  EXPECT_EQ(podiumBoosts, 2);
+  EXPECT_EQ(game->boosts, 2);
   ASSERT_TRUE(StepUntil([&] { return !hostess->IsOnDuty(); }));
   EXPECT_NEAR(static_cast<double>(clock->GetTime()), 20020.0, 20.0) << "her 20 s are over";
   EXPECT_EQ(podium->GetState(), ePodiumReady) << "her end of duty leaves it ready";

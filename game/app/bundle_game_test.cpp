@@ -1,0 +1,201 @@
+// The bundle's game screen (scripts/game.lua) on the diner's third level, as the build assembled
+// it: the game window opens from the file, the intro fade leads into play, and a minute of play
+// in frames of 100 ms follows a script of taps and drags (every party that comes is dragged to a
+// free table, the heroine takes the orders and drops the tickets at the ticket station): parties
+// sit, tickets reach the oven, and every file the screen asks for is there. The room as it stands
+// then is kept in build/test/artifacts/bundle_game_diner_level3.png for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/platform.h"
+#include "core/string_table.h"
+#include "core/system.h"
+#include "game/app/app_test_support.h"
+#include "game/screens/screen_fade.h"
+#include "game/session/game_session.h"
+#include "game/sim/game.h"
+#include "game/sim/game_floor.h"
+#include "game/sim/level_manager.h"
+#include "game/sim/party.h"
+#include "game/stations/carried_item.h"
+#include "game/stations/dish.h"
+#include "game/stations/eating_station.h"
+#include "game/stations/food_station.h"
+#include "game/stations/nelo.h"
+#include "game/stations/plate_display.h"
+#include "game/stations/service_test_support.h"
+#include "game/stations/ticket_station.h"
+#include "game/stations/tutorial_interface.h"
+#include "render/texture.h"
+#include "script/clock.h"
+#include "sound/sound.h"
+#include "sprites/animated_sprite.h"
+#include "sprites/animated_texture.h"
+#include "testing/gl_context.h"
+#include "testing/image_compare.h"
+#include "windows/window_manager.h"
+#include "windows/window_script.h"
+
+namespace {
+
+using FW51::TPoint;
+
+TPoint Centre(const FW51::TRect& r) {
+  return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+bool Near(const kxtest::TImage& image, int x, int y, int r, int g, int b) {
+  const auto pixel = image.At(x, y);
+  return std::abs(pixel[0] - r) < 30 && std::abs(pixel[1] - g) < 30 && std::abs(pixel[2] - b) < 30;
+}
+
+class BundleGameTest : public app_test::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    ASSERT_TRUE(session_test::UseBuiltBundle("scripts/game.lua"));
+    platform->GetStringTable()->Load("strings.xml");
+    // As the engine's start-up does: window files name their texts by label.
+    windows->SetTranslateLabels(true);
+  }
+
+  // Drags the first party of the line that waits for a table to a free one that takes it.
+  static void SeatNext(TGame& game, TGameFloor& floor) {
+    for (TParty* party : floor.GetWaitingLine()) {
+      if (game.GetCommandQueue().HasPendingSeat(party->GetPartyId())) continue;
+      for (TEatingStation* table : floor.GetEatingStations()) {
+        if (!floor.CanSeatParty(party, table, true)) continue;
+        const TPoint drop = Centre(table->GetDropBounds());
+        game.OnMouseDown(Centre(party->GetBounds()));
+        game.OnMouseMove(drop);
+        game.OnMouseUp(drop);
+        return;
+      }
+      return;
+    }
+  }
+  // While the heroine has nothing to do: tickets to the ticket station, else a ready table.
+  static void Serve(TGame& game, TGameFloor& floor) {
+    TNelo& nelo = *floor.GetHeroine(0);
+    if (!nelo.GetVisits().empty() || !game.GetCommandQueue().GetPending().empty()) return;
+    if (nelo.HasItem(eOrderTicket, -1)) {
+      game.OnMouseDown(Centre(floor.GetTicketStation()->GetBounds()));
+      return;
+    }
+    for (TEatingStation* table : floor.GetEatingStations()) {
+      const TParty* party = table->GetSeatedParty();
+      if (party && party->GetState() == eReady) {
+        game.OnMouseDown(Centre(table->GetBounds()));
+        return;
+      }
+    }
+  }
+};
+
+TEST_F(BundleGameTest, GameLuaPlaysAMinuteOfTheDinersThirdLevel) {
+  kxtest::TScopedGLContext context{1024, 768};
+  ASSERT_TRUE(context.IsValid());
+  std::vector<std::string> missing;
+  FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
+    if (line.find("Failed to find") != std::string_view::npos ||
+        line.find("No valid sound file") != std::string_view::npos ||
+        line.find("Lua error") != std::string_view::npos)
+      missing.emplace_back(line);
+  });
+  StartGame();
+  ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
+  TGameSession& session = *TGameSession::GetInstance();
+  session.SetCurrentGameMode(TGameSession::kStoryMode);
+  session.SetCurrentRestaurant("diner");
+  session.SetCurrentLevel(2);
+  session.GetRandom().Seed(26);
+  FW51::TClock::TPlatformTimeHook now(5000);
+
+  script->DoLuaString("PushModal('scripts/game.lua') ReadFile('scripts/game.lua')", -1, 0);
+  FW51::TWindow* top = windows->GetTopModal();
+  ASSERT_NE(top, nullptr);
+  auto* game = FW51::window_cast<TGame>(top->FindChild("maingamewindow", -1));
+  ASSERT_NE(game, nullptr);
+  TGameFloor& floor = *game->GetFloor();
+  EXPECT_EQ(floor.GetLevelPhase(), ePhaseIntro);
+  auto* fade = FW51::window_cast<TScreenFade>(top->FindChild("screenfade", -1));
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(floor.GetTables().size(), 4u) << "the third level's tables";
+  EXPECT_FALSE(floor.GetTutorial() && floor.GetTutorial()->IsEnabled());
+  const FW51::TWindow* skip = top->FindChild("skiptutorial", -1);
+  ASSERT_NE(skip, nullptr);
+  EXPECT_FALSE(skip->HasFlags(FW51::TWindow::kFlagVisible)) << "no tutorial on this level";
+
+  // The intro's fade, then play. The fade, named after the game window to lie over it, is found
+  // when first needed.
+  for (int frame = 0; frame < 20 && floor.GetLevelPhase() != ePhasePlaying; ++frame) {
+    now.Advance(100);
+    game->Animate();
+    if (frame == 1) {
+      EXPECT_EQ(game->GetScreenFade(), fade);
+      EXPECT_NEAR(fade->GetFade(), 0.4f, 1e-4f) << "half black, clearing";
+    }
+  }
+  ASSERT_EQ(floor.GetLevelPhase(), ePhasePlaying);
+  EXPECT_EQ(fade->GetFade(), 0.0f);
+
+  std::set<int> seated;
+  for (int frame = 0; frame < 600; ++frame) {
+    SeatNext(*game, floor);
+    Serve(*game, floor);
+    now.Advance(100);
+    game->Animate();
+    for (TEatingStation* table : floor.GetEatingStations()) {
+      if (const TParty* party = table->GetSeatedParty()) seated.insert(party->GetPartyId());
+    }
+  }
+  EXPECT_EQ(session.GetGameClock()->GetTime(), 60000u);
+  EXPECT_GE(seated.size(), 3u) << "parties sat";
+  EXPECT_GE(floor.GetOven().GetWaitingChainCount(), 2u) << "tickets reached the oven";
+
+  // The files of the screen and its stations.
+  EXPECT_NE(floor.GetTicketStation()->GetArt()->GetAnimatedTexture(), nullptr);
+  EXPECT_NE(floor.GetFoodCounters()[0]->GetPoof()->GetAnimatedTexture(), nullptr);
+  EXPECT_NE(FW51::TTexture::Get(TNelo::kCheckmarkArt), nullptr);
+  for (const char* sound :
+       {TGame::kGoalSound, TGame::kExpertSound, TTicketStation::kDeliverSounds[0],
+        TTicketStation::kDeliverSounds[1], TFoodStation::kReadySounds[0],
+        TFoodStation::kReadySounds[1], TFoodStation::kPickupSound})
+    EXPECT_NE(FW51::TSound::Get(sound, false), nullptr) << sound;
+  for (int banner = 0; banner < TGame::kBannerCount; ++banner)
+    EXPECT_TRUE(platform->GetStringTable()->HasString(TGame::kBannerLabels[banner]));
+  EXPECT_TRUE(platform->GetStringTable()->HasString(TGame::kOpenLabel));
+  EXPECT_TRUE(missing.empty()) << missing.front();
+
+  // For the picture: cooked food on two counter slots, one still steaming, and two visits
+  // queued, which show their check marks.
+  const auto& gameClock = session.GetGameClock();
+  for (int slot = 0; slot < 2; ++slot) {
+    auto dish = std::make_unique<TDish>();
+    dish->Load(TDish::kFallbackDish);
+    dish->GetPlate().SetTableNumber(slot + 1);
+    floor.GetFoodCounters()[static_cast<size_t>(slot)]->PutFood(slot, std::move(dish));
+    // In steps, as the floor's tick moves the steam on.
+    for (int step = 0; step < (slot == 0 ? 50 : 6); ++step) {
+      gameClock->SetTime(gameClock->GetTime() + 20);
+      for (TFoodStation* counter : floor.GetFoodCounters()) counter->Tick();
+    }
+  }
+  floor.SendHeroineToStation(0, floor.GetEatingStations()[0]->GetStationId(), 0);
+  floor.SendHeroineToStation(0, floor.GetFoodCounters()[0]->GetStationId(), 0);
+  const kxtest::TImage image =
+      service_test::ServiceTest::Frame(kScreenWidth, kScreenHeight, [&] { top->DrawTree(); });
+  kxtest::SavePng(kxtest::ArtifactDir() + "/bundle_game_diner_level3.png", image);
+  EXPECT_TRUE(Near(image, 10, 24, 0xf4, 0xdf, 0xb4)) << "the wall";
+  // The ticket station on the counter (alone: the heroine may stand in front of it).
+  const kxtest::TImage station = service_test::ServiceTest::Frame(
+      kScreenWidth, kScreenHeight, [&] { floor.GetTicketStation()->Draw(); });
+  EXPECT_TRUE(Near(station, 520, 227, 0xc9, 0x8b, 0x4e)) << "its wooden block";
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+// Play input of the game window. A tap on a station queues a go-to command for the heroine; a
+// waiting party is picked up, dragged over the tables and the bench and dropped, which queues a
+// seat command at a table that takes it. Two roads do the same: the pointer slots (which also
+// set the cursor) and the touch handlers (the road the shell's mouse and fingers take). Only in
+// play (phase 0) does input pick, tap or queue; a drag that play left behind only ends.
+#include <algorithm>
+
+#include "game/session/game_session.h"
+#include "game/sim/customer.h"
+#include "game/sim/game.h"
+#include "game/sim/game_floor.h"
+#include "game/sim/game_screens.h"
+#include "game/sim/level_manager.h"
+#include "game/sim/party.h"
+#include "game/stations/eating_station.h"
+#include "game/stations/food_station.h"
+#include "game/stations/tutorial_interface.h"
+#include "game/stations/waiting_bench.h"
+#include "windows/modal_window.h"
+#include "windows/window_manager.h"
+
+using FW51::TPoint;
+
+namespace {
+
+// A bench party is held by its top; others by their middle, below the heads.
+constexpr int kBenchGrabY = -50;
+constexpr int kGrabLift = 20;
+
+TPoint Minus(const TPoint& a, const TPoint& b) { return TPoint(a.x - b.x, a.y - b.y); }
+
+}  // namespace
+
+bool TGame::TryStationTap(const TPoint& point) {
+  if (!floor) return false;
+  const int player = floor->GetCurrentPlayer();
+  ITutorial* tutorial = floor->GetTutorial();
+  const auto queue = [&](IStation* station, int part) {
+    TCommand command;
+    command.kind = eGoToStation;
+    command.dueTime = TCommandQueue::CommandDueTime();
+    command.target = static_cast<std::int32_t>(station->GetStationId());
+    command.useArgument = part;
+    command.player = player;
+    commandQueue.Push(command);
+  };
+  int part = 0;
+  for (TFoodStation* slot : floor->GetFoodCounters()) {
+    if (!slot->HitTest(player, point, tutorial, &part)) continue;
+    queue(slot, part);
+    return true;
+  }
+  for (IStation* station : floor->GetStationList()) {
+    if (!station->HitTest(player, point, tutorial, &part)) continue;
+    queue(station, part);
+    station->AddPendingVisit();
+    return true;
+  }
+  return false;
+}
+
+bool TGame::IsOverStation(const TPoint& point) {
+  const int player = floor->GetCurrentPlayer();
+  ITutorial* tutorial = floor->GetTutorial();
+  for (TFoodStation* slot : floor->GetFoodCounters()) {
+    if (slot->HitTest(player, point, tutorial, nullptr)) return true;
+  }
+  for (IStation* station : floor->GetStationList()) {
+    if (station->HitTest(player, point, tutorial, nullptr)) return true;
+  }
+  return false;
+}
+
+TEatingStation* TGame::HoverTable() const {
+  TEatingStation* hover = floor ? floor->GetHoverTable() : nullptr;
+  if (!hover) return nullptr;
+  const std::vector<TEatingStation*>& stations = floor->GetEatingStations();
+  if (std::find(stations.begin(), stations.end(), hover) != stations.end()) return hover;
+  // A bar seat group that merged away.
+  floor->SetHoverTable(nullptr);
+  return nullptr;
+}
+
+bool TGame::PickParty(const TPoint& point) {
+  ITutorial* tutorial = floor->GetTutorial();
+  if (tutorial && !tutorial->AllowsSeating()) return false;
+  for (const bool benchPass : {false, true}) {
+    int walked = 0;
+    for (TParty* party : floor->GetWaitingLine()) {
+      if (walked++ >= kActiveLineParties) break;
+      if (party->IsOnBench() != benchPass || !party->PickUp(point)) continue;
+      floor->SetDragState(1);
+      floor->SetDraggedParty(party, benchPass, party->GetPosition());
+      TPoint& grab = floor->GetGrabOffset();
+      if (benchPass || party->GetMembers().empty()) {
+        grab = TPoint(0, kBenchGrabY);
+      } else {
+        const FW51::TRect first = party->GetMembers().front()->GetBounds();
+        const int w = first.right - first.left;
+        const int h = first.bottom - first.top;
+        grab = TPoint(party->GetMemberCount() * w / 4, h / 2 + kGrabLift);
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+void TGame::DragTo(const TPoint& point) {
+  TParty* party = floor->GetDraggedParty();
+  if (!party) return;
+  if (ITutorial* tutorial = floor->GetTutorial()) tutorial->OnEvent(eTutorialPartyPickedUp, -1);
+  const TPoint inLine = Minus(point, floor->GetGrabOffset());
+  for (TEatingStation* station : floor->GetEatingStations()) {
+    if (!station->GetDropBounds().Contains(point) || !floor->CanSeatParty(party, station, true))
+      continue;
+    TEatingStation* hover = HoverTable();
+    if (hover && hover != station) {
+      hover->SetHoverParty(nullptr);
+      party->PlaceInLine(inLine, false);
+    }
+    floor->SetHoverTable(station);
+    station->SetHoverParty(party);
+    party->PlaceAtTable(point, station);
+    return;
+  }
+  TWaitingBench& bench = floor->GetBench();
+  if (bench.IsEnabled() && party->GetMemberCount() <= kMaxBenchParty &&
+      bench.GetBounds().Contains(point) && party->SitOnBench(&bench, 0, 1.0f)) {
+    // On the bench the party is at no table: a drop there seats nobody.
+    if (TEatingStation* hover = HoverTable()) hover->SetHoverParty(nullptr);
+    floor->SetHoverTable(nullptr);
+    return;
+  }
+  if (TEatingStation* hover = HoverTable()) hover->SetHoverParty(nullptr);
+  floor->SetHoverTable(nullptr);
+  if (party->IsOnBench()) party->LeaveBench(&bench);
+  party->PlaceInLine(inLine, false);
+}
+
+void TGame::DropAt(const TPoint& point) {
+  TParty* party = floor->GetDraggedParty();
+  TEatingStation* hover = HoverTable();
+  if (party && hover && party->IsAtTable()) {
+    const bool refused =
+        floor->GetLevelManager()->MustMatchColours() && !hover->ColorsAllowParty(party);
+    if (!refused && floor->GetLevelPhase() == ePhasePlaying) {
+      TCommand command;
+      command.kind = eSeatParty;
+      command.dueTime = TCommandQueue::CommandDueTime();
+      command.target = static_cast<std::int32_t>(hover->GetStationId());
+      command.partyId = party->GetPartyId();
+      command.seat = party->GetRequestedSeat();
+      command.player = floor->GetCurrentPlayer();
+      commandQueue.Push(command);
+    }
+    party->PlaceInLine(Minus(point, floor->GetGrabOffset()), false);
+    floor->CancelDrag();
+  } else if (party && party->IsOnBench() && party->IsAtTable()) {
+    const TFloorLevelState& state = floor->GetLevelState();
+    if (floor->IsDraggedFromBench()) {
+      party->SitOnBench(&floor->GetBench(), 0, 1.0f);
+    } else {
+      party->SitOnBench(&floor->GetBench(), state.benchHeartBoost,
+                        state.benchPatienceMultiplier * state.benchUpgradeMultiplier);
+    }
+  } else {
+    floor->CancelDrag();
+  }
+  floor->SetDraggedParty(nullptr, false, floor->GetDragHomePoint());
+  floor->SetHoverTable(nullptr);
+}
+
+void TGame::EndDragOf(const TParty* party) {
+  if (!party || floor->GetDraggedParty() != party) return;
+  floor->SetDragState(0);
+  floor->SetDraggedParty(nullptr, false, floor->GetDragHomePoint());
+  SetMouseTrack(false);
+  if (TEatingStation* hover = HoverTable()) hover->SetHoverParty(nullptr);
+  floor->SetHoverTable(nullptr);
+}
+
+bool TGame::OnMouseDown(const TPoint& point) {
+  if (!floor || floor->GetLevelPhase() != ePhasePlaying) return false;
+  floor->SetDragState(0);
+  for (TParty* party : floor->GetWaitingLine()) party->ClearPick();
+  if (TryStationTap(point)) {
+    if (IGameScreens* screens = IGameScreens::Get()) screens->AdvanceClick();
+    return true;
+  }
+  if (PickParty(point)) {
+    SetMouseTrack(true);
+    SetCursor(IGameScreens::kCursorGrab);
+    return true;
+  }
+  // here once: the oven may begin dragging a waiting ticket under the point
+  // (TOven::BeginTicketDrag).
+  return false;
+}
+
+bool TGame::OnMouseMove(const TPoint& point) {
+  if (!floor) return false;
+  floor->GetLastDragPoint() = point;
+  if (floor->GetDragState() == 1 && floor->GetDraggedParty()) {
+    DragTo(point);
+    // here once: the oven's ticket drag point follows (TOven::SetDragPoint).
+    return false;
+  }
+  if (IsOverStation(point)) {
+    SetCursor(IGameScreens::kCursorClick);
+    // here once: the oven's ticket drag point follows (TOven::SetDragPoint).
+    return false;
+  }
+  if (floor->GetLevelPhase() == ePhasePlaying && PickParty(point)) {
+    SetMouseTrack(true);
+    SetCursor(IGameScreens::kCursorGrab);
+    return true;
+  }
+  // here once: the oven's ticket drag point follows (TOven::SetDragPoint).
+  SetCursor(IGameScreens::kCursorArrow);
+  return false;
+}
+
+bool TGame::OnMouseUp(const TPoint& point) {
+  if (!floor) return false;
+  if (floor->GetDragState() == 1) {
+    DropAt(point);
+    SetMouseTrack(false);
+  }
+  floor->SetDragState(0);
+  floor->LayoutWaitingLine();
+  // here once: the oven drops its dragged ticket (TOven::DropTicket).
+  return false;
+}
+
+void TGame::SetCursor(int index) {
+  if (IGameScreens* screens = IGameScreens::Get()) screens->SetCursor(index);
+}
+
+void TGame::SetMouseTrack(bool on) {
+  FW51::TModalWindow* modal = GetModalParent();
+  if (!modal) return;
+  if (on) {
+    modal->AddMouseTracker(this);
+  } else {
+    modal->RemoveMouseTracker(this);
+  }
+}
+
+TPoint TGame::TouchPoint(const FW51::TTrackedTouch& touch) const {
+  TPoint point(touch.x, touch.y);
+  GlobalToLocal(point);
+  return point;
+}
+
+bool TGame::IsOnTop() const {
+  const FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  const FW51::TModalWindow* modal = GetModalParent();
+  return manager && modal && manager->GetTopModal() == modal;
+}
+
+// Touch handlers
+
+bool TGame::TStationTouchHandler::OnTouchBegan(FW51::TTrackedTouch* touch) {
+  if (!touch || touch->phase != FW51::TEvent::TTouchInfo::kBegan || !game->IsOnTop()) return false;
+  TGameFloor* floor = game->GetFloor();
+  if (!floor || floor->GetLevelPhase() != ePhasePlaying) return false;
+  return game->TryStationTap(game->TouchPoint(*touch));
+}
+
+bool TGame::TStationTouchHandler::OnTouchChanged(FW51::TTrackedTouch*) { return true; }
+
+bool TGame::TSeatingTouchHandler::OnTouchBegan(FW51::TTrackedTouch* touch) {
+  if (!touch || touch->phase != FW51::TEvent::TTouchInfo::kBegan || !game->IsOnTop() ||
+      floor->GetDragState() != 0 || floor->GetLevelPhase() != ePhasePlaying)
+    return false;
+  return game->PickParty(game->TouchPoint(*touch));
+}
+
+bool TGame::TSeatingTouchHandler::OnTouchChanged(FW51::TTrackedTouch* touch) {
+  if (!touch) return true;
+  const TPoint point = game->TouchPoint(*touch);
+  if (touch->phase == FW51::TEvent::TTouchInfo::kMoved) {
+    floor->GetLastDragPoint() = point;
+    if (floor->GetDragState() == 1) game->DragTo(point);
+  } else if (touch->phase == FW51::TEvent::TTouchInfo::kEnded ||
+             touch->phase == FW51::TEvent::TTouchInfo::kCancelled) {
+    if (floor->GetDragState() == 1) game->DropAt(point);
+    floor->SetDragState(0);
+    floor->LayoutWaitingLine();
+  }
+  return true;
+}

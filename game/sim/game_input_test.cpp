@@ -1,0 +1,358 @@
+// Play input of the game window, by both roads (the pointer slots and the touch handlers): a tap
+// on a station queues the heroine's visit, a waiting party is picked, dragged over the tables
+// and the bench and dropped, which queues its seating; nothing is queued outside play.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/sim/command_queue.h"
+#include "game/sim/customer.h"
+#include "game/sim/game.h"
+#include "game/sim/level_manager.h"
+#include "game/sim/party.h"
+#include "game/sim/sim_test_support.h"
+#include "game/stations/bar.h"
+#include "game/stations/dish.h"
+#include "game/stations/eating_station.h"
+#include "game/stations/food_station.h"
+#include "game/stations/ticket_station.h"
+#include "game/stations/waiting_bench.h"
+#include "windows/event.h"
+#include "windows/modal_window.h"
+#include "windows/touch_test_support.h"
+#include "windows/window_manager.h"
+
+namespace {
+
+using FW51::TPoint;
+using sim_test::CareerLevel;
+using sim_test::LayoutText;
+
+constexpr int kBegan = FW51::TEvent::TTouchInfo::kBegan;
+constexpr int kMoved = FW51::TEvent::TTouchInfo::kMoved;
+constexpr int kEnded = FW51::TEvent::TTouchInfo::kEnded;
+
+TPoint Centre(const FW51::TRect& r) {
+  return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+class GameInputTest : public sim_test::SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    WriteRestaurant("<benchHeartBoost>2</benchHeartBoost>");
+    // The ticket station's art, and a bench beside the line.
+    PutAnimation("furniture/ticketstation", 2, 80, 90, 40, 70, {}, {});
+    PutAnimation("furniture/bench", 1, 200, 40, 100, 20, {{{"seat1", -80, 0}, {"seat2", -40, 0}}},
+                 {});
+    Level(CareerLevel(100, LayoutText({"", "", "....r2b.....r4b"}, "e"), {}));
+    ResetDispatcher();
+  }
+  void TearDown() override {
+    ResetDispatcher();
+    SimTest::TearDown();
+  }
+
+  void Level(const std::string& xml) {
+    Put(std::string(sim_test::kFolder) + "levels/level_001.xml", xml);
+  }
+  // A waiting party at the back of the line, the line laid out.
+  TParty* AddParty(int id, std::vector<int> colours) {
+    TParty* party = SimTest::AddParty(id, std::move(colours));
+    floor->LayoutWaitingLine();
+    return party;
+  }
+  const std::list<TCommand>& Pending() { return game->GetCommandQueue().GetPending(); }
+
+  static void ResetDispatcher() { FW51::testing::ResetTouchDispatcher(); }
+  // One finger's event through the dispatcher; whether a handler took it.
+  static bool Touch(int phase, const TPoint& at) {
+    return FW51::testing::SendTouch(phase, at.x, at.y);
+  }
+  // The point where a party is held.
+  static TPoint On(const TParty* party) { return Centre(party->GetBounds()); }
+  // A point of the table's drop area.
+  static TPoint Over(const TEatingStation* table) { return Centre(table->GetDropBounds()); }
+};
+
+TEST_F(GameInputTest, ATapOnAStationQueuesTheHeroinesVisitForTheNextStep) {
+  StartLevel(0);
+  TTicketStation* station = floor->GetTicketStation();
+  const TPoint on = Centre(station->GetBounds());
+  EXPECT_TRUE(game->OnMouseDown(on));
+  ASSERT_EQ(Pending().size(), 1u);
+  EXPECT_EQ(Pending().front().kind, eGoToStation);
+  EXPECT_EQ(Pending().front().target, static_cast<int>(station->GetStationId()));
+  EXPECT_EQ(Pending().front().dueTime, 20u);
+  EXPECT_EQ(station->GetPendingVisits(), 1);
+  EXPECT_EQ(screens.clicks, 1) << "the click cursor moves on";
+  EXPECT_TRUE(floor->GetHeroine(0)->GetVisits().empty());
+  Step();
+  EXPECT_TRUE(Pending().empty());
+  ASSERT_EQ(floor->GetHeroine(0)->GetVisits().size(), 1u);
+  EXPECT_EQ(floor->GetHeroine(0)->GetVisits()[0].station, station);
+
+  // The touch road does the same, without the cursor.
+  EXPECT_TRUE(Touch(kBegan, on));
+  EXPECT_TRUE(Touch(kEnded, on));
+  EXPECT_EQ(Pending().size(), 1u);
+  EXPECT_EQ(screens.clicks, 1);
+  EXPECT_FALSE(game->OnMouseDown(TPoint(300, 500))) << "bare floor";
+}
+
+TEST_F(GameInputTest, ATapOnAFoodCounterOverAStationGoesToTheCounterWithNoVisitCounted) {
+  std::string setup = sim_test::kSetup;
+  const std::string station = "<ticketstation x=\"520\" y=\"232\"";
+  setup.replace(setup.find(station), station.size(), "<ticketstation x=\"620\" y=\"226\"");
+  Put(std::string(sim_test::kFolder) + "setup.xml", setup);
+  StartLevel(0);
+  TFoodStation* slot = floor->GetFoodCounters()[0];
+  slot->PutFood(0, std::make_unique<TDish>());
+  const TPoint on(618, 226);
+  ASSERT_TRUE(slot->GetBounds().Contains(on));
+  ASSERT_TRUE(floor->GetTicketStation()->GetBounds().Contains(on));
+  for (const bool touch : {false, true}) {
+    game->GetCommandQueue().Clear();
+    EXPECT_TRUE(touch ? Touch(kBegan, on) : game->OnMouseDown(on));
+    if (touch) Touch(kEnded, on);
+    ASSERT_EQ(Pending().size(), 1u);
+    EXPECT_EQ(Pending().front().target, static_cast<int>(slot->GetStationId()));
+    EXPECT_EQ(slot->GetPendingVisits(), 0);
+    EXPECT_EQ(floor->GetTicketStation()->GetPendingVisits(), 0);
+  }
+}
+
+TEST_F(GameInputTest, ADropOnATableQueuesTheSeatingAndHidesThePartyUntilTheStep) {
+  StartLevel(0);
+  TParty* party = AddParty(0, {eColorRed, eColorBlue});
+  TEatingStation* table = Table(0);
+  EXPECT_TRUE(game->OnMouseDown(On(party)));
+  EXPECT_EQ(floor->GetDragState(), 1);
+  EXPECT_EQ(screens.cursors.back(), IGameScreens::kCursorGrab);
+  EXPECT_TRUE(dialog->IsMouseTracker(game));
+  EXPECT_FALSE(game->OnMouseMove(Over(table)));
+  EXPECT_EQ(floor->GetHoverTable(), table);
+  EXPECT_EQ(table->GetHoverParty(), party);
+  EXPECT_TRUE(party->IsAtTable()) << "shown seated while it hovers";
+  const int seat = party->GetRequestedSeat();
+  EXPECT_FALSE(game->OnMouseUp(Over(table)));
+
+  ASSERT_EQ(Pending().size(), 1u);
+  const TCommand& command = Pending().front();
+  EXPECT_EQ(command.kind, eSeatParty);
+  EXPECT_EQ(command.target, static_cast<int>(table->GetStationId()));
+  EXPECT_EQ(command.partyId, 0);
+  EXPECT_EQ(command.seat, seat);
+  EXPECT_TRUE(game->GetCommandQueue().HasPendingSeat(0));
+  // Until the step: neither at the table (its hover is gone) nor drawn in the line.
+  EXPECT_EQ(table->GetHoverParty(), nullptr);
+  EXPECT_EQ(table->GetSeatedParty(), nullptr);
+  EXPECT_FALSE(party->IsAtTable());
+  EXPECT_EQ(floor->GetDragState(), 0);
+  EXPECT_FALSE(dialog->IsMouseTracker(game));
+  Step();
+  EXPECT_FALSE(game->GetCommandQueue().HasPendingSeat(0));
+  EXPECT_EQ(table->GetSeatedParty(), party);
+}
+
+TEST_F(GameInputTest, TheTouchRoadDragsAndDropsAsThePointerDoes) {
+  StartLevel(0);
+  TParty* party = AddParty(0, {eColorRed, eColorBlue});
+  TEatingStation* table = Table(1);
+  EXPECT_TRUE(Touch(kBegan, On(party)));
+  EXPECT_EQ(floor->GetDraggedParty(), party);
+  EXPECT_FALSE(dialog->IsMouseTracker(game)) << "the touch road tracks nothing";
+  Touch(kMoved, Over(table));
+  EXPECT_EQ(floor->GetLastDragPoint(), Over(table));
+  EXPECT_EQ(floor->GetHoverTable(), table);
+  Touch(kEnded, Over(table));
+  ASSERT_EQ(Pending().size(), 1u);
+  EXPECT_EQ(Pending().front().target, static_cast<int>(table->GetStationId()));
+  EXPECT_EQ(floor->GetDragState(), 0);
+  EXPECT_TRUE(screens.cursors.empty()) << "nor does it set the cursor";
+}
+
+TEST_F(GameInputTest, SlidingOntoAWaitingPartyPicksItUp) {
+  StartLevel(0);
+  TParty* party = AddParty(0, {eColorRed});
+  EXPECT_FALSE(game->OnMouseMove(TPoint(400, 600)));
+  EXPECT_EQ(screens.cursors.back(), IGameScreens::kCursorArrow);
+  EXPECT_FALSE(game->OnMouseMove(Centre(floor->GetTicketStation()->GetBounds())));
+  EXPECT_EQ(screens.cursors.back(), IGameScreens::kCursorClick) << "over a station";
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_TRUE(game->OnMouseMove(On(party)));
+  EXPECT_EQ(floor->GetDraggedParty(), party);
+  EXPECT_EQ(screens.cursors.back(), IGameScreens::kCursorGrab);
+}
+
+TEST_F(GameInputTest, ADropOffTheTablesPutsThePartyBackInItsPlace) {
+  StartLevel(0);
+  TParty* first = AddParty(0, {eColorRed});
+  TParty* second = AddParty(1, {eColorBlue});
+  const TPoint home = second->GetPosition();
+  EXPECT_TRUE(game->OnMouseDown(On(second)));
+  game->OnMouseMove(Over(Table(0)));
+  game->OnMouseMove(TPoint(500, 600));
+  EXPECT_EQ(floor->GetHoverTable(), nullptr);
+  EXPECT_EQ(Table(0)->GetHoverParty(), nullptr);
+  EXPECT_FALSE(second->IsAtTable());
+  game->OnMouseUp(TPoint(500, 600));
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_EQ(second->GetPosition(), home);
+  EXPECT_EQ(first->GetPosition(), TPoint(90, 690));
+}
+
+TEST_F(GameInputTest, WithColourMatchingADropOnARefusingTableQueuesNothing) {
+  Level(CareerLevel(100, LayoutText({"", "", "....r2b.....r4b"}), {}, "<mustcolor>1</mustcolor>"));
+  StartLevel(0);
+  TParty* party = AddParty(0, {eColorGreen, eColorGreen});
+  ASSERT_FALSE(Table(0)->ColorsAllowParty(party));
+  game->OnMouseDown(On(party));
+  game->OnMouseMove(Over(Table(0)));
+  ASSERT_EQ(floor->GetHoverTable(), Table(0)) << "it may hover";
+  game->OnMouseUp(Over(Table(0)));
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_FALSE(party->IsAtTable());
+  EXPECT_EQ(party->GetPosition(), TPoint(90, 690)) << "back in the line";
+}
+
+TEST_F(GameInputTest, ABenchTakesADroppedPartyForGoodWithItsHeartBoost) {
+  StartLevel(0);
+  TWaitingBench& bench = floor->GetBench();
+  ASSERT_TRUE(bench.IsEnabled());
+  const TPoint seat = Centre(bench.GetBounds());
+  for (const bool touch : {false, true}) {
+    TParty* party = AddParty(touch ? 1 : 0, {eColorRed, eColorBlue});
+    const int hearts = party->GetHearts();
+    if (touch) {
+      Touch(kBegan, On(party));
+      Touch(kMoved, seat);
+      EXPECT_TRUE(party->IsOnBench());
+      Touch(kEnded, seat);
+    } else {
+      game->OnMouseDown(On(party));
+      game->OnMouseMove(seat);
+      EXPECT_TRUE(party->IsOnBench());
+      game->OnMouseUp(seat);
+    }
+    EXPECT_TRUE(party->IsOnBench()) << touch;
+    EXPECT_EQ(party->GetHearts(), hearts + 2) << touch;
+    EXPECT_TRUE(Pending().empty());
+    EXPECT_EQ(floor->GetDragState(), 0);
+    // Dropped on a table, it gets up: the bench is free for the next party.
+    game->OnMouseDown(On(party));
+    EXPECT_EQ(floor->GetDraggedParty(), party) << touch;
+    game->OnMouseMove(Over(Table(touch ? 1 : 0)));
+    game->OnMouseUp(Over(Table(touch ? 1 : 0)));
+    EXPECT_TRUE(party->IsOnBench()) << "until the step";
+    Step();
+    EXPECT_FALSE(party->IsOnBench());
+    EXPECT_FALSE(bench.IsOccupied());
+  }
+}
+
+TEST_F(GameInputTest, NoPartyOfMoreThanSixEverSitsOnTheBench) {
+  StartLevel(0);
+  lines.clear();
+  TParty* crowd = AddParty(0, {0, 1, 2, 3, 4, 0, 1});
+  EXPECT_EQ(crowd->GetMemberCount(), 6) << "a group of seven makes a party of six";
+  EXPECT_FALSE(lines.empty()) << "with a trace line";
+  game->OnMouseDown(On(crowd));
+  game->OnMouseMove(Centre(floor->GetBench().GetBounds()));
+  EXPECT_TRUE(crowd->IsOnBench());
+  EXPECT_LE(crowd->GetMemberCount(), TGame::kMaxBenchParty);
+}
+
+TEST_F(GameInputTest, OutsidePlayTapsAndDragsQueueNothingOnEitherRoad) {
+  StartLevel(0);
+  TParty* party = AddParty(0, {eColorRed});
+  const TPoint station = Centre(floor->GetTicketStation()->GetBounds());
+  for (const int phase : {ePhaseLevelDone, ePhaseFadeIn, ePhaseIntroFade, ePhaseLevelOver}) {
+    floor->SetLevelPhase(phase);
+    EXPECT_FALSE(game->OnMouseDown(station)) << phase;
+    EXPECT_FALSE(Touch(kBegan, station)) << phase;
+    Touch(kEnded, station);
+    EXPECT_FALSE(game->OnMouseDown(On(party))) << phase;
+    EXPECT_FALSE(game->OnMouseMove(On(party))) << phase;
+    EXPECT_FALSE(Touch(kBegan, On(party))) << phase;
+    Touch(kEnded, On(party));
+    EXPECT_TRUE(Pending().empty()) << phase;
+    EXPECT_EQ(floor->GetDraggedParty(), nullptr) << phase;
+  }
+  // A drag that was on when play stopped ends without a seating.
+  floor->SetLevelPhase(ePhasePlaying);
+  game->OnMouseDown(On(party));
+  game->OnMouseMove(Over(Table(0)));
+  floor->SetLevelPhase(ePhaseLevelOver);
+  game->OnMouseUp(Over(Table(0)));
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_EQ(floor->GetDragState(), 0);
+}
+
+TEST_F(GameInputTest, TouchesReachTheGameOnlyWhileItsScreenIsOnTop) {
+  StartLevel(0);
+  TParty* party = AddParty(0, {eColorRed});
+  auto* popup = new FW51::TModalWindow();
+  windows->PushModal(popup);
+  EXPECT_FALSE(Touch(kBegan, Centre(floor->GetTicketStation()->GetBounds())));
+  Touch(kEnded, Centre(floor->GetTicketStation()->GetBounds()));
+  EXPECT_FALSE(Touch(kBegan, On(party)));
+  Touch(kEnded, On(party));
+  EXPECT_TRUE(Pending().empty());
+  windows->PopModal();
+  windows->DeleteQueuedWindows();
+  ResetDispatcher();
+  EXPECT_TRUE(Touch(kBegan, On(party)));
+}
+
+TEST_F(GameInputTest, AHoverOnABarSeatGroupThatMergedAwayIsForgotten) {
+  Level(CareerLevel(100, LayoutText({"r2b...4......<", "", "", "", "", "", "", ""}), {}));
+  StartLevel(0);
+  TParty* party = AddParty(0, {eColorRed, eColorBlue});
+  ASSERT_NE(floor->GetBar(), nullptr);
+  TEatingStation* stools = floor->GetBar()->GetSeatGroups()[0].get();
+  game->OnMouseDown(On(party));
+  game->OnMouseMove(Over(stools));
+  ASSERT_EQ(floor->GetHoverTable(), stools);
+  // The seat group goes (as a merge takes it) while the party hovers over it.
+  floor->GetOwnedBar().reset();
+  floor->RebuildStationLists();
+  game->OnMouseMove(TPoint(500, 600));
+  EXPECT_EQ(floor->GetHoverTable(), nullptr);
+  game->OnMouseUp(TPoint(500, 600));
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_FALSE(party->IsAtTable());
+}
+
+TEST_F(GameInputTest, TwoCommandsOfOneStepApplyByDueTimePlayerAndPushOrder) {
+  StartLevel(0);
+  const auto station = [this](int i) {
+    return static_cast<std::int32_t>(
+        floor->GetStationList()[static_cast<size_t>(i)]->GetStationId());
+  };
+  TCommand later;
+  later.kind = eGoToStation;
+  later.dueTime = 20;
+  later.target = station(2);
+  later.player = 1;
+  TCommand first = later;
+  first.target = station(0);
+  first.player = 0;
+  TCommand second = first;
+  second.target = station(1);
+  game->GetCommandQueue().Push(later);
+  game->GetCommandQueue().Push(first);
+  game->GetCommandQueue().Push(second);
+  std::vector<std::int32_t> order;
+  for (const TCommand& command : Pending()) order.push_back(command.target);
+  EXPECT_EQ(order, (std::vector<std::int32_t>{station(0), station(1), station(2)}));
+  Step();
+  const auto& visits = floor->GetHeroine(0)->GetVisits();
+  ASSERT_EQ(visits.size(), 2u) << "player 1 has no heroine here";
+  EXPECT_EQ(visits[0].station, floor->GetStationList()[0]);
+  EXPECT_EQ(visits[1].station, floor->GetStationList()[1]);
+  EXPECT_TRUE(Pending().empty());
+}
+
+}  // namespace

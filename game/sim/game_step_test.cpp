@@ -1,0 +1,477 @@
+// The game window's frames and steps: a frame runs as many 20 ms steps as its time allows and
+// keeps the rest, so one script of commands gives one trace however the frames come (and
+// whether or not they are drawn); the step's shake, museum flights, line and tables; and the
+// level phases from a won level, a restart and a finished restaurant.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/file.h"
+#include "core/format.h"
+#include "game/sim/cosmetic_random.h"
+#include "game/sim/game.h"
+#include "game/sim/level_manager.h"
+#include "game/sim/party.h"
+#include "game/sim/score_manager.h"
+#include "game/sim/sim_test_support.h"
+#include "game/stations/dish.h"
+#include "game/stations/eating_station.h"
+#include "game/stations/floor_art.h"
+#include "game/stations/flying_object.h"
+#include "game/stations/food_station.h"
+#include "game/stations/service_test_support.h"
+#include "game/stations/ticket_station.h"
+#include "testing/gl_context.h"
+#include "windows/window_manager.h"
+
+namespace {
+
+using sim_test::CareerLevel;
+using sim_test::LayoutText;
+using sim_test::TGroupSpec;
+
+FW51::TPoint Centre(const FW51::TRect& r) {
+  return FW51::TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+bool SameState(const FW51::TRandom::TState& a, const FW51::TRandom::TState& b) {
+  return a.index == b.index && std::memcmp(a.words, b.words, sizeof(a.words)) == 0;
+}
+
+class GameStepTest : public sim_test::SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    WriteRestaurant();
+    Level(1, CareerLevel(200, LayoutText({"", "", "....r2b.....r2b"}),
+                         {{8000, "default", "rb"}, {2000, "default", "gy"}}));
+    Level(2, CareerLevel(200, LayoutText({"", "", "....r2b.....r2b"}), {{8000}}));
+    Level(3, CareerLevel(300, LayoutText({"", "", "r2b...r2b...r4b"}), {{8000}}));
+    HoldTime();
+  }
+  void TearDown() override {
+    ITutorial::SetMaker(nullptr);
+    SimTest::TearDown();
+  }
+
+  void Level(int number, const std::string& xml) {
+    Put(std::string(sim_test::kFolder) + "levels/" + FW51::Format("level_%03d.xml", number).c_str(),
+        xml);
+  }
+  // Runs frames of ms each until the level phase is 0 again (at most limit frames); the phases
+  // it went through, each once, in order.
+  std::vector<int> PhasesUntilPlay(std::uint32_t ms, int limit = 1000) {
+    std::vector<int> phases{floor->GetLevelPhase()};
+    for (int i = 0; i < limit && floor; ++i) {
+      Frame(ms);
+      if (!floor) break;
+      if (floor->GetLevelPhase() != phases.back()) phases.push_back(floor->GetLevelPhase());
+      if (floor->GetLevelPhase() == ePhasePlaying) break;
+    }
+    return phases;
+  }
+
+  // The script of commands of the paced runs, each with its due time: the parties are seated
+  // as they come and the heroine takes the first order and drops it at the ticket station.
+  void PushScript() {
+    const auto push = [this](std::uint32_t due, std::int32_t kind, std::int32_t target,
+                             std::int32_t party) {
+      TCommand command;
+      command.kind = kind;
+      command.dueTime = due;
+      command.target = target;
+      command.partyId = party;
+      game->GetCommandQueue().Push(command);
+    };
+    const auto table = [this](int id) {
+      return static_cast<std::int32_t>(Table(id)->GetStationId());
+    };
+    push(8100, eSeatParty, table(0), 0);
+    push(10200, eSeatParty, table(1), 1);
+    push(12000, eGoToStation, table(0), 0);
+    push(13000, eGoToStation, static_cast<std::int32_t>(floor->GetTicketStation()->GetStationId()),
+         0);
+  }
+  // The trace of 16 s of play in frames of ms, drawn each frame when asked.
+  std::vector<std::string> PacedRun(std::uint32_t ms, bool draw) {
+    StartLevel(0);
+    PushScript();
+    constexpr size_t kSteps = 800;
+    while (trace.size() < kSteps) {
+      Frame(ms);
+      if (draw) service_test::ServiceTest::Frame(1024, 768, [this] { game->Draw(); });
+    }
+    return std::vector<std::string>(trace.begin(), trace.begin() + kSteps);
+  }
+};
+
+TEST_F(GameStepTest, AFrameRunsTheWholeStepsOfItsTimeAndKeepsTheRest) {
+  StartLevel(0);
+  Frame(59);
+  EXPECT_EQ(trace.size(), 2u);
+  EXPECT_EQ(clock->GetTime(), 40u);
+  EXPECT_EQ(game->GetStepAccumulator(), 19u);
+  Frame(1);
+  EXPECT_EQ(trace.size(), 3u);
+  EXPECT_EQ(clock->GetTime(), 60u);
+  EXPECT_EQ(game->GetStepAccumulator(), 0u);
+  Frame(19);
+  EXPECT_EQ(trace.size(), 3u) << "not a whole step yet";
+}
+
+TEST_F(GameStepTest, AfterNStepsTheGameClockReadsTwentyNWhateverTheFrames) {
+  for (const std::uint32_t ms : {1u, 7u, 16u, 33u, 100u, 250u}) {
+    StartLevel(0);
+    std::uint32_t total = 0;
+    while (total < 3000) {
+      Frame(ms);
+      total += ms;
+      ASSERT_EQ(clock->GetTime(), 20u * trace.size()) << ms;
+    }
+    EXPECT_EQ(trace.size(), total / 20) << ms;
+  }
+}
+
+TEST_F(GameStepTest, OneCommandScriptGivesOneTraceAtAnyPaceDrawnOrNot) {
+  const std::vector<std::string> frames16 = PacedRun(16, false);
+  const std::vector<std::string> bursts = PacedRun(100, false);
+  EXPECT_EQ(frames16, bursts);
+  // The script did what it says: the first order reached the oven.
+  EXPECT_EQ(floor->GetOven().GetWaitingChainCount(), 1u);
+  {
+    kxtest::TScopedGLContext context{1024, 768};
+    ASSERT_TRUE(context.IsValid());
+    const std::vector<std::string> windowed = PacedRun(16, true);
+    EXPECT_EQ(frames16, windowed);
+  }
+  // Both parties sat as the script said.
+  EXPECT_NE(frames16[450].find("@0"), std::string::npos) << frames16[450];
+  EXPECT_NE(frames16.back().find("@1"), std::string::npos) << frames16.back();
+}
+
+TEST_F(GameStepTest, APhaseChangeInAStepEndsTheFramesSteps) {
+  StartLevel(0);
+  game->afterStep = [this] {
+    trace.push_back(TraceLine());
+    if (trace.size() == 2) floor->SetLevelPhase(ePhaseLevelOver);
+  };
+  Frame(100);
+  EXPECT_EQ(trace.size(), 2u) << "the level was won in the second step";
+  Frame(100);
+  EXPECT_EQ(trace.size(), 2u) << "the level-over phase runs no steps";
+}
+
+TEST_F(GameStepTest, WithoutAShakeIntervalTheFloorNeverShakes) {
+  StartLevel(0);
+  EXPECT_FALSE(floor->GetLevelState().shakeOn);
+  for (int step = 0; step < 15 * 50; ++step) {
+    Step();
+    ASSERT_FALSE(floor->GetLevelState().perLevel.shaking) << step;
+  }
+}
+
+TEST_F(GameStepTest, TheFloorShakesOnItsIntervalAndRollsSpillsAsAShakeEnds) {
+  Level(1, CareerLevel(200, LayoutText({"", "", "....r2b.....r2b"}, "m"), {},
+                       "<shakefreq>5</shakefreq><shakelength>1</shakelength>"
+                       "<shakespill>100</shakespill>"));
+  StartLevel(0);
+  Table(0)->MakeDirty(false);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> shakes;
+  std::uint32_t spilledFirst = 0;
+  std::uint32_t spilledSecond = 0;
+  for (int step = 1; step <= 13 * 50; ++step) {
+    if (clock->GetTime() == 7000) Table(1)->MakeDirty(false);
+    Step();
+    const std::uint32_t t = clock->GetTime();
+    if (floor->GetLevelState().perLevel.shaking) {
+      if (shakes.empty() || shakes.back().second != t - 20) shakes.emplace_back(t, t);
+      shakes.back().second = t;
+    }
+    if (!spilledFirst && Table(0)->IsSpilled()) spilledFirst = t;
+    if (!spilledSecond && Table(1)->IsSpilled()) spilledSecond = t;
+  }
+  EXPECT_EQ(shakes,
+            (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{5000, 5980}, {11000, 11980}}));
+  EXPECT_EQ(spilledFirst, 6000u) << "the dirty table, as the first shake ended";
+  EXPECT_EQ(spilledSecond, 12000u) << "dirty at 7 s, rolled as the second shake ended";
+}
+
+TEST_F(GameStepTest, DrawingAShakingFloorLeavesTheSessionsGeneratorAlone) {
+  kxtest::TScopedGLContext context{1024, 768};
+  ASSERT_TRUE(context.IsValid());
+  StartLevel(0);
+  floor->GetLevelState().perLevel.shaking = true;
+  const FW51::TRandom::TState session = Session().GetRandom().GetState();
+  const FW51::TRandom::TState cosmetic = TCosmeticRandom::Get().GetState();
+  service_test::ServiceTest::Frame(1024, 768, [this] { game->Draw(); });
+  EXPECT_TRUE(SameState(Session().GetRandom().GetState(), session));
+  EXPECT_FALSE(SameState(TCosmeticRandom::Get().GetState(), cosmetic)) << "the shake's offsets";
+}
+
+TEST_F(GameStepTest, TheSeventhPartyOfTheLineNeitherWaitsNorCanBePicked) {
+  StartLevel(0);
+  for (int id = 0; id < 7; ++id) AddParty(id, {eColorRed});
+  floor->LayoutWaitingLine();
+  Steps(50);
+  TParty* first = Party(0);
+  TParty* seventh = Party(6);
+  EXPECT_GT(first->GetStateClock(), 0.9f);
+  EXPECT_EQ(seventh->GetStateClock(), 0.0f);
+  const FW51::TRect bounds = seventh->GetBounds();
+  const FW51::TPoint on((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+  EXPECT_FALSE(game->OnMouseDown(on));
+  EXPECT_EQ(floor->GetDraggedParty(), nullptr);
+  const FW51::TRect firstBounds = first->GetBounds();
+  EXPECT_TRUE(game->OnMouseDown(FW51::TPoint((firstBounds.left + firstBounds.right) / 2,
+                                             (firstBounds.top + firstBounds.bottom) / 2)));
+  EXPECT_EQ(floor->GetDraggedParty(), first);
+}
+
+TEST_F(GameStepTest, WhileTheTutorialRunsNoGroupComesAndTheLevelTimeStretches) {
+  ITutorial::SetMaker(&sim_test::TTestTutorial::Make);
+  StartLevel(0);
+  sim_test::TTestTutorial* tutorial = sim_test::TTestTutorial::last;
+  ASSERT_EQ(floor->GetTutorial(), tutorial);
+  tutorial->enabled = true;
+  tutorial->waitingForStart = false;
+  floor->GetLevelManager()->SetLevelLength(10.0f);
+  Steps(450);
+  EXPECT_TRUE(floor->GetParties().empty()) << "the 8 s group waits for the tutorial";
+  EXPECT_NEAR(floor->GetLevelManager()->GetLevelLength(), 19.0f, 1e-3f);
+  EXPECT_NEAR(floor->GetLevelState().perLevel.levelTimeFraction, 9.0f / 19.0f, 1e-4f);
+  tutorial->waitingForStart = true;
+  int waited = 0;
+  EXPECT_TRUE(StepUntil([&] { return ++waited, !floor->GetParties().empty(); }, 500));
+  EXPECT_NEAR(waited, 401, 1) << "the group's whole 8 s from then";
+}
+
+TEST_F(GameStepTest, TheGoalAndTheExpertScoreEachPlayTheirSoundOnceAndCountTheirTime) {
+  StartLevel(0);
+  TScoreManager& score = *floor->GetScoreManager();
+  const TFloorLevelState::TPerLevel& level = floor->GetLevelState().perLevel;
+  Step();
+  EXPECT_EQ(level.goalTimer, 0.0f);
+  score.SetScore(0, floor->GetLevelManager()->GetGoal());
+  Steps(5);
+  EXPECT_NEAR(level.goalTimer, 0.1f, 1e-5f);
+  EXPECT_EQ(level.expertTimer, 0.0f);
+  score.SetScore(0, floor->GetLevelManager()->GetGoal() - 1);
+  Step();
+  EXPECT_EQ(level.goalTimer, 0.0f);
+}
+
+TEST_F(GameStepTest, AWelcomeBannerCountsUpOnceShown) {
+  StartLevel(0);
+  Steps(3);
+  EXPECT_EQ(game->GetWelcomeBannerTimer(), 0.0f);
+  game->ShowWelcomeBanner();
+  Steps(3);
+  EXPECT_NEAR(game->GetWelcomeBannerTimer(), 0.07f, 1e-5f);
+}
+
+TEST_F(GameStepTest, AWaitingBoostFlashesTheLineOneAfterAnotherPassingTheDraggedParty) {
+  StartLevel(0);
+  TParty* first = AddParty(0, {eColorRed});
+  TParty* second = AddParty(1, {eColorBlue});
+  TParty* third = AddParty(2, {eColorGreen});
+  TParty* fourth = AddParty(3, {eColorGreen});
+  floor->LayoutWaitingLine();
+  floor->SetDraggedParty(second, false, second->GetPosition());
+  game->BoostWaitingParties(3);
+  EXPECT_FLOAT_EQ(first->GetBoostFlashDelay(), 0.001f) << "the front one at once";
+  EXPECT_EQ(second->GetBoostFlashDelay(), 0.0f) << "dragged";
+  EXPECT_FLOAT_EQ(third->GetBoostFlashDelay(), 0.5f);
+  EXPECT_EQ(fourth->GetBoostFlashDelay(), 0.0f) << "beyond the count";
+}
+
+TEST_F(GameStepTest, AStartDirtyLevelDirtiesItsTablesWithASpillWhenItHasAMop) {
+  Level(2, CareerLevel(200, LayoutText({"", "", "....r2b.....r2b"}, "m"), {{8000}},
+                       "<startdirty>1</startdirty>"));
+  StartLevel(1);
+  game->ApplyStartDirty();
+  for (const auto& table : floor->GetTables()) {
+    EXPECT_TRUE(table->IsDirty());
+    EXPECT_TRUE(table->IsSpilled());
+  }
+  StartLevel(0);
+  game->ApplyStartDirty();
+  EXPECT_FALSE(floor->GetTables()[0]->IsDirty()) << "the first level does not start dirty";
+}
+
+TEST_F(GameStepTest, APartyWalkingOutFreesItsAreaAndItsFoodOnTheCounter) {
+  StartLevel(0);
+  AddParty(5, {eColorRed, eColorBlue});
+  Seat(5, Table(0)->GetStationId());
+  Step();
+  TParty* party = Party(5);
+  ASSERT_TRUE(IsSeated(party));
+  // The area's release ends by blocking the table's own area again: freed here, it is blocked
+  // again only when the leaving party reached the release.
+  const FW51::TRect table = Table(0)->GetBounds();
+  TPathFinder& grid = floor->GetHeroine(0)->GetPathFinder();
+  const int cell = TPathFinder::CellOf(FloatPoint(Centre(table)));
+  floor->SetAreaBlocked(table, 0);
+  ASSERT_FALSE(grid.IsBlocked(cell));
+  floor->GetFoodCounters()[1]->PutFood(Table(0)->GetTableId(), std::make_unique<TDish>());
+  floor->GetFoodCounters()[0]->PutFood(Table(1)->GetTableId(), std::make_unique<TDish>());
+  party->LoseMood(20, -1, nullptr);
+  EXPECT_TRUE(StepUntil([&] { return !IsSeated(party); }, 500));
+  EXPECT_TRUE(grid.IsBlocked(cell)) << "the leaving party's area was released";
+  EXPECT_FALSE(floor->GetFoodCounters()[1]->HasFood()) << "its food is cleared";
+  EXPECT_TRUE(floor->GetFoodCounters()[0]->HasFood()) << "another table's stays";
+}
+
+TEST_F(GameStepTest, TheMuseumsFirstStoryLevelSendsAFlyingObjectFiveSecondsIn) {
+  restaurant = "museum";
+  Put("restaurants/museum/setup.xml", sim_test::kSetup);
+  Put("restaurants/museum/levels/level_001.xml",
+      CareerLevel(200, LayoutText({"", "", "....r2b.....r2b"}), {}));
+  StartLevel(0);
+  Steps(245);
+  EXPECT_TRUE(floor->GetFlyingObjects().empty());
+  Steps(10);
+  ASSERT_EQ(floor->GetFlyingObjects().size(), 1u);
+  const TFlyingObject& flight = *floor->GetFlyingObjects()[0];
+  EXPECT_EQ(flight.GetPosition(), FW51::TVec2(20, 20));
+  EXPECT_NE(std::find(floor->GetStationList().begin(), floor->GetStationList().end(), &flight),
+            floor->GetStationList().end());
+  Steps(50 * 25);
+  EXPECT_EQ(floor->GetFlyingObjects().size(), 1u) << "none while one is in the air";
+}
+
+TEST_F(GameStepTest, GoingOnToTheNextLevelFadesRevealsTheDecorAndOpensTheIntro) {
+  StartLevel(1);
+  floor->GetScoreManager()->SetScore(0, 450);
+  Seat(0, Table(0)->GetStationId());
+  floor->SetLevelPhase(ePhaseLevelOver);
+  Call("GoToNextLevel");
+  std::vector<bool> shownInFadeIn;
+  std::vector<int> phases{floor->GetLevelPhase()};
+  for (int i = 0; i < 400 && floor->GetLevelPhase() != ePhasePlaying; ++i) {
+    Frame(16);
+    if (floor->GetLevelPhase() == ePhaseFadeIn) shownInFadeIn.push_back(game->StationsShown());
+    if (floor->GetLevelPhase() != phases.back()) phases.push_back(floor->GetLevelPhase());
+  }
+  EXPECT_EQ(phases,
+            (std::vector<int>{ePhaseLevelDone, ePhaseFadeIn, ePhaseDecorReveal, ePhaseFadeToIntro,
+                              ePhaseIntro, ePhaseIntroFade, ePhasePlaying}));
+  EXPECT_EQ(Session().GetCurrentLevel(), 2);
+  EXPECT_EQ(floor->GetTables().size(), 3u) << "the third level's own tables";
+  const TScoreManager::TState& score = floor->GetScoreManager()->GetState();
+  EXPECT_EQ(score.score[0], 450);
+  EXPECT_EQ(score.scoreFloor[0], 450);
+  EXPECT_TRUE(game->GetCommandQueue().GetPending().empty());
+  ASSERT_FALSE(shownInFadeIn.empty());
+  EXPECT_FALSE(shownInFadeIn.front()) << "the new level's stations wait for the decor";
+  EXPECT_EQ(clock->GetTime(), 0u) << "play begins at game time 0";
+}
+
+TEST_F(GameStepTest, ARestartFadesOutAndBackToTheIntroWithTheScoreOfTheLevelsStart) {
+  StartLevel(1);
+  floor->GetScoreManager()->SetScore(0, 300);
+  floor->GetScoreManager()->BeginLevel();
+  floor->GetScoreManager()->SetScore(0, 380);
+  Steps(10);
+  Call("RestartLevel");
+  EXPECT_EQ(PhasesUntilPlay(100), (std::vector<int>{ePhaseLevelDone, ePhaseFadeIn, ePhaseIntro,
+                                                    ePhaseIntroFade, ePhasePlaying}));
+  EXPECT_EQ(floor->GetScoreManager()->GetScore(0), 300);
+  EXPECT_EQ(Session().GetCurrentLevel(), 1);
+  EXPECT_FALSE(floor->GetLevelState().restart);
+}
+
+TEST_F(GameStepTest, TheLevelDoneFadeIsTheTimeUpToOne) {
+  auto* fade = new FW51::TWindow();
+  fade->SetName(sim_test::TTestScreens::kFadeName);
+  dialog->AddChild(fade, true);
+  StartLevel(1);
+  Call("RestartLevel");
+  std::vector<float> fades;
+  while (floor->GetLevelPhase() == ePhaseLevelDone) {
+    const size_t before = screens.fadeLog.size();
+    Frame(150);
+    ASSERT_GT(screens.fadeLog.size(), before);
+    fades.push_back(screens.fadeLog[before]);
+  }
+  ASSERT_EQ(fades.size(), 7u);
+  for (size_t i = 0; i < fades.size(); ++i)
+    EXPECT_NEAR(fades[i], std::min(1.0f, 0.15f * static_cast<float>(i + 1)), 1e-5f) << i;
+  // The restart's fade-in: 1 - t, half a second.
+  Frame(100);
+  EXPECT_NEAR(screens.fadeLog.back(), 0.9f, 1e-5f);
+}
+
+TEST_F(GameStepTest, EndlessRestartsRebuildTheFirstLayoutStoryRestartsKeepTheirTables) {
+  Put(std::string(sim_test::kFolder) + "levels/endless.xml",
+      "<dataroot><a><level>1</level><goal1>100</goal1><layout>" + LayoutText({"", "", "....r2b"}) +
+          "</layout><layout1>" + LayoutText({"", "", "", "", "", "....r2b.....r4b"}) +
+          "</layout1></a></dataroot>");
+  StartLevel(0, TGameSession::kEndlessMode);
+  ASSERT_EQ(floor->GetTables().size(), 1u);
+  floor->GetLevelManager()->LoadNextLayout(floor->GetTables(), floor->GetOwnedBar(),
+                                           Session().GetCurrentRestaurantFolder(), nullptr);
+  floor->RebuildStationLists();
+  ASSERT_EQ(floor->GetTables().size(), 3u);
+  Call("RestartLevel");
+  PhasesUntilPlay(100);
+  EXPECT_EQ(floor->GetTables().size(), 1u);
+
+  StartLevel(0);
+  ASSERT_EQ(floor->GetTables().size(), 2u);
+  Call("RestartLevel");
+  PhasesUntilPlay(100);
+  EXPECT_EQ(floor->GetTables().size(), 2u);
+  for (const auto& table : floor->GetTables()) EXPECT_FALSE(table->IsNew());
+}
+
+class LeavingTheRestaurantTest : public GameStepTest {
+ protected:
+  void SetUp() override {
+    GameStepTest::SetUp();
+    Level(10, CareerLevel(200, LayoutText({"", "", "....r2b"}), {{8000}}));
+    for (const char* name : {"mainmenu", "chooserestaurant", "comic_end_01"})
+      Put(std::string("scripts/") + name + ".lua", std::string("_ALERT('ran ") + name + "')");
+  }
+
+  // Wins the tenth level of the restaurant; the scripts that ran, in order.
+  std::vector<std::string> WinTheLastLevel() {
+    StartLevel(9);
+    Call("GoToNextLevel");
+    lines.clear();
+    for (int i = 0; i < 20 && game; ++i) {
+      Frame(100);
+      if (Session().GetCurrentLevel() == 0) {
+        // The game's screen went, this window with it.
+        windows->DeleteQueuedWindows();
+        game = nullptr;
+        floor = nullptr;
+      }
+    }
+    std::vector<std::string> ran;
+    for (const std::string& line : lines) {
+      const size_t at = line.find("ran ");
+      if (at != std::string::npos) ran.push_back(line.substr(at));
+    }
+    return ran;
+  }
+};
+
+TEST_F(LeavingTheRestaurantTest, WinningAFirstRestaurantOpensTheChoiceOfTheNext) {
+  catalog->records = {{"bistro", false, ""}, {"cafe", true, "bistro"}};
+  EXPECT_EQ(WinTheLastLevel(), (std::vector<std::string>{"ran mainmenu", "ran chooserestaurant"}));
+  EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("cafe"));
+  EXPECT_EQ(Session().GetCurrentLevel(), 0);
+  EXPECT_EQ(dialog->GetName(), FW51::str("scripts/mainmenu.lua"));
+  EXPECT_EQ(windows->GetTopModal()->GetName(), FW51::str("scripts/chooserestaurant.lua"));
+}
+
+TEST_F(LeavingTheRestaurantTest, WinningTheLastRestaurantEndsTheStory) {
+  catalog->records = {{"cafe", false, ""}, {"bistro", true, "cafe"}};
+  EXPECT_EQ(WinTheLastLevel(), (std::vector<std::string>{"ran mainmenu", "ran comic_end_01"}));
+  EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("cafe")) << "round to the first";
+}
+
+}  // namespace
