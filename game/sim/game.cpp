@@ -204,8 +204,9 @@ void TGame::UpdateHudLayout() { SetTwoPlayerStatus(gTwoPlayerStatus); }
 bool TGame::GetTwoPlayerStatus() { return gTwoPlayerStatus; }
 
 void TGame::SetTwoPlayerStatus(bool on) {
+  // here once: the cooking window "gesturewindow" takes the two-player status.
   gTwoPlayerStatus = on;
-  // here once: the HUD's layout for one or two players.
+  LayOutHud(on);
 }
 
 void TGame::PauseGame(bool on) {
