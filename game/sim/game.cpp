@@ -203,6 +203,8 @@ void TGame::UpdateHudLayout() { SetTwoPlayerStatus(gTwoPlayerStatus); }
 
 bool TGame::GetTwoPlayerStatus() { return gTwoPlayerStatus; }
 
+void TGame::ResetTwoPlayerStatus() { gTwoPlayerStatus = false; }
+
 void TGame::SetTwoPlayerStatus(bool on) {
   // here once: the cooking window "gesturewindow" takes the two-player status.
   gTwoPlayerStatus = on;

@@ -248,6 +248,9 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   const TUpgradeTuning& GetUpgradeTuning() const { return tuning; }
   // The process-wide two-player status.
   static bool GetTwoPlayerStatus();
+  // The two-player status and the first-call answer as at program start (for a new run in one
+  // process, as the tests make).
+  static void ResetTwoPlayerState();
 
   // Whether the current endless level defines a further table layout.
   bool HasNextLayout() const;
@@ -310,6 +313,7 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   void BindCoinJar();
   // The HUD's windows for one or two players, for the display's orientation (game_hud.cpp).
   void LayOutHud(bool twoPlayers);
+  static void ResetTwoPlayerStatus();
 
   // game_input.cpp
   // Picks the first of the line's first six parties under the point (standing ones first, then

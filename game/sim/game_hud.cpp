@@ -163,6 +163,11 @@ void TGame::LayOutHud(bool twoPlayers) {
   if (landscape) EnableChildWindow(screen, kOnePlayerButton, twoPlayers ? 1 : 0);
 }
 
+void TGame::ResetTwoPlayerState() {
+  gTwoPlayerAsked = false;
+  ResetTwoPlayerStatus();
+}
+
 bool TGame::FirstTwoPlayerInSession() {
   const bool first = !gTwoPlayerAsked;
   gTwoPlayerAsked = true;

@@ -76,7 +76,7 @@ void TGameTimer::Draw() {
   for (FW51::TWindow* window = named; window; window = window->GetParent()) {
     auto* game = FW51::window_cast<TGame>(window);
     if (!game) continue;
-    const TGameFloor* floor = game->GetFloor();
+    TGameFloor* floor = game->GetFloor();
     const int number = FaceFor(floor ? floor->GetLevelState().perLevel.levelTimeFraction : 0.0f);
     if (number < 0) continue;
     face = FW51::TTexture::Get(FW51::Format(kFaceFormat, number));
