@@ -10,6 +10,8 @@
 namespace {
 
 constexpr float kFullTurn = 2.0f * 3.14159265f;
+// A step this much longer than the rest of the way still lands on it (float rounding).
+constexpr float kLandingSlack = 1.0001f;
 
 // One axis of a move toward the way-point: true when the axis reached it in this move (an axis
 // already there does not count), the value clamped onto it.
@@ -48,11 +50,19 @@ void TFlyingObject::Update(float dt) {
   // without a move or a turn.
   if (position.x != way.x || position.y != way.y) {
     FW51::TVec2 direction(way.x - position.x, way.y - position.y);
+    const float remaining = direction.Length();
     direction.Normalize();
     const float step = kSpeed * dt;
     FW51::TVec2 next(position.x + direction.x * step, position.y + direction.y * step);
-    const bool xArrived = ArriveAxis(position.x, way.x, next.x);
-    const bool yArrived = ArriveAxis(position.y, way.y, next.y);
+    bool xArrived = ArriveAxis(position.x, way.x, next.x);
+    bool yArrived = ArriveAxis(position.y, way.y, next.y);
+    // A step that covers the rest of the way lands on the way-point, however the rounding of
+    // the unit direction falls.
+    if (remaining <= step * kLandingSlack) {
+      next = way;
+      xArrived = position.x != way.x;
+      yArrived = position.y != way.y;
+    }
     position = next;
     spin += dt * kSpinSpeed;
     if (spin >= kFullTurn) spin -= kFullTurn;

@@ -125,7 +125,7 @@ TEST_F(PodiumTest, ALineOfThreeWithEightBoostedAllGainTheBoostTheSoundOnlyForThe
   for (const TParty* party : floor->GetWaitingLine()) EXPECT_EQ(party->GetHearts(), 6 + kBoost);
   EXPECT_EQ(sound->GetInstanceCount(), 1u);
   // The game window's staggered flash: the first at once, the next 0.25 s apart.
-  floor.reset();
+  CloseGame();
   sound.reset();
 }
 
