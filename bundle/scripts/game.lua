@@ -1,6 +1,7 @@
 -- The game screen (window file): the game window, where the restaurant's levels are played, with
--- the sign on the door that says the restaurant is open, the score's jar and the HUD (the pause
--- button and, in the first levels, the button that skips the tutorial); and the black fade over
+-- the sign on the door that says the restaurant is open, the layers over the floor and the HUD
+-- (scoreboards, timer, money jar, pause button, player switches, the upgrade flash and, in the
+-- first levels, the button that skips the tutorial); and the black fade over
 -- everything, which the game window uses between levels. The game window finds these by name:
 -- its own children when it starts its first level, the fade when it first fades.
 local Parts = ReadFile("scripts/screenparts.lua")
@@ -9,18 +10,57 @@ local Helpers = ReadFile("scripts/game_helpers.lua")
 -- Also sets the ticket places and the cooking window's move-button places the oven reads.
 local Cooking = ReadFile("scripts/game_cooking.lua")
 
+-- The in-game display, laid out for one player or two by the game window (its positions are
+-- set again at every level start): each player's scoreboard strip (name, level, goal or expert
+-- score, level score), the level timer, the money jar beside the first scoreboard, the pause
+-- button and the switches between one and two players. The far player's scoreboard comes after
+-- the near one's, so that its texts are the ones turned upside down in portrait.
+-- The level number shows on the near scoreboard only.
+local function Scoreboard(name, withLevel)
+  local text = function(textName, x, w)
+    return Text{ name = textName, x = x, y = 4, w = w, h = 22, flags = 5, label = "#",
+                 font = { Parts.body, 16, Parts.white } }
+  end
+  local board = { name = name, x = 20, y = 40, w = 270, h = 30,
+    Bitmap{ name = "board", x = 0, y = 0, image = "ui/hud_scoreboard" },
+    text("nameval", 4, 80),
+    text("goal", 122, 90),
+    text("expert", 122, 90),
+    text("scoreval", 212, 56),
+  }
+  if withLevel then table.insert(board, text("levelval", 86, 36)) end
+  return Window(board)
+end
+
+local function PlayerSwitch(name, picture, twoPlayers)
+  return Button{ name = name, x = 230, y = 70, graphics = { picture, picture, picture },
+                 command = function() SetTwoPlayerStatus(twoPlayers) end }
+end
+
 MakeDialog{
   GameWindow{ name = "maingamewindow", x = 0, y = 0, w = 1024, h = 768,
     Text{ name = "openclosed", x = 150, y = 672, w = 120, h = 30, flags = 5, label = "open",
           font = { Parts.body, 22, Parts.dark } },
-    CoinJar{ name = "coinjar", x = 16, y = 12, w = 96, h = 96 },
     Cooking.Window,
+    -- Over the floor: the score pop-ups, then the banners and the tutorial's overlay.
+    GameUILayer{ name = "gameuilayer", x = 0, y = 0, w = 1024, h = 768 },
+    GamePostUILayer{ name = "gamepostuilayer", x = 0, y = 0, w = 1024, h = 768 },
     Window{ name = "hud", x = 0, y = 0, w = 1024, h = 768,
-      Parts.SmallButton("pause", "game.pause", 888, 12, { command = function()
-        PauseGame(true)
-        DoModal("scripts/pause.lua")
-      end }),
-      Parts.SmallButton("skiptutorial", "tutorial.skip", 888, 68, { command = function()
+      Window{ name = "hudgroup", x = 0, y = 0, w = 1024, h = 1024,
+        CoinJar{ name = "coinjar", x = 20, y = 30, w = 370, h = 100 },
+        Scoreboard("scoreboard0", true),
+        GameTimer{ name = "gametimer", x = 22, y = 80, w = 40, h = 40 },
+        Parts.SmallButton("pause", "game.pause", 60, 120, { command = function()
+          PauseGame(true)
+          DoModal("scripts/pause.lua")
+        end }),
+        PlayerSwitch("twoplayer", "ui/hud_twoplayer", true),
+        PlayerSwitch("oneplayer", "ui/hud_oneplayer", false),
+        PlayerSwitch("oneplayer_upsidedown", "ui/hud_oneplayer", false),
+        Scoreboard("scoreboard1", false),
+      },
+      UpgradeFlash{ name = "upgradeanim", x = 880, y = 640, w = 120, h = 100 },
+      Parts.SmallButton("skiptutorial", "tutorial.skip", 888, 12, { command = function()
         DoSkipTutorial()
       end }, true),
     },

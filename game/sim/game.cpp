@@ -205,11 +205,14 @@ void TGame::UpdateHudLayout() { SetTwoPlayerStatus(gTwoPlayerStatus); }
 
 bool TGame::GetTwoPlayerStatus() { return gTwoPlayerStatus; }
 
+void TGame::ResetTwoPlayerStatus() { gTwoPlayerStatus = false; }
+
 void TGame::SetTwoPlayerStatus(bool on) {
+  // here once: the cooking window "gesturewindow" takes the two-player status.
   gTwoPlayerStatus = on;
   if (TCookingGestureWindow* window = floor ? floor->GetOven().GetWindow() : nullptr)
     window->SetTwoPlayerLayout(on);
-  // here once: the HUD's layout for one or two players.
+  LayOutHud(on);
 }
 
 void TGame::PauseGame(bool on) {

@@ -204,6 +204,26 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   void SetTwoPlayerStatus(bool on);
   bool FirstTwoPlayerInSession();
 
+  // The in-game display (game_hud.cpp).
+  // Player 0's scoreboard "scoreboard0" and player 1's "scoreboard1", each while enabled.
+  void RefreshScoreboards();
+  // The level number, the goal or expert line, the level score and the player's name.
+  void FillScoreboard(FW51::TWindow* board, int player);
+  // The profile's current user, or the computer's name.
+  FW51::str GetPlayerNameText(int player, bool computer);
+  // Each named window (the list ends with an empty name) is shown or hidden, and moved to its
+  // position plus the offset; a missing one is skipped.
+  struct THudPlacement {
+    const char* name;
+    int x;
+    int y;
+  };
+  void PlaceHudWindows(const THudPlacement* list, const FW51::TPoint& offset, bool hide);
+  // The first text of the name below the screen turns by the angle (degrees) about (75, 38).
+  void RotateHudText(const char* name, float degrees);
+  // The banner's text graphic, for the banner layer to draw.
+  FW51::TTextGraphic* GetBannerGraphic(int banner) { return banners[banner].get(); }
+
   TGameFloor* GetFloor() const { return floor.get(); }
   TCommandQueue& GetCommandQueue() { return commandQueue; }
   const FW51::TXmlDocument& GetGlobals() const { return globals; }
@@ -228,6 +248,9 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   const TUpgradeTuning& GetUpgradeTuning() const { return tuning; }
   // The process-wide two-player status.
   static bool GetTwoPlayerStatus();
+  // The two-player status and the first-call answer as at program start (for a new run in one
+  // process, as the tests make).
+  static void ResetTwoPlayerState();
 
   // Whether the current endless level defines a further table layout.
   bool HasNextLayout() const;
@@ -274,6 +297,8 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   // the story's end.
   void LeaveRestaurant();
   void UpdateMuseumFlights(float dt);
+  // Every flying object moves; one the heroine has taken is deleted.
+  void UpdateFlyingObjects(float dt);
   void UpdateShake(float dt);
   // Steps 12 and 13: the eating stations; true when a party walked out angry.
   bool UpdateEatingStations(float dt);
@@ -288,6 +313,9 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   void OpenLevelIntro();
   void SetFade(float alpha);
   void BindCoinJar();
+  // The HUD's windows for one or two players, for the display's orientation (game_hud.cpp).
+  void LayOutHud(bool twoPlayers);
+  static void ResetTwoPlayerStatus();
 
   // game_input.cpp
   // Picks the first of the line's first six parties under the point (standing ones first, then

@@ -7,6 +7,7 @@
 #include "core/string_table.h"
 #include "game/session/game_session.h"
 #include "game/session/xml_util.h"
+#include "game/sim/coin_jar.h"
 #include "game/sim/cosmetic_random.h"
 #include "game/sim/party.h"
 #include "game/sim/restaurant_layout.h"
@@ -216,7 +217,7 @@ void TGameFloor::ResetForLevel(const TiXmlDocument* globals) {
   phone.Reset();
   granny.Load();
   if (tutorial) tutorial->ResetForLevel();
-  // here once: the coin jar's reset.
+  if (coinJar) coinJar->StopBlink();
 
   SwitchStations(globals);
   SetBackgroundState();
@@ -318,7 +319,10 @@ void TGameFloor::RebuildStationLists() {
            entertainer.get()}) {
     stationList.push_back(station);
   }
-  for (const auto& object : flyingObjects) stationList.push_back(object.get());
+  // Flying objects still on the floor stay within reach of a tap.
+  for (const auto& object : flyingObjects) {
+    if (!object->IsTaken()) stationList.push_back(object.get());
+  }
   if (bar) {
     for (const auto& group : bar->GetSeatGroups()) {
       stationList.push_back(group.get());
@@ -370,6 +374,14 @@ void TGameFloor::AddFlyingObject(std::unique_ptr<TFlyingObject> object) {
   if (!object) return;
   stationList.push_back(object.get());
   flyingObjects.push_back(std::move(object));
+}
+
+void TGameFloor::RemoveTakenFlyingObjects() {
+  std::erase_if(flyingObjects, [this](const std::unique_ptr<TFlyingObject>& object) {
+    if (!object->IsTaken()) return false;
+    Remove(stationList, object.get());
+    return true;
+  });
 }
 
 TParty* TGameFloor::FindWaitingParty(int partyId) const {

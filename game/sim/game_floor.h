@@ -189,6 +189,8 @@ class TGameFloor {
   }
   // The floor keeps the flying object, and taps reach it through the station list.
   void AddFlyingObject(std::unique_ptr<TFlyingObject> object);
+  // Those the heroine has taken leave the station list and are deleted.
+  void RemoveTakenFlyingObjects();
   TNoiseRingList& GetNoiseRings() { return noiseRings; }
   const std::shared_ptr<FW51::TAnimatedSprite>& GetMime() const { return mime; }
   const std::shared_ptr<FW51::TTexture>& GetClosedSignArt() const { return closedSignArt; }

@@ -113,8 +113,3 @@ void TGame::WinLevel() {
 void TGame::ActivateCheat(const FW51::str&) {
   // here once: the developer's cheat commands, "drawtouchareas" among them.
 }
-
-bool TGame::FirstTwoPlayerInSession() {
-  // here once: whether this is the session's first two-player game.
-  return false;
-}

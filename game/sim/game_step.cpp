@@ -10,6 +10,7 @@
 #include "game/session/game_session.h"
 #include "game/session/lua_helpers.h"
 #include "game/session/unlock_manager.h"
+#include "game/sim/coin_jar.h"
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
 #include "game/sim/game_screens.h"
@@ -173,7 +174,7 @@ void TGame::Update(float dt) {
   if (lineChanged) f.LayoutWaitingLine();
   // here once: the level end and the endless upgrade offer (TGame::CheckLevelEnd).
   score->Update(dt);
-  // here once: the coin jar with the score manager and the level manager.
+  if (TCoinJar* jar = f.GetCoinJar()) jar->Update(dt, *score, levelManager);
   state.perLevel.phaseTimer += dt;
   if (levelManager.GetLevelLength() > 0) {
     if (IsTutorialOn(tutorial)) levelManager.SetLevelLength(levelManager.GetLevelLength() + dt);
@@ -185,11 +186,10 @@ void TGame::Update(float dt) {
   std::erase_if(f.GetNoiseRings(), [&f, dt](const std::unique_ptr<TNoiseRing>& ring) {
     return !ring->Update(dt, f.GetEatingStations());
   });
-  // here once: every flying object; one the heroine has taken leaves the station list and is
-  // deleted.
+  UpdateFlyingObjects(dt);
   if (f.GetBar() && f.GetBar()->MergeFreeSeatGroups()) f.RebuildStationLists();
   if (tutorial) tutorial->Update(dt);
-  // here once: the HUD is refreshed.
+  RefreshScoreboards();
   f.Tick();
 }
 
@@ -201,7 +201,7 @@ void TGame::UpdateMuseumFlights(float dt) {
     return;
   const auto& flights = f.GetFlyingObjects();
   if (std::any_of(flights.begin(), flights.end(),
-                  [](const auto& flight) { return flight->GetPhase() < 3; }))
+                  [](const auto& flight) { return flight->IsInTheAir(); }))
     return;
   const float a = f.GetLevelState().perLevel.museumTimer - kMuseumDelay;
   const float b = a + dt;
@@ -210,6 +210,11 @@ void TGame::UpdateMuseumFlights(float dt) {
   const size_t pick = session->GetRandom().GenRand() % f.GetTables().size();
   f.AddFlyingObject(std::make_unique<TFlyingObject>(FW51::TVec2(kFlightStart, kFlightStart),
                                                     f.GetTables()[pick].get()));
+}
+
+void TGame::UpdateFlyingObjects(float dt) {
+  for (const auto& flight : floor->GetFlyingObjects()) flight->Update(dt);
+  floor->RemoveTakenFlyingObjects();
 }
 
 void TGame::UpdateShake(float dt) {
@@ -359,7 +364,7 @@ void TGame::StartLevel() {
   floor->RebuildStationLists();
   for (IStation* station : floor->GetStationList()) station->ResetPendingVisits();
   floor->GetScoreManager()->BeginLevel();
-  // here once: the HUD is refreshed.
+  RefreshScoreboards();
   if (session && (session->GetCurrentLevel() == 0 || session->GetCurrentLevel() == 1))
     SetTwoPlayerStatus(false);
   UpdateHudLayout();
@@ -437,7 +442,8 @@ void TGame::UpdateLevelDone(float dt) {
     manager.ReloadLevel();
     floor->GetScoreManager()->RestartLevel();
     StartLevel();
-    // here once: the coin jar is updated once with dt 0.
+    if (TCoinJar* jar = floor->GetCoinJar())
+      jar->Update(0, *floor->GetScoreManager(), manager);
     return;
   }
   const TLevelLayout& layout = manager.GetLayout();
@@ -514,7 +520,7 @@ void TGame::UpdateLeaveDecor(float dt) {
   EnableChildWindow(Screen(), kUpgradeWindow, 0);
   if (TGameSession* session = Session()) session->ActivateUpgradeClock(false);
   floor->SetLevelPhase(ePhaseDecorReveal);
-  // here once: the HUD is refreshed.
+  RefreshScoreboards();
   t = 0;
 }
 

@@ -383,14 +383,25 @@ TEST_F(GameStepTest, TheMuseumsFirstStoryLevelSendsAFlyingObjectFiveSecondsIn) {
   StartLevel(0);
   Steps(245);
   EXPECT_TRUE(floor->GetFlyingObjects().empty());
-  Steps(10);
+  ASSERT_TRUE(StepUntil([this] { return !floor->GetFlyingObjects().empty(); }, 10));
+  EXPECT_EQ(clock->GetTime(), 5020u) << "the step whose 20 ms reach 5 s";
   ASSERT_EQ(floor->GetFlyingObjects().size(), 1u);
   const TFlyingObject& flight = *floor->GetFlyingObjects()[0];
-  EXPECT_EQ(flight.GetPosition(), FW51::TVec2(20, 20));
+  EXPECT_NEAR(FW51::TVec2(flight.GetPosition().x - 20, flight.GetPosition().y - 20).Length(), 4.0f,
+              1e-3f)
+      << "made at (20, 20) at the step's start, it flew in that step";
   EXPECT_NE(std::find(floor->GetStationList().begin(), floor->GetStationList().end(), &flight),
             floor->GetStationList().end());
-  Steps(50 * 25);
-  EXPECT_EQ(floor->GetFlyingObjects().size(), 1u) << "none while one is in the air";
+  ASSERT_TRUE(StepUntil([&] { return !flight.IsInTheAir(); }, 500));
+  // One in the air at 25 s holds the next back; one resting on the floor does not.
+  const auto stepsTo = [this](int ms) { return (ms - static_cast<int>(clock->GetTime())) / 20; };
+  Steps(stepsTo(24900));
+  EXPECT_EQ(floor->GetFlyingObjects().size(), 1u);
+  floor->AddFlyingObject(std::make_unique<TFlyingObject>(FW51::TVec2(20, 20), Table(0)));
+  Steps(10);
+  EXPECT_EQ(floor->GetFlyingObjects().size(), 2u) << "none while one is in the air";
+  Steps(stepsTo(35100));
+  EXPECT_EQ(floor->GetFlyingObjects().size(), 3u) << "the next at 35 s, both resting";
 }
 
 TEST_F(GameStepTest, GoingOnToTheNextLevelFadesRevealsTheDecorAndOpensTheIntro) {

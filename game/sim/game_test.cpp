@@ -151,6 +151,7 @@ TEST_F(GameTest, TheLuaFunctionsAreBoundToTheWindowAndDoNothingAfterIt) {
   EXPECT_EQ(screens.cursors.back(), IGameScreens::kCursorArrow);
   Call("WinLevel");
   EXPECT_EQ(floor->GetScoreManager()->GetScore(0), floor->GetLevelManager()->GetExpertGoal());
+  EXPECT_EQ(Call("FirstTwoPlayerInSession"), "true");
   EXPECT_EQ(Call("FirstTwoPlayerInSession"), "false");
 
   CloseGame();

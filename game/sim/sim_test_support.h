@@ -236,6 +236,7 @@ class SimTest : public session_test::SessionTest {
     nullArt.emplace();
     clock = Session().GetGameClock();
     previousScreens = IGameScreens::Set(&screens);
+    TGame::ResetTwoPlayerState();
   }
   void TearDown() override {
     CloseGame();

@@ -22,20 +22,37 @@ class TFlyingObject : public IStation {
   TFlyingObject(const FW51::TVec2& start, TEatingStation* target);
   ~TFlyingObject() override;
 
-  // here once: its flight, the spill, the bounces and being picked up.
+  // Pixels a second along each leg, and the spin of the art, radians a second (two turns).
+  static constexpr float kSpeed = 200.0f;
+  static constexpr float kSpinSpeed = 4.0f * 3.14159265f;
+  // The bounce points after the table, from its number point.
+  static constexpr int kBounceX[2] = {30, 60};
+  static constexpr int kBounceY[2] = {-20, 50};
+  enum EPhase : int { ePhaseToTable, ePhaseFirstBounce, ePhaseSecondBounce, ePhaseResting };
+
+  // Moves it toward its way-point at a steady speed, never past it, and spins it; reaching the
+  // table spills it; resting it does nothing. A way-point reached exactly at the start of a
+  // tick moves it on to the next leg without moving or spinning it.
+  void Update(float dt);
+  // The way-point of the current leg (the resting point while resting).
+  FW51::TVec2 GetWayPoint() const;
 
   int GetSortKey() override { return kSortKey; }
-  // here once: the spinning prop.
-  void Draw() override {}
+  // The spinning prop; nothing once taken.
+  void Draw() override;
   // The art centred on the position; the empty rectangle there without art.
   FW51::TRect GetBounds() override;
   FW51::TPoint GetStandPoint() override;
+  // Only while it rests on the floor, not taken.
   bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) override;
+  // Into one of the heroine's hands; false (it stays) with every hand full.
   bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
 
   int GetPhase() const { return phase; }
   bool IsTaken() const { return taken; }
+  bool IsInTheAir() const { return phase < ePhaseResting; }
   const FW51::TVec2& GetPosition() const { return position; }
+  float GetSpin() const { return spin; }
   TEatingStation* GetTarget() const { return target; }
 
  private:

@@ -1,0 +1,195 @@
+// The flying object over the headless harness: its flight at 200 px/s onto a table that spills,
+// two bounces, rest, and being taken by the heroine (also after the floor rebuilt its lists).
+#include "game/stations/flying_object.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "game/sim/sim_test_support.h"
+#include "game/stations/carried_item.h"
+#include "game/stations/eating_station.h"
+#include "game/stations/nelo.h"
+
+namespace {
+
+using sim_test::CareerLevel;
+using sim_test::LayoutText;
+
+constexpr int kArtSize = 40;
+constexpr float kTurn = 2.0f * 3.14159265f;
+
+class FlyingObjectTest : public sim_test::SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    WriteRestaurant();
+    PutPicture(std::string(sim_test::kFolder) + TFlyingObject::kArt, kArtSize, kArtSize);
+    Put(std::string(sim_test::kFolder) + "levels/level_001.xml",
+        CareerLevel(200, LayoutText({"", "", "....r2b.....r2b"}), {}));
+    StartLevel(0);
+    table = Table(0);
+    table->SetNumberPoint(FW51::TPoint(320, 420));
+  }
+
+  // A flying object from the start toward the table, kept by the floor.
+  TFlyingObject* Launch(const FW51::TVec2& start) {
+    auto owned = std::make_unique<TFlyingObject>(start, table);
+    TFlyingObject* flight = owned.get();
+    floor->AddFlyingObject(std::move(owned));
+    return flight;
+  }
+  bool Listed(IStation::TStationId id) const {
+    const auto& list = floor->GetStationList();
+    return std::any_of(list.begin(), list.end(),
+                       [id](IStation* station) { return station->GetStationId() == id; });
+  }
+  bool Hits(TFlyingObject* flight, int dx = 0, int dy = 0) {
+    const FW51::TPoint at = flight->GetStandPoint();
+    return flight->HitTest(0, FW51::TPoint(at.x + dx, at.y + dy), nullptr, nullptr);
+  }
+  // Steps while the phase stays; the steps taken.
+  int StepsThrough(TFlyingObject* flight, int limit = 400) {
+    const int phase = flight->GetPhase();
+    int steps = 0;
+    while (flight->GetPhase() == phase && steps < limit) {
+      Step();
+      ++steps;
+      if (flight->GetPhase() < TFlyingObject::ePhaseResting) {
+        EXPECT_FALSE(Hits(flight)) << "no hit while it flies, step " << steps;
+      }
+    }
+    return steps;
+  }
+
+  TEatingStation* table = nullptr;
+};
+
+TEST_F(FlyingObjectTest, FliesOntoTheTableSpillsItBouncesTwiceAndRests) {
+  TFlyingObject* flight = Launch(FW51::TVec2(20, 20));
+  EXPECT_EQ(flight->GetSortKey(), 800);
+  EXPECT_EQ(flight->GetWayPoint(), FW51::TVec2(320, 420));
+  int steps = 0;
+  while (flight->GetPhase() == TFlyingObject::ePhaseToTable && steps < 200) {
+    const FW51::TVec2 before = flight->GetPosition();
+    EXPECT_FALSE(table->IsSpilled()) << "step " << steps;
+    EXPECT_FALSE(Hits(flight)) << "step " << steps;
+    Step();
+    ++steps;
+    const FW51::TVec2 moved(flight->GetPosition().x - before.x,
+                            flight->GetPosition().y - before.y);
+    EXPECT_NEAR(moved.Length(), 4.0f, 1e-3f) << "4 px a tick, step " << steps;
+  }
+  EXPECT_EQ(steps, 125) << "500 px at 4 px a tick";
+  EXPECT_EQ(flight->GetPosition(), FW51::TVec2(320, 420));
+  EXPECT_TRUE(table->IsSpilled()) << "the table spills on arrival";
+  EXPECT_EQ(flight->GetPhase(), TFlyingObject::ePhaseFirstBounce);
+
+  EXPECT_EQ(StepsThrough(flight), 10) << "36.06 px";
+  EXPECT_EQ(flight->GetPosition(), FW51::TVec2(350, 400));
+  EXPECT_EQ(StepsThrough(flight), 20) << "76.16 px";
+  EXPECT_EQ(flight->GetPosition(), FW51::TVec2(380, 470));
+  EXPECT_EQ(flight->GetPhase(), TFlyingObject::ePhaseResting);
+  EXPECT_FALSE(flight->IsInTheAir());
+
+  // Resting: it stays, and a tap on its art (40 x 40 about its centre) reaches it.
+  const float spin = flight->GetSpin();
+  Steps(50);
+  EXPECT_EQ(flight->GetPosition(), FW51::TVec2(380, 470));
+  EXPECT_EQ(flight->GetSpin(), spin) << "no turning at rest";
+  EXPECT_EQ(flight->GetBounds(), FW51::TRect(360, 450, 400, 490));
+  EXPECT_TRUE(Hits(flight));
+  EXPECT_TRUE(Hits(flight, -20, -20));
+  EXPECT_TRUE(Hits(flight, 19, 19));
+  EXPECT_FALSE(Hits(flight, 20, 0));
+  EXPECT_FALSE(Hits(flight, 0, -21));
+}
+
+TEST_F(FlyingObjectTest, StraightAlongOneAxisItMovesOnAtTheNextTick) {
+  TFlyingObject* flight = Launch(FW51::TVec2(320, 20));
+  Steps(100);
+  EXPECT_EQ(flight->GetPosition(), FW51::TVec2(320, 420));
+  EXPECT_EQ(flight->GetPhase(), TFlyingObject::ePhaseToTable)
+      << "x was already there: only y arrived";
+  EXPECT_FALSE(table->IsSpilled());
+  const float spin = flight->GetSpin();
+  Step();
+  EXPECT_EQ(flight->GetPhase(), TFlyingObject::ePhaseFirstBounce);
+  EXPECT_TRUE(table->IsSpilled()) << "the table still spills";
+  EXPECT_EQ(flight->GetPosition(), FW51::TVec2(320, 420)) << "no move in that tick";
+  EXPECT_EQ(flight->GetSpin(), spin) << "no turn in that tick";
+}
+
+TEST_F(FlyingObjectTest, TurnsTwiceASecondWhileItMoves) {
+  TFlyingObject* flight = Launch(FW51::TVec2(20, 20));
+  EXPECT_EQ(flight->GetSpin(), 0.0f);
+  Steps(6);
+  EXPECT_NEAR(flight->GetSpin(), 6 * 0.02f * 2 * kTurn, 1e-4f);
+  Steps(19);
+  EXPECT_NEAR(std::fmod(flight->GetSpin() + 0.5f, kTurn) - 0.5f, 0.0f, 1e-3f)
+      << "a whole turn in 0.5 s";
+  for (int i = 0; i < 200; ++i) {
+    Step();
+    EXPECT_GE(flight->GetSpin(), 0.0f);
+    EXPECT_LT(flight->GetSpin(), kTurn);
+  }
+}
+
+TEST_F(FlyingObjectTest, TheHeroineTakesItAtRestAndTheFloorLetsItGo) {
+  TFlyingObject* flight = Launch(FW51::TVec2(20, 20));
+  const IStation::TStationId id = flight->GetStationId();
+  ASSERT_TRUE(StepUntil([&] { return !flight->IsInTheAir(); }));
+  // The level's stations are listed again from scratch: it stays within reach.
+  floor->RebuildStationLists();
+  EXPECT_TRUE(Listed(id)) << "still takeable after a station-list rebuild";
+  Send(id);
+  Send(id);
+  TNelo* nelo = floor->GetHeroine(0);
+  ASSERT_TRUE(StepUntil([&] { return floor->GetFlyingObjects().empty(); }, 1000));
+  EXPECT_TRUE(nelo->HasItem(eFlyingObject, 0));
+  EXPECT_EQ(nelo->CountItem(eFlyingObject), 1) << "a second visit finds nothing to take";
+  EXPECT_FALSE(Listed(id)) << "gone from the station list";
+  Steps(200);
+  EXPECT_EQ(nelo->CountItem(eFlyingObject), 1);
+}
+
+TEST_F(FlyingObjectTest, WithEveryHandFullItStaysOnTheFloor) {
+  TFlyingObject* flight = Launch(FW51::TVec2(20, 20));
+  ASSERT_TRUE(StepUntil([&] { return !flight->IsInTheAir(); }));
+  TNelo* nelo = floor->GetHeroine(0);
+  while (nelo->TakeItem(eDrinks, 1, 0)) {
+  }
+  EXPECT_FALSE(flight->Use(nelo, floor->GetScoreManager(), nullptr, 0));
+  EXPECT_FALSE(flight->IsTaken());
+  Step();
+  ASSERT_EQ(floor->GetFlyingObjects().size(), 1u);
+  EXPECT_TRUE(Hits(flight)) << "it can be tapped again";
+}
+
+TEST_F(FlyingObjectTest, ATakenObjectIsNotListedAgainAndGoesAtTheNextStep) {
+  TFlyingObject* flight = Launch(FW51::TVec2(20, 20));
+  const IStation::TStationId id = flight->GetStationId();
+  ASSERT_TRUE(StepUntil([&] { return !flight->IsInTheAir(); }));
+  EXPECT_TRUE(flight->Use(floor->GetHeroine(0), floor->GetScoreManager(), nullptr, 0));
+  EXPECT_FALSE(Hits(flight)) << "taken";
+  floor->RebuildStationLists();
+  EXPECT_FALSE(Listed(id));
+  Step();
+  EXPECT_TRUE(floor->GetFlyingObjects().empty());
+}
+
+TEST_F(FlyingObjectTest, WithoutArtOrTableItRestsWhereItIsAndNothingHitsIt) {
+  // Another restaurant's folder has no such art.
+  Session().SetCurrentRestaurant("elsewhere");
+  TFlyingObject bare(FW51::TVec2(5.5f, 7.5f), nullptr);
+  EXPECT_EQ(bare.GetBounds(), FW51::TRect(5, 7, 5, 7));
+  for (int i = 0; i < 3; ++i) bare.Update(0.02f);
+  EXPECT_EQ(bare.GetPhase(), TFlyingObject::ePhaseResting);
+  EXPECT_EQ(bare.GetPosition(), FW51::TVec2(5.5f, 7.5f));
+  EXPECT_FALSE(bare.HitTest(0, FW51::TPoint(5, 7), nullptr, nullptr));
+  bare.Draw();
+}
+
+}  // namespace
