@@ -59,7 +59,6 @@ constexpr float kIntroFadeTime = 0.5f;
 constexpr float kIntroFade = 0.5f;
 constexpr float kBoostStagger = 0.25f;
 
-constexpr const char* kUpgradeWindow = "upgradewindow";
 constexpr const char* kUpgrade = "upgrade";
 constexpr const char* kOpenClosed = "openclosed";
 constexpr const char* kSkipTutorial = "skiptutorial";
@@ -167,7 +166,7 @@ void TGame::Update(float dt) {
   f.GetGranny().Update(dt);
   lineChanged = UpdateWaitingLine(dt) || lineChanged;
   if (lineChanged) f.LayoutWaitingLine();
-  // here once: the level end and the endless upgrade offer (TGame::CheckLevelEnd).
+  CheckLevelEnd(dt);
   score->Update(dt);
   // here once: the coin jar with the score manager and the level manager.
   state.perLevel.phaseTimer += dt;
@@ -393,9 +392,7 @@ void TGame::BoostWaitingParties(int count) {
   }
 }
 
-void TGame::OpenLevelIntro() {
-  // here once: the level intro opens over the game (Part of the level's intro and end).
-}
+void TGame::OpenLevelIntro() { ShowLevelIntro(); }
 
 // Phases
 
@@ -494,8 +491,7 @@ void TGame::UpdateLeaveDecor(float dt) {
     FadeUpgradeWindow(1.0f - 2.0f * t);
     return;
   }
-  EnableChildWindow(Screen(), kUpgradeWindow, 0);
-  if (TGameSession* session = Session()) session->ActivateUpgradeClock(false);
+  HideUpgradeWindow();
   floor->SetLevelPhase(ePhaseDecorReveal);
   // here once: the HUD is refreshed.
   t = 0;
