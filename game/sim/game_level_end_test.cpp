@@ -11,6 +11,7 @@
 #include "core/format.h"
 #include "core/string_table.h"
 #include "game/session/game_session.h"
+#include "game/session/lua_helpers.h"
 #include "game/session/session_test_support.h"
 #include "game/sim/game.h"
 #include "game/sim/level_manager.h"
@@ -49,7 +50,7 @@ class LevelEndTest : public sim_test::SimTest {
                       "<expert>" + std::to_string(kExpert) + "</expert>"));
     }
     Put(std::string(sim_test::kFolder) + "levels/endless.xml",
-        "<dataroot><a><level>1</level><goal1>2000</goal1><goal2>3000</goal2><layout>" + tables +
+        "<dataroot><a><level>1</level><goal1>2000</goal1><goal2>1000</goal2><layout>" + tables +
             "</layout><layout1>" + LayoutText({"", "", "", "", "", "", "..r2b"}) +
             "</layout1></a></dataroot>");
     Put("scripts/levelover.lua", "MakeDialog{ Window{ name = 'leveloverwin', w = 10, h = 10 } }");
@@ -129,7 +130,8 @@ TEST_F(LevelEndTest, AScoreExactlyAtTheGoalPassesSavesTheStatsAndReportsMedalOne
   EXPECT_FALSE(results.failed);
   EXPECT_FALSE(results.highScoreButton);
   EXPECT_FALSE(results.expertReached);
-  const std::vector<std::string> stats(std::begin(results.stats), std::end(results.stats));
+  std::vector<std::string> stats;
+  for (const str& text : results.stats) stats.emplace_back(text.c_str());
   EXPECT_EQ(stats, (std::vector<std::string>{"4", "0", "1", "120", "0", "0", "0", "300"}));
   EXPECT_FLOAT_EQ(screens.GetFade(game->GetScreenFade()), 0.0f) << "no fade window here";
   EXPECT_TRUE(Session().GetSessionClock()->IsPaused());
@@ -435,7 +437,7 @@ TEST_F(LevelEndTest, ReachingTheEndlessGoalAdvancesItAndFlashesTheUpgradeInThatS
 TEST_F(LevelEndTest, WithNothingLeftToOfferTheGoalAdvancesQuietly) {
   Put(TUpgradeCatalog::kFile, "<upgrades/>");
   Put(std::string(sim_test::kFolder) + "levels/endless.xml",
-      "<dataroot><a><level>1</level><goal1>2000</goal1><goal2>3000</goal2><layout>" +
+      "<dataroot><a><level>1</level><goal1>2000</goal1><goal2>1000</goal2><layout>" +
           LayoutText({"", "", "....r2b"}) + "</layout></a></dataroot>");
   StartLevel(0, TGameSession::kEndlessMode);
   AddChildWindow("upgrade");
@@ -512,10 +514,14 @@ TEST_F(LevelEndTest, DecorTextsComeFromTheStringTableByRestaurantAndItem) {
   Publish();
   platform->GetStringTable()->Load("gamestrings.xml");
   StartLevel(0);
-  auto* name = new FW51::TText();
-  auto* description = new FW51::TText();
-  AddChildWindow("upgradename", name);
-  AddChildWindow("upgradedescrip", description);
+  script->DoLuaString(
+      "MakeDialog{ Text{ name = 'upgradename', w = 200, h = 20, label = 'x' },"
+      "  Text{ name = 'upgradedescrip', w = 200, h = 20, label = 'y' } }",
+      -1, 0);
+  auto* name = FW51::window_cast<FW51::TText>(dialog->FindChild("upgradename", -1));
+  auto* description = FW51::window_cast<FW51::TText>(dialog->FindChild("upgradedescrip", -1));
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(description, nullptr);
   Session().SetCurrentRestaurant("toshiros");
   game->ShowDecorInfo(2);
   EXPECT_EQ(name->GetLabel(), str("Lanterns"));

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "game/sim/replay_test_support.h"
-#include "game/stations/service_test_support.h"
+#include "render/renderer.h"
 #include "testing/gl_context.h"
 
 namespace {
@@ -80,12 +80,25 @@ class LevelReplayTest : public replay_test::ReplayTest {
     while (step < run.trace.size() && step < reference->trace.size() &&
            run.trace[step] == reference->trace[step])
       ++step;
-    std::vector<std::string> difference{"first differing step " + std::to_string(step + 1)};
+    std::vector<std::string> difference{
+        run.trace == reference->trace ? "the same trace as the first run, whose hash differs too"
+                                      : "first differing step " + std::to_string(step + 1)};
     if (step < run.trace.size()) difference.push_back("run:      " + run.trace[step]);
     if (step < reference->trace.size())
       difference.push_back("expected: " + reference->trace[step]);
     WriteLines(folder + "/difference.txt", difference);
     ADD_FAILURE() << "traces and the first difference in " << folder;
+  }
+
+  // The game screen drawn as a frame of the game is, nothing read back.
+  void DrawScreen() {
+    FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
+    renderer->SetViewport(FW51::TRect(0, 0, 1024, 768));
+    renderer->PushClipRect(FW51::TRect(0, 0, 1024, 768));
+    ASSERT_TRUE(renderer->BeginDraw());
+    dialog->DrawTree();
+    renderer->EndDraw();
+    renderer->PopClipRect();
   }
 
   std::vector<TLogCommand> log;
@@ -119,10 +132,7 @@ TEST_F(LevelReplayTest, TheLogPlaysBothLevelsAlikeHeadlessPacedDrawnAndWithAnoth
     kxtest::TScopedGLContext context{1024, 768};
     ASSERT_TRUE(context.IsValid());
     Check("c_drawn",
-          Play({16}, replay_test::kCosmeticSeed, &log,
-               [this] {
-                 service_test::ServiceTest::Frame(1024, 768, [this] { dialog->DrawTree(); });
-               }),
+          Play({16}, replay_test::kCosmeticSeed, &log, [this] { DrawScreen(); }),
           &stepped);
   }
   Check("d_cosmetic_seed", Play({20}, replay_test::kCosmeticSeed + 1, &log), &stepped);
