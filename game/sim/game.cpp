@@ -12,6 +12,7 @@
 #include "game/sim/restaurant_layout.h"
 #include "game/sim/score_manager.h"
 #include "game/stations/globals_file.h"
+#include "game/stations/cooking_gesture_window.h"
 #include "game/stations/drink_station.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/nelo.h"
@@ -170,8 +171,9 @@ void TGame::PostChildrenInit(const FW51::TWindowStyle& style) {
   OpenLevelIntro();
   if (FW51::TWindow* gestures = screen->FindChild(kGestureWindow, -1)) {
     gestures->SetZOrder(kZOrderFront);
-    // here once: the oven binds the cooking window and the tutorial (TOven::Init), and the
-    // window takes the two-player status.
+    auto* window = FW51::window_cast<TCookingGestureWindow>(gestures);
+    floor->GetOven().Init(window, floor->GetTutorial(), this);
+    if (window) window->SetTwoPlayerLayout(gTwoPlayerStatus);
   }
   UpdateHudLayout();
   if (FW51::TWindow* hud = screen->FindChild(kHud, -1)) hud->SetZOrder(kZOrderFront);

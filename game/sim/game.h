@@ -309,6 +309,8 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   // the story's end.
   void LeaveRestaurant();
   void UpdateMuseumFlights(float dt);
+  // Step 15: the service stations, the ticket station and the dish cart.
+  void UpdateStations(float dt);
   void UpdateShake(float dt);
   // Steps 12 and 13: the eating stations; true when a party walked out angry.
   bool UpdateEatingStations(float dt);

@@ -165,7 +165,7 @@ void TGame::Draw() {
   }
   if (TNelo* heroine = GetCurrentHeroine()) heroine->DrawTaskMarkers(f.GetStationList());
   for (const auto& ring : f.GetNoiseRings()) ring->Draw();
-  // here once: the oven draws its tickets.
+  f.GetOven().Draw();
   TParty* dragged = f.GetDraggedParty();
   if (f.GetDragState() == 1 && dragged && !dragged->IsAtTable()) {
     dragged->Draw(drawList.get(), false);

@@ -146,6 +146,7 @@ TGameFloor::TGameFloor(const TiXmlDocument* globals) : tutorial(ITutorial::Make(
   mime = MakeFloorSprite(kMimeArt);
   mime->PlayAnimation(kMain);
   phone.SetHelpers(&heroines, busBoy.get(), drinkServer.get(), hostess.get(), entertainer.get());
+  oven.SetLevelPhase(&levelPhase);
 }
 
 TGameFloor::~TGameFloor() {
@@ -412,7 +413,7 @@ void TGameFloor::SeatParty(int player, int partyId, IStation::TStationId tableId
     party->SetState(eDeciding);
     if (seatSound) seatSound->Play(false, 0);
     if (bar) {
-      // here once: the bar splits its free stools round the new party.
+      bar->SplitFreeSeats(station);
       RebuildStationLists();
     }
     std::vector<TRect> obstacles;
@@ -491,6 +492,7 @@ void TGameFloor::Tick() {
   drinkServer->Tick();
   hostess->Tick();
   granny.Tick();
+  oven.Tick();
   for (const auto& ring : noiseRings) ring->Tick();
   mime->Advance();
 }

@@ -193,8 +193,7 @@ bool TGame::OnMouseDown(const TPoint& point) {
     SetCursor(IGameScreens::kCursorGrab);
     return true;
   }
-  // here once: the oven may begin dragging a waiting ticket under the point
-  // (TOven::BeginTicketDrag).
+  floor->GetOven().BeginTicketDrag(point);
   return false;
 }
 
@@ -203,12 +202,12 @@ bool TGame::OnMouseMove(const TPoint& point) {
   floor->GetLastDragPoint() = point;
   if (floor->GetDragState() == 1 && floor->GetDraggedParty()) {
     DragTo(point);
-    // here once: the oven's ticket drag point follows (TOven::SetDragPoint).
+    floor->GetOven().SetDragPoint(point);
     return false;
   }
   if (IsOverStation(point)) {
     SetCursor(IGameScreens::kCursorClick);
-    // here once: the oven's ticket drag point follows (TOven::SetDragPoint).
+    floor->GetOven().SetDragPoint(point);
     return false;
   }
   if (floor->GetLevelPhase() == ePhasePlaying && PickParty(point)) {
@@ -216,7 +215,7 @@ bool TGame::OnMouseMove(const TPoint& point) {
     SetCursor(IGameScreens::kCursorGrab);
     return true;
   }
-  // here once: the oven's ticket drag point follows (TOven::SetDragPoint).
+  floor->GetOven().SetDragPoint(point);
   SetCursor(IGameScreens::kCursorArrow);
   return false;
 }
@@ -229,7 +228,7 @@ bool TGame::OnMouseUp(const TPoint& point) {
   }
   floor->SetDragState(0);
   floor->LayoutWaitingLine();
-  // here once: the oven drops its dragged ticket (TOven::DropTicket).
+  floor->GetOven().DropTicket(point);
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include "game/sim/game_screens.h"
 #include "game/sim/level_manager.h"
 #include "game/sim/score_manager.h"
+#include "game/stations/cooking_gesture_window.h"
 #include "game/stations/tutorial_interface.h"
 #include "windows/game_state.h"
 #include "windows/window_manager.h"
@@ -77,9 +78,9 @@ void TGame::RestartLevel() {
   floor->GetLevelState().perLevel.phaseTimer = 0;
   FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
   FW51::TWindow* top = manager ? manager->GetTopModal() : nullptr;
-  if (top && top->FindChild(kGestureWindow, -1)) {
-    // here once: the cooking window closes (TCookingGestureWindow::Close).
-  }
+  if (auto* gestures = FW51::window_cast<TCookingGestureWindow>(
+          top ? top->FindChild(kGestureWindow, -1) : nullptr))
+    gestures->Close();
   floor->GetLevelState().restart = true;
   FW51::TGameState* state = FW51::TGameState::GetInstance();
   TGameSession* session = Session();

@@ -22,6 +22,9 @@
 #include "game/sim/sim_time.h"
 #include "game/stations/bar.h"
 #include "game/stations/bus_boy.h"
+#include "game/stations/dessert_station.h"
+#include "game/stations/dish_cart.h"
+#include "game/stations/drink_station.h"
 #include "game/stations/drink_server.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/entertainer.h"
@@ -30,6 +33,8 @@
 #include "game/stations/hostess.h"
 #include "game/stations/nelo.h"
 #include "game/stations/podium.h"
+#include "game/stations/rose_station.h"
+#include "game/stations/snack_station.h"
 #include "game/stations/ticket_station.h"
 #include "game/stations/tutorial_interface.h"
 #include "script/clock.h"
@@ -154,13 +159,10 @@ void TGame::Update(float dt) {
   f.GetEntertainer()->Update(dt);
   f.GetHostess()->Update(dt);
   f.GetDrinkServer()->Update(dt, f.GetEatingStations());
-  // here once: the oven with the food counters, the tutorial and the scenery animator.
+  f.GetOven().Update(dt, f.GetFoodCounters(), tutorial, &f.GetGranny());
   bool lineChanged = UpdateEatingStations(dt);
   f.GetScene().Update(dt);
-  // here once: the drink, rose, dessert, first and second snack, high-chair, mop and phone
-  // stations, each with what it needs.
-  f.GetTicketStation()->Update(dt, f.GetHeroines());
-  // here once: the dish cart.
+  UpdateStations(dt);
   if (f.GetPodium().Update(dt, f.GetWaitingLine()))
     BoostWaitingParties(f.GetPodium().GetPartiesBoosted());
   f.GetGranny().Update(dt);
@@ -182,11 +184,26 @@ void TGame::Update(float dt) {
   });
   // here once: every flying object; one the heroine has taken leaves the station list and is
   // deleted.
-  // here once: the bar merges free neighbouring seat groups; when it did, the floor rebuilds its
-  // station lists.
+  if (f.GetBar() && f.GetBar()->MergeFreeSeatGroups()) f.RebuildStationLists();
   if (tutorial) tutorial->Update(dt);
   // here once: the HUD is refreshed.
   f.Tick();
+}
+
+void TGame::UpdateStations(float dt) {
+  TGameFloor& f = *floor;
+  const auto& heroines = f.GetHeroines();
+  const auto& eating = f.GetEatingStations();
+  f.GetDrinkStation()->Update(dt);
+  f.GetRoseStation()->Update(dt);
+  f.GetDessertStation()->Update(dt, eating, heroines);
+  for (int variant = 0; variant < 2; ++variant) f.GetSnackStation(variant)->Update(dt, eating);
+  std::vector<TEatingStation*> tables;
+  for (const auto& table : f.GetTables()) tables.push_back(table.get());
+  f.GetHighChairStation().Update(dt, tables, heroines);
+  f.GetMopStation().Update(dt, eating, heroines);
+  f.GetTicketStation()->Update(dt, heroines);
+  f.GetDishCart()->Update(dt, heroines);
 }
 
 void TGame::UpdateMuseumFlights(float dt) {
@@ -254,7 +271,7 @@ bool TGame::UpdateEatingStations(float dt) {
         break;
       }
     }
-    // here once: the oven cancels the table's orders (TOven::CancelTableOrders).
+    f.GetOven().CancelTableOrders(station->GetTableId());
     TBar* bar = f.GetBar();
     if (!bar) continue;
     mergeBar = true;
@@ -272,8 +289,7 @@ bool TGame::UpdateEatingStations(float dt) {
     }
   }
   if (mergeBar) {
-    // here once: the bar merges free neighbouring seat groups; when it did, the floor rebuilds
-    // its station lists.
+    if (f.GetBar() && f.GetBar()->MergeFreeSeatGroups()) f.RebuildStationLists();
     if (replayMove) OnMouseMove(f.GetLastDragPoint());
   }
   return ditched;

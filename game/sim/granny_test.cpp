@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
+#include "game/stations/dish.h"
 #include "game/stations/helpers_test_support.h"
+#include "game/stations/oven.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/animated_texture.h"
 
@@ -58,6 +62,14 @@ TEST_F(GrannyTest, AGestureLoopsUntilIdleAndTheIdleAnimationWaitsItsDelay) {
   Steps(25);
   EXPECT_FALSE(Playing(granny->Find("idle")));
   EXPECT_NEAR(granny->GetIdleTimer(), 0.5f, 1e-4f);
+  // An idle oven sends the animator back to idle every step: it cooks a dish that never
+  // finishes (a step without ingredients), started without the animator.
+  script->DoLuaString("EndlessDish = {steps = {{background = 'cooking/board'}}}", -1, 0);
+  auto dish = std::make_unique<TDish>();
+  dish->Load("EndlessDish");
+  floor->GetOven().AddOrder(0, std::move(dish));
+  floor->GetOven().Update(sim_test::kStepSeconds, {}, nullptr, nullptr);
+  ASSERT_TRUE(floor->GetOven().IsCooking());
   granny->PlayGesture("chop");
   const TGrannyAnim* chop = granny->Find("chop");
   EXPECT_EQ(granny->GetCurrent(), chop);

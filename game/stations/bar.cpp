@@ -103,6 +103,68 @@ bool TBar::OwnsSeatGroup(const TEatingStation* station) const {
                      [station](const auto& group) { return group.get() == station; });
 }
 
+void TBar::SplitFreeSeats(TEatingStation* group) {
+  if (!OwnsSeatGroup(group)) return;
+  const int first = group->FirstOccupiedSeat();
+  const int end = group->OccupiedRunEnd();
+  if (first < 0 || end <= first) return;
+  int colours[kStools];
+  int counts[kStools];
+  group->GetChairColors(colours);
+  group->GetChairMatchCounts(counts);
+
+  bool endsAtFirst = false;
+  bool startsAtEnd = false;
+  int below = 0;
+  int above = kStools;
+  for (const auto& other : groups) {
+    if (other.get() == group) continue;
+    endsAtFirst = endsAtFirst || other->GetEndSeat() == first;
+    startsAtEnd = startsAtEnd || other->GetFirstSeat() == end;
+    if (other->GetEndSeat() < first) below = std::max(below, other->GetEndSeat());
+    if (other->GetFirstSeat() >= end) above = std::min(above, other->GetFirstSeat());
+  }
+  if (first >= 1 && !endsAtFirst) AddSeatGroup(below, first, colours, counts);
+  if (end <= kStools - 1 && !startsAtEnd) AddSeatGroup(end, above, colours, counts);
+  LayoutSeatGroup(group, first, end);
+}
+
+bool TBar::MergeFreeSeatGroups() {
+  bool merged = false;
+  while (MergeOnePair()) merged = true;
+  return merged;
+}
+
+bool TBar::MergeOnePair() {
+  const auto isFree = [](const TEatingStation& group) {
+    return !group.GetSeatedParty() && !group.IsDirty();
+  };
+  // Returns right after the erase, so no iterator is used once it is invalid.
+  for (const auto& first : groups) {
+    TEatingStation* a = first.get();
+    if (!isFree(*a)) continue;
+    for (auto b = groups.begin(); b != groups.end(); ++b) {
+      TEatingStation& other = **b;
+      if (&other == a || !isFree(other)) continue;
+      const bool after = other.GetFirstSeat() == a->GetEndSeat();
+      if (!after && other.GetEndSeat() != a->GetFirstSeat()) continue;
+      int colours[kStools];
+      int counts[kStools];
+      other.GetChairColors(colours);
+      other.GetChairMatchCounts(counts);
+      if (after) {
+        LayoutSeatGroup(a, a->GetFirstSeat(), other.GetEndSeat());
+      } else {
+        LayoutSeatGroup(a, other.GetFirstSeat(), a->GetEndSeat());
+      }
+      a->SetChairStates(colours, counts, other.GetFirstSeat(), other.GetEndSeat());
+      groups.erase(b);
+      return true;
+    }
+  }
+  return false;
+}
+
 void TBar::Tick() { art->Advance(); }
 
 TRect TBar::GetBounds() {

@@ -40,7 +40,15 @@ class TBar final : public TSortedObject {
   // Gives the group the stools [first, end) and cuts its geometry out of the bar's.
   void LayoutSeatGroup(TEatingStation* group, int first, int end);
   bool OwnsSeatGroup(const TEatingStation* station) const;
-  // here once: splitting the free stools round a seated party and merging free neighbours.
+  // A party was just seated at the group: the free stools before and after its run become
+  // groups of their own (unless a group already starts or ends there), and the group shrinks to
+  // the stools its party uses. Nothing for a station that is not one of the bar's groups, or a
+  // group without an occupied stool.
+  void SplitFreeSeats(TEatingStation* group);
+  // Merges neighbouring groups that are both free and clean, pair by pair from the head of the
+  // list, until none are left; the earlier group of a pair in list order survives. True when
+  // any merged: the floor's station lists must be rebuilt, since merged groups are deleted.
+  bool MergeFreeSeatGroups();
 
   // Once per step: the art's animation moves on.
   void Tick();
@@ -54,6 +62,10 @@ class TBar final : public TSortedObject {
   const std::vector<std::unique_ptr<TEatingStation>>& GetSeatGroups() const { return groups; }
 
  private:
+  // The first pair of free, clean neighbours in list order merged into its first; false when
+  // there is none.
+  bool MergeOnePair();
+
   FW51::TPoint position;
   TFloorDrawList* drawList = nullptr;
   std::shared_ptr<FW51::TAnimatedSprite> art;

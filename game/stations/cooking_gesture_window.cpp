@@ -3,7 +3,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/session/lua_helpers.h"
+#include "game/stations/cooking_gesture.h"
+#include "game/stations/dish.h"
+#include "platform/platform_services.h"
+#include "render/display.h"
+#include "windows/event.h"
+#include "windows/modal_window.h"
 #include "windows/window_manager.h"
+
+using FW51::TPoint;
+using FW51::TRect;
 
 namespace {
 
@@ -13,11 +23,31 @@ std::vector<const TCookingGestureWindow*>& LiveWindows() {
   return windows;
 }
 
+// The display's orientation flag: anything but portrait (0) lays out as landscape.
+bool IsLandscapeDisplay() {
+  TScaledDisplayMode mode;
+  FW51::TPlatformServices::GetDisplayMode(mode);
+  return mode.orientation != 0;
+}
+
+bool SendGesture(TDish* dish, int kind, const TPoint& at) {
+  return dish && dish->DispatchGesture(TGestureEvent{kind, at.x, at.y});
+}
+
+TPoint Centre(const TRect& rect) {
+  return TPoint(rect.left + (rect.right - rect.left) / 2, rect.top + (rect.bottom - rect.top) / 2);
+}
+
 }  // namespace
 
-TCookingGestureWindow::TCookingGestureWindow() { LiveWindows().push_back(this); }
+TCookingGestureWindow::TCookingGestureWindow()
+    : touchHandler(std::make_shared<TCookingGestureTouchHandler>(this)) {
+  LiveWindows().push_back(this);
+  RegisterLuaFunctions();
+}
 
 TCookingGestureWindow::~TCookingGestureWindow() {
+  touchHandler.reset();
   auto& windows = LiveWindows();
   windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
 }
@@ -45,4 +75,205 @@ TCookingGestureWindow* TCookingGestureWindow::FindCurrent() {
 bool TCookingGestureWindow::IsLive(const TCookingGestureWindow* window) {
   const auto& windows = LiveWindows();
   return window && std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+void TCookingGestureWindow::PostChildrenInit(const FW51::TWindowStyle& style) {
+  TWindow::PostChildrenInit(style);
+  Close();
+  moveButton.Init(this);
+}
+
+void TCookingGestureWindow::Draw() {
+  TWindow::Draw();
+  if (dish) dish->DrawCurrentStep();
+  moveButton.Draw();
+}
+
+bool TCookingGestureWindow::OnMouseDown(const TPoint& point) { return HandlePress(point); }
+
+bool TCookingGestureWindow::OnMouseUp(const TPoint& point) { return HandleRelease(point); }
+
+bool TCookingGestureWindow::OnMouseMove(const TPoint& point) { return HandleDrag(point); }
+
+void TCookingGestureWindow::Open() {
+  EnableWindow(this, true);
+  open = true;
+  if (dish) {
+    if (IsLandscapeDisplay()) {
+      ApplyLandscape();
+    } else {
+      ApplyPortrait();
+    }
+    dish->SetShown(true);
+  }
+  touchHandler->SetEnabled(true);
+}
+
+void TCookingGestureWindow::Close() {
+  touchHandler->SetEnabled(false);
+  EnableWindow(this, false);
+  open = false;
+  if (dish) dish->SetShown(false);
+}
+
+void TCookingGestureWindow::Toggle() {
+  if (open || !dish) {
+    Close();
+  } else {
+    Open();
+  }
+}
+
+void TCookingGestureWindow::PauseSfx(bool pause) {
+  if (!open || !dish) return;
+  if (pause) {
+    dish->PauseSound();
+  } else {
+    dish->ResumeSound();
+  }
+}
+
+void TCookingGestureWindow::MoveTo(const TPoint& corner) { SetPosition(corner.x, corner.y); }
+
+void TCookingGestureWindow::ClampToDock() {
+  if (twoPlayerLayout && dock == eDockBottom) {
+    dock = eDockTop;
+    return;
+  }
+  const TDockRange& range = kDockRanges[dock];
+  const TPoint corner = GetCorner();
+  MoveTo(TPoint(corner.x < range.xFrom ? range.xFrom : std::min(corner.x, range.xTo),
+                corner.y < range.yFrom ? range.yFrom : std::min(corner.y, range.yTo)));
+}
+
+void TCookingGestureWindow::ApplyPortrait() {
+  dock = portraitDock;
+  MoveTo(portraitPosition);
+  ClampToDock();
+  if (dish) dish->SetPortrait();
+}
+
+void TCookingGestureWindow::ApplyLandscape() {
+  dock = landscapeDock;
+  MoveTo(landscapePosition);
+  ClampToDock();
+  if (dish) dish->SetLandscape();
+}
+
+void TCookingGestureWindow::HandleOrientation(bool landscape) {
+  if (!open) return;
+  if (landscape) {
+    ApplyLandscape();
+  } else {
+    ApplyPortrait();
+  }
+}
+
+bool TCookingGestureWindow::HandlePress(const TPoint& point) {
+  if (moveButton.GetBounds().Contains(point)) {
+    moveButton.Press();
+    return true;
+  }
+  if (!dish) return false;
+  const bool tapped = SendGesture(dish, eTap, point);
+  const bool pressed = SendGesture(dish, eLongPressBegin, point);
+  return tapped || pressed;
+}
+
+bool TCookingGestureWindow::HandleDrag(const TPoint& point) {
+  return SendGesture(dish, eDrag, point);
+}
+
+bool TCookingGestureWindow::HandleRelease(const TPoint& point) {
+  if (IsLandscapeDisplay()) {
+    landscapePosition = GetCorner();
+    landscapeDock = dock;
+  } else {
+    portraitPosition = GetCorner();
+    portraitDock = dock;
+  }
+  if (moveButton.IsPressed()) {
+    moveButton.Release();
+    ClampToDock();
+    return true;
+  }
+  return SendGesture(dish, eLongPressEnd, point);
+}
+
+void TCookingGestureWindow::DragBy(const TPoint& touchPoint, const TPoint& delta) {
+  SwitchDock(touchPoint);
+  const TPoint corner = GetCorner();
+  MoveTo(TPoint(corner.x + delta.x, corner.y + delta.y));
+  ClampToDock();
+}
+
+void TCookingGestureWindow::SwitchDock(const TPoint& point) {
+  // Per edge: the opposite edge and the direction across the screen toward it.
+  struct TSwitch {
+    EDock to;
+    int dx;
+    int dy;
+  };
+  static constexpr TSwitch kSwitches[kDockCount] = {
+      {eDockBottom, 0, 1}, {eDockTop, 0, -1}, {eDockRight, 1, 0}, {eDockLeft, -1, 0}};
+  TPoint centre = Centre(moveButton.GetBounds());
+  LocalToGlobal(centre);
+  const TSwitch& rule = kSwitches[dock];
+  if (rule.dx * (point.x - centre.x) + rule.dy * (point.y - centre.y) <= kDockSwitchDistance)
+    return;
+  dock = rule.to;
+  moveButton.Release();
+  ClampToDock();
+}
+
+TRect TCookingGestureWindow::GetScreenDishRect() const {
+  if (!dish) return TRect();
+  const TRect rect = dish->GetStepRect();
+  TPoint topLeft(rect.left, rect.top);
+  TPoint bottomRight(rect.right, rect.bottom);
+  LocalToGlobal(topLeft);
+  LocalToGlobal(bottomRight);
+  return TRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+}
+
+// The touch handler
+
+bool TCookingGestureWindow::TCookingGestureTouchHandler::OnTouchBegan(FW51::TTrackedTouch* touch) {
+  FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  if (!touch || touch->phase != FW51::TEvent::TTouchInfo::kBegan || !enabled || !manager ||
+      window->GetModalParent() != manager->GetTopModal())
+    return false;
+  TPoint point(touch->x, touch->y);
+  if (!window->GetScreenDishRect().Contains(point)) return false;
+  window->GlobalToLocal(point);
+  window->HandlePress(point);
+  return true;
+}
+
+bool TCookingGestureWindow::TCookingGestureTouchHandler::OnTouchChanged(
+    FW51::TTrackedTouch* touch) {
+  if (!enabled || !touch) return true;
+  const TPoint current(touch->x, touch->y);
+  TPoint local = current;
+  window->GlobalToLocal(local);
+  switch (touch->phase) {
+    case FW51::TEvent::TTouchInfo::kEnded:
+      if (towardCentre) SendGesture(window->GetDish(), ePinch, current);
+      window->HandleRelease(local);
+      break;
+    case FW51::TEvent::TTouchInfo::kMoved: {
+      const TPoint previous(touch->previousX, touch->previousY);
+      towardCentre = MovesTowardCentre(Centre(window->GetScreenDishRect()), previous, current);
+      if (window->IsOpen() && window->GetMoveButton().IsPressed()) {
+        window->DragBy(current, TPoint(current.x - previous.x, current.y - previous.y));
+      } else {
+        window->HandleDrag(local);
+        SendGesture(window->GetDish(), ClassifyMotion(window->GetDock(), previous, current), local);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
 }

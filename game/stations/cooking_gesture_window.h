@@ -1,17 +1,65 @@
 #pragma once
 // The window of the cooking mini-game (window type "CookingGestureWindow"), a child named
-// "gesturewindow" of the game window. So far it is the window class and the screen edge it
-// docks on, the top edge when it is made; the instruction panels and the move button read the
-// edge.
+// "gesturewindow" of the game window's screen. The oven binds the dish of the chain being cooked
+// to it; while open it draws the dish's current cooking step, turns the player's touches on the
+// dish into gestures for it, and lets the player drag it to another screen edge with its move
+// button. It docks on the top or bottom edge in portrait, on the left or right in landscape, and
+// keeps one position and edge per orientation. The Lua globals "ToggleCookingGestureWindow" and
+// "PauseCookingGestureSfx" are bound to the newest window for as long as it lives. Main thread
+// only.
+#include <memory>
+
+#include "core/rect.h"
+#include "game/stations/cooking_gesture_move_button.h"
 #include "game/stations/dock_layout.h"
+#include "script/lua_owned_binding.h"
+#include "windows/touch_dispatcher.h"
 #include "windows/window.h"
+
+class TDish;
 
 class TCookingGestureWindow : public FW51::TWindow {
  public:
   static constexpr const char* kTypeName = "CookingGestureWindow";
   // Its name in the game window's layout.
   static constexpr const char* kWindowName = "gesturewindow";
+  static constexpr const char* kToggleFunction = "ToggleCookingGestureWindow";
+  static constexpr const char* kPauseSfxFunction = "PauseCookingGestureSfx";
+  // A drag of the move button this far past the button's centre, across the screen, takes the
+  // window to the opposite edge.
+  static constexpr int kDockSwitchDistance = 100;
 
+  // The window's allowed top-left corners on an edge, inclusive.
+  struct TDockRange {
+    int xFrom;
+    int yFrom;
+    int xTo;
+    int yTo;
+  };
+  // Indexed by EDock.
+  static constexpr TDockRange kDockRanges[kDockCount] = {
+      {0, 0, 438, 0}, {0, 874, 438, 874}, {0, 175, 0, 438}, {874, 175, 874, 438}};
+
+  // Takes the touches that begin on the dish while the window is open and its screen is on top.
+  class TCookingGestureTouchHandler : public FW51::TTouchHandler {
+   public:
+    explicit TCookingGestureTouchHandler(TCookingGestureWindow* window) : window(window) {}
+
+    bool OnTouchBegan(FW51::TTrackedTouch* touch) override;
+    bool OnTouchChanged(FW51::TTrackedTouch* touch) override;
+
+    bool IsEnabled() const { return enabled; }
+    void SetEnabled(bool on) { enabled = on; }
+    // Whether the last movement of this or an earlier touch went toward the dish's centre.
+    bool IsTowardCentre() const { return towardCentre; }
+
+   private:
+    TCookingGestureWindow* window;
+    bool enabled = false;
+    bool towardCentre = false;
+  };
+
+  // Binds the Lua globals to this window and registers its touch handler.
   TCookingGestureWindow();
   ~TCookingGestureWindow() override;
 
@@ -28,9 +76,84 @@ class TCookingGestureWindow : public FW51::TWindow {
   // Whether the pointer is a window of this class that has not been destroyed.
   static bool IsLive(const TCookingGestureWindow* window);
 
+  // Closed once the window tree is built; the move button reads its layout.
+  void PostChildrenInit(const FW51::TWindowStyle& style) override;
+  // The dish's current step, then the move button.
+  void Draw() override;
+  bool OnMouseDown(const FW51::TPoint& point) override;
+  bool OnMouseUp(const FW51::TPoint& point) override;
+  bool OnMouseMove(const FW51::TPoint& point) override;
+
+  // Shows the window and takes touches; with a dish, the dish is laid out for the display's
+  // orientation and shown (its sound starts).
+  void Open();
+  // Hides the window, ignores touches and hides the dish (its sound stops).
+  void Close();
+  // Closes an open window, or one without a dish; opens it otherwise.
+  void Toggle();
+  // While open with a dish: pauses (true) or resumes the dish's sound.
+  void PauseSfx(bool pause);
+  // The dish the oven cooks now, or null; the window never owns it.
+  void SetDish(TDish* newDish) { dish = newDish; }
+  TDish* GetDish() const { return dish; }
+  bool IsOpen() const { return open; }
+
+  // Keeps the window's corner within its edge's range; in the two-player layout a window on
+  // the bottom edge goes to the top edge instead, without moving in this call.
+  void ClampToDock();
+  // The saved place and edge of the orientation, clamped; the dish follows.
+  void ApplyPortrait();
+  void ApplyLandscape();
+  // While open: the saved place of the new orientation.
+  void HandleOrientation(bool landscape);
+
+  // Points in window coordinates. A press on the move button takes it; any other press with a
+  // dish is a tap and the start of a long press. True when taken.
+  bool HandlePress(const FW51::TPoint& point);
+  // With a dish: a drag at the point.
+  bool HandleDrag(const FW51::TPoint& point);
+  // Saves the window's place and edge for the orientation; releases a pressed move button and
+  // clamps, or ends a long press on the dish.
+  bool HandleRelease(const FW51::TPoint& point);
+  // Screen coordinates: the move button drags the window by the delta, switching edges first
+  // when the finger went far enough across.
+  void DragBy(const FW51::TPoint& touchPoint, const FW51::TPoint& delta);
+  // The opposite edge when the point lies more than kDockSwitchDistance past the move button's
+  // centre toward it; the move then ends.
+  void SwitchDock(const FW51::TPoint& point);
+
   // The screen edge the window docks on.
   EDock GetDock() const { return dock; }
+  // The game window's two-player layout, in which the bottom edge is not allowed.
+  bool IsTwoPlayerLayout() const { return twoPlayerLayout; }
+  void SetTwoPlayerLayout(bool on) { twoPlayerLayout = on; }
+  const FW51::TPoint& GetPortraitPosition() const { return portraitPosition; }
+  const FW51::TPoint& GetLandscapePosition() const { return landscapePosition; }
+  EDock GetPortraitDock() const { return portraitDock; }
+  EDock GetLandscapeDock() const { return landscapeDock; }
+  TCookingGestureMoveButton& GetMoveButton() { return moveButton; }
+  const std::shared_ptr<TCookingGestureTouchHandler>& GetTouchHandler() const {
+    return touchHandler;
+  }
+  // The dish's step rectangle in screen coordinates; empty without a dish.
+  FW51::TRect GetScreenDishRect() const;
 
  protected:
   EDock dock = eDockTop;
+
+ private:
+  void RegisterLuaFunctions();
+  void MoveTo(const FW51::TPoint& corner);
+  FW51::TPoint GetCorner() const { return FW51::TPoint(left, top); }
+
+  bool open = false;
+  TDish* dish = nullptr;
+  TCookingGestureMoveButton moveButton;
+  FW51::TPoint portraitPosition;
+  FW51::TPoint landscapePosition;
+  EDock portraitDock = eDockTop;
+  EDock landscapeDock = eDockRight;
+  bool twoPlayerLayout = false;
+  std::shared_ptr<TCookingGestureTouchHandler> touchHandler;
+  FW51::TLuaBindingOwner luaOwner;
 };

@@ -12,6 +12,8 @@ class TAnimatedSprite;
 class TSound;
 }  // namespace FW51
 
+class TNelo;
+
 class TDishCart : public TPlacedStation {
  public:
   static constexpr const char* kArt = "furniture/dishcart";
@@ -26,23 +28,41 @@ class TDishCart : public TPlacedStation {
   explicit TDishCart(const FW51::TVec2& point);
   ~TDishCart() override;
 
-  // Every level start: empty, frame 0.
+  // Art frames: empty, one load, two or more; the frame after each is its highlighted look.
+  static constexpr int kEmptyFrame = 0;
+  static constexpr int kOneLoadFrame = 2;
+  static constexpr int kFullFrame = 4;
+  // A full cart empties itself once this many seconds have passed since it filled.
+  static constexpr float kEmptyAfter = 1.0f;
+
+  // Every level start: empty, frame 0. The pulse and the emptying timer keep their values.
   void Reset();
   // Once per step: the art moves on.
   void Tick();
-  // The bus boy unloads: the loads join the cart's with a dish sound.
-  void AddLoads(int count);
-  // here once: dropping items, emptying and the pulse.
+  // Once per step: the pulse runs while a heroine carries dirty dishes; a full cart empties
+  // itself a second after it filled (heroines: the two slots, the second may be null).
+  void Update(float seconds, const std::array<TNelo*, 2>& heroines);
+  // The bus boy unloads n loads: a dish sound and the fill frame.
+  void AddLoads(int n);
 
-  // here once: the cart and its pulse.
-  void Draw() override {}
+  // While the tutorial allows dropping dishes, in the bounds.
+  bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) override;
+  // She drops everything she no longer needs, one load each: dirty dishes (their dishes
+  // deleted), drinks, roses, a flying object, snacks and desserts. A drinks sound when drinks
+  // went, else a dish sound; the fill frame in any case. True when anything went.
+  bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
+  // The cart; while the pulse runs, its highlighted look over it with an alpha that rises and
+  // falls once a second.
+  void Draw() override;
   FW51::TRect GetBounds() override;
 
   int GetLoadCount() const { return loadCount; }
+  float GetPulseTime() const { return pulseTime; }
+  float GetEmptyTimer() const { return emptyTimer; }
   const std::shared_ptr<FW51::TAnimatedSprite>& GetArt() const { return art; }
 
  private:
-  // The cart shows how full it is; once full it starts its wait to be emptied.
+  // The frame the load count shows; a full cart starts its second again.
   void ShowFill();
 
   std::shared_ptr<FW51::TAnimatedSprite> art;

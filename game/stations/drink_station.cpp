@@ -1,13 +1,15 @@
 #include "game/stations/drink_station.h"
 
-#include "game/sim/cosmetic_random.h"
 #include "game/sim/restaurant_layout.h"
+#include "game/sim/score_manager.h"
+#include "game/stations/carried_item.h"
 #include "game/stations/floor_art.h"
+#include "game/stations/floor_pass.h"
 #include "render/texture.h"
 #include "sound/sound.h"
 
 TDrinkStation::TDrinkStation(const FW51::TVec2& at)
-    : TRefillStation(at, eDrinkStation),
+    : TRefillStation(at, eDrinkStation, eDrinks, eActionDrinks),
       full(FW51::TTexture::Get(RestaurantArt(kArt, "_a"))),
       glow(FW51::TTexture::Get(RestaurantArt(kArt, "_b"))),
       empty(FW51::TTexture::Get(RestaurantArt(kArt, "_c"))) {
@@ -25,7 +27,16 @@ void TDrinkStation::MakeReady() {
 }
 
 void TDrinkStation::TakeDrinks() {
-  if (const auto& sound = sounds[TCosmeticRandom::Next() % sounds.size()]) sound->Play(false, 0);
-  ready = false;
-  refillTimer = 0;
+  PlayOneOf(sounds.data(), sounds.size());
+  StartRefill();
+}
+
+void TDrinkStation::Draw() {
+  if (!enabled || !full || !glow || !empty) return;
+  TFloorPass pass;
+  if (!ready) {
+    empty->DrawAt(point.x, point.y, 1.0f, 1.0f, 0.0f, 0);
+    return;
+  }
+  DrawWithGlow(full, glow, point, true, BlinkAlpha(refillTimer, 2.0f));
 }

@@ -26,14 +26,19 @@ class TDrinkStation : public TRefillStation {
   explicit TDrinkStation(const FW51::TVec2& point);
   ~TDrinkStation() override;
 
-  // Drinks at once while switched on (the drink server keeps it so while on duty).
+  // Drinks ready at once while on: the drink server keeps the station full while on duty.
   void MakeReady();
-  // A tray is taken: one of the drink sounds, then refilling from 0.
+  // A tray goes (to the heroine or the drink server): one of the three sounds, then refilling.
   void TakeDrinks();
-  // here once: the heroine taking drinks; the station, full and glowing or empty.
-  void Draw() override {}
+
+  // While on, and only with all three pictures: the full station with its glow blinking twice a
+  // second on the refill timer while drinks are ready, else the empty one.
+  void Draw() override;
   // The full art centred on the point, 10 px taller above and below; (0, 0, 0, 0) without it.
   FW51::TRect GetBounds() override;
+
+ protected:
+  void TakeReadyItem() override { TakeDrinks(); }
 
  private:
   std::shared_ptr<FW51::TTexture> full;

@@ -1,9 +1,13 @@
 #include "game/stations/floor_art.h"
 
+#include <algorithm>
+
 #include "core/format.h"
 #include "game/session/game_session.h"
+#include "game/sim/cosmetic_random.h"
 #include "game/sim/restaurant_layout.h"
 #include "render/texture.h"
+#include "sound/sound.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/animated_texture.h"
 
@@ -59,4 +63,26 @@ FW51::str DirtyDishesArt() {
   const FW51::str file =
       TRestaurantLayout::GetStationFile(TRestaurantLayout::GetInstance(), eDirtyDishesArt);
   return file.IsEmpty() ? FW51::str(kSharedDirtyDishesArt) : file;
+}
+
+float BlinkAlpha(float seconds, float perSecond) {
+  const float cycles = perSecond * seconds;
+  float b = (cycles - static_cast<float>(static_cast<int>(cycles))) * 2.0f;
+  if (b > 1.0f) b = 2.0f - b;
+  return std::clamp(b, 0.0f, 1.0f);
+}
+
+void DrawWithGlow(const std::shared_ptr<FW51::TTexture>& picture,
+                  const std::shared_ptr<FW51::TTexture>& glow, const FW51::TVec2& at, bool glowing,
+                  float glowAlpha) {
+  if (picture) picture->DrawAt(at.x, at.y, 1.0f, 1.0f, 0.0f, 0);
+  if (glowing && glow) glow->DrawAt(at.x, at.y, glowAlpha, 1.0f, 0.0f, 0);
+}
+
+void PlayOnce(const std::shared_ptr<FW51::TSound>& sound) {
+  if (sound) sound->Play(false, 0.0f);
+}
+
+void PlayOneOf(const std::shared_ptr<FW51::TSound>* sounds, size_t count) {
+  if (count > 0) PlayOnce(sounds[TCosmeticRandom::Next() % count]);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the floor objects' art: sprites on the game clock, rectangles of art placed
-// at a point, and float points made whole.
+// at a point, float points made whole, the glows' blink and the stations' sounds.
+#include <cstddef>
 #include <memory>
 
 #include "core/rect.h"
@@ -10,6 +11,7 @@
 namespace FW51 {
 class TAnimatedSprite;
 class TAnimatedTexture;
+class TSound;
 class TTexture;
 }  // namespace FW51
 
@@ -40,3 +42,16 @@ inline FW51::TPoint WholePoint(const FW51::TVec2& point) {
 inline FW51::TVec2 FloatPoint(const FW51::TPoint& point) {
   return FW51::TVec2(static_cast<float>(point.x), static_cast<float>(point.y));
 }
+
+// A glow's alpha, perSecond rises from 0 to 1 and falls back each second, seconds after the
+// glow began: b = 2 (rt - int(rt)), 2 - b past 1, kept within 0 to 1.
+float BlinkAlpha(float seconds, float perSecond);
+// The picture at the point (alpha 1), then, while glowing, the glow over it with the alpha; each
+// only when it exists. Inside the caller's 2D pass.
+void DrawWithGlow(const std::shared_ptr<FW51::TTexture>& picture,
+                  const std::shared_ptr<FW51::TTexture>& glow, const FW51::TVec2& at, bool glowing,
+                  float glowAlpha);
+// Plays the sound once, from its start; nothing without one.
+void PlayOnce(const std::shared_ptr<FW51::TSound>& sound);
+// One of the count sounds, picked by the cosmetic generator, played once.
+void PlayOneOf(const std::shared_ptr<FW51::TSound>* sounds, size_t count);

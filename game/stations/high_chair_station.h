@@ -2,13 +2,17 @@
 // The high-chair station: hands out high chairs while seated parties have babies that still need
 // one. Embedded in the floor at the layout's "highchair" point and switched on per level by the
 // layout mark "h". Main thread only.
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "game/stations/placed_station.h"
 
 namespace FW51 {
 class TTexture;
 }  // namespace FW51
+
+class TEatingStation;
 
 class THighChairStation : public TPlacedStation {
  public:
@@ -18,8 +22,18 @@ class THighChairStation : public TPlacedStation {
   THighChairStation();
   ~THighChairStation() override;
 
-  // here once: the stack, blinking while high chairs are wanted.
-  void Draw() override {}
+  // Once per step while on: high chairs are wanted while the tables' babies outnumber the high
+  // chairs the heroines carry; the blink runs while so (tables: the floor's tables, not the
+  // bar's seat groups; heroines: the two slots, the second may be null).
+  void Update(float seconds, const std::vector<TEatingStation*>& tables,
+              const std::array<TNelo*, 2>& heroines);
+  // While on, in the bounds.
+  bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) override;
+  // While on and wanted: a high chair carrying the patience factor times 1000 into a free hand;
+  // her chain starts again.
+  bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
+  // While on: the stack, glowing while high chairs are wanted.
+  void Draw() override;
   // The stack art centred on the position.
   FW51::TRect GetBounds() override;
 
@@ -29,6 +43,7 @@ class THighChairStation : public TPlacedStation {
   float GetPatienceFactor() const { return patienceFactor; }
   void SetPatienceFactor(float factor) { patienceFactor = factor; }
   bool IsWanted() const { return wanted; }
+  float GetBlinkTimer() const { return blinkTimer; }
 
  private:
   std::shared_ptr<FW51::TTexture> stack;

@@ -2,7 +2,9 @@
 // The mop station: hands out the mop while a table is spilled and takes it back. Embedded in
 // the floor at the layout's "mop" and "mopbucket" points and switched on per level by the layout
 // mark "m". Main thread only.
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "game/stations/placed_station.h"
 
@@ -10,6 +12,8 @@ namespace FW51 {
 class TSound;
 class TTexture;
 }  // namespace FW51
+
+class TEatingStation;
 
 class TMopStation : public TPlacedStation {
  public:
@@ -21,8 +25,17 @@ class TMopStation : public TPlacedStation {
   TMopStation();
   ~TMopStation() override;
 
-  // here once: the bucket and the mop, blinking while a spill waits.
-  void Draw() override {}
+  // Once per step while on: whether some eating station is spilled (the blink runs while so)
+  // and whether a heroine holds the mop (heroines: the two slots, the second may be null).
+  void Update(float seconds, const std::vector<TEatingStation*>& eatingStations,
+              const std::array<TNelo*, 2>& heroines);
+  // While on, in the bounds.
+  bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) override;
+  // While on: she puts a mop she holds back, spill or not; else she takes it while a spill
+  // waits and her chain becomes mopping, with the pickup sound.
+  bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
+  // While on: the bucket, and the mop in it unless it is out, glowing while a spill waits.
+  void Draw() override;
   // The bucket art centred on the bucket point while the mop is out, else the mop art on the
   // mop point.
   FW51::TRect GetBounds() override;
@@ -31,6 +44,7 @@ class TMopStation : public TPlacedStation {
   void SetEnabled(bool on) { enabled = on; }
   bool IsMopOut() const { return mopOut; }
   bool IsSpillPresent() const { return spillPresent; }
+  float GetBlinkTimer() const { return blinkTimer; }
 
  private:
   FW51::TVec2 bucketPoint;

@@ -170,7 +170,7 @@ TEST_F(PhoneTest, WithoutItsPanelTheCallStillWorksAndAfterTheFloorTheGlobalIsHar
   EXPECT_TRUE(floor->GetBusBoy()->IsOnDuty());
   Eval("PhoneButton(7)");
 
-  floor.reset();
+  CloseGame();
   lines.clear();
   Eval("PhoneButton(0)");
   EXPECT_TRUE(Traced("PhoneButton: called after its owner was destroyed"));

@@ -3,15 +3,21 @@
 // from the stand point of its station type: the dish cart, the ticket station, the dessert,
 // drink, rose and snack stations, the high-chair and mop stations. They lie under everyone
 // (sort key 0). Main thread only.
+#include <vector>
+
 #include "core/vec.h"
 #include "game/stations/station.h"
+
+class TEatingStation;
+class TParty;
 
 class TPlacedStation : public IStation {
  public:
   int GetSortKey() override { return 0; }
   // The stand point, truncated to whole pixels.
   FW51::TPoint GetStandPoint() override;
-  // here once: each station's taps and what it does for the heroine.
+  // The defaults refuse every tap and do nothing; each station has its own.
+  // here once: the ticket station's taps and its drop of the tickets.
   bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) override;
   bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
 
@@ -20,6 +26,9 @@ class TPlacedStation : public IStation {
  protected:
   // standType: the layout's station type whose stand point is the station's.
   TPlacedStation(const FW51::TVec2& point, int standType);
+  // How many of the stations have a seated party that asks for this station's item.
+  static int CountAsking(const std::vector<TEatingStation*>& stations,
+                         bool (*asks)(const TParty& party, int variant), int variant);
   ~TPlacedStation() override;
 
   FW51::TVec2 point;

@@ -21,10 +21,16 @@ class TRoseStation : public TRefillStation {
   explicit TRoseStation(const FW51::TVec2& point);
   ~TRoseStation() override;
 
-  // here once: taking a rose; the vase.
-  void Draw() override {}
+  // The rose goes to the heroine: the sound, then refilling.
+  void TakeRose();
+
+  // While on: the vase, the same whether a rose is ready or not.
+  void Draw() override;
   // The art centred on the point, 10 px taller above and below; (0, 0, 0, 0) without it.
   FW51::TRect GetBounds() override;
+
+ protected:
+  void TakeReadyItem() override { TakeRose(); }
 
  private:
   std::shared_ptr<FW51::TTexture> art;

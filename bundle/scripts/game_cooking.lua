@@ -1,0 +1,33 @@
+-- The cooking parts of the game screen, for its window file to take with
+--   local Cooking = ReadFile("scripts/game_cooking.lua")
+-- and to place beside the game window: Cooking.Window, the cooking window, and
+-- Cooking.ToggleButton, the button that opens and closes it while an order cooks (the game
+-- shows and hides it). Reading the file also sets the places of the kitchen's order tickets and
+-- of the cooking window's move button.
+local Parts = ReadFile("scripts/screenparts.lua")
+local Cooking = {}
+
+-- The order tickets hang from the rail of the kitchen's window: the order being cooked first,
+-- on its big ticket, then the waiting orders left to right.
+TicketPositions = {
+  { 490, 100 },
+  { 565, 95 }, { 615, 95 }, { 665, 95 }, { 715, 95 }, { 765, 95 }, { 815, 95 },
+}
+
+-- The move button, in the cooking window's coordinates, on each screen edge: by the corner that
+-- faces the middle of the screen, clear of the ingredient and its instructions.
+CookingGestureMoveButtonConfig = {
+  anim = "gestures/ui/move_button",
+  top = { x = 300, y = 128 },
+  bottom = { x = 300, y = 26 },
+  left = { x = 124, y = 24 },
+  right = { x = 26, y = 24 },
+}
+
+-- 150 x 330: a cooking step on a side edge; it first opens on the right edge in landscape.
+Cooking.Window = CookingGestureWindow{ name = "gesturewindow", x = 874, y = 175, w = 150, h = 330 }
+
+Cooking.ToggleButton = Parts.SmallButton("CookingGestureToggleButton", "game.cooking.toggle", 890,
+                                         112, { command = function() ToggleCookingGestureWindow() end })
+
+return Cooking

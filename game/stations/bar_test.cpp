@@ -1,0 +1,162 @@
+// The bar on the fixture's floor: the fixture's bar art has the points "chair1".."chair8" and
+// "divider1".."divider8", one stool every 45 px.
+#include "game/stations/bar.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/sim/sim_test_support.h"
+#include "game/stations/floor_test_support.h"
+#include "game/stations/eating_station.h"
+#include "game/stations/waiting_bench.h"
+
+namespace {
+
+using FW51::TPoint;
+
+// The bar in column 4 with red stools, and a two-seat table.
+const std::vector<std::string> kRows = {"",     "",     "...r<", "...r", "...r",
+                                        "...r", "...r", "...r",  "...r", "...r"};
+
+class BarTest : public sim_test::SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    WriteRestaurant();
+    PutAnimation("furniture/bench", 1, 200, 40, 100, 20, {{{"seat1", -80, 0}, {"seat2", -40, 0}}},
+                 {});
+    PutAnimation("furniture/luxury_bench", 1, 240, 50, 120, 25, {{{"seat1", -90, -5}}}, {});
+    Put(std::string(sim_test::kFolder) + "levels/level_001.xml",
+        sim_test::CareerLevel(200, sim_test::LayoutText(kRows, "e"),
+                              {{100, "default", "rb"}, {100, "default", "gy"}}));
+  }
+
+  TBar& Bar() { return *floor->GetBar(); }
+  // (first, end, id) of each group in list order.
+  std::vector<std::vector<int>> Groups() {
+    std::vector<std::vector<int>> groups;
+    for (const auto& group : Bar().GetSeatGroups())
+      groups.push_back({group->GetFirstSeat(), group->GetEndSeat(), group->GetTableId()});
+    return groups;
+  }
+  TEatingStation* Group(int id) {
+    for (const auto& group : Bar().GetSeatGroups()) {
+      if (group->GetTableId() == id) return group.get();
+    }
+    return nullptr;
+  }
+  bool Listed(const TEatingStation* group) const {
+    const auto& list = floor->GetStationList();
+    return std::find(list.begin(), list.end(), group) != list.end();
+  }
+  // Seats the party on the group's stools from the seat.
+  void SeatAtBar(int party, int groupId, int seat) {
+    ASSERT_TRUE(StepUntil([&] { return Party(party) != nullptr; }));
+    Seat(party, Group(groupId)->GetStationId(), seat);
+    Step();
+    ASSERT_TRUE(IsSeated(Party(party)));
+  }
+  bool AnyDirty() {
+    for (const auto& group : Bar().GetSeatGroups()) {
+      if (group->IsDirty()) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(BarTest, APartyOnStoolsThreeAndFourLeavesFreeGroupsBeforeAndAfterIt) {
+  StartLevel(0);
+  ASSERT_EQ(Groups(), (std::vector<std::vector<int>>{{0, 8, 100}}));
+  SeatAtBar(0, 100, 3);
+  EXPECT_EQ(Groups(), (std::vector<std::vector<int>>{{0, 3, 101}, {3, 5, 100}, {5, 8, 102}}));
+  EXPECT_EQ(TEatingStation::NumberText(101), FW51::str("B"));
+  for (const auto& group : Bar().GetSeatGroups()) {
+    EXPECT_TRUE(Listed(group.get())) << "in the station list";
+    EXPECT_TRUE(Bar().OwnsSeatGroup(group.get()));
+  }
+  // The seated group's geometry is cut at the dividers of stools 3 and 5.
+  const TPoint bar = Bar().GetPosition();
+  EXPECT_EQ(Group(100)->GetBounds().top, bar.y - 153 + 45 * 2);
+  EXPECT_EQ(Group(100)->GetBounds().bottom, bar.y - 153 + 45 * 4);
+  EXPECT_EQ(Group(100)->GetStandPoint().x, Group(100)->GetBounds().right + 30);
+  // A second party on the last two stools of the group after it: nothing after them.
+  SeatAtBar(1, 102, 6);
+  EXPECT_EQ(Groups(),
+            (std::vector<std::vector<int>>{{0, 3, 101}, {3, 5, 100}, {5, 6, 103}, {6, 8, 102}}));
+}
+
+TEST_F(BarTest, AFreeAndCleanGroupMergesWithItsNeighboursWithinOneTick) {
+  StartLevel(0);
+  SeatAtBar(0, 100, 3);
+  TParty* party = Party(0);
+  party->SetState(eCheck);
+  Send(Group(100)->GetStationId());
+  ASSERT_TRUE(StepUntil([&] { return AnyDirty(); }));
+  ASSERT_TRUE(StepUntil([&] { return !IsSeated(Party(0)); }));
+  Steps(5);
+  EXPECT_EQ(Groups().size(), 3u) << "a dirty group stays apart";
+  Send(Group(100)->GetStationId());
+  bool cleared = false;
+  for (int i = 0; i < 2000 && !cleared; ++i) {
+    Step();
+    cleared = !AnyDirty();
+  }
+  ASSERT_TRUE(cleared);
+  EXPECT_EQ(Groups(), (std::vector<std::vector<int>>{{0, 8, 101}}))
+      << "in the tick the dishes went, the first of the list is left";
+  EXPECT_TRUE(Listed(Bar().GetSeatGroups()[0].get()));
+  EXPECT_EQ(floor->GetEatingStations().size(), 1u);
+}
+
+TEST_F(BarTest, SplittingAStationThatIsNotTheBarsOrHasNoPartyChangesNothing) {
+  StartLevel(0);
+  Bar().SplitFreeSeats(nullptr);
+  Bar().SplitFreeSeats(Group(100));
+  EXPECT_EQ(Groups(), (std::vector<std::vector<int>>{{0, 8, 100}}));
+  EXPECT_FALSE(Bar().MergeFreeSeatGroups());
+}
+
+TEST_F(BarTest, ABenchAtALevelResetIsPlainAndFreeAndReadsItsFirstSeat) {
+  StartLevel(0);
+  TWaitingBench& bench = floor->GetBench();
+  ASSERT_TRUE(bench.IsEnabled());
+  EXPECT_EQ(bench.GetSeatPoint(0), TPoint(20 - 80, 400)) << "\"seat1\"";
+  bench.SetEnabled(true, true);
+  bench.SetOccupied(true);
+  EXPECT_EQ(bench.GetSeatPoint(0), TPoint(20 - 90, 400 - 5));
+  Reset();
+  EXPECT_TRUE(bench.IsEnabled());
+  EXPECT_FALSE(bench.IsLuxury());
+  EXPECT_FALSE(bench.IsOccupied());
+}
+
+// Drawn on the recording GL table: a divider under the last stool of every group but the one
+// that ends at the bar's foot.
+TEST_F(BarTest, ADividerIsDrawnUnderTheLastStoolOfEveryGroupButTheLast) {
+  const auto divider = floor_test::RecordedPicture(manager, "furniture/bar_divider", 40, 6);
+  StartLevel(0);
+  const auto draw = [&] {
+    divider->draws.clear();
+    floor_test::TRecordedFrame frame;
+    ASSERT_TRUE(frame.IsDrawing());
+    Bar().Draw();
+  };
+  draw();
+  EXPECT_TRUE(divider->draws.empty()) << "one group over all stools";
+  SeatAtBar(0, 100, 3);
+  draw();
+  // "divider3" and "divider5" at (-40, -153 + 45 (n - 1)) from the bar.
+  const TPoint bar = Bar().GetPosition();
+  ASSERT_EQ(divider->draws.size(), 2u);
+  for (const int end : {3, 5}) {
+    EXPECT_EQ(floor_test::AlphasAt(divider, static_cast<float>(bar.x - 40),
+                                   static_cast<float>(bar.y - 153 + 45 * (end - 1))),
+              std::vector<float>{1.0f})
+        << "under stool " << end;
+  }
+}
+
+}  // namespace

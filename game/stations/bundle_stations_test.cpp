@@ -1,0 +1,243 @@
+// The bundle's stations, kitchen tickets and cooking window, as the build assembled them: every
+// picture, animation and sound the stations, the bar, the bench and the oven ask for is there
+// with the points the game reads, the game screen's cooking fragment sets the ticket places and
+// the move button, and the diner with every station switched on, a bar, the bench and a kitchen
+// of cooking and waiting orders is left in build/test/artifacts/bundle_stations.png for a person
+// to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/format.h"
+#include "core/string_table.h"
+#include "core/xml_document.h"
+#include "game/session/session_test_support.h"
+#include "game/sim/game_floor.h"
+#include "game/sim/restaurant_layout.h"
+#include "game/sim/restaurant_list.h"
+#include "game/sim/restaurant_scene.h"
+#include "game/stations/bar.h"
+#include "game/stations/cooking_gesture_window.h"
+#include "game/stations/dessert_station.h"
+#include "game/stations/dish.h"
+#include "game/stations/dish_cart.h"
+#include "game/stations/drink_station.h"
+#include "game/stations/globals_file.h"
+#include "game/stations/oven.h"
+#include "game/stations/rose_station.h"
+#include "game/stations/service_test_support.h"
+#include "game/stations/snack_station.h"
+#include "game/stations/station.h"
+#include "render/texture.h"
+#include "sound/sound.h"
+#include "sprites/animated_sprite.h"
+#include "sprites/animated_texture.h"
+#include "testing/gl_context.h"
+#include "testing/image_compare.h"
+#include "testing/null_art.h"
+#include "testing/test_support.h"
+
+namespace {
+
+using FW51::str;
+
+// The cooking window with its edge set by the test.
+class TEdgeWindow : public TCookingGestureWindow {
+ public:
+  void SetEdge(EDock edge) { dock = edge; }
+};
+
+class BundleStationsTest : public session_test::SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    ASSERT_TRUE(session_test::UseBuiltBundle("scripts/game_cooking.lua"));
+    platform->GetStringTable()->Load("strings.xml");
+    TProfilesModule::Create();
+    TGameSession::Create();
+    Session().SetCurrentRestaurant("diner");
+    Session().SetCurrentGameMode(TGameSession::kStoryMode);
+    Session().SetCurrentLevel(5);
+    ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
+    windows->RegisterWindowClass(TCookingGestureWindow::kTypeName, &TCookingGestureWindow::Create);
+    Eval("ReadFile('scripts/game_cooking.lua')");
+    globals.LoadFileByName(kGlobalsFile);
+  }
+  void TearDown() override {
+    floor.reset();
+    TRestaurantLayout::GetInstance()->Clear();
+    TRestaurantList::DestroyInstance();
+    TGameSession::Destroy();
+    TProfilesModule::Destroy();
+    SessionTest::TearDown();
+  }
+
+  static TGameSession& Session() { return *TGameSession::GetInstance(); }
+  // The floor of the diner's sixth level, as the game window makes it; its art loads over the
+  // null art or on a GL context, whichever the test holds.
+  void MakeFloor() {
+    IStation::ResetIdCounter();
+    floor = std::make_unique<TGameFloor>(&globals);
+    floor->ResetForLevel(&globals);
+    floor->RebuildStationLists();
+  }
+  static std::unique_ptr<TDish> Dish(const char* name) {
+    auto dish = std::make_unique<TDish>();
+    dish->Load(name);
+    return dish;
+  }
+  static void ExpectPoints(const char* animation, const char* format, int count) {
+    const auto art = FW51::TAnimatedTexture::Get(animation, true);
+    ASSERT_NE(art, nullptr) << animation;
+    for (int n = 1; n <= count; ++n)
+      EXPECT_TRUE(art->GetFramePointAt(0, FW51::Format(format, n))) << animation << " " << n;
+  }
+
+  FW51::TXmlDocument globals;
+  std::unique_ptr<TGameFloor> floor;
+};
+
+TEST_F(BundleStationsTest, EveryStationsArtAndSoundIsThereWithItsPoints) {
+  kxtest::TNullArt nullArt;
+  MakeFloor();
+  for (const auto& picture :
+       {floor->GetDrinkStation()->GetBounds(), floor->GetRoseStation()->GetBounds(),
+        floor->GetDessertStation()->GetBounds(), floor->GetDishCart()->GetBounds()})
+    EXPECT_GT(picture.right - picture.left, 20);
+  EXPECT_NE(floor->GetSnackStation(0)->GetArt(), nullptr);
+  EXPECT_NE(floor->GetSnackStation(1)->GetArt(), nullptr);
+  const str folder = Session().GetCurrentRestaurantFolder();
+  for (const char* name :
+       {"furniture/drinkstation_a", "furniture/drinkstation_b", "furniture/drinkstation_c",
+        "furniture/rosestation", "furniture/dessert_shelf_a", "furniture/dessert_shelf_b",
+        "furniture/snackstation_a", "furniture/snackstation_b", "furniture/snackstation2_a",
+        "furniture/snackstation2_b"})
+    EXPECT_NE(FW51::TTexture::Get(folder + name), nullptr) << name;
+  for (const char* name :
+       {TMopStation::kMopArt, TMopStation::kHighlightArt, TMopStation::kBucketArt,
+        THighChairStation::kStackArt, THighChairStation::kHighlightArt, TBar::kDividerArt,
+        TOven::kSmallTicketArt, TOven::kBigTicketArt})
+    EXPECT_NE(FW51::TTexture::Get(name), nullptr) << name;
+  for (const char* colour : {"red", "blue", "green", "yellow", "purple", "none", "grey"})
+    EXPECT_NE(FW51::TTexture::Get(str(TBar::kStoolFolder) + "chair_" + colour), nullptr);
+  EXPECT_EQ(floor->GetDishCart()->GetArt()->GetFrameCount(), 6);
+
+  std::vector<const char*> sounds = {TMopStation::kPickupSound, TRoseStation::kSound,
+                                     TOven::kAcceptSound, TOven::kComboSound, TOven::kRejectSound};
+  for (const char* const* group :
+       {TDrinkStation::kSounds, TDishCart::kDishSounds, TDishCart::kDrinkSounds}) {
+    sounds.push_back(group[0]);
+    sounds.push_back(group[1]);
+  }
+  sounds.push_back(TDrinkStation::kSounds[2]);
+  for (const char* sound : sounds) EXPECT_NE(FW51::TSound::Get(sound, false), nullptr) << sound;
+
+  ExpectPoints(TBar::kArt, "chair%d", 8);
+  ExpectPoints(TBar::kArt, "divider%d", 8);
+  ExpectPoints(TBar::kArt, "plate%d", 8);
+  ExpectPoints(TWaitingBench::kBenchArt, "seat%d", 6);
+  ExpectPoints(TWaitingBench::kLuxuryArt, "seat%d", 6);
+}
+
+TEST_F(BundleStationsTest, TheCookingFragmentPlacesTheTicketsAndTheMoveButton) {
+  kxtest::TNullArt nullArt;
+  MakeFloor();
+  // The game screen's window file places the cooking window and its toggle.
+  Write("windows/game.lua",
+        "local Cooking = ReadFile('scripts/game_cooking.lua')\n"
+        "MakeDialog{ Cooking.Window, Cooking.ToggleButton }");
+  Eval("ReadFile('windows/game.lua')");
+  TCookingGestureWindow* placed = TCookingGestureWindow::FindCurrent();
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->GetRect(), FW51::TRect(874, 175, 874 + 150, 175 + 330));
+  EXPECT_FALSE(placed->IsOpen());
+  EXPECT_NE(windows->GetTopModal()->FindChild(TOven::kToggleButton, -1), nullptr);
+  TOven& oven = floor->GetOven();
+  lines.clear();
+  oven.Init(nullptr, nullptr, nullptr);
+  EXPECT_EQ(oven.GetTicketPositions().size(), 7u);
+  for (int timer = 0; timer < 2; ++timer) EXPECT_EQ(oven.GetTimer(timer)->GetFrameCount(), 9);
+  EXPECT_EQ(oven.GetMultiplier()->GetFrameCount(), 4);
+  ASSERT_NE(oven.GetSparkles()->GetAnimatedTexture(), nullptr);
+  EXPECT_NE(oven.GetSparkles()->GetAnimatedTexture()->GetAnimation(TOven::kSparklesSequence),
+            nullptr);
+
+  TEdgeWindow window;
+  window.SetSize(150, 330);
+  window.GetMoveButton().Init(&window);
+  ASSERT_NE(window.GetMoveButton().GetSprite(), nullptr);
+  EXPECT_EQ(window.GetMoveButton().GetSprite()->GetFrameCount(), 2);
+  // On every edge the button lies on the cooking step, where a touch can press it.
+  auto dish = Dish("SoupDish");
+  window.SetDish(dish.get());
+  for (const EDock edge : {eDockTop, eDockBottom, eDockLeft, eDockRight}) {
+    window.SetEdge(edge);
+    if (edge == eDockLeft || edge == eDockRight) {
+      dish->SetLandscape();
+    } else {
+      dish->SetPortrait();
+    }
+    const FW51::TRect button = window.GetMoveButton().GetBounds();
+    const FW51::TRect step = dish->GetStepRect();
+    EXPECT_TRUE(step.Contains(FW51::TPoint(button.left, button.top)) &&
+                step.Contains(FW51::TPoint(button.right - 1, button.bottom - 1)))
+        << "edge " << edge;
+  }
+  window.SetDish(nullptr);
+  for (const std::string& line : lines) ADD_FAILURE() << "trace: " << line;
+}
+
+TEST_F(BundleStationsTest, TheDinerWithEveryStationIsDrawnForAPersonToLookAt) {
+  kxtest::TScopedGLContext context{1024, 768};
+  ASSERT_TRUE(context.IsValid());
+  MakeFloor();
+  floor->GetDrinkStation()->Configure(true, 10.0f, 2);
+  floor->GetDrinkStation()->MakeReady();
+  floor->GetRoseStation()->Configure(true, 10.0f, 2);
+  floor->GetDessertStation()->SetEnabled(true);
+  floor->GetSnackStation(0)->SetEnabled(true);
+  floor->GetSnackStation(1)->SetEnabled(true);
+  floor->GetMopStation().SetEnabled(true);
+  floor->GetHighChairStation().SetEnabled(true);
+  floor->GetBench().SetEnabled(true, false);
+  floor->GetBench().SetPosition(FW51::TPoint(260, 640));
+  floor->GetDishCart()->AddLoads(2);
+  const int stools[TBar::kStools] = {0, 1, 2, 3, 4, 5, 6, 0};
+  TBar bar(nullptr, stools, 700, 500);
+  bar.AddSeatGroup(0, 3, stools, stools);
+  TOven& oven = floor->GetOven();
+  oven.Init(nullptr, nullptr, nullptr);
+  oven.AddOrder(0, Dish("SoupDish"));
+  oven.Update(0.02f, {}, nullptr, nullptr);
+  for (int i = 0; i < 40; ++i) oven.Update(0.02f, {}, nullptr, nullptr);
+  oven.AddOrder(1, Dish("SaladDish"));
+  oven.AddOrder(2, Dish("SaladDish"));
+  oven.AddOrder(3, Dish("MinestroneSoupDish"));
+  oven.BeginTicketDrag(FW51::TPoint(615, 95));
+  oven.DropTicket(FW51::TPoint(565, 95));
+  const auto moveButton = FW51::TAnimatedSprite::Create(0);
+  moveButton->SetTexture(FW51::TAnimatedTexture::Get("gestures/ui/move_button", false));
+
+  const kxtest::TImage image = service_test::ServiceTest::Frame(1024, 768, [&] {
+    floor->GetScene().Draw();
+    for (IStation* station : floor->GetStationList()) station->Draw();
+    floor->GetBench().Draw();
+    bar.Draw();
+    oven.Draw();
+    FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
+    FW51::TBegin2dGuard in2d(renderer->Begin2d());
+    moveButton->Draw(FW51::TDrawParams(FW51::TVec2(940, 200), 1.0f, 1.0f, 0), -1);
+  });
+  kxtest::SavePng(kxtest::ArtifactDir() + "/bundle_stations.png", image);
+  // The juice of the drink station's first glass, the big ticket's paper.
+  const auto near = [](const auto& pixel, int r, int g, int b) {
+    return std::abs(pixel[0] - r) < 30 && std::abs(pixel[1] - g) < 30 &&
+           std::abs(pixel[2] - b) < 30;
+  };
+  EXPECT_TRUE(near(image.At(440 - 35 + 19, 250 - 42 + 28), 0xf5, 0x9a, 0x23));
+  EXPECT_TRUE(near(image.At(490 - 30, 110 + 10), 0xff, 0xfa, 0xf0));
+}
+
+}  // namespace

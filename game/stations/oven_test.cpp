@@ -1,0 +1,615 @@
+#include "game/stations/oven.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/session/game_session.h"
+#include "game/sim/granny.h"
+#include "game/sim/sim_test_support.h"
+#include "game/stations/cooking_gesture_window.h"
+#include "game/stations/dish.h"
+#include "game/stations/floor_test_support.h"
+#include "game/stations/food_station.h"
+#include "sound/sound.h"
+#include "sound/sound_manager.h"
+#include "sound/sound_test_fixtures.h"
+#include "sprites/animated_sprite.h"
+#include "windows/event.h"
+#include "windows/modal_window.h"
+#include "windows/touch_dispatcher.h"
+
+namespace {
+
+using FW51::TPoint;
+using FW51::TVec2;
+using sim_test::TTestTutorial;
+using TouchInfo = FW51::TEvent::TTouchInfo;
+
+// The ticket places: the cooking ticket, then four waiting ones; small tickets are 40 x 50, the
+// big one 80 x 100.
+constexpr TPoint kCookingPlace{100, 60};
+constexpr TPoint kPlaces[] = {{200, 60}, {260, 60}, {320, 60}, {380, 60}};
+
+// A tutorial that can hold the cooking while it waits for a cooking event.
+class TCookingTutorial : public TTestTutorial {
+ public:
+  bool IsOutsideCookingSteps() const override { return !waitingForCooking; }
+  bool waitingForCooking = false;
+};
+
+class OvenTest : public sim_test::SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    PutPicture("gestures/ui/ticket_sm", 40, 50);
+    PutPicture("gestures/ui/ticket_big", 80, 100);
+    PutAnimation("gestures/ui/cookingtimer_anim/cookingtimer_0", 5, 30, 30, 15, 15, {}, {});
+    PutAnimation("gestures/ui/cookingtimer_anim/cookingtimer_1", 9, 30, 30, 15, 15, {}, {});
+    PutAnimation("gestures/ui/multiplier_anim/multiplier_anim", 3, 20, 20, 10, 10, {}, {});
+    PutAnimation("fx/sparkles_anim", 4, 40, 40, 20, 20, {}, {{"main", {{1, 100}, {4, 100}}}});
+    PutPicture("cooking/board", 150, 330);
+    PutAnimation("cooking/pot", 4, 40, 40, 20, 20, {}, {});
+    PutPicture("cooking/icon", 48, 48);
+    Publish();
+    Eval(R"(
+      local function step(seconds)
+        return {background = "cooking/board", slots = {{ingredient = {
+          ingredientType = "Acceleration", anim = "cooking/pot", grannyAnim = "stir"},
+          gesture = {gestures = {"Roll"}}, time = seconds}}}
+      end
+      PastaDish = {icon = "cooking/icon", steps = {step(1)}}
+      SaladDish = {icon = "cooking/icon", steps = {step(1), step(1)}}
+      StewDish = {icon = "cooking/icon", steps = {step(0.4), step(0.4), step(0.4)}}
+      RoastDish = {icon = "cooking/icon", steps = {step(600)}}
+      TicketPositions = {{100, 60.9}, {200, 60}, {260, 60}, {320, 60}, {380, 60}}
+    )");
+    gameWindow = new FW51::TWindow();
+    dialog->AddChild(gameWindow, true);
+    gameWindow->SetSize(1024, 768);
+    floor_test::ResetTouches();
+  }
+  void TearDown() override {
+    floor_test::ResetTouches();
+    SimTest::TearDown();
+  }
+
+  static std::unique_ptr<TDish> Dish(const char* name) {
+    auto dish = std::make_unique<TDish>();
+    dish->Load(name);
+    return dish;
+  }
+  void Init(TOven& oven, TCookingGestureWindow* window = nullptr) {
+    oven.Init(window, &tutorial, gameWindow);
+  }
+  // A step of the oven with the test's counter slots and tutorial.
+  void Update(TOven& oven, int steps = 1) {
+    for (int i = 0; i < steps; ++i) {
+      clock->SetTime(clock->GetTime() + sim_test::kStepMs);
+      oven.Update(sim_test::kStepSeconds, counterList, &tutorial, &granny);
+      oven.Tick();
+    }
+  }
+  void AddCounters(int count) {
+    for (int i = 0; i < count; ++i) {
+      counters.push_back(std::make_unique<TFoodStation>(600 + 70 * i, 226, TVec2(0, 94)));
+      counterList.push_back(counters.back().get());
+    }
+  }
+  // A drag by the oven's own calls, from one ticket place to another.
+  static void Drag(TOven& oven, const TPoint& from, const TPoint& to) {
+    ASSERT_TRUE(oven.BeginTicketDrag(from));
+    oven.SetDragPoint(to);
+    oven.DropTicket(to);
+  }
+  static std::vector<int> Tables(const TKitchenOrder* chain) {
+    std::vector<int> tables;
+    for (; chain; chain = chain->next.get()) tables.push_back(chain->tableId);
+    return tables;
+  }
+  static std::vector<std::vector<int>> Waiting(const TOven& oven) {
+    std::vector<std::vector<int>> chains;
+    for (const auto& chain : oven.GetWaitingChains()) chains.push_back(Tables(chain.get()));
+    return chains;
+  }
+  // A window named "gesturewindow" over the dish rectangle, made as the game's layout makes it.
+  TCookingGestureWindow* MakeWindow() {
+    auto* window = new TCookingGestureWindow();
+    window->SetName(TCookingGestureWindow::kWindowName);
+    dialog->AddChild(window, true);
+    window->SetSize(150, 330);
+    window->Close();
+    return window;
+  }
+
+  TCookingTutorial tutorial;
+  TGranny granny;
+  FW51::TWindow* gameWindow = nullptr;
+  std::vector<std::unique_ptr<TFoodStation>> counters;
+  std::vector<TFoodStation*> counterList;
+};
+
+// The three combine sounds as real files under a sound manager: each check tells which of them
+// is playing and stops it.
+class OvenSoundTest : public OvenTest {
+ protected:
+  void SetUp() override {
+    OvenTest::SetUp();
+    for (const char* name :
+         {"order_combine_accept", "order_combine_combo", "order_combine_reject", "sizzle"})
+      FW51::soundtest::MakeOgg(std::string("audio/sfx/") + name + ".ogg", 2.0);
+    Publish();
+    sound = std::make_unique<FW51::TSoundManager>();
+  }
+  void TearDown() override {
+    sound.reset();
+    OvenTest::TearDown();
+  }
+
+  // How many instances of the sound play (-1: no such sound); stopped afterwards.
+  int Playing(const char* name) {
+    const std::shared_ptr<FW51::TSound> played = FW51::TSound::Get(name, false);
+    if (!played) return -1;
+    const size_t before = sound->GetInstanceCount();
+    played->Stop();
+    return static_cast<int>(before - sound->GetInstanceCount());
+  }
+  std::string Played() {
+    std::string played;
+    for (const char* name : {TOven::kAcceptSound, TOven::kComboSound, TOven::kRejectSound})
+      played += std::to_string(Playing(name));
+    return played;
+  }
+
+  std::unique_ptr<FW51::TSoundManager> sound;
+};
+
+TEST_F(OvenSoundTest, TicketsOfOneDishCombineWithTheirBadgeAndSoundsAndOtherDishesAreRefused) {
+  TOven oven;
+  Init(oven);
+  ASSERT_EQ(oven.GetTicketPositions().size(), 5u);
+  EXPECT_EQ(oven.GetTicketPositions()[0], TVec2(100, 60)) << "truncated";
+  oven.AddOrder(0, Dish("StewDish"));
+  Update(oven);
+  ASSERT_TRUE(oven.IsCooking());
+  oven.AddOrder(1, Dish("SaladDish"));
+  oven.AddOrder(2, Dish("SaladDish"));
+  oven.AddOrder(3, Dish("SaladDish"));
+  oven.AddOrder(4, Dish("PastaDish"));
+  EXPECT_EQ(oven.GetWaitingChains().front()->dish->GetPlate().GetTableNumber(), 2);
+
+  Drag(oven, kPlaces[1], kPlaces[0]);
+  EXPECT_EQ(Waiting(oven), (std::vector<std::vector<int>>{{1, 2}, {3}, {4}}));
+  EXPECT_EQ(Played(), "100") << "accept";
+  oven.Draw();
+  EXPECT_EQ(oven.GetMultiplier()->GetFrame(), 0) << "the badge of two";
+  EXPECT_EQ(oven.GetSparklePosition(), TVec2(200, 60));
+  EXPECT_TRUE(oven.GetSparkles()->IsAnimating(-1));
+  EXPECT_EQ(tutorial.events, (std::vector<std::pair<int, int>>{{20, -1}, {21, -1}}));
+
+  Drag(oven, kPlaces[1], kPlaces[0]);
+  EXPECT_EQ(Waiting(oven), (std::vector<std::vector<int>>{{1, 2, 3}, {4}}));
+  EXPECT_EQ(Played(), "010") << "combo";
+  oven.Draw();
+  EXPECT_EQ(oven.GetMultiplier()->GetFrame(), 1) << "the badge of three";
+
+  // Another dish, empty floor, the ticket itself, the cooking ticket of another dish: refused.
+  for (const TPoint& drop : {kPlaces[0], TPoint(500, 400), kPlaces[1], kCookingPlace}) {
+    Drag(oven, kPlaces[1], drop);
+    EXPECT_EQ(Waiting(oven), (std::vector<std::vector<int>>{{1, 2, 3}, {4}}));
+    EXPECT_EQ(Played(), "001") << "reject for a drop at " << drop.x << ", " << drop.y;
+    EXPECT_EQ(oven.GetDraggedChain(), nullptr);
+    EXPECT_FALSE(oven.GetWaitingChains().back()->beingDragged);
+  }
+}
+
+// The shown dish's ingredient sound loops while the window is open; an order taken away or a
+// level start closes the window first, so the sound stops before its dish goes.
+TEST_F(OvenSoundTest, TheSoundOfAShownDishStopsWhenItsOrderGoes) {
+  Eval(R"(SizzleDish = {steps = {{background = "cooking/board", slots = {{ingredient = {
+      ingredientType = "Fried", anim = "cooking/pot", sfx = {"audio/sfx/sizzle"}},
+      gesture = {gestures = {"LongPressBegin"}}, time = 5}}}}})");
+  TCookingGestureWindow* window = MakeWindow();
+  TOven oven;
+  Init(oven, window);
+  for (const auto& takeAway : std::vector<std::function<void()>>{
+           [&] { EXPECT_TRUE(oven.CancelTableOrders(0)); }, [&] { oven.Reset(); }}) {
+    oven.AddOrder(0, Dish("SizzleDish"));
+    Update(oven);
+    window->Toggle();
+    ASSERT_TRUE(window->IsOpen());
+    ASSERT_EQ(sound->GetInstanceCount(), 1u) << "the sizzle loops";
+    takeAway();
+    EXPECT_FALSE(window->IsOpen());
+    EXPECT_EQ(sound->GetInstanceCount(), 0u);
+  }
+}
+
+TEST_F(OvenTest, ADropOnTheCookingTicketCooksTheOrdersAlongAndServesThemTogether) {
+  TOven oven;
+  Init(oven);
+  AddCounters(3);
+  oven.AddOrder(0, Dish("PastaDish"));
+  Update(oven, 10);
+  oven.AddOrder(1, Dish("PastaDish"));
+  oven.AddOrder(2, Dish("SaladDish"));
+  Update(oven);
+  EXPECT_FALSE(oven.BeginTicketDrag(kCookingPlace)) << "the ticket being cooked stays";
+  Drag(oven, kPlaces[0], kCookingPlace);
+  EXPECT_EQ(Tables(oven.GetCookingChain()), (std::vector<int>{0, 1}));
+  EXPECT_EQ(oven.GetSparklePosition(), TVec2(100, 60));
+  while (oven.GetCookingChain() && oven.GetCookingChain()->tableId == 0) Update(oven);
+  EXPECT_TRUE(counters[0]->HasFood());
+  EXPECT_TRUE(counters[1]->HasFood()) << "served with the head, whatever its own progress";
+  EXPECT_EQ(counters[1]->GetTableId(), 1);
+  EXPECT_EQ(Tables(oven.GetCookingChain()), (std::vector<int>{2})) << "the next chain starts";
+}
+
+TEST_F(OvenTest, CancellingTheHeadOfACookingChainPassesItsProgressOnAndKeepsTheWindowOpen) {
+  TCookingGestureWindow* window = MakeWindow();
+  TOven oven;
+  Init(oven, window);
+  oven.AddOrder(0, Dish("PastaDish"));
+  Update(oven, 20);
+  oven.AddOrder(1, Dish("PastaDish"));
+  Drag(oven, kPlaces[0], kCookingPlace);
+  Update(oven, 5);
+  ASSERT_EQ(Tables(oven.GetCookingChain()), (std::vector<int>{0, 1}));
+  const TKitchenOrder* head = oven.GetCookingChain();
+  ASSERT_EQ(window->GetDish(), head->dish.get());
+  const float cookedTime = head->dish->GetCookedTime();
+  EXPECT_GT(cookedTime, head->next->dish->GetCookedTime() + 0.3f);
+  window->Toggle();
+  ASSERT_TRUE(window->IsOpen());
+
+  EXPECT_TRUE(oven.CancelTableOrders(0));
+  ASSERT_EQ(Tables(oven.GetCookingChain()), (std::vector<int>{1}));
+  const TDish* second = oven.GetCookingChain()->dish.get();
+  // Brought on in updates of 15 ms; a frame's leftover time is dropped as it moves on.
+  EXPECT_NEAR(second->GetCookedTime(), cookedTime, 2 * TDish::kFastForwardStep);
+  EXPECT_TRUE(window->IsOpen());
+  EXPECT_EQ(window->GetDish(), second);
+  EXPECT_TRUE(second->IsShown());
+
+  // The only order gone: the window closes and has no dish.
+  EXPECT_TRUE(oven.CancelTableOrders(1));
+  EXPECT_FALSE(oven.IsCooking());
+  EXPECT_FALSE(window->IsOpen());
+  EXPECT_EQ(window->GetDish(), nullptr);
+  EXPECT_FALSE(oven.CancelTableOrders(1)) << "no order of the table left";
+}
+
+TEST_F(OvenTest, CancellingFindsWaitingOrdersThenCookedOnes) {
+  TOven oven;
+  Init(oven);
+  oven.AddOrder(0, Dish("PastaDish"));
+  while (oven.IsCooking() || oven.GetWaitingChainCount() > 0) Update(oven);
+  ASSERT_EQ(oven.GetCookedOrderCount(), 1u) << "no slot for it";
+  oven.AddOrder(1, Dish("StewDish"));
+  oven.AddOrder(2, Dish("PastaDish"));
+  oven.AddOrder(3, Dish("PastaDish"));
+  oven.AddOrder(4, Dish("PastaDish"));
+  Update(oven);
+  Drag(oven, kPlaces[1], kPlaces[0]);
+  ASSERT_EQ(Waiting(oven), (std::vector<std::vector<int>>{{2, 3}, {4}}));
+  EXPECT_TRUE(oven.CancelTableOrders(3));
+  EXPECT_EQ(Waiting(oven), (std::vector<std::vector<int>>{{2}, {4}})) << "out of its chain";
+  EXPECT_TRUE(oven.CancelTableOrders(4));
+  EXPECT_EQ(Waiting(oven), (std::vector<std::vector<int>>{{2}})) << "the empty chain leaves";
+  EXPECT_EQ(Tables(oven.GetCookingChain()), (std::vector<int>{1}));
+  EXPECT_TRUE(oven.CancelTableOrders(0));
+  EXPECT_EQ(oven.GetCookedOrderCount(), 0u);
+  EXPECT_FALSE(oven.CancelTableOrders(7));
+}
+
+TEST_F(OvenTest, ThreeCookedOrdersAndTwoFreeSlotsServeTwoInTheTickAndTheThirdOnceASlotEmpties) {
+  TOven oven;
+  Init(oven);
+  AddCounters(2);
+  oven.AddOrder(1, Dish("PastaDish"));
+  Update(oven);
+  oven.AddOrder(2, Dish("PastaDish"));
+  oven.AddOrder(3, Dish("PastaDish"));
+  Drag(oven, kPlaces[0], kCookingPlace);
+  Drag(oven, kPlaces[0], kCookingPlace);
+  ASSERT_EQ(Tables(oven.GetCookingChain()), (std::vector<int>{1, 2, 3}));
+  tutorial.events.clear();
+  while (oven.IsCooking()) Update(oven);
+  EXPECT_EQ(tutorial.events, (std::vector<std::pair<int, int>>{{6, 1}, {25, 1}, {6, 2}, {25, 2}}));
+  EXPECT_EQ(counters[0]->GetTableId(), 1);
+  EXPECT_EQ(counters[1]->GetTableId(), 2);
+  EXPECT_EQ(oven.GetCookedOrderCount(), 1u);
+  Update(oven, 3);
+  EXPECT_EQ(oven.GetCookedOrderCount(), 1u) << "both slots still full";
+  tutorial.events.clear();
+  counters[1]->Clear();
+  Update(oven);
+  EXPECT_EQ(oven.GetCookedOrderCount(), 0u);
+  EXPECT_EQ(counters[1]->GetTableId(), 3);
+  EXPECT_EQ(tutorial.events, (std::vector<std::pair<int, int>>{{6, 3}, {25, 3}}));
+}
+
+TEST_F(OvenTest, WhileTheTutorialWaitsForCookingNothingCooksButCookedOrdersAreServed) {
+  TOven oven;
+  Init(oven);
+  AddCounters(1);
+  oven.AddOrder(0, Dish("PastaDish"));
+  oven.AddOrder(1, Dish("PastaDish"));
+  Update(oven, 60);
+  ASSERT_EQ(oven.GetCookedOrderCount(), 0u);
+  ASSERT_TRUE(counters[0]->HasFood());
+  tutorial.waitingForCooking = true;
+  const float cooked = oven.GetCookingChain()->dish->GetCookedTime();
+  Update(oven, 30);
+  EXPECT_EQ(oven.GetCookingChain()->dish->GetCookedTime(), cooked);
+  tutorial.waitingForCooking = false;
+  Update(oven, 60);
+  EXPECT_EQ(oven.GetCookedOrderCount(), 1u);
+  tutorial.waitingForCooking = true;
+  counters[0]->Clear();
+  Update(oven);
+  EXPECT_TRUE(counters[0]->HasFood()) << "served while the cooking stands still";
+}
+
+TEST_F(OvenTest, WithFourPlacesOnlyThreeWaitingTicketsCanBeDragged) {
+  Eval("TicketPositions = {{100, 60}, {200, 60}, {260, 60}, {320, 60}}");
+  TOven oven;
+  Init(oven);
+  oven.AddOrder(0, Dish("PastaDish"));
+  Update(oven);
+  for (int table = 1; table <= 5; ++table) oven.AddOrder(table, Dish("PastaDish"));
+  for (const TPoint& place : {kPlaces[0], kPlaces[1], kPlaces[2]}) {
+    EXPECT_TRUE(oven.BeginTicketDrag(place));
+    oven.DropTicket(TPoint(700, 700));
+  }
+  EXPECT_FALSE(oven.BeginTicketDrag(kPlaces[3])) << "the fourth waiting ticket has no place";
+}
+
+TEST_F(OvenTest, ADragStartsOnlyWhilePlayingAndOneAtATime) {
+  TOven oven;
+  Init(oven);
+  int phase = 11;
+  oven.SetLevelPhase(&phase);
+  oven.AddOrder(0, Dish("PastaDish"));
+  Update(oven);
+  oven.AddOrder(1, Dish("PastaDish"));
+  EXPECT_FALSE(oven.BeginTicketDrag(kPlaces[0])) << "the level is over";
+  phase = 0;
+  EXPECT_TRUE(oven.BeginTicketDrag(kPlaces[0]));
+  EXPECT_FALSE(oven.BeginTicketDrag(kPlaces[0])) << "already dragging";
+  EXPECT_TRUE(oven.GetWaitingChains().front()->beingDragged);
+  // The dragged chain starts cooking: the drag ends.
+  ASSERT_TRUE(oven.CancelTableOrders(0));
+  Update(oven);
+  EXPECT_EQ(oven.GetDraggedChain(), nullptr);
+  EXPECT_FALSE(oven.GetCookingChain()->beingDragged);
+  oven.DropTicket(kCookingPlace);
+  EXPECT_EQ(Tables(oven.GetCookingChain()), (std::vector<int>{1}));
+}
+
+TEST_F(OvenTest, AResetDeletesEveryChainEndsTheDragAndClosesTheWindowButKeepsCookedOrders) {
+  TCookingGestureWindow* window = MakeWindow();
+  TOven oven;
+  Init(oven, window);
+  oven.AddOrder(0, Dish("PastaDish"));
+  Update(oven, 60);
+  ASSERT_EQ(oven.GetCookedOrderCount(), 1u);
+  oven.AddOrder(1, Dish("PastaDish"));
+  oven.AddOrder(2, Dish("PastaDish"));
+  Update(oven);
+  window->Toggle();
+  ASSERT_TRUE(window->IsOpen());
+  ASSERT_TRUE(oven.BeginTicketDrag(kPlaces[0]));
+  oven.Reset();
+  EXPECT_FALSE(oven.IsCooking());
+  EXPECT_EQ(oven.GetWaitingChainCount(), 0u);
+  EXPECT_EQ(oven.GetCookedOrderCount(), 1u);
+  EXPECT_EQ(oven.GetDraggedChain(), nullptr);
+  EXPECT_FALSE(window->IsOpen());
+  EXPECT_EQ(window->GetDish(), nullptr);
+  oven.SetDragPoint(kPlaces[1]);
+  oven.DropTicket(kPlaces[1]);
+}
+
+TEST_F(OvenTest, WithoutTicketPlacesOrdersStillCookAndAreServedWithOneTraceLine) {
+  Eval("TicketPositions = 'none'");
+  lines.clear();
+  TOven oven;
+  Init(oven);
+  EXPECT_TRUE(oven.GetTicketPositions().empty());
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) {
+                            return line.find("TicketPositions") != std::string::npos;
+                          }),
+            1);
+  AddCounters(1);
+  oven.AddOrder(0, Dish("PastaDish"));
+  oven.AddOrder(1, Dish("PastaDish"));
+  Update(oven);
+  oven.Draw();
+  EXPECT_FALSE(oven.BeginTicketDrag(kPlaces[0]));
+  EXPECT_FALSE(oven.BeginTicketDrag(kCookingPlace));
+  Update(oven, 60);
+  EXPECT_TRUE(counters[0]->HasFood());
+}
+
+TEST_F(OvenTest, TheCookingTimerShowsTheCookedShareAndLongDishesUseTheTwoStepTimer) {
+  TOven oven;
+  Init(oven);
+  oven.AddOrder(0, Dish("StewDish"));
+  Update(oven);
+  oven.Draw();
+  EXPECT_EQ(oven.GetTimer(1)->GetFrame(), 0);
+  // 0.6 s of 1.2 s: frame int(8 x 0.5).
+  while (oven.GetCookingChain()->dish->GetCookedTime() < 0.6f) Update(oven);
+  oven.Draw();
+  const float share =
+      oven.GetCookingChain()->dish->GetCookedTime() / oven.GetCookingChain()->dish->GetTotalTime();
+  EXPECT_EQ(oven.GetTimer(1)->GetFrame(), static_cast<int>(8 * share));
+  EXPECT_EQ(oven.GetTimer(0)->GetFrame(), 0) << "the one-step timer is not used";
+}
+
+// Drawn on the recording GL table: the big ticket with the dish's icon, the waiting tickets at
+// their places (the dragged one at the finger), no more than there are places.
+TEST_F(OvenTest, TicketsAreDrawnAtTheirPlacesAndTheDraggedOneAtTheFinger) {
+  using floor_test::AlphasAt;
+  const auto small = floor_test::RecordedPicture(manager, TOven::kSmallTicketArt, 40, 50);
+  const auto big = floor_test::RecordedPicture(manager, TOven::kBigTicketArt, 80, 100);
+  const auto icon = floor_test::RecordedPicture(manager, "cooking/icon", 48, 48);
+  TOven oven;
+  Init(oven);
+  oven.AddOrder(0, Dish("PastaDish"));
+  Update(oven);
+  for (int table = 1; table <= 5; ++table) oven.AddOrder(table, Dish("PastaDish"));
+  ASSERT_TRUE(oven.BeginTicketDrag(kPlaces[1]));
+  oven.SetDragPoint(TPoint(500, 300));
+  {
+    floor_test::TRecordedFrame frame;
+    ASSERT_TRUE(frame.IsDrawing());
+    oven.Draw();
+  }
+  EXPECT_EQ(big->draws.size(), 1u);
+  EXPECT_EQ(AlphasAt(big, 100, 70), std::vector<float>{1.0f});
+  EXPECT_EQ(AlphasAt(icon, 100, 90).size(), 1u) << "the cooking dish's icon";
+  EXPECT_FLOAT_EQ(icon->draws[0].matrix[0].x, TOven::kIconScale);
+  EXPECT_EQ(small->draws.size(), 4u) << "four waiting places for five chains";
+  for (const TPoint& at : {kPlaces[0], TPoint(500, 300), kPlaces[2], kPlaces[3]}) {
+    EXPECT_EQ(AlphasAt(small, static_cast<float>(at.x), static_cast<float>(at.y)).size(), 1u)
+        << at.x << ", " << at.y;
+  }
+  EXPECT_EQ(AlphasAt(icon, 500, 312).size(), 1u) << "the dragged ticket's icon";
+}
+
+// Through the touch dispatcher: the party of a dragged ticket walks out; the drag ends and the
+// finger's later moves and release touch nothing that is gone.
+TEST_F(OvenTest, APartyWalkingOutWhileItsTicketIsDraggedEndsTheDrag) {
+  WriteRestaurant();
+  Put(std::string(sim_test::kFolder) + "levels/level_001.xml",
+      sim_test::CareerLevel(200, sim_test::LayoutText({"", "", "....r2b.....r2b"}),
+                            {{100, "default", "rb"}}));
+  StartLevel(0);
+  TOven& oven = floor->GetOven();
+  oven.Init(nullptr, floor->GetTutorial(), gameWindow);
+  ASSERT_TRUE(StepUntil([&] { return Party(0) != nullptr; }));
+  Seat(0, Table(0)->GetStationId());
+  Step();
+  ASSERT_TRUE(IsSeated(Party(0)));
+  oven.AddOrder(1, Dish("RoastDish"));
+  oven.AddOrder(0, Dish("RoastDish"));
+  Step();
+  ASSERT_EQ(Tables(oven.GetCookingChain()), (std::vector<int>{1}));
+
+  EXPECT_TRUE(floor_test::Touch(TouchInfo::kBegan, kPlaces[0]));
+  EXPECT_TRUE(floor_test::Touch(TouchInfo::kMoved, TPoint(230, 200)));
+  ASSERT_NE(oven.GetDraggedChain(), nullptr);
+  EXPECT_EQ(oven.GetDragPoint(), TPoint(230, 200));
+  ASSERT_TRUE(StepUntil([&] { return Party(0) == nullptr || !IsSeated(Party(0)); }, 10000));
+  EXPECT_TRUE(Party(0) == nullptr || Party(0)->GetState() == eDitching) << "walked out";
+  EXPECT_EQ(oven.GetDraggedChain(), nullptr);
+  EXPECT_EQ(oven.GetWaitingChainCount(), 0u);
+  floor_test::Touch(TouchInfo::kMoved, kCookingPlace);
+  floor_test::Touch(TouchInfo::kEnded, kCookingPlace);
+  EXPECT_EQ(Tables(oven.GetCookingChain()), (std::vector<int>{1}));
+}
+
+// The toggle of the cooking window is there only while a chain cooks with the window closed,
+// never on the diner's first level; in the two-player layout the window opens by itself.
+TEST_F(OvenTest, TheToggleShowsWhileAChainCooksBehindAClosedWindowAndTwoPlayersGetTheWindow) {
+  TCookingGestureWindow* window = MakeWindow();
+  auto* toggle = new FW51::TWindow();
+  toggle->SetName(TOven::kToggleButton);
+  dialog->AddChild(toggle, true);
+  const auto shown = [toggle] { return toggle->HasFlags(FW51::TWindow::kFlagVisible); };
+  TGameSession* session = TGameSession::GetInstance();
+  ASSERT_NE(session, nullptr);
+  session->SetCurrentRestaurant("bistro");
+  session->SetCurrentLevel(0);
+  TOven oven;
+  Init(oven, window);
+  Update(oven);
+  EXPECT_FALSE(shown()) << "nothing cooks";
+  window->Toggle();
+  EXPECT_FALSE(window->IsOpen()) << "the oven is idle";
+
+  oven.AddOrder(0, Dish("RoastDish"));
+  Update(oven);
+  EXPECT_TRUE(shown());
+  EXPECT_FALSE(window->IsOpen()) << "the oven does not open it";
+  window->Toggle();
+  ASSERT_TRUE(window->IsOpen());
+  Update(oven);
+  EXPECT_FALSE(shown()) << "the window is open";
+  window->Toggle();
+  Update(oven);
+  EXPECT_TRUE(shown());
+
+  session->SetCurrentRestaurant("diner");
+  Update(oven);
+  EXPECT_FALSE(shown()) << "the diner's first level";
+  session->SetCurrentLevel(1);
+  Update(oven);
+  EXPECT_TRUE(shown());
+
+  window->SetTwoPlayerLayout(true);
+  Update(oven);
+  EXPECT_TRUE(window->IsOpen()) << "opened by itself";
+  EXPECT_FALSE(shown());
+  ASSERT_TRUE(oven.CancelTableOrders(0));
+  Update(oven);
+  EXPECT_FALSE(window->IsOpen());
+  EXPECT_FALSE(shown());
+}
+
+// The scenery animator follows the cooking: the chain's start and every finished step play the
+// head dish's gesture; an idle oven sends it back to idle.
+TEST_F(OvenTest, TheSceneryAnimatorPlaysEachStepsGestureAndIdlesWithTheOven) {
+  Eval(R"(
+    GrannyConfig = {idleAnim = "idle", animations = {{anim = "cooking/pot", gesture = "idle"},
+      {anim = "cooking/pot", gesture = "chop"}, {anim = "cooking/pot", gesture = "stir"}}}
+    local function step(gesture)
+      return {background = "cooking/board", slots = {{ingredient = {
+        ingredientType = "Acceleration", anim = "cooking/pot", grannyAnim = gesture},
+        gesture = {gestures = {"Roll"}}, time = 0.2}}}
+    end
+    ChopThenStirDish = {icon = "cooking/icon", steps = {step("chop"), step("stir")}}
+  )");
+  granny.Load();
+  ASSERT_EQ(granny.GetAnimationCount(), 3u);
+  TOven oven;
+  Init(oven);
+  AddCounters(1);
+  oven.AddOrder(0, Dish("ChopThenStirDish"));
+  Update(oven);
+  EXPECT_EQ(granny.GetCurrent(), granny.Find("chop"));
+  EXPECT_FALSE(granny.IsIdle());
+  while (oven.GetCookingChain()->dish->GetCurrentStepIndex() == 0) Update(oven);
+  EXPECT_EQ(granny.GetCurrent(), granny.Find("stir")) << "the second step's gesture";
+  while (oven.IsCooking()) Update(oven);
+  EXPECT_TRUE(granny.IsIdle()) << "in the tick the chain was served";
+  EXPECT_TRUE(counters[0]->HasFood());
+}
+
+// A touch on a waiting ticket while another screen is on top of the game's is not the oven's.
+TEST_F(OvenTest, TicketTouchesWaitForTheGamesScreenToBeOnTop) {
+  TOven oven;
+  Init(oven);
+  oven.AddOrder(0, Dish("PastaDish"));
+  Update(oven);
+  oven.AddOrder(1, Dish("PastaDish"));
+  auto* popup = new FW51::TModalWindow();
+  windows->PushModal(popup);
+  EXPECT_FALSE(floor_test::Touch(TouchInfo::kBegan, kPlaces[0]));
+  floor_test::Touch(TouchInfo::kEnded, kPlaces[0]);
+  EXPECT_EQ(oven.GetDraggedChain(), nullptr);
+  windows->PopModal();
+  windows->Update();
+  EXPECT_TRUE(floor_test::Touch(TouchInfo::kBegan, kPlaces[0]));
+  EXPECT_NE(oven.GetDraggedChain(), nullptr);
+  floor_test::Touch(TouchInfo::kEnded, kCookingPlace);
+  EXPECT_EQ(Tables(oven.GetCookingChain()), (std::vector<int>{0, 1})) << "dropped on the cooking";
+}
+
+}  // namespace
