@@ -2,8 +2,9 @@
 // it: the game window opens from the file, the intro fade leads into play, and a minute of play
 // in frames of 100 ms follows a script of taps and drags (every party that comes is dragged to a
 // free table, the heroine takes the orders and drops the tickets at the ticket station): parties
-// sit, tickets reach the oven, and every file the screen asks for is there. The room as it stands
-// then is kept in build/test/artifacts/bundle_game_diner_level3.png for a person to look at.
+// sit, tickets reach the oven, and every file the screen asks for is there (the helpers' fragment
+// included: the cook, the phone's panels). The room as it stands then is kept in
+// build/test/artifacts/bundle_game_diner_level3.png for a person to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "game/session/game_session.h"
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
+#include "game/sim/granny.h"
 #include "game/sim/level_manager.h"
 #include "game/sim/party.h"
 #include "game/stations/carried_item.h"
@@ -28,6 +30,7 @@
 #include "game/stations/eating_station.h"
 #include "game/stations/food_station.h"
 #include "game/stations/nelo.h"
+#include "game/stations/phone_station.h"
 #include "game/stations/plate_display.h"
 #include "game/stations/service_test_support.h"
 #include "game/stations/ticket_station.h"
@@ -136,6 +139,13 @@ TEST_F(BundleGameTest, GameLuaPlaysAMinuteOfTheDinersThirdLevel) {
   const FW51::TWindow* skip = top->FindChild("skiptutorial", -1);
   ASSERT_NE(skip, nullptr);
   EXPECT_FALSE(skip->HasFlags(FW51::TWindow::kFlagVisible)) << "no tutorial on this level";
+  // The helpers' part: the diner's cook in the kitchen, the phone's panels made and hidden.
+  EXPECT_GT(floor.GetGranny().GetAnimationCount(), 0u);
+  for (const char* name : TPhoneStation::kPanels) {
+    const FW51::TWindow* panel = top->FindChild(name, -1);
+    ASSERT_NE(panel, nullptr) << name;
+    EXPECT_FALSE(panel->HasFlags(FW51::TWindow::kFlagVisible)) << name;
+  }
 
   // "letsplay" lets the game run on; the intro's fade, then play. The fade, named after the game
   // window to lie over it, is found when first needed.

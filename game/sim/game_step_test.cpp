@@ -14,15 +14,18 @@
 #include "game/sim/cosmetic_random.h"
 #include "game/sim/game.h"
 #include "game/sim/level_manager.h"
+#include "game/sim/noise_ring.h"
 #include "game/sim/party.h"
 #include "game/sim/score_manager.h"
 #include "game/sim/sim_test_support.h"
+#include "game/stations/bus_boy.h"
 #include "game/stations/dish.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/floor_art.h"
 #include "game/stations/flying_object.h"
 #include "game/stations/food_station.h"
 #include "game/stations/service_test_support.h"
+#include "game/stations/podium.h"
 #include "game/stations/ticket_station.h"
 #include "testing/gl_context.h"
 #include "windows/window_manager.h"
@@ -262,6 +265,49 @@ TEST_F(GameStepTest, TheGoalAndTheExpertScoreEachPlayTheirSoundOnceAndCountTheir
   score.SetScore(0, floor->GetLevelManager()->GetGoal() - 1);
   Step();
   EXPECT_EQ(level.goalTimer, 0.0f);
+}
+
+TEST_F(GameStepTest, TheWindowsFramesMoveTheHiredHelpersAndTheNoiseRings) {
+  StartLevel(0);
+  TBusBoy* boy = floor->GetBusBoy();
+  const FW51::TVec2 entry(380, 100);
+  boy->StartDuty(entry.x, entry.y, 30.0f);
+  Table(0)->MakeDirty(false);
+  const FW51::TPoint centre = Table(1)->GetPosition();
+  floor->GetNoiseRings().push_back(std::make_unique<TNoiseRing>(
+      FW51::TVec2(static_cast<float>(centre.x), static_cast<float>(centre.y)), 60.0f, 40.0f,
+      1.0f, false));
+  Frame(100);
+  ASSERT_EQ(floor->GetNoiseRings().size(), 1u);
+  EXPECT_NEAR(floor->GetNoiseRings()[0]->GetElapsed(), 0.1f, 1e-5f) << "five steps";
+  for (int frame = 0; frame < 9; ++frame) Frame(100);
+  EXPECT_EQ(boy->GetTarget(), Table(0)) << "the dirty table";
+  EXPECT_NE(boy->GetPosition(), entry) << "on his way to it";
+  EXPECT_TRUE(floor->GetNoiseRings().empty()) << "a finished ring is deleted";
+}
+
+TEST_F(GameStepTest, ThePodiumUpgradeTunesTheFloorsPodiumWhoseBoostReachesTheLine) {
+  StartLevel(0);
+  TPodium& podium = floor->GetPodium();
+  EXPECT_FALSE(podium.IsEnabled());
+  game->EnablePodium(2.0f, 1.0f, 4.0f, 2, 2);
+  EXPECT_TRUE(podium.IsEnabled());
+  EXPECT_EQ(podium.GetChargeTime(), 2.0f);
+  EXPECT_EQ(podium.GetActiveTime(), 1.0f);
+  EXPECT_EQ(podium.GetDelayTime(), 4.0f);
+  EXPECT_EQ(podium.GetMoodBoost(), 2);
+  EXPECT_EQ(podium.GetPartiesBoosted(), 2);
+  TParty* first = AddParty(0, {eColorRed});
+  TParty* second = AddParty(1, {eColorBlue});
+  TParty* third = AddParty(2, {eColorGreen});
+  floor->LayoutWaitingLine();
+  ASSERT_TRUE(StepUntil([&] { return podium.IsReady(); }, 500));
+  podium.StartCharge(false);
+  ASSERT_TRUE(StepUntil([&] { return game->boosts > 0; }, 500));
+  EXPECT_EQ(game->boosts, 1);
+  EXPECT_LE(first->GetBoostFlashDelay(), 0.0f) << "the front party flashes at once";
+  EXPECT_NEAR(second->GetBoostFlashDelay(), 0.23f, 1e-5f);
+  EXPECT_EQ(third->GetBoostFlashDelay(), 0.0f) << "beyond the podium's two";
 }
 
 TEST_F(GameStepTest, AWelcomeBannerCountsUpOnceShown) {

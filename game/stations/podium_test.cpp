@@ -124,8 +124,13 @@ TEST_F(PodiumTest, ALineOfThreeWithEightBoostedAllGainTheBoostTheSoundOnlyForThe
   Until(ePodiumActive);
   for (const TParty* party : floor->GetWaitingLine()) EXPECT_EQ(party->GetHearts(), 6 + kBoost);
   EXPECT_EQ(sound->GetInstanceCount(), 1u);
-  // The game window's staggered flash: the first at once, the next 0.25 s apart.
-  floor.reset();
+  // The game window's staggered flash: the first at once, the next 0.25 s apart (the step
+  // that fired has counted 20 ms off each).
+  const TWaitingLine& line = floor->GetWaitingLine();
+  EXPECT_LE(line[0]->GetBoostFlashDelay(), 0.0f) << "flashing";
+  EXPECT_NEAR(line[1]->GetBoostFlashDelay(), 0.23f, 1e-5f);
+  EXPECT_NEAR(line[2]->GetBoostFlashDelay(), 0.48f, 1e-5f);
+  CloseGame();
   sound.reset();
 }
 
