@@ -192,8 +192,10 @@ class ReplayTest : public sim_test::SimTest {
     };
     if (nelo.HasItem(eOrderTicket, -1)) return go(floor->GetTicketStation());
     if (nelo.HasItem(eDirtyDishes, -1)) return go(floor->GetDishCart());
+    int carried = 0;
+    for (int hand = 0; hand < nelo.GetHandsInUse(); ++hand) carried += nelo.GetHand(hand).kind != eNoItem;
     for (const TFoodStation* counter : floor->GetFoodCounters()) {
-      if (counter->HasFood() && nelo.GetHandsInUse() < 2) return go(counter);
+      if (counter->HasFood() && carried < 2) return go(counter);
     }
     for (const TEatingStation* table : floor->GetEatingStations()) {
       const TParty* party = table->GetSeatedParty();
