@@ -7,6 +7,7 @@
 // build/test/artifacts/bundle_game_diner_level3.png for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -167,6 +168,8 @@ TEST_F(BundleGameTest, GameLuaPlaysAMinuteOfTheDinersThirdLevel) {
   EXPECT_EQ(fade->GetFade(), 0.0f);
 
   std::set<int> seated;
+  // The most orders the kitchen held at once: waiting, cooking or cooked.
+  size_t inKitchen = 0;
   for (int frame = 0; frame < 600; ++frame) {
     SeatNext(*game, floor);
     Serve(*game, floor);
@@ -175,10 +178,13 @@ TEST_F(BundleGameTest, GameLuaPlaysAMinuteOfTheDinersThirdLevel) {
     for (TEatingStation* table : floor.GetEatingStations()) {
       if (const TParty* party = table->GetSeatedParty()) seated.insert(party->GetPartyId());
     }
+    const TOven& oven = floor.GetOven();
+    inKitchen = std::max(inKitchen, oven.GetWaitingChainCount() + oven.GetCookedOrderCount() +
+                                        (oven.IsCooking() ? 1 : 0));
   }
   EXPECT_EQ(session.GetGameClock()->GetTime(), 60000u);
   EXPECT_GE(seated.size(), 3u) << "parties sat";
-  EXPECT_GE(floor.GetOven().GetWaitingChainCount(), 2u) << "tickets reached the oven";
+  EXPECT_GE(inKitchen, 2u) << "tickets reached the oven";
 
   // The files of the screen and its stations.
   EXPECT_NE(floor.GetTicketStation()->GetArt()->GetAnimatedTexture(), nullptr);

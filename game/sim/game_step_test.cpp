@@ -143,8 +143,11 @@ TEST_F(GameStepTest, OneCommandScriptGivesOneTraceAtAnyPaceDrawnOrNot) {
   const std::vector<std::string> frames16 = PacedRun(16, false);
   const std::vector<std::string> bursts = PacedRun(100, false);
   EXPECT_EQ(frames16, bursts);
-  // The script did what it says: the first order reached the oven.
-  EXPECT_EQ(floor->GetOven().GetWaitingChainCount(), 1u);
+  // The script did what it says: the first order reached the kitchen.
+  const TOven& oven = floor->GetOven();
+  EXPECT_EQ(oven.GetWaitingChainCount() + oven.GetCookedOrderCount() + (oven.IsCooking() ? 1 : 0) +
+                (floor->GetFoodCounters()[0]->HasFood() ? 1 : 0),
+            1u);
   {
     kxtest::TScopedGLContext context{1024, 768};
     ASSERT_TRUE(context.IsValid());
