@@ -56,7 +56,7 @@ class LevelEndTest : public sim_test::SimTest {
     Put("scripts/levelover.lua", "MakeDialog{ Window{ name = 'leveloverwin', w = 10, h = 10 } }");
     Put("scripts/levelintro.lua", "MakeDialog{ Window{ name = 'levelintrowin', w = 10, h = 10 } }");
     PutAnimation(TUpgradeFlash::kArt, 2, 20, 20, 10, 10, {},
-                 {{TUpgradeFlash::kAnimation, {{1, 100}, {2, 100}}}});
+                 {{TUpgradeFlash::kTimeline, {{1, 100}, {2, 100}}}});
     windows->RegisterWindowClass(TUpgradeFlash::kTypeName, &TUpgradeFlash::Create);
   }
   void TearDown() override {

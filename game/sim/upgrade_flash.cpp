@@ -12,6 +12,6 @@ TUpgradeFlash::TUpgradeFlash() : sprite(FW51::TAnimatedSprite::Create(0)) {
 
 TUpgradeFlash::~TUpgradeFlash() = default;
 
-void TUpgradeFlash::Play() { sprite->PlayAnimation(kAnimation); }
+void TUpgradeFlash::Play() { sprite->PlayAnimation(kTimeline); }
 
 bool TUpgradeFlash::IsPlaying() const { return sprite->IsAnimating(-1); }

@@ -15,7 +15,7 @@ class TUpgradeFlash : public TWindowIdentity<TUpgradeFlash> {
   static constexpr const char* kClassName = "TUpgradeFlash";
   static constexpr const char* kTypeName = "UpgradeFlash";
   static constexpr const char* kArt = "ui/upgradeflash";
-  static constexpr const char* kAnimation = "main";
+  static constexpr const char* kTimeline = "main";
 
   // The sprite, not started.
   TUpgradeFlash();
