@@ -206,7 +206,6 @@ bool TGame::GetTwoPlayerStatus() { return gTwoPlayerStatus; }
 void TGame::ResetTwoPlayerStatus() { gTwoPlayerStatus = false; }
 
 void TGame::SetTwoPlayerStatus(bool on) {
-  // here once: the cooking window "gesturewindow" takes the two-player status.
   gTwoPlayerStatus = on;
   if (TCookingGestureWindow* window = floor ? floor->GetOven().GetWindow() : nullptr)
     window->SetTwoPlayerLayout(on);

@@ -117,14 +117,14 @@ void TGamePostUILayer::Draw() {
     const int cx = landscape ? 512 : 384;
     const int cy = landscape ? 384 : 512;
     const TFloorLevelState::TPerLevel& level = floor.GetLevelState().perLevel;
-    // here once: the closing-time banner, from the floor's closing timer (not while the
-    // tutorial is on).
+    const bool tutorialOn = tutorial && tutorial->IsEnabled();
     const struct {
       int banner;
       float t;
     } shown[] = {{TGame::eBannerExpert, level.expertTimer},
                  {TGame::eBannerGoal, level.goalTimer},
-                 {TGame::eBannerWelcome, game->GetWelcomeBannerTimer()}};
+                 {TGame::eBannerWelcome, game->GetWelcomeBannerTimer()},
+                 {TGame::eBannerClosingTime, tutorialOn ? 0.0f : level.closingTimer}};
     for (const auto& [banner, t] : shown) {
       FW51::TTextGraphic* graphic = game->GetBannerGraphic(banner);
       if (!graphic || t <= 0 || t >= kBannerEnd) continue;

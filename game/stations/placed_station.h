@@ -17,7 +17,6 @@ class TPlacedStation : public IStation {
   // The stand point, truncated to whole pixels.
   FW51::TPoint GetStandPoint() override;
   // The defaults refuse every tap and do nothing; each station has its own.
-  // here once: the ticket station's taps and its drop of the tickets.
   bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) override;
   bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
 
