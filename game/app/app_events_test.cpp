@@ -105,8 +105,9 @@ TEST_F(AppEventsTest, MovingToTheBackgroundPostsTwoMessagesAndKeepsTheReminders)
   EXPECT_EQ(kept[0].body, FW51::str("A week"));
   EXPECT_EQ(kept[1].body, FW51::str("Three days"));
   EXPECT_EQ(kept[2].body, FW51::str("One day"));
-  EXPECT_EQ(kept[0].fireTime - kept[2].fireTime, 604800 - 86400);
-  EXPECT_EQ(kept[1].fireTime - kept[2].fireTime, 259200 - 86400);
+  // Each is scheduled from the clock's second as it is written, which may tick in between.
+  EXPECT_NEAR(kept[0].fireTime - kept[2].fireTime, 604800 - 86400, 1);
+  EXPECT_NEAR(kept[1].fireTime - kept[2].fireTime, 259200 - 86400, 1);
   EXPECT_TRUE(Blocks("Heartbeat_Device").empty());
 }
 
