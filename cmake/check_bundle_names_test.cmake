@@ -1,7 +1,7 @@
 # cmake -DCHECK=<scripts/check-bundle-names> -DWORK=<scratch folder> -P check_bundle_names_test.cmake
 # The name check passes a scratch source and bundle where every sound and label asked for is
 # there, and fails on one with a missing sound, a missing intro jingle, a label defined twice
-# and missing labels, naming each.
+# and missing labels (of the scripts, the story and a header's constant), naming each.
 file(REMOVE_RECURSE ${WORK})
 set(row_format "  <Row><Cell><Data>%s</Data></Cell><Cell><Data>Text</Data></Cell></Row>\n")
 function(write_strings path)
@@ -28,11 +28,13 @@ foreach(case good bad)
   file(WRITE ${source}/game/sim/bell.h [=[
 static constexpr const char* kBellSound = "audio/sfx/bell?group=0";
 static constexpr const char* kOpenLabel = "open";
+static constexpr const char* kRingLabel = "bell.ring";
 ]=])
   file(WRITE ${source}/game/sim/bell.cpp [=[
 constexpr const char kAlarm[] = "assets/audio/sfx/alarm?group=0";
 constexpr const char kWindowLabel[] = "expertlabel";
 void Show() { EnableChildWindow(this, kWindowLabel, 1); text->SetLabel(GetString(kOpenLabel)); }
+void Ring() { Say(Text(kRingLabel)); }
 ]=])
   file(WRITE ${source}/game/sim/bell_test.cpp "const char* kTestSound = \"audio/sfx/only_in_tests\";\n")
   file(WRITE ${assets}/scripts/menu.lua [=[
@@ -47,7 +49,7 @@ Part("menu.play", "scripts/next.lua")
 endforeach()
 file(WRITE ${WORK}/good/assets/audio/sfx/alarm.ogg "")
 file(WRITE ${WORK}/good/assets/restaurants/diner/intro.ogg "")
-write_strings(${WORK}/good/assets/strings.xml open menu.title menu.play ${story})
+write_strings(${WORK}/good/assets/strings.xml open menu.title menu.play bell.ring ${story})
 list(REMOVE_ITEM story restaurant.karmas.07.fail)
 write_strings(${WORK}/bad/assets/strings.xml open menu.title open ${story})
 
@@ -68,7 +70,8 @@ foreach(expected
     "label defined twice in strings.xml: open\n"
     "missing label: menu.play\n"
     "missing label: restaurant.karmas.07.fail\n"
-    "5 fault(s)")
+    "missing label: bell.ring\n"
+    "6 fault(s)")
   string(FIND "${out}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the check does not say \"${expected}\":\n${out}${err}")
