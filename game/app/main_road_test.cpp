@@ -54,10 +54,14 @@ using FW51::str;
 using FW51::TPoint;
 using FW51::TWindow;
 
-// Platform milliseconds a frame; the screens' tasks run every 16 ms.
-constexpr uint32_t kFrameMs = 16;
-// Frames after which the test gives up and ends the program itself.
-constexpr int kFrameLimit = 6000;
+// Platform milliseconds a frame: the game's step, and more than the screens' 16 ms tasks and
+// the display's period, so the frame pacer never waits for a frame that is already late.
+constexpr uint32_t kFrameMs = 20;
+// Frames after the last pointer event before a screen is kept: the event has been handled.
+constexpr int kSettleFrames = 2;
+// Frames a stop may take to come up (16 s of the game's time) before the test gives up and ends
+// the program itself.
+constexpr int kStopFrames = 1000;
 // Frames between a press and its release, and between the moves of a drag.
 constexpr int kPressFrames = 2;
 
@@ -129,6 +133,9 @@ struct TRoad {
   std::vector<TStop> stops;
   size_t current = 0;
   int frames = 0;
+  // The frame the last stop was left at, and the frame of the last pointer event.
+  int leftAt = 0;
+  int lastInput = 0;
   std::deque<TInput> inputs;
   std::vector<std::string> kinds;
   std::vector<std::string> errors;
@@ -184,10 +191,11 @@ void Update(float seconds) {
   while (!road.inputs.empty() && road.inputs.front().frame <= road.frames) {
     Send(road.inputs.front());
     road.inputs.pop_front();
+    road.lastInput = road.frames;
   }
   const std::string kind = ScreenKind(Top());
   if (!kind.empty() && (road.kinds.empty() || road.kinds.back() != kind)) road.kinds.push_back(kind);
-  if (road.current == road.stops.size() || road.frames == kFrameLimit) {
+  if (road.current == road.stops.size() || road.frames - road.leftAt > kStopFrames) {
     road.gaveUp = road.current < road.stops.size();
     FW51::TPlatform::GetInstance()->RequestExit();
   }
@@ -196,7 +204,10 @@ void Update(float seconds) {
 void Draw() {
   GameDrawCallback();
   TRoad& road = *gRoad;
-  if (road.current == road.stops.size() || !road.inputs.empty()) return;
+  if (road.current == road.stops.size() || !road.inputs.empty() ||
+      road.frames < road.lastInput + kSettleFrames) {
+    return;
+  }
   const TStop& stop = road.stops[road.current];
   TWindow* top = Top();
   if (!top || !stop.ready(top)) return;
@@ -209,6 +220,7 @@ void Draw() {
   SCOPED_TRACE(stop.name);
   stop.check(top, image);
   ++road.current;
+  road.leftAt = road.frames;
   if (stop.leave) stop.leave(top);
 }
 
@@ -256,6 +268,9 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
   road.time = &time;
   TParty* dragged = nullptr;
   uint32_t menuOpen = 0;
+  // The map's heroine is drawn from its second frame on: the map is kept half a second later.
+  int mapOpen = 0;
+  constexpr int kMapSettleFrames = 25;
 
   road.stops = {
       // The first menu of the run, two seconds after it opened: the fade gone, the scenery's
@@ -270,7 +285,8 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
          for (const TButtonsSlide::TSlide& item : slide->GetSlides()) {
            if (item.progress <= 1.0f) return false;
          }
-         return SessionNow() - menuOpen >= 2000;
+         // The fade's step runs before the frame's time moves on.
+         return SessionNow() - menuOpen >= 2000 + 2 * kFrameMs;
        },
        [&](TWindow* top, const kxtest::TImage& image) {
          auto* menu = FindKind<TMainMenu>(top);
@@ -278,6 +294,7 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
          EXPECT_EQ(menu->GetFadeStartAlpha(), 0.5f) << "the first menu of the run fades in";
          ASSERT_NE(menu->GetFade(), nullptr);
          EXPECT_EQ(menu->GetFade()->GetFade(), 0.0f);
+         EXPECT_LE(SessionNow() - menuOpen, 2500u) << "kept two seconds after it opened";
          for (const char* name :
               {"backgroundanimations", "middlegroundanimations", "titleanimations",
                "vidaduzivezanimations", "foregroundanimations"}) {
@@ -301,11 +318,21 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
          // The sky clear of the fade, and Quit's face.
          ExpectNear(Rgb(image, 300, 230), {0xa9, 0xdc, 0xf2}, "sky", 10);
          ExpectNear(Rgb(image, 894, 50), {0xb2, 0x3a, 0x48}, "quit", 10);
+         // The slid-in title board and Play, the heroine of the middle layer, the grandmother
+         // at her window.
+         ExpectNear(Rgb(image, 450, 80), {0xc9, 0x8b, 0x4e}, "title board", 10);
+         ExpectNear(Rgb(image, 540, 300), {0x2e, 0x7a, 0x3c}, "play", 10);
+         ExpectNear(Rgb(image, 250, 330), {0x3b, 0x24, 0x18}, "heroine's hair", 10);
+         ExpectNear(Rgb(image, 790, 470), {0x8e, 0x63, 0xb8}, "grandmother's dress", 10);
        },
        [](TWindow* top) { Tap(top, "play"); }},
       // The restaurant map with the diner's first plate: the plate, then Play.
       {"chooserestaurant",
-       [](TWindow* top) { return FindKind<TChooseRestaurant>(top) != nullptr; },
+       [&](TWindow* top) {
+         if (!FindKind<TChooseRestaurant>(top)) return false;
+         if (mapOpen == 0) mapOpen = road.frames;
+         return road.frames - mapOpen >= kMapSettleFrames;
+       },
        [](TWindow* top, const kxtest::TImage& image) {
          auto* map = FindKind<TChooseRestaurant>(top);
          ASSERT_EQ(map->GetRestaurants().size(), 2u);
@@ -407,8 +434,10 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
   gRoad = nullptr;
 
   EXPECT_EQ(status, 0);
-  EXPECT_FALSE(road.gaveUp) << "stopped before \"" << road.stops[road.current].name
-                            << "\" at frame " << road.frames;
+  if (road.gaveUp) {
+    ADD_FAILURE() << "stopped before \"" << road.stops[road.current].name << "\" at frame "
+                  << road.frames;
+  }
   for (const std::string& error : road.errors) ADD_FAILURE() << error;
   EXPECT_EQ(road.kinds,
             (std::vector<std::string>{TPreLoader::kTypeName, TMainMenu::kTypeName,
