@@ -341,6 +341,9 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
          EXPECT_EQ(TGameSession::GetInstance()->GetCurrentRestaurant(), str("diner"));
          EXPECT_EQ(TGameSession::GetInstance()->GetCurrentGameMode(), TGameSession::kStoryMode);
          ExpectNear(Rgb(image, 500, 300), {0xa6, 0xd2, 0x7a}, "grass", 10);
+         // The heroine stands above the first plate.
+         const FW51::TRect plate = Child(top, "level0")->GetGlobalRect();
+         EXPECT_NE(Rgb(image, plate.left + 33, plate.top - 120), Rgb(image, 500, 300));
        },
        [](TWindow* top) { Tap(top, "level0"); }},
       {"chooserestaurant_picked",
