@@ -369,6 +369,12 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
          EXPECT_TRUE(Shown(top, "letsplay"));
          EXPECT_EQ(TGameLoader::GetLevelAssets().GetCount(), 0u)
              << "the game window let the loader's assets go";
+         EXPECT_NE(Label(top, "careerintroside").find("Your first guests"), std::string::npos)
+             << Label(top, "careerintroside");
+         // The game screen keeps the windows its file makes after the game window.
+         for (const char* name : {"screenfade", "CookingGestureToggleButton"}) {
+           EXPECT_NE(Child(GameWindow()->GetParent(), name), nullptr) << name;
+         }
        },
        [](TWindow* top) { Tap(top, "letsplay"); }},
       // Play: the first party waits in the line.
@@ -410,14 +416,28 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
          EXPECT_TRUE(Shown(top, "continue"));
          EXPECT_FALSE(Shown(top, "tryagain"));
          EXPECT_TRUE(Shown(top, "nelowin"));
+         EXPECT_TRUE(Shown(top, "upgradeimage")) << "the diner's new floor";
+         EXPECT_EQ(Label(top, "upgradetext"), "Well done! The diner earns a new floor.");
+         EXPECT_NE(Label(top, "levelscore").find("150"), std::string::npos)
+             << "the goal's score" << Label(top, "levelscore");
+         auto* fade = FW51::window_cast<TScreenFade>(GameWindow()->GetScreenFade());
+         ASSERT_NE(fade, nullptr);
+         EXPECT_EQ(fade->GetFade(), 0.5f) << "the restaurant half dark under the level's end";
        },
        [](TWindow* top) { Tap(top, "continue"); }},
       // The next level's intro.
       {"levelintro_next",
        [](TWindow* top) { return FindKind<TLevelIntro>(top) != nullptr; },
-       [](TWindow* top, const kxtest::TImage&) {
+       [](TWindow* top, const kxtest::TImage& image) {
          EXPECT_EQ(TGameSession::GetInstance()->GetCurrentLevel(), 1);
          EXPECT_NE(Label(top, "level").find(">2<"), std::string::npos) << Label(top, "level");
+         EXPECT_NE(Label(top, "careerintroside").find("Three tables"), std::string::npos)
+             << Label(top, "careerintroside");
+         // The restaurant half dark beside the board.
+         auto* fade = FW51::window_cast<TScreenFade>(GameWindow()->GetScreenFade());
+         ASSERT_NE(fade, nullptr);
+         EXPECT_EQ(fade->GetFade(), 0.5f);
+         EXPECT_LT(Rgb(image, 10, 24)[0], 0xc0) << "the wall, darkened";
        },
        nullptr},
   };
@@ -428,7 +448,8 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
     FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
       if (line.find("ERROR") != std::string_view::npos ||
           line.find("Lua Error") != std::string_view::npos || line.find("Lua error") == 0 ||
-          line.find("missing") != std::string_view::npos) {
+          line.find("missing") != std::string_view::npos ||
+          line.find("Missing") != std::string_view::npos) {
         road.errors.emplace_back(line);
       }
     });
