@@ -5,7 +5,7 @@
 // game's cheat command (the one step that is no tap), and Continue on the level's end leads to
 // the next level's intro. Each screen is told by the window types of the top modal window and
 // kept in build/test/artifacts/main_road/ for a person to look at. The platform's time moves
-// 16 ms a frame, so the run comes out alike on a fast or a loaded machine.
+// 20 ms a frame, so the run comes out alike on a fast or a loaded machine.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -258,6 +258,8 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
   setenv("KX_ASSET_DIR", assets.c_str(), 1);
   // The first start's reminder question is answered "no" without a message box.
   FW51::TPlatform::SetSetting("alert.autoanswer", "0");
+  // Only this run's pictures.
+  std::filesystem::remove_all(std::filesystem::path(kxtest::ArtifactDir()) / "main_road");
   // A fresh run of the program.
   TMainMenu::ResetFirstMenuForTests();
   TGameLoader::ResetLaunchedForTests();
