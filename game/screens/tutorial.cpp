@@ -103,7 +103,9 @@ constexpr int kStepCount = static_cast<int>(std::size(gTutorialSteps));
 
 bool KeyMatches(int stepKey, int key) { return stepKey == -1 || stepKey == key; }
 
+// A row without a text key shows no text (the string table has no empty label).
 FW51::str Text(const char* label) {
+  if (!label || !*label) return FW51::str();
   FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
   FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
   return strings ? strings->GetString(label) : FW51::str();

@@ -152,6 +152,18 @@ TEST_F(TutorialTest, OffItAllowsEverythingAndIgnoresEvents) {
   EXPECT_EQ(tutorial.GetStepTime(), 0.0f) << "time stands still while off";
 }
 
+TEST_F(TutorialTest, ARowWithoutATextKeyShowsNoTextAndLooksNothingUp) {
+  Session().SetCurrentRestaurant("diner");
+  Session().SetCurrentLevel(0);
+  lines.clear();
+  TTutorial tutorial;
+  tutorial.ResetForLevel();
+  ASSERT_TRUE(tutorial.IsEnabled());
+  EXPECT_EQ(tutorial.GetStepIndex(), 1);
+  EXPECT_EQ(tutorial.GetText(), FW51::str());
+  EXPECT_FALSE(Traced("Missing string")) << "rows 0 and 1 have no text";
+}
+
 TEST_F(TutorialTest, TheFirstTutorialSeatsAtTableOneAndStepsBackWhenThePartyIsDropped) {
   TTutorial tutorial;
   Session().SetCurrentRestaurant("diner");

@@ -4,6 +4,7 @@
 // screen; also the medals earned and the decor texts between levels.
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "core/format.h"
 #include "core/platform.h"
@@ -28,6 +29,7 @@
 #include "windows/modal_window.h"
 #include "windows/text.h"
 #include "windows/window_manager.h"
+#include "windows/window_script.h"
 
 using FW51::str;
 
@@ -94,14 +96,26 @@ int GameMode() {
 
 str Number(int value) { return FW51::Format("%d", value); }
 
-// A new modal window on top, named after the script, which runs in it.
+// A new modal window on top, named after the script, which runs in it. The first intro opens
+// while the game screen's window file is still being read (the game window is on the script's
+// window stack): the file's place is kept, so that the windows it makes after the game window
+// (the fade, the cooking toggle, the phone's panels) stay on the game screen instead of going
+// into the intro's modal window and away with it.
 FW51::TWindow* OpenScreen(const char* script) {
   FW51::TWindowManager* manager = Windows();
   if (!manager) return nullptr;
+  FW51::TWindowScript* windowScript = manager->GetScript();
+  const std::vector<FW51::TWindow*> reading =
+      windowScript ? windowScript->GetWindowStack() : std::vector<FW51::TWindow*>();
   auto* modal = new FW51::TModalWindow();
   manager->PushModal(modal);
   if (FW51::TWindow* top = manager->GetTopModal()) top->SetName(script);
   manager->RunScriptInWindow(modal, script);
+  if (windowScript && reading.size() > 1) {
+    windowScript->SetParentWindow(reading.front());
+    for (auto window = std::next(reading.begin()); window != reading.end(); ++window)
+      windowScript->PushParentWindow(*window);
+  }
   return modal;
 }
 

@@ -64,4 +64,15 @@ void PushMouseButton(bool down, int windowX, int windowY) {
   SDL_PushEvent(&event);
 }
 
+void PushMouseMotion(int windowX, int windowY) {
+  const TGLView* view = TGLView::getInstance();
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.windowID = view ? SDL_GetWindowID(view->GetWindow()) : 0;
+  event.motion.state = SDL_BUTTON_LMASK;
+  event.motion.x = windowX;
+  event.motion.y = windowY;
+  SDL_PushEvent(&event);
+}
+
 }  // namespace kxtest

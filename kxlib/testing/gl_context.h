@@ -43,5 +43,7 @@ void* GLProcAddress(const char* name);
 // Queues a left mouse button press (down) or release at a point of the GL view's window, as the
 // desktop would deliver it.
 void PushMouseButton(bool down, int windowX, int windowY);
+// Queues a move of the mouse to a point of the GL view's window, with the left button held.
+void PushMouseMotion(int windowX, int windowY);
 
 }  // namespace kxtest
