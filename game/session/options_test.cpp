@@ -156,7 +156,7 @@ TEST_F(OptionsTest, TheModuleRegistersTheWindowTypeAndIgnoresEvents) {
   FW51::TEvent event;
   event.type = FW51::TEvent::kActivation;
   handler->OnEvent(event);
-  // The toggles are there once a window was made, and stay after it is gone.
+  // The toggles exist from the first window made on, and stay after it is gone.
   EXPECT_EQ(Eval("return type(ToggleMusicMute)"), "nil");
   delete TOptions::Create();
   EXPECT_EQ(Eval("return type(ToggleMusicMute)"), "function");

@@ -33,9 +33,10 @@ class EffectMessagesTest : public ::testing::Test {
 
   // Small PNG files in the asset folder, visible to the file layer.
   void WritePictures(std::initializer_list<const char*> names) {
-    testing::TPngSpec spec;
-    spec.rows = {0, 0, 0, 255};
-    for (const char* name : names) ASSERT_TRUE(f3dtest::WriteAsset(name, testing::EncodePng(spec)));
+    testing::TPngSpec picture;
+    picture.rows = {0, 0, 0, 255};
+    for (const char* name : names)
+      ASSERT_TRUE(f3dtest::WriteAsset(name, testing::EncodePng(picture)));
     ScanAssetFolder(kxtest::AssetDir().c_str(), ".");
   }
 
