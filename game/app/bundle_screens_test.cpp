@@ -67,7 +67,7 @@ struct TScreen {
   std::function<void()> open;
   std::function<void(FW51::TWindow* top, const kxtest::TImage& image)> check;
   // When given, the screen is kept only once it answers true.
-  std::function<bool(FW51::TWindow* top)> ready;
+  std::function<bool(FW51::TWindow* top)> ready = nullptr;
 };
 
 struct TRun {

@@ -36,6 +36,7 @@
 #include "game/sim/party.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/tutorial_interface.h"
+#include "platform/app_delegate.h"
 #include "platform/gl_view.h"
 #include "script/clock.h"
 #include "sprites/animated_sprite.h"
@@ -188,7 +189,11 @@ void Update(float seconds) {
   TRoad& road = *gRoad;
   ++road.frames;
   road.time->Advance(kFrameMs);
-  while (!road.inputs.empty() && road.inputs.front().frame <= road.frames) {
+  // A screen's change ignores taps until a short tail of real time has passed, however far the
+  // test has moved the platform's time (a player's tap would be lost there too): they wait.
+  const TAppDelegate* delegate = TAppDelegate::getInstance();
+  const bool ignoring = delegate && delegate->IsIgnoringInteractionEvents();
+  while (!ignoring && !road.inputs.empty() && road.inputs.front().frame <= road.frames) {
     Send(road.inputs.front());
     road.inputs.pop_front();
     road.lastInput = road.frames;

@@ -8,6 +8,7 @@
 
 #include "platform/gl_view.h"
 #include "platform/iphone_display.h"
+#include "script/clock.h"
 
 namespace kxtest {
 namespace {
@@ -15,6 +16,14 @@ namespace {
 std::string GLText(GLenum name) {
   const auto* text = reinterpret_cast<const char*>(glGetString(name));
   return text ? text : "";
+}
+
+// Queues the event stamped with the platform's time rather than SDL's own tick count: a test
+// that moves time by TClock::TPlatformTimeHook sees its touches at the time it set, whatever
+// the machine's speed (the touch clock compares their stamps with the platform's time).
+void PushStamped(SDL_Event& event) {
+  event.common.timestamp = FW51::TClock::GetPlatformTime();
+  SDL_PeepEvents(&event, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 }  // namespace
@@ -61,7 +70,7 @@ void PushMouseButton(bool down, int windowX, int windowY) {
   event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   event.button.x = windowX;
   event.button.y = windowY;
-  SDL_PushEvent(&event);
+  PushStamped(event);
 }
 
 void PushMouseMotion(int windowX, int windowY) {
@@ -72,7 +81,7 @@ void PushMouseMotion(int windowX, int windowY) {
   event.motion.state = SDL_BUTTON_LMASK;
   event.motion.x = windowX;
   event.motion.y = windowY;
-  SDL_PushEvent(&event);
+  PushStamped(event);
 }
 
 }  // namespace kxtest

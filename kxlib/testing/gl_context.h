@@ -41,7 +41,7 @@ TImage ReadPixels(int x, int y, int width, int height, bool flipRows = false);
 void* GLProcAddress(const char* name);
 
 // Queues a left mouse button press (down) or release at a point of the GL view's window, as the
-// desktop would deliver it.
+// desktop would deliver it, stamped with the platform's time (TClock::GetPlatformTime).
 void PushMouseButton(bool down, int windowX, int windowY);
 // Queues a move of the mouse to a point of the GL view's window, with the left button held.
 void PushMouseMotion(int windowX, int windowY);
