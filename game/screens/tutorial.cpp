@@ -104,6 +104,8 @@ constexpr int kStepCount = static_cast<int>(std::size(gTutorialSteps));
 bool KeyMatches(int stepKey, int key) { return stepKey == -1 || stepKey == key; }
 
 FW51::str Text(const char* label) {
+  // The rows that only wait show no text, and ask for none.
+  if (!label || !*label) return FW51::str();
   FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
   FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
   return strings ? strings->GetString(label) : FW51::str();
@@ -146,7 +148,11 @@ bool TTutorial::Waits(int event) const {
 }
 
 void TTutorial::ShowText(int row) {
-  if (text && row >= 0 && row < kStepCount) text->SetText(Text(gTutorialSteps[row].textKey));
+  if (!text || row < 0 || row >= kStepCount) return;
+  // The end rows switch the overlay off: they have nothing to say.
+  const int event = gTutorialSteps[row].event;
+  const bool end = event == eTutorialEnd || event == eTutorialTableEnd;
+  text->SetText(end ? FW51::str() : Text(gTutorialSteps[row].textKey));
 }
 
 FW51::str TTutorial::GetText() const { return text ? text->GetText() : FW51::str(); }
