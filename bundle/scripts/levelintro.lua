@@ -31,9 +31,11 @@ MakeDialog{
       Chalk("careerintro", "", 182, 250, 660, 110, 24, 1),
       Chalk("careerintroside", "", 182, 250, 410, 270, 24, 1),
       Chalk("tutoriallevel", "levelintro.tutorial", 182, 540, 420, 36, 22),
+      -- The game waits, paused, until the player is ready; the board then slides away.
       Button{ name = "letsplay", x = 412, y = 596,
               graphics = { "buttons/med_chalkbutton", "buttons/med_chalkbuttonovr",
                            "buttons/med_chalkbutton" },
+              command = function() PauseGame(false) end,
         Text{ name = "label", x = 0, y = 8, w = 200, h = 44, flags = 5,
               label = "levelintro.letsplay", font = { Parts.hand, 28, Parts.white } },
       },

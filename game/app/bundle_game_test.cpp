@@ -7,8 +7,10 @@
 // build/test/artifacts/bundle_game_diner_level3.png for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +43,7 @@
 #include "sprites/animated_texture.h"
 #include "testing/gl_context.h"
 #include "testing/image_compare.h"
+#include "windows/button.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
 
@@ -120,8 +123,12 @@ TEST_F(BundleGameTest, GameLuaPlaysAMinuteOfTheDinersThirdLevel) {
   FW51::TClock::TPlatformTimeHook now(5000);
 
   script->DoLuaString("PushModal('scripts/game.lua') ReadFile('scripts/game.lua')", -1, 0);
-  FW51::TWindow* top = windows->GetTopModal();
-  ASSERT_NE(top, nullptr);
+  // The level intro opens over the game screen, the game paused behind it.
+  FW51::TWindow* intro = windows->GetTopModal();
+  ASSERT_NE(intro, nullptr);
+  EXPECT_EQ(intro->GetName(), FW51::str("scripts/levelintro.lua"));
+  ASSERT_GE(windows->GetModalStack().size(), 2u);
+  FW51::TWindow* top = *std::next(windows->GetModalStack().begin());
   auto* game = FW51::window_cast<TGame>(top->FindChild("maingamewindow", -1));
   ASSERT_NE(game, nullptr);
   TGameFloor& floor = *game->GetFloor();
@@ -141,8 +148,14 @@ TEST_F(BundleGameTest, GameLuaPlaysAMinuteOfTheDinersThirdLevel) {
     EXPECT_FALSE(panel->HasFlags(FW51::TWindow::kFlagVisible)) << name;
   }
 
-  // The intro's fade, then play. The fade, named after the game window to lie over it, is found
-  // when first needed.
+  // "letsplay" lets the game run on; the intro's fade, then play. The fade, named after the game
+  // window to lie over it, is found when first needed.
+  EXPECT_TRUE(TGameSession::GetInstance()->GetSessionClock()->IsPaused());
+  auto* letsPlay = FW51::window_cast<FW51::TButton>(intro->FindChild("letsplay", -1));
+  ASSERT_NE(letsPlay, nullptr);
+  letsPlay->Press();
+  windows->DispatchMessages();
+  EXPECT_FALSE(TGameSession::GetInstance()->GetSessionClock()->IsPaused());
   for (int frame = 0; frame < 20 && floor.GetLevelPhase() != ePhasePlaying; ++frame) {
     now.Advance(100);
     game->Animate();

@@ -144,6 +144,12 @@ constexpr TGameWindowType kWindowTypes[] = {
     Window<TTextEditExtra>(),
 };
 
+bool SetupUpgradePicker(FW51::TWindow* window, TGame* game, bool tutorialOn) {
+  auto* picker = FW51::window_cast<TUpgradePicker>(window);
+  if (picker) picker->Setup(game, tutorialOn);
+  return picker != nullptr;
+}
+
 void SetLogicalDisplay() {
   TScaledDisplayMode mode;
   mode.mode.width = kScreenWidth;
@@ -245,6 +251,8 @@ void InitGame(FW51::TPlatform* platform) {
   // the fade, the cursor and the loader's assets through the screens' hooks.
   TTutorial::Register();
   TGameScreenHooks::Register();
+  // The game window's "SetupUpgradeScreen" fills the picker, which lives above it.
+  TGame::SetUpgradePickerSetup(&SetupUpgradePicker);
   if (manager && manager->GetScript()) RegisterGameGlobals(manager->GetScript()->GetLuaState());
   LoadCustomerColors();
   gGameRunning = true;
@@ -267,6 +275,7 @@ void ShutdownGame(FW51::TPlatform* platform) {
   TGameLoader::ReleaseAssets();
   TPreLoader::ReleaseAssets();
   IGameScreens::Set(nullptr);
+  TGame::SetUpgradePickerSetup(nullptr);
   TMouseCursor::DestroyInstance();
   TEventManager::Destroy();
 }

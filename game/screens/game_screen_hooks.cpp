@@ -2,8 +2,11 @@
 
 #include "game/screens/floor_draw_list.h"
 #include "game/screens/game_loader.h"
+#include "game/screens/level_intro.h"
+#include "game/screens/level_over.h"
 #include "game/screens/mouse_cursor.h"
 #include "game/screens/screen_fade.h"
+#include "game/session/game_session.h"
 
 void TGameScreenHooks::Register() {
   static TGameScreenHooks hooks;
@@ -34,3 +37,25 @@ std::shared_ptr<TFloorDrawList> TGameScreenHooks::MakeDrawList() {
 }
 
 void TGameScreenHooks::ClearDrawList(TFloorDrawList& list) { list.Clear(); }
+
+bool TGameScreenHooks::FillLevelIntro(FW51::TWindow* window, int gameMode, bool tutorialOn,
+                                      const FW51::str& text, int goal, int expert) {
+  auto* intro = FW51::window_cast<TLevelIntro>(window);
+  if (!intro) return false;
+  const bool endless = gameMode == TGameSession::kEndlessMode;
+  intro->FillLevelInfo(tutorialOn, endless ? FW51::str(TLevelIntro::kEndlessIntro) : text, goal,
+                       expert);
+  return true;
+}
+
+bool TGameScreenHooks::FillLevelOver(FW51::TWindow* window, const TLevelResults& results) {
+  auto* over = FW51::window_cast<TLevelOver>(window);
+  if (!over) return false;
+  if (results.highScoreButton) over->EnableHighScoreButton();
+  const FW51::str* stats = results.stats;
+  over->SetStats(stats[0], stats[1], stats[2], stats[3], stats[4], stats[5], stats[6], stats[7]);
+  over->SetOutcome(results.passed, results.failed, results.doodle);
+  over->SetExpertReached(results.expertReached);
+  over->SetLevelInfoText(results.infoText);
+  return true;
+}

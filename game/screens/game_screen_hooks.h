@@ -17,4 +17,7 @@ class TGameScreenHooks : public IGameScreens {
   void ReleaseLevelAssets() override;
   std::shared_ptr<TFloorDrawList> MakeDrawList() override;
   void ClearDrawList(TFloorDrawList& list) override;
+  bool FillLevelIntro(FW51::TWindow* window, int gameMode, bool tutorialOn,
+                      const FW51::str& text, int goal, int expert) override;
+  bool FillLevelOver(FW51::TWindow* window, const TLevelResults& results) override;
 };

@@ -7,10 +7,15 @@
 #include "game/sim/coin_jar.h"
 #include "game/sim/game_floor.h"
 #include "game/sim/game_screens.h"
+#include "game/sim/level_manager.h"
+#include "game/sim/party.h"
 #include "game/sim/restaurant_layout.h"
 #include "game/sim/score_manager.h"
 #include "game/stations/cooking_gesture_window.h"
 #include "game/stations/globals_file.h"
+#include "game/stations/cooking_gesture_window.h"
+#include "game/stations/drink_station.h"
+#include "game/stations/eating_station.h"
 #include "game/stations/nelo.h"
 #include "game/stations/podium.h"
 #include "game/stations/station.h"
@@ -40,8 +45,6 @@ constexpr float kIntroFade = 0.5f;
 // Children the window looks up in its screen.
 constexpr const char* kUpgradeWindow = "upgradewindow";
 constexpr const char* kGameTimer = "gametimer";
-constexpr const char* kCareerBackground = "careerlevelbackground";
-constexpr const char* kLevelBackground = "levelbackground";
 constexpr const char* kUpgrade = "upgrade";
 constexpr const char* kScreenFade = "screenfade";
 constexpr const char* kMultiplayerInfo = "multiplayerinfo";
@@ -117,7 +120,7 @@ TGame::TGame() {
   for (int banner = 0; banner < kBannerCount; ++banner) banners[banner] = MakeBanner(banner);
   goalSound = FW51::TSound::Get(kGoalSound, false);
   expertSound = FW51::TSound::Get(kExpertSound, false);
-  // here once: the medals already earned (medalsAtStart), for the level end to compare.
+  medalsAtStart = BuildMedalList();
   stationTouch = std::make_shared<TStationTouchHandler>(this);
   seatingTouch = std::make_shared<TSeatingTouchHandler>(this, floor.get());
 }
@@ -151,17 +154,12 @@ void TGame::PostChildrenInit(const FW51::TWindowStyle& style) {
   TWindow::PostChildrenInit(style);
   FW51::TWindow* screen = Screen();
   if (FW51::TModalWindow* modal = GetModalParent()) modal->SetDefaultFocus(this);
-  EnableChildWindow(Screen(), kUpgradeWindow, 0);
+  HideUpgradeWindow();
   TGameSession* session = Session();
-  if (session) session->ActivateUpgradeClock(false);
   const bool endless = session && session->GetCurrentGameMode() == TGameSession::kEndlessMode;
   if (endless) EnableChildWindow(screen, kGameTimer, 0);
   StartLevel();
-  if (FW51::TWindow* background =
-          screen->FindChild(endless ? kCareerBackground : kLevelBackground, -1)) {
-    if (FW51::TWindow* holder = background->GetParent()) holder->RemoveChild(background);
-    delete background;
-  }
+  RemoveOtherLevelBackground();
   BindCoinJar();
   EnableChildWindow(Screen(), kUpgrade, 0);
   FW51::TWindow* fade = screen->FindChild(kScreenFade, -1);
@@ -289,29 +287,48 @@ bool TGame::TPauseListener::OnMessage(FW51::TMessage* message) {
 
 // Upgrades
 
-// here once: the level manager answers whether its endless level has a further table layout.
-bool TGame::HasNextLayout() const { return false; }
+bool TGame::HasNextLayout() const { return floor && floor->GetLevelManager()->HasNextLayout(); }
 
-// here once: each hook below hands its values on to the floor (the level manager's next
-// layout, the parties' patience, the bench and the drink station).
-
-void TGame::AddNextLayoutTables() { ++tuning.layoutsAdded; }
+void TGame::AddNextLayoutTables() {
+  ++tuning.layoutsAdded;
+  TGameSession* session = Session();
+  if (!floor || !session) return;
+  floor->GetLevelManager()->LoadNextLayout(floor->GetTables(), floor->GetOwnedBar(),
+                                           session->GetCurrentRestaurantFolder(), drawList.get());
+  floor->RebuildPathGrids();
+  floor->RebuildStationLists();
+}
 
 void TGame::SetHeroineSpeedMultiplier(float multiplier) {
   if (TNelo* nelo = GetCurrentHeroine()) nelo->SetSpeedMultiplier(multiplier);
 }
 
-void TGame::SetPatienceMultiplier(float multiplier) { tuning.patienceMultiplier = multiplier; }
+void TGame::SetPatienceMultiplier(float multiplier) {
+  tuning.patienceMultiplier = multiplier;
+  if (!floor) return;
+  for (TParty* party : floor->GetWaitingLine()) party->SetPatienceMultiplier(multiplier);
+  // Bar seat groups seat parties as tables do.
+  for (const TEatingStation* station : floor->GetEatingStations()) {
+    if (TParty* party = station->GetSeatedParty()) party->SetPatienceMultiplier(multiplier);
+  }
+  floor->GetLevelManager()->SetPatienceMultiplier(multiplier);
+}
 
 void TGame::SetLinePatienceMultiplier(float multiplier) {
   tuning.linePatienceMultiplier = multiplier;
   tuning.maitreD = true;
+  if (!floor) return;
+  for (TParty* party : floor->GetWaitingLine()) party->SetLineMultiplier(multiplier);
+  floor->GetLevelManager()->SetLinePatienceMultiplier(multiplier);
 }
 
 void TGame::EnableBench(float patienceMultiplier, bool luxury) {
   tuning.benchEnabled = true;
   tuning.benchMultiplier = patienceMultiplier;
   tuning.benchLuxury = luxury;
+  if (!floor) return;
+  floor->GetLevelState().benchUpgradeMultiplier = patienceMultiplier;
+  floor->GetBench().SetEnabled(true, luxury);
 }
 
 void TGame::SetFoodReadyTime(float) {}
@@ -320,6 +337,8 @@ void TGame::EnableDrinkStation(float refreshSeconds, int moodPoints) {
   tuning.drinkStationEnabled = true;
   tuning.drinkRefreshSeconds = refreshSeconds;
   tuning.drinkMoodPoints = moodPoints;
+  if (floor && floor->GetDrinkStation())
+    floor->GetDrinkStation()->Configure(true, refreshSeconds, moodPoints);
 }
 
 void TGame::EnablePodium(float chargeSeconds, float activeSeconds, float delaySeconds,

@@ -255,6 +255,41 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   // Whether the current endless level defines a further table layout.
   bool HasNextLayout() const;
 
+  // The level's intro and end (game_level_end.cpp).
+  // The background child that does not fit the game mode goes.
+  void RemoveOtherLevelBackground();
+  // The intro screen opens in a new modal window over the paused game.
+  void ShowLevelIntro();
+  // After every step: closing time of a story level, the upgrade offer of an endless one.
+  void CheckLevelEnd(float dt);
+  // The level-over screen opens with the outcome; the statistics or the high score are kept.
+  void EndLevel();
+  // Fills the level-over screen of the modal window (its child "leveloverwin").
+  void CompleteLevel(FW51::TWindow* window, bool passed, bool failed, bool showHighScore);
+  // Submits player 0's score to the local high scores; true when the high-score button should
+  // show (the score is at least the player's best and scores are not local only).
+  bool SubmitHighScore();
+  // The medals earned, as elements <medal name="..." per="game"/> one after another.
+  FW51::str BuildMedalList() const;
+  // Keeps the medals built now when they differ from the kept ones.
+  void UpdateMedalList();
+  const FW51::str& GetMedalList() const { return medalsAtStart; }
+  // The label of the level in the play metrics, "Level_%02d".
+  FW51::str GetLevelMetricLabel() const;
+  // Player 0's score above the level's score floor; setting it replaces the score.
+  int GetLevelScore() const;
+  void SetLevelScore(int amount);
+
+  // Upgrades during play.
+  // The upgrade window goes and the upgrade clock pauses.
+  void HideUpgradeWindow();
+  // The decor texts of item index (from 0) of the current restaurant; cleared for index < 0.
+  void ShowDecorInfo(int index);
+  // Sets up the upgrade picker window: registered by the game's start-up, which knows the
+  // picker (true when the window was a picker).
+  using TUpgradePickerSetup = bool (*)(FW51::TWindow* picker, TGame* game, bool tutorialOn);
+  static void SetUpgradePickerSetup(TUpgradePickerSetup setup);
+
   // Upgrade hooks.
   void AddNextLayoutTables() override;
   void SetHeroineSpeedMultiplier(float multiplier) override;
@@ -299,11 +334,11 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   void UpdateMuseumFlights(float dt);
   // Every flying object moves; one the heroine has taken is deleted.
   void UpdateFlyingObjects(float dt);
+  // Step 15: the service stations, the ticket station and the dish cart.
+  void UpdateStations(float dt);
   void UpdateShake(float dt);
   // Steps 12 and 13: the eating stations; true when a party walked out angry.
   bool UpdateEatingStations(float dt);
-  // Step 15: the drink, rose, dessert, snack, high-chair and mop stations.
-  void UpdateServiceStations(float dt);
   // Step 18: the first six parties of the line; true when one left.
   bool UpdateWaitingLine(float dt);
   void UpdateGoalTimers(float dt);

@@ -64,6 +64,8 @@ struct TFloorLevelState {
     float goalTimer = 0;
     float expertTimer = 0;
     float levelTimeFraction = 0;
+    // Seconds the restaurant has stood empty after the schedule's last group.
+    float closingTimer = 0;
     bool shaking = false;
     bool blink = false;
   };
@@ -73,6 +75,8 @@ struct TFloorLevelState {
   bool restart = false;
   // The game window's count of levels played.
   int levelsPlayed = 0;
+  // The platform's milliseconds when the intro or the level's end last opened.
+  std::uint32_t platformTimeMs = 0;
   // Which of the drink, rose, dessert, first and second snack, high-chair and mop stations, the
   // bench, the phone and the podium the level left last had, and its background state.
   std::array<bool, 10> previousStations{};

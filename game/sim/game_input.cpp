@@ -193,7 +193,8 @@ bool TGame::OnMouseDown(const TPoint& point) {
     SetCursor(IGameScreens::kCursorGrab);
     return true;
   }
-  return floor->GetOven().BeginTicketDrag(point);
+  floor->GetOven().BeginTicketDrag(point);
+  return false;
 }
 
 bool TGame::OnMouseMove(const TPoint& point) {

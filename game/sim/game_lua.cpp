@@ -1,5 +1,7 @@
 // The game window's Lua functions, bound to the newest window for as long as it lives; a call
 // after it is gone only writes a trace line.
+#include <functional>
+
 #include "game/session/game_session.h"
 #include "game/session/lua_helpers.h"
 #include "game/sim/game.h"
@@ -20,10 +22,16 @@ namespace {
 
 constexpr const char* kGestureWindow = "gesturewindow";
 constexpr const char* kDecorButton = "decorbutton";
+constexpr const char* kUpgradePicker = "upgradepicker";
+constexpr const char* kCheatWindow = "cheat";
 
 TGameSession* Session() { return TGameSession::GetInstance(); }
 
+TGame::TUpgradePickerSetup gPickerSetup = nullptr;
+
 }  // namespace
+
+void TGame::SetUpgradePickerSetup(TUpgradePickerSetup setup) { gPickerSetup = setup; }
 
 void TGame::RegisterLuaFunctions() {
   FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
@@ -48,10 +56,13 @@ void TGame::RegisterLuaFunctions() {
 }
 
 void TGame::SetupUpgradeScreen() {
-  // here once: the picker "upgradepicker" of the top modal window is set up with this window
-  // (TUpgradePicker::Setup).
   if (!floor) return;
-  if (ITutorial* tutorial = floor->GetTutorial()) tutorial->OnEvent(eTutorialUpgradeScreen, -1);
+  ITutorial* tutorial = floor->GetTutorial();
+  FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  FW51::TWindow* top = manager ? manager->GetTopModal() : nullptr;
+  FW51::TWindow* picker = top ? top->FindChild(kUpgradePicker, -1) : nullptr;
+  if (picker && gPickerSetup) gPickerSetup(picker, this, tutorial && tutorial->IsEnabled());
+  if (tutorial) tutorial->OnEvent(eTutorialUpgradeScreen, -1);
 }
 
 void TGame::GoToNextLevel() {
@@ -107,9 +118,29 @@ void TGame::WinLevel() {
   if (!floor) return;
   TScoreManager& score = *floor->GetScoreManager();
   score.SetScore(0, score.GetState().scoreFloor[0] + floor->GetLevelManager()->GetExpertGoal());
-  // here once: the level is complete (TGame::CompleteLevel).
+  EndLevel();
 }
 
-void TGame::ActivateCheat(const FW51::str&) {
-  // here once: the developer's cheat commands, "drawtouchareas" among them.
+void TGame::ActivateCheat(const FW51::str& command) {
+  if (!floor) return;
+  TLevelManager& manager = *floor->GetLevelManager();
+  // Compared in this order, case and all; the first equal one runs.
+  const struct {
+    const char* word;
+    std::function<void()> run;
+  } cheats[] = {
+      {"winexpert", [&] { SetLevelScore(manager.GetExpertGoal()); EndLevel(); }},
+      {"winlevel", [&] { SetLevelScore(manager.GetGoal()); EndLevel(); }},
+      {"endlevel", [&] { EndLevel(); }},
+      {"windollar", [&] { SetLevelScore(2 * manager.GetExpertGoal()); EndLevel(); }},
+      {"drawtouchareas", [&] { drawTouchAreas = !drawTouchAreas; }},
+      {"hidecheat", [] { EnableNamedWindow(kCheatWindow, 0); }},
+      {"close", [&] { manager.StopSchedule(); }},
+  };
+  for (const auto& cheat : cheats) {
+    if (command == FW51::str(cheat.word)) {
+      cheat.run();
+      return;
+    }
+  }
 }

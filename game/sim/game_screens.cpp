@@ -15,3 +15,9 @@ IGameScreens* IGameScreens::Set(IGameScreens* screens) {
   gScreens = screens;
   return before;
 }
+
+bool IGameScreens::FillLevelIntro(FW51::TWindow*, int, bool, const FW51::str&, int, int) {
+  return false;
+}
+
+bool IGameScreens::FillLevelOver(FW51::TWindow*, const TLevelResults&) { return false; }

@@ -5,6 +5,8 @@
 // one the window plays on without fade, cursor or draw list. Main thread only.
 #include <memory>
 
+#include "core/str.h"
+
 namespace FW51 {
 class TWindow;
 }  // namespace FW51
@@ -39,4 +41,22 @@ class IGameScreens {
   // A new, empty draw list, and emptying one at the start of a frame.
   virtual std::shared_ptr<TFloorDrawList> MakeDrawList() = 0;
   virtual void ClearDrawList(TFloorDrawList& list) = 0;
+
+  // What the level-over screen shows, in the order it is told.
+  struct TLevelResults {
+    bool highScoreButton = false;
+    // Served, lost, the level's number text, order, tip, colour and penalty points, the score.
+    FW51::str stats[8];
+    bool passed = false;
+    bool failed = false;
+    FW51::str doodle;
+    bool expertReached = false;
+    FW51::str infoText;
+  };
+  // Fills the level intro window for the game mode (an endless game has its own text); false
+  // (nothing done) when the window is none.
+  virtual bool FillLevelIntro(FW51::TWindow* window, int gameMode, bool tutorialOn,
+                              const FW51::str& text, int goal, int expert);
+  // Fills the level-over window; false (nothing done) when the window is none.
+  virtual bool FillLevelOver(FW51::TWindow* window, const TLevelResults& results);
 };

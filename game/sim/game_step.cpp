@@ -65,7 +65,6 @@ constexpr float kIntroFadeTime = 0.5f;
 constexpr float kIntroFade = 0.5f;
 constexpr float kBoostStagger = 0.25f;
 
-constexpr const char* kUpgradeWindow = "upgradewindow";
 constexpr const char* kUpgrade = "upgrade";
 constexpr const char* kOpenClosed = "openclosed";
 constexpr const char* kSkipTutorial = "skiptutorial";
@@ -164,15 +163,13 @@ void TGame::Update(float dt) {
   f.GetOven().Update(dt, f.GetFoodCounters(), tutorial, &f.GetGranny());
   bool lineChanged = UpdateEatingStations(dt);
   f.GetScene().Update(dt);
-  UpdateServiceStations(dt);
-  f.GetTicketStation()->Update(dt, f.GetHeroines());
-  f.GetDishCart()->Update(dt, f.GetHeroines());
+  UpdateStations(dt);
   if (f.GetPodium().Update(dt, f.GetWaitingLine()))
     BoostWaitingParties(f.GetPodium().GetPartiesBoosted());
   f.GetGranny().Update(dt);
   lineChanged = UpdateWaitingLine(dt) || lineChanged;
   if (lineChanged) f.LayoutWaitingLine();
-  // here once: the level end and the endless upgrade offer (TGame::CheckLevelEnd).
+  CheckLevelEnd(dt);
   score->Update(dt);
   if (TCoinJar* jar = f.GetCoinJar()) jar->Update(dt, *score, levelManager);
   state.perLevel.phaseTimer += dt;
@@ -191,6 +188,22 @@ void TGame::Update(float dt) {
   if (tutorial) tutorial->Update(dt);
   RefreshScoreboards();
   f.Tick();
+}
+
+void TGame::UpdateStations(float dt) {
+  TGameFloor& f = *floor;
+  const auto& heroines = f.GetHeroines();
+  const auto& eating = f.GetEatingStations();
+  f.GetDrinkStation()->Update(dt);
+  f.GetRoseStation()->Update(dt);
+  f.GetDessertStation()->Update(dt, eating, heroines);
+  for (int variant = 0; variant < 2; ++variant) f.GetSnackStation(variant)->Update(dt, eating);
+  std::vector<TEatingStation*> tables;
+  for (const auto& table : f.GetTables()) tables.push_back(table.get());
+  f.GetHighChairStation().Update(dt, tables, heroines);
+  f.GetMopStation().Update(dt, eating, heroines);
+  f.GetTicketStation()->Update(dt, heroines);
+  f.GetDishCart()->Update(dt, heroines);
 }
 
 void TGame::UpdateMuseumFlights(float dt) {
@@ -281,25 +294,10 @@ bool TGame::UpdateEatingStations(float dt) {
     }
   }
   if (mergeBar) {
-    if (f.GetBar()->MergeFreeSeatGroups()) f.RebuildStationLists();
+    if (f.GetBar() && f.GetBar()->MergeFreeSeatGroups()) f.RebuildStationLists();
     if (replayMove) OnMouseMove(f.GetLastDragPoint());
   }
   return ditched;
-}
-
-void TGame::UpdateServiceStations(float dt) {
-  TGameFloor& f = *floor;
-  const auto& heroines = f.GetHeroines();
-  const std::vector<TEatingStation*> eating = f.GetEatingStations();
-  f.GetDrinkStation()->Update(dt);
-  f.GetRoseStation()->Update(dt);
-  f.GetDessertStation()->Update(dt, eating, heroines);
-  for (int variant = 0; variant < 2; ++variant) f.GetSnackStation(variant)->Update(dt, eating);
-  // High chairs go to tables only, not to the bar's seat groups.
-  std::vector<TEatingStation*> tables;
-  for (const auto& table : f.GetTables()) tables.push_back(table.get());
-  f.GetHighChairStation().Update(dt, tables, heroines);
-  f.GetMopStation().Update(dt, eating, heroines);
 }
 
 bool TGame::UpdateWaitingLine(float dt) {
@@ -415,9 +413,7 @@ void TGame::BoostWaitingParties(int count) {
   }
 }
 
-void TGame::OpenLevelIntro() {
-  // here once: the level intro opens over the game (TLevelIntro::FillLevelInfo and its window).
-}
+void TGame::OpenLevelIntro() { ShowLevelIntro(); }
 
 // Phases
 
@@ -517,8 +513,7 @@ void TGame::UpdateLeaveDecor(float dt) {
     FadeUpgradeWindow(1.0f - 2.0f * t);
     return;
   }
-  EnableChildWindow(Screen(), kUpgradeWindow, 0);
-  if (TGameSession* session = Session()) session->ActivateUpgradeClock(false);
+  HideUpgradeWindow();
   floor->SetLevelPhase(ePhaseDecorReveal);
   RefreshScoreboards();
   t = 0;

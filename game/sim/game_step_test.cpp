@@ -69,6 +69,7 @@ class GameStepTest : public sim_test::SimTest {
   std::vector<int> PhasesUntilPlay(std::uint32_t ms, int limit = 1000) {
     std::vector<int> phases{floor->GetLevelPhase()};
     for (int i = 0; i < limit && floor; ++i) {
+      LeaveIntro();
       Frame(ms);
       if (!floor) break;
       if (floor->GetLevelPhase() != phases.back()) phases.push_back(floor->GetLevelPhase());
@@ -413,6 +414,7 @@ TEST_F(GameStepTest, GoingOnToTheNextLevelFadesRevealsTheDecorAndOpensTheIntro) 
   std::vector<bool> shownInFadeIn;
   std::vector<int> phases{floor->GetLevelPhase()};
   for (int i = 0; i < 400 && floor->GetLevelPhase() != ePhasePlaying; ++i) {
+    LeaveIntro();
     Frame(16);
     if (floor->GetLevelPhase() == ePhaseFadeIn) shownInFadeIn.push_back(game->StationsShown());
     if (floor->GetLevelPhase() != phases.back()) phases.push_back(floor->GetLevelPhase());

@@ -166,6 +166,8 @@ class TParty {
   void SetTimeMultiplier(float value) { timeMultiplier = value; }
   void SetPatienceMultiplier(float value) { patienceMultiplier = value; }
   void SetLineMultiplier(float value) { lineMultiplier = value; }
+  float GetPatienceMultiplier() const { return patienceMultiplier; }
+  float GetLineMultiplier() const { return lineMultiplier; }
 
   int GetPartyId() const { return partyId; }
   int GetHearts() const { return hearts; }

@@ -38,11 +38,11 @@
 #include "game/sim/score_manager.h"
 #include "game/stations/bar.h"
 #include "game/stations/bus_boy.h"
-#include "game/stations/dessert_station.h"
 #include "game/stations/dish.h"
+#include "game/stations/dessert_station.h"
 #include "game/stations/dish_cart.h"
-#include "game/stations/drink_server.h"
 #include "game/stations/drink_station.h"
+#include "game/stations/drink_server.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/entertainer.h"
 #include "game/stations/food_station.h"
@@ -201,7 +201,27 @@ class TTestScreens : public IGameScreens {
   void ReleaseLevelAssets() override { ++releases; }
   std::shared_ptr<TFloorDrawList> MakeDrawList() override { return nullptr; }
   void ClearDrawList(TFloorDrawList&) override {}
+  // The level intro and level-over windows: any window of the right name takes the values.
+  bool FillLevelIntro(FW51::TWindow* window, int gameMode, bool tutorialOn, const FW51::str& text,
+                      int goal, int expert) override {
+    intros.push_back({window, gameMode, tutorialOn, text.c_str(), goal, expert});
+    return true;
+  }
+  bool FillLevelOver(FW51::TWindow* window, const TLevelResults& results) override {
+    levelOvers.emplace_back(window, results);
+    return true;
+  }
 
+  struct TIntro {
+    FW51::TWindow* window;
+    int gameMode;
+    bool tutorialOn;
+    std::string text;
+    int goal;
+    int expert;
+  };
+  std::vector<TIntro> intros;
+  std::vector<std::pair<FW51::TWindow*, TLevelResults>> levelOvers;
   std::map<FW51::TWindow*, float> fades;
   std::vector<float> fadeLog;
   std::vector<int> cursors;
@@ -213,6 +233,7 @@ class TTestScreens : public IGameScreens {
 class THarnessGame : public TGame {
  public:
   void Update(float dt) override {
+    if (beforeStep) beforeStep();
     TGame::Update(dt);
     if (afterStep) afterStep();
   }
@@ -220,6 +241,7 @@ class THarnessGame : public TGame {
     ++boosts;
     TGame::BoostWaitingParties(count);
   }
+  std::function<void()> beforeStep;
   std::function<void()> afterStep;
   // Times the podium's boost reached the line.
   int boosts = 0;
@@ -423,6 +445,15 @@ class SimTest : public session_test::SessionTest {
   void Frame(std::uint32_t ms) {
     now->Advance(ms);
     game->Animate();
+  }
+  // The player leaves the level intro when it is the top modal window, as its "letsplay" does:
+  // the game runs on and the intro's window goes. True when there was an intro.
+  bool LeaveIntro() {
+    FW51::TWindow* top = windows->GetTopModal();
+    if (!top || !(top->GetName() == FW51::str("scripts/levelintro.lua"))) return false;
+    game->PauseGame(false);
+    windows->DoPopModal(top->GetIdString());
+    return true;
   }
   void Steps(int n) {
     for (int i = 0; i < n; ++i) Step();

@@ -68,9 +68,10 @@ class HelpersTest : public sim_test::SimTest {
     }
   }
 
-  // Level 1 of the bistro: the floor rows and the feature marks, the groups.
+  // Level 1 of the bistro: the floor rows and the feature marks, the groups (by default one
+  // that comes after ten minutes, so the restaurant does not close while a test runs).
   static void Level(const std::vector<std::string>& rows, const std::string& features = "",
-                    const std::vector<sim_test::TGroupSpec>& groups = {}) {
+                    const std::vector<sim_test::TGroupSpec>& groups = {{600000}}) {
     Put(std::string(sim_test::kFolder) + "levels/level_001.xml",
         sim_test::CareerLevel(100, sim_test::LayoutText(rows, features), groups));
   }

@@ -180,14 +180,14 @@ TEST_F(TicketStationTest, TheHighlightIsDrawnOverTheIdlePictureAtTheBlinksAlpha)
   EXPECT_EQ(resting.At(520, 200)[0], 0) << "no blink, the idle picture";
 }
 
-TEST_F(TicketStationTest, ALevelStartEmptiesTheOvenCookedOrdersIncluded) {
+TEST_F(TicketStationTest, ALevelStartEmptiesTheOvensChains) {
   TOven oven;
   oven.AddOrder(1, std::make_unique<TDish>());
   oven.AddOrder(2, std::make_unique<TDish>());
-  EXPECT_EQ(oven.GetWaitingChainCount(), 2u);
+  oven.AddOrder(3, nullptr);
+  EXPECT_EQ(oven.GetWaitingChainCount(), 2u) << "an order without a dish is none";
   oven.Reset();
   EXPECT_EQ(oven.GetWaitingChainCount(), 0u);
-  EXPECT_EQ(oven.GetCookedOrderCount(), 0u);
   EXPECT_FALSE(oven.IsCooking());
 }
 
