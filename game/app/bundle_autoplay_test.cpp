@@ -1,6 +1,6 @@
 // The bundle's diner played by the auto-player from the game screen (scripts/game.lua), as the
 // build assembled it: a level runs headless in 20 ms frames, each after the auto-player queued
-// its seatings and go-tos, until every group has come and gone. No file, sound, font or label
+// its seatings and go-tos, until every group has come and gone and the level-over screen is up. No file, sound, font or label
 // is missing and nothing traces an error; the first levels reach their goal. On the tutorial
 // levels the table each seating step names is the table nearest that step's first arrow.
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@
 #include "game/sim/party.h"
 #include "script/clock.h"
 #include "testing/gl_context.h"
+#include "windows/button.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
 
@@ -50,10 +51,19 @@ class BundleAutoplayTest : public app_test::GameTest {
     session.SetCurrentLevel(level);
     session.GetRandom().Seed(38);
     script->DoLuaString("PushModal('scripts/game.lua') ReadFile('scripts/game.lua')", -1, 0);
-    FW51::TWindow* top = windows->GetTopModal();
-    if (!top) return nullptr;
-    auto* game = FW51::window_cast<TGame>(top->FindChild("maingamewindow", -1));
+    TGame* game = nullptr;
+    for (FW51::TWindow* modal : windows->GetModalStack()) {
+      if (FW51::TWindow* found = modal->FindChild("maingamewindow", -1))
+        game = FW51::window_cast<TGame>(found);
+    }
     if (!game) return nullptr;
+    // The level intro opens over the game, paused behind it, until "letsplay".
+    FW51::TWindow* intro = windows->GetTopModal();
+    if (auto* letsPlay = FW51::window_cast<FW51::TButton>(
+            intro ? intro->FindChild("letsplay", -1) : nullptr)) {
+      letsPlay->Press();
+      windows->DispatchMessages();
+    }
     for (int frame = 0; frame < 50 && game->GetFloor()->GetLevelPhase() != ePhasePlaying;
          ++frame) {
       now.Advance(100);
@@ -82,7 +92,7 @@ class BundleAutoplayTest : public app_test::GameTest {
     return true;
   }
 
-  // Plays until every group has come and left (or the level is over), at most the minutes.
+  // Plays until the level is over (the level-over screen is up), at most the minutes.
   static void Play(TGame& game, sim_test::TAutoPlayer& player, FW51::TClock::TPlatformTimeHook& now,
                    int minutes) {
     TGameFloor& floor = *game.GetFloor();
@@ -91,10 +101,14 @@ class BundleAutoplayTest : public app_test::GameTest {
       now.Advance(20);
       game.Animate();
       if (floor.GetLevelPhase() == ePhaseLevelOver) return;
-      if (floor.GetLevelManager()->IsScheduleDone() && AllGone(floor) && Cleared(floor) &&
-          !(floor.GetTutorial() && floor.GetTutorial()->IsEnabled()))
-        return;
     }
+  }
+
+  // The level-over screen and the game screen go.
+  void Close() {
+    for (const char* screen :
+         {"scripts/levelover.lua", "scripts/levelintro.lua", "scripts/game.lua"})
+      script->DoLuaString(("PopModal('" + std::string(screen) + "')").c_str(), -1, 0);
   }
 };
 
@@ -125,6 +139,7 @@ TEST_F(BundleAutoplayTest, TheAutoPlayerPlaysTheFirstLevelsToTheirGoals) {
       script->DoLuaString(line, -1, 0);
     });
     Play(*game, player, now, 6);
+    EXPECT_EQ(floor.GetLevelPhase(), ePhaseLevelOver);
     const TLevelManager& manager = *floor.GetLevelManager();
     EXPECT_TRUE(manager.IsScheduleDone()) << "every group came";
     EXPECT_TRUE(AllGone(floor)) << "and left";
@@ -135,12 +150,12 @@ TEST_F(BundleAutoplayTest, TheAutoPlayerPlaysTheFirstLevelsToTheirGoals) {
       EXPECT_EQ(player.GetTicketsCombined(), 1) << "the tutorial's two tickets in one";
     }
     if (level < 2) EXPECT_FALSE(floor.GetTutorial()->IsEnabled()) << "the tutorial ran to its end";
-    script->DoLuaString("PopModal('scripts/game.lua')", -1, 0);
+    Close();
   }
   for (const std::string& line : bad) ADD_FAILURE() << line;
 }
 
-TEST_F(BundleAutoplayTest, TheAutoPlayerPlaysTheLaterLevelsWholeWithEveryFileThere) {
+TEST_F(BundleAutoplayTest, TheAutoPlayerPlaysTheLaterLevelsToTheirEndWithEveryFileThere) {
   std::vector<std::string> bad;
   FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
     if (IsBadLine(line)) bad.emplace_back(line);
@@ -158,11 +173,12 @@ TEST_F(BundleAutoplayTest, TheAutoPlayerPlaysTheLaterLevelsWholeWithEveryFileThe
       script->DoLuaString(line, -1, 0);
     });
     Play(*game, player, now, 12);
+    EXPECT_EQ(floor.GetLevelPhase(), ePhaseLevelOver);
     EXPECT_TRUE(floor.GetLevelManager()->IsScheduleDone()) << "every group came";
     EXPECT_TRUE(AllGone(floor)) << "and left";
     EXPECT_GE(player.GetSeatings(), static_cast<int>(floor.GetParties().size()) / 2);
     EXPECT_GT(floor.GetScoreManager()->GetScore(0), 0);
-    script->DoLuaString("PopModal('scripts/game.lua')", -1, 0);
+    Close();
   }
   for (const std::string& line : bad) ADD_FAILURE() << line;
 }
@@ -202,7 +218,7 @@ TEST_F(BundleAutoplayTest, TheTutorialSeatsEachPartyAtTheTableNearestItsArrow) {
     }
     ASSERT_NE(nearest, nullptr);
     EXPECT_EQ(nearest->GetTableId(), step.key);
-    script->DoLuaString("PopModal('scripts/game.lua')", -1, 0);
+    Close();
   }
 }
 
