@@ -81,3 +81,10 @@ MinestroneSoupDish = {
                      { "Drag" }, { time = 8, timeBonus = 0.12, direction = 1 }) } },
   },
 }
+
+-- What endless groups order: one of these, drawn once per level.
+AllDish = {
+  dish1 = "SaladDish",
+  dish2 = "SoupDish",
+  dish3 = "MinestroneSoupDish",
+}

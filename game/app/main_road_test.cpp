@@ -376,7 +376,7 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
          EXPECT_TRUE(Shown(top, "letsplay"));
          EXPECT_EQ(TGameLoader::GetLevelAssets().GetCount(), 0u)
              << "the game window let the loader's assets go";
-         EXPECT_NE(Label(top, "careerintroside").find("Your first guests"), std::string::npos)
+         EXPECT_NE(Label(top, "careerintroside").find("Welcome to the diner"), std::string::npos)
              << Label(top, "careerintroside");
          // The game screen keeps the windows its file makes after the game window.
          for (const char* name : {"screenfade", "CookingGestureToggleButton"}) {
@@ -424,8 +424,8 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
          EXPECT_FALSE(Shown(top, "tryagain"));
          EXPECT_TRUE(Shown(top, "nelowin"));
          EXPECT_TRUE(Shown(top, "upgradeimage")) << "the diner's new floor";
-         EXPECT_EQ(Label(top, "upgradetext"), "Well done! The diner earns a new floor.");
-         EXPECT_NE(Label(top, "levelscore").find("150"), std::string::npos)
+         EXPECT_EQ(Label(top, "upgradetext"), "Well done! The diner is open for business.");
+         EXPECT_NE(Label(top, "levelscore").find("300"), std::string::npos)
              << "the goal's score" << Label(top, "levelscore");
          auto* fade = FW51::window_cast<TScreenFade>(GameWindow()->GetScreenFade());
          ASSERT_NE(fade, nullptr);
@@ -438,7 +438,7 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
        [](TWindow* top, const kxtest::TImage& image) {
          EXPECT_EQ(TGameSession::GetInstance()->GetCurrentLevel(), 1);
          EXPECT_NE(Label(top, "level").find(">2<"), std::string::npos) << Label(top, "level");
-         EXPECT_NE(Label(top, "careerintroside").find("Three tables"), std::string::npos)
+         EXPECT_NE(Label(top, "careerintroside").find("a third table"), std::string::npos)
              << Label(top, "careerintroside");
          // The restaurant half dark beside the board.
          auto* fade = FW51::window_cast<TScreenFade>(GameWindow()->GetScreenFade());

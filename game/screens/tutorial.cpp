@@ -148,7 +148,11 @@ bool TTutorial::Waits(int event) const {
 }
 
 void TTutorial::ShowText(int row) {
-  if (text && row >= 0 && row < kStepCount) text->SetText(Text(gTutorialSteps[row].textKey));
+  if (!text || row < 0 || row >= kStepCount) return;
+  // The end rows switch the overlay off: they have nothing to say.
+  const int event = gTutorialSteps[row].event;
+  const bool end = event == eTutorialEnd || event == eTutorialTableEnd;
+  text->SetText(end ? FW51::str() : Text(gTutorialSteps[row].textKey));
 }
 
 FW51::str TTutorial::GetText() const { return text ? text->GetText() : FW51::str(); }

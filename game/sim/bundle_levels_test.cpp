@@ -1,12 +1,16 @@
 // The bundle's diner, as the build assembled it: every level resets headless on a floor of its
 // own with its tables and a schedule, and every file the level, the scene, the heroine, the
-// tables and the floor's signs ask for is there. The room of level 6 with its tables and the
+// tables and the floor's signs ask for is there. Its groups are of known types, no bigger than
+// a table for six, and order dishes that cook by time alone; its tables keep clear of the front
+// rows, every place a walker stands is free, and goals and groups never fall from a level to the
+// next. The room of level 6 with its tables and the
 // heroine is left in build/test/artifacts/bundle_diner_floor.png for a person to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,12 +19,17 @@
 #include "core/xml_document.h"
 #include "game/session/session_test_support.h"
 #include "game/sim/game_floor.h"
+#include "game/sim/level_layout.h"
 #include "game/sim/level_manager.h"
+#include "game/sim/path_finder.h"
 #include "game/sim/party.h"
 #include "game/sim/restaurant_list.h"
 #include "game/sim/restaurant_scene.h"
 #include "game/sim/sim_test_support.h"
+#include "game/stations/cooking_step.h"
+#include "game/stations/dish.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/food_station.h"
 #include "game/stations/globals_file.h"
 #include "game/stations/nelo.h"
 #include "game/stations/service_test_support.h"
@@ -95,9 +104,111 @@ class BundleLevelsTest : public session_test::SessionTest {
     return times;
   }
 
+  // The level file's groups: type, colour letters and dish, in order.
+  struct TGroupEntry {
+    std::string type;
+    std::string definition;
+    std::string dish;
+  };
+  static std::vector<TGroupEntry> Groups(int level) {
+    FW51::TXmlDocument document;
+    const std::string path = "restaurants/diner/levels/level_" +
+                             std::string(level + 1 < 10 ? "00" : "0") + std::to_string(level + 1) +
+                             ".xml";
+    std::vector<TGroupEntry> groups;
+    if (!document.LoadFileByName(path.c_str())) {
+      ADD_FAILURE() << path;
+      return groups;
+    }
+    const TiXmlElement* career =
+        document.RootElement() ? document.RootElement()->FirstChildElement("career") : nullptr;
+    if (!career) return groups;
+    const auto text = [career](const std::string& key) {
+      const TiXmlElement* element = career->FirstChildElement(key.c_str());
+      return std::string(element && element->GetText() ? element->GetText() : "");
+    };
+    for (int n = 1; !text("groupType" + std::to_string(n)).empty(); ++n) {
+      const std::string k = std::to_string(n);
+      groups.push_back({text("groupType" + k), text("groupDef" + k), text("dishType" + k)});
+    }
+    return groups;
+  }
+
   FW51::TXmlDocument globals;
   std::unique_ptr<TGameFloor> floor;
 };
+
+TEST_F(BundleLevelsTest, DinerLevelsBringKnownGroupsCookableDishesAndNeverGetEasier) {
+  kxtest::TNullArt nullArt;
+  int lastGoal = 0;
+  size_t lastGroups = 0;
+  std::set<std::string> dishes;
+  for (int level = 0; level < kLevels; ++level) {
+    SCOPED_TRACE("diner level " + std::to_string(level + 1));
+    Open(level);
+    const TLevelManager& manager = *floor->GetLevelManager();
+    const std::vector<TGroupEntry> groups = Groups(level);
+    ASSERT_GE(groups.size(), 3u);
+    for (const TGroupEntry& group : groups) {
+      EXPECT_NE(manager.GetCustomerTypes().FindType(group.type.c_str()), nullptr) << group.type;
+      EXPECT_GE(group.definition.size(), 1u);
+      EXPECT_LE(group.definition.size(), 6u) << group.definition;
+      EXPECT_FALSE(group.dish.empty()) << "every group names its dish";
+      dishes.insert(group.dish);
+    }
+    EXPECT_GE(manager.GetGoal(), lastGoal);
+    EXPECT_GE(groups.size(), lastGroups);
+    lastGoal = manager.GetGoal();
+    lastGroups = groups.size();
+
+    // A table for four reaches one row down, a table for six two: none runs off the floor.
+    const TLevelLayout& layout = manager.GetLayout();
+    for (int column = 0; column < TLevelLayout::kColumns; ++column) {
+      for (const int row : {TLevelLayout::kRows - 2, TLevelLayout::kRows - 1}) {
+        const char glyph = layout.GetCell(row, column);
+        EXPECT_EQ(std::string("6%^").find(glyph), std::string::npos) << row << "," << column;
+        if (row == TLevelLayout::kRows - 1)
+          EXPECT_EQ(std::string("4#$").find(glyph), std::string::npos) << row << "," << column;
+      }
+    }
+
+    // Every place a walker stands to use something is a free cell of the heroine's grid.
+    TNelo& nelo = *floor->GetHeroine(0);
+    std::vector<IStation*> stations = floor->GetStationList();
+    for (TFoodStation* counter : floor->GetFoodCounters()) stations.push_back(counter);
+    for (IStation* station : stations) {
+      const FW51::TPoint stand = station->GetStandPoint();
+      EXPECT_FALSE(nelo.GetPathFinder().IsBlocked(TPathFinder::CellOf(
+          FW51::TVec2(static_cast<float>(stand.x), static_cast<float>(stand.y)))))
+          << "station " << station->GetStationId() << " stands at " << stand.x << "," << stand.y;
+    }
+  }
+
+  // Each dish a group orders is a dish table whose steps all finish by their time alone.
+  ASSERT_FALSE(dishes.empty());
+  for (const std::string& name : dishes) {
+    SCOPED_TRACE(name);
+    TDish dish;
+    dish.Load(name.c_str());
+    EXPECT_EQ(dish.GetName(), FW51::str(name.c_str())) << "a dish table of that name";
+    ASSERT_GE(dish.GetStepCount(), 1);
+    for (int index = 0; index < dish.GetStepCount(); ++index) {
+      ASSERT_NE(dish.GetStep(index), nullptr);
+      EXPECT_TRUE(dish.GetStep(index)->CanComplete()) << "step " << index + 1;
+    }
+    int ticks = 0;
+    while (!dish.IsFinished() && ticks < 50 * 60) {
+      dish.Update(0.02f);
+      ++ticks;
+    }
+    EXPECT_TRUE(dish.IsFinished());
+    EXPECT_LE(static_cast<float>(ticks) * 0.02f, dish.GetTotalTime() + 0.2f);
+  }
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("no dish"), std::string::npos) << line;
+    EXPECT_EQ(line.find("no Lua table"), std::string::npos) << line;
+  }
+}
 
 TEST_F(BundleLevelsTest, EveryDinerLevelResetsHeadlessWithTablesAScheduleAndItsFiles) {
   kxtest::TNullArt nullArt;

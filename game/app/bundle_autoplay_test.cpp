@@ -1,0 +1,225 @@
+// The bundle's diner played by the auto-player from the game screen (scripts/game.lua), as the
+// build assembled it: a level runs headless in 20 ms frames, each after the auto-player queued
+// its seatings and go-tos, until every group has come and gone and the level-over screen is up. No file, sound, font or label
+// is missing and nothing traces an error; the first levels reach their goal. On the tutorial
+// levels the table each seating step names is the table nearest that step's first arrow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/platform.h"
+#include "core/string_table.h"
+#include "core/system.h"
+#include "game/app/app_test_support.h"
+#include "game/screens/tutorial.h"
+#include "game/session/game_session.h"
+#include "game/sim/auto_player.h"
+#include "game/sim/game.h"
+#include "game/sim/game_floor.h"
+#include "game/sim/level_manager.h"
+#include "game/sim/score_manager.h"
+#include "game/stations/eating_station.h"
+#include "game/stations/food_station.h"
+#include "game/stations/nelo.h"
+#include "game/sim/party.h"
+#include "script/clock.h"
+#include "testing/gl_context.h"
+#include "windows/button.h"
+#include "windows/window_manager.h"
+#include "windows/window_script.h"
+
+namespace {
+
+class BundleAutoplayTest : public app_test::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    ASSERT_TRUE(session_test::UseBuiltBundle("scripts/game.lua"));
+    platform->GetStringTable()->Load("strings.xml");
+    windows->SetTranslateLabels(true);
+    StartGame();
+    ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
+  }
+
+  // Opens the game screen on the diner's level (0-9) and leads it into play.
+  TGame* Open(int level, FW51::TClock::TPlatformTimeHook& now) {
+    TGameSession& session = *TGameSession::GetInstance();
+    session.SetCurrentGameMode(TGameSession::kStoryMode);
+    session.SetCurrentRestaurant("diner");
+    session.SetCurrentLevel(level);
+    session.GetRandom().Seed(38);
+    script->DoLuaString("PushModal('scripts/game.lua') ReadFile('scripts/game.lua')", -1, 0);
+    TGame* game = nullptr;
+    for (FW51::TWindow* modal : windows->GetModalStack()) {
+      if (FW51::TWindow* found = modal->FindChild("maingamewindow", -1))
+        game = FW51::window_cast<TGame>(found);
+    }
+    if (!game) return nullptr;
+    // The level intro opens over the game, paused behind it, until "letsplay".
+    FW51::TWindow* intro = windows->GetTopModal();
+    if (auto* letsPlay = FW51::window_cast<FW51::TButton>(
+            intro ? intro->FindChild("letsplay", -1) : nullptr)) {
+      letsPlay->Press();
+      windows->DispatchMessages();
+    }
+    for (int frame = 0; frame < 50 && game->GetFloor()->GetLevelPhase() != ePhasePlaying;
+         ++frame) {
+      now.Advance(100);
+      game->Animate();
+    }
+    return game;
+  }
+
+  // Every party that came has walked out: none waits in line or sits at a table (one that lost
+  // its patience in line left it without changing its state).
+  static bool AllGone(TGameFloor& floor) {
+    for (const TParty* party : floor.GetWaitingLine()) {
+      if (party->GetState() < eLeaving) return false;
+    }
+    for (const TEatingStation* table : floor.GetEatingStations()) {
+      if (table->GetSeatedParty() && table->GetSeatedParty()->GetState() < eLeaving) return false;
+    }
+    return true;
+  }
+
+  // No table is left dirty.
+  static bool Cleared(TGameFloor& floor) {
+    for (const TEatingStation* table : floor.GetEatingStations()) {
+      if (table->IsDirty()) return false;
+    }
+    return true;
+  }
+
+  // Plays until the level is over (the level-over screen is up), at most the minutes.
+  static void Play(TGame& game, sim_test::TAutoPlayer& player, FW51::TClock::TPlatformTimeHook& now,
+                   int minutes) {
+    TGameFloor& floor = *game.GetFloor();
+    for (int frame = 0; frame < minutes * 60 * 50; ++frame) {
+      if (floor.GetLevelPhase() == ePhasePlaying) player.Step();
+      now.Advance(20);
+      game.Animate();
+      if (floor.GetLevelPhase() == ePhaseLevelOver) return;
+    }
+  }
+
+  // The level-over screen and the game screen go.
+  void Close() {
+    for (const char* screen :
+         {"scripts/levelover.lua", "scripts/levelintro.lua", "scripts/game.lua"})
+      script->DoLuaString(("PopModal('" + std::string(screen) + "')").c_str(), -1, 0);
+  }
+};
+
+// A trace line that tells of something missing or wrong.
+bool IsBadLine(std::string_view line) {
+  for (const char* text : {"Failed to find", "No valid sound file", "Lua error", "Missing string",
+                           "Using default", "ERROR", "no Lua table"}) {
+    if (line.find(text) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(BundleAutoplayTest, TheAutoPlayerPlaysTheFirstLevelsToTheirGoals) {
+  std::vector<std::string> bad;
+  FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
+    if (IsBadLine(line)) bad.emplace_back(line);
+  });
+  kxtest::TScopedGLContext context{1024, 768};
+  ASSERT_TRUE(context.IsValid());
+  FW51::TClock::TPlatformTimeHook now(5000);
+  for (int level = 0; level < 3; ++level) {
+    SCOPED_TRACE("diner level " + std::to_string(level + 1));
+    TGame* game = Open(level, now);
+    ASSERT_NE(game, nullptr);
+    TGameFloor& floor = *game->GetFloor();
+    ASSERT_EQ(floor.GetLevelPhase(), ePhasePlaying);
+    sim_test::TAutoPlayer player(*game, [this](const char* line) {
+      script->DoLuaString(line, -1, 0);
+    });
+    Play(*game, player, now, 6);
+    EXPECT_EQ(floor.GetLevelPhase(), ePhaseLevelOver);
+    const TLevelManager& manager = *floor.GetLevelManager();
+    EXPECT_TRUE(manager.IsScheduleDone()) << "every group came";
+    EXPECT_TRUE(AllGone(floor)) << "and left";
+    EXPECT_GE(floor.GetScoreManager()->GetScore(0), manager.GetGoal())
+        << "seatings " << player.GetSeatings() << " go-tos " << player.GetGoTos();
+    if (level == 0) {
+      EXPECT_GE(player.GetOkPresses(), 2) << "the tutorial's OK steps";
+      EXPECT_EQ(player.GetTicketsCombined(), 1) << "the tutorial's two tickets in one";
+    }
+    if (level < 2) EXPECT_FALSE(floor.GetTutorial()->IsEnabled()) << "the tutorial ran to its end";
+    Close();
+  }
+  for (const std::string& line : bad) ADD_FAILURE() << line;
+}
+
+TEST_F(BundleAutoplayTest, TheAutoPlayerPlaysTheLaterLevelsToTheirEndWithEveryFileThere) {
+  std::vector<std::string> bad;
+  FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
+    if (IsBadLine(line)) bad.emplace_back(line);
+  });
+  kxtest::TScopedGLContext context{1024, 768};
+  ASSERT_TRUE(context.IsValid());
+  FW51::TClock::TPlatformTimeHook now(5000);
+  for (int level = 3; level < 10; ++level) {
+    SCOPED_TRACE("diner level " + std::to_string(level + 1));
+    TGame* game = Open(level, now);
+    ASSERT_NE(game, nullptr);
+    TGameFloor& floor = *game->GetFloor();
+    ASSERT_EQ(floor.GetLevelPhase(), ePhasePlaying);
+    sim_test::TAutoPlayer player(*game, [this](const char* line) {
+      script->DoLuaString(line, -1, 0);
+    });
+    Play(*game, player, now, 12);
+    EXPECT_EQ(floor.GetLevelPhase(), ePhaseLevelOver);
+    EXPECT_TRUE(floor.GetLevelManager()->IsScheduleDone()) << "every group came";
+    EXPECT_TRUE(AllGone(floor)) << "and left";
+    EXPECT_GE(player.GetSeatings(), static_cast<int>(floor.GetParties().size()) / 2);
+    EXPECT_GT(floor.GetScoreManager()->GetScore(0), 0);
+    Close();
+  }
+  for (const std::string& line : bad) ADD_FAILURE() << line;
+}
+
+TEST_F(BundleAutoplayTest, TheTutorialSeatsEachPartyAtTheTableNearestItsArrow) {
+  FW51::TClock::TPlatformTimeHook now(5000);
+  for (int level = 0; level < 2; ++level) {
+    SCOPED_TRACE("diner level " + std::to_string(level + 1));
+    TGame* game = Open(level, now);
+    ASSERT_NE(game, nullptr);
+    TGameFloor& floor = *game->GetFloor();
+    // The seating step of this level's part of the table, after its marker.
+    int row = 0;
+    while (row < TTutorial::GetStepCount() &&
+           !(TTutorial::GetStep(row).event == eTutorialLevelMarker &&
+             TTutorial::GetStep(row).key == level + 1))
+      ++row;
+    while (row < TTutorial::GetStepCount() &&
+           TTutorial::GetStep(row).event != eTutorialPartySeated &&
+           TTutorial::GetStep(row).event != eTutorialPartySeatedAgain)
+      ++row;
+    ASSERT_LT(row, TTutorial::GetStepCount());
+    const TTutorial::TTutorialStep& step = TTutorial::GetStep(row);
+    EXPECT_EQ(step.key, level + 1) << "table 1, then table 2";
+    const TTutorial::TTutorialArrow& arrow = step.arrows[0];
+    ASSERT_GE(arrow.x, 0);
+    const TEatingStation* nearest = nullptr;
+    float best = 0;
+    for (const auto& table : floor.GetTables()) {
+      const FW51::TPoint at = table->GetLayoutPosition();
+      const float distance = std::hypot(static_cast<float>(at.x) - arrow.x,
+                                        static_cast<float>(at.y) - arrow.y);
+      if (!nearest || distance < best) {
+        nearest = table.get();
+        best = distance;
+      }
+    }
+    ASSERT_NE(nearest, nullptr);
+    EXPECT_EQ(nearest->GetTableId(), step.key);
+    Close();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#pragma once
+// Test support: a player that plays a level of the game window by itself. Before each step it
+// looks at the floor and queues, through the window's command queue as the player's input does,
+// at most one seating (the first waiting party to the smallest free table that takes it) and,
+// while the heroine has nothing to do, one go-to (dishes to the cart, tickets to the ticket
+// station, food to its table, food from the counter, desserts, then the tables that want her).
+// It follows the tutorial overlay: it presses OK through the Lua global "TutorialOkPress", puts a
+// waiting ticket into the oven onto one of the same dish when the overlay asks for that, and
+// reports the first cooking gesture through "AdvanceCookingGestureTutorial", and while the
+// kitchen waits for the player's hands it taps and rolls the cooking dish. It does not drag
+// parties.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "game/sim/command_queue.h"
+#include "game/sim/game.h"
+#include "game/sim/game_floor.h"
+#include "game/sim/party.h"
+#include "game/sim/party_state.h"
+#include "game/stations/carried_item.h"
+#include "game/stations/cooking_gesture.h"
+#include "game/stations/cooking_gesture_ingredient.h"
+#include "game/stations/cooking_gesture_window.h"
+#include "game/stations/cooking_step.h"
+#include "game/stations/dessert_station.h"
+#include "game/stations/dish.h"
+#include "game/stations/dish_cart.h"
+#include "game/stations/eating_station.h"
+#include "game/stations/food_station.h"
+#include "game/stations/nelo.h"
+#include "game/stations/oven.h"
+#include "game/stations/ticket_station.h"
+#include "game/stations/tutorial_interface.h"
+
+namespace sim_test {
+
+class TAutoPlayer {
+ public:
+  // runLua runs a line of Lua in the game's script state (the tutorial's globals live there).
+  TAutoPlayer(TGame& game, std::function<void(const char*)> runLua)
+      : game(game), runLua(std::move(runLua)) {}
+
+  // Looks at the floor and queues what the player would do now; call it before each step.
+  void Step() {
+    TGameFloor& floor = *game.GetFloor();
+    FollowTutorial(floor);
+    SeatNext(floor);
+    Serve(floor);
+  }
+
+  int GetSeatings() const { return seatings; }
+  int GetGoTos() const { return goTos; }
+  int GetOkPresses() const { return okPresses; }
+  int GetTicketsCombined() const { return ticketsCombined; }
+
+ private:
+  void FollowTutorial(TGameFloor& floor) {
+    const ITutorial* tutorial = floor.GetTutorial();
+    if (!tutorial || !tutorial->IsEnabled()) return;
+    if (tutorial->AllowsEvent(eTutorialOkPressed, -1)) {
+      ++okPresses;
+      runLua("TutorialOkPress()");
+    } else if (tutorial->AllowsEvent(eTutorialCookingStepDone, -1)) {
+      runLua("AdvanceCookingGestureTutorial()");
+    } else if (tutorial->AllowsEvent(eTutorialTicketDragBegan, -1) ||
+               tutorial->AllowsEvent(eTutorialTicketsCombined, -1)) {
+      CombineTickets(floor.GetOven());
+    } else if (!tutorial->IsOutsideCookingSteps()) {
+      CookByHand(floor.GetOven());
+    }
+  }
+
+  // While the kitchen waits for the player's hands: a tap and a roll on the cooking dish's
+  // ingredient five times a second.
+  void CookByHand(TOven& oven) {
+    if (++cookingTicks % kStepsPerGesture != 0) return;
+    TCookingGestureWindow* window = oven.GetWindow();
+    TDish* dish = window ? window->GetDish() : nullptr;
+    TCookingStep* step = dish ? dish->GetStep(dish->GetCurrentStepIndex()) : nullptr;
+    TCookingGestureIngredient* slot = step ? step->GetSlot(0) : nullptr;
+    if (!slot) return;
+    const FW51::TRect bounds = slot->GetBounds();
+    const int x = bounds.left + (bounds.right - bounds.left) / 2;
+    const int y = bounds.top + (bounds.bottom - bounds.top) / 2;
+    for (const std::int32_t kind : {eTap, eRoll}) dish->DispatchGesture(TGestureEvent{kind, x, y});
+  }
+
+  // Drags the first waiting ticket that has a ticket of the same dish before it onto that one:
+  // the cooking ticket stands first, the waiting ones after it in order.
+  void CombineTickets(TOven& oven) {
+    const auto& positions = oven.GetTicketPositions();
+    std::vector<const TKitchenOrder*> chains;
+    if (const TKitchenOrder* cooking = oven.GetCookingChain()) chains.push_back(cooking);
+    else chains.push_back(nullptr);
+    for (const auto& chain : oven.GetWaitingChains()) chains.push_back(chain.get());
+    for (size_t from = 1; from < chains.size() && from < positions.size(); ++from) {
+      for (size_t onto = 0; onto < from; ++onto) {
+        if (!chains[onto] || !chains[onto]->dish || !chains[from]->dish ||
+            !chains[onto]->dish->IsSameDish(*chains[from]->dish))
+          continue;
+        const auto point = [&positions](size_t index) {
+          return FW51::TPoint(static_cast<int>(positions[index].x),
+                              static_cast<int>(positions[index].y));
+        };
+        if (!oven.BeginTicketDrag(point(from))) return;
+        oven.DropTicket(point(onto));
+        ++ticketsCombined;
+        return;
+      }
+    }
+  }
+
+  void Push(std::int32_t kind, IStation::TStationId target, std::int32_t partyId = 0) {
+    TCommand command;
+    command.kind = kind;
+    command.dueTime = TCommandQueue::CommandDueTime();
+    command.target = static_cast<std::int32_t>(target);
+    command.partyId = partyId;
+    game.GetCommandQueue().Push(command);
+  }
+
+  void SeatNext(TGameFloor& floor) {
+    const ITutorial* tutorial = floor.GetTutorial();
+    if (tutorial && !tutorial->AllowsSeating()) return;
+    for (TParty* party : floor.GetWaitingLine()) {
+      if (game.GetCommandQueue().HasPendingSeat(party->GetPartyId())) continue;
+      TEatingStation* best = nullptr;
+      for (TEatingStation* table : floor.GetEatingStations()) {
+        if (!floor.CanSeatParty(party, table, true)) continue;
+        if (!best || table->GetSeatCount() < best->GetSeatCount()) best = table;
+      }
+      if (best) {
+        Push(eSeatParty, best->GetStationId(), party->GetPartyId());
+        ++seatings;
+      }
+      return;
+    }
+  }
+
+  // The table with the table id, seated or not.
+  static TEatingStation* TableOf(TGameFloor& floor, int tableId) {
+    for (TEatingStation* table : floor.GetEatingStations()) {
+      if (table->GetTableId() == tableId) return table;
+    }
+    return nullptr;
+  }
+  static bool Waits(const TEatingStation* table, int state) {
+    return table && table->GetSeatedParty() && table->GetSeatedParty()->GetState() == state;
+  }
+
+  void GoTo(IStation* station) {
+    Push(eGoToStation, station->GetStationId());
+    ++goTos;
+  }
+
+  void Serve(TGameFloor& floor) {
+    TNelo& nelo = *floor.GetHeroine(0);
+    if (!nelo.GetVisits().empty() || !game.GetCommandQueue().GetPending().empty()) return;
+    const bool handFree = nelo.CountHeldItems() < nelo.GetHandsInUse();
+    if (nelo.HasItem(eDirtyDishes, -1)) return GoTo(floor.GetDishCart());
+    if (nelo.HasItem(eOrderTicket, -1)) return GoTo(floor.GetTicketStation());
+    for (int hand = 0; hand < nelo.GetHandsInUse(); ++hand) {
+      const TCarriedItem& item = nelo.GetHand(hand);
+      if (item.kind == eFood) {
+        TEatingStation* table = TableOf(floor, item.id);
+        if (Waits(table, eOrdered)) return GoTo(table);
+      }
+      if (item.kind == eDessert) {
+        for (TEatingStation* table : floor.GetEatingStations())
+          if (Waits(table, eOrderDessert)) return GoTo(table);
+      }
+    }
+    if (handFree) {
+      for (TFoodStation* counter : floor.GetFoodCounters()) {
+        if (counter->HasFood() && Waits(TableOf(floor, counter->GetTableId()), eOrdered) &&
+            !nelo.HasItem(eFood, counter->GetTableId()))
+          return GoTo(counter);
+      }
+    }
+    for (TEatingStation* table : floor.GetEatingStations()) {
+      if (Waits(table, eReady) || Waits(table, eCheck)) return GoTo(table);
+    }
+    if (handFree && !nelo.HasItem(eDessert, -1) && floor.GetDessertStation()->IsEnabled()) {
+      for (TEatingStation* table : floor.GetEatingStations())
+        if (Waits(table, eOrderDessert)) return GoTo(floor.GetDessertStation());
+    }
+    if (handFree) {
+      for (TEatingStation* table : floor.GetEatingStations()) {
+        if (table->IsDirty() && !table->GetSeatedParty()) return GoTo(table);
+      }
+    }
+  }
+
+  static constexpr int kStepsPerGesture = 10;
+
+  TGame& game;
+  int cookingTicks = 0;
+  std::function<void(const char*)> runLua;
+  int seatings = 0;
+  int goTos = 0;
+  int okPresses = 0;
+  int ticketsCombined = 0;
+};
+
+}  // namespace sim_test
