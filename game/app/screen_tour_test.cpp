@@ -406,10 +406,10 @@ TEST(ScreenTour, EveryScreenOfTheGameShowsWithItsTextsAndPictures) {
         ASSERT_EQ(panel->GetName(), str("comic_6_1"));
         for (const auto& figure : panel->GetFigures()) {
           ASSERT_NE(figure.texture, nullptr);
-          // Each figure covers the night at its middle.
-          const int x = static_cast<int>(figure.position.x) + figure.texture->GetWidth() / 2;
-          const int y = static_cast<int>(figure.position.y) + figure.texture->GetHeight() / 2;
-          EXPECT_NE(Rgb(image, x, y), Rgb(image, 40, 300)) << x << ", " << y;
+          // Each figure, centred on its place, covers the night there.
+          const int x = static_cast<int>(figure.position.x);
+          const int y = static_cast<int>(figure.position.y);
+          EXPECT_NE(Rgb(image, x, y), Rgb(image, 980, 220)) << x << ", " << y;
         }
         EXPECT_FALSE(Label(top, "caption").empty());
         EXPECT_TRUE(Shown(top, "continue"));
