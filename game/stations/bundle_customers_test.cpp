@@ -178,7 +178,7 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
   renderer->OnSetting("initcache", "1");
   renderer->SetViewport(TRect(0, 0, kCellW, kCellH));
   renderer->PushClipRect(TRect(0, 0, kCellW, kCellH));
-  // The types' tables, the floor's row, then every look in the seven colours, three to a row.
+  // The types' tables, every look in the seven colours (three to a row), the floor's row.
   const int lookRows = (static_cast<int>(graphics.size()) + 2) / 3;
   const int rows = static_cast<int>(ids.size()) + 1 + lookRows;
   kxtest::TImage sheet(kCellW * 3, kCellH * rows);
@@ -221,7 +221,7 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
       ASSERT_EQ(party.GetMemberCount(), seats);
       // A couple of lovebirds is linked; a mother comes with her baby in her arms.
       if (id == "lovebirds") EXPECT_EQ(party.IsCouple(), seats == 2);
-      if (id == "mom") EXPECT_EQ(party.CountBabies(), 1);
+      if (id == "mom") EXPECT_EQ(party.CountBabies(), 1) << "the mother's, the children have none";
       for (const auto& member : party.GetMembers()) {
         const TCustomerArt& art = member->GetArt();
         ASSERT_NE(art.body->GetAnimatedTexture(), nullptr) << member->GetArtFolder().c_str();
@@ -343,10 +343,12 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
         const bool sits = row == &seated;
         customer.MoveTo(TPoint(30 + 60 * colour, sits ? 275 : 135), colour % 2 == 1, false);
         if (sits) customer.PlayStateAnimation(eOrdered);
+        // The tint layer takes the body's frame as the customer ticks.
+        customer.Tick(sits ? eOrdered : eWaiting, false);
       }
     }
     const int column = static_cast<int>(g) % 3;
-    const int row = static_cast<int>(ids.size()) + 1 + static_cast<int>(g) / 3;
+    const int row = static_cast<int>(ids.size()) + static_cast<int>(g) / 3;
     const kxtest::TImage image = cell(column, row, [&] {
       for (const auto& customer : seated) {
         customer->DrawLegs();
