@@ -372,6 +372,9 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
       seen.push_back({pixel[0], pixel[1], pixel[2]});
     }
   }
+  // The last row of looks ends in empty floor.
+  for (int g = static_cast<int>(graphics.size()); g % 3 != 0; ++g)
+    cell(g % 3, static_cast<int>(ids.size()) + g / 3, [] {});
 
   // The shared art of the floor in the last row.
   TParty hearts(50, {eColorRed}, 0, true, "default", &types, "SoupDish");
