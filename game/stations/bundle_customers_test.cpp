@@ -1,10 +1,13 @@
 // The bundle's customers, as the build assembled them: a party of every type of
 // config/customer.xml sits at a diner table of each size with every picture, animation and sound
-// it names, serves and leaves on its own timers, and draws; the tables with their parties, the
-// shared floor art, a waiting line and a party walking out are left in
-// build/test/artifacts/bundle_customers.png for a person to look at.
+// it names, serves and leaves on its own timers, and draws; every look of every type has its
+// folder, shows the seven customer colours on its clothes and times its poses; the tables with
+// their parties, the shared floor art, a waiting line, a party walking out and every look standing
+// and seated in the seven colours are left in build/test/artifacts/bundle_customers.png for a
+// person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -71,6 +74,23 @@ class BundleCustomersTest : public session_test::SessionTest {
     SessionTest::TearDown();
   }
 
+  // The looks of the types of config/customer.xml (graphicType and its overrides), each once, in
+  // the order the types name them.
+  static std::vector<std::string> Graphics(const TCustomerTypeTable& types,
+                                           const std::vector<std::string>& ids) {
+    std::vector<std::string> graphics;
+    for (const std::string& id : ids) {
+      TCustomerType type;
+      LoadCustomerType(type, &types, id.c_str());
+      for (const FW51::str& graphic : type.graphicOverride) {
+        const std::string name = graphic.c_str();
+        if (!name.empty() && std::find(graphics.begin(), graphics.end(), name) == graphics.end())
+          graphics.push_back(name);
+      }
+    }
+    return graphics;
+  }
+
   // The type ids of config/customer.xml in their order.
   static std::vector<std::string> TypeIds() {
     FW51::TXmlDocument document;
@@ -109,8 +129,33 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
   ASSERT_TRUE(context.IsValid());
   setenv("LC_ALL", "en_US.UTF-8", 1);
   const std::vector<std::string> ids = TypeIds();
-  ASSERT_EQ(ids, (std::vector<std::string>{"default", "boy", "critic"}));
+  ASSERT_EQ(ids, (std::vector<std::string>{"default", "boy", "critic", "kid", "tourist",
+                                             "lovebirds", "mom", "businesswoman", "senior"}));
   const TCustomerTypeTable types;
+  const std::vector<std::string> graphics = Graphics(types, ids);
+  EXPECT_EQ(graphics, (std::vector<std::string>{"guest", "critic", "kid_boy", "kid_girl",
+                                                "tourist", "lovebird_female", "lovebird_male",
+                                                "mom_female", "businesswoman", "senior_male"}));
+  // Every look a type names has its folder with the body, its tint and the legs.
+  for (const std::string& graphic : graphics) {
+    for (const char* file : {"anim.ani", "anim.png", "anim_tint.ani", "anim_tint.png", "legs.png",
+                             "legs_tint.png"}) {
+      const std::string path = "customers/" + graphic + "/" + file;
+      EXPECT_TRUE(FW51::FileExists(path.c_str())) << path;
+    }
+  }
+  // The looks the customers' code knows by name.
+  const auto typeOf = [&](const char* id) {
+    TCustomerType type;
+    LoadCustomerType(type, &types, id);
+    return type;
+  };
+  EXPECT_TRUE(typeOf("tourist").AnyGraphicContains("tourist"));
+  EXPECT_GT(typeOf("tourist").specialChance, 0.0f);
+  EXPECT_EQ(CountGraphicOverrides(&types, "lovebirds"), 2);
+  EXPECT_GT(typeOf("lovebirds").specialChance, 0.0f);
+  EXPECT_TRUE(typeOf("mom").AnyGraphicContains("mom_female"));
+  EXPECT_TRUE(typeOf("kid").AnyGraphicContains("kid_"));
   TScoreManager score;
   EXPECT_GT(score.GetState().actionPoints[eActionTicket], 0);
   EXPECT_EQ(FW51::TPlatform::GetInstance()->GetStringTable()->GetString(
@@ -133,7 +178,9 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
   renderer->OnSetting("initcache", "1");
   renderer->SetViewport(TRect(0, 0, kCellW, kCellH));
   renderer->PushClipRect(TRect(0, 0, kCellW, kCellH));
-  const int rows = static_cast<int>(ids.size()) + 1;
+  // The types' tables, every look in the seven colours (three to a row), the floor's row.
+  const int lookRows = (static_cast<int>(graphics.size()) + 2) / 3;
+  const int rows = static_cast<int>(ids.size()) + 1 + lookRows;
   kxtest::TImage sheet(kCellW * 3, kCellH * rows);
   const auto cell = [&](int column, int row, const std::function<void()>& draw) {
     EXPECT_TRUE(renderer->BeginDraw());
@@ -172,6 +219,9 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
       for (int k = 0; k < seats; ++k) partyColours.push_back(colours[(k + 1) % 5]);
       TParty party(row * 3 + column, partyColours, 0, true, id.c_str(), &types, "SoupDish");
       ASSERT_EQ(party.GetMemberCount(), seats);
+      // A couple of lovebirds is linked; a mother comes with her baby in her arms.
+      if (id == "lovebirds") EXPECT_EQ(party.IsCouple(), seats == 2);
+      if (id == "mom") EXPECT_EQ(party.CountBabies(), 1) << "the mother's, the children have none";
       for (const auto& member : party.GetMembers()) {
         const TCustomerArt& art = member->GetArt();
         ASSERT_NE(art.body->GetAnimatedTexture(), nullptr) << member->GetArtFolder().c_str();
@@ -241,23 +291,90 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
     EXPECT_LT(steps * 20, 40000) << id;
   }
 
-  // The poses that time a party last 0.5 to 1.5 s.
-  TCustomer guest(eColorRed, "customers/guest", 6);
-  const auto animating = [&] { return guest.IsAnimating(); };
-  const struct {
-    const char* name;
-    std::function<void()> start;
-    std::function<bool()> running;
-  } poses[] = {{"Leave2", [&] { guest.PlayStateAnimation(eLeaving); }, animating},
-               {"Ditch1", [&] { guest.PlayStateAnimation(eDitching); }, animating},
-               {"Drink", [&] { guest.Drink(); }, [&] { return guest.IsDrinking(); }},
-               {"CameraSmile", [&] { guest.PlayCameraSmile(); }, animating},
-               {"LeanIn", [&] { guest.PlayLeanIn(); }, animating}};
-  for (const auto& pose : poses) {
-    const int steps = PoseSteps(guest, pose.start, pose.running, clock);
-    EXPECT_GE(steps * 20, 500) << pose.name;
-    EXPECT_LE(steps * 20, 1520) << pose.name;
+  // The poses that time a party last 0.5 to 1.5 s, in every look. A kid never drinks: its drink
+  // is timed on the art alone.
+  for (const std::string& graphic : graphics) {
+    const std::string folder = "customers/" + graphic;
+    TCustomer customer(eColorRed, folder.c_str(), 10);
+    const bool kid = graphic.find("kid_") != std::string::npos;
+    const auto animating = [&] { return customer.IsAnimating(); };
+    const struct {
+      const char* name;
+      std::function<void()> start;
+      std::function<bool()> running;
+    } poses[] = {
+        {"Leave1", [&] { customer.PlayPaying(); }, animating},
+        {"Leave2", [&] { customer.PlayStateAnimation(eLeaving); }, animating},
+        {"Ditch1", [&] { customer.PlayStateAnimation(eDitching); }, animating},
+        {"Drink", [&] { kid ? customer.GetArt().body->PlayAnimation("Drink") : customer.Drink(); },
+         [&] { return kid ? customer.IsAnimating() : customer.IsDrinking(); }},
+        {"CameraSmile", [&] { customer.PlayCameraSmile(); }, animating},
+        {"LeanIn", [&] { customer.PlayLeanIn(); }, animating}};
+    for (const auto& pose : poses) {
+      std::string started;
+      const auto start = [&] {
+        pose.start();
+        started = customer.GetAnimationName().c_str();
+      };
+      const int steps = PoseSteps(customer, start, pose.running, clock);
+      // The pose plays as itself (a mother holding her baby drinks in its "_Baby" form).
+      if (!kid || std::string(pose.name) != "Drink") {
+        EXPECT_TRUE(started == pose.name || started == std::string(pose.name) + "_Baby")
+            << graphic << " plays " << started << " for " << pose.name;
+      }
+      EXPECT_GE(steps * 20, 500) << graphic << " " << pose.name;
+      EXPECT_LE(steps * 20, 1520) << graphic << " " << pose.name;
+    }
+    customer.PlayStateAnimation(eEating);
+    customer.Drink();
+    EXPECT_EQ(customer.IsDrinking(), !kid) << graphic;
   }
+
+  // Every look, standing and seated, in the seven colours: its clothes show seven distinct
+  // colours, each the dark cloth plus the tinted grey layer.
+  for (size_t g = 0; g < graphics.size(); ++g) {
+    const std::string folder = "customers/" + graphics[g];
+    std::vector<std::unique_ptr<TCustomer>> standing;
+    std::vector<std::unique_ptr<TCustomer>> seated;
+    for (int colour = 0; colour < eColorCount; ++colour) {
+      for (auto* row : {&standing, &seated}) {
+        row->push_back(std::make_unique<TCustomer>(colour, folder.c_str(), 6));
+        TCustomer& customer = *row->back();
+        const bool sits = row == &seated;
+        customer.MoveTo(TPoint(30 + 60 * colour, sits ? 275 : 135), colour % 2 == 1, false);
+        if (sits) customer.PlayStateAnimation(eOrdered);
+        // The tint layer takes the body's frame as the customer ticks.
+        customer.Tick(sits ? eOrdered : eWaiting, false);
+      }
+    }
+    const int column = static_cast<int>(g) % 3;
+    const int row = static_cast<int>(ids.size()) + static_cast<int>(g) / 3;
+    const kxtest::TImage image = cell(column, row, [&] {
+      for (const auto& customer : seated) {
+        customer->DrawLegs();
+        customer->Draw(eOrdered, false, eNoRequest);
+      }
+      for (const auto& customer : standing) customer->Draw(eWaiting, false, eNoRequest);
+    });
+    std::vector<std::array<int, 3>> seen;
+    for (int colour = 0; colour < eColorCount; ++colour) {
+      const auto pixel = image.At(30 + 60 * colour, 135 - 32);
+      const FW51::TColor want = GetCustomerColor(colour);
+      EXPECT_NEAR(pixel[0], 0x1e + 0xd0 * want.r, 40) << graphics[g] << " colour " << colour;
+      EXPECT_NEAR(pixel[1], 0x1e + 0xd0 * want.g, 40) << graphics[g] << " colour " << colour;
+      EXPECT_NEAR(pixel[2], 0x1e + 0xd0 * want.b, 40) << graphics[g] << " colour " << colour;
+      for (const auto& other : seen) {
+        EXPECT_GT(std::abs(other[0] - pixel[0]) + std::abs(other[1] - pixel[1]) +
+                      std::abs(other[2] - pixel[2]),
+                  40)
+            << graphics[g] << " colour " << colour;
+      }
+      seen.push_back({pixel[0], pixel[1], pixel[2]});
+    }
+  }
+  // The last row of looks ends in empty floor.
+  for (int g = static_cast<int>(graphics.size()); g % 3 != 0; ++g)
+    cell(g % 3, static_cast<int>(ids.size()) + g / 3, [] {});
 
   // The shared art of the floor in the last row.
   TParty hearts(50, {eColorRed}, 0, true, "default", &types, "SoupDish");
