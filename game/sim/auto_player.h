@@ -6,9 +6,8 @@
 // station, food to its table, food from the counter, desserts, then the tables that want her).
 // It follows the tutorial overlay: it presses OK through the Lua global "TutorialOkPress", puts a
 // waiting ticket into the oven onto one of the same dish when the overlay asks for that, and
-// reports the first cooking gesture through "AdvanceCookingGestureTutorial", and while the
-// kitchen waits for the player's hands it taps and rolls the cooking dish. It does not drag
-// parties.
+// while the kitchen waits for the player's hands it taps and rolls the cooking dish. It does
+// not drag parties.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -61,8 +60,6 @@ class TAutoPlayer {
     if (tutorial->AllowsEvent(eTutorialOkPressed, -1)) {
       ++okPresses;
       runLua("TutorialOkPress()");
-    } else if (tutorial->AllowsEvent(eTutorialCookingStepDone, -1)) {
-      runLua("AdvanceCookingGestureTutorial()");
     } else if (tutorial->AllowsEvent(eTutorialTicketDragBegan, -1) ||
                tutorial->AllowsEvent(eTutorialTicketsCombined, -1)) {
       CombineTickets(floor.GetOven());

@@ -174,6 +174,11 @@ void TOven::Update(float dt, const std::vector<TFoodStation*>& foodCounters,
     for (TKitchenOrder* order = cooking.get(); order; order = order->next.get()) {
       if (order->dish && order->dish->Update(step)) stepDone = true;
     }
+    // Only the player's gestures finish a step while the tutorial holds the cooking.
+    if (stepDone && floorTutorial && floorTutorial->IsEnabled() &&
+        floorTutorial->AllowsEvent(eTutorialCookingStepDone, -1)) {
+      floorTutorial->OnEvent(eTutorialCookingStepDone, -1);
+    }
     if (cooking->dish->IsFinished()) {
       ReleaseWindowDish();
       while (cooking) {

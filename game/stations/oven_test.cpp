@@ -10,7 +10,9 @@
 #include "game/session/game_session.h"
 #include "game/sim/granny.h"
 #include "game/sim/sim_test_support.h"
+#include "game/stations/cooking_gesture_ingredient.h"
 #include "game/stations/cooking_gesture_window.h"
+#include "game/stations/cooking_step.h"
 #include "game/stations/dish.h"
 #include "game/stations/floor_test_support.h"
 #include "game/stations/food_station.h"
@@ -59,7 +61,7 @@ class OvenTest : public sim_test::SimTest {
       local function step(seconds)
         return {background = "cooking/board", slots = {{ingredient = {
           ingredientType = "Acceleration", anim = "cooking/pot", grannyAnim = "stir"},
-          gesture = {gestures = {"Roll"}}, time = seconds}}}
+          gesture = {gestures = {"Roll"}}, time = seconds, timeBonus = 0.05}}}
       end
       PastaDish = {icon = "cooking/icon", steps = {step(1)}}
       SaladDish = {icon = "cooking/icon", steps = {step(1), step(1)}}
@@ -352,6 +354,37 @@ TEST_F(OvenTest, WhileTheTutorialWaitsForCookingNothingCooksButCookedOrdersAreSe
   counters[0]->Clear();
   Update(oven);
   EXPECT_TRUE(counters[0]->HasFood()) << "served while the cooking stands still";
+}
+
+// While the tutorial holds the cooking for the player's hands, a step the player's gestures
+// finish tells the tutorial so; a step finished outside that wait tells it nothing.
+TEST_F(OvenTest, AStepFinishedByHandWhileTheTutorialWaitsForItMovesTheTutorialOn) {
+  TOven oven;
+  Init(oven);
+  AddCounters(1);
+  oven.AddOrder(0, Dish("StewDish"));
+  Update(oven);
+  TDish& dish = *oven.GetCookingChain()->dish;
+  const auto cookByHand = [&] {
+    const int step = dish.GetCurrentStepIndex();
+    for (int roll = 0; roll < 500 && dish.GetCurrentStepIndex() == step; ++roll) {
+      const FW51::TRect bounds = dish.GetStep(step)->GetSlot(0)->GetBounds();
+      dish.DispatchGesture(TGestureEvent{eRoll, (bounds.left + bounds.right) / 2,
+                                         (bounds.top + bounds.bottom) / 2});
+      Update(oven);
+    }
+    return dish.GetCurrentStepIndex() > step;
+  };
+  tutorial.enabled = true;
+  tutorial.waitingForCooking = true;
+  tutorial.events.clear();
+  ASSERT_TRUE(cookByHand());
+  EXPECT_EQ(tutorial.events, (std::vector<std::pair<int, int>>{{24, -1}}));
+
+  tutorial.enabled = false;
+  tutorial.events.clear();
+  ASSERT_TRUE(cookByHand());
+  EXPECT_TRUE(tutorial.events.empty());
 }
 
 TEST_F(OvenTest, WithFourPlacesOnlyThreeWaitingTicketsCanBeDragged) {
