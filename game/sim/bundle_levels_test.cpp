@@ -61,6 +61,12 @@ constexpr int kLevels = 10;
 // tutorial on its first two levels.
 const char* const kRestaurants[] = {"diner", "karmas"};
 
+// A drawn pixel within a little of the colour.
+template <class TPixel>
+bool Near(const TPixel& pixel, int r, int g, int b) {
+  return std::abs(pixel[0] - r) < 30 && std::abs(pixel[1] - g) < 30 && std::abs(pixel[2] - b) < 30;
+}
+
 class BundleLevelsTest : public session_test::SessionTest {
  protected:
   void SetUp() override {
@@ -139,6 +145,20 @@ class BundleLevelsTest : public session_test::SessionTest {
       groups.push_back({text("groupType" + k), text("groupDef" + k), text("dishType" + k)});
     }
     return groups;
+  }
+
+  // The room of the level with its tables and the heroine, as the floor draws it, left in the
+  // artifacts under the name for a person to look at.
+  kxtest::TImage DrawRoom(int level, const std::string& name) {
+    Open(level);
+    floor->GetHeroine(0)->Tick();
+    const kxtest::TImage image = service_test::ServiceTest::Frame(1024, 768, [&] {
+      floor->GetScene().Draw();
+      for (const auto& table : floor->GetTables()) table->Draw();
+      floor->GetHeroine(0)->Draw();
+    });
+    kxtest::SavePng(kxtest::ArtifactDir() + "/" + name, image);
+    return image;
   }
 
   // The restaurant whose levels are opened; set before SetUp.
@@ -340,22 +360,11 @@ TEST_F(BundleLevelsTest, TheDinersEndlessDefinitionsPlaceTablesAndBringGroups) {
 TEST_F(BundleLevelsTest, TheRoomOfLevelSixIsDrawnForAPersonToLookAt) {
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
-  Open(5);
-  floor->GetHeroine(0)->Tick();
-  const kxtest::TImage image = service_test::ServiceTest::Frame(1024, 768, [&] {
-    floor->GetScene().Draw();
-    for (const auto& table : floor->GetTables()) table->Draw();
-    floor->GetHeroine(0)->Draw();
-  });
-  kxtest::SavePng(kxtest::ArtifactDir() + "/bundle_diner_floor.png", image);
+  const kxtest::TImage image = DrawRoom(5, "bundle_diner_floor.png");
   // The wall at the top left, a table's formica top, the heroine's teal uniform.
-  const auto near = [](const auto& pixel, int r, int g, int b) {
-    return std::abs(pixel[0] - r) < 30 && std::abs(pixel[1] - g) < 30 &&
-           std::abs(pixel[2] - b) < 30;
-  };
-  EXPECT_TRUE(near(image.At(10, 24), 0xf4, 0xdf, 0xb4));
+  EXPECT_TRUE(Near(image.At(10, 24), 0xf4, 0xdf, 0xb4));
   const FW51::TVec2 nelo = floor->GetHeroine(0)->GetPosition();
-  EXPECT_TRUE(near(image.At(static_cast<int>(nelo.x), static_cast<int>(nelo.y) - 20 - 57), 0x2f,
+  EXPECT_TRUE(Near(image.At(static_cast<int>(nelo.x), static_cast<int>(nelo.y) - 20 - 57), 0x2f,
                    0x9c, 0x95));
 }
 
@@ -424,22 +433,11 @@ TEST_F(BundleKarmasTest, EveryPictureKarmasAsksForIsInItsFolder) {
 TEST_F(BundleKarmasTest, TheRoomOfTheLastLevelIsDrawnForAPersonToLookAt) {
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
-  Open(kLevels - 1);
-  floor->GetHeroine(0)->Tick();
-  const kxtest::TImage image = service_test::ServiceTest::Frame(1024, 768, [&] {
-    floor->GetScene().Draw();
-    for (const auto& table : floor->GetTables()) table->Draw();
-    floor->GetHeroine(0)->Draw();
-  });
-  kxtest::SavePng(kxtest::ArtifactDir() + "/bundle_karmas_floor.png", image);
+  const kxtest::TImage image = DrawRoom(kLevels - 1, "bundle_karmas_floor.png");
   // The terracotta wall below the frieze, the teal trim, the sandstone floor by the door.
-  const auto near = [](const auto& pixel, int r, int g, int b) {
-    return std::abs(pixel[0] - r) < 30 && std::abs(pixel[1] - g) < 30 &&
-           std::abs(pixel[2] - b) < 30;
-  };
-  EXPECT_TRUE(near(image.At(300, 40), 0xdf, 0x85, 0x50));
-  EXPECT_TRUE(near(image.At(300, 190), 0x2a, 0x8a, 0x85));
-  EXPECT_TRUE(near(image.At(300, 600), 0xea, 0xd1, 0xa0));
+  EXPECT_TRUE(Near(image.At(300, 40), 0xdf, 0x85, 0x50));
+  EXPECT_TRUE(Near(image.At(300, 190), 0x2a, 0x8a, 0x85));
+  EXPECT_TRUE(Near(image.At(300, 600), 0xea, 0xd1, 0xa0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundle, BundleRestaurantLevelsTest, ::testing::ValuesIn(kRestaurants),
