@@ -1,7 +1,8 @@
 # cmake -DCHECK=<scripts/check-bundle-names> -DWORK=<scratch folder> -P check_bundle_names_test.cmake
 # The name check passes a scratch source and bundle where every sound and label asked for is
 # there, and fails on one with a missing sound, a missing intro jingle, a label defined twice
-# and missing labels (of the scripts, the story and a header's constant), naming each.
+# and missing labels (of the scripts, the story, the decor pictures and a header's constant),
+# naming each.
 file(REMOVE_RECURSE ${WORK})
 set(row_format "  <Row><Cell><Data>%s</Data></Cell><Cell><Data>Text</Data></Cell></Row>\n")
 function(write_strings path)
@@ -45,13 +46,21 @@ Part("menu.play", "scripts/next.lua")
   file(WRITE ${assets}/restaurants/diner/setup.xml
        "<restaurant>\n  <intro file=\"restaurants/diner/intro\"/>\n</restaurant>\n")
   file(WRITE ${assets}/restaurants/diner.xml "<restaurant/>\n")
+  # Decor 1 is a picture, decor 2 a frame of the upgrades file; "0_1" is a plain layer.
+  file(WRITE ${assets}/restaurants/diner/upgrades/0_1.png "")
+  file(WRITE ${assets}/restaurants/diner/upgrades/1_0.png "")
+  file(WRITE ${assets}/restaurants/diner/upgrades/endshop_bench_1.png "")
+  file(WRITE ${assets}/restaurants/diner/upgrades/upgrades.xml
+       "<sequence><framelist><frame name=\"0_1\"/><frame name=\"2_0\"/></framelist></sequence>\n")
   file(WRITE ${assets}/audio/sfx/bell.ogg "")
 endforeach()
 file(WRITE ${WORK}/good/assets/audio/sfx/alarm.ogg "")
 file(WRITE ${WORK}/good/assets/restaurants/diner/intro.ogg "")
-write_strings(${WORK}/good/assets/strings.xml open menu.title menu.play bell.ring ${story})
+set(decor decor_diner_1 decor_diner_1_descrip decor_diner_2 decor_diner_2_descrip)
+write_strings(${WORK}/good/assets/strings.xml open menu.title menu.play bell.ring ${story} ${decor})
 list(REMOVE_ITEM story restaurant.karmas.07.fail)
-write_strings(${WORK}/bad/assets/strings.xml open menu.title open ${story})
+list(REMOVE_ITEM decor decor_diner_2_descrip)
+write_strings(${WORK}/bad/assets/strings.xml open menu.title open ${story} ${decor})
 
 execute_process(COMMAND ${CHECK} ${WORK}/good/source ${WORK}/good/assets RESULT_VARIABLE status
                 OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -71,13 +80,15 @@ foreach(expected
     "missing label: menu.play\n"
     "missing label: restaurant.karmas.07.fail\n"
     "missing label: bell.ring\n"
-    "6 fault(s)")
+    "missing label: decor_diner_2_descrip\n"
+    "7 fault(s)")
   string(FIND "${out}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the check does not say \"${expected}\":\n${out}${err}")
   endif()
 endforeach()
-foreach(unexpected only_in_tests expertlabel "missing sound: audio/sfx/bell" menu.title Play)
+foreach(unexpected only_in_tests expertlabel "missing sound: audio/sfx/bell" menu.title Play
+        decor_diner_0 decor_diner_1 endshop)
   string(FIND "${out}" "${unexpected}" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "the check names \"${unexpected}\", which is no fault:\n${out}${err}")

@@ -2,8 +2,10 @@
 -- the sign on the door that says the restaurant is open, the layers over the floor and the HUD
 -- (scoreboards, timer, money jar, pause button, player switches, the upgrade flash and, in the
 -- first levels, the button that skips the tutorial); and the black fade over
--- everything, which the game window uses between levels. The game window finds these by name:
--- its own children when it starts its first level, the fade when it first fades.
+-- everything, which the game window uses between levels. The game window finds these by name
+-- when it starts its first level, whose intro opens while this file is still being read: the
+-- windows that lie over it (the cooking toggle, the phone's panels, the fade) are made before
+-- it, and the game window then puts itself beneath them.
 local Parts = ReadFile("scripts/screenparts.lua")
 -- Read before the game window is made: its first level start reads the kitchen's cook.
 local Helpers = ReadFile("scripts/game_helpers.lua")
@@ -38,6 +40,12 @@ local function PlayerSwitch(name, picture, twoPlayers)
 end
 
 MakeDialog{
+  Cooking.ToggleButton,
+  -- The phone's call panels, hidden until the heroine picks up.
+  Helpers.PhonePanel(2),
+  Helpers.PhonePanel(3),
+  Helpers.PhonePanel(4),
+  ScreenFade{ name = "screenfade", x = 0, y = 0, w = 1024, h = 768 },
   GameWindow{ name = "maingamewindow", x = 0, y = 0, w = 1024, h = 768,
     Text{ name = "openclosed", x = 150, y = 672, w = 120, h = 30, flags = 5, label = "open",
           font = { Parts.body, 22, Parts.dark } },
@@ -65,11 +73,5 @@ MakeDialog{
       end }, true),
     },
   },
-  Cooking.ToggleButton,
-  -- The phone's call panels, hidden until the heroine picks up.
-  Helpers.PhonePanel(2),
-  Helpers.PhonePanel(3),
-  Helpers.PhonePanel(4),
-  ScreenFade{ name = "screenfade", x = 0, y = 0, w = 1024, h = 768 },
 }
 Helpers.HidePhonePanels()

@@ -4,7 +4,8 @@
 // free table, the heroine takes the orders and drops the tickets at the ticket station): parties
 // sit, tickets reach the oven, and every file the screen asks for is there (the helpers' fragment
 // included: the cook, the phone's panels). The room as it stands then is kept in
-// build/test/artifacts/bundle_game_diner_level3.png for a person to look at.
+// build/test/artifacts/bundle_game_diner_level3.png for a person to look at, and the closing-time
+// banner over it in bundle_game_closing_time.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +42,7 @@
 #include "sound/sound.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/animated_texture.h"
+#include "sprites/text_graphic.h"
 #include "testing/gl_context.h"
 #include "testing/image_compare.h"
 #include "windows/button.h"
@@ -227,6 +229,29 @@ TEST_F(BundleGameTest, GameLuaPlaysAMinuteOfTheDinersThirdLevel) {
   const kxtest::TImage station = service_test::ServiceTest::Frame(
       kScreenWidth, kScreenHeight, [&] { floor.GetTicketStation()->Draw(); });
   EXPECT_TRUE(Near(station, 520, 227, 0xc9, 0x8b, 0x4e)) << "its wooden block";
+
+  // Closing time: its banner stands over the middle of the room for its first half second.
+  floor.GetLevelState().perLevel.closingTimer = 0.2f;
+  const kxtest::TImage closing =
+      service_test::ServiceTest::Frame(kScreenWidth, kScreenHeight, [&] { top->DrawTree(); });
+  kxtest::SavePng(kxtest::ArtifactDir() + "/bundle_game_closing_time.png", closing);
+  FW51::TTextGraphic* banner = game->GetBannerGraphic(TGame::eBannerClosingTime);
+  ASSERT_NE(banner, nullptr);
+  const FW51::TRect bounds = banner->GetTextBounds(1.0f);
+  const int w = bounds.right - bounds.left;
+  const int h = bounds.bottom - bounds.top;
+  ASSERT_GT(w, 100) << "the banner has its text";
+  int changed = 0;
+  for (int y = 384 - h / 2; y < 384 + h / 2; ++y) {
+    for (int x = 512 - w / 2; x < 512 + w / 2; ++x) {
+      const auto before = image.At(x, y);
+      const auto after = closing.At(x, y);
+      changed += std::abs(before[0] - after[0]) + std::abs(before[1] - after[1]) +
+                     std::abs(before[2] - after[2]) > 60;
+    }
+  }
+  EXPECT_GT(changed, w * h / 20) << "the banner's letters over the room";
+  EXPECT_TRUE(Near(closing, 10, 24, 0xf4, 0xdf, 0xb4)) << "the wall, untouched";
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ class TCredits : public TScreenIdentity<TCredits> {
   static FW51::str ReadCreditsFile(const FW51::str& path);
 
   float GetScrollOffset() const { return scrollOffset; }
+  float GetStartScrollOffset() const { return startScrollOffset; }
+  float GetScrollOffsetWrap() const { return scrollOffsetWrap; }
   const FW51::TTextGraphic* GetTextGraphic() const { return textGraphic.get(); }
 
  private:

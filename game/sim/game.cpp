@@ -153,6 +153,10 @@ bool TGame::IsA(const void* classId) const { return IsKindOf(classId); }
 void TGame::PostChildrenInit(const FW51::TWindowStyle& style) {
   TWindow::PostChildrenInit(style);
   FW51::TWindow* screen = Screen();
+  // The screen's file makes what lies over the floor (the fade, the cooking toggle, the phone's
+  // panels) before this window, so that the first level start below finds them: the floor goes
+  // beneath them.
+  if (parent && parent == GetModalParent()) SetZOrder(kZOrderBack);
   if (FW51::TModalWindow* modal = GetModalParent()) modal->SetDefaultFocus(this);
   HideUpgradeWindow();
   TGameSession* session = Session();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "game/sim/level_manager.h"
 #include "game/sim/noise_ring.h"
 #include "game/sim/party.h"
+#include "game/sim/restaurant_list.h"
 #include "game/sim/score_manager.h"
 #include "game/sim/sim_test_support.h"
 #include "game/stations/bus_boy.h"
@@ -530,6 +532,55 @@ TEST_F(LeavingTheRestaurantTest, WinningAFirstRestaurantOpensTheChoiceOfTheNext)
   EXPECT_EQ(Session().GetCurrentLevel(), 0);
   EXPECT_EQ(dialog->GetName(), FW51::str("scripts/mainmenu.lua"));
   EXPECT_EQ(windows->GetTopModal()->GetName(), FW51::str("scripts/chooserestaurant.lua"));
+}
+
+// The story's catalogue read from its record files, as the game reads the bundle's: the diner,
+// Toshiro's after it and Karma's last. The fixture restaurant's levels are played as each.
+class StoryCatalogueTest : public LeavingTheRestaurantTest {
+ protected:
+  void SetUp() override {
+    LeavingTheRestaurantTest::SetUp();
+    catalog.reset();
+    const char* records[][2] = {{"diner", "<id>1</id>"},
+                                {"toshiros", "<id>2</id><lock default='1' restaurant='diner'/>"},
+                                {"karmas", "<id>3</id><lock default='1' restaurant='toshiros'/>"}};
+    const std::filesystem::path assets = kxtest::AssetDir();
+    for (const auto& [name, inner] : records) {
+      Put(std::string("restaurants/") + name + ".xml",
+          std::string("<?xml version=\"1.0\"?>\n<restaurant>") + inner + "</restaurant>\n");
+      std::filesystem::copy(assets / sim_test::kFolder, assets / "restaurants" / name,
+                            std::filesystem::copy_options::recursive |
+                                std::filesystem::copy_options::overwrite_existing);
+    }
+    Publish();
+    TRestaurantList::DestroyInstance();
+  }
+  void TearDown() override {
+    LeavingTheRestaurantTest::TearDown();
+    TRestaurantList::DestroyInstance();
+  }
+};
+
+TEST_F(StoryCatalogueTest, TheDinerLeadsToToshirosAndKarmasEndsTheStory) {
+  const TRestaurantList& list = *TRestaurantList::GetInstance();
+  ASSERT_EQ(TRestaurantList::GetCatalog(), &list);
+  EXPECT_EQ(list.GetNextName("diner", false), FW51::str("toshiros"));
+  EXPECT_EQ(list.GetNextName("toshiros", false), FW51::str("karmas"));
+  EXPECT_EQ(list.GetNextName("karmas", false), FW51::str()) << "no restaurant after the last";
+  EXPECT_EQ(list.GetNextName("karmas", true), FW51::str("diner"));
+
+  restaurant = "toshiros";
+  EXPECT_EQ(WinTheLastLevel(), (std::vector<std::string>{"ran mainmenu", "ran chooserestaurant"}));
+  EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("karmas"));
+  // Back to the menu's screen for the next restaurant.
+  windows->PopModal();
+  windows->DeleteQueuedWindows();
+
+  restaurant = "karmas";
+  EXPECT_EQ(WinTheLastLevel(), (std::vector<std::string>{"ran mainmenu", "ran comic_end_01"}));
+  EXPECT_EQ(windows->GetTopModal()->GetName(), FW51::str(TGame::kEndComicScript));
+  EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("diner"));
+  EXPECT_EQ(Session().GetCurrentLevel(), 0);
 }
 
 TEST_F(LeavingTheRestaurantTest, WinningTheLastRestaurantEndsTheStory) {

@@ -1,0 +1,466 @@
+// A tour of every screen of the game, on the program's own start-up with the assembled bundle,
+// headless: the main menu, the player choice, the options, the high scores, the restaurant map;
+// for each restaurant of the tour its first level's intro over the restaurant, the level in
+// play and the level's end; the results, the two comics and the credits. No line of the run says
+// a string, a picture or a sound is missing, and none is an ERROR. Each screen is kept in
+// build/test/artifacts/screen_tour/ for a person to look at. The platform's time moves 20 ms a
+// frame, so the run comes out alike on a fast or a loaded machine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/platform.h"
+#include "core/system.h"
+#include "game/app/app_test_support.h"
+#include "game/app/credits.h"
+#include "game/app/game_init.h"
+#include "game/app/game_main.h"
+#include "game/screens/buttons_slide.h"
+#include "game/screens/choose_player.h"
+#include "game/screens/choose_restaurant.h"
+#include "game/screens/comic.h"
+#include "game/screens/game_loader.h"
+#include "game/screens/hiscore.h"
+#include "game/screens/level_intro.h"
+#include "game/screens/level_over.h"
+#include "game/screens/main_menu.h"
+#include "game/screens/results_summary.h"
+#include "game/screens/screen_fade.h"
+#include "game/session/game_session.h"
+#include "game/sim/game.h"
+#include "game/sim/game_floor.h"
+#include "platform/app_delegate.h"
+#include "platform/gl_view.h"
+#include "script/clock.h"
+#include "sprites/text_graphic.h"
+#include "testing/gl_context.h"
+#include "testing/image_compare.h"
+#include "testing/test_support.h"
+#include "windows/button.h"
+#include "windows/text.h"
+#include "windows/window_manager.h"
+#include "windows/window_script.h"
+
+namespace {
+
+using app_test::ExpectNear;
+using app_test::Rgb;
+using FW51::str;
+using FW51::TPoint;
+using FW51::TWindow;
+
+// The restaurants whose first level the tour plays, in catalogue order.
+constexpr const char* kTourRestaurants[] = {"diner"};
+
+constexpr uint32_t kFrameMs = 20;
+// Frames after a screen opened or a pointer event before the screen is kept.
+constexpr int kSettleFrames = 3;
+// Frames a stop may take to come up before the test gives up and ends the program itself.
+constexpr int kStopFrames = 1000;
+constexpr int kPressFrames = 2;
+
+FW51::TWindowManager* Windows() { return FW51::TWindowManager::GetInstance(); }
+
+TWindow* Top() { return Windows() ? Windows()->GetTopModal() : nullptr; }
+
+TWindow* Child(TWindow* top, const char* name) { return top ? top->FindChild(name, -1) : nullptr; }
+
+template <class T>
+T* FindKind(TWindow* window) {
+  if (!window) return nullptr;
+  if (T* found = FW51::window_cast<T>(window)) return found;
+  for (TWindow* child : window->GetChildren()) {
+    if (T* found = FindKind<T>(child)) return found;
+  }
+  return nullptr;
+}
+
+std::string Label(TWindow* top, const char* name) {
+  auto* text = FW51::window_cast<FW51::TText>(Child(top, name));
+  return text ? text->GetLabel().c_str() : "<none>";
+}
+
+bool Shown(TWindow* top, const char* name) {
+  const TWindow* window = Child(top, name);
+  return window && window->HasFlags(TWindow::kFlagVisible | TWindow::kFlagEnabled);
+}
+
+TPoint Centre(const FW51::TRect& r) { return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+TGame* GameWindow() {
+  TWindow* root = Windows() ? Windows()->GetRootWindow() : nullptr;
+  return root ? FindKind<TGame>(root) : nullptr;
+}
+
+void Lua(const std::string& text) { Windows()->GetScript()->DoLuaString(text.c_str(), -1, 0); }
+
+// Opens the window file in a new modal window of the same name, as the game's scripts do.
+void OpenFile(const char* file) { Lua(std::string("DoModal('") + file + "')"); }
+
+// The menu's sliding buttons are all home.
+bool MenuSettled(TWindow* top) {
+  auto* slide = FindKind<TButtonsSlide>(top);
+  if (!slide) return true;
+  for (const TButtonsSlide::TSlide& item : slide->GetSlides()) {
+    if (item.progress <= 1.0f) return false;
+  }
+  return true;
+}
+
+struct TInput {
+  bool down;
+  int frame;
+  TPoint point;
+};
+
+// One stop of the tour: opened, kept once ready, checked, then left.
+struct TStop {
+  std::string name;
+  std::function<void()> open;
+  std::function<bool(TWindow* top)> ready;
+  std::function<void(TWindow* top, const kxtest::TImage& image)> check;
+  std::function<void(TWindow* top)> leave;
+};
+
+struct TTour {
+  FW51::TClock::TPlatformTimeHook* time = nullptr;
+  std::vector<TStop> stops;
+  size_t current = 0;
+  bool opened = false;
+  int frames = 0;
+  int openedAt = 0;
+  int lastInput = 0;
+  std::deque<TInput> inputs;
+  std::vector<std::string> errors;
+  std::vector<std::string> kept;
+  bool gaveUp = false;
+};
+TTour* gTour = nullptr;
+
+void Send(const TInput& input) {
+  const TGLView* view = TGLView::getInstance();
+  const FW51::TRect frame = view->GetFrameRect();
+  const int x = frame.left + input.point.x * (frame.right - frame.left) / kScreenWidth;
+  const int y = frame.top + input.point.y * (frame.bottom - frame.top) / kScreenHeight;
+  kxtest::PushMouseButton(input.down, x, y);
+}
+
+// A tap on the middle of the named window of the top modal window.
+void Tap(TWindow* top, const char* name) {
+  TWindow* window = Child(top, name);
+  ASSERT_NE(window, nullptr) << name;
+  const TPoint point = Centre(window->GetGlobalRect());
+  gTour->inputs.push_back({true, gTour->frames + 1, point});
+  gTour->inputs.push_back({false, gTour->frames + 1 + kPressFrames, point});
+}
+
+void Update(float seconds) {
+  GameUpdateCallback(seconds);
+  TTour& tour = *gTour;
+  ++tour.frames;
+  tour.time->Advance(kFrameMs);
+  const TAppDelegate* delegate = TAppDelegate::getInstance();
+  const bool ignoring = delegate && delegate->IsIgnoringInteractionEvents();
+  while (!ignoring && !tour.inputs.empty() && tour.inputs.front().frame <= tour.frames) {
+    Send(tour.inputs.front());
+    tour.inputs.pop_front();
+    tour.lastInput = tour.frames;
+  }
+  const bool done = tour.current == tour.stops.size();
+  if (!done && !tour.opened && tour.inputs.empty() &&
+      tour.frames >= tour.lastInput + kSettleFrames) {
+    tour.opened = true;
+    tour.openedAt = tour.frames;
+    if (tour.stops[tour.current].open) tour.stops[tour.current].open();
+  }
+  if (done || tour.frames - tour.openedAt > kStopFrames) {
+    tour.gaveUp = !done;
+    FW51::TPlatform::GetInstance()->RequestExit();
+  }
+}
+
+void Draw() {
+  GameDrawCallback();
+  TTour& tour = *gTour;
+  if (tour.current == tour.stops.size() || !tour.opened || !tour.inputs.empty() ||
+      tour.frames < tour.openedAt + kSettleFrames || tour.frames < tour.lastInput + kSettleFrames) {
+    return;
+  }
+  const TStop& stop = tour.stops[tour.current];
+  TWindow* top = Top();
+  if (!top || (stop.ready && !stop.ready(top))) return;
+  const kxtest::TImage image = kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true);
+  const std::filesystem::path dir = std::filesystem::path(kxtest::ArtifactDir()) / "screen_tour";
+  std::filesystem::create_directories(dir);
+  char number[8];
+  std::snprintf(number, sizeof number, "%02zu_", tour.current + 1);
+  kxtest::SavePng((dir / (number + stop.name + ".png")).string(), image);
+  tour.kept.push_back(stop.name);
+  {
+    SCOPED_TRACE(stop.name);
+    if (stop.check) stop.check(top, image);
+  }
+  ++tour.current;
+  tour.opened = false;
+  if (stop.leave) stop.leave(top);
+}
+
+// A screen opened from its window file over the menu, closed again once kept.
+TStop FileStop(const char* name, const char* file,
+               std::function<void(TWindow* top, const kxtest::TImage& image)> check,
+               std::function<bool(TWindow* top)> ready = nullptr) {
+  return {name, [file] { OpenFile(file); },
+          [file, ready](TWindow* top) {
+            return top->GetName() == str(file) && (!ready || ready(top));
+          },
+          std::move(check), [](TWindow*) { Windows()->PopModal(); }};
+}
+
+// The brightness of a pixel: the sum of its channels.
+int Brightness(const kxtest::TImage& image, int x, int y) {
+  const auto rgb = Rgb(image, x, y);
+  return rgb[0] + rgb[1] + rgb[2];
+}
+
+TEST(ScreenTour, EveryScreenOfTheGameShowsWithItsTextsAndPictures) {
+  const std::filesystem::path assets = app_test::BuiltAssets();
+  ASSERT_TRUE(std::filesystem::exists(assets / kMainLoopScript)) << assets;
+  for (const char* name : kTourRestaurants) {
+    ASSERT_TRUE(std::filesystem::exists(assets / "restaurants" / (std::string(name) + ".xml")))
+        << name << " has no catalogue record";
+  }
+  setenv("KX_ASSET_DIR", assets.c_str(), 1);
+  FW51::TPlatform::SetSetting("alert.autoanswer", "0");
+  std::filesystem::remove_all(std::filesystem::path(kxtest::ArtifactDir()) / "screen_tour");
+  TMainMenu::ResetFirstMenuForTests();
+  TGameLoader::ResetLaunchedForTests();
+  TGame::ResetTwoPlayerState();
+
+  TTour tour;
+  FW51::TClock::TPlatformTimeHook time(1000);
+  tour.time = &time;
+  TGameSession* session = nullptr;
+  const auto story = [&](const char* restaurant, int level) {
+    session = TGameSession::GetInstance();
+    session->SetCurrentGameMode(TGameSession::kStoryMode);
+    session->SetCurrentRestaurant(restaurant);
+    session->SetCurrentLevel(level);
+  };
+  uint32_t menuOpen = 0;
+  // The restaurant's first level under its intro, and in play: the same points of the floor.
+  std::map<std::string, kxtest::TImage> intros;
+
+  tour.stops = {
+      {"mainmenu", nullptr,
+       [&](TWindow* top) {
+         auto* menu = FindKind<TMainMenu>(top);
+         if (!menu || !MenuSettled(top)) return false;
+         if (menuOpen == 0) menuOpen = FW51::TClock::GetPlatformTime();
+         return FW51::TClock::GetPlatformTime() - menuOpen >= 2000;
+       },
+       [](TWindow* top, const kxtest::TImage& image) {
+         EXPECT_TRUE(Shown(top, "play"));
+         EXPECT_TRUE(Shown(top, "quit"));
+         ExpectNear(Rgb(image, 300, 230), {0xa9, 0xdc, 0xf2}, "sky", 10);
+       },
+       nullptr},
+      FileStop("chooseplayer", "scripts/chooseplayer.lua",
+               [](TWindow* top, const kxtest::TImage&) {
+                 EXPECT_NE(FindKind<TChoosePlayer>(top), nullptr);
+                 EXPECT_TRUE(Shown(top, "newplayer0") || Shown(top, "buttonon0"));
+               }),
+      FileStop("options", "scripts/options.lua",
+               [](TWindow* top, const kxtest::TImage&) {
+                 for (const char* name : {"musicmute", "effectsmute"}) {
+                   EXPECT_NE(FW51::window_cast<FW51::TButton>(Child(top, name)), nullptr) << name;
+                 }
+               }),
+      FileStop("highscores", "scripts/highscores.lua",
+               [](TWindow* top, const kxtest::TImage&) {
+                 EXPECT_NE(FindKind<THiscore>(top), nullptr);
+               }),
+      {"chooserestaurant",
+       [&] {
+         story("diner", 0);
+         OpenFile("scripts/chooserestaurant.lua");
+       },
+       [&](TWindow* top) {
+         return FindKind<TChooseRestaurant>(top) != nullptr && gTour->frames - gTour->openedAt > 25;
+       },
+       [](TWindow* top, const kxtest::TImage& image) {
+         auto* map = FindKind<TChooseRestaurant>(top);
+         ASSERT_NE(map, nullptr);
+         EXPECT_EQ(map->GetRestaurants().size(), 2u) << "the map shows the diner and Toshiro's";
+         EXPECT_TRUE(Shown(top, "level0"));
+         ExpectNear(Rgb(image, 500, 300), {0xa6, 0xd2, 0x7a}, "grass", 10);
+       },
+       [](TWindow*) { Windows()->PopModal(); }},
+  };
+
+  for (const char* restaurant : kTourRestaurants) {
+    const std::string name = restaurant;
+    tour.stops.push_back(
+        {name + "_levelintro",
+         [&story, restaurant] {
+           story(restaurant, 0);
+           // The game screen, as the loading screen starts it.
+           Lua(TGameLoader::kLaunchLua);
+         },
+         [](TWindow* top) { return FindKind<TLevelIntro>(top) != nullptr && GameWindow(); },
+         [&intros, name](TWindow* top, const kxtest::TImage& image) {
+           intros[name] = image;
+           EXPECT_NE(Label(top, "level").find(">1<"), std::string::npos) << Label(top, "level");
+           EXPECT_TRUE(Shown(top, "letsplay"));
+           // The restaurant half dark under the first intro, as under every later one, and the
+           // cooking toggle hidden.
+           TGame* game = GameWindow();
+           auto* fade = FW51::window_cast<TScreenFade>(game->GetScreenFade());
+           ASSERT_NE(fade, nullptr) << "the game window found its fade";
+           EXPECT_EQ(fade->GetFade(), 0.5f);
+           TWindow* toggle = Child(game->GetParent(), "CookingGestureToggleButton");
+           ASSERT_NE(toggle, nullptr);
+           EXPECT_FALSE(toggle->HasFlags(TWindow::kFlagVisible));
+         },
+         [](TWindow* top) { Tap(top, "letsplay"); }});
+    tour.stops.push_back(
+        {name + "_play", nullptr,
+         [](TWindow* top) {
+           TGame* game = FindKind<TGame>(top);
+           auto* fade = game ? FW51::window_cast<TScreenFade>(game->GetScreenFade()) : nullptr;
+           return game && game->GetFloor()->GetLevelPhase() == ePhasePlaying && fade &&
+                  fade->GetFade() == 0.0f;
+         },
+         [&intros, name](TWindow*, const kxtest::TImage& image) {
+           // Where the intro board leaves the floor in view, the floor under the intro is half
+           // as bright as in play: the wall at the top left, and where the cooking toggle
+           // stands when it shows.
+           const auto intro = intros.find(name);
+           ASSERT_NE(intro, intros.end());
+           TWindow* toggle = Child(GameWindow()->GetParent(), "CookingGestureToggleButton");
+           ASSERT_NE(toggle, nullptr);
+           const TPoint button = Centre(toggle->GetGlobalRect());
+           for (const TPoint& point : {TPoint(10, 24), button}) {
+             const int lit = Brightness(image, point.x, point.y);
+             const int dim = Brightness(intro->second, point.x, point.y);
+             EXPECT_NEAR(dim, lit / 2, 12) << "at " << point.x << ", " << point.y;
+           }
+         },
+         [](TWindow*) { Lua("ActivateCheat('winlevel')"); }});
+    tour.stops.push_back(
+        {name + "_levelover", nullptr,
+         [](TWindow* top) {
+           auto* over = FindKind<TLevelOver>(top);
+           return over && over->GetPhase() == TLevelOver::kDone;
+         },
+         [](TWindow* top, const kxtest::TImage&) {
+           EXPECT_TRUE(Shown(top, "continue"));
+           EXPECT_TRUE(Shown(top, "nelowin"));
+           EXPECT_FALSE(Shown(top, "tryagain"));
+           auto* fade = FW51::window_cast<TScreenFade>(GameWindow()->GetScreenFade());
+           ASSERT_NE(fade, nullptr);
+           EXPECT_EQ(fade->GetFade(), 0.5f);
+         },
+         // Back to the main menu, as the pause screen's Menu leaves the game.
+         [](TWindow* top) {
+           Lua("PopModal('" + std::string(top->GetName().c_str()) +
+               "') SwapToModal('scripts/mainmenu.lua')");
+         }});
+  }
+
+  tour.stops.push_back(FileStop(
+      "results", "scripts/results.lua",
+      [](TWindow* top, const kxtest::TImage&) {
+        EXPECT_NE(FindKind<TResultsSummary>(top), nullptr);
+        EXPECT_NE(Label(top, "level").find(">1<"), std::string::npos) << Label(top, "level");
+      }));
+  tour.stops.back().open = [&] {
+    story("diner", 0);
+    OpenFile("scripts/results.lua");
+  };
+  tour.stops.push_back(FileStop(
+      "comic_intro_01", "scripts/comic_intro_01.lua",
+      [](TWindow* top, const kxtest::TImage& image) {
+        for (const char* caption : {"caption1", "caption2", "caption3"}) {
+          EXPECT_FALSE(Label(top, caption).empty()) << caption;
+        }
+        EXPECT_TRUE(Shown(top, "letsgo"));
+        // The page is drawn: its frame and paper, not the backdrop's black.
+        EXPECT_GT(Brightness(image, 12, 12), 600) << "the page's paper";
+      }));
+  tour.stops.push_back(FileStop(
+      "comic_end_01", "scripts/comic_end_01.lua",
+      [](TWindow* top, const kxtest::TImage& image) {
+        auto* panel = FindKind<TComic>(top);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->GetName(), str("comic_6_1"));
+        for (const auto& figure : panel->GetFigures()) {
+          ASSERT_NE(figure.texture, nullptr);
+          // Each figure, centred on its place, covers the night there.
+          const int x = static_cast<int>(figure.position.x);
+          const int y = static_cast<int>(figure.position.y);
+          EXPECT_NE(Rgb(image, x, y), Rgb(image, 980, 220)) << x << ", " << y;
+        }
+        EXPECT_FALSE(Label(top, "caption").empty());
+        EXPECT_TRUE(Shown(top, "continue"));
+      }));
+  tour.stops.push_back(FileStop(
+      "credits", "scripts/credits.lua",
+      [](TWindow* top, const kxtest::TImage&) {
+        auto* credits = FindKind<TCredits>(top);
+        ASSERT_NE(credits, nullptr);
+        const FW51::TTextGraphic* text = credits->GetTextGraphic();
+        ASSERT_NE(text, nullptr);
+        // Every line of the file is shown, in the text's box, and has left the screen's top
+        // before the scroll starts again.
+        std::ifstream file(app_test::BuiltAssets() / "credits.txt");
+        const std::string whole{std::istreambuf_iterator<char>(file), {}};
+        EXPECT_LT(whole.size(), static_cast<size_t>(TCredits::kMaxFileBytes));
+        const auto lines = std::count(whole.begin(), whole.end(), '\n');
+        EXPECT_EQ(text->GetLineCount(), lines);
+        EXPECT_LE(text->GetBlockHeight(), TCredits::kTextHeight);
+        EXPECT_LE(credits->GetScrollOffsetWrap() + static_cast<float>(text->GetBlockHeight()),
+                  0.0f);
+        EXPECT_LT(credits->GetScrollOffset(), credits->GetStartScrollOffset()) << "it scrolls";
+      },
+      [](TWindow* top) {
+        auto* credits = FindKind<TCredits>(top);
+        return credits && credits->GetStartScrollOffset() - credits->GetScrollOffset() > 150;
+      }));
+
+  gTour = &tour;
+  int status = -1;
+  {
+    FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
+      if (line.find("ERROR") != std::string_view::npos ||
+          line.find("Lua Error") != std::string_view::npos || line.find("Lua error") == 0 ||
+          line.find("missing") != std::string_view::npos ||
+          line.find("Missing") != std::string_view::npos ||
+          line.find("TCredits:") != std::string_view::npos) {
+        tour.errors.emplace_back(line);
+      }
+    });
+    status = app_test::RunGame(&GameInitCallback, &GameEventCallback, &Draw, &Update);
+  }
+  gTour = nullptr;
+
+  EXPECT_EQ(status, 0);
+  if (tour.gaveUp) {
+    ADD_FAILURE() << "stopped before \"" << tour.stops[tour.current].name << "\" at frame "
+                  << tour.frames;
+  }
+  for (const std::string& error : tour.errors) ADD_FAILURE() << error;
+  EXPECT_EQ(tour.kept.size(), tour.stops.size());
+}
+
+}  // namespace
