@@ -23,6 +23,18 @@ local kitchens = {
       { anim = "restaurants/diner/granny/toss", gesture = "toss" },
     },
   },
+  karmas = {
+    defaultX = 740,
+    defaultY = 166,
+    idleDelay = 6.0,
+    idleAnim = "idle",
+    animations = {
+      { anim = "restaurants/karmas/granny/idle", gesture = "idle" },
+      { anim = "restaurants/karmas/granny/chop", gesture = "chop" },
+      { anim = "restaurants/karmas/granny/stir", gesture = "stir" },
+      { anim = "restaurants/karmas/granny/toss", gesture = "toss" },
+    },
+  },
 }
 GrannyConfig = kitchens[GetCurrentRestaurant()]
 

@@ -4,7 +4,8 @@
 // bigger than a table for six, and order dishes that cook by time alone; its tables keep clear
 // of the front rows, every place a walker stands is free, and goals and groups never fall from a
 // level to the next within a restaurant. The room of the diner's level 6 with its tables and the
-// heroine is left in build/test/artifacts/bundle_diner_floor.png for a person to look at.
+// heroine is left in build/test/artifacts/bundle_diner_floor.png for a person to look at, Karma's
+// last level in bundle_karmas_floor.png; Karma's comes after Toshiro's and ends the story.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,10 +16,12 @@
 #include <vector>
 
 #include "core/file.h"
+#include "core/format.h"
 #include "core/string_table.h"
 #include "core/xml_document.h"
 #include "game/session/session_test_support.h"
 #include "game/sim/game_floor.h"
+#include "game/sim/granny.h"
 #include "game/sim/level_layout.h"
 #include "game/sim/level_manager.h"
 #include "game/sim/path_finder.h"
@@ -29,6 +32,7 @@
 #include "game/stations/cooking_step.h"
 #include "game/stations/dish.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/entertainer.h"
 #include "game/stations/food_station.h"
 #include "game/stations/globals_file.h"
 #include "game/stations/nelo.h"
@@ -55,7 +59,13 @@ using FW51::str;
 constexpr int kLevels = 10;
 // The restaurants whose story levels are checked, in the catalogue's order; the first runs the
 // tutorial on its first two levels.
-const char* const kRestaurants[] = {"diner"};
+const char* const kRestaurants[] = {"diner", "karmas"};
+
+// A drawn pixel within a little of the colour.
+template <class TPixel>
+bool Near(const TPixel& pixel, int r, int g, int b) {
+  return std::abs(pixel[0] - r) < 30 && std::abs(pixel[1] - g) < 30 && std::abs(pixel[2] - b) < 30;
+}
 
 class BundleLevelsTest : public session_test::SessionTest {
  protected:
@@ -135,6 +145,20 @@ class BundleLevelsTest : public session_test::SessionTest {
       groups.push_back({text("groupType" + k), text("groupDef" + k), text("dishType" + k)});
     }
     return groups;
+  }
+
+  // The room of the level with its tables and the heroine, as the floor draws it, left in the
+  // artifacts under the name for a person to look at.
+  kxtest::TImage DrawRoom(int level, const std::string& name) {
+    Open(level);
+    floor->GetHeroine(0)->Tick();
+    const kxtest::TImage image = service_test::ServiceTest::Frame(1024, 768, [&] {
+      floor->GetScene().Draw();
+      for (const auto& table : floor->GetTables()) table->Draw();
+      floor->GetHeroine(0)->Draw();
+    });
+    kxtest::SavePng(kxtest::ArtifactDir() + "/" + name, image);
+    return image;
   }
 
   // The restaurant whose levels are opened; set before SetUp.
@@ -273,11 +297,13 @@ TEST_P(BundleRestaurantLevelsTest, EveryLevelResetsHeadlessWithTablesAScheduleAn
     // The scene, the heroine and the floor's signs have their files.
     TRestaurantScene& scene = floor->GetScene();
     EXPECT_NE(scene.GetBackground(), nullptr);
-    EXPECT_NE(scene.GetBanner(), nullptr);
     for (int slot = 0; slot < scene.GetSlotCount(); ++slot) {
       if (scene.IsSlotShown(slot)) EXPECT_NE(scene.GetLayerArt(slot), nullptr) << "slot " << slot;
     }
-    EXPECT_TRUE(scene.IsSlotShown(TRestaurantScene::kBannerSlot));
+    // Only the diner hangs its banner, with its layer 7.
+    const bool banner = restaurant == TRestaurantScene::kBannerRestaurant;
+    EXPECT_EQ(scene.GetBanner() != nullptr, banner);
+    if (banner) EXPECT_TRUE(scene.IsSlotShown(TRestaurantScene::kBannerSlot));
     EXPECT_EQ(scene.GetTableArtMap().GetCount(), 3u);
     EXPECT_NE(nelo.GetBody()->GetAnimatedTexture(), nullptr);
     EXPECT_NE(nelo.GetPodiumSprite()->GetAnimatedTexture(), nullptr);
@@ -334,23 +360,84 @@ TEST_F(BundleLevelsTest, TheDinersEndlessDefinitionsPlaceTablesAndBringGroups) {
 TEST_F(BundleLevelsTest, TheRoomOfLevelSixIsDrawnForAPersonToLookAt) {
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
-  Open(5);
-  floor->GetHeroine(0)->Tick();
-  const kxtest::TImage image = service_test::ServiceTest::Frame(1024, 768, [&] {
-    floor->GetScene().Draw();
-    for (const auto& table : floor->GetTables()) table->Draw();
-    floor->GetHeroine(0)->Draw();
-  });
-  kxtest::SavePng(kxtest::ArtifactDir() + "/bundle_diner_floor.png", image);
+  const kxtest::TImage image = DrawRoom(5, "bundle_diner_floor.png");
   // The wall at the top left, a table's formica top, the heroine's teal uniform.
-  const auto near = [](const auto& pixel, int r, int g, int b) {
-    return std::abs(pixel[0] - r) < 30 && std::abs(pixel[1] - g) < 30 &&
-           std::abs(pixel[2] - b) < 30;
-  };
-  EXPECT_TRUE(near(image.At(10, 24), 0xf4, 0xdf, 0xb4));
+  EXPECT_TRUE(Near(image.At(10, 24), 0xf4, 0xdf, 0xb4));
   const FW51::TVec2 nelo = floor->GetHeroine(0)->GetPosition();
-  EXPECT_TRUE(near(image.At(static_cast<int>(nelo.x), static_cast<int>(nelo.y) - 20 - 57), 0x2f,
+  EXPECT_TRUE(Near(image.At(static_cast<int>(nelo.x), static_cast<int>(nelo.y) - 20 - 57), 0x2f,
                    0x9c, 0x95));
+}
+
+// Karma's, the third restaurant of the catalogue.
+class BundleKarmasTest : public BundleLevelsTest {
+ protected:
+  void SetUp() override {
+    restaurant = "karmas";
+    BundleLevelsTest::SetUp();
+  }
+};
+
+TEST_F(BundleKarmasTest, KarmasFollowsToshirosAndEndsTheStory) {
+  const TRestaurantList& list = *TRestaurantList::GetInstance();
+  std::vector<std::string> names;
+  TRestaurantList::TIterator at = list.Begin();
+  const TRestaurantInfo* record = nullptr;
+  while (list.GetNext(&at, &record)) names.emplace_back(record->name.c_str());
+  EXPECT_EQ(names, (std::vector<std::string>{"diner", "toshiros", "karmas"}));
+  const TRestaurantInfo* karmas = list.Find("karmas");
+  ASSERT_NE(karmas, nullptr);
+  EXPECT_EQ(karmas->id, 3);
+  EXPECT_EQ(karmas->prerequisite, str("toshiros"));
+  EXPECT_EQ(list.GetNextName("toshiros", false), str("karmas"));
+  EXPECT_EQ(list.GetNextName("karmas", false), str()) << "the story ends after it";
+  EXPECT_EQ(list.GetNextName("karmas", true), str("diner"));
+}
+
+TEST_F(BundleKarmasTest, EveryPictureKarmasAsksForIsInItsFolder) {
+  kxtest::TNullArt nullArt;
+  ASSERT_TRUE(script->RunScript("scripts/game_helpers.lua"));
+  for (int level = 0; level < kLevels; ++level) Open(level);
+  // Each decor upgrade shows its own picture and has its labels; the highest decor number is
+  // the tables'.
+  TRestaurantScene& scene = floor->GetScene();
+  const int highest = scene.GetHighestDecorNumber();
+  ASSERT_GE(highest, 1);
+  for (int slot = 0; slot <= highest; ++slot) {
+    for (const char* label : {"decor_karmas_%d", "decor_karmas_%d_descrip"}) {
+      EXPECT_TRUE(platform->GetStringTable()->HasString(FW51::Format(label, slot + 1)))
+          << FW51::Format(label, slot + 1).c_str();
+    }
+    if (slot == highest) break;
+    const auto plain = scene.GetLayerArt(slot);
+    scene.SetDecorState(slot, 0);
+    EXPECT_NE(scene.GetLayerArt(slot), nullptr) << "decor " << slot + 1;
+    EXPECT_NE(scene.GetLayerArt(slot), plain) << "decor " << slot + 1;
+  }
+  scene.SetDecorState(highest, 0);
+  EXPECT_EQ(scene.GetTableUpgradeLevel(), 1);
+  // The cook's gestures, and the musicians the phone calls, on their rug, with their button.
+  for (const char* gesture : {"idle", "chop", "stir", "toss"}) {
+    const TGrannyAnim* anim = floor->GetGranny().Find(gesture);
+    ASSERT_NE(anim, nullptr) << gesture;
+    EXPECT_NE(anim->sprite->GetAnimatedTexture(), nullptr) << gesture;
+  }
+  EXPECT_TRUE(floor->GetEntertainer()->HasArt());
+  EXPECT_TRUE(floor->GetEntertainer()->HasProp());
+  for (const char* button :
+       {"restaurants/karmas/ui/phone_entertainer_a", "restaurants/karmas/ui/phone_entertainer_b"})
+    EXPECT_NE(FW51::TTexture::Get(button), nullptr) << button;
+  for (const std::string& name : nullArt.GetMissing())
+    EXPECT_NE(name.rfind("restaurants/karmas/", 0), 0u) << name;
+}
+
+TEST_F(BundleKarmasTest, TheRoomOfTheLastLevelIsDrawnForAPersonToLookAt) {
+  kxtest::TScopedGLContext context{1024, 768};
+  ASSERT_TRUE(context.IsValid());
+  const kxtest::TImage image = DrawRoom(kLevels - 1, "bundle_karmas_floor.png");
+  // The terracotta wall below the frieze, the teal trim, the sandstone floor by the door.
+  EXPECT_TRUE(Near(image.At(300, 40), 0xdf, 0x85, 0x50));
+  EXPECT_TRUE(Near(image.At(300, 190), 0x2a, 0x8a, 0x85));
+  EXPECT_TRUE(Near(image.At(300, 600), 0xea, 0xd1, 0xa0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundle, BundleRestaurantLevelsTest, ::testing::ValuesIn(kRestaurants),
