@@ -23,6 +23,18 @@ local kitchens = {
       { anim = "restaurants/diner/granny/toss", gesture = "toss" },
     },
   },
+  toshiros = {
+    defaultX = 740,
+    defaultY = 168,
+    idleDelay = 5.0,
+    idleAnim = "idle",
+    animations = {
+      { anim = "restaurants/toshiros/granny/idle", gesture = "idle" },
+      { anim = "restaurants/toshiros/granny/chop", gesture = "chop" },
+      { anim = "restaurants/toshiros/granny/stir", gesture = "stir" },
+      { anim = "restaurants/toshiros/granny/toss", gesture = "toss" },
+    },
+  },
 }
 GrannyConfig = kitchens[GetCurrentRestaurant()]
 
