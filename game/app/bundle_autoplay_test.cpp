@@ -1,8 +1,9 @@
-// The bundle's diner played by the auto-player from the game screen (scripts/game.lua), as the
-// build assembled it: a level runs headless in 20 ms frames, each after the auto-player queued
-// its seatings and go-tos, until every group has come and gone and the level-over screen is up. No file, sound, font or label
-// is missing and nothing traces an error; the first levels reach their goal. On the tutorial
-// levels the table each seating step names is the table nearest that step's first arrow.
+// The bundle's restaurants played by the auto-player from the game screen (scripts/game.lua), as
+// the build assembled it: a level runs headless in 20 ms frames, each after the auto-player
+// queued its seatings and go-tos, until every group has come and gone and the level-over screen
+// is up. No file, sound, font or label is missing and nothing traces an error; the first levels
+// reach their goal. On the diner's tutorial levels the table each seating step names is the
+// table nearest that step's first arrow.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,6 +33,13 @@
 
 namespace {
 
+// The restaurants whose story levels are played, in the catalogue's order. The first runs the
+// tutorial on its first two levels, which are played to their goal with the level after them.
+const char* const kRestaurants[] = {"diner"};
+constexpr int kLevels = 10;
+
+int GoalLevels(const std::string& restaurant) { return restaurant == kRestaurants[0] ? 3 : 1; }
+
 class BundleAutoplayTest : public app_test::GameTest {
  protected:
   void SetUp() override {
@@ -43,11 +51,11 @@ class BundleAutoplayTest : public app_test::GameTest {
     ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
   }
 
-  // Opens the game screen on the diner's level (0-9) and leads it into play.
-  TGame* Open(int level, FW51::TClock::TPlatformTimeHook& now) {
+  // Opens the game screen on the restaurant's level (0-9) and leads it into play.
+  TGame* Open(const std::string& restaurant, int level, FW51::TClock::TPlatformTimeHook& now) {
     TGameSession& session = *TGameSession::GetInstance();
     session.SetCurrentGameMode(TGameSession::kStoryMode);
-    session.SetCurrentRestaurant("diner");
+    session.SetCurrentRestaurant(restaurant.c_str());
     session.SetCurrentLevel(level);
     session.GetRandom().Seed(38);
     script->DoLuaString("PushModal('scripts/game.lua') ReadFile('scripts/game.lua')", -1, 0);
@@ -112,6 +120,9 @@ class BundleAutoplayTest : public app_test::GameTest {
   }
 };
 
+class BundleRestaurantPlayTest : public BundleAutoplayTest,
+                                 public ::testing::WithParamInterface<const char*> {};
+
 // A trace line that tells of something missing or wrong.
 bool IsBadLine(std::string_view line) {
   for (const char* text : {"Failed to find", "No valid sound file", "Lua error", "Missing string",
@@ -121,7 +132,8 @@ bool IsBadLine(std::string_view line) {
   return false;
 }
 
-TEST_F(BundleAutoplayTest, TheAutoPlayerPlaysTheFirstLevelsToTheirGoals) {
+TEST_P(BundleRestaurantPlayTest, TheAutoPlayerPlaysTheFirstLevelsToTheirGoals) {
+  const std::string restaurant = GetParam();
   std::vector<std::string> bad;
   FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
     if (IsBadLine(line)) bad.emplace_back(line);
@@ -129,9 +141,9 @@ TEST_F(BundleAutoplayTest, TheAutoPlayerPlaysTheFirstLevelsToTheirGoals) {
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
   FW51::TClock::TPlatformTimeHook now(5000);
-  for (int level = 0; level < 3; ++level) {
-    SCOPED_TRACE("diner level " + std::to_string(level + 1));
-    TGame* game = Open(level, now);
+  for (int level = 0; level < GoalLevels(restaurant); ++level) {
+    SCOPED_TRACE(restaurant + " level " + std::to_string(level + 1));
+    TGame* game = Open(restaurant, level, now);
     ASSERT_NE(game, nullptr);
     TGameFloor& floor = *game->GetFloor();
     ASSERT_EQ(floor.GetLevelPhase(), ePhasePlaying);
@@ -145,17 +157,18 @@ TEST_F(BundleAutoplayTest, TheAutoPlayerPlaysTheFirstLevelsToTheirGoals) {
     EXPECT_TRUE(AllGone(floor)) << "and left";
     EXPECT_GE(floor.GetScoreManager()->GetScore(0), manager.GetGoal())
         << "seatings " << player.GetSeatings() << " go-tos " << player.GetGoTos();
-    if (level == 0) {
+    if (level == 0 && restaurant == kRestaurants[0]) {
       EXPECT_GE(player.GetOkPresses(), 2) << "the tutorial's OK steps";
       EXPECT_EQ(player.GetTicketsCombined(), 1) << "the tutorial's two tickets in one";
     }
-    if (level < 2) EXPECT_FALSE(floor.GetTutorial()->IsEnabled()) << "the tutorial ran to its end";
+    EXPECT_FALSE(floor.GetTutorial()->IsEnabled()) << "no tutorial, or one run to its end";
     Close();
   }
   for (const std::string& line : bad) ADD_FAILURE() << line;
 }
 
-TEST_F(BundleAutoplayTest, TheAutoPlayerPlaysTheLaterLevelsToTheirEndWithEveryFileThere) {
+TEST_P(BundleRestaurantPlayTest, TheAutoPlayerPlaysTheLaterLevelsToTheirEndWithEveryFileThere) {
+  const std::string restaurant = GetParam();
   std::vector<std::string> bad;
   FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
     if (IsBadLine(line)) bad.emplace_back(line);
@@ -163,9 +176,9 @@ TEST_F(BundleAutoplayTest, TheAutoPlayerPlaysTheLaterLevelsToTheirEndWithEveryFi
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
   FW51::TClock::TPlatformTimeHook now(5000);
-  for (int level = 3; level < 10; ++level) {
-    SCOPED_TRACE("diner level " + std::to_string(level + 1));
-    TGame* game = Open(level, now);
+  for (int level = GoalLevels(restaurant); level < kLevels; ++level) {
+    SCOPED_TRACE(restaurant + " level " + std::to_string(level + 1));
+    TGame* game = Open(restaurant, level, now);
     ASSERT_NE(game, nullptr);
     TGameFloor& floor = *game->GetFloor();
     ASSERT_EQ(floor.GetLevelPhase(), ePhasePlaying);
@@ -187,7 +200,7 @@ TEST_F(BundleAutoplayTest, TheTutorialSeatsEachPartyAtTheTableNearestItsArrow) {
   FW51::TClock::TPlatformTimeHook now(5000);
   for (int level = 0; level < 2; ++level) {
     SCOPED_TRACE("diner level " + std::to_string(level + 1));
-    TGame* game = Open(level, now);
+    TGame* game = Open(kRestaurants[0], level, now);
     ASSERT_NE(game, nullptr);
     TGameFloor& floor = *game->GetFloor();
     // The seating step of this level's part of the table, after its marker.
@@ -221,5 +234,10 @@ TEST_F(BundleAutoplayTest, TheTutorialSeatsEachPartyAtTheTableNearestItsArrow) {
     Close();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Bundle, BundleRestaurantPlayTest, ::testing::ValuesIn(kRestaurants),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 }  // namespace

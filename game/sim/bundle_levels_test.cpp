@@ -1,9 +1,9 @@
-// The bundle's diner, as the build assembled it: every level resets headless on a floor of its
-// own with its tables and a schedule, and every file the level, the scene, the heroine, the
-// tables and the floor's signs ask for is there. Its groups are of known types, no bigger than
-// a table for six, and order dishes that cook by time alone; its tables keep clear of the front
-// rows, every place a walker stands is free, and goals and groups never fall from a level to the
-// next. The room of level 6 with its tables and the
+// The bundle's restaurants, as the build assembled them: every story level resets headless on a
+// floor of its own with its tables and a schedule, and every file the level, the scene, the
+// heroine, the tables and the floor's signs ask for is there. Its groups are of known types, no
+// bigger than a table for six, and order dishes that cook by time alone; its tables keep clear
+// of the front rows, every place a walker stands is free, and goals and groups never fall from a
+// level to the next within a restaurant. The room of the diner's level 6 with its tables and the
 // heroine is left in build/test/artifacts/bundle_diner_floor.png for a person to look at.
 #include <gtest/gtest.h>
 
@@ -53,6 +53,9 @@ namespace {
 using FW51::str;
 
 constexpr int kLevels = 10;
+// The restaurants whose story levels are checked, in the catalogue's order; the first runs the
+// tutorial on its first two levels.
+const char* const kRestaurants[] = {"diner"};
 
 class BundleLevelsTest : public session_test::SessionTest {
  protected:
@@ -62,7 +65,7 @@ class BundleLevelsTest : public session_test::SessionTest {
     platform->GetStringTable()->Load("strings.xml");
     TProfilesModule::Create();
     TGameSession::Create();
-    Session().SetCurrentRestaurant("diner");
+    Session().SetCurrentRestaurant(restaurant.c_str());
     ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
     globals.LoadFileByName(kGlobalsFile);
     ITutorial::SetMaker(&sim_test::TTestTutorial::Make);
@@ -110,9 +113,9 @@ class BundleLevelsTest : public session_test::SessionTest {
     std::string definition;
     std::string dish;
   };
-  static std::vector<TGroupEntry> Groups(int level) {
+  std::vector<TGroupEntry> Groups(int level) const {
     FW51::TXmlDocument document;
-    const std::string path = "restaurants/diner/levels/level_" +
+    const std::string path = "restaurants/" + restaurant + "/levels/level_" +
                              std::string(level + 1 < 10 ? "00" : "0") + std::to_string(level + 1) +
                              ".xml";
     std::vector<TGroupEntry> groups;
@@ -134,17 +137,28 @@ class BundleLevelsTest : public session_test::SessionTest {
     return groups;
   }
 
+  // The restaurant whose levels are opened; set before SetUp.
+  std::string restaurant = kRestaurants[0];
   FW51::TXmlDocument globals;
   std::unique_ptr<TGameFloor> floor;
 };
 
-TEST_F(BundleLevelsTest, DinerLevelsBringKnownGroupsCookableDishesAndNeverGetEasier) {
+class BundleRestaurantLevelsTest : public BundleLevelsTest,
+                                   public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    restaurant = GetParam();
+    BundleLevelsTest::SetUp();
+  }
+};
+
+TEST_P(BundleRestaurantLevelsTest, LevelsBringKnownGroupsCookableDishesAndNeverGetEasier) {
   kxtest::TNullArt nullArt;
   int lastGoal = 0;
   size_t lastGroups = 0;
   std::set<std::string> dishes;
   for (int level = 0; level < kLevels; ++level) {
-    SCOPED_TRACE("diner level " + std::to_string(level + 1));
+    SCOPED_TRACE(restaurant + " level " + std::to_string(level + 1));
     Open(level);
     const TLevelManager& manager = *floor->GetLevelManager();
     const std::vector<TGroupEntry> groups = Groups(level);
@@ -210,7 +224,8 @@ TEST_F(BundleLevelsTest, DinerLevelsBringKnownGroupsCookableDishesAndNeverGetEas
   }
 }
 
-TEST_F(BundleLevelsTest, EveryDinerLevelResetsHeadlessWithTablesAScheduleAndItsFiles) {
+TEST_P(BundleRestaurantLevelsTest, EveryLevelResetsHeadlessWithTablesAScheduleAndItsFiles) {
+  const bool tutorial = restaurant == kRestaurants[0];
   kxtest::TNullArt nullArt;
   ASSERT_NE(FindGlobalSetting(&globals, kWaiterSpeedSetting), nullptr);
   for (const char* font : {"fonts/caliban.mvec", "fonts/vagrounded.mvec"})
@@ -221,14 +236,14 @@ TEST_F(BundleLevelsTest, EveryDinerLevelResetsHeadlessWithTablesAScheduleAndItsF
     EXPECT_NE(FW51::TSound::Get(sound, false), nullptr) << sound;
 
   for (int level = 0; level < kLevels; ++level) {
-    SCOPED_TRACE("diner level " + std::to_string(level + 1));
+    SCOPED_TRACE(restaurant + " level " + std::to_string(level + 1));
     Open(level);
     const TLevelManager& manager = *floor->GetLevelManager();
     ASSERT_TRUE(manager.HasLevelElement());
     EXPECT_GT(manager.GetGoal(), 0);
     EXPECT_GT(manager.GetExpertGoal(), manager.GetGoal());
     ASSERT_GE(floor->GetTables().size(), 2u);
-    EXPECT_TRUE(floor->GetTutorial()->IsEnabled() == (level < 2));
+    EXPECT_TRUE(floor->GetTutorial()->IsEnabled() == (tutorial && level < 2));
 
     // Each table stands on the floor, reachable, with its art and chairs.
     TNelo& nelo = *floor->GetHeroine(0);
@@ -248,7 +263,7 @@ TEST_F(BundleLevelsTest, EveryDinerLevelResetsHeadlessWithTablesAScheduleAndItsF
     int biggest = 0;
     for (const auto& table : floor->GetTables()) biggest = std::max(biggest, table->GetSeatCount());
     for (const auto& party : floor->GetParties()) EXPECT_LE(party->GetMemberCount(), biggest);
-    if (level < 2) {
+    if (tutorial && level < 2) {
       // The tutorial levels: one party at a time, and the table the tutorial seats them at.
       for (size_t i = 1; i < arrivals.size(); ++i) EXPECT_GE(arrivals[i] - arrivals[i - 1], 15.0f);
       EXPECT_NE(floor->FindEatingStation(floor->GetTables()[1]->GetStationId()), nullptr);
@@ -337,5 +352,10 @@ TEST_F(BundleLevelsTest, TheRoomOfLevelSixIsDrawnForAPersonToLookAt) {
   EXPECT_TRUE(near(image.At(static_cast<int>(nelo.x), static_cast<int>(nelo.y) - 20 - 57), 0x2f,
                    0x9c, 0x95));
 }
+
+INSTANTIATE_TEST_SUITE_P(Bundle, BundleRestaurantLevelsTest, ::testing::ValuesIn(kRestaurants),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 }  // namespace
