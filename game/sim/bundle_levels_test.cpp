@@ -3,8 +3,9 @@
 // heroine, the tables and the floor's signs ask for is there. Its groups are of known types, no
 // bigger than a table for six, and order dishes that cook by time alone; its tables keep clear
 // of the front rows, every place a walker stands is free, and goals and groups never fall from a
-// level to the next within a restaurant. The room of the diner's level 6 with its tables and the
-// heroine is left in build/test/artifacts/bundle_diner_floor.png for a person to look at.
+// level to the next within a restaurant. The room of each restaurant's level 6 with its tables and
+// the heroine is left in build/test/artifacts/bundle_<restaurant>_floor.png for a person to look
+// at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -55,7 +56,7 @@ using FW51::str;
 constexpr int kLevels = 10;
 // The restaurants whose story levels are checked, in the catalogue's order; the first runs the
 // tutorial on its first two levels.
-const char* const kRestaurants[] = {"diner"};
+const char* const kRestaurants[] = {"diner", "toshiros"};
 
 class BundleLevelsTest : public session_test::SessionTest {
  protected:
@@ -273,11 +274,12 @@ TEST_P(BundleRestaurantLevelsTest, EveryLevelResetsHeadlessWithTablesAScheduleAn
     // The scene, the heroine and the floor's signs have their files.
     TRestaurantScene& scene = floor->GetScene();
     EXPECT_NE(scene.GetBackground(), nullptr);
-    EXPECT_NE(scene.GetBanner(), nullptr);
+    // Only the diner hangs a banner, with its layer under it.
+    EXPECT_EQ(scene.GetBanner() != nullptr, restaurant == "diner");
     for (int slot = 0; slot < scene.GetSlotCount(); ++slot) {
       if (scene.IsSlotShown(slot)) EXPECT_NE(scene.GetLayerArt(slot), nullptr) << "slot " << slot;
     }
-    EXPECT_TRUE(scene.IsSlotShown(TRestaurantScene::kBannerSlot));
+    if (scene.GetBanner()) EXPECT_TRUE(scene.IsSlotShown(TRestaurantScene::kBannerSlot));
     EXPECT_EQ(scene.GetTableArtMap().GetCount(), 3u);
     EXPECT_NE(nelo.GetBody()->GetAnimatedTexture(), nullptr);
     EXPECT_NE(nelo.GetPodiumSprite()->GetAnimatedTexture(), nullptr);
@@ -331,7 +333,15 @@ TEST_F(BundleLevelsTest, TheDinersEndlessDefinitionsPlaceTablesAndBringGroups) {
   }
 }
 
-TEST_F(BundleLevelsTest, TheRoomOfLevelSixIsDrawnForAPersonToLookAt) {
+// The wall's colour at the top left of each restaurant's room.
+struct TWallColour {
+  const char* restaurant;
+  int r, g, b;
+};
+constexpr TWallColour kWallColours[] = {{"diner", 0xf4, 0xdf, 0xb4},
+                                        {"toshiros", 0xf7, 0xf0, 0xdc}};
+
+TEST_P(BundleRestaurantLevelsTest, TheRoomOfLevelSixIsDrawnForAPersonToLookAt) {
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
   Open(5);
@@ -341,13 +351,16 @@ TEST_F(BundleLevelsTest, TheRoomOfLevelSixIsDrawnForAPersonToLookAt) {
     for (const auto& table : floor->GetTables()) table->Draw();
     floor->GetHeroine(0)->Draw();
   });
-  kxtest::SavePng(kxtest::ArtifactDir() + "/bundle_diner_floor.png", image);
-  // The wall at the top left, a table's formica top, the heroine's teal uniform.
+  kxtest::SavePng(kxtest::ArtifactDir() + "/bundle_" + restaurant + "_floor.png", image);
+  // The wall at the top left, the heroine's teal uniform.
   const auto near = [](const auto& pixel, int r, int g, int b) {
     return std::abs(pixel[0] - r) < 30 && std::abs(pixel[1] - g) < 30 &&
            std::abs(pixel[2] - b) < 30;
   };
-  EXPECT_TRUE(near(image.At(10, 24), 0xf4, 0xdf, 0xb4));
+  for (const TWallColour& wall : kWallColours) {
+    if (restaurant == wall.restaurant)
+      EXPECT_TRUE(near(image.At(10, 24), wall.r, wall.g, wall.b));
+  }
   const FW51::TVec2 nelo = floor->GetHeroine(0)->GetPosition();
   EXPECT_TRUE(near(image.At(static_cast<int>(nelo.x), static_cast<int>(nelo.y) - 20 - 57), 0x2f,
                    0x9c, 0x95));
