@@ -9,32 +9,21 @@
 -- sets each button's pictures.
 local Helpers = {}
 
--- The cook of each restaurant: her gestures follow the cooking steps' "grannyAnim".
+-- The cook of each restaurant: her gestures follow the cooking steps' "grannyAnim"; the
+-- restaurant's folder holds the animations.
+local function Kitchen(name, x, y, idleDelay)
+  local folder = "restaurants/" .. name .. "/granny/"
+  local animations = {}
+  for _, gesture in ipairs({ "idle", "chop", "stir", "toss" }) do
+    animations[#animations + 1] = { anim = folder .. gesture, gesture = gesture }
+  end
+  return { defaultX = x, defaultY = y, idleDelay = idleDelay, idleAnim = "idle",
+           animations = animations }
+end
 local kitchens = {
-  diner = {
-    defaultX = 780,
-    defaultY = 166,
-    idleDelay = 6.0,
-    idleAnim = "idle",
-    animations = {
-      { anim = "restaurants/diner/granny/idle", gesture = "idle" },
-      { anim = "restaurants/diner/granny/chop", gesture = "chop" },
-      { anim = "restaurants/diner/granny/stir", gesture = "stir" },
-      { anim = "restaurants/diner/granny/toss", gesture = "toss" },
-    },
-  },
-  karmas = {
-    defaultX = 740,
-    defaultY = 166,
-    idleDelay = 6.0,
-    idleAnim = "idle",
-    animations = {
-      { anim = "restaurants/karmas/granny/idle", gesture = "idle" },
-      { anim = "restaurants/karmas/granny/chop", gesture = "chop" },
-      { anim = "restaurants/karmas/granny/stir", gesture = "stir" },
-      { anim = "restaurants/karmas/granny/toss", gesture = "toss" },
-    },
-  },
+  diner = Kitchen("diner", 780, 166, 6.0),
+  toshiros = Kitchen("toshiros", 740, 168, 5.0),
+  karmas = Kitchen("karmas", 740, 166, 6.0),
 }
 GrannyConfig = kitchens[GetCurrentRestaurant()]
 

@@ -35,7 +35,7 @@ namespace {
 
 // The restaurants whose story levels are played, in the catalogue's order. The first runs the
 // tutorial on its first two levels, which are played to their goal with the level after them.
-const char* const kRestaurants[] = {"diner", "karmas"};
+const char* const kRestaurants[] = {"diner", "toshiros", "karmas"};
 constexpr int kLevels = 10;
 
 int GoalLevels(const std::string& restaurant) { return restaurant == kRestaurants[0] ? 3 : 1; }

@@ -61,7 +61,7 @@ using FW51::TPoint;
 using FW51::TWindow;
 
 // The restaurants whose first level the tour plays, in catalogue order.
-constexpr const char* kTourRestaurants[] = {"diner", "karmas"};
+constexpr const char* kTourRestaurants[] = {"diner", "toshiros", "karmas"};
 
 constexpr uint32_t kFrameMs = 20;
 // Frames after a screen opened or a pointer event before the screen is kept.

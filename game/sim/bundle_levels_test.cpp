@@ -3,9 +3,10 @@
 // heroine, the tables and the floor's signs ask for is there. Its groups are of known types, no
 // bigger than a table for six, and order dishes that cook by time alone; its tables keep clear
 // of the front rows, every place a walker stands is free, and goals and groups never fall from a
-// level to the next within a restaurant. The room of the diner's level 6 with its tables and the
-// heroine is left in build/test/artifacts/bundle_diner_floor.png for a person to look at, Karma's
-// last level in bundle_karmas_floor.png; Karma's comes after Toshiro's and ends the story.
+// level to the next within a restaurant. The room of each restaurant's level 6 with its tables and
+// the heroine is left in build/test/artifacts/bundle_<restaurant>_floor.png for a person to look
+// at, Karma's last level in bundle_karmas_last_floor.png; Karma's comes after Toshiro's and ends
+// the story.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -59,7 +60,7 @@ using FW51::str;
 constexpr int kLevels = 10;
 // The restaurants whose story levels are checked, in the catalogue's order; the first runs the
 // tutorial on its first two levels.
-const char* const kRestaurants[] = {"diner", "karmas"};
+const char* const kRestaurants[] = {"diner", "toshiros", "karmas"};
 
 // A drawn pixel within a little of the colour.
 template <class TPixel>
@@ -357,12 +358,22 @@ TEST_F(BundleLevelsTest, TheDinersEndlessDefinitionsPlaceTablesAndBringGroups) {
   }
 }
 
-TEST_F(BundleLevelsTest, TheRoomOfLevelSixIsDrawnForAPersonToLookAt) {
+// The wall's colour at the top left of each restaurant's room.
+struct TWallColour {
+  const char* restaurant;
+  int r, g, b;
+};
+constexpr TWallColour kWallColours[] = {{"diner", 0xf4, 0xdf, 0xb4},
+                                        {"toshiros", 0xf7, 0xf0, 0xdc}};
+
+TEST_P(BundleRestaurantLevelsTest, TheRoomOfLevelSixIsDrawnForAPersonToLookAt) {
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
-  const kxtest::TImage image = DrawRoom(5, "bundle_diner_floor.png");
-  // The wall at the top left, a table's formica top, the heroine's teal uniform.
-  EXPECT_TRUE(Near(image.At(10, 24), 0xf4, 0xdf, 0xb4));
+  const kxtest::TImage image = DrawRoom(5, "bundle_" + restaurant + "_floor.png");
+  // The wall at the top left, the heroine's uniform.
+  for (const TWallColour& wall : kWallColours) {
+    if (restaurant == wall.restaurant) EXPECT_TRUE(Near(image.At(10, 24), wall.r, wall.g, wall.b));
+  }
   const FW51::TVec2 nelo = floor->GetHeroine(0)->GetPosition();
   EXPECT_TRUE(Near(image.At(static_cast<int>(nelo.x), static_cast<int>(nelo.y) - 20 - 57), 0x2f,
                    0x9c, 0x95));
@@ -433,7 +444,7 @@ TEST_F(BundleKarmasTest, EveryPictureKarmasAsksForIsInItsFolder) {
 TEST_F(BundleKarmasTest, TheRoomOfTheLastLevelIsDrawnForAPersonToLookAt) {
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
-  const kxtest::TImage image = DrawRoom(kLevels - 1, "bundle_karmas_floor.png");
+  const kxtest::TImage image = DrawRoom(kLevels - 1, "bundle_karmas_last_floor.png");
   // The terracotta wall below the frieze, the teal trim, the sandstone floor by the door.
   EXPECT_TRUE(Near(image.At(300, 40), 0xdf, 0x85, 0x50));
   EXPECT_TRUE(Near(image.At(300, 190), 0x2a, 0x8a, 0x85));
