@@ -46,6 +46,8 @@ Part("menu.play", "scripts/next.lua")
        "<restaurant>\n  <intro file=\"restaurants/diner/intro\"/>\n</restaurant>\n")
   file(WRITE ${assets}/restaurants/diner.xml "<restaurant/>\n")
   file(WRITE ${assets}/audio/sfx/bell.ogg "")
+  # The script the menu names (the file check looks for it).
+  file(WRITE ${assets}/scripts/next.lua "")
 endforeach()
 file(WRITE ${WORK}/good/assets/audio/sfx/alarm.ogg "")
 file(WRITE ${WORK}/good/assets/restaurants/diner/intro.ogg "")
