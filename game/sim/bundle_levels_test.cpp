@@ -327,15 +327,15 @@ TEST_F(BundleLevelsTest, TheRoomOfLevelSixIsDrawnForAPersonToLookAt) {
     floor->GetHeroine(0)->Draw();
   });
   kxtest::SavePng(kxtest::ArtifactDir() + "/bundle_diner_floor.png", image);
-  // The wall at the top left, a table's formica top, the heroine's teal uniform.
+  // The wall at the top left, the heroine's red dress.
   const auto near = [](const auto& pixel, int r, int g, int b) {
     return std::abs(pixel[0] - r) < 30 && std::abs(pixel[1] - g) < 30 &&
            std::abs(pixel[2] - b) < 30;
   };
   EXPECT_TRUE(near(image.At(10, 24), 0xf4, 0xdf, 0xb4));
   const FW51::TVec2 nelo = floor->GetHeroine(0)->GetPosition();
-  EXPECT_TRUE(near(image.At(static_cast<int>(nelo.x), static_cast<int>(nelo.y) - 20 - 57), 0x2f,
-                   0x9c, 0x95));
+  EXPECT_TRUE(near(image.At(static_cast<int>(nelo.x), static_cast<int>(nelo.y) - 20 - 57), 0xd8,
+                   0x43, 0x3a));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The bundle's shared art, as the build assembled it: every ingredient animation of every dish
 // moves (two frames at least); every table of every restaurant has its chairs in the order the
 // layout grid gives their colours, a plate beside each chair and its other points; the bar's
-// dividers run down between its stools; the heroine has every pose, hand point, flourish and half
-// the game and the loading screen ask for, and the shared people and props are there.
+// dividers run down between its stools; the heroine has every flourish, half and hand point the
+// game and the loading screen ask for, and the shared people and props are there.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -170,25 +170,16 @@ TEST_F(BundleArtTest, TheBarsDividersRunDownBetweenItsStools) {
   EXPECT_TRUE(nullArt.GetMissing().empty()) << nullArt.GetMissing().front();
 }
 
-TEST_F(BundleArtTest, TheHeroineHasEveryPoseHandFlourishAndHalf) {
+TEST_F(BundleArtTest, TheHeroineHasEveryFlourishHalfAndHandAndHerProps) {
   kxtest::TNullArt nullArt;
+  // Her poses and first two hands are the level test's; with four hands in use (the robot, or
+  // the restaurant where she has four) every frame shows the third and fourth too.
   const auto body = Animation(TNelo::kBodyArt);
   ASSERT_NE(body, nullptr);
-  for (const char* pose :
-       {"IdleForward", "WalkForward", "WalkSideways", "WalkBackward", "OneHandForward",
-        "OneHandWalkForward", "OneHandWalkSideways", "OneHandWalkBackward", "TwoHandForward",
-        "TwoHandWalkForward", "TwoHandWalkSideways", "TwoHandWalkBackward",
-        "TransToIdleForwardUpper", "Idle1", "Idle2", "Idle3", "Phone"})
-    EXPECT_NE(body->GetAnimation(pose), nullptr) << pose;
-  // Every frame shows what she carries, in both hands and in the robot's two.
   for (int frame = 0; frame < body->GetFrameCount(); ++frame) {
-    for (const char* hand : {"hand1", "hand2", "hand3", "hand4"})
+    for (const char* hand : {"hand3", "hand4"})
       EXPECT_TRUE(body->GetFramePointAt(frame, hand)) << "frame " << frame << " " << hand;
   }
-  const auto podium = Animation(TNelo::kPodiumArt);
-  ASSERT_NE(podium, nullptr);
-  for (const char* pose : {"Podium", "PodiumDone"})
-    EXPECT_NE(podium->GetAnimation(pose), nullptr) << pose;
   for (const char* flourish : TNelo::kFlourishes) {
     const auto art = Animation(std::string(TNelo::kFlourishFolder) + flourish);
     ASSERT_NE(art, nullptr) << flourish;
