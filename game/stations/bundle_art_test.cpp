@@ -25,6 +25,7 @@
 #include "game/stations/dish.h"
 #include "game/stations/nelo.h"
 #include "render/texture.h"
+#include "sprites/animated_sprite.h"
 #include "sprites/animated_texture.h"
 #include "testing/null_art.h"
 #include "testing/test_support.h"
@@ -71,13 +72,17 @@ TPoint PointOf(FW51::TAnimatedTexture& art, const std::string& name, const std::
 TEST_F(BundleArtTest, EveryIngredientOfEveryDishMoves) {
   kxtest::TNullArt nullArt;
   ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
-  // The dish types: every global table of dishes.lua named "...Dish".
+  // The dish types: every global table of dishes.lua named "...Dish" that has cooking steps
+  // (the list of all dishes has none).
   std::ifstream in(std::filesystem::path(kxtest::AssetDir()) / "scripts/dishes.lua");
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const std::regex dishPattern(R"(\n([A-Za-z0-9_]+Dish)\s*=\s*\{)");
   std::set<std::string> dishes;
-  for (std::sregex_iterator it(text.begin(), text.end(), dishPattern), end; it != end; ++it)
-    dishes.insert((*it)[1]);
+  for (std::sregex_iterator it(text.begin(), text.end(), dishPattern), end; it != end; ++it) {
+    const size_t start = static_cast<size_t>(it->position(0));
+    const std::string body = text.substr(start, text.find("\n}", start + 1) - start);
+    if (body.find("steps") != std::string::npos) dishes.insert((*it)[1]);
+  }
   ASSERT_GE(dishes.size(), 3u);
 
   int ingredients = 0;
