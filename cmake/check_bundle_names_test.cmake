@@ -53,6 +53,8 @@ Part("menu.play", "scripts/next.lua")
   file(WRITE ${assets}/restaurants/diner/upgrades/upgrades.xml
        "<sequence><framelist><frame name=\"0_1\"/><frame name=\"2_0\"/></framelist></sequence>\n")
   file(WRITE ${assets}/audio/sfx/bell.ogg "")
+  # The script the menu names (the file check looks for it).
+  file(WRITE ${assets}/scripts/next.lua "")
 endforeach()
 file(WRITE ${WORK}/good/assets/audio/sfx/alarm.ogg "")
 file(WRITE ${WORK}/good/assets/restaurants/diner/intro.ogg "")

@@ -370,13 +370,13 @@ TEST_P(BundleRestaurantLevelsTest, TheRoomOfLevelSixIsDrawnForAPersonToLookAt) {
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
   const kxtest::TImage image = DrawRoom(5, "bundle_" + restaurant + "_floor.png");
-  // The wall at the top left, the heroine's uniform.
+  // The wall at the top left, the heroine's red dress.
   for (const TWallColour& wall : kWallColours) {
     if (restaurant == wall.restaurant) EXPECT_TRUE(Near(image.At(10, 24), wall.r, wall.g, wall.b));
   }
   const FW51::TVec2 nelo = floor->GetHeroine(0)->GetPosition();
-  EXPECT_TRUE(Near(image.At(static_cast<int>(nelo.x), static_cast<int>(nelo.y) - 20 - 57), 0x2f,
-                   0x9c, 0x95));
+  EXPECT_TRUE(Near(image.At(static_cast<int>(nelo.x), static_cast<int>(nelo.y) - 20 - 57), 0xd8,
+                   0x43, 0x3a));
 }
 
 // Karma's, the third restaurant of the catalogue.

@@ -1,0 +1,221 @@
+// The bundle's shared art, as the build assembled it: every ingredient animation of every dish
+// moves (two frames at least); every table of every restaurant has its chairs in the order the
+// layout grid gives their colours, a plate beside each chair and its other points; the bar's
+// dividers run down between its stools; the heroine has every flourish, half and hand point the
+// game and the loading screen ask for, and the shared people and props are there.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/format.h"
+#include "game/session/session_test_support.h"
+#include "game/sim/game_floor.h"
+#include "game/sim/restaurant_layout.h"
+#include "game/stations/bar.h"
+#include "game/stations/cooking_gesture_ingredient.h"
+#include "game/stations/cooking_step.h"
+#include "game/stations/dish.h"
+#include "game/stations/nelo.h"
+#include "render/texture.h"
+#include "sprites/animated_sprite.h"
+#include "sprites/animated_texture.h"
+#include "testing/null_art.h"
+#include "testing/test_support.h"
+
+namespace {
+
+using FW51::str;
+
+class BundleArtTest : public session_test::SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    ASSERT_TRUE(session_test::UseBuiltBundle("scripts/dishes.lua"));
+    TProfilesModule::Create();
+    TGameSession::Create();
+  }
+  void TearDown() override {
+    TRestaurantLayout::GetInstance()->Clear();
+    TGameSession::Destroy();
+    TProfilesModule::Destroy();
+    SessionTest::TearDown();
+  }
+
+  static std::shared_ptr<FW51::TAnimatedTexture> Animation(const std::string& name) {
+    return FW51::TAnimatedTexture::Get(name.c_str(), true);
+  }
+  static bool HasFile(const std::string& name) {
+    return std::filesystem::exists(std::filesystem::path(kxtest::AssetDir()) / name);
+  }
+};
+
+struct TPoint {
+  int x = 0;
+  int y = 0;
+};
+
+// A named point of frame 0, or fails.
+TPoint PointOf(FW51::TAnimatedTexture& art, const std::string& name, const std::string& what) {
+  TPoint point;
+  EXPECT_TRUE(art.GetFramePointAt(0, name.c_str(), &point.x, &point.y)) << what << ": " << name;
+  return point;
+}
+
+TEST_F(BundleArtTest, EveryIngredientOfEveryDishMoves) {
+  kxtest::TNullArt nullArt;
+  ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
+  // The dish types: every global table of dishes.lua named "...Dish" that has cooking steps
+  // (the list of all dishes has none).
+  std::ifstream in(std::filesystem::path(kxtest::AssetDir()) / "scripts/dishes.lua");
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::regex dishPattern(R"(\n([A-Za-z0-9_]+Dish)\s*=\s*\{)");
+  std::set<std::string> dishes;
+  for (std::sregex_iterator it(text.begin(), text.end(), dishPattern), end; it != end; ++it) {
+    const size_t start = static_cast<size_t>(it->position(0));
+    const std::string body = text.substr(start, text.find("\n}", start + 1) - start);
+    if (body.find("steps") != std::string::npos) dishes.insert((*it)[1]);
+  }
+  ASSERT_GE(dishes.size(), 3u);
+
+  int ingredients = 0;
+  for (const std::string& name : dishes) {
+    TDish dish;
+    dish.Load(name.c_str());
+    ASSERT_GT(dish.GetStepCount(), 0) << name;
+    for (int index = 0; index < dish.GetStepCount(); ++index) {
+      TCookingStep* step = dish.GetStep(index);
+      ASSERT_NE(step, nullptr) << name << " step " << index;
+      for (int slot = 0; slot < 3; ++slot) {
+        TCookingGestureIngredient* ingredient = step->GetSlot(slot);
+        if (!ingredient) continue;
+        ++ingredients;
+        ASSERT_NE(ingredient->GetAnimation(), nullptr) << name << " step " << index << " " << slot;
+        const auto art = ingredient->GetAnimation()->GetAnimatedTexture();
+        ASSERT_NE(art, nullptr) << name << " step " << index << " slot " << slot;
+        EXPECT_GE(art->GetFrameCount(), 2)
+            << name << " step " << index << " slot " << slot << ": " << art->GetName().c_str();
+      }
+    }
+  }
+  EXPECT_GE(ingredients, 6);
+  EXPECT_TRUE(nullArt.GetMissing().empty()) << nullArt.GetMissing().front();
+}
+
+// Chair k of an n-seat table sits where the layout grid reads colour k: down the left side
+// (left of the glyph's row, then of the rows below), then up the right side, so that chair k
+// and chair n + 1 - k face each other across the table.
+TEST_F(BundleArtTest, EveryTableHasItsChairsInLayoutOrderAndItsPoints) {
+  kxtest::TNullArt nullArt;
+  const std::filesystem::path restaurants = std::filesystem::path(kxtest::AssetDir()) / "restaurants";
+  int tables = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(restaurants)) {
+    if (!std::filesystem::is_directory(entry.path() / "tables")) continue;
+    const std::string folder = "restaurants/" + entry.path().filename().string() + "/tables/";
+    for (int seats : {2, 4, 6}) {
+      const std::string name = folder + std::to_string(seats) + "top";
+      if (!HasFile(name + ".ani")) {
+        ADD_FAILURE() << name << " is missing";
+        continue;
+      }
+      ++tables;
+      const auto art = Animation(name + ".xml");
+      ASSERT_NE(art, nullptr) << name;
+      std::vector<TPoint> chairs;
+      for (int k = 1; k <= seats; ++k)
+        chairs.push_back(PointOf(*art, FW51::Format("chair%d", k).c_str(), name));
+      EXPECT_FALSE(art->GetFramePointAt(0, FW51::Format("chair%d", seats + 1))) << name;
+      const int half = seats / 2;
+      for (int k = 0; k < seats; ++k) {
+        const bool left = k < half;
+        EXPECT_EQ(chairs[k].x < 0, left) << name << " chair" << k + 1 << " on the wrong side";
+        // Down the left, up the right.
+        if (k > 0 && k != half) {
+          if (left)
+            EXPECT_GT(chairs[k].y, chairs[k - 1].y) << name << " chair" << k + 1;
+          else
+            EXPECT_LT(chairs[k].y, chairs[k - 1].y) << name << " chair" << k + 1;
+        }
+        const TPoint& facing = chairs[seats - 1 - k];
+        EXPECT_NEAR(chairs[k].y, facing.y, 4) << name << " chair" << k + 1 << " faces no chair";
+        const TPoint plate = PointOf(*art, FW51::Format("plate%d", k + 1).c_str(), name);
+        EXPECT_EQ(plate.x < 0, left) << name << " plate" << k + 1 << " away from its chair";
+      }
+      for (const char* point : {"heart", "number", "dirt", "shadow"}) PointOf(*art, point, name);
+    }
+  }
+  EXPECT_GE(tables, 3);
+  EXPECT_TRUE(nullArt.GetMissing().empty()) << nullArt.GetMissing().front();
+}
+
+TEST_F(BundleArtTest, TheBarsDividersRunDownBetweenItsStools) {
+  kxtest::TNullArt nullArt;
+  const auto art = Animation(TBar::kArt);
+  ASSERT_NE(art, nullptr);
+  std::vector<TPoint> stools;
+  std::vector<TPoint> dividers;
+  for (int n = 1; n <= 8; ++n) {
+    stools.push_back(PointOf(*art, FW51::Format("chair%d", n).c_str(), TBar::kArt));
+    dividers.push_back(PointOf(*art, FW51::Format("divider%d", n).c_str(), TBar::kArt));
+    PointOf(*art, FW51::Format("plate%d", n).c_str(), TBar::kArt);
+  }
+  // The border below stool n: under it and above the next.
+  for (int n = 0; n < 8; ++n) {
+    EXPECT_GT(dividers[n].y, stools[n].y) << "divider" << n + 1;
+    if (n < 7) EXPECT_LT(dividers[n].y, stools[n + 1].y) << "divider" << n + 1;
+  }
+  EXPECT_NE(FW51::TTexture::Get(TBar::kDividerArt), nullptr);
+  EXPECT_TRUE(nullArt.GetMissing().empty()) << nullArt.GetMissing().front();
+}
+
+TEST_F(BundleArtTest, TheHeroineHasEveryFlourishHalfAndHandAndHerProps) {
+  kxtest::TNullArt nullArt;
+  // Her poses and first two hands are the level test's; with four hands in use (the robot, or
+  // the restaurant where she has four) every frame shows the third and fourth too.
+  const auto body = Animation(TNelo::kBodyArt);
+  ASSERT_NE(body, nullptr);
+  for (int frame = 0; frame < body->GetFrameCount(); ++frame) {
+    for (const char* hand : {"hand3", "hand4"})
+      EXPECT_TRUE(body->GetFramePointAt(frame, hand)) << "frame " << frame << " " << hand;
+  }
+  for (const char* flourish : TNelo::kFlourishes) {
+    const auto art = Animation(std::string(TNelo::kFlourishFolder) + flourish);
+    ASSERT_NE(art, nullptr) << flourish;
+    EXPECT_NE(art->GetAnimation("main"), nullptr) << flourish;
+    EXPECT_GE(art->GetFrameCount(), 3) << flourish;
+  }
+  // The loading screen's halves, with the poses of the helpers' halves.
+  const auto upper = Animation("nelo/upper");
+  const auto lower = Animation("nelo/lower");
+  ASSERT_NE(upper, nullptr);
+  ASSERT_NE(lower, nullptr);
+  for (const char* pose : {"IdleForwardUpper", "ForwardUpper", "SideUpper", "BackwardUpper",
+                           "OneHandForwardUpper", "TwoHandForwardUpper"})
+    EXPECT_NE(upper->GetAnimation(pose), nullptr) << pose;
+  for (const char* pose : {"IdleForwardLower", "ForwardLower", "SideLower", "BackwardLower"})
+    EXPECT_NE(lower->GetAnimation(pose), nullptr) << pose;
+
+  // What she holds and shows, and the mime on the floor.
+  const auto flash = Animation(TNelo::kCameraFlashArt);
+  ASSERT_NE(flash, nullptr);
+  EXPECT_NE(flash->GetAnimation("main"), nullptr);
+  const auto mime = Animation(TGameFloor::kMimeArt);
+  ASSERT_NE(mime, nullptr);
+  EXPECT_NE(mime->GetAnimation("main"), nullptr);
+  EXPECT_NE(FW51::TTexture::Get(TNelo::kCheckmarkArt), nullptr);
+  for (const char* prop : TNelo::kPropArt) {
+    // The restaurant's props ("%s") are the restaurants' own.
+    if (prop && !std::string(prop).starts_with("%s"))
+      EXPECT_NE(FW51::TTexture::Get(prop), nullptr) << prop;
+  }
+  EXPECT_TRUE(nullArt.GetMissing().empty()) << nullArt.GetMissing().front();
+}
+
+}  // namespace
