@@ -1,8 +1,9 @@
 # cmake -DCHECK=<scripts/check-bundle-names> -DWORK=<scratch folder> -P check_bundle_files_test.cmake
 # The name check finds every picture and animation the scripts and XML files name: it says
 # nothing of a scratch bundle where all are there (a picture, an animation, an animation source
-# named with ".xml", a built jingle, a font, a prefix the script completes itself), and names the
-# missing picture of a script and the missing animation of an XML file in one where they are not.
+# named with ".xml", a built jingle, a font, a prefix the script completes itself, a picture a
+# restaurant's setup names from its own folder), and names the missing picture of a script, the
+# missing animation of an XML file and a restaurant's missing picture in one where they are not.
 # Only the "missing file" lines are looked at: the labels and sounds have their own test.
 file(REMOVE_RECURSE ${WORK})
 foreach(case good bad)
@@ -23,6 +24,7 @@ Bitmap{ name = "gone", image = 'ui/gone' }
   <intro file="restaurants/diner/intro"/>
   <table art="restaurants/diner/tables/2top.xml"/>
   <upgrade icon="upgrades/shoes_1"/>
+  <entertainerprop file="furniture/rug"/>
 </restaurant>
 ]=])
   file(WRITE ${assets}/ui/panel.png "")
@@ -35,6 +37,8 @@ Bitmap{ name = "gone", image = 'ui/gone' }
 endforeach()
 file(WRITE ${WORK}/good/assets/ui/gone.png "")
 file(WRITE ${WORK}/good/assets/upgrades/shoes_1.ani "")
+file(WRITE ${WORK}/good/assets/restaurants/diner/furniture/rug.png "")
+file(MAKE_DIRECTORY ${WORK}/good/assets/furniture ${WORK}/bad/assets/furniture)
 file(MAKE_DIRECTORY ${WORK}/bad/assets/upgrades)
 
 execute_process(COMMAND ${CHECK} ${WORK}/good/source ${WORK}/good/assets
@@ -49,7 +53,8 @@ execute_process(COMMAND ${CHECK} ${WORK}/bad/source ${WORK}/bad/assets RESULT_VA
 if(NOT status EQUAL 1)
   message(FATAL_ERROR "the bundle with missing files gives exit ${status}, not 1:\n${out}${err}")
 endif()
-foreach(expected "missing file: ui/gone " "missing file: upgrades/shoes_1 ")
+foreach(expected "missing file: ui/gone " "missing file: upgrades/shoes_1 "
+                 "missing file: furniture/rug ")
   string(FIND "${out}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the check does not say \"${expected}\":\n${out}${err}")
