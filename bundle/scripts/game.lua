@@ -1,7 +1,7 @@
 -- The game screen (window file): the game window, where the restaurant's levels are played, with
 -- the sign on the door that says the restaurant is open, the layers over the floor and the HUD
--- (scoreboards, timer, money jar, pause button, player switches, the upgrade flash and, in the
--- first levels, the button that skips the tutorial); and the black fade over
+-- (scoreboards, timer, money jar, pause button, player switches, the upgrade flash, the shop
+-- button and, in the first levels, the button that skips the tutorial); and the black fade over
 -- everything, which the game window uses between levels. The game window finds these by name
 -- when it starts its first level, whose intro opens while this file is still being read: the
 -- windows that lie over it (the cooking toggle, the phone's panels, the fade) are made before
@@ -68,6 +68,15 @@ MakeDialog{
         Scoreboard("scoreboard1", false),
       },
       UpgradeFlash{ name = "upgradeanim", x = 880, y = 640, w = 120, h = 100 },
+      -- Endless mode: shown with the flash when a goal is reached; opens the shop over the
+      -- paused game, which its "continue" button resumes.
+      Parts.SmallButton("upgrade", "game.upgrade", 880, 666, { command = function()
+        PauseGame(true)
+        PushModal("scripts/upgradepicker.lua")
+        ReadFile("scripts/upgradepicker.lua")
+        DoFitToChildren()
+        SetupUpgradeScreen()
+      end }),
       Parts.SmallButton("skiptutorial", "tutorial.skip", 888, 12, { command = function()
         DoSkipTutorial()
       end }, true),

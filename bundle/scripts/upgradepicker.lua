@@ -31,7 +31,11 @@ MakeDialog{
     Inventory("shoes", 4),
     Inventory("oven", 5),
     Inventory("heatlamp", 6),
-    Button{ name = "continue", x = 282, y = 620, close = true,
+    Button{ name = "continue", x = 282, y = 620,
+            command = function()
+              PauseGame(false)
+              PopModal("scripts/upgradepicker.lua")
+            end,
             graphics = { "ui/button", "ui/button", "ui/button_down" },
       Text{ name = "label", x = 0, y = 6, w = 200, h = 48, flags = 5,
             label = "upgrades.continue", font = { body, 26, Color(255, 255, 255) } },

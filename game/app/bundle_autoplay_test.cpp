@@ -14,6 +14,7 @@
 #include "core/string_table.h"
 #include "core/system.h"
 #include "game/app/app_test_support.h"
+#include "game/app/bundle_play_test_support.h"
 #include "game/screens/tutorial.h"
 #include "game/session/game_session.h"
 #include "game/sim/auto_player.h"
@@ -58,26 +59,7 @@ class BundleAutoplayTest : public app_test::GameTest {
     session.SetCurrentRestaurant(restaurant.c_str());
     session.SetCurrentLevel(level);
     session.GetRandom().Seed(38);
-    script->DoLuaString("PushModal('scripts/game.lua') ReadFile('scripts/game.lua')", -1, 0);
-    TGame* game = nullptr;
-    for (FW51::TWindow* modal : windows->GetModalStack()) {
-      if (FW51::TWindow* found = modal->FindChild("maingamewindow", -1))
-        game = FW51::window_cast<TGame>(found);
-    }
-    if (!game) return nullptr;
-    // The level intro opens over the game, paused behind it, until "letsplay".
-    FW51::TWindow* intro = windows->GetTopModal();
-    if (auto* letsPlay = FW51::window_cast<FW51::TButton>(
-            intro ? intro->FindChild("letsplay", -1) : nullptr)) {
-      letsPlay->Press();
-      windows->DispatchMessages();
-    }
-    for (int frame = 0; frame < 50 && game->GetFloor()->GetLevelPhase() != ePhasePlaying;
-         ++frame) {
-      now.Advance(100);
-      game->Animate();
-    }
-    return game;
+    return app_test::OpenGameScreen(*windows, *script, now);
   }
 
   // Every party that came has walked out: none waits in line or sits at a table (one that lost
@@ -123,20 +105,11 @@ class BundleAutoplayTest : public app_test::GameTest {
 class BundleRestaurantPlayTest : public BundleAutoplayTest,
                                  public ::testing::WithParamInterface<const char*> {};
 
-// A trace line that tells of something missing or wrong.
-bool IsBadLine(std::string_view line) {
-  for (const char* text : {"Failed to find", "No valid sound file", "Lua error", "Missing string",
-                           "Using default", "ERROR", "no Lua table"}) {
-    if (line.find(text) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
 TEST_P(BundleRestaurantPlayTest, TheAutoPlayerPlaysTheFirstLevelsToTheirGoals) {
   const std::string restaurant = GetParam();
   std::vector<std::string> bad;
   FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
-    if (IsBadLine(line)) bad.emplace_back(line);
+    if (app_test::IsBundleFaultLine(line)) bad.emplace_back(line);
   });
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
@@ -171,7 +144,7 @@ TEST_P(BundleRestaurantPlayTest, TheAutoPlayerPlaysTheLaterLevelsToTheirEndWithE
   const std::string restaurant = GetParam();
   std::vector<std::string> bad;
   FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
-    if (IsBadLine(line)) bad.emplace_back(line);
+    if (app_test::IsBundleFaultLine(line)) bad.emplace_back(line);
   });
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());

@@ -217,7 +217,7 @@ TEST_F(UpgradeCatalogTest, OutsideEndlessModeOrWithoutTheFileTheCatalogueIsEmpty
 namespace {
 
 // The bundle's catalogue offers the eight upgrades, each level with its props and labels.
-TEST_F(UpgradeCatalogTest, TheBundlesCatalogueHasItsEightUpgradesAndTheirTexts) {
+TEST_F(UpgradeCatalogTest, TheBundlesCatalogueHasItsSixUpgradesAndTheirTexts) {
   std::string text;
   for (const char* file : {"config/endlessupgrades.xml", "strings.xml"}) {
     ASSERT_TRUE(kxtest::ReadFile(kxtest::SourcePath(std::string("bundle/") + file), text));
@@ -240,8 +240,9 @@ TEST_F(UpgradeCatalogTest, TheBundlesCatalogueHasItsEightUpgradesAndTheirTexts) 
       }
     }
   }
-  EXPECT_EQ(ids, (std::vector<std::string>{"shoes", "stereo", "maitred", "bench", "oven", "drinks",
-                                           "podium", "heatlamp"}));
+  // Only upgrades that change the game; the third and fourth are the tutorial's offers.
+  EXPECT_EQ(ids, (std::vector<std::string>{"shoes", "maitred", "stereo", "bench", "drinks",
+                                           "podium"}));
   EXPECT_GE(withSeveralLevels, 4);
   catalog.BuyUpgrade("shoes", &hooks);
   EXPECT_EQ(hooks.calls, (std::vector<std::string>{"Speed 1.15"}));

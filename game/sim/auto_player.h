@@ -7,7 +7,10 @@
 // It follows the tutorial overlay: it presses OK through the Lua global "TutorialOkPress", puts a
 // waiting ticket into the oven onto one of the same dish when the overlay asks for that, and
 // while the kitchen waits for the player's hands it taps and rolls the cooking dish. It does
-// not drag parties.
+// not drag parties. In endless mode it shops: when the game shows its "upgrade" button it
+// presses it, buys the shop's first offer, passing over empty slots (pressed twice: the first
+// press picks, the second buys) and leaves by "continue"; the shop's presses are messages and
+// its end a timed task, so the caller runs the window manager's Update every frame.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,6 +18,7 @@
 #include "game/sim/command_queue.h"
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
+#include "game/sim/level_manager.h"
 #include "game/sim/party.h"
 #include "game/sim/party_state.h"
 #include "game/stations/carried_item.h"
@@ -31,6 +35,9 @@
 #include "game/stations/oven.h"
 #include "game/stations/ticket_station.h"
 #include "game/stations/tutorial_interface.h"
+#include "windows/button.h"
+#include "windows/window.h"
+#include "windows/window_manager.h"
 
 namespace sim_test {
 
@@ -43,6 +50,7 @@ class TAutoPlayer {
   // Looks at the floor and queues what the player would do now; call it before each step.
   void Step() {
     TGameFloor& floor = *game.GetFloor();
+    if (Shop(floor)) return;
     FollowTutorial(floor);
     SeatNext(floor);
     Serve(floor);
@@ -52,8 +60,50 @@ class TAutoPlayer {
   int GetGoTos() const { return goTos; }
   int GetOkPresses() const { return okPresses; }
   int GetTicketsCombined() const { return ticketsCombined; }
+  // Endless mode: times the shop was opened, offers bought.
+  int GetShopVisits() const { return shopVisits; }
+  int GetPurchases() const { return purchases; }
 
  private:
+  // The named button below the window while it is shown and enabled.
+  static FW51::TButton* ShownButton(FW51::TWindow* window, const char* name) {
+    auto* button = FW51::window_cast<FW51::TButton>(window ? window->FindChild(name, -1) : nullptr);
+    const bool shown =
+        button && button->HasFlags(FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled);
+    return shown ? button : nullptr;
+  }
+
+  // True while the shop is open (the game is paused behind it, so nothing else is to be done).
+  bool Shop(TGameFloor& floor) {
+    if (floor.GetLevelManager()->GetMode() != TLevelManager::kEndlessMode) return false;
+    FW51::TWindowManager* windows = FW51::TWindowManager::GetInstance();
+    FW51::TWindow* top = windows ? windows->GetTopModal() : nullptr;
+    FW51::TWindow* picker = top ? top->FindChild("upgradepicker", -1) : nullptr;
+    if (!picker) {
+      shopBoughtIn = nullptr;
+      FW51::TButton* shop = ShownButton(&game, "upgrade");
+      if (!shop) return false;
+      ++shopVisits;
+      shop->Press();
+      return true;
+    }
+    if (FW51::TButton* leave = ShownButton(picker, "continue")) {
+      leave->Press();
+    } else if (shopBoughtIn != picker) {
+      for (const char* slot : {"upgrade0", "upgrade1", "upgrade2"}) {
+        // An empty slot's button has no picture, so no size.
+        FW51::TButton* offer = ShownButton(picker, slot);
+        if (!offer || offer->GetWidth() <= 0) continue;
+        offer->Press();
+        offer->Press();
+        ++purchases;
+        shopBoughtIn = picker;
+        break;
+      }
+    }
+    return true;
+  }
+
   void FollowTutorial(TGameFloor& floor) {
     const ITutorial* tutorial = floor.GetTutorial();
     if (!tutorial || !tutorial->IsEnabled()) return;
@@ -198,6 +248,9 @@ class TAutoPlayer {
   int goTos = 0;
   int okPresses = 0;
   int ticketsCombined = 0;
+  int shopVisits = 0;
+  int purchases = 0;
+  const FW51::TWindow* shopBoughtIn = nullptr;
 };
 
 }  // namespace sim_test

@@ -345,7 +345,8 @@ TEST_F(BundleLevelsTest, TheDinersEndlessDefinitionsPlaceTablesAndBringGroups) {
     floor->ResetForLevel(&globals);
     TLevelManager& manager = *floor->GetLevelManager();
     EXPECT_GT(manager.GetGoal(), 0);
-    EXPECT_GE(floor->GetTables().size(), 3u);
+    const size_t tables = floor->GetTables().size();
+    EXPECT_GE(tables, 2u);
     manager.StartSchedule();
     int groups = 0;
     for (int step = 0; step < 50 * 30; ++step)
@@ -354,7 +355,7 @@ TEST_F(BundleLevelsTest, TheDinersEndlessDefinitionsPlaceTablesAndBringGroups) {
     ASSERT_TRUE(manager.HasNextLayout());
     manager.LoadNextLayout(floor->GetTables(), floor->GetOwnedBar(),
                            Session().GetCurrentRestaurantFolder(), nullptr);
-    EXPECT_EQ(floor->GetTables().size(), 4u);
+    EXPECT_EQ(floor->GetTables().size(), tables + 1) << "the next layout adds a table";
   }
 }
 

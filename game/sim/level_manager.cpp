@@ -359,8 +359,13 @@ bool TLevelManager::SpawnGroup(TWaitingLine& waitingLine, TPartyList& parties, b
   str dish = dishType;
   if (dish.IsEmpty()) {
     dish = kDefaultDish;
-    if (!endlessDishes.empty())
+    // The tutorial waits for two tickets of one dish put together: its groups share a dish.
+    if (tutorialOn && !tutorialDish.IsEmpty()) {
+      dish = tutorialDish;
+    } else if (!endlessDishes.empty()) {
       dish = endlessDishes[SessionRandom() % static_cast<std::uint32_t>(endlessDishes.size())];
+    }
+    tutorialDish = dish;
   }
   for (int copy = 0; copy < (doubleUp ? 2 : 1); ++copy) {
     auto party = std::make_unique<TParty>(partyCounter++, colours, snackChance, !tutorialOn,

@@ -164,6 +164,8 @@ class TLevelManager {
   TLevelLayout layout;
   bool stopped = false;
   std::vector<FW51::str> endlessDishes;
+  // The dish of the last endless group, which the next one orders while the tutorial runs.
+  FW51::str tutorialDish;
   // The Lua global is bound to this manager while it lives.
   FW51::TLuaBindingOwner luaOwner;
 };

@@ -239,6 +239,31 @@ TEST_F(LevelManagerTest, EndlessGroupsDrawTheirOwnDishAndShortenTheirTimes) {
   EXPECT_FLOAT_EQ(second->GetGroupTime(), 1.0f);
 }
 
+TEST_F(LevelManagerTest, WhileTheTutorialRunsEndlessGroupsOrderTheDishOfTheGroupBefore) {
+  Endless("<easy><level>1</level><goal1>500</goal1><layout>" + kTwoTables +
+          "</layout><frequency1_a>1</frequency1_a><group1_a>default</group1_a>"
+          "<time1>1000</time1></easy>");
+  script->DoLuaString(
+      "AllDish = { dish1 = 'SoupDish', dish2 = 'MinestroneSoupDish', "
+      "dish3 = 'SaladDish' }  SaladDish = { steps = {} }",
+      -1, 0);
+  auto manager = Make(TLevelManager::kEndlessMode);
+  manager->StartSchedule();
+  const auto nextGroup = [&](bool tutorialOn) {
+    for (int step = 0; step < 2000; ++step) {
+      if (manager->UpdateSchedule(0.02f, line, parties, tutorialOn))
+        return std::string(parties.back()->GetOrder()->GetName().c_str());
+    }
+    return std::string();
+  };
+  const std::string first = nextGroup(true);
+  ASSERT_FALSE(first.empty());
+  for (int group = 0; group < 10; ++group) EXPECT_EQ(nextGroup(true), first) << group;
+  std::set<std::string> dishes;
+  for (int group = 0; group < 30; ++group) dishes.insert(nextGroup(false));
+  EXPECT_EQ(dishes.size(), 3u) << "without the tutorial each group draws again";
+}
+
 TEST_F(LevelManagerTest, WithoutEndlessDishesAGroupOrdersTheDefaultDish) {
   Endless("<easy><level>1</level><layout>" + kTwoTables +
           "</layout><frequency1_a>1</frequency1_a><group1_a>default</group1_a></easy>");

@@ -1,0 +1,51 @@
+#pragma once
+// Test support of the bundle's play tests: the trace lines that tell of something missing or
+// wrong, and the game screen opened on the session's restaurant, mode and level and led into
+// play.
+#include <string_view>
+
+#include "game/sim/game.h"
+#include "game/sim/game_floor.h"
+#include "script/clock.h"
+#include "windows/button.h"
+#include "windows/window_manager.h"
+#include "windows/window_script.h"
+
+namespace app_test {
+
+// A trace line that tells of a missing file, sound, font or label, or of an error.
+inline bool IsBundleFaultLine(std::string_view line) {
+  for (const char* text : {"Failed to find", "No valid sound file", "Lua error", "Missing string",
+                           "Using default", "ERROR", "no Lua table"}) {
+    if (line.find(text) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// Opens "scripts/game.lua" as the session stands; the level intro opens over the game, paused
+// behind it, until "letsplay", which this presses; then frames run until play begins. Null when
+// the screen has no game window.
+inline TGame* OpenGameScreen(FW51::TWindowManager& windows, FW51::TWindowScript& script,
+                             FW51::TClock::TPlatformTimeHook& now) {
+  script.DoLuaString("PushModal('scripts/game.lua') ReadFile('scripts/game.lua')", -1, 0);
+  TGame* game = nullptr;
+  for (FW51::TWindow* modal : windows.GetModalStack()) {
+    if (FW51::TWindow* found = modal->FindChild("maingamewindow", -1))
+      game = FW51::window_cast<TGame>(found);
+  }
+  if (!game) return nullptr;
+  FW51::TWindow* intro = windows.GetTopModal();
+  if (auto* letsPlay = FW51::window_cast<FW51::TButton>(
+          intro ? intro->FindChild("letsplay", -1) : nullptr)) {
+    letsPlay->Press();
+    windows.DispatchMessages();
+  }
+  for (int frame = 0; frame < 50 && game->GetFloor()->GetLevelPhase() != ePhasePlaying;
+       ++frame) {
+    now.Advance(100);
+    game->Animate();
+  }
+  return game;
+}
+
+}  // namespace app_test
