@@ -143,12 +143,43 @@ void PushAlert(lua_State* state) {
   lua_pushcfunction(state, Alert);
 }
 
+// A call made on a coroutine that waits runs without the coroutine's count hook: Lua 5.1 takes
+// the waiting coroutine's yield state for a yield of the hook's own and would leave the call
+// half done, its frame stranded on the coroutine.
+class THookPause {
+ public:
+  explicit THookPause(lua_State* state)
+      : state(lua_status(state) == LUA_YIELD ? state : nullptr) {
+    if (!this->state) return;
+    hook = lua_gethook(state);
+    mask = lua_gethookmask(state);
+    count = lua_gethookcount(state);
+    lua_sethook(state, nullptr, 0, 0);
+  }
+  ~THookPause() {
+    if (state) lua_sethook(state, hook, mask, count);
+  }
+  THookPause(const THookPause&) = delete;
+  THookPause& operator=(const THookPause&) = delete;
+
+ private:
+  lua_State* state;
+  lua_Hook hook = nullptr;
+  int mask = 0;
+  int count = 0;
+};
+
+int PcallOnAnyThread(lua_State* state, int nargs, int nresults, int handler) {
+  THookPause pause(state);
+  return lua_pcall(state, nargs, nresults, handler);
+}
+
 // Calls the function below the nargs values on top, protected, with the error handler.
 int CallProtected(lua_State* state, int nargs, int nresults) {
   const int function = lua_gettop(state) - nargs;
   PushAlert(state);
   lua_insert(state, function);
-  const int status = lua_pcall(state, nargs, nresults, function);
+  const int status = PcallOnAnyThread(state, nargs, nresults, function);
   lua_remove(state, function);
   return status;
 }
@@ -345,7 +376,7 @@ bool TScript::RunScript(const str& path) {
     } else {
       lua_pushvalue(luaState, -2);
     }
-    lua_pcall(luaState, 1, 0, 0);
+    PcallOnAnyThread(luaState, 1, 0, 0);
     lua_settop(luaState, top);
     return false;
   }

@@ -289,6 +289,29 @@ TEST_F(WindowScriptTest, ACommandOfferedWhileTheScreenWaitsRunsInsideIt) {
   EXPECT_EQ(GlobalText(main, "finished"), "done");
 }
 
+// Offering a command runs a little Lua on the waiting coroutine; the count hook every script
+// carries fires there now and then, and the coroutine must stay whole through it.
+TEST_F(WindowScriptTest, ThousandsOfCommandsOfferedWhileTheScreenWaitsEachRunOnce) {
+  StartScreen(R"(return function()
+    while true do
+      local m, c = HandleGetMessage()
+      if c then c() end
+      if m and m.name == "done" then break end
+    end
+    finished = true
+  end)");
+  ASSERT_TRUE(script->IsSuspended());
+  for (int i = 0; i < 5000; ++i) {
+    lua_State* thread = script->GetLuaState();
+    luaL_loadstring(thread, "runs = (runs or 0) + 1");
+    ASSERT_EQ(script->RunFunction(0, 0), 0) << i;
+    ASSERT_TRUE(script->IsSuspended()) << i;
+  }
+  EXPECT_EQ(GlobalText(main, "runs"), "5000");
+  script->QueueMessage(new TMessage(TMessage::kGeneric, "done", nullptr), nullptr);
+  EXPECT_EQ(GlobalText(main, "finished"), "true");
+}
+
 // A command that ends the screen coroutine runs once.
 TEST_F(WindowScriptTest, ACommandThatEndsTheScreenRunsOnce) {
   StartScreen(R"(return function()
