@@ -21,6 +21,7 @@
 #include "game/app/app_test_support.h"
 #include "game/app/game_init.h"
 #include "game/app/game_main.h"
+#include "game/app/screen_run_test_support.h"
 #include "game/screens/ambient_animations.h"
 #include "game/screens/buttons_slide.h"
 #include "game/screens/choose_restaurant.h"
@@ -36,7 +37,6 @@
 #include "game/sim/party.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/tutorial_interface.h"
-#include "platform/app_delegate.h"
 #include "platform/gl_view.h"
 #include "script/clock.h"
 #include "sprites/animated_sprite.h"
@@ -54,6 +54,17 @@ using app_test::Rgb;
 using FW51::str;
 using FW51::TPoint;
 using FW51::TWindow;
+using screen_run::AcceptsInput;
+using screen_run::Centre;
+using screen_run::Child;
+using screen_run::EPointer;
+using screen_run::FindKind;
+using screen_run::GameWindow;
+using screen_run::Label;
+using screen_run::SendPointer;
+using screen_run::Shown;
+using screen_run::Top;
+using screen_run::Windows;
 
 // Platform milliseconds a frame: the game's step, and more than the screens' 16 ms tasks and
 // the display's period, so the frame pacer never waits for a frame that is already late.
@@ -65,23 +76,6 @@ constexpr int kSettleFrames = 2;
 constexpr int kStopFrames = 1000;
 // Frames between a press and its release, and between the moves of a drag.
 constexpr int kPressFrames = 2;
-
-FW51::TWindowManager* Windows() { return FW51::TWindowManager::GetInstance(); }
-
-TWindow* Top() { return Windows() ? Windows()->GetTopModal() : nullptr; }
-
-TWindow* Child(TWindow* top, const char* name) { return top ? top->FindChild(name, -1) : nullptr; }
-
-// The first window of the class in the subtree, the window itself included.
-template <class T>
-T* FindKind(TWindow* window) {
-  if (!window) return nullptr;
-  if (T* found = FW51::window_cast<T>(window)) return found;
-  for (TWindow* child : window->GetChildren()) {
-    if (T* found = FindKind<T>(child)) return found;
-  }
-  return nullptr;
-}
 
 // Which screen the top modal window is, by the window types it holds; empty for none of them.
 std::string ScreenKind(TWindow* top) {
@@ -95,27 +89,9 @@ std::string ScreenKind(TWindow* top) {
   return "";
 }
 
-std::string Label(TWindow* top, const char* name) {
-  auto* text = FW51::window_cast<FW51::TText>(Child(top, name));
-  return text ? text->GetLabel().c_str() : "<none>";
-}
-
-bool Shown(TWindow* top, const char* name) {
-  const TWindow* window = Child(top, name);
-  return window && window->HasFlags(TWindow::kFlagVisible | TWindow::kFlagEnabled);
-}
-
-TPoint Centre(const FW51::TRect& r) { return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
-
-TGame* GameWindow() {
-  FW51::TWindowManager* manager = Windows();
-  TWindow* root = manager ? manager->GetRootWindow() : nullptr;
-  return root ? FindKind<TGame>(root) : nullptr;
-}
-
 // A pointer event of the test's, due at a frame.
 struct TInput {
-  enum EKind { kDown, kMove, kUp } kind;
+  EPointer kind;
   int frame;
   TPoint point;
 };
@@ -144,24 +120,11 @@ struct TRoad {
 };
 TRoad* gRoad = nullptr;
 
-// Sends a pointer event at a logical point, through where the view shows the frame.
-void Send(const TInput& input) {
-  const TGLView* view = TGLView::getInstance();
-  const FW51::TRect frame = view->GetFrameRect();
-  const int x = frame.left + input.point.x * (frame.right - frame.left) / kScreenWidth;
-  const int y = frame.top + input.point.y * (frame.bottom - frame.top) / kScreenHeight;
-  if (input.kind == TInput::kMove) {
-    kxtest::PushMouseMotion(x, y);
-  } else {
-    kxtest::PushMouseButton(input.kind == TInput::kDown, x, y);
-  }
-}
-
 // A press and a release at the point, over the next frames.
 void TapAt(const TPoint& point) {
   const int frame = gRoad->frames + 1;
-  gRoad->inputs.push_back({TInput::kDown, frame, point});
-  gRoad->inputs.push_back({TInput::kUp, frame + kPressFrames, point});
+  gRoad->inputs.push_back({EPointer::kDown, frame, point});
+  gRoad->inputs.push_back({EPointer::kUp, frame + kPressFrames, point});
 }
 
 // A tap on the middle of the named window of the top modal window.
@@ -174,14 +137,14 @@ void Tap(TWindow* top, const char* name) {
 // A press, moves to the target in four legs, and the release there.
 void Drag(const TPoint& from, const TPoint& to) {
   int frame = gRoad->frames + 1;
-  gRoad->inputs.push_back({TInput::kDown, frame, from});
+  gRoad->inputs.push_back({EPointer::kDown, frame, from});
   for (int leg = 1; leg <= 4; ++leg) {
     frame += kPressFrames;
-    gRoad->inputs.push_back({TInput::kMove, frame,
+    gRoad->inputs.push_back({EPointer::kMove, frame,
                              TPoint(from.x + (to.x - from.x) * leg / 4,
                                     from.y + (to.y - from.y) * leg / 4)});
   }
-  gRoad->inputs.push_back({TInput::kUp, frame + kPressFrames, to});
+  gRoad->inputs.push_back({EPointer::kUp, frame + kPressFrames, to});
 }
 
 void Update(float seconds) {
@@ -189,12 +152,10 @@ void Update(float seconds) {
   TRoad& road = *gRoad;
   ++road.frames;
   road.time->Advance(kFrameMs);
-  // A screen's change ignores taps until a short tail of real time has passed, however far the
-  // test has moved the platform's time (a player's tap would be lost there too): they wait.
-  const TAppDelegate* delegate = TAppDelegate::getInstance();
-  const bool ignoring = delegate && delegate->IsIgnoringInteractionEvents();
-  while (!ignoring && !road.inputs.empty() && road.inputs.front().frame <= road.frames) {
-    Send(road.inputs.front());
+  // Taps wait while a screen change ignores them.
+  const bool accepts = AcceptsInput();
+  while (accepts && !road.inputs.empty() && road.inputs.front().frame <= road.frames) {
+    SendPointer(road.inputs.front().kind, road.inputs.front().point);
     road.inputs.pop_front();
     road.lastInput = road.frames;
   }

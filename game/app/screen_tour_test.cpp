@@ -26,6 +26,7 @@
 #include "game/app/credits.h"
 #include "game/app/game_init.h"
 #include "game/app/game_main.h"
+#include "game/app/screen_run_test_support.h"
 #include "game/screens/buttons_slide.h"
 #include "game/screens/choose_player.h"
 #include "game/screens/choose_restaurant.h"
@@ -40,7 +41,6 @@
 #include "game/session/game_session.h"
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
-#include "platform/app_delegate.h"
 #include "platform/gl_view.h"
 #include "script/clock.h"
 #include "sprites/text_graphic.h"
@@ -59,6 +59,17 @@ using app_test::Rgb;
 using FW51::str;
 using FW51::TPoint;
 using FW51::TWindow;
+using screen_run::AcceptsInput;
+using screen_run::Centre;
+using screen_run::Child;
+using screen_run::EPointer;
+using screen_run::FindKind;
+using screen_run::GameWindow;
+using screen_run::Label;
+using screen_run::SendPointer;
+using screen_run::Shown;
+using screen_run::Top;
+using screen_run::Windows;
 
 // The restaurants whose first level the tour plays, in catalogue order.
 constexpr const char* kTourRestaurants[] = {"diner", "toshiros", "karmas"};
@@ -69,39 +80,6 @@ constexpr int kSettleFrames = 3;
 // Frames a stop may take to come up before the test gives up and ends the program itself.
 constexpr int kStopFrames = 1000;
 constexpr int kPressFrames = 2;
-
-FW51::TWindowManager* Windows() { return FW51::TWindowManager::GetInstance(); }
-
-TWindow* Top() { return Windows() ? Windows()->GetTopModal() : nullptr; }
-
-TWindow* Child(TWindow* top, const char* name) { return top ? top->FindChild(name, -1) : nullptr; }
-
-template <class T>
-T* FindKind(TWindow* window) {
-  if (!window) return nullptr;
-  if (T* found = FW51::window_cast<T>(window)) return found;
-  for (TWindow* child : window->GetChildren()) {
-    if (T* found = FindKind<T>(child)) return found;
-  }
-  return nullptr;
-}
-
-std::string Label(TWindow* top, const char* name) {
-  auto* text = FW51::window_cast<FW51::TText>(Child(top, name));
-  return text ? text->GetLabel().c_str() : "<none>";
-}
-
-bool Shown(TWindow* top, const char* name) {
-  const TWindow* window = Child(top, name);
-  return window && window->HasFlags(TWindow::kFlagVisible | TWindow::kFlagEnabled);
-}
-
-TPoint Centre(const FW51::TRect& r) { return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
-
-TGame* GameWindow() {
-  TWindow* root = Windows() ? Windows()->GetRootWindow() : nullptr;
-  return root ? FindKind<TGame>(root) : nullptr;
-}
 
 void Lua(const std::string& text) { Windows()->GetScript()->DoLuaString(text.c_str(), -1, 0); }
 
@@ -148,14 +126,6 @@ struct TTour {
 };
 TTour* gTour = nullptr;
 
-void Send(const TInput& input) {
-  const TGLView* view = TGLView::getInstance();
-  const FW51::TRect frame = view->GetFrameRect();
-  const int x = frame.left + input.point.x * (frame.right - frame.left) / kScreenWidth;
-  const int y = frame.top + input.point.y * (frame.bottom - frame.top) / kScreenHeight;
-  kxtest::PushMouseButton(input.down, x, y);
-}
-
 // A tap on the middle of the named window of the top modal window.
 void Tap(TWindow* top, const char* name) {
   TWindow* window = Child(top, name);
@@ -170,10 +140,11 @@ void Update(float seconds) {
   TTour& tour = *gTour;
   ++tour.frames;
   tour.time->Advance(kFrameMs);
-  const TAppDelegate* delegate = TAppDelegate::getInstance();
-  const bool ignoring = delegate && delegate->IsIgnoringInteractionEvents();
-  while (!ignoring && !tour.inputs.empty() && tour.inputs.front().frame <= tour.frames) {
-    Send(tour.inputs.front());
+  // Taps wait while a screen change ignores them.
+  const bool accepts = AcceptsInput();
+  while (accepts && !tour.inputs.empty() && tour.inputs.front().frame <= tour.frames) {
+    SendPointer(tour.inputs.front().down ? EPointer::kDown : EPointer::kUp,
+                tour.inputs.front().point);
     tour.inputs.pop_front();
     tour.lastInput = tour.frames;
   }

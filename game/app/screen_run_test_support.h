@@ -1,0 +1,81 @@
+#pragma once
+// Test support for runs of the program's own start-up on the assembled bundle (the main road,
+// the screen tour): the windows a test looks at, and the pointer events it sends as the desktop
+// would.
+#include <string>
+
+#include "core/rect.h"
+#include "game/app/game_init.h"
+#include "game/sim/game.h"
+#include "platform/app_delegate.h"
+#include "platform/gl_view.h"
+#include "testing/gl_context.h"
+#include "windows/text.h"
+#include "windows/window.h"
+#include "windows/window_manager.h"
+
+namespace screen_run {
+
+inline FW51::TWindowManager* Windows() { return FW51::TWindowManager::GetInstance(); }
+
+inline FW51::TWindow* Top() { return Windows() ? Windows()->GetTopModal() : nullptr; }
+
+inline FW51::TWindow* Child(FW51::TWindow* top, const char* name) {
+  return top ? top->FindChild(name, -1) : nullptr;
+}
+
+// The first window of the class in the subtree, the window itself included.
+template <class T>
+T* FindKind(FW51::TWindow* window) {
+  if (!window) return nullptr;
+  if (T* found = FW51::window_cast<T>(window)) return found;
+  for (FW51::TWindow* child : window->GetChildren()) {
+    if (T* found = FindKind<T>(child)) return found;
+  }
+  return nullptr;
+}
+
+inline std::string Label(FW51::TWindow* top, const char* name) {
+  auto* text = FW51::window_cast<FW51::TText>(Child(top, name));
+  return text ? text->GetLabel().c_str() : "<none>";
+}
+
+inline bool Shown(FW51::TWindow* top, const char* name) {
+  const FW51::TWindow* window = Child(top, name);
+  return window && window->HasFlags(FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled);
+}
+
+inline FW51::TPoint Centre(const FW51::TRect& r) {
+  return FW51::TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The game window, wherever it lies under the root.
+inline TGame* GameWindow() {
+  FW51::TWindowManager* manager = Windows();
+  FW51::TWindow* root = manager ? manager->GetRootWindow() : nullptr;
+  return root ? FindKind<TGame>(root) : nullptr;
+}
+
+// False while a screen change ignores input: it ends with a short tail of real time, however far
+// a test has moved the platform's time, and a tap sent then is lost (a player's would be too).
+inline bool AcceptsInput() {
+  const TAppDelegate* delegate = TAppDelegate::getInstance();
+  return !delegate || !delegate->IsIgnoringInteractionEvents();
+}
+
+enum class EPointer { kDown, kMove, kUp };
+
+// Sends a pointer event at a logical point, through where the view shows the frame.
+inline void SendPointer(EPointer kind, const FW51::TPoint& point) {
+  const TGLView* view = TGLView::getInstance();
+  const FW51::TRect frame = view->GetFrameRect();
+  const int x = frame.left + point.x * (frame.right - frame.left) / kScreenWidth;
+  const int y = frame.top + point.y * (frame.bottom - frame.top) / kScreenHeight;
+  if (kind == EPointer::kMove) {
+    kxtest::PushMouseMotion(x, y);
+  } else {
+    kxtest::PushMouseButton(kind == EPointer::kDown, x, y);
+  }
+}
+
+}  // namespace screen_run
