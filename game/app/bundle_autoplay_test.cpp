@@ -21,13 +21,16 @@
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
 #include "game/sim/level_manager.h"
+#include "game/sim/party.h"
 #include "game/sim/score_manager.h"
+#include "game/stations/bar.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/food_station.h"
 #include "game/stations/nelo.h"
-#include "game/sim/party.h"
+#include "game/stations/service_test_support.h"
 #include "script/clock.h"
 #include "testing/gl_context.h"
+#include "testing/image_compare.h"
 #include "windows/button.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
@@ -82,16 +85,36 @@ class BundleAutoplayTest : public app_test::GameTest {
     return true;
   }
 
-  // Plays until the level is over (the level-over screen is up), at most the minutes.
-  static void Play(TGame& game, sim_test::TAutoPlayer& player, FW51::TClock::TPlatformTimeHook& now,
-                   int minutes) {
+  // Plays until the level is over (the level-over screen is up), at most the minutes; answers
+  // whether a party ever sat at the bar. The screen is saved when the bar's second party sits.
+  bool Play(TGame& game, sim_test::TAutoPlayer& player, FW51::TClock::TPlatformTimeHook& now,
+            int minutes, const std::string& picture = "") {
     TGameFloor& floor = *game.GetFloor();
+    bool barUsed = false;
+    bool saved = false;
     for (int frame = 0; frame < minutes * 60 * 50; ++frame) {
       if (floor.GetLevelPhase() == ePhasePlaying) player.Step();
       now.Advance(20);
       game.Animate();
-      if (floor.GetLevelPhase() == ePhaseLevelOver) return;
+      if (const TBar* bar = floor.GetBar()) {
+        int seated = 0;
+        for (const auto& stools : bar->GetSeatGroups())
+          seated += stools->GetSeatedParty() != nullptr ? 1 : 0;
+        barUsed = barUsed || seated > 0;
+        if (seated >= 2 && !saved && !picture.empty()) {
+          saved = true;
+          // The game screen alone: the intro above it only slides away in the window loop.
+          kxtest::SavePng(kxtest::ArtifactDir() + "/" + picture,
+                          service_test::ServiceTest::Frame(1024, 768, [&] {
+                            for (FW51::TWindow* modal : windows->GetModalStack()) {
+                              if (modal->GetName() == "scripts/game.lua") modal->DrawTree();
+                            }
+                          }));
+        }
+      }
+      if (floor.GetLevelPhase() == ePhaseLevelOver) break;
     }
+    return barUsed;
   }
 
   // The level-over screen and the game screen go.
@@ -120,9 +143,8 @@ TEST_P(BundleRestaurantPlayTest, TheAutoPlayerPlaysTheFirstLevelsToTheirGoals) {
     ASSERT_NE(game, nullptr);
     TGameFloor& floor = *game->GetFloor();
     ASSERT_EQ(floor.GetLevelPhase(), ePhasePlaying);
-    sim_test::TAutoPlayer player(*game, [this](const char* line) {
-      script->DoLuaString(line, -1, 0);
-    });
+    sim_test::TAutoPlayer player(*game,
+                                 [this](const char* line) { script->DoLuaString(line, -1, 0); });
     Play(*game, player, now, 6);
     EXPECT_EQ(floor.GetLevelPhase(), ePhaseLevelOver);
     const TLevelManager& manager = *floor.GetLevelManager();
@@ -155,10 +177,10 @@ TEST_P(BundleRestaurantPlayTest, TheAutoPlayerPlaysTheLaterLevelsToTheirEndWithE
     ASSERT_NE(game, nullptr);
     TGameFloor& floor = *game->GetFloor();
     ASSERT_EQ(floor.GetLevelPhase(), ePhasePlaying);
-    sim_test::TAutoPlayer player(*game, [this](const char* line) {
-      script->DoLuaString(line, -1, 0);
-    });
-    Play(*game, player, now, 12);
+    sim_test::TAutoPlayer player(*game,
+                                 [this](const char* line) { script->DoLuaString(line, -1, 0); });
+    const bool barUsed = Play(*game, player, now, 12, "bundle_" + restaurant + "_bar_in_play.png");
+    EXPECT_TRUE(!floor.GetBar() || barUsed) << "parties sit at the bar";
     EXPECT_EQ(floor.GetLevelPhase(), ePhaseLevelOver);
     EXPECT_TRUE(floor.GetLevelManager()->IsScheduleDone()) << "every group came";
     EXPECT_TRUE(AllGone(floor)) << "and left";
@@ -195,8 +217,8 @@ TEST_F(BundleAutoplayTest, TheTutorialSeatsEachPartyAtTheTableNearestItsArrow) {
     float best = 0;
     for (const auto& table : floor.GetTables()) {
       const FW51::TPoint at = table->GetLayoutPosition();
-      const float distance = std::hypot(static_cast<float>(at.x) - arrow.x,
-                                        static_cast<float>(at.y) - arrow.y);
+      const float distance =
+          std::hypot(static_cast<float>(at.x) - arrow.x, static_cast<float>(at.y) - arrow.y);
       if (!nearest || distance < best) {
         nearest = table.get();
         best = distance;

@@ -25,11 +25,12 @@
 #include "game/sim/granny.h"
 #include "game/sim/level_layout.h"
 #include "game/sim/level_manager.h"
-#include "game/sim/path_finder.h"
 #include "game/sim/party.h"
+#include "game/sim/path_finder.h"
 #include "game/sim/restaurant_list.h"
 #include "game/sim/restaurant_scene.h"
 #include "game/sim/sim_test_support.h"
+#include "game/stations/bar.h"
 #include "game/stations/cooking_step.h"
 #include "game/stations/dish.h"
 #include "game/stations/eating_station.h"
@@ -156,6 +157,7 @@ class BundleLevelsTest : public session_test::SessionTest {
     const kxtest::TImage image = service_test::ServiceTest::Frame(1024, 768, [&] {
       floor->GetScene().Draw();
       for (const auto& table : floor->GetTables()) table->Draw();
+      if (floor->GetBar()) floor->GetBar()->Draw();
       floor->GetHeroine(0)->Draw();
     });
     kxtest::SavePng(kxtest::ArtifactDir() + "/" + name, image);
@@ -357,6 +359,33 @@ TEST_F(BundleLevelsTest, TheDinersEndlessDefinitionsPlaceTablesAndBringGroups) {
                            Session().GetCurrentRestaurantFolder(), nullptr);
     EXPECT_EQ(floor->GetTables().size(), tables + 1) << "the next layout adds a table";
   }
+}
+
+TEST_F(BundleLevelsTest, TheDinersLastNightHasTheBarWithItsStoolsFreeToUse) {
+  kxtest::TScopedGLContext context{1024, 768};
+  ASSERT_TRUE(context.IsValid());
+  for (int level = 0; level < kLevels - 1; ++level) {
+    Open(level);
+    EXPECT_EQ(floor->GetBar(), nullptr) << "level " << level + 1;
+  }
+  const kxtest::TImage image = DrawRoom(kLevels - 1, "bundle_diner_bar_floor.png");
+  TBar* bar = floor->GetBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetSeatGroups().size(), 1u);
+  TEatingStation& stools = *bar->GetSeatGroups().front();
+  EXPECT_EQ(stools.GetEndSeat() - stools.GetFirstSeat(), TBar::kStools);
+  int colours[TEatingStation::kMaxSeats];
+  stools.GetChairColors(colours);
+  EXPECT_EQ(std::set<int>(colours, colours + TBar::kStools).size(), 4u)
+      << "the stools carry the layout's four colours";
+  // The heroine can walk up to the stools, and the counter is drawn where it blocks her.
+  const FW51::TPoint stand = stools.GetStandPoint();
+  EXPECT_FALSE(floor->GetHeroine(0)->GetPathFinder().IsBlocked(
+      TPathFinder::CellOf(FW51::TVec2(static_cast<float>(stand.x), static_cast<float>(stand.y)))));
+  const FW51::TRect bounds = bar->GetBounds();
+  const auto middle = image.At((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+  const auto floorBeside = image.At(bounds.right + 40, (bounds.top + bounds.bottom) / 2);
+  EXPECT_NE(middle, floorBeside);
 }
 
 // The wall's colour at the top left of each restaurant's room.
