@@ -12,7 +12,6 @@
 
 #include "core/platform.h"
 #include "core/string_table.h"
-#include "core/system.h"
 #include "game/app/app_test_support.h"
 #include "game/app/bundle_play_test_support.h"
 #include "game/screens/tutorial.h"
@@ -44,17 +43,8 @@ constexpr int kLevels = 10;
 
 int GoalLevels(const std::string& restaurant) { return restaurant == kRestaurants[0] ? 3 : 1; }
 
-class BundleAutoplayTest : public app_test::GameTest {
+class BundleAutoplayTest : public app_test::BundlePlayTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    ASSERT_TRUE(session_test::UseBuiltBundle("scripts/game.lua"));
-    platform->GetStringTable()->Load("strings.xml");
-    windows->SetTranslateLabels(true);
-    StartGame();
-    ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
-  }
-
   // Opens the game screen on the restaurant's level (0-9) and leads it into play.
   TGame* Open(const std::string& restaurant, int level, FW51::TClock::TPlatformTimeHook& now) {
     TGameSession& session = *TGameSession::GetInstance();
@@ -130,10 +120,7 @@ class BundleRestaurantPlayTest : public BundleAutoplayTest,
 
 TEST_P(BundleRestaurantPlayTest, TheAutoPlayerPlaysTheFirstLevelsToTheirGoals) {
   const std::string restaurant = GetParam();
-  std::vector<std::string> bad;
-  FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
-    if (app_test::IsBundleFaultLine(line)) bad.emplace_back(line);
-  });
+  app_test::TBundleFaultWatch faults;
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
   FW51::TClock::TPlatformTimeHook now(5000);
@@ -159,15 +146,11 @@ TEST_P(BundleRestaurantPlayTest, TheAutoPlayerPlaysTheFirstLevelsToTheirGoals) {
     EXPECT_FALSE(floor.GetTutorial()->IsEnabled()) << "no tutorial, or one run to its end";
     Close();
   }
-  for (const std::string& line : bad) ADD_FAILURE() << line;
 }
 
 TEST_P(BundleRestaurantPlayTest, TheAutoPlayerPlaysTheLaterLevelsToTheirEndWithEveryFileThere) {
   const std::string restaurant = GetParam();
-  std::vector<std::string> bad;
-  FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
-    if (app_test::IsBundleFaultLine(line)) bad.emplace_back(line);
-  });
+  app_test::TBundleFaultWatch faults;
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
   FW51::TClock::TPlatformTimeHook now(5000);
@@ -188,7 +171,6 @@ TEST_P(BundleRestaurantPlayTest, TheAutoPlayerPlaysTheLaterLevelsToTheirEndWithE
     EXPECT_GT(floor.GetScoreManager()->GetScore(0), 0);
     Close();
   }
-  for (const std::string& line : bad) ADD_FAILURE() << line;
 }
 
 TEST_F(BundleAutoplayTest, TheTutorialSeatsEachPartyAtTheTableNearestItsArrow) {

@@ -16,7 +16,6 @@
 
 #include "core/platform.h"
 #include "core/string_table.h"
-#include "core/system.h"
 #include "game/app/app_test_support.h"
 #include "game/app/bundle_play_test_support.h"
 #include "game/app/upgrade_picker.h"
@@ -54,21 +53,18 @@ std::string Text(const TiXmlElement* parent, const std::string& name) {
   return child && child->GetText() ? child->GetText() : "";
 }
 
-class BundleEndlessTest : public app_test::GameTest,
+class BundleEndlessTest : public app_test::BundlePlayTest,
                           public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    ASSERT_TRUE(session_test::UseBuiltBundle("scripts/game.lua"));
-    platform->GetStringTable()->Load("strings.xml");
-    windows->SetTranslateLabels(true);
-    StartGame();
-    ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
+    BundlePlayTest::SetUp();
+    if (HasFatalFailure()) return;
     // In the game the screens' coroutine runs the commands that button presses queue; here
     // each frame runs them.
-    Eval("function RunQueuedCommands() "
-         "while gCommandQueue and #gCommandQueue > 0 do table.remove(gCommandQueue, 1)() end "
-         "end");
+    Eval(
+        "function RunQueuedCommands() "
+        "while gCommandQueue and #gCommandQueue > 0 do table.remove(gCommandQueue, 1)() end "
+        "end");
   }
 
   std::string Restaurant() const { return GetParam(); }
@@ -148,10 +144,7 @@ TEST_P(BundleEndlessTest, EveryDifficultyHasGroupsOfExistingTypesMoreLayoutsAndD
 }
 
 TEST_P(BundleEndlessTest, TheCatalogueOffersWhatChangesTheGameWithItsPicturesAndLabels) {
-  std::vector<std::string> bad;
-  FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
-    if (app_test::IsBundleFaultLine(line)) bad.emplace_back(line);
-  });
+  app_test::TBundleFaultWatch faults;
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
   FW51::TClock::TPlatformTimeHook now(5000);
@@ -165,27 +158,22 @@ TEST_P(BundleEndlessTest, TheCatalogueOffersWhatChangesTheGameWithItsPicturesAnd
     for (const TUpgradeLevel& level : upgrade.levels) {
       for (const FW51::str& icon : {level.icon, level.icon + "_a"})
         EXPECT_NE(FW51::TTexture::Get(icon), nullptr) << icon.c_str();
-      for (const FW51::str& label : {level.name, level.name + ".name",
-                                     level.name + ".description", level.name + ".inventory",
-                                     level.description})
+      for (const FW51::str& label : {level.name, level.name + ".name", level.name + ".description",
+                                     level.name + ".inventory", level.description})
         EXPECT_TRUE(strings.HasString(label)) << label.c_str();
     }
   }
   EXPECT_EQ(ids, kUpgradeIds);
-  for (const char* icon : {"upgrades/endshop_table", "upgrades/endshop_table_a",
-                           "upgrades/endshop_check"})
+  for (const char* icon :
+       {"upgrades/endshop_table", "upgrades/endshop_table_a", "upgrades/endshop_check"})
     EXPECT_NE(FW51::TTexture::Get(icon), nullptr) << icon;
   for (const char* label : {"powerup.newtable.name", "powerup.newtable.description"})
     EXPECT_TRUE(strings.HasString(label)) << label;
   Close();
-  for (const std::string& line : bad) ADD_FAILURE() << line;
 }
 
 TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgradeUntilAllIsBought) {
-  std::vector<std::string> bad;
-  FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
-    if (app_test::IsBundleFaultLine(line)) bad.emplace_back(line);
-  });
+  app_test::TBundleFaultWatch faults;
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
   FW51::TClock::TPlatformTimeHook now(5000);
@@ -200,9 +188,8 @@ TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgrad
     ASSERT_TRUE(manager.HasLevelElement());
     EXPECT_GE(manager.GetEndlessDishes().size(), 2u);
     const TUpgradeCatalog& catalog = game->GetUpgradeCatalog();
-    sim_test::TAutoPlayer player(*game, [this](const char* line) {
-      script->DoLuaString(line, -1, 0);
-    });
+    sim_test::TAutoPlayer player(*game,
+                                 [this](const char* line) { script->DoLuaString(line, -1, 0); });
 
     int goals = 0;
     int offers = 0;
@@ -230,7 +217,8 @@ TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgrad
       offers += left ? 1 : 0;
     }
     EXPECT_EQ(floor.GetLevelPhase(), ePhasePlaying) << "endless mode goes on";
-    EXPECT_FALSE(floor.GetTutorial()->IsEnabled()) << "the tutorial (Calm and Busy in the diner) ran to its end";
+    EXPECT_FALSE(floor.GetTutorial()->IsEnabled())
+        << "the tutorial (Calm and Busy in the diner) ran to its end";
     EXPECT_GE(goals, 1) << "score " << floor.GetScoreManager()->GetScore(0);
     EXPECT_EQ(player.GetShopVisits(), offers);
     EXPECT_EQ(player.GetPurchases(), offers);
@@ -250,13 +238,11 @@ TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgrad
     }
     std::cout << Restaurant() << " difficulty " << difficulty + 1 << ": " << goals
               << " goals, score " << floor.GetScoreManager()->GetScore(0) << ", "
-              << player.GetPurchases() << " purchases, " << player.GetSeatings()
-              << " seatings\n";
+              << player.GetPurchases() << " purchases, " << player.GetSeatings() << " seatings\n";
     Close();
   }
-  EXPECT_TRUE(usedUp) << "the easiest difficulty's goals let everything be bought in "
-                      << kMinutes << " minutes, and a goal after that offers nothing";
-  for (const std::string& line : bad) ADD_FAILURE() << line;
+  EXPECT_TRUE(usedUp) << "the easiest difficulty's goals let everything be bought in " << kMinutes
+                      << " minutes, and a goal after that offers nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Restaurants, BundleEndlessTest, ::testing::ValuesIn(kRestaurants),

@@ -2,7 +2,16 @@
 // Test support of the bundle's play tests: the trace lines that tell of something missing or
 // wrong, and the game screen opened on the session's restaurant, mode and level and led into
 // play.
+#include <gtest/gtest.h>
+
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/string_table.h"
+#include "core/system.h"
+#include "game/app/app_test_support.h"
+#include "game/session/session_test_support.h"
 
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
@@ -22,6 +31,39 @@ inline bool IsBundleFaultLine(std::string_view line) {
   return false;
 }
 
+// While it lives, collects the trace lines that tell of a bundle fault; each fails the test
+// when it goes.
+class TBundleFaultWatch {
+ public:
+  TBundleFaultWatch()
+      : hook([this](std::string_view line) {
+          if (IsBundleFaultLine(line)) lines.emplace_back(line);
+        }) {}
+  ~TBundleFaultWatch() {
+    for (const std::string& line : lines) ADD_FAILURE() << line;
+  }
+  TBundleFaultWatch(const TBundleFaultWatch&) = delete;
+  TBundleFaultWatch& operator=(const TBundleFaultWatch&) = delete;
+
+ private:
+  std::vector<std::string> lines;
+  FW51::TSystem::TDebugOutHook hook;
+};
+
+// The program's start-up on the assembled bundle with its texts and dishes, as the bundle's play
+// tests open it.
+class BundlePlayTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    ASSERT_TRUE(session_test::UseBuiltBundle("scripts/game.lua"));
+    platform->GetStringTable()->Load("strings.xml");
+    windows->SetTranslateLabels(true);
+    StartGame();
+    ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
+  }
+};
+
 // Opens "scripts/game.lua" as the session stands; the level intro opens over the game, paused
 // behind it, until "letsplay", which this presses; then frames run until play begins. Null when
 // the screen has no game window.
@@ -35,13 +77,12 @@ inline TGame* OpenGameScreen(FW51::TWindowManager& windows, FW51::TWindowScript&
   }
   if (!game) return nullptr;
   FW51::TWindow* intro = windows.GetTopModal();
-  if (auto* letsPlay = FW51::window_cast<FW51::TButton>(
-          intro ? intro->FindChild("letsplay", -1) : nullptr)) {
+  if (auto* letsPlay =
+          FW51::window_cast<FW51::TButton>(intro ? intro->FindChild("letsplay", -1) : nullptr)) {
     letsPlay->Press();
     windows.DispatchMessages();
   }
-  for (int frame = 0; frame < 50 && game->GetFloor()->GetLevelPhase() != ePhasePlaying;
-       ++frame) {
+  for (int frame = 0; frame < 50 && game->GetFloor()->GetLevelPhase() != ePhasePlaying; ++frame) {
     now.Advance(100);
     game->Animate();
   }

@@ -54,15 +54,18 @@ using app_test::Rgb;
 using FW51::str;
 using FW51::TPoint;
 using FW51::TWindow;
-using screen_run::AcceptsInput;
 using screen_run::Centre;
 using screen_run::Child;
 using screen_run::EPointer;
 using screen_run::FindKind;
 using screen_run::GameWindow;
+using screen_run::IsRunFaultLine;
+using screen_run::KeepScreen;
 using screen_run::Label;
-using screen_run::SendPointer;
+using screen_run::PushTap;
+using screen_run::SendDueInputs;
 using screen_run::Shown;
+using screen_run::TInput;
 using screen_run::Top;
 using screen_run::Windows;
 
@@ -89,13 +92,6 @@ std::string ScreenKind(TWindow* top) {
   return "";
 }
 
-// A pointer event of the test's, due at a frame.
-struct TInput {
-  EPointer kind;
-  int frame;
-  TPoint point;
-};
-
 // One stop of the road: kept once ready (and the inputs before it are done), then checked, then
 // left by its action.
 struct TStop {
@@ -121,11 +117,7 @@ struct TRoad {
 TRoad* gRoad = nullptr;
 
 // A press and a release at the point, over the next frames.
-void TapAt(const TPoint& point) {
-  const int frame = gRoad->frames + 1;
-  gRoad->inputs.push_back({EPointer::kDown, frame, point});
-  gRoad->inputs.push_back({EPointer::kUp, frame + kPressFrames, point});
-}
+void TapAt(const TPoint& point) { PushTap(gRoad->inputs, gRoad->frames + 1, kPressFrames, point); }
 
 // A tap on the middle of the named window of the top modal window.
 void Tap(TWindow* top, const char* name) {
@@ -140,9 +132,9 @@ void Drag(const TPoint& from, const TPoint& to) {
   gRoad->inputs.push_back({EPointer::kDown, frame, from});
   for (int leg = 1; leg <= 4; ++leg) {
     frame += kPressFrames;
-    gRoad->inputs.push_back({EPointer::kMove, frame,
-                             TPoint(from.x + (to.x - from.x) * leg / 4,
-                                    from.y + (to.y - from.y) * leg / 4)});
+    gRoad->inputs.push_back(
+        {EPointer::kMove, frame,
+         TPoint(from.x + (to.x - from.x) * leg / 4, from.y + (to.y - from.y) * leg / 4)});
   }
   gRoad->inputs.push_back({EPointer::kUp, frame + kPressFrames, to});
 }
@@ -152,15 +144,10 @@ void Update(float seconds) {
   TRoad& road = *gRoad;
   ++road.frames;
   road.time->Advance(kFrameMs);
-  // Taps wait while a screen change ignores them.
-  const bool accepts = AcceptsInput();
-  while (accepts && !road.inputs.empty() && road.inputs.front().frame <= road.frames) {
-    SendPointer(road.inputs.front().kind, road.inputs.front().point);
-    road.inputs.pop_front();
-    road.lastInput = road.frames;
-  }
+  if (SendDueInputs(road.inputs, road.frames)) road.lastInput = road.frames;
   const std::string kind = ScreenKind(Top());
-  if (!kind.empty() && (road.kinds.empty() || road.kinds.back() != kind)) road.kinds.push_back(kind);
+  if (!kind.empty() && (road.kinds.empty() || road.kinds.back() != kind))
+    road.kinds.push_back(kind);
   if (road.current == road.stops.size() || road.frames - road.leftAt > kStopFrames) {
     road.gaveUp = road.current < road.stops.size();
     FW51::TPlatform::GetInstance()->RequestExit();
@@ -177,12 +164,7 @@ void Draw() {
   const TStop& stop = road.stops[road.current];
   TWindow* top = Top();
   if (!top || !stop.ready(top)) return;
-  const kxtest::TImage image = kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true);
-  const std::filesystem::path dir = std::filesystem::path(kxtest::ArtifactDir()) / "main_road";
-  std::filesystem::create_directories(dir);
-  char number[8];
-  std::snprintf(number, sizeof number, "%02zu_", road.current + 1);
-  kxtest::SavePng((dir / (number + std::string(stop.name) + ".png")).string(), image);
+  const kxtest::TImage image = KeepScreen("main_road", road.current, stop.name);
   SCOPED_TRACE(stop.name);
   stop.check(top, image);
   ++road.current;
@@ -270,8 +252,7 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
            ASSERT_NE(layer, nullptr) << name;
            EXPECT_FALSE(layer->GetAnimations().empty()) << name;
            for (const auto& animation : layer->GetAnimations()) {
-             EXPECT_NE(animation->sprite->GetAnimatedTexture(), nullptr)
-                 << animation->name.c_str();
+             EXPECT_NE(animation->sprite->GetAnimatedTexture(), nullptr) << animation->name.c_str();
            }
          }
          auto* slide = FindKind<TButtonsSlide>(top);
@@ -371,9 +352,7 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
          TGame* game = FindKind<TGame>(top);
          EXPECT_EQ(TableOne(game)->GetSeatedParty(), dragged);
        },
-       [](TWindow*) {
-         Windows()->GetScript()->DoLuaString("ActivateCheat('winlevel')", -1, 0);
-       }},
+       [](TWindow*) { Windows()->GetScript()->DoLuaString("ActivateCheat('winlevel')", -1, 0); }},
       // The level's end, once its card is done and its buttons are up.
       {"levelover",
        [](TWindow* top) {
@@ -394,8 +373,7 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
        },
        [](TWindow* top) { Tap(top, "continue"); }},
       // The next level's intro.
-      {"levelintro_next",
-       [](TWindow* top) { return FindKind<TLevelIntro>(top) != nullptr; },
+      {"levelintro_next", [](TWindow* top) { return FindKind<TLevelIntro>(top) != nullptr; },
        [](TWindow* top, const kxtest::TImage& image) {
          EXPECT_EQ(TGameSession::GetInstance()->GetCurrentLevel(), 1);
          EXPECT_NE(Label(top, "level").find(">2<"), std::string::npos) << Label(top, "level");
@@ -414,12 +392,7 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
   int status = -1;
   {
     FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
-      if (line.find("ERROR") != std::string_view::npos ||
-          line.find("Lua Error") != std::string_view::npos || line.find("Lua error") == 0 ||
-          line.find("missing") != std::string_view::npos ||
-          line.find("Missing") != std::string_view::npos) {
-        road.errors.emplace_back(line);
-      }
+      if (IsRunFaultLine(line)) road.errors.emplace_back(line);
     });
     status = app_test::RunGame(&GameInitCallback, &GameEventCallback, &Draw, &Update);
   }
@@ -432,11 +405,10 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
   }
   for (const std::string& error : road.errors) ADD_FAILURE() << error;
   EXPECT_EQ(road.kinds,
-            (std::vector<std::string>{TPreLoader::kTypeName, TMainMenu::kTypeName,
-                                      TChooseRestaurant::kTypeName, TGameLoader::kTypeName,
-                                      TLevelIntro::kTypeName, TGame::kTypeName,
-                                      TLevelOver::kTypeName, TGame::kTypeName,
-                                      TLevelIntro::kTypeName}));
+            (std::vector<std::string>{
+                TPreLoader::kTypeName, TMainMenu::kTypeName, TChooseRestaurant::kTypeName,
+                TGameLoader::kTypeName, TLevelIntro::kTypeName, TGame::kTypeName,
+                TLevelOver::kTypeName, TGame::kTypeName, TLevelIntro::kTypeName}));
 }
 
 }  // namespace

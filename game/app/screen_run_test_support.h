@@ -1,8 +1,12 @@
 #pragma once
 // Test support for runs of the program's own start-up on the assembled bundle (the main road,
-// the screen tour): the windows a test looks at, and the pointer events it sends as the desktop
-// would.
+// the screen tour): the windows a test looks at, the pointer events it sends as the desktop
+// would, the trace lines that fail it and the screens it keeps.
+#include <cstdio>
+#include <deque>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "core/rect.h"
 #include "game/app/game_init.h"
@@ -10,6 +14,8 @@
 #include "platform/app_delegate.h"
 #include "platform/gl_view.h"
 #include "testing/gl_context.h"
+#include "testing/image_compare.h"
+#include "testing/test_support.h"
 #include "windows/text.h"
 #include "windows/window.h"
 #include "windows/window_manager.h"
@@ -76,6 +82,53 @@ inline void SendPointer(EPointer kind, const FW51::TPoint& point) {
   } else {
     kxtest::PushMouseButton(kind == EPointer::kDown, x, y);
   }
+}
+
+// A pointer event of a test's, due at a frame.
+struct TInput {
+  EPointer kind;
+  int frame;
+  FW51::TPoint point;
+};
+
+// A press at the frame and its release the given frames later.
+inline void PushTap(std::deque<TInput>& inputs, int frame, int pressFrames,
+                    const FW51::TPoint& point) {
+  inputs.push_back({EPointer::kDown, frame, point});
+  inputs.push_back({EPointer::kUp, frame + pressFrames, point});
+}
+
+// Sends the inputs due by the frame; they wait while a screen change ignores them. Answers
+// whether one was sent.
+inline bool SendDueInputs(std::deque<TInput>& inputs, int frame) {
+  if (!AcceptsInput()) return false;
+  bool sent = false;
+  while (!inputs.empty() && inputs.front().frame <= frame) {
+    SendPointer(inputs.front().kind, inputs.front().point);
+    inputs.pop_front();
+    sent = true;
+  }
+  return sent;
+}
+
+// A trace line that fails a run: an error, a Lua error or something missing.
+inline bool IsRunFaultLine(std::string_view line) {
+  return line.find("ERROR") != std::string_view::npos ||
+         line.find("Lua Error") != std::string_view::npos || line.find("Lua error") == 0 ||
+         line.find("missing") != std::string_view::npos ||
+         line.find("Missing") != std::string_view::npos;
+}
+
+// Reads the frame back and saves it in the artifacts' folder as "NN_name.png", NN counting the
+// kept screens from 1.
+inline kxtest::TImage KeepScreen(const char* folder, size_t index, const std::string& name) {
+  const kxtest::TImage image = kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true);
+  const std::filesystem::path dir = std::filesystem::path(kxtest::ArtifactDir()) / folder;
+  std::filesystem::create_directories(dir);
+  char number[8];
+  std::snprintf(number, sizeof number, "%02zu_", index + 1);
+  kxtest::SavePng((dir / (number + name + ".png")).string(), image);
+  return image;
 }
 
 }  // namespace screen_run

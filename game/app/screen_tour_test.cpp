@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -59,15 +58,17 @@ using app_test::Rgb;
 using FW51::str;
 using FW51::TPoint;
 using FW51::TWindow;
-using screen_run::AcceptsInput;
 using screen_run::Centre;
 using screen_run::Child;
-using screen_run::EPointer;
 using screen_run::FindKind;
 using screen_run::GameWindow;
+using screen_run::IsRunFaultLine;
+using screen_run::KeepScreen;
 using screen_run::Label;
-using screen_run::SendPointer;
+using screen_run::PushTap;
+using screen_run::SendDueInputs;
 using screen_run::Shown;
+using screen_run::TInput;
 using screen_run::Top;
 using screen_run::Windows;
 
@@ -95,12 +96,6 @@ bool MenuSettled(TWindow* top) {
   }
   return true;
 }
-
-struct TInput {
-  bool down;
-  int frame;
-  TPoint point;
-};
 
 // One stop of the tour: opened, kept once ready, checked, then left.
 struct TStop {
@@ -130,9 +125,7 @@ TTour* gTour = nullptr;
 void Tap(TWindow* top, const char* name) {
   TWindow* window = Child(top, name);
   ASSERT_NE(window, nullptr) << name;
-  const TPoint point = Centre(window->GetGlobalRect());
-  gTour->inputs.push_back({true, gTour->frames + 1, point});
-  gTour->inputs.push_back({false, gTour->frames + 1 + kPressFrames, point});
+  PushTap(gTour->inputs, gTour->frames + 1, kPressFrames, Centre(window->GetGlobalRect()));
 }
 
 void Update(float seconds) {
@@ -140,14 +133,7 @@ void Update(float seconds) {
   TTour& tour = *gTour;
   ++tour.frames;
   tour.time->Advance(kFrameMs);
-  // Taps wait while a screen change ignores them.
-  const bool accepts = AcceptsInput();
-  while (accepts && !tour.inputs.empty() && tour.inputs.front().frame <= tour.frames) {
-    SendPointer(tour.inputs.front().down ? EPointer::kDown : EPointer::kUp,
-                tour.inputs.front().point);
-    tour.inputs.pop_front();
-    tour.lastInput = tour.frames;
-  }
+  if (SendDueInputs(tour.inputs, tour.frames)) tour.lastInput = tour.frames;
   const bool done = tour.current == tour.stops.size();
   if (!done && !tour.opened && tour.inputs.empty() &&
       tour.frames >= tour.lastInput + kSettleFrames) {
@@ -171,12 +157,7 @@ void Draw() {
   const TStop& stop = tour.stops[tour.current];
   TWindow* top = Top();
   if (!top || (stop.ready && !stop.ready(top))) return;
-  const kxtest::TImage image = kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true);
-  const std::filesystem::path dir = std::filesystem::path(kxtest::ArtifactDir()) / "screen_tour";
-  std::filesystem::create_directories(dir);
-  char number[8];
-  std::snprintf(number, sizeof number, "%02zu_", tour.current + 1);
-  kxtest::SavePng((dir / (number + stop.name + ".png")).string(), image);
+  const kxtest::TImage image = KeepScreen("screen_tour", tour.current, stop.name);
   tour.kept.push_back(stop.name);
   {
     SCOPED_TRACE(stop.name);
@@ -191,11 +172,10 @@ void Draw() {
 TStop FileStop(const char* name, const char* file,
                std::function<void(TWindow* top, const kxtest::TImage& image)> check,
                std::function<bool(TWindow* top)> ready = nullptr) {
-  return {name, [file] { OpenFile(file); },
-          [file, ready](TWindow* top) {
-            return top->GetName() == str(file) && (!ready || ready(top));
-          },
-          std::move(check), [](TWindow*) { Windows()->PopModal(); }};
+  return {
+      name, [file] { OpenFile(file); },
+      [file, ready](TWindow* top) { return top->GetName() == str(file) && (!ready || ready(top)); },
+      std::move(check), [](TWindow*) { Windows()->PopModal(); }};
 }
 
 // The brightness of a pixel: the sum of its channels.
@@ -257,10 +237,9 @@ TEST(ScreenTour, EveryScreenOfTheGameShowsWithItsTextsAndPictures) {
                    EXPECT_NE(FW51::window_cast<FW51::TButton>(Child(top, name)), nullptr) << name;
                  }
                }),
-      FileStop("highscores", "scripts/highscores.lua",
-               [](TWindow* top, const kxtest::TImage&) {
-                 EXPECT_NE(FindKind<THiscore>(top), nullptr);
-               }),
+      FileStop(
+          "highscores", "scripts/highscores.lua",
+          [](TWindow* top, const kxtest::TImage&) { EXPECT_NE(FindKind<THiscore>(top), nullptr); }),
       {"chooserestaurant",
        [&] {
          story("diner", 0);
@@ -328,30 +307,29 @@ TEST(ScreenTour, EveryScreenOfTheGameShowsWithItsTextsAndPictures) {
            }
          },
          [](TWindow*) { Lua("ActivateCheat('winlevel')"); }});
-    tour.stops.push_back(
-        {name + "_levelover", nullptr,
-         [](TWindow* top) {
-           auto* over = FindKind<TLevelOver>(top);
-           return over && over->GetPhase() == TLevelOver::kDone;
-         },
-         [](TWindow* top, const kxtest::TImage&) {
-           EXPECT_TRUE(Shown(top, "continue"));
-           EXPECT_TRUE(Shown(top, "nelowin"));
-           EXPECT_FALSE(Shown(top, "tryagain"));
-           auto* fade = FW51::window_cast<TScreenFade>(GameWindow()->GetScreenFade());
-           ASSERT_NE(fade, nullptr);
-           EXPECT_EQ(fade->GetFade(), 0.5f);
-         },
-         // Back to the main menu, as the pause screen's Menu leaves the game.
-         [](TWindow* top) {
-           Lua("PopModal('" + std::string(top->GetName().c_str()) +
-               "') SwapToModal('scripts/mainmenu.lua')");
-         }});
+    tour.stops.push_back({name + "_levelover", nullptr,
+                          [](TWindow* top) {
+                            auto* over = FindKind<TLevelOver>(top);
+                            return over && over->GetPhase() == TLevelOver::kDone;
+                          },
+                          [](TWindow* top, const kxtest::TImage&) {
+                            EXPECT_TRUE(Shown(top, "continue"));
+                            EXPECT_TRUE(Shown(top, "nelowin"));
+                            EXPECT_FALSE(Shown(top, "tryagain"));
+                            auto* fade =
+                                FW51::window_cast<TScreenFade>(GameWindow()->GetScreenFade());
+                            ASSERT_NE(fade, nullptr);
+                            EXPECT_EQ(fade->GetFade(), 0.5f);
+                          },
+                          // Back to the main menu, as the pause screen's Menu leaves the game.
+                          [](TWindow* top) {
+                            Lua("PopModal('" + std::string(top->GetName().c_str()) +
+                                "') SwapToModal('scripts/mainmenu.lua')");
+                          }});
   }
 
-  tour.stops.push_back(FileStop(
-      "results", "scripts/results.lua",
-      [](TWindow* top, const kxtest::TImage&) {
+  tour.stops.push_back(
+      FileStop("results", "scripts/results.lua", [](TWindow* top, const kxtest::TImage&) {
         EXPECT_NE(FindKind<TResultsSummary>(top), nullptr);
         EXPECT_NE(Label(top, "level").find(">1<"), std::string::npos) << Label(top, "level");
       }));
@@ -359,19 +337,18 @@ TEST(ScreenTour, EveryScreenOfTheGameShowsWithItsTextsAndPictures) {
     story("diner", 0);
     OpenFile("scripts/results.lua");
   };
+  tour.stops.push_back(FileStop("comic_intro_01", "scripts/comic_intro_01.lua",
+                                [](TWindow* top, const kxtest::TImage& image) {
+                                  for (const char* caption : {"caption1", "caption2", "caption3"}) {
+                                    EXPECT_FALSE(Label(top, caption).empty()) << caption;
+                                  }
+                                  EXPECT_TRUE(Shown(top, "letsgo"));
+                                  // The page is drawn: its frame and paper, not the backdrop's
+                                  // black.
+                                  EXPECT_GT(Brightness(image, 12, 12), 600) << "the page's paper";
+                                }));
   tour.stops.push_back(FileStop(
-      "comic_intro_01", "scripts/comic_intro_01.lua",
-      [](TWindow* top, const kxtest::TImage& image) {
-        for (const char* caption : {"caption1", "caption2", "caption3"}) {
-          EXPECT_FALSE(Label(top, caption).empty()) << caption;
-        }
-        EXPECT_TRUE(Shown(top, "letsgo"));
-        // The page is drawn: its frame and paper, not the backdrop's black.
-        EXPECT_GT(Brightness(image, 12, 12), 600) << "the page's paper";
-      }));
-  tour.stops.push_back(FileStop(
-      "comic_end_01", "scripts/comic_end_01.lua",
-      [](TWindow* top, const kxtest::TImage& image) {
+      "comic_end_01", "scripts/comic_end_01.lua", [](TWindow* top, const kxtest::TImage& image) {
         auto* panel = FindKind<TComic>(top);
         ASSERT_NE(panel, nullptr);
         ASSERT_EQ(panel->GetName(), str("comic_6_1"));
@@ -413,13 +390,8 @@ TEST(ScreenTour, EveryScreenOfTheGameShowsWithItsTextsAndPictures) {
   int status = -1;
   {
     FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
-      if (line.find("ERROR") != std::string_view::npos ||
-          line.find("Lua Error") != std::string_view::npos || line.find("Lua error") == 0 ||
-          line.find("missing") != std::string_view::npos ||
-          line.find("Missing") != std::string_view::npos ||
-          line.find("TCredits:") != std::string_view::npos) {
+      if (IsRunFaultLine(line) || line.find("TCredits:") != std::string_view::npos)
         tour.errors.emplace_back(line);
-      }
     });
     status = app_test::RunGame(&GameInitCallback, &GameEventCallback, &Draw, &Update);
   }
