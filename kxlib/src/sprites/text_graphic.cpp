@@ -254,6 +254,10 @@ class TLayoutPass {
     if (state.firstGlyph) {
       state.firstGlyph = false;
       state.firstGlyphMove = kFirstInkOffset - run.scale * font.GetInkLeft(glyph);
+      // A narrow outline reaches its width to the left of the ink: the ink starts that much
+      // further in, so that the outline stays in the box and a centred line stays centred. A
+      // wide outline's glyphs already start by that much in.
+      if (run.track != 1) state.firstGlyphMove += 4.0f * run.outlineSize;
       state.pen += state.firstGlyphMove;
       state.sum += 2.0f * run.outlineSize;
     }
@@ -644,7 +648,8 @@ void TTextGraphic::DrawRun(TDrawContext& context, const TTextLine& line, const T
   float fillAlpha = outlinePass ? 0.0f : context.alpha;
   draw.strokeWidth = {0.0f, 0.0f};
   if (outlinePass) {
-    draw.strokeWidth[0] = run.outlineSize;
+    // The outline is part of the picture: enlarged with it.
+    draw.strokeWidth[0] = run.outlineSize * scale;
     draw.SetColor(TKxMiniVecDraw::kOutlineSlot, run.outlineColor, context.alpha);
   }
   draw.italic = run.italic;
