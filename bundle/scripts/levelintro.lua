@@ -32,7 +32,7 @@ MakeDialog{
       Chalk("careerintroside", "", 182, 250, 410, 270, 24, 1),
       Chalk("tutoriallevel", "levelintro.tutorial", 182, 540, 420, 36, 22),
       -- The game waits, paused, until the player is ready; the board then slides away.
-      Button{ name = "letsplay", x = 412, y = 596,
+      Button{ name = "letsplay", x = 412, y = 584,
               graphics = { "buttons/med_chalkbutton", "buttons/med_chalkbuttonovr",
                            "buttons/med_chalkbutton" },
               command = function() PauseGame(false) end,

@@ -75,7 +75,7 @@ TEST_F(TextGraphicTest, WrapsAtTheLastSpaceAndBetweenCharactersOfLongWords) {
     RunList runs;
   } cases[] = {
       // The space that overflows is the break; it is not drawn.
-      {"aaaa bbbb cccc", 20, {{{0, 8}}, {{10, 13}}}},
+      {"aaaa bbbb cc dd", 20, {{{0, 8}}, {{10, 14}}}},
       // Two spaces: the break uses the last one, the first stays on its line.
       {"aa  bbbbbb", 12, {{{0, 2}}, {{4, 8}}, {{9, 9}}}},
       // No space: the word breaks before the character that does not fit.
@@ -87,6 +87,32 @@ TEST_F(TextGraphicTest, WrapsAtTheLastSpaceAndBetweenCharactersOfLongWords) {
   for (const auto& c : cases) {
     auto graphic = Make(c.text, c.width);
     EXPECT_EQ(Runs(*graphic), c.runs) << c.text;
+  }
+}
+
+TEST_F(TextGraphicTest, AParagraphEndsOnOneWordOnlyWhereTheLineBeforeCannotGiveItASecond) {
+  const struct {
+    const char* text;
+    int width;
+    RunList runs;
+  } cases[] = {
+      // "cccc" would end alone: "bbbb" joins it.
+      {"aaaa bbbb cccc", 20, {{{0, 3}}, {{5, 13}}}},
+      // "bbb cccccc" is wider than the box: the last word stays alone.
+      {"aaaaa bbb cccccc", 20, {{{0, 8}}, {{10, 15}}}},
+      // A line break ends the paragraph: its one word was never wrapped there.
+      {"aaaa bbbb\ncccc", 20, {{{0, 8}}, {{10, 13}}}},
+      // Each paragraph is kept company on its own.
+      {"aaaa bbbb cccc\naaaa bbbb cccc", 20,
+       {{{0, 3}}, {{5, 13}}, {{15, 18}}, {{20, 28}}}},
+      // Without wrapping nothing moves.
+      {"aaaa bbbb cccc", 0, {{{0, 13}}}},
+  };
+  for (const auto& c : cases) {
+    auto graphic = c.width > 0 ? Make(c.text, c.width) : Make(c.text, 20, 100, kTextNoWrap);
+    EXPECT_EQ(Runs(*graphic), c.runs) << c.text;
+    // What the graphic holds and shows is the text as given.
+    EXPECT_EQ(graphic->GetText(), str(c.text)) << c.text;
   }
 }
 
