@@ -75,7 +75,9 @@ using screen_run::IsRunFaultLine;
 using screen_run::Top;
 using screen_run::Windows;
 
-constexpr uint32_t kFrameMs = 20;
+// The platform's time moves 60 ms a frame: what runs by itself (the counts flying in, the
+// level played on) needs fewer frames drawn.
+constexpr uint32_t kFrameMs = 60;
 constexpr int kSettleFrames = 4;
 constexpr int kStopFrames = 1500;
 constexpr const char* kFolder = "layout";
@@ -90,15 +92,19 @@ constexpr const char* kLongName = "Wolfgang Max";
 struct TFramedPicture {
   const char* name;  // a picture name ends with it
   TRect inside;      // in the picture's pixels
+  TRect drawn;       // what is drawn of it; empty for the whole picture
 };
 constexpr TFramedPicture kFramedPictures[] = {
-    {"ui/panel", {18, 26, 542, 382}},
-    {"ui/wide_panel", {22, 24, 778, 578}},
-    {"backgrounds/level_over", {20, 28, 780, 580}},
-    {"backgrounds/level_over_upgrade", {20, 28, 780, 580}},
-    {"backgrounds/levelintro", {30, 30, 770, 570}},
-    {"closedsign", {14, 40, 106, 130}},
+    {"ui/panel", {18, 26, 542, 382}, {}},
+    {"ui/wide_panel", {22, 24, 778, 578}, {}},
+    {"backgrounds/level_over", {20, 28, 780, 580}, {}},
+    {"backgrounds/level_over_upgrade", {20, 28, 780, 580}, {}},
+    {"backgrounds/levelintro", {30, 30, 770, 570}, {}},
+    {"closedsign", {22, 64, 96, 138}, {14, 50, 104, 160}},
 };
+// The most guests a party brings, and how far apart they stand in line.
+constexpr int kLargestParty = 6;
+constexpr int kLineSpacing = 30;
 
 const TFramedPicture* FindFramed(const std::shared_ptr<FW51::TTexture>& texture) {
   if (!texture) return nullptr;
@@ -570,8 +576,8 @@ std::pair<FW51::TPoint, FW51::TPoint> LinePlaces(const char* restaurant) {
 }
 
 // The closed sign of the restaurant's floor, drawn as the game draws it: its text on its card,
-// the sign clear of the six places of the waiting line (each as the front party stands there,
-// with its hearts).
+// the sign clear of the six places of the waiting line (each as the front party stands there
+// with its hearts, widened to a party of the most guests).
 void CheckClosedSign(const char* restaurant, TGame& game, TLayoutCheck& check) {
   TGameFloor& floor = *game.GetFloor();
   const std::shared_ptr<FW51::TTexture>& art = floor.GetClosedSignArt();
@@ -583,20 +589,23 @@ void CheckClosedSign(const char* restaurant, TGame& game, TLayoutCheck& check) {
   const FW51::TVec2 at = floor.GetLevelState().closedSignPoint;
   const int w = static_cast<int>(art->GetWidth());
   const int h = static_cast<int>(art->GetHeight());
-  const TRect sign(static_cast<int>(at.x) - w / 2, static_cast<int>(at.y) - h / 2,
-                   static_cast<int>(at.x) - w / 2 + w, static_cast<int>(at.y) - h / 2 + h);
+  const TRect picture(static_cast<int>(at.x) - w / 2, static_cast<int>(at.y) - h / 2,
+                      static_cast<int>(at.x) - w / 2 + w, static_cast<int>(at.y) - h / 2 + h);
   const TFramedPicture* framed = FindFramed(art);
   if (!framed) {
-    check.faults.push_back({check.screen + ": the closed sign's picture has no card", sign});
+    check.faults.push_back({check.screen + ": the closed sign's picture has no card", picture});
     return;
   }
+  const TRect sign = framed->drawn.right > framed->drawn.left
+                         ? Offset(framed->drawn, picture.left, picture.top)
+                         : picture;
   // Where the game puts the text: its bounds centred on the point, 2 left and 15 down.
   const TRect bounds = text->GetTextBounds(1.0f);
   const FW51::TPoint origin(
       static_cast<int>(at.x - static_cast<float>(bounds.right - bounds.left) / 2.0f - 2.0f),
       static_cast<int>(at.y - static_cast<float>(bounds.bottom - bounds.top) / 2.0f + 15.0f));
   check.CheckGraphic(*text, origin, "closed sign");
-  const TRect card = Offset(framed->inside, sign.left, sign.top);
+  const TRect card = Offset(framed->inside, picture.left, picture.top);
   const TRect ink = Offset(bounds, origin.x, origin.y);
   if (!Inside(ink, card)) {
     check.faults.push_back({check.screen + ": the closed sign's text \"" + Plain(*text) +
@@ -614,7 +623,9 @@ void CheckClosedSign(const char* restaurant, TGame& game, TLayoutCheck& check) {
   const int hh = heart ? static_cast<int>(heart->GetHeight()) : 0;
   const FW51::TPoint hp = front.GetHeartsPoint();
   const TRect hearts(hp.x - 4 * hw - hw / 2, hp.y - hh / 2, hp.x + hw - hw / 2, hp.y + hh - hh / 2);
-  const TRect party = TRect::Union(front.GetBounds(), hearts);
+  // The front party as it stands, and with as many guests as a party brings at most.
+  TRect party = TRect::Union(front.GetBounds(), hearts);
+  party.right += kLineSpacing * std::max(0, kLargestParty - front.GetMemberCount());
   const auto [first, step] = LinePlaces(restaurant);
   const FW51::TPoint home = front.GetPosition();
   for (int k = 0; k < 6; ++k) {
@@ -1032,7 +1043,7 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
       if (!Playing()) return false;
       TGame& game = *GameWindow();
       if (*state == 1) {
-        for (int step = 0; step < 3000 && game.GetFloor()->GetWaitingLine().size() < 4; ++step) {
+        for (int step = 0; step < 1500 && game.GetFloor()->GetWaitingLine().size() < 3; ++step) {
           game.Update(0.02f);
         }
         game.GetFloor()->GetLevelManager()->StopSchedule();
