@@ -564,6 +564,11 @@ void ScanAssetFolder(str folder, str prefix) {
   ScanLocked(ToStd(folder), ToStd(prefix), openFolders);
 }
 
+void ForgetGoneFiles(str native) {
+  TLock lock(FS().mapMutex);
+  EraseGoneFiles(StripTrailingSlashes(ToStd(native)));
+}
+
 void LoadAssetMap(str folder) {
   const std::string folderText = ToStd(folder);
   std::string logical;
