@@ -204,6 +204,31 @@ TEST_F(UrlDownloadTest, TheDelegateHearsResponseDataAndEnd) {
   EXPECT_EQ(FilesBelow(kxtest::UserDir()), (std::vector<std::string>{"x.txt"}));
 }
 
+// Each transfer writes a part of its own: a second one to the same destination neither
+// truncates nor deletes the first one's, and the one that ends leaves its whole reply.
+TEST_F(UrlDownloadTest, TwoTransfersToOneDestinationNeverShareAPart) {
+  TRecorder slowEvents;
+  TUrlRequest request;
+  request.url = server.Url("/stall");
+  std::unique_ptr<TUrlDownload> slow = TUrlDownload::Create(request, &slowEvents);
+  ASSERT_TRUE(slow->SetDestination(User("x.txt"), true));
+  request.url = server.Url("/file");
+  std::unique_ptr<TUrlDownload> quick = TUrlDownload::Create(request, nullptr);
+  ASSERT_TRUE(quick->SetDestination(User("x.txt"), true));
+  EXPECT_EQ(FilesBelow(kxtest::UserDir()),
+            (std::vector<std::string>{"x.txt.1.part", "x.txt.part"}));
+  ASSERT_TRUE(kxtest::PumpUntil([&] {
+    return TUrlConnection::GetRunningCount() == 1 && slowEvents.events.size() == 2;
+  }));
+  EXPECT_EQ(slowEvents.events.back(), "data 4");
+  EXPECT_EQ(Contents(User("x.txt")), "new contents");
+  EXPECT_EQ(FilesBelow(kxtest::UserDir()), (std::vector<std::string>{"x.txt", "x.txt.part"}));
+  slow->Cancel();
+  server.Release();
+  EXPECT_EQ(FilesBelow(kxtest::UserDir()), (std::vector<std::string>{"x.txt"}));
+  EXPECT_EQ(Contents(User("x.txt")), "new contents");
+}
+
 // A ".part" that a killed program left is removed; the part a running download writes, which
 // it keeps locked, is not, and neither is anything else.
 TEST_F(UrlDownloadTest, LeftoverPartsAreRemovedButNotRunningOnes) {
