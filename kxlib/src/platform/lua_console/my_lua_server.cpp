@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <boost/asio.hpp>
 #include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
+
+// After <utility>: Boost 1.74's coroutine header uses std::exchange without including it.
+#include <boost/asio.hpp>
 
 #include "core/format.h"
 #include "core/platform.h"
