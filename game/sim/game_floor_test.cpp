@@ -294,7 +294,7 @@ TEST_F(GameFloorTest, SendingTheHeroineQueuesAVisitOfAStationOnTheFloor) {
   EXPECT_TRUE(nelo.GetVisits().empty());
   floor->SendHeroineToStation(0, floor->GetDishCart()->GetStationId(), 2);
   ASSERT_EQ(nelo.GetVisits().size(), 1u);
-  EXPECT_EQ(nelo.GetVisits()[0].station, floor->GetDishCart());
+  EXPECT_EQ(nelo.GetVisits()[0].station, floor->GetDishCart()->GetStationId());
   EXPECT_EQ(nelo.GetVisits()[0].part, 2);
   floor->SendHeroineToStation(0, floor->GetFoodCounters()[1]->GetStationId(), 0);
   EXPECT_EQ(nelo.GetVisits().size(), 2u) << "a food-counter slot is found too";
