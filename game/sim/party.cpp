@@ -654,6 +654,8 @@ void TParty::SeatAtTable(int first, TEatingStation* station, bool walk) {
     station->SetSeatOccupied(h, true);
   }
   SortMembers();
+  // Seated by a command without a drag first, the party is at the table all the same.
+  atTable = true;
   heartsPoint = station->GetHeartPoint();
   heartsVertical = false;
   orderBubblePoint = station->GetOrderBubblePoint();
