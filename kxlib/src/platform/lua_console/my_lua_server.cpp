@@ -170,6 +170,12 @@ void MyLuaServer::TImpl::StartRead(const TClientPtr& client) {
         if (error == boost::asio::error::operation_aborted || !client->open) return;
         if (error) return Close(client, true);
         client->input.append(client->buffer.data(), n);
+        // What arrived once the socket runs dry is one chunk: its last line is a command even
+        // without a line end.
+        TErrorCode ignored;
+        if (client->input.back() != '\n' && client->socket.available(ignored) == 0) {
+          client->input.push_back('\n');
+        }
         Pump();
         StartRead(client);
       });
