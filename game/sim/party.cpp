@@ -175,7 +175,7 @@ void TParty::SetState(int newState) {
     requestAppearTime = static_cast<float>(GameRoll() % 100) / 100.0f * limit;
     requestLimit = requestTimeLeft = GetStateLimit(TCustomerType::kSnackRequestEntry, false);
   }
-  if ((state == eDeciding || state == eCheck) && !snackPending &&
+  if ((state == eDeciding || state == eCheck) && !snackPending && cameraAtHand &&
       type.AnyGraphicContains(kTourist) && !photoAsked &&
       GameRoll() % 100 <
           static_cast<std::uint32_t>(std::max(0, static_cast<int>(type.specialChance * 100)))) {

@@ -107,6 +107,11 @@ const std::shared_ptr<FW51::TTexture>& TNelo::GetProp(int kind) const {
                                                                : none;
 }
 
+bool TNelo::HasCamera() const {
+  const std::shared_ptr<FW51::TTexture>& camera = GetProp(eCamera);
+  return camera && camera->GetWidth() > 0;
+}
+
 void TNelo::PlayBody(const str& name) {
   body->PlayAnimation(name);
   bodyAnimation = name;

@@ -178,6 +178,9 @@ class TNelo final : public TSortedObject {
   float GetPhotoTime() const { return photoTime; }
   int GetPhotoItem() const { return photoItem; }
 
+  // She has a camera to take a party's photo with: the camera's prop art is there.
+  bool HasCamera() const;
+
   // The mood a delivered high chair gives its party.
   int GetHighChairBoost() const { return highChairBoost; }
   void SetHighChairBoost(int boost) { highChairBoost = boost; }
