@@ -366,6 +366,10 @@ void TGame::StartLevel() {
   floor->RebuildStationLists();
   for (IStation* station : floor->GetStationList()) station->ResetPendingVisits();
   floor->GetScoreManager()->BeginLevel();
+  // The jar shows the new level's score (none yet) from its intro on, after a won level as
+  // after a restart.
+  if (TCoinJar* jar = floor->GetCoinJar())
+    jar->Update(0, *floor->GetScoreManager(), *floor->GetLevelManager());
   RefreshScoreboards();
   if (session && (session->GetCurrentLevel() == 0 || session->GetCurrentLevel() == 1))
     SetTwoPlayerStatus(false);
@@ -445,8 +449,6 @@ void TGame::UpdateLevelDone(float dt) {
     manager.ReloadLevel();
     floor->GetScoreManager()->RestartLevel();
     StartLevel();
-    if (TCoinJar* jar = floor->GetCoinJar())
-      jar->Update(0, *floor->GetScoreManager(), manager);
     return;
   }
   const TLevelLayout& layout = manager.GetLayout();
