@@ -623,14 +623,17 @@ void CheckClosedSign(const char* restaurant, TGame& game, TLayoutCheck& check) {
   const int hh = heart ? static_cast<int>(heart->GetHeight()) : 0;
   const FW51::TPoint hp = front.GetHeartsPoint();
   const TRect hearts(hp.x - 4 * hw - hw / 2, hp.y - hh / 2, hp.x + hw - hw / 2, hp.y + hh - hh / 2);
-  // The front party as it stands, and with as many guests as a party brings at most.
-  TRect party = TRect::Union(front.GetBounds(), hearts);
-  party.right += kLineSpacing * std::max(0, kLargestParty - front.GetMemberCount());
+  // The front party as it stands, widened to as many guests as a party brings at most, and
+  // its hearts.
+  TRect guests = front.GetBounds();
+  guests.right += kLineSpacing * std::max(0, kLargestParty - front.GetMemberCount());
   const auto [first, step] = LinePlaces(restaurant);
   const FW51::TPoint home = front.GetPosition();
   for (int k = 0; k < 6; ++k) {
-    const TRect place = Offset(party, first.x + k * step.x - home.x, first.y + k * step.y - home.y);
-    if (Overlap(place, sign)) {
+    for (const TRect& part : {guests, hearts}) {
+      const TRect place =
+          Offset(part, first.x + k * step.x - home.x, first.y + k * step.y - home.y);
+      if (!Overlap(place, sign)) continue;
       check.faults.push_back({check.screen + ": the closed sign at " + RectText(sign) +
                                   " covers the waiting line's place " + std::to_string(k + 1) +
                                   " " + RectText(place),
