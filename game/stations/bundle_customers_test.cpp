@@ -232,7 +232,9 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
         EXPECT_NE(art.heartGrow->GetAnimatedTexture(), nullptr);
         EXPECT_NE(art.menu, nullptr);
         EXPECT_NE(art.cup, nullptr);
-        EXPECT_NE(member->GetRequestIcon(eSnackRequest), nullptr);
+        // No bubble is empty: every request kind has its picture in the bundle.
+        for (int kind = eDessertRequest; kind < eRequestKindCount; ++kind)
+          EXPECT_NE(member->GetRequestIcon(kind), nullptr) << "request " << kind;
       }
       party.SeatAtTable(0, &table, false);
       table.SeatParty(0, &party, &score);
