@@ -101,6 +101,7 @@ constexpr TFramedPicture kFramedPictures[] = {
     {"backgrounds/level_over_upgrade", {20, 28, 780, 580}, {}},
     {"backgrounds/levelintro", {30, 30, 770, 570}, {}},
     {"closedsign", {22, 64, 96, 138}, {14, 50, 104, 160}},
+    {"ui/tutorial_box", {7, 41, 413, 177}, {0, 34, 420, 218}},
 };
 // The most guests a party brings, and how far apart they stand in line.
 constexpr int kLargestParty = 6;
@@ -687,11 +688,36 @@ void CheckTutorialRow(int row, const TTutorial* live, const TRect& cooking, TLay
       }
     }
   }
+  // A step that waits for OK shows the button where the overlay puts it: on the box.
+  FW51::TWindow* ok = Child(Windows()->GetRootWindow(), TTutorial::kOkButton);
+  const TFramedPicture* framed = FindFramed(box);
+  if (step.event == eTutorialOkPressed && ok && framed) {
+    const TRect button(static_cast<int>(step.boxX - 29.0f), static_cast<int>(step.boxY + 53.0f),
+                       static_cast<int>(step.boxX - 29.0f) + ok->GetWidth(),
+                       static_cast<int>(step.boxY + 53.0f) + ok->GetHeight());
+    const TRect drawn = Offset(framed->drawn, left, top);
+    if (!Inside(button, drawn)) {
+      check.faults.push_back({check.screen + ": " + name + ": its button \"" + TTutorial::kOkButton +
+                                  "\" at " + RectText(button) + " crosses the box's edge " +
+                                  RectText(drawn),
+                              button});
+    }
+  }
   if (live && live->IsEnabled() && live->GetStepIndex() == row && live->GetTextGraphic()) {
     const FW51::TTextGraphic& text = *live->GetTextGraphic();
     const FW51::TPoint origin(static_cast<int>(step.boxX - static_cast<float>((w - 20) / 2)),
                               static_cast<int>(step.boxY - static_cast<float>((h - 20) / 2)));
     check.CheckGraphic(text, origin, name);
+    if (framed) {
+      const TRect ink = Offset(text.GetTextBounds(1.0f), origin.x, origin.y);
+      const TRect inside = Offset(framed->inside, left, top);
+      if (!Inside(ink, inside)) {
+        check.faults.push_back({check.screen + ": " + name + ": its text \"" + Plain(text) +
+                                    "\" at " + RectText(ink) + " crosses the board's border " +
+                                    RectText(inside),
+                                ink});
+      }
+    }
   }
 }
 
