@@ -1,9 +1,12 @@
 #pragma once
 // Test support: a player that plays a level of the game window by itself. Before each step it
 // looks at the floor and queues, through the window's command queue as the player's input does,
-// at most one seating (the first waiting party to the smallest free table that takes it) and,
-// while the heroine has nothing to do, one go-to (dishes to the cart, tickets to the ticket
-// station, food to its table, food from the counter, desserts, then the tables that want her).
+// at most one seating (the first waiting party to the smallest free table that takes it, on a
+// level that wants colours matched one whose chairs match the party's) and, while the heroine
+// has nothing to do, one go-to (dishes and a caught flying prop to the cart, tickets to the
+// ticket station, food to its table, the mop to a spill, food from the counter, the tables that
+// want her, desserts, the mop while a table is spilled, a flying prop resting on the floor, then
+// dirty tables).
 // It follows the tutorial overlay: it presses OK through the Lua global "TutorialOkPress", puts a
 // waiting ticket into the oven onto one of the same dish when the overlay asks for that, and
 // while the kitchen waits for the player's hands it taps and rolls the cooking dish. It does
@@ -16,6 +19,7 @@
 #include <string>
 
 #include "game/sim/command_queue.h"
+#include "game/sim/customer.h"
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
 #include "game/sim/level_manager.h"
@@ -30,7 +34,9 @@
 #include "game/stations/dish.h"
 #include "game/stations/dish_cart.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/flying_object.h"
 #include "game/stations/food_station.h"
+#include "game/stations/mop_station.h"
 #include "game/stations/nelo.h"
 #include "game/stations/oven.h"
 #include "game/stations/ticket_station.h"
@@ -158,12 +164,14 @@ class TAutoPlayer {
     }
   }
 
-  void Push(std::int32_t kind, IStation::TStationId target, std::int32_t partyId = 0) {
+  void Push(std::int32_t kind, IStation::TStationId target, std::int32_t partyId = 0,
+            std::int32_t part = 0) {
     TCommand command;
     command.kind = kind;
     command.dueTime = TCommandQueue::CommandDueTime();
     command.target = static_cast<std::int32_t>(target);
     command.partyId = partyId;
+    command.useArgument = part;
     game.GetCommandQueue().Push(command);
   }
 
@@ -173,8 +181,10 @@ class TAutoPlayer {
     for (TParty* party : floor.GetWaitingLine()) {
       if (game.GetCommandQueue().HasPendingSeat(party->GetPartyId())) continue;
       TEatingStation* best = nullptr;
+      const bool matchColours = floor.GetLevelManager()->MustMatchColours();
       for (TEatingStation* table : floor.GetEatingStations()) {
         if (!floor.CanSeatParty(party, table, true)) continue;
+        if (matchColours && !ColoursFit(*party, *table)) continue;
         if (!best || table->GetSeatCount() < best->GetSeatCount()) best = table;
       }
       if (best) {
@@ -183,6 +193,17 @@ class TAutoPlayer {
       }
       return;
     }
+  }
+
+  // Whether every member would sit on a chair of its colour or on a grey one, seated from the
+  // table's first seat on as a seating command seats them.
+  static bool ColoursFit(const TParty& party, const TEatingStation& table) {
+    int seat = table.GetFirstSeat();
+    for (const auto& member : party.GetMembers()) {
+      const int chair = table.GetSeatColor(seat++);
+      if (chair <= eColorPurple && chair != member->GetColor()) return false;
+    }
+    return true;
   }
 
   // The table with the table id, seated or not.
@@ -196,8 +217,8 @@ class TAutoPlayer {
     return table && table->GetSeatedParty() && table->GetSeatedParty()->GetState() == state;
   }
 
-  void GoTo(IStation* station) {
-    Push(eGoToStation, station->GetStationId());
+  void GoTo(IStation* station, std::int32_t part = 0) {
+    Push(eGoToStation, station->GetStationId(), 0, part);
     ++goTos;
   }
 
@@ -205,7 +226,8 @@ class TAutoPlayer {
     TNelo& nelo = *floor.GetHeroine(0);
     if (!nelo.GetVisits().empty() || !game.GetCommandQueue().GetPending().empty()) return;
     const bool handFree = nelo.CountHeldItems() < nelo.GetHandsInUse();
-    if (nelo.HasItem(eDirtyDishes, -1)) return GoTo(floor.GetDishCart());
+    if (nelo.HasItem(eDirtyDishes, -1) || nelo.HasItem(eFlyingObject, -1))
+      return GoTo(floor.GetDishCart());
     if (nelo.HasItem(eOrderTicket, -1)) return GoTo(floor.GetTicketStation());
     for (int hand = 0; hand < nelo.GetHandsInUse(); ++hand) {
       const TCarriedItem& item = nelo.GetHand(hand);
@@ -217,6 +239,10 @@ class TAutoPlayer {
         for (TEatingStation* table : floor.GetEatingStations())
           if (Waits(table, eOrderDessert)) return GoTo(table);
       }
+    }
+    if (nelo.HasItem(eMop, -1)) {
+      for (TEatingStation* table : floor.GetEatingStations())
+        if (table->IsSpilled()) return GoTo(table, kSpillPart);
     }
     if (handFree) {
       for (TFoodStation* counter : floor.GetFoodCounters()) {
@@ -232,7 +258,12 @@ class TAutoPlayer {
       for (TEatingStation* table : floor.GetEatingStations())
         if (Waits(table, eOrderDessert)) return GoTo(floor.GetDessertStation());
     }
+    TMopStation& mop = floor.GetMopStation();
+    if (handFree && mop.IsEnabled() && mop.IsSpillPresent() && !nelo.HasItem(eMop, -1))
+      return GoTo(&mop);
     if (handFree) {
+      for (const auto& prop : floor.GetFlyingObjects())
+        if (!prop->IsInTheAir() && !prop->IsTaken()) return GoTo(prop.get());
       for (TEatingStation* table : floor.GetEatingStations()) {
         if (table->IsDirty() && !table->GetSeatedParty()) return GoTo(table);
       }
@@ -240,6 +271,8 @@ class TAutoPlayer {
   }
 
   static constexpr int kStepsPerGesture = 10;
+  // The part of a table its hit test reports for a tap on its spill.
+  static constexpr std::int32_t kSpillPart = 1;
 
   TGame& game;
   int cookingTicks = 0;
