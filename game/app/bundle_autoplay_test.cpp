@@ -2,7 +2,7 @@
 // the build assembled it: a level runs headless in 20 ms frames, each after the auto-player
 // queued its seatings and go-tos, until every group has come and gone and the level-over screen
 // is up. No file, sound, font or label is missing and nothing traces an error; the first levels
-// reach their goal. On the diner's tutorial levels the table each seating step names is the
+// reach their goal, and where the phone offers the entertainer the player calls her. On the diner's tutorial levels the table each seating step names is the
 // table nearest that step's first arrow.
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "game/sim/score_manager.h"
 #include "game/stations/bar.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/entertainer.h"
 #include "game/stations/food_station.h"
 #include "game/stations/nelo.h"
 #include "game/stations/service_test_support.h"
@@ -52,7 +53,15 @@ class BundleAutoplayTest : public app_test::BundlePlayTest {
     session.SetCurrentRestaurant(restaurant.c_str());
     session.SetCurrentLevel(level);
     session.GetRandom().Seed(38);
-    return app_test::OpenGameScreen(*windows, *script, now);
+    TGame* game = app_test::OpenGameScreen(*windows, *script, now);
+    // The intro slides away in the window manager's tasks, leaving the game screen on top, where
+    // the phone opens its panels.
+    for (int frame = 0; frame < 100 && windows->GetTopModal()->GetName() != "scripts/game.lua";
+         ++frame) {
+      now.Advance(20);
+      windows->Update();
+    }
+    return game;
   }
 
   // Every party that came has walked out: none waits in line or sits at a table (one that lost
@@ -162,8 +171,12 @@ TEST_P(BundleRestaurantPlayTest, TheAutoPlayerPlaysTheLaterLevelsToTheirEndWithE
     ASSERT_EQ(floor.GetLevelPhase(), ePhasePlaying);
     sim_test::TAutoPlayer player(*game,
                                  [this](const char* line) { script->DoLuaString(line, -1, 0); });
+    const bool entertainerOffered =
+        floor.GetPhoneStation().IsEnabled() && floor.GetEntertainer()->HasArt();
     const bool barUsed = Play(*game, player, now, 12, "bundle_" + restaurant + "_bar_in_play.png");
     EXPECT_TRUE(!floor.GetBar() || barUsed) << "parties sit at the bar";
+    EXPECT_EQ(player.GetEntertainerCalls(), entertainerOffered ? 1 : 0)
+        << "the phone's entertainer is called where the phone offers her";
     EXPECT_EQ(floor.GetLevelPhase(), ePhaseLevelOver);
     EXPECT_TRUE(floor.GetLevelManager()->IsScheduleDone()) << "every group came";
     EXPECT_TRUE(AllGone(floor)) << "and left";

@@ -6,7 +6,8 @@
 // has nothing to do, one go-to (dishes and a caught flying prop to the cart, tickets to the
 // ticket station, food to its table, the mop to a spill, food from the counter, the tables that
 // want her, desserts, the mop while a table is spilled, a flying prop resting on the floor, then
-// dirty tables).
+// dirty tables; where the phone offers the entertainer, the phone once two parties sit, and her
+// button on its panel).
 // It follows the tutorial overlay: it presses OK through the Lua global "TutorialOkPress", puts a
 // waiting ticket into the oven onto one of the same dish when the overlay asks for that, and
 // while the kitchen waits for the player's hands it taps and rolls the cooking dish. It does
@@ -34,11 +35,13 @@
 #include "game/stations/dish.h"
 #include "game/stations/dish_cart.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/entertainer.h"
 #include "game/stations/flying_object.h"
 #include "game/stations/food_station.h"
 #include "game/stations/mop_station.h"
 #include "game/stations/nelo.h"
 #include "game/stations/oven.h"
+#include "game/stations/phone_station.h"
 #include "game/stations/ticket_station.h"
 #include "game/stations/tutorial_interface.h"
 #include "windows/button.h"
@@ -57,6 +60,7 @@ class TAutoPlayer {
   void Step() {
     TGameFloor& floor = *game.GetFloor();
     if (Shop(floor)) return;
+    if (AnswerPhone(floor)) return;
     FollowTutorial(floor);
     SeatNext(floor);
     Serve(floor);
@@ -69,6 +73,8 @@ class TAutoPlayer {
   // Endless mode: times the shop was opened, offers bought.
   int GetShopVisits() const { return shopVisits; }
   int GetPurchases() const { return purchases; }
+  // Times the entertainer was called by the phone.
+  int GetEntertainerCalls() const { return entertainerCalls; }
 
  private:
   // The named button below the window while it is shown and enabled.
@@ -108,6 +114,27 @@ class TAutoPlayer {
       }
     }
     return true;
+  }
+
+  // While the phone's call panel is open: presses the entertainer's button. True when it did.
+  bool AnswerPhone(TGameFloor& floor) {
+    FW51::TWindowManager* windows = FW51::TWindowManager::GetInstance();
+    FW51::TWindow* top = windows ? windows->GetTopModal() : nullptr;
+    const auto& kinds = floor.GetPhoneStation().GetSlotKinds();
+    for (const char* name : TPhoneStation::kPanels) {
+      FW51::TWindow* panel = top ? top->FindChild(name, -1) : nullptr;
+      if (!panel || !panel->HasFlags(FW51::TWindow::kFlagVisible)) continue;
+      for (size_t slot = 0; slot < kinds.size(); ++slot) {
+        if (kinds[slot] != TPhoneStation::eCallEntertainer) continue;
+        const std::string button = "phone" + std::to_string(slot + 1);
+        if (FW51::TButton* call = ShownButton(panel, button.c_str())) {
+          call->Press();
+          ++entertainerCalls;
+          return true;
+        }
+      }
+    }
+    return false;
   }
 
   void FollowTutorial(TGameFloor& floor) {
@@ -213,6 +240,12 @@ class TAutoPlayer {
     }
     return nullptr;
   }
+  static int SeatedParties(TGameFloor& floor) {
+    int seated = 0;
+    for (const TEatingStation* table : floor.GetEatingStations())
+      seated += table->GetSeatedParty() != nullptr;
+    return seated;
+  }
   static bool Waits(const TEatingStation* table, int state) {
     return table && table->GetSeatedParty() && table->GetSeatedParty()->GetState() == state;
   }
@@ -264,6 +297,14 @@ class TAutoPlayer {
     if (handFree) {
       for (const auto& prop : floor.GetFlyingObjects())
         if (!prop->IsInTheAir() && !prop->IsTaken()) return GoTo(prop.get());
+    }
+    TPhoneStation& phone = floor.GetPhoneStation();
+    if (!phoneTried && phone.IsEnabled() && floor.GetEntertainer()->HasArt() &&
+        SeatedParties(floor) >= kPartiesForEntertainer) {
+      phoneTried = true;
+      return GoTo(&phone);
+    }
+    if (handFree) {
       for (TEatingStation* table : floor.GetEatingStations()) {
         if (table->IsDirty() && !table->GetSeatedParty()) return GoTo(table);
       }
@@ -273,6 +314,8 @@ class TAutoPlayer {
   static constexpr int kStepsPerGesture = 10;
   // The part of a table its hit test reports for a tap on its spill.
   static constexpr std::int32_t kSpillPart = 1;
+  // The entertainer is called once so many parties sit, so that her notes reach somebody.
+  static constexpr int kPartiesForEntertainer = 2;
 
   TGame& game;
   int cookingTicks = 0;
@@ -283,6 +326,8 @@ class TAutoPlayer {
   int ticketsCombined = 0;
   int shopVisits = 0;
   int purchases = 0;
+  int entertainerCalls = 0;
+  bool phoneTried = false;
   const FW51::TWindow* shopBoughtIn = nullptr;
 };
 
