@@ -5,9 +5,9 @@
 // level that wants colours matched one whose chairs match the party's) and, while the heroine
 // has nothing to do, one go-to (dishes and a caught flying prop to the cart, tickets to the
 // ticket station, food to its table, the mop to a spill, food from the counter, the tables that
-// want her, desserts, the mop while a table is spilled, a flying prop resting on the floor, then
-// dirty tables; where the phone offers the entertainer, the phone once two parties sit, and her
-// button on its panel).
+// want her, desserts, dirty tables, the mop while a table is spilled, where the phone offers the
+// entertainer the phone once two parties sit (and her button on its panel), then a flying prop
+// resting on the floor).
 // It follows the tutorial overlay: it presses OK through the Lua global "TutorialOkPress", puts a
 // waiting ticket into the oven onto one of the same dish when the overlay asks for that, and
 // while the kitchen waits for the player's hands it taps and rolls the cooking dish. It does
@@ -202,15 +202,17 @@ class TAutoPlayer {
     game.GetCommandQueue().Push(command);
   }
 
+  // Seats the first waiting party without a seating on its way, never at a table a seating is
+  // already on its way to.
   void SeatNext(TGameFloor& floor) {
     const ITutorial* tutorial = floor.GetTutorial();
     if (tutorial && !tutorial->AllowsSeating()) return;
+    const bool matchColours = floor.GetLevelManager()->MustMatchColours();
     for (TParty* party : floor.GetWaitingLine()) {
       if (game.GetCommandQueue().HasPendingSeat(party->GetPartyId())) continue;
       TEatingStation* best = nullptr;
-      const bool matchColours = floor.GetLevelManager()->MustMatchColours();
       for (TEatingStation* table : floor.GetEatingStations()) {
-        if (!floor.CanSeatParty(party, table, true)) continue;
+        if (!floor.CanSeatParty(party, table, true) || IsSeatingTarget(*table)) continue;
         if (matchColours && !ColoursFit(*party, *table)) continue;
         if (!best || table->GetSeatCount() < best->GetSeatCount()) best = table;
       }
@@ -220,6 +222,15 @@ class TAutoPlayer {
       }
       return;
     }
+  }
+
+  bool IsSeatingTarget(const TEatingStation& table) const {
+    for (const TCommand& command : game.GetCommandQueue().GetPending()) {
+      if (command.kind == eSeatParty &&
+          command.target == static_cast<std::int32_t>(table.GetStationId()))
+        return true;
+    }
+    return false;
   }
 
   // Whether every member would sit on a chair of its colour or on a grey one, seated from the
@@ -291,13 +302,14 @@ class TAutoPlayer {
       for (TEatingStation* table : floor.GetEatingStations())
         if (Waits(table, eOrderDessert)) return GoTo(floor.GetDessertStation());
     }
+    if (handFree) {
+      for (TEatingStation* table : floor.GetEatingStations()) {
+        if (table->IsDirty() && !table->GetSeatedParty()) return GoTo(table);
+      }
+    }
     TMopStation& mop = floor.GetMopStation();
     if (handFree && mop.IsEnabled() && mop.IsSpillPresent() && !nelo.HasItem(eMop, -1))
       return GoTo(&mop);
-    if (handFree) {
-      for (const auto& prop : floor.GetFlyingObjects())
-        if (!prop->IsInTheAir() && !prop->IsTaken()) return GoTo(prop.get());
-    }
     TPhoneStation& phone = floor.GetPhoneStation();
     if (!phoneTried && phone.IsEnabled() && floor.GetEntertainer()->HasArt() &&
         SeatedParties(floor) >= kPartiesForEntertainer) {
@@ -305,9 +317,8 @@ class TAutoPlayer {
       return GoTo(&phone);
     }
     if (handFree) {
-      for (TEatingStation* table : floor.GetEatingStations()) {
-        if (table->IsDirty() && !table->GetSeatedParty()) return GoTo(table);
-      }
+      for (const auto& prop : floor.GetFlyingObjects())
+        if (!prop->IsInTheAir() && !prop->IsTaken()) return GoTo(prop.get());
     }
   }
 
