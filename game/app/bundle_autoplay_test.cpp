@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ namespace {
 
 // The restaurants whose story levels are played, in the catalogue's order. The first runs the
 // tutorial on its first two levels, which are played to their goal with the level after them.
-const char* const kRestaurants[] = {"diner", "toshiros", "karmas"};
+const char* const kRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
 constexpr int kLevels = 10;
 
 int GoalLevels(const std::string& restaurant) { return restaurant == kRestaurants[0] ? 3 : 1; }
@@ -148,6 +149,8 @@ TEST_P(BundleRestaurantPlayTest, TheAutoPlayerPlaysTheFirstLevelsToTheirGoals) {
     EXPECT_TRUE(AllGone(floor)) << "and left";
     EXPECT_GE(floor.GetScoreManager()->GetScore(0), manager.GetGoal())
         << "seatings " << player.GetSeatings() << " go-tos " << player.GetGoTos();
+    std::cout << restaurant << " level " << level + 1 << ": score "
+              << floor.GetScoreManager()->GetScore(0) << " of goal " << manager.GetGoal() << "\n";
     if (level == 0 && restaurant == kRestaurants[0]) {
       EXPECT_GE(player.GetOkPresses(), 2) << "the tutorial's OK steps";
       EXPECT_EQ(player.GetTicketsCombined(), 1) << "the tutorial's two tickets in one";
@@ -182,6 +185,9 @@ TEST_P(BundleRestaurantPlayTest, TheAutoPlayerPlaysTheLaterLevelsToTheirEndWithE
     EXPECT_TRUE(AllGone(floor)) << "and left";
     EXPECT_GE(player.GetSeatings(), static_cast<int>(floor.GetParties().size()) / 2);
     EXPECT_GT(floor.GetScoreManager()->GetScore(0), 0);
+    std::cout << restaurant << " level " << level + 1 << ": score "
+              << floor.GetScoreManager()->GetScore(0) << " of goal "
+              << floor.GetLevelManager()->GetGoal() << "\n";
     Close();
   }
 }

@@ -73,7 +73,7 @@ using screen_run::Top;
 using screen_run::Windows;
 
 // The restaurants whose first level the tour plays, in catalogue order.
-constexpr const char* kTourRestaurants[] = {"diner", "toshiros", "karmas"};
+constexpr const char* kTourRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
 
 constexpr uint32_t kFrameMs = 20;
 // Frames after a screen opened or a pointer event before the screen is kept.
