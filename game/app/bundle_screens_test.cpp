@@ -534,9 +534,11 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
        [](FW51::TWindow* top, const kxtest::TImage& image) {
          auto* map = FW51::window_cast<TChooseRestaurant>(Child(top, "chooserestaurant"));
          ASSERT_NE(map, nullptr);
-         ASSERT_EQ(map->GetRestaurants().size(), 2u);
+         // The story's four restaurants, each after the first waiting for the one before.
+         ASSERT_EQ(map->GetRestaurants().size(), 4u);
          EXPECT_TRUE(map->GetRestaurants()[0]->unlocked);
-         EXPECT_FALSE(map->GetRestaurants()[1]->unlocked) << "Toshiro's waits for the diner";
+         for (size_t i = 1; i < map->GetRestaurants().size(); ++i)
+           EXPECT_FALSE(map->GetRestaurants()[i]->unlocked) << map->GetRestaurants()[i]->name.c_str();
          EXPECT_TRUE(Shown(top, "level0"));
          for (const char* name : {"level1", "level9", "level10"}) {
            EXPECT_FALSE(Shown(top, name)) << name;
@@ -550,8 +552,8 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
          EXPECT_EQ(nelo->GetPosition(), FW51::TVec2(static_cast<float>(plate.left + 40),
                                                     static_cast<float>(plate.top - 25)));
          // The grass of the map, and the heroine standing above her plate.
-         ExpectNear(Rgb(image, 500, 300), {0xa6, 0xd2, 0x7a}, "grass", 10);
-         EXPECT_NE(Rgb(image, plate.left + 40, plate.top - 60), Rgb(image, 500, 300));
+         ExpectNear(Rgb(image, 700, 500), {0xa6, 0xd2, 0x7a}, "grass", 10);
+         EXPECT_NE(Rgb(image, plate.left + 40, plate.top - 60), Rgb(image, 700, 500));
        }},
       {"gameloading", 0,
        [&] {
