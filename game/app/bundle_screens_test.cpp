@@ -40,6 +40,7 @@
 #include "game/session/profiles_module.h"
 #include "game/sim/game.h"
 #include "game/stations/nelo.h"
+#include "game/stations/nelo_window.h"
 #include "platform/platform_main.h"
 #include "script/clock.h"
 #include "sprites/animated_sprite.h"
@@ -569,10 +570,19 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
        }},
       {"levelintro", 100,
        [&] { openLevelIntro(2, false, "Soup is on the menu today. Serve it hot!"); },
-       [](FW51::TWindow* top, const kxtest::TImage&) {
+       [](FW51::TWindow* top, const kxtest::TImage& image) {
          auto* picture = FW51::window_cast<FW51::TImage>(Child(top, "chalkpic"));
          ASSERT_NE(picture, nullptr);
          EXPECT_NE(picture->GetTexture(), nullptr) << "ui/nelos_intro/level3soup";
+         // The heroine waves from the chalk tray, facing the board, her feet at (812, 646).
+         auto* heroine = FW51::window_cast<TNeloWindow>(Child(top, "introheroine"));
+         ASSERT_NE(heroine, nullptr);
+         EXPECT_TRUE(Shown(top, "introheroine"));
+         EXPECT_EQ(heroine->GetFigure()->GetFacing(), eFacingLeft);
+         EXPECT_EQ(heroine->GetFigure()->GetBody()->GetFrame(), 8);
+         EXPECT_LT(heroine->GetRect().top, 646);
+         EXPECT_GE(heroine->GetRect().bottom, 646);
+         ExpectNear(Rgb(image, 812, 590), {0xd8, 0x43, 0x3a}, "her dress", 10);
          EXPECT_TRUE(Shown(top, "chalkpic"));
          EXPECT_FALSE(Shown(top, "chalkpicside"));
          EXPECT_FALSE(Shown(top, "tutoriallevel"));
