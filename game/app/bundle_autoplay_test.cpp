@@ -49,20 +49,7 @@ class BundleAutoplayTest : public app_test::BundlePlayTest {
  protected:
   // Opens the game screen on the restaurant's level (0-9) and leads it into play.
   TGame* Open(const std::string& restaurant, int level, FW51::TClock::TPlatformTimeHook& now) {
-    TGameSession& session = *TGameSession::GetInstance();
-    session.SetCurrentGameMode(TGameSession::kStoryMode);
-    session.SetCurrentRestaurant(restaurant.c_str());
-    session.SetCurrentLevel(level);
-    session.GetRandom().Seed(38);
-    TGame* game = app_test::OpenGameScreen(*windows, *script, now);
-    // The intro slides away in the window manager's tasks, leaving the game screen on top, where
-    // the phone opens its panels.
-    for (int frame = 0; frame < 100 && windows->GetTopModal()->GetName() != "scripts/game.lua";
-         ++frame) {
-      now.Advance(20);
-      windows->Update();
-    }
-    return game;
+    return app_test::OpenStoryLevel(*windows, *script, now, restaurant, level, 38);
   }
 
   // Every party that came has walked out: none waits in line or sits at a table (one that lost

@@ -4,10 +4,10 @@
 // at most one seating (the first waiting party to the smallest free table that takes it, on a
 // level that wants colours matched one whose chairs match the party's) and, while the heroine
 // has nothing to do, one go-to (dishes and a caught flying prop to the cart, tickets to the
-// ticket station, food to its table, the mop to a spill, food from the counter, the tables that
-// want her, desserts, dirty tables, the mop while a table is spilled, where the phone offers the
-// entertainer the phone once two parties sit (and her button on its panel), then a flying prop
-// resting on the floor).
+// ticket station, with the robot's hands free food from the counter, food to its table, the mop
+// to a spill, food from the counter, the tables that want her, desserts, dirty tables, the mop
+// while a table is spilled, where the phone offers the entertainer the phone once two parties
+// sit (and her button on its panel), then a flying prop resting on the floor).
 // It follows the tutorial overlay: it presses OK through the Lua global "TutorialOkPress", puts a
 // waiting ticket into the oven onto one of the same dish when the overlay asks for that, and
 // while the kitchen waits for the player's hands it taps and rolls the cooking dish. It does
@@ -251,6 +251,16 @@ class TAutoPlayer {
     }
     return nullptr;
   }
+  // The first food counter with a cooked dish for a table that waits for it, which the heroine
+  // does not carry yet.
+  static TFoodStation* ReadyCounter(TGameFloor& floor, const TNelo& nelo) {
+    for (TFoodStation* counter : floor.GetFoodCounters()) {
+      if (counter->HasFood() && Waits(TableOf(floor, counter->GetTableId()), eOrdered) &&
+          !nelo.HasItem(eFood, counter->GetTableId()))
+        return counter;
+    }
+    return nullptr;
+  }
   static int SeatedParties(TGameFloor& floor) {
     int seated = 0;
     for (const TEatingStation* table : floor.GetEatingStations())
@@ -273,6 +283,10 @@ class TAutoPlayer {
     if (nelo.HasItem(eDirtyDishes, -1) || nelo.HasItem(eFlyingObject, -1))
       return GoTo(floor.GetDishCart());
     if (nelo.HasItem(eOrderTicket, -1)) return GoTo(floor.GetTicketStation());
+    // With the robot's hands too, she fills them at the counters before she serves.
+    if (nelo.GetHelper() && handFree) {
+      if (TFoodStation* counter = ReadyCounter(floor, nelo)) return GoTo(counter);
+    }
     for (int hand = 0; hand < nelo.GetHandsInUse(); ++hand) {
       const TCarriedItem& item = nelo.GetHand(hand);
       if (item.kind == eFood) {
@@ -289,11 +303,7 @@ class TAutoPlayer {
         if (table->IsSpilled()) return GoTo(table, kSpillPart);
     }
     if (handFree) {
-      for (TFoodStation* counter : floor.GetFoodCounters()) {
-        if (counter->HasFood() && Waits(TableOf(floor, counter->GetTableId()), eOrdered) &&
-            !nelo.HasItem(eFood, counter->GetTableId()))
-          return GoTo(counter);
-      }
+      if (TFoodStation* counter = ReadyCounter(floor, nelo)) return GoTo(counter);
     }
     for (TEatingStation* table : floor.GetEatingStations()) {
       if (Waits(table, eReady) || Waits(table, eCheck)) return GoTo(table);
