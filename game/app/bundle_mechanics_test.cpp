@@ -10,6 +10,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "game/app/bundle_play_test_support.h"
@@ -24,9 +26,9 @@
 #include "game/sim/restaurant_scene.h"
 #include "game/sim/score_manager.h"
 #include "game/stations/carried_item.h"
+#include "game/stations/dish_cart.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/entertainer.h"
-#include "game/stations/dish_cart.h"
 #include "game/stations/flying_object.h"
 #include "game/stations/nelo.h"
 #include "game/stations/nelo_helper.h"
@@ -42,15 +44,30 @@ namespace {
 using sim_test::TAutoPlayer;
 
 constexpr int kFramesPerSecond = 50;
+// A spill waits at most this long for the mop.
+constexpr float kMopWithin = 30.0f;
 
 class BundleMechanicsTest : public app_test::BundlePlayTest {
  protected:
+  void SetUp() override {
+    BundlePlayTest::SetUp();
+    faults.emplace();
+    context.emplace(1024, 768);
+    ASSERT_TRUE(context->IsValid());
+  }
+  void TearDown() override {
+    player.reset();
+    context.reset();
+    faults.reset();
+    BundlePlayTest::TearDown();
+  }
+
   // The game screen on the story level (0-9) of the restaurant, in play.
   TGame* Open(const char* restaurant, int level) {
     TGame* game = app_test::OpenStoryLevel(*windows, *script, now, restaurant, level, 38);
-    if (game) player = std::make_unique<TAutoPlayer>(*game, [this](const char* line) {
-      script->DoLuaString(line, -1, 0);
-    });
+    if (game)
+      player = std::make_unique<TAutoPlayer>(
+          *game, [this](const char* line) { script->DoLuaString(line, -1, 0); });
     return game;
   }
 
@@ -95,30 +112,23 @@ class BundleMechanicsTest : public app_test::BundlePlayTest {
       for (const auto& [table, from] : since) oldest = std::max(oldest, at - from);
       return oldest;
     }
+    // The mop took the spills away, leaving at most the ones given, none left waiting longer
+    // than the mop may take; at is the end of play.
+    void ExpectMopped(float at, int leftOver) const {
+      EXPECT_GE(mopped, spills - leftOver) << "the mop takes the spills away";
+      EXPECT_LE(longest, kMopWithin);
+      EXPECT_LE(OldestOpen(at), kMopWithin);
+    }
   };
 
-  // Whether each member would sit on a chair of its colour or a grey one, seated from the table's
-  // first seat on.
-  static bool Fits(const TParty& party, const TEatingStation& table) {
-    int seat = table.GetFirstSeat();
-    for (const auto& member : party.GetMembers()) {
-      const int chair = table.GetSeatColor(seat++);
-      if (chair <= eColorPurple && chair != member->GetColor()) return false;
-    }
-    return true;
-  }
-
+  // No file, sound, font or label missing, no error traced.
+  std::optional<app_test::TBundleFaultWatch> faults;
+  std::optional<kxtest::TScopedGLContext> context;
   FW51::TClock::TPlatformTimeHook now{5000};
   std::unique_ptr<TAutoPlayer> player;
 };
 
-// A spill waits at most this long for the mop.
-constexpr float kMopWithin = 30.0f;
-
 TEST_F(BundleMechanicsTest, TheMuseumsFirstLevelThrowsBustsThatThePlayerMopsAfterAndTakesAway) {
-  app_test::TBundleFaultWatch faults;
-  kxtest::TScopedGLContext context{1024, 768};
-  ASSERT_TRUE(context.IsValid());
   TGame* game = Open("museum", 0);
   ASSERT_NE(game, nullptr);
   TGameFloor& floor = *game->GetFloor();
@@ -135,7 +145,9 @@ TEST_F(BundleMechanicsTest, TheMuseumsFirstLevelThrowsBustsThatThePlayerMopsAfte
   size_t objects = 0;
   std::map<const TFlyingObject*, int> phases;
   TSpillWatch spills;
+  float playedTo = 0;
   Play(*game, 6 * 60, [&](float at) {
+    playedTo = at;
     const auto& flying = floor.GetFlyingObjects();
     if (flying.size() > objects) {
       thrown += static_cast<int>(flying.size() - objects);
@@ -165,8 +177,7 @@ TEST_F(BundleMechanicsTest, TheMuseumsFirstLevelThrowsBustsThatThePlayerMopsAfte
   EXPECT_EQ(landedOnASpill, landed) << "each spills the table it hits";
   EXPECT_GE(carried, 1) << "the heroine picks busts up";
   EXPECT_GE(gone, 3) << "and takes them to the cart";
-  EXPECT_GE(spills.mopped, spills.spills - 2) << "the mop takes the spills away";
-  EXPECT_LE(spills.longest, kMopWithin);
+  spills.ExpectMopped(playedTo, 2);
   EXPECT_GE(floor.GetScoreManager()->GetScore(0), floor.GetLevelManager()->GetGoal());
 }
 
@@ -174,9 +185,6 @@ TEST_F(BundleMechanicsTest, TheMuseumsFirstLevelThrowsBustsThatThePlayerMopsAfte
 // items; the room with both is left in build/test/artifacts/bundle_museum_robot.png for a person
 // to look at.
 TEST_F(BundleMechanicsTest, TheMuseumsRobotFollowsTheHeroineAndCarriesHerThirdAndFourthItems) {
-  app_test::TBundleFaultWatch faults;
-  kxtest::TScopedGLContext context{1024, 768};
-  ASSERT_TRUE(context.IsValid());
   TGame* game = Open("museum", 1);
   ASSERT_NE(game, nullptr);
   TGameFloor& floor = *game->GetFloor();
@@ -225,19 +233,15 @@ TEST_F(BundleMechanicsTest, TheMuseumsRobotFollowsTheHeroineAndCarriesHerThirdAn
 }
 
 TEST_F(BundleMechanicsTest, OnlyTheMuseumsFirstLevelThrowsBusts) {
-  kxtest::TScopedGLContext context{1024, 768};
-  ASSERT_TRUE(context.IsValid());
   TGame* game = Open("museum", 1);
   ASSERT_NE(game, nullptr);
   size_t most = 0;
-  Play(*game, 40, [&](float) { most = std::max(most, game->GetFloor()->GetFlyingObjects().size()); });
+  Play(*game, 40,
+       [&](float) { most = std::max(most, game->GetFloor()->GetFlyingObjects().size()); });
   EXPECT_EQ(most, 0u);
 }
 
 TEST_F(BundleMechanicsTest, ToshirosSeventhLevelBringsTheMopForTheGuestsSpills) {
-  app_test::TBundleFaultWatch faults;
-  kxtest::TScopedGLContext context{1024, 768};
-  ASSERT_TRUE(context.IsValid());
   TGame* game = Open("toshiros", 6);
   ASSERT_NE(game, nullptr);
   TGameFloor& floor = *game->GetFloor();
@@ -251,15 +255,10 @@ TEST_F(BundleMechanicsTest, ToshirosSeventhLevelBringsTheMopForTheGuestsSpills) 
   });
   EXPECT_EQ(floor.GetLevelPhase(), ePhaseLevelOver);
   EXPECT_GE(spills.spills, 1) << "a guest spills a drink";
-  EXPECT_GE(spills.mopped, 1);
-  EXPECT_LE(spills.longest, kMopWithin);
-  EXPECT_LE(spills.OldestOpen(at), kMopWithin);
+  spills.ExpectMopped(at, 1);
 }
 
 TEST_F(BundleMechanicsTest, TheGroundTremblesOnToshirosEighthLevelAndThePlayerMopsWhatSpills) {
-  app_test::TBundleFaultWatch faults;
-  kxtest::TScopedGLContext context{1024, 768};
-  ASSERT_TRUE(context.IsValid());
   TGame* game = Open("toshiros", 7);
   ASSERT_NE(game, nullptr);
   TGameFloor& floor = *game->GetFloor();
@@ -291,15 +290,10 @@ TEST_F(BundleMechanicsTest, TheGroundTremblesOnToshirosEighthLevelAndThePlayerMo
   EXPECT_NEAR(ends[0] - starts[0], 2.0f, 0.05f) << "for the shake's length";
   EXPECT_NEAR(starts[1] - ends[0], 24.0f, 0.05f);
   EXPECT_GE(spilledByShakes, 1) << "a shake spills the drinks";
-  EXPECT_GE(spills.mopped, spills.spills - 1);
-  EXPECT_LE(spills.longest, kMopWithin);
-  EXPECT_LE(spills.OldestOpen(at), kMopWithin);
+  spills.ExpectMopped(at, 1);
 }
 
 TEST_F(BundleMechanicsTest, ToshirosNinthLevelStartsWithEveryTableDirtyAndThePlayerClearsThem) {
-  app_test::TBundleFaultWatch faults;
-  kxtest::TScopedGLContext context{1024, 768};
-  ASSERT_TRUE(context.IsValid());
   TGame* game = Open("toshiros", 8);
   ASSERT_NE(game, nullptr);
   TGameFloor& floor = *game->GetFloor();
@@ -331,9 +325,6 @@ TEST_F(BundleMechanicsTest, ToshirosNinthLevelStartsWithEveryTableDirtyAndThePla
 }
 
 TEST_F(BundleMechanicsTest, TheMuseumsNightLevelShowsTheNightBehindTheWindowsUntilItEnds) {
-  app_test::TBundleFaultWatch faults;
-  kxtest::TScopedGLContext context{1024, 768};
-  ASSERT_TRUE(context.IsValid());
   TGame* day = Open("museum", 1);
   ASSERT_NE(day, nullptr);
   EXPECT_FALSE(day->GetFloor()->GetLevelManager()->HasFlashlight());
@@ -357,9 +348,6 @@ TEST_F(BundleMechanicsTest, TheMuseumsNightLevelShowsTheNightBehindTheWindowsUnt
 }
 
 TEST_F(BundleMechanicsTest, OnMembersDayAPartySitsOnlyOnChairsOfItsColours) {
-  app_test::TBundleFaultWatch faults;
-  kxtest::TScopedGLContext context{1024, 768};
-  ASSERT_TRUE(context.IsValid());
   TGame* game = Open("museum", 4);
   ASSERT_NE(game, nullptr);
   TGameFloor& floor = *game->GetFloor();
@@ -374,14 +362,15 @@ TEST_F(BundleMechanicsTest, OnMembersDayAPartySitsOnlyOnChairsOfItsColours) {
   TParty& party = *floor.GetWaitingLine().front();
   const TEatingStation* refusing = nullptr;
   for (const TEatingStation* table : floor.GetEatingStations()) {
-    if (table->GetSeatCount() >= party.GetMemberCount() && !Fits(party, *table)) refusing = table;
+    if (table->GetSeatCount() >= party.GetMemberCount() && !TAutoPlayer::ColoursFit(party, *table))
+      refusing = table;
   }
   ASSERT_NE(refusing, nullptr);
   const FW51::TRect body = party.GetMembers().front()->GetBounds();
   const FW51::TRect drop = refusing->GetDropBounds();
   const FW51::TPoint on((drop.left + drop.right) / 2, (drop.top + drop.bottom) / 2);
-  ASSERT_TRUE(game->OnMouseDown(
-      FW51::TPoint((body.left + body.right) / 2, (body.top + body.bottom) / 2)));
+  ASSERT_TRUE(
+      game->OnMouseDown(FW51::TPoint((body.left + body.right) / 2, (body.top + body.bottom) / 2)));
   game->OnMouseMove(on);
   EXPECT_TRUE(party.IsAtTable()) << "it hovers over the table";
   game->OnMouseUp(on);
@@ -409,15 +398,12 @@ TEST_F(BundleMechanicsTest, OnMembersDayAPartySitsOnlyOnChairsOfItsColours) {
     bool taken = false;
     for (const TEatingStation* table : floor.GetEatingStations())
       taken = taken || (table->GetSeatCount() >= group->GetMemberCount() &&
-                        Fits(*group, *table));
+                        TAutoPlayer::ColoursFit(*group, *table));
     EXPECT_TRUE(taken) << "party " << group->GetPartyId();
   }
 }
 
 TEST_F(BundleMechanicsTest, ThePhonesEntertainerSendsHerNotesToTheTables) {
-  app_test::TBundleFaultWatch faults;
-  kxtest::TScopedGLContext context{1024, 768};
-  ASSERT_TRUE(context.IsValid());
   TGame* game = Open("museum", 3);
   ASSERT_NE(game, nullptr);
   TGameFloor& floor = *game->GetFloor();

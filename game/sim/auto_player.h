@@ -76,6 +76,17 @@ class TAutoPlayer {
   // Times the entertainer was called by the phone.
   int GetEntertainerCalls() const { return entertainerCalls; }
 
+  // Whether every member would sit on a chair of its colour or on a grey one, seated from the
+  // table's first seat on as a seating command seats them.
+  static bool ColoursFit(const TParty& party, const TEatingStation& table) {
+    int seat = table.GetFirstSeat();
+    for (const auto& member : party.GetMembers()) {
+      const int chair = table.GetSeatColor(seat++);
+      if (chair <= eColorPurple && chair != member->GetColor()) return false;
+    }
+    return true;
+  }
+
  private:
   // The named button below the window while it is shown and enabled.
   static FW51::TButton* ShownButton(FW51::TWindow* window, const char* name) {
@@ -231,17 +242,6 @@ class TAutoPlayer {
         return true;
     }
     return false;
-  }
-
-  // Whether every member would sit on a chair of its colour or on a grey one, seated from the
-  // table's first seat on as a seating command seats them.
-  static bool ColoursFit(const TParty& party, const TEatingStation& table) {
-    int seat = table.GetFirstSeat();
-    for (const auto& member : party.GetMembers()) {
-      const int chair = table.GetSeatColor(seat++);
-      if (chair <= eColorPurple && chair != member->GetColor()) return false;
-    }
-    return true;
   }
 
   // The table with the table id, seated or not.
