@@ -2,11 +2,12 @@
 // the build assembled it: a level runs headless in 20 ms frames, each after the auto-player
 // queued its seatings and go-tos, until every group has come and gone and the level-over screen
 // is up. No file, sound, font or label is missing and nothing traces an error; the first levels
-// reach their goal. On the diner's tutorial levels the table each seating step names is the
+// reach their goal, and where the phone offers the entertainer the player calls her. On the diner's tutorial levels the table each seating step names is the
 // table nearest that step's first arrow.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "game/sim/score_manager.h"
 #include "game/stations/bar.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/entertainer.h"
 #include "game/stations/food_station.h"
 #include "game/stations/nelo.h"
 #include "game/stations/service_test_support.h"
@@ -38,7 +40,7 @@ namespace {
 
 // The restaurants whose story levels are played, in the catalogue's order. The first runs the
 // tutorial on its first two levels, which are played to their goal with the level after them.
-const char* const kRestaurants[] = {"diner", "toshiros", "karmas"};
+const char* const kRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
 constexpr int kLevels = 10;
 
 int GoalLevels(const std::string& restaurant) { return restaurant == kRestaurants[0] ? 3 : 1; }
@@ -47,12 +49,7 @@ class BundleAutoplayTest : public app_test::BundlePlayTest {
  protected:
   // Opens the game screen on the restaurant's level (0-9) and leads it into play.
   TGame* Open(const std::string& restaurant, int level, FW51::TClock::TPlatformTimeHook& now) {
-    TGameSession& session = *TGameSession::GetInstance();
-    session.SetCurrentGameMode(TGameSession::kStoryMode);
-    session.SetCurrentRestaurant(restaurant.c_str());
-    session.SetCurrentLevel(level);
-    session.GetRandom().Seed(38);
-    return app_test::OpenGameScreen(*windows, *script, now);
+    return app_test::OpenStoryLevel(*windows, *script, now, restaurant, level, 38);
   }
 
   // Every party that came has walked out: none waits in line or sits at a table (one that lost
@@ -139,6 +136,8 @@ TEST_P(BundleRestaurantPlayTest, TheAutoPlayerPlaysTheFirstLevelsToTheirGoals) {
     EXPECT_TRUE(AllGone(floor)) << "and left";
     EXPECT_GE(floor.GetScoreManager()->GetScore(0), manager.GetGoal())
         << "seatings " << player.GetSeatings() << " go-tos " << player.GetGoTos();
+    std::cout << restaurant << " level " << level + 1 << ": score "
+              << floor.GetScoreManager()->GetScore(0) << " of goal " << manager.GetGoal() << "\n";
     if (level == 0 && restaurant == kRestaurants[0]) {
       EXPECT_GE(player.GetOkPresses(), 2) << "the tutorial's OK steps";
       EXPECT_EQ(player.GetTicketsCombined(), 1) << "the tutorial's two tickets in one";
@@ -162,13 +161,20 @@ TEST_P(BundleRestaurantPlayTest, TheAutoPlayerPlaysTheLaterLevelsToTheirEndWithE
     ASSERT_EQ(floor.GetLevelPhase(), ePhasePlaying);
     sim_test::TAutoPlayer player(*game,
                                  [this](const char* line) { script->DoLuaString(line, -1, 0); });
+    const bool entertainerOffered =
+        floor.GetPhoneStation().IsEnabled() && floor.GetEntertainer()->HasArt();
     const bool barUsed = Play(*game, player, now, 12, "bundle_" + restaurant + "_bar_in_play.png");
     EXPECT_TRUE(!floor.GetBar() || barUsed) << "parties sit at the bar";
+    EXPECT_EQ(player.GetEntertainerCalls(), entertainerOffered ? 1 : 0)
+        << "the phone's entertainer is called where the phone offers her";
     EXPECT_EQ(floor.GetLevelPhase(), ePhaseLevelOver);
     EXPECT_TRUE(floor.GetLevelManager()->IsScheduleDone()) << "every group came";
     EXPECT_TRUE(AllGone(floor)) << "and left";
     EXPECT_GE(player.GetSeatings(), static_cast<int>(floor.GetParties().size()) / 2);
     EXPECT_GT(floor.GetScoreManager()->GetScore(0), 0);
+    std::cout << restaurant << " level " << level + 1 << ": score "
+              << floor.GetScoreManager()->GetScore(0) << " of goal "
+              << floor.GetLevelManager()->GetGoal() << "\n";
     Close();
   }
 }

@@ -284,15 +284,15 @@ TEST(MainRoad, FromTheMainMenuIntoTheFirstLevelAndOnToTheNextLevelsIntro) {
        },
        [](TWindow* top, const kxtest::TImage& image) {
          auto* map = FindKind<TChooseRestaurant>(top);
-         ASSERT_EQ(map->GetRestaurants().size(), 2u);
+         ASSERT_EQ(map->GetRestaurants().size(), 4u) << "the story's four restaurants";
          EXPECT_TRUE(Shown(top, "level0"));
          EXPECT_FALSE(Shown(top, "level1")) << "nothing played yet";
          EXPECT_EQ(TGameSession::GetInstance()->GetCurrentRestaurant(), str("diner"));
          EXPECT_EQ(TGameSession::GetInstance()->GetCurrentGameMode(), TGameSession::kStoryMode);
-         ExpectNear(Rgb(image, 500, 300), {0xa6, 0xd2, 0x7a}, "grass", 10);
+         ExpectNear(Rgb(image, 700, 500), {0xa6, 0xd2, 0x7a}, "grass", 10);
          // The heroine stands above the first plate.
          const FW51::TRect plate = Child(top, "level0")->GetGlobalRect();
-         EXPECT_NE(Rgb(image, plate.left + 33, plate.top - 120), Rgb(image, 500, 300));
+         EXPECT_NE(Rgb(image, plate.left + 33, plate.top - 120), Rgb(image, 700, 500));
        },
        [](TWindow* top) { Tap(top, "level0"); }},
       {"chooserestaurant_picked",
