@@ -317,11 +317,10 @@ class TLayoutCheck {
     }
   }
 
-  // The texts and buttons of a screen, hidden ones too (they show later), but not the portrait
-  // layouts, which a landscape screen never shows.
+  // The texts and buttons a screen shows (what the game fills in later is checked with each
+  // text it may hold, and later states of a screen are its variants).
   void CheckTree(TWindow* window) {
-    if (!window) return;
-    if (std::string(window->GetName().c_str()).find("portrait") != std::string::npos) return;
+    if (!window || !window->HasFlags(TWindow::kFlagVisible)) return;
     if (auto* text = FW51::window_cast<FW51::TText>(window);
         text && !FW51::window_cast<FW51::TTextEdit>(window)) {
       CheckText(*text);
@@ -543,7 +542,7 @@ TStop FileStop(const char* name, const char* file, std::vector<TFill> fills = {}
 
 namespace {
 
-constexpr const char* kRestaurants[] = {"diner", "toshiros", "karmas"};
+constexpr const char* kRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
 // Window files read into another one, checked with it.
 constexpr const char* kFragments[] = {"scripts/mainmenu_scenery.lua"};
 
@@ -960,6 +959,7 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
       bool endless;
       std::vector<std::string> info;
     };
+    // The closing text shows in "upgradetext" beside the earned upgrade, else in "levelinfo".
     const std::vector<TOutcome> outcomes = {
         {"won_upgrade", 0, true, false, texts("restaurant\\..*\\.succeed")},
         {"won", 1, true, false, texts("restaurant\\..*\\.succeed")},
@@ -967,10 +967,10 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
         {"endless", 0, false, true, {text("leveloutro.gameover")}},
     };
     for (const TOutcome& outcome : outcomes) {
+      const bool upgrade = std::string(outcome.name) == "won_upgrade";
       TStop over = file("levelover", "scripts/levelover.lua",
                         {{"restaurant_name", texts("restaurant\\.[a-z]+\\.name")},
-                         {"levelinfo", outcome.info},
-                         {"upgradetext", outcome.info}});
+                         {upgrade ? "upgradetext" : "levelinfo", outcome.info}});
       over.name = std::string("levelover_") + outcome.name;
       over.open = [outcome] {
         Story("diner", outcome.level);
