@@ -527,11 +527,22 @@ void Story(const char* restaurant, int level) {
   Session()->SetCurrentLevel(level);
 }
 
+// Opens the window file in a new modal window of its name, as the game's scripts do.
+void OpenFile(const char* file) { Lua(std::string("DoModal('") + file + "')"); }
+
+// Opens the window file over a story game of the restaurant and level.
+std::function<void()> OpenInStory(const char* restaurant, int level, const char* file) {
+  return [restaurant, level, file] {
+    Story(restaurant, level);
+    OpenFile(file);
+  };
+}
+
 // A window file opened over the menu in a modal window of its name, closed once checked.
 TStop FileStop(const char* name, const char* file, std::vector<TFill> fills = {}) {
   TStop stop;
   stop.name = name;
-  stop.open = [file] { Lua(std::string("DoModal('") + file + "')"); };
+  stop.open = [file] { OpenFile(file); };
   stop.ready = [file](TWindow* top) { return top->GetName() == str(file); };
   stop.fills = std::move(fills);
   stop.leave = [](TWindow*) { Windows()->PopModal(); };
@@ -829,17 +840,14 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
       TProfilesModule::GetInstance()->CreateNewUser(name);
     }
     TProfilesModule::GetInstance()->SetCurrentUser(0, true);
-    Lua("DoModal('scripts/chooseplayer.lua')");
+    OpenFile("scripts/chooseplayer.lua");
   };
   run.stops.push_back(players);
   run.stops.push_back(file("entername", "scripts/entername.lua"));
   run.stops.push_back(file("options", "scripts/options.lua"));
   run.stops.push_back(file("highscores", "scripts/highscores.lua"));
   TStop results = file("results", "scripts/results.lua");
-  results.open = [] {
-    Story("diner", 0);
-    Lua("DoModal('scripts/results.lua')");
-  };
+  results.open = OpenInStory("diner", 0, "scripts/results.lua");
   run.stops.push_back(results);
   run.stops.push_back(file("lockedlevels", "scripts/lockedlevels.lua"));
   run.stops.push_back(file("pause", "scripts/pause.lua"));
@@ -870,20 +878,14 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
   loading.leave = nullptr;
   run.stops.push_back(loading);
   TStop gameloading = file("gameloading", "scripts/gameloading.lua");
-  gameloading.open = [] {
-    Story("diner", 0);
-    Lua("DoModal('scripts/gameloading.lua')");
-  };
+  gameloading.open = OpenInStory("diner", 0, "scripts/gameloading.lua");
   gameloading.ready = [](TWindow* top) {
     return top->GetName() == str("scripts/gameloading.lua") && !TGameLoader::HasLaunched();
   };
   gameloading.settleFrames = 0;
   run.stops.push_back(gameloading);
   TStop map = file("chooserestaurant", "scripts/chooserestaurant.lua");
-  map.open = [] {
-    Story("diner", 0);
-    Lua("DoModal('scripts/chooserestaurant.lua')");
-  };
+  map.open = OpenInStory("diner", 0, "scripts/chooserestaurant.lua");
   map.ready = [](TWindow* top) {
     return top->GetName() == str("scripts/chooserestaurant.lua") &&
            gRun->frames - gRun->openedAt > 25;
@@ -921,10 +923,7 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
     TStop intro = file((std::string("levelintro_") + restaurant).c_str(), "scripts/levelintro.lua",
                        {{"restaurant_name", texts("restaurant\\.[a-z]+\\.name")}});
     intro.name = std::string("levelintro_") + restaurant;
-    intro.open = [restaurant] {
-      Story(restaurant, 0);
-      Lua("DoModal('scripts/levelintro.lua')");
-    };
+    intro.open = OpenInStory(restaurant, 0, "scripts/levelintro.lua");
     for (int level = 0; level < 10; ++level) {
       char label[64];
       std::snprintf(label, sizeof label, "restaurant.%s.%02d.intro", restaurant, level + 1);
@@ -975,7 +974,7 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
       over.open = [outcome] {
         Story("diner", outcome.level);
         if (outcome.endless) Session()->SetCurrentGameMode(TGameSession::kEndlessMode);
-        Lua("DoModal('scripts/levelover.lua')");
+        OpenFile("scripts/levelover.lua");
         auto* screen = FindKind<TLevelOver>(Top());
         if (!screen) return;
         screen->EnableHighScoreButton();
