@@ -211,7 +211,7 @@ void TGame::DrawStationLayer() {
 bool TGame::IsClosedSignShown() const {
   const TGameSession* session = TGameSession::GetInstance();
   return floor && floor->GetClosedSignArt() && session &&
-         floor->GetLevelManager()->IsScheduleDone() &&
+         floor->GetLevelManager()->HaveAllGroupsCome() &&
          session->GetSessionClock()->GetTime() > kSignDelayMs;
 }
 

@@ -268,6 +268,12 @@ TEST_F(GameStepTest, TheDoorsOpenTextHidesWhileTheClosedSignHangsAndShowsAtTheNe
   Step();
   EXPECT_TRUE(game->IsClosedSignShown());
   EXPECT_FALSE(shown()) << "no \"Open\" under the closed sign";
+  // The next level is placed and its intro opens: the last level's sign is gone with it.
+  game->StartLevel();
+  EXPECT_FALSE(game->IsClosedSignShown()) << "no sign before the next level's guests come";
+  EXPECT_TRUE(shown());
+  game->BeginPlay();
+  EXPECT_FALSE(game->IsClosedSignShown());
   Reset();
   EXPECT_TRUE(shown());
 }
