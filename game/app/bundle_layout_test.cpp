@@ -7,7 +7,8 @@
 // stands on. In the game screen of each restaurant, the closed sign's text lies on its card and
 // the sign stays clear of the waiting line; in the diner, every step of the tutorial shows its
 // box on the screen, clear of the cooking window's first place and of what its arrows point
-// at, with its text inside the box. A fault names the screen, the window and the text.
+// at, with its text inside the box; every dish's how-to texts lie inside the cooking window. A
+// fault names the screen, the window and the text.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -50,7 +51,9 @@
 #include "game/sim/level_manager.h"
 #include "game/sim/party.h"
 #include "game/stations/cooking_gesture_window.h"
+#include "game/stations/instruction_panel.h"
 #include "render/texture.h"
+#include "script/lua_table.h"
 #include "script/clock.h"
 #include "sprites/text_graphic.h"
 #include "testing/gl_context.h"
@@ -788,6 +791,63 @@ void CheckGameScreen(TLayoutCheck& check) {
   }
 }
 
+// Every how-to text of every dish's cooking steps as the cooking window shows it on its first
+// place (the right edge): made from the step's instructions, above its ingredient, inside the
+// window.
+void CheckCookingTexts(TLayoutCheck& check) {
+  TGame* game = GameWindow();
+  auto* cooking = game ? FindKind<TCookingGestureWindow>(game->GetParent()) : nullptr;
+  if (!cooking) {
+    check.faults.push_back({check.screen + ": no cooking window", TRect()});
+    return;
+  }
+  const TRect window = cooking->GetGlobalRect();
+  // The dish tables are the globals with cooking steps; each slot with a how-to text.
+  Lua(R"(LayoutCookingTexts = {}
+    for name, dish in pairs(_G) do
+      if type(dish) == "table" and type(dish.steps) == "table" then
+        for _, step in ipairs(dish.steps) do
+          for _, slot in ipairs(step.slots or {}) do
+            local how = type(slot.ingredient) == "table" and slot.ingredient.instructions
+            if how and how.text and slot.landscape then
+              table.insert(LayoutCookingTexts, { dish = name, instructions = how,
+                                                 x = slot.landscape.x, y = slot.landscape.y })
+            end
+          end
+        end
+      end
+    end)");
+  const std::unique_ptr<FW51::TLuaTable> slots(
+      Windows()->GetScript()->GetGlobalTable("LayoutCookingTexts"));
+  const int count = slots ? slots->GetCount() : 0;
+  if (count == 0) check.faults.push_back({check.screen + ": no dish has a how-to text", TRect()});
+  for (int i = 1; i <= count; ++i) {
+    const std::unique_ptr<FW51::TLuaTable> slot(slots->GetTableAt(i));
+    const std::unique_ptr<FW51::TLuaTable> how(slot ? slot->GetTable("instructions") : nullptr);
+    if (!how) continue;
+    TInstructionPanel panel;
+    panel.Load(*how);
+    FW51::TTextGraphic* text = panel.GetText();
+    if (!text) continue;
+    const FW51::TPoint at = panel.GetTextLayout().GetPoint(eDockRight);
+    const int half = TInstructionPanel::kTextBox / 2;
+    const FW51::TPoint origin(
+        window.left + static_cast<int>(slot->GetNumber("x", 0)) + at.x - half,
+        window.top + static_cast<int>(slot->GetNumber("y", 0)) + at.y - half);
+    const std::string name =
+        std::string("gesturewindow ") + slot->GetString("dish", "").c_str();
+    check.CheckGraphic(*text, origin, name);
+    const TRect ink = Offset(text->GetTextBounds(1.0f), origin.x, origin.y);
+    if (!Inside(ink, window)) {
+      check.faults.push_back({check.screen + ": window \"" + name + "\": text \"" + Plain(*text) +
+                                  "\" at " + RectText(ink) + " runs out of the cooking window " +
+                                  RectText(window),
+                              ink});
+    }
+  }
+  Lua("LayoutCookingTexts = nil");
+}
+
 }  // namespace
 
 TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanels) {
@@ -1009,7 +1069,10 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
       Lua(TGameLoader::kLaunchLua);
     };
     game.ready = [](TWindow* top) { return Intro(top) && GameWindow(); };
-    game.extra = [](TWindow*, TLayoutCheck& check) { CheckGameScreen(check); };
+    game.extra = [diner](TWindow*, TLayoutCheck& check) {
+      CheckGameScreen(check);
+      if (diner) CheckCookingTexts(check);
+    };
     game.leave = [](TWindow* top) { PressLetsPlay(top); };
     run.stops.push_back(game);
 
