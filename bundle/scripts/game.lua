@@ -77,9 +77,17 @@ MakeDialog{
         DoFitToChildren()
         SetupUpgradeScreen()
       end }),
+      -- The tutorial shows Skip while it runs, and OK by its box on the steps that wait for it.
       Parts.SmallButton("skiptutorial", "tutorial.skip", 888, 12, { command = function()
         DoSkipTutorial()
+        SkipTutorial()
       end }, true),
+      Button{ name = "okButton", x = 0, y = 0,
+              graphics = { "ui/tutorial_ok", "ui/tutorial_ok_down", "ui/tutorial_ok" },
+              command = function() TutorialOkPress() end,
+        Text{ name = "label", x = 0, y = 4, w = 58, h = 30, flags = 5, label = "tutorial.ok",
+              font = { Parts.body, 20, Parts.white } },
+      },
     },
   },
 }

@@ -58,6 +58,7 @@
 #include "game/sim/restaurant_list.h"
 #include "game/sim/upgrade_flash.h"
 #include "game/stations/cooking_gesture_window.h"
+#include "game/stations/dish.h"
 #include "game/stations/nelo_window.h"
 #include "platform/platform_data.h"
 #include "platform/platform_services.h"
@@ -255,6 +256,8 @@ void InitGame(FW51::TPlatform* platform) {
   TGame::SetUpgradePickerSetup(&SetupUpgradePicker);
   if (manager && manager->GetScript()) RegisterGameGlobals(manager->GetScript()->GetLuaState());
   LoadCustomerColors();
+  // Every order cooks from the kitchen's tables, in story and endless mode alike.
+  TDish::LoadDishTables();
   gGameRunning = true;
   if (!manager) return;
   if (FW51::TWindow* top = manager->GetTopModal()) top->SetName(kSplashScreenName);

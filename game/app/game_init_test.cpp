@@ -23,6 +23,7 @@
 #include "game/session/profiles_module.h"
 #include "game/session/unlock_manager.h"
 #include "game/sim/restaurant_list.h"
+#include "game/stations/dish.h"
 #include "platform/metrics_manager.h"
 #include "services/core_services.h"
 #include "services/core_services_settings.h"
@@ -164,6 +165,21 @@ TEST_F(GameInitTest, TheGameStartsItsServicesNamesTheRootAndRunsTheMainLoop) {
   // The usage sessions were declared once the session existed.
   ASSERT_FALSE(states->empty());
   EXPECT_EQ(std::count(states->begin(), states->end(), "begin-session=Help"), 1);
+}
+
+TEST_F(GameInitTest, TheStartRunsTheKitchensDishTablesBeforeTheMainLoop) {
+  // The dishes are there before the first screen opens: the main loop reads one.
+  Write(TDish::kDishScript, "SaladDish = { icon = 'cooking/icons/salad', steps = {} }\n");
+  Write(kMainLoopScript, "_ALERT('mainloop: ' .. type(SaladDish))\n");
+  StartGame();
+  EXPECT_TRUE(Traced("mainloop: table"));
+  EXPECT_FALSE(Traced("did not run"));
+}
+
+TEST_F(GameInitTest, WithoutTheKitchensScriptTheStartSaysSoAndGoesOn) {
+  StartGame();
+  EXPECT_TRUE(Traced("Dishes: scripts/dishes.lua did not run; no dish can be cooked"));
+  EXPECT_TRUE(Traced("mainloop: ran"));
 }
 
 TEST_F(GameInitTest, ThePromotionalVersionIsTheVersionWithoutItsFirstD) {

@@ -11,6 +11,7 @@
 #include "platform/platform_services.h"
 #include "render/renderer.h"
 #include "render/texture.h"
+#include "sound/sound.h"
 #include "script/clock.h"
 #include "sprites/text_graphic.h"
 #include "windows/window_manager.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kThreeHalvesPi = 4.712389f;
 
 // The box's text keeps 10 pixels from each edge.
@@ -42,36 +42,39 @@ using TStep = TTutorial::TTutorialStep;
 // The two tutorials, each opened by its level's marker (event 23) and closed by an end step
 // (event 22), and the end of the table (event 27). Shared by every overlay; a level reset
 // clears the done flags. One row a line: event, key, box, three arrows, text, done, mode.
+// Boxes and arrows are placed for the diner's first two floors: each arrow's tip (35 pixels
+// from its middle, along its direction) touches what the step's text names, and each box stands
+// clear of it, of the counter and of the cooking window's first place.
 // clang-format off
 TStep gTutorialSteps[] = {
     {23, 1, -1, -1, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "", false, 0},  // 0
     {0, -1, -1, -1, {{{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}}, "", false, 0},  // 1
-    {1, -1, 260, 400, {{{180, 520, 0}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.01", false, 0},  // 2
+    {1, -1, 480, 620, {{{100, 590, 0}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.01", false, 0},  // 2
     {2, 1, 719, 595, {{{719, 475, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.02", false, 0},  // 3
     {4, 1, 584, 580, {{{-1, -1, 0}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.03", false, 0},  // 4
     {10, 1, 719, 595, {{{719, 475, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.04", false, 0},  // 5
-    {5, -1, 460, 422, {{{460, 299, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.05", false, 0},  // 6
+    {5, -1, 584, 590, {{{520, 290, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.05", false, 0},  // 6
     {6, 1, 584, 580, {{{-1, 214, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.06", false, 0},  // 7
-    {7, 1, 740, 220, {{{595, 260, kHalfPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.07", false, 0},  // 8
+    {7, 1, 584, 590, {{{615, 305, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.07", false, 0},  // 8
     {11, 1, 719, 595, {{{719, 475, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.08", false, 0},  // 9
     {8, 1, 584, 580, {{{-1, 214, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.09", false, 0},  // 10
     {12, 1, 719, 595, {{{719, 475, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.10", false, 0},  // 11
     {13, 1, 719, 595, {{{719, 475, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.11", false, 0},  // 12
-    {9, -1, 592, 294, {{{749, 294, kThreeHalvesPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.12", false, 0},  // 13
+    {9, -1, 584, 590, {{{880, 345, kThreeHalvesPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.12", false, 0},  // 13
     {18, -1, 584, 580, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.13", false, 0},  // 14
     {0, -1, -1, -1, {{{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}}, "", false, 0},  // 15
     {0, -1, -1, -1, {{{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}}, "", false, 0},  // 16
-    {19, -1, 260, 330, {{{180, 450, 0}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.14", false, 0},  // 17
-    {19, -1, 260, 330, {{{180, 450, 0}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.14", false, 0},  // 18
+    {19, -1, 480, 620, {{{100, 520, 0}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.14", false, 0},  // 17
+    {19, -1, 480, 620, {{{100, 520, 0}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.14", false, 0},  // 18
     {10, -1, 588, 595, {{{719, 475, -kPi}, {455, 475, kPi}, {-1, -1, -1}}}, "game.tutorial.15", false, 0},  // 19
     {10, -1, 588, 595, {{{719, 475, -kPi}, {455, 475, kPi}, {-1, -1, -1}}}, "game.tutorial.15", false, 0},  // 20
-    {5, -1, 460, 424, {{{460, 304, kPi}, {-1, 345, kThreeHalvesPi}, {-1, -1, -1}}}, "game.tutorial.16", false, 0},  // 21
-    {5, -1, 460, 424, {{{460, 304, kPi}, {-1, 345, kThreeHalvesPi}, {-1, -1, -1}}}, "game.tutorial.16", false, 0},  // 22
-    {20, -1, 730, 317, {{{730, 197, kPi}, {-1, 64, kPi}, {-1, -1, -1}}}, "game.tutorial.17", false, 0},  // 23
-    {21, -1, 730, 347, {{{730, 197, kPi}, {-1, 64, kPi}, {-1, -1, -1}}}, "game.tutorial.18", false, 0},  // 24
+    {5, -1, 584, 590, {{{520, 290, kPi}, {-1, 345, kThreeHalvesPi}, {-1, -1, -1}}}, "game.tutorial.16", false, 0},  // 21
+    {5, -1, 584, 590, {{{520, 290, kPi}, {-1, 345, kThreeHalvesPi}, {-1, -1, -1}}}, "game.tutorial.16", false, 0},  // 22
+    {20, -1, 584, 590, {{{565, 165, kPi}, {-1, 64, kPi}, {-1, -1, -1}}}, "game.tutorial.17", false, 0},  // 23
+    {21, -1, 584, 590, {{{490, 195, kPi}, {-1, 64, kPi}, {-1, -1, -1}}}, "game.tutorial.18", false, 0},  // 24
     {6, 1, 584, 580, {{{-1, 214, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.19", false, 0},  // 25
-    {7, -1, 535, 420, {{{530, 309, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.20", false, 0},  // 26
-    {7, -1, 535, 420, {{{530, 309, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.20", false, 0},  // 27
+    {7, -1, 584, 590, {{{615, 305, kPi}, {720, 305, kPi}, {-1, -1, -1}}}, "game.tutorial.20", false, 0},  // 26
+    {7, -1, 584, 590, {{{615, 305, kPi}, {720, 305, kPi}, {-1, -1, -1}}}, "game.tutorial.20", false, 0},  // 27
     {11, -1, 588, 595, {{{719, 475, -kPi}, {455, 475, kPi}, {-1, -1, -1}}}, "game.tutorial.21", false, 0},  // 28
     {11, -1, 588, 595, {{{719, 475, -kPi}, {455, 475, kPi}, {-1, -1, -1}}}, "game.tutorial.21", false, 0},  // 29
     {8, -1, 584, 580, {{{-1, 214, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.22", false, 0},  // 30
@@ -80,18 +83,18 @@ TStep gTutorialSteps[] = {
     {12, -1, 588, 595, {{{719, 475, -kPi}, {455, 475, kPi}, {-1, -1, -1}}}, "game.tutorial.23", false, 0},  // 33
     {13, -1, 588, 595, {{{719, 475, -kPi}, {455, 475, kPi}, {-1, 91, kThreeHalvesPi}}}, "game.tutorial.24", false, 0},  // 34
     {13, -1, 588, 595, {{{719, 475, -kPi}, {455, 475, kPi}, {-1, 91, kThreeHalvesPi}}}, "game.tutorial.24", false, 0},  // 35
-    {9, -1, 592, 294, {{{749, 294, kThreeHalvesPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.25", false, 0},  // 36
-    {9, -1, 592, 294, {{{749, 294, kThreeHalvesPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.25", false, 0},  // 37
+    {9, -1, 584, 590, {{{880, 345, kThreeHalvesPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.25", false, 0},  // 36
+    {9, -1, 584, 590, {{{880, 345, kThreeHalvesPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.25", false, 0},  // 37
     {16, -1, 584, 580, {{{-1, 214, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.26", false, 1},  // 38
     {18, -1, 584, 580, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.27", false, 0},  // 39
     {22, -1, 0, 0, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "end", false, 0},  // 40
     {23, 2, -1, -1, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "", false, 0},  // 41
     {0, -1, -1, -1, {{{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}}, "", false, 0},  // 42
-    {3, 2, 673, 307, {{{673, 430, 0}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.28", false, 0},  // 43
+    {3, 2, 480, 640, {{{673, 430, 0}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.28", false, 0},  // 43
     {4, 2, -1, -1, {{{-1, -1, 0}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.03", false, 0},  // 44
     {10, 2, -1, -1, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.04", false, 0},  // 45
     {5, -1, -1, -1, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.05", false, 0},  // 46
-    {24, -1, 769, 330, {{{830, 200, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.29", false, 0},  // 47
+    {24, -1, 584, 590, {{{950, 215, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.29", false, 0},  // 47
     {25, -1, 539, 580, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.30", false, 0},  // 48
     {26, -1, -1, -1, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.30", false, 0},  // 49
     {22, -1, 0, 0, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "end", false, 0},  // 50
@@ -102,6 +105,13 @@ TStep gTutorialSteps[] = {
 constexpr int kStepCount = static_cast<int>(std::size(gTutorialSteps));
 
 bool KeyMatches(int stepKey, int key) { return stepKey == -1 || stepKey == key; }
+
+// A control of the overlay in the game screen, wherever the screen lies in the window tree.
+FW51::TWindow* FindControl(const char* name) {
+  FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  FW51::TWindow* root = manager ? manager->GetRootWindow() : nullptr;
+  return root ? root->FindChild(name, -1) : nullptr;
+}
 
 // A row without a text key shows no text (the string table has no empty label).
 FW51::str Text(const char* label) {
@@ -123,6 +133,7 @@ TTutorial::TTutorial()
                                     kFont, size, FW51::TColor(1, 1, 1, 1), true);
   ShowText(0);
   for (TStep& step : gTutorialSteps) step.done = false;
+  refuseSound = FW51::TSound::Get(kRefuseSound, false);
   if (lua_State* state = GetWindowScriptState()) RegisterLuaFunctions(state);
 }
 
@@ -185,15 +196,52 @@ void TTutorial::ResetForLevel() {
   for (int row = 0; row < kStepCount; ++row) {
     TStep& step = gTutorialSteps[row];
     stepIndex = row;
-    if (step.event == eTutorialTableEnd) return;
+    if (step.event == eTutorialTableEnd) break;
     step.done = true;
     if (step.event == eTutorialLevelMarker && step.key == level + 1) {
       stepIndex = row + 1;
       ShowText(stepIndex);
       stepTime = 0;
-      return;
+      break;
     }
   }
+  ShowControls();
+}
+
+void TTutorial::SetEnabled(bool on) {
+  enabled = on;
+  ShowControls();
+}
+
+void TTutorial::Skip() {
+  if (!enabled) return;
+  // Onto this tutorial's end row, so that no later query takes it for a cooking step.
+  while (stepIndex < kStepCount - 1 && gTutorialSteps[stepIndex].event != eTutorialEnd &&
+         gTutorialSteps[stepIndex].event != eTutorialTableEnd) {
+    gTutorialSteps[stepIndex].done = true;
+    ++stepIndex;
+  }
+  enabled = false;
+  ShowControls();
+}
+
+void TTutorial::RefuseTable() {
+  if (!enabled) return;
+  stepTime = 0;
+  if (refuseSound) refuseSound->Play(false, 0);
+}
+
+void TTutorial::ShowControls() {
+  const TTutorialStep* step = CurrentStep();
+  const bool waitsForOk = Waits(eTutorialOkPressed) && step->boxX >= 0;
+  if (FW51::TWindow* ok = FindControl(kOkButton)) {
+    EnableWindow(ok, waitsForOk ? 1 : 0);
+    if (waitsForOk) {
+      ok->SetPosition(static_cast<int>(step->boxX + kOkButtonDx),
+                      static_cast<int>(step->boxY + kOkButtonDy));
+    }
+  }
+  if (FW51::TWindow* skip = FindControl(kSkipButton)) EnableWindow(skip, enabled ? 1 : 0);
 }
 
 void TTutorial::OnEvent(int event, int key) {
@@ -230,6 +278,7 @@ void TTutorial::OnEvent(int event, int key) {
   if (const TTutorialStep* current = CurrentStep(); current && current->event == eTutorialEnd) {
     enabled = false;
   }
+  ShowControls();
 }
 
 bool TTutorial::AllowsEvent(int event, int key) const {
@@ -256,6 +305,7 @@ void TTutorial::StepBack(int event) {
   if (!enabled) return;
   ShowText(stepIndex);
   stepTime = 0;
+  ShowControls();
 }
 
 bool TTutorial::IsWaitingForStart() const {
@@ -303,18 +353,6 @@ void TTutorial::Draw() {
     if (each.x < 0 || !arrow) continue;
     arrow->DrawAt(each.x - bounce * std::sin(each.angle), each.y + bounce * std::cos(each.angle),
                   1.0f, 1.0f, each.angle, 0);
-  }
-  FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
-  FW51::TWindow* top = manager ? manager->GetTopModal() : nullptr;
-  FW51::TWindow* holder = top ? top->GetParent() : nullptr;
-  if (FW51::TWindow* ok = holder ? holder->FindChild(kOkButton, -1) : nullptr) {
-    if (step->event == eTutorialOkPressed) {
-      EnableWindow(ok, 1);
-      ok->SetPosition(static_cast<int>(step->boxX + kOkButtonDx),
-                      static_cast<int>(step->boxY + kOkButtonDy));
-    } else {
-      EnableWindow(ok, 0);
-    }
   }
   if (!text || !box) return;
   const unsigned halfWidth = (box->GetWidth() - kTextMargin) / 2;

@@ -7,7 +7,7 @@
 // ignores events. Main thread only.
 //
 // Lua globals, bound to the newest overlay; once it is gone they do nothing: TutorialOkPress()
-// (event 18), AdvanceCookingGestureTutorial() (event 24), ResetTutorial().
+// (event 18), AdvanceCookingGestureTutorial() (event 24), ResetTutorial(), SkipTutorial().
 #include <lua.hpp>
 
 #include <array>
@@ -18,6 +18,7 @@
 #include "script/lua_owned_binding.h"
 
 namespace FW51 {
+class TSound;
 class TTexture;
 class TTextGraphic;
 }  // namespace FW51
@@ -28,6 +29,9 @@ class TTutorial : public ITutorial {
   static constexpr const char* kArrowTexture = "ui/tutorial_arrow";
   static constexpr const char* kFont = "assets/fonts/vagrounded.mvec";
   static constexpr const char* kOkButton = "okButton";
+  static constexpr const char* kSkipButton = "skiptutorial";
+  // Played when a drop on a table is refused by the current step.
+  static constexpr const char* kRefuseSound = "audio/sfx/order_combine_reject?group=0";
   static constexpr const char* kTwoPlayerWindow = "twoplayer";
   // Game modes a step stops in.
   static constexpr int kAnyMode = 0;
@@ -69,21 +73,26 @@ class TTutorial : public ITutorial {
   // Switches itself on in the first two levels of "diner" (never off), clears every done flag
   // and moves to the row after the current level's marker, marking the rows before it done.
   void ResetForLevel() override;
-  void SetEnabled(bool on) override { enabled = on; }
+  void SetEnabled(bool on) override;
   bool IsEnabled() const override { return enabled; }
   void OnEvent(int event, int key) override;
   bool AllowsEvent(int event, int key) const override;
   bool AllowsSeating() const override;
   bool AllowsTable(int tableId) const override;
   void StepBack(int event) override;
+  // Keeps the current step and plays the refusal sound.
+  void RefuseTable() override;
   bool IsWaitingForStart() const override;
   // True while off away from the first level; otherwise true exactly outside "diner".
   bool IsOutsideTutorialLevel() const override;
   bool IsOutsideCookingSteps() const override;
   // Adds the seconds to the current step's time while on, and sends the timed events.
   void Update(float seconds) override;
-  // The current step's box, arrows and text, and the OK button for a step that waits for it.
+  // The current step's box, arrows and text.
   void Draw() override;
+  // The player's Skip: the tutorial ends here, its end row current, and switches off; play goes
+  // on as in a level without one. Lua "SkipTutorial".
+  void Skip();
 
   int GetStepIndex() const { return stepIndex; }
   float GetStepTime() const { return stepTime; }
@@ -104,10 +113,15 @@ class TTutorial : public ITutorial {
   void ShowText(int row);
   // The row stops in the session's game mode.
   static bool StopsInCurrentMode(const TTutorialStep& step);
+  // The overlay's controls in the game screen follow its state: "okButton" shown, enabled and
+  // placed by the box while the current step waits for it, hidden otherwise; "skiptutorial"
+  // shown while the overlay is on.
+  void ShowControls();
 
   std::shared_ptr<FW51::TTexture> box;
   std::shared_ptr<FW51::TTexture> arrow;
   std::unique_ptr<FW51::TTextGraphic> text;
+  std::shared_ptr<FW51::TSound> refuseSound;
   int stepIndex = 0;
   bool enabled = false;
   float stepTime = 0;

@@ -9,6 +9,7 @@ void TTutorial::RegisterLuaFunctions(lua_State* state) {
   RegisterOwnedMember(state, "AdvanceCookingGestureTutorial", luaOwner, this,
                       &TTutorial::CookingStepDone, kDefault);
   RegisterOwnedMember(state, "ResetTutorial", luaOwner, this, &TTutorial::ResetForLevel, kDefault);
+  RegisterOwnedMember(state, "SkipTutorial", luaOwner, this, &TTutorial::Skip, kDefault);
 }
 
 void TTutorial::OkPressed() { OnEvent(eTutorialOkPressed, -1); }

@@ -69,11 +69,11 @@ TEST(Tutorial, TheStepTableHoldsTwoTutorialsAndItsEnd) {
       {0, eTutorialLevelMarker, 1, -1, -1, "", 0},
       {3, eTutorialPartySeated, 1, 719, 595, "game.tutorial.02", 0},
       {14, eTutorialOkPressed, -1, 584, 580, "game.tutorial.13", 0},
-      {23, eTutorialTicketDragBegan, -1, 730, 317, "game.tutorial.17", 0},
+      {23, eTutorialTicketDragBegan, -1, 584, 590, "game.tutorial.17", 0},
       {38, eTutorialFourSeconds, -1, 584, 580, "game.tutorial.26", TTutorial::kStoryOnly},
       {40, eTutorialEnd, -1, 0, 0, "end", 0},
       {41, eTutorialLevelMarker, 2, -1, -1, "", 0},
-      {43, eTutorialPartySeatedAgain, 2, 673, 307, "game.tutorial.28", 0},
+      {43, eTutorialPartySeatedAgain, 2, 480, 640, "game.tutorial.28", 0},
       {49, eTutorialTwoPlayerNote, -1, -1, -1, "game.tutorial.30", 0},
       {51, eTutorialTableEnd, -1, 0, 0, "end", 0},
   };
@@ -86,13 +86,14 @@ TEST(Tutorial, TheStepTableHoldsTwoTutorialsAndItsEnd) {
     EXPECT_STREQ(step.textKey, want.text) << want.row;
     EXPECT_EQ(step.mode, want.mode) << want.row;
   }
-  // The arrows: row 19 points both ways, row 34's third arrow points up.
+  // The arrows: row 19 points both ways, row 34's third arrow points up, row 13's points right
+  // at the cart.
   const auto& two = TTutorial::GetStep(19).arrows;
   EXPECT_FLOAT_EQ(two[0].angle, -kPi);
   EXPECT_FLOAT_EQ(two[1].x, 455);
   EXPECT_EQ(two[2].x, -1);
   EXPECT_FLOAT_EQ(TTutorial::GetStep(34).arrows[2].angle, 4.712389f);
-  EXPECT_FLOAT_EQ(TTutorial::GetStep(8).arrows[0].angle, 1.5707964f);
+  EXPECT_FLOAT_EQ(TTutorial::GetStep(13).arrows[0].angle, 4.712389f);
 }
 
 TEST_F(TutorialTest, ALevelResetSwitchesTheDinersFirstTwoLevelsOnAndFindsTheirMarker) {
@@ -361,6 +362,81 @@ TEST_F(TutorialTest, TheTutorialLevelsAreTheDinersFirst) {
   }
 }
 
+// The game screen's controls of the overlay, as its window file makes them.
+constexpr const char kControls[] = R"(MakeDialog{
+  Button{ name = 'skiptutorial', x = 888, y = 12, w = 120, h = 48 },
+  Button{ name = 'okButton', x = 0, y = 0, w = 58, h = 44 } })";
+
+TEST_F(TutorialTest, SkipEndsTheTutorialWhereverItStandsAndTakesItsControlsAway) {
+  Open("windows/controls.lua", kControls);
+  FW51::TWindow* skip = Find("skiptutorial");
+  FW51::TWindow* ok = Find("okButton");
+  ASSERT_NE(skip, nullptr);
+  ASSERT_NE(ok, nullptr);
+  constexpr int kShown = FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled;
+  const struct {
+    int level;
+    int row;
+    int endRow;
+  } cases[] = {
+      {0, 1, 40},   // before the first group
+      {0, 3, 40},   // a party in hand
+      {0, 14, 40},  // waiting for OK
+      {1, 47, 50},  // the kitchen held for the player's hands
+  };
+  Session().SetCurrentRestaurant("diner");
+  for (const auto& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level + 1) + " row " + std::to_string(c.row));
+    Session().SetCurrentLevel(c.level);
+    TTutorial tutorial;
+    tutorial.ResetForLevel();
+    EXPECT_TRUE(skip->HasFlags(kShown)) << "Skip shows while the tutorial runs";
+    ASSERT_TRUE(RunTo(tutorial, c.row));
+    EXPECT_EQ(ok->HasFlags(kShown), c.row == 14);
+    Call("SkipTutorial");
+    EXPECT_FALSE(tutorial.IsEnabled());
+    EXPECT_EQ(tutorial.GetStepIndex(), c.endRow);
+    EXPECT_TRUE(tutorial.IsOutsideCookingSteps()) << "the kitchen cooks on";
+    ExpectAllowsEverything(tutorial);
+    EXPECT_FALSE(skip->HasFlags(FW51::TWindow::kFlagVisible));
+    EXPECT_FALSE(ok->HasFlags(FW51::TWindow::kFlagVisible));
+    // Events after the skip change nothing; a second skip neither.
+    tutorial.OnEvent(eTutorialOkPressed, -1);
+    tutorial.Skip();
+    EXPECT_EQ(tutorial.GetStepIndex(), c.endRow);
+  }
+  // A level without a tutorial hides Skip at its start; the next tutorial level shows it again.
+  Session().SetCurrentLevel(2);
+  TTutorial later;
+  later.ResetForLevel();
+  EXPECT_FALSE(skip->HasFlags(FW51::TWindow::kFlagVisible));
+  Session().SetCurrentLevel(1);
+  later.ResetForLevel();
+  EXPECT_TRUE(skip->HasFlags(kShown));
+}
+
+TEST_F(TutorialTest, ARefusedTableKeepsTheSeatingStepWhereOtherDropsStepBack) {
+  Session().SetCurrentRestaurant("diner");
+  Session().SetCurrentLevel(0);
+  TTutorial tutorial;
+  tutorial.ResetForLevel();
+  ASSERT_TRUE(RunTo(tutorial, 3));
+  ASSERT_FALSE(tutorial.AllowsTable(0));
+  tutorial.Update(1.0f);
+  tutorial.RefuseTable();
+  EXPECT_EQ(tutorial.GetStepIndex(), 3) << "the step that names the table stays";
+  EXPECT_EQ(tutorial.GetStepTime(), 0.0f);
+  // A pick-up on that step changes nothing; the drop at the right table moves on.
+  tutorial.OnEvent(eTutorialPartyPickedUp, -1);
+  EXPECT_EQ(tutorial.GetStepIndex(), 3);
+  tutorial.OnEvent(eTutorialPartySeated, 1);
+  EXPECT_EQ(tutorial.GetStepIndex(), 4);
+  // Off, a refusal does nothing.
+  tutorial.SetEnabled(false);
+  tutorial.RefuseTable();
+  EXPECT_EQ(tutorial.GetStepIndex(), 4);
+}
+
 // Drawing: the overlay in a window of the dialog, on a 1024 x 768 surface over a white screen.
 class TTutorialWindow : public FW51::TWindow {
  public:
@@ -418,10 +494,10 @@ TEST_F(TutorialDrawTest, TheBoxArrowsAndOkButtonFollowTheStep) {
   layer->tutorial = &tutorial;
   tutorial.ResetForLevel();
 
-  // Row 1 has no box: nothing drawn, and the button keeps its state.
+  // Row 1 has no box: nothing drawn, and no OK button.
   kxtest::TImage image = Frame();
   EXPECT_EQ(image.At(719, 595), kWhite);
-  EXPECT_TRUE(ok->HasFlags(FW51::TWindow::kFlagVisible));
+  EXPECT_FALSE(ok->HasFlags(FW51::TWindow::kFlagVisible));
 
   // Row 3 at time 0 (no bounce): the box round (719, 595), the arrow round (719, 475), upside
   // down; the button hidden.
@@ -444,12 +520,18 @@ TEST_F(TutorialDrawTest, TheBoxArrowsAndOkButtonFollowTheStep) {
   EXPECT_EQ(image.At(719, 456), kRed);
   EXPECT_EQ(image.At(719, 491), kWhite);
 
-  // Row 14 waits for OK: the button shows below the box's centre.
+  // Row 14 waits for OK: the button shows below the box's centre as the step begins, drawn or
+  // not; the press moves on to row 15, which has no box, and the button goes with the step.
   ASSERT_TRUE(RunTo(tutorial, 14));
-  Frame();
   EXPECT_TRUE(ok->HasFlags(FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled));
   EXPECT_EQ(ok->GetRect().left, 584 - 29);
   EXPECT_EQ(ok->GetRect().top, 580 + 53);
+  Satisfy(tutorial);
+  ASSERT_EQ(tutorial.GetStepIndex(), 15);
+  EXPECT_FALSE(ok->HasFlags(FW51::TWindow::kFlagVisible));
+  EXPECT_FALSE(ok->HasFlags(FW51::TWindow::kFlagEnabled));
+  image = Frame();
+  EXPECT_EQ(image.At(584, 580), kWhite) << "no box on row 15";
 }
 
 }  // namespace

@@ -291,8 +291,16 @@ TEST_P(BundleRestaurantLevelsTest, EveryLevelResetsHeadlessWithTablesAScheduleAn
     for (const auto& table : floor->GetTables()) biggest = std::max(biggest, table->GetSeatCount());
     for (const auto& party : floor->GetParties()) EXPECT_LE(party->GetMemberCount(), biggest);
     if (tutorial && level < 2) {
-      // The tutorial levels: one party at a time, and the table the tutorial seats them at.
-      for (size_t i = 1; i < arrivals.size(); ++i) EXPECT_GE(arrivals[i] - arrivals[i - 1], 15.0f);
+      // The tutorial levels. The first seats one party, then two together: its last two groups
+      // come a few seconds apart once the player has pressed OK. The second brings one party at
+      // a time. Both have the table the tutorial seats them at.
+      for (size_t i = 1; i < arrivals.size(); ++i) {
+        if (level == 0 && i > 1) {
+          EXPECT_LE(arrivals[i] - arrivals[i - 1], 6.0f);
+        } else {
+          EXPECT_GE(arrivals[i] - arrivals[i - 1], level == 0 ? 4.0f : 15.0f);
+        }
+      }
       EXPECT_NE(floor->FindEatingStation(floor->GetTables()[1]->GetStationId()), nullptr);
       EXPECT_EQ(floor->GetTables()[1]->GetTableId(), 1);
     }

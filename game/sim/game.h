@@ -360,6 +360,8 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   void DragTo(const FW51::TPoint& point);
   // The drag ends at the point: a seat command, the bench, or back to the line.
   void DropAt(const FW51::TPoint& point);
+  // The point lies on a table the tutorial's current step does not allow.
+  bool IsRefusedByTutorial(const FW51::TPoint& point) const;
   // Whether a food counter or a station of the list answers the point (nothing queued).
   bool IsOverStation(const FW51::TPoint& point);
   // The floor's hover table while it is still one of its eating stations; else none.

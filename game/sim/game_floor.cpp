@@ -444,7 +444,7 @@ bool TGameFloor::CanSeatParty(const TParty* party, const TEatingStation* station
   return !party->IsCouple() || (station->GetFirstSeat() == 0 && station->GetEndSeat() == 2);
 }
 
-void TGameFloor::CancelDrag() {
+void TGameFloor::CancelDrag(bool refused) {
   if (hoverTable) {
     hoverTable->SetHoverParty(nullptr);
     hoverTable = nullptr;
@@ -459,7 +459,11 @@ void TGameFloor::CancelDrag() {
   }
   draggedParty = nullptr;
   hoverTable = nullptr;
-  if (tutorial) tutorial->StepBack(eTutorialPartySeated);
+  if (tutorial && refused) {
+    tutorial->RefuseTable();
+  } else if (tutorial) {
+    tutorial->StepBack(eTutorialPartySeated);
+  }
   dragState = 0;
 }
 

@@ -140,7 +140,10 @@ class TGameFloor {
   // The station is free and clean, holds the party (when checked), the tutorial allows it, and
   // lovebirds get exactly seats 0 to 2.
   bool CanSeatParty(const TParty* party, const TEatingStation* station, bool checkCapacity) const;
-  void CancelDrag();
+  // Ends a drag: the hover ends, the party goes back to its place in line or on the bench, and
+  // the tutorial steps back from a step waiting for a seating. With refused set, the drop was on
+  // a table the tutorial's current step does not allow: that step stays and says so.
+  void CancelDrag(bool refused = false);
   // Places the line from the layout's "queue" point; a party on the bench takes no slot, the
   // dragged party's slot stays free.
   void LayoutWaitingLine();

@@ -138,6 +138,16 @@ void TGame::DragTo(const TPoint& point) {
   party->PlaceInLine(inLine, false);
 }
 
+bool TGame::IsRefusedByTutorial(const TPoint& point) const {
+  const ITutorial* tutorial = floor->GetTutorial();
+  if (!tutorial) return false;
+  for (const TEatingStation* station : floor->GetEatingStations()) {
+    if (station->GetDropBounds().Contains(point) && !tutorial->AllowsTable(station->GetTableId()))
+      return true;
+  }
+  return false;
+}
+
 void TGame::DropAt(const TPoint& point) {
   TParty* party = floor->GetDraggedParty();
   TEatingStation* hover = HoverTable();
@@ -165,7 +175,7 @@ void TGame::DropAt(const TPoint& point) {
                         state.benchPatienceMultiplier * state.benchUpgradeMultiplier);
     }
   } else {
-    floor->CancelDrag();
+    floor->CancelDrag(party && IsRefusedByTutorial(point));
   }
   floor->SetDraggedParty(nullptr, false, floor->GetDragHomePoint());
   floor->SetHoverTable(nullptr);

@@ -217,6 +217,35 @@ TEST_F(GameInputTest, WithColourMatchingADropOnARefusingTableQueuesNothing) {
   EXPECT_EQ(party->GetPosition(), TPoint(90, 690)) << "back in the line";
 }
 
+TEST_F(GameInputTest, ADropOnATableTheTutorialRefusesKeepsItsStepWhereOtherDropsStepBack) {
+  const ITutorial::TMaker previous = ITutorial::SetMaker(&sim_test::TTestTutorial::Make);
+  StartLevel(0);
+  ITutorial::SetMaker(previous);
+  sim_test::TTestTutorial* tutorial = sim_test::TTestTutorial::last;
+  ASSERT_EQ(floor->GetTutorial(), tutorial);
+  tutorial->enabled = true;
+  tutorial->allowedTable = 1;
+  TParty* party = AddParty(0, {eColorRed});
+  const TPoint home = party->GetPosition();
+
+  // Over the refused table nothing hovers; the drop there queues nothing and keeps the step.
+  EXPECT_TRUE(game->OnMouseDown(On(party)));
+  game->OnMouseMove(Over(Table(0)));
+  EXPECT_EQ(floor->GetHoverTable(), nullptr);
+  game->OnMouseUp(Over(Table(0)));
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_EQ(party->GetPosition(), home);
+  EXPECT_EQ(tutorial->refusals, 1);
+  EXPECT_TRUE(tutorial->stepBacks.empty());
+
+  // Dropped on the bare floor, the party goes back and the tutorial steps back.
+  EXPECT_TRUE(game->OnMouseDown(On(party)));
+  game->OnMouseMove(TPoint(500, 600));
+  game->OnMouseUp(TPoint(500, 600));
+  EXPECT_EQ(tutorial->refusals, 1);
+  EXPECT_EQ(tutorial->stepBacks, std::vector<int>{eTutorialPartySeated});
+}
+
 TEST_F(GameInputTest, ABenchTakesADroppedPartyForGoodWithItsHeartBoost) {
   StartLevel(0);
   TWaitingBench& bench = floor->GetBench();

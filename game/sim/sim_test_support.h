@@ -155,6 +155,7 @@ class TTestTutorial : public ITutorial {
     return !enabled || allowedTable < 0 || tableId == allowedTable;
   }
   void StepBack(int event) override { stepBacks.push_back(event); }
+  void RefuseTable() override { ++refusals; }
   bool IsWaitingForStart() const override { return waitingForStart; }
   bool IsOutsideTutorialLevel() const override { return true; }
   bool IsOutsideCookingSteps() const override { return true; }
@@ -175,6 +176,7 @@ class TTestTutorial : public ITutorial {
   // -1: every table.
   int allowedTable = -1;
   int resets = 0;
+  int refusals = 0;
   std::vector<std::pair<int, int>> events;
   std::vector<int> stepBacks;
 };

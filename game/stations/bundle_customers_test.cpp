@@ -129,7 +129,7 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
   ASSERT_TRUE(context.IsValid());
   setenv("LC_ALL", "en_US.UTF-8", 1);
   const std::vector<std::string> ids = TypeIds();
-  ASSERT_EQ(ids, (std::vector<std::string>{"default", "boy", "critic", "kid", "tourist",
+  ASSERT_EQ(ids, (std::vector<std::string>{"default", "patient", "boy", "critic", "kid", "tourist",
                                              "lovebirds", "mom", "businesswoman", "senior"}));
   const TCustomerTypeTable types;
   const std::vector<std::string> graphics = Graphics(types, ids);

@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char kIdle[] = "idle";
 constexpr const char kNoDishTable[] = "Dish %s: no Lua table of that name; loading %s";
+constexpr const char kNoDishScript[] = "Dishes: %s did not run; no dish can be cooked";
 constexpr const char kStepNeverCompletes[] =
     "Dish %s: step %d has no ingredient that can finish; it never completes";
 
@@ -28,6 +29,14 @@ TLuaTablePtr GlobalTable(const str& name) {
 }
 
 }  // namespace
+
+bool TDish::LoadDishTables() {
+  FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  FW51::TWindowScript* script = manager ? manager->GetScript() : nullptr;
+  if (script && script->RunScript(kDishScript)) return true;
+  FW51::TSystem::DebugOut(FW51::Format(kNoDishScript, str(kDishScript)));
+  return false;
+}
 
 TDish::TDish() = default;
 

@@ -22,8 +22,14 @@ class TDish {
   static constexpr int kMaxSteps = 3;
   // The dish loaded when a dish type has no table.
   static constexpr const char* kFallbackDish = "MinestroneSoupDish";
+  // The kitchen's script: a global table per dish type, and "AllDish" for endless mode.
+  static constexpr const char* kDishScript = "scripts/dishes.lua";
   // The step of FastForward's updates, seconds.
   static constexpr float kFastForwardStep = 0.015f;
+
+  // Runs the kitchen's script in the game's script state, so that dishes can load; the game's
+  // start-up calls it once. False, with a trace line, when the script is missing or fails.
+  static bool LoadDishTables();
 
   TDish();
   ~TDish();

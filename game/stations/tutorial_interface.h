@@ -68,6 +68,9 @@ class ITutorial {
   virtual bool AllowsTable(int tableId) const = 0;
   // One step back when the current step waits for the event.
   virtual void StepBack(int event) = 0;
+  // A dragged party was dropped on a table that AllowsTable refused: the current step stays and
+  // tells the player so. Nothing by default.
+  virtual void RefuseTable() {}
   // True while off, or when the current step waits for the first group.
   virtual bool IsWaitingForStart() const = 0;
   // False only in the tutorial levels.
