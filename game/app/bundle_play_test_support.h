@@ -11,6 +11,7 @@
 #include "core/string_table.h"
 #include "core/system.h"
 #include "game/app/app_test_support.h"
+#include "game/app/screen_run_test_support.h"
 #include "game/session/session_test_support.h"
 
 #include "game/sim/game.h"
@@ -22,22 +23,12 @@
 
 namespace app_test {
 
-// A trace line that tells of a missing file, sound, font or label, or of an error.
-inline bool IsBundleFaultLine(std::string_view line) {
-  for (const char* text : {"Failed to find", "No valid sound file", "Lua error", "Missing string",
-                           "Using default", "ERROR", "no Lua table"}) {
-    if (line.find(text) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
-// While it lives, collects the trace lines that tell of a bundle fault; each fails the test
-// when it goes.
+// While it lives, collects the trace lines that fail a run; each fails the test when it goes.
 class TBundleFaultWatch {
  public:
   TBundleFaultWatch()
       : hook([this](std::string_view line) {
-          if (IsBundleFaultLine(line)) lines.emplace_back(line);
+          if (screen_run::IsRunFaultLine(line)) lines.emplace_back(line);
         }) {}
   ~TBundleFaultWatch() {
     for (const std::string& line : lines) ADD_FAILURE() << line;

@@ -111,12 +111,14 @@ inline bool SendDueInputs(std::deque<TInput>& inputs, int frame) {
   return sent;
 }
 
-// A trace line that fails a run: an error, a Lua error or something missing.
+// A trace line that fails a run: an error, a Lua error, or a file, sound, font, label or dish
+// that is missing.
 inline bool IsRunFaultLine(std::string_view line) {
-  return line.find("ERROR") != std::string_view::npos ||
-         line.find("Lua Error") != std::string_view::npos || line.find("Lua error") == 0 ||
-         line.find("missing") != std::string_view::npos ||
-         line.find("Missing") != std::string_view::npos;
+  for (const char* text : {"ERROR", "Lua Error", "Lua error", "missing", "Missing", "Failed to find",
+                           "No valid sound file", "Using default", "no Lua table"}) {
+    if (line.find(text) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 // Reads the frame back and saves it in the artifacts' folder as "NN_name.png", NN counting the

@@ -1,0 +1,546 @@
+#pragma once
+// Test support of the road tests: the road player, which plays the running game as a person does,
+// through pointer gestures at screen points only. It looks at what the game has just drawn (the
+// windows, the floor's parties, tables and stations, the tickets, the cooking window, the
+// tutorial's step) and decides what to do next: seat the first waiting party at the smallest free
+// table that takes it, send the heroine where she is wanted (dishes to the cart, tickets to the
+// ticket station, food to its table, food from the counter, desserts, tables that want her), and
+// follow the tutorial (its OK button, two tickets of one dish combined, the cooking done by
+// hand). Each decision becomes a gesture: a tap on a point that the game's own tap order gives to
+// the station, a party dragged onto its table's drop area, a ticket dragged onto another, a
+// button tapped on its rectangle, and the cooking window's strokes that its recogniser turns into
+// the gestures the current step wants. Where the pointer events go is the caller's: the desktop's
+// mouse in a run of the program, a touch of the mouse's id through the game's event entry in a
+// harness.
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/rect.h"
+#include "game/app/screen_run_test_support.h"
+#include "game/sim/game.h"
+#include "game/sim/game_floor.h"
+#include "game/sim/level_manager.h"
+#include "game/sim/party.h"
+#include "game/sim/party_state.h"
+#include "game/stations/carried_item.h"
+#include "game/stations/cooking_gesture.h"
+#include "game/stations/cooking_gesture_ingredient.h"
+#include "game/stations/cooking_gesture_window.h"
+#include "game/stations/cooking_step.h"
+#include "game/stations/dessert_station.h"
+#include "game/stations/dish.h"
+#include "game/stations/dish_cart.h"
+#include "game/stations/eating_station.h"
+#include "game/stations/food_station.h"
+#include "game/stations/nelo.h"
+#include "game/stations/oven.h"
+#include "game/stations/ticket_station.h"
+#include "game/stations/tutorial_interface.h"
+#include "windows/button.h"
+#include "windows/window.h"
+#include "windows/window_manager.h"
+
+namespace road_test {
+
+using FW51::TPoint;
+using FW51::TRect;
+using screen_run::EPointer;
+
+// Frames between two events of one gesture.
+inline constexpr int kGestureFrames = 2;
+
+// The pointer of a player: gestures queued whole, their events sent when due, one gesture after
+// the other.
+class TPointer {
+ public:
+  using TSink = std::function<void(EPointer kind, const TPoint& point)>;
+
+  explicit TPointer(TSink sink) : sink(std::move(sink)) {}
+
+  // A press at the first point, a move to each point after it and the release at the last, from
+  // the frame after this one on; a press of a single point is held for the frames given.
+  void Stroke(int frame, const std::vector<TPoint>& path, int holdFrames = kGestureFrames) {
+    if (path.empty()) return;
+    int due = std::max(frame, lastDue) + 1;
+    inputs.push_back({EPointer::kDown, due, path.front()});
+    for (size_t i = 1; i < path.size(); ++i) {
+      due += kGestureFrames;
+      inputs.push_back({EPointer::kMove, due, path[i]});
+    }
+    due += path.size() == 1 ? holdFrames : kGestureFrames;
+    inputs.push_back({EPointer::kUp, due, path.back()});
+    lastDue = due;
+  }
+  void Tap(int frame, const TPoint& point) { Stroke(frame, {point}); }
+
+  // Some event of a gesture is still to be sent.
+  bool IsBusy() const { return !inputs.empty(); }
+  // Sends the events due by the frame, each as the desktop sends it, unless a screen change
+  // ignores input now (they wait then); answers whether one was sent.
+  bool Send(int frame) {
+    if (!screen_run::AcceptsInput()) return false;
+    bool sent = false;
+    while (!inputs.empty() && inputs.front().frame <= frame) {
+      sink(inputs.front().kind, inputs.front().point);
+      inputs.pop_front();
+      sent = true;
+    }
+    return sent;
+  }
+
+ private:
+  std::deque<screen_run::TInput> inputs;
+  int lastDue = 0;
+  TSink sink;
+};
+
+// The shown button of that name under the window (its whole tree): it and its parents visible
+// and enabled, its modal window reached; null otherwise.
+inline FW51::TButton* ShownButton(FW51::TWindow* window, const char* name) {
+  auto* button = FW51::window_cast<FW51::TButton>(window ? window->FindChild(name, -1) : nullptr);
+  return button && button->IsActive() ? button : nullptr;
+}
+
+// The shown buttons under the window, which take a touch before the floor does.
+inline void CollectShownButtons(FW51::TWindow* window, std::vector<TRect>& out) {
+  if (!window) return;
+  if (auto* button = FW51::window_cast<FW51::TButton>(window); button && button->IsActive())
+    out.push_back(button->GetClippedRect());
+  for (FW51::TWindow* child : window->GetChildren()) CollectShownButtons(child, out);
+}
+
+// A point of the area that the test takes, on a grid of 6 pixels, the one nearest the area's
+// middle first; none when no point of the grid is taken or the area is empty.
+inline std::optional<TPoint> FindPoint(const TRect& area,
+                                       const std::function<bool(const TPoint&)>& takes) {
+  constexpr int kGrid = 6;
+  if (area.right <= area.left || area.bottom <= area.top) return std::nullopt;
+  const TPoint middle = screen_run::Centre(area);
+  std::optional<TPoint> best;
+  long long bestDistance = 0;
+  for (int y = middle.y - (middle.y - area.top) / kGrid * kGrid; y < area.bottom; y += kGrid) {
+    for (int x = middle.x - (middle.x - area.left) / kGrid * kGrid; x < area.right; x += kGrid) {
+      const long long dx = x - middle.x;
+      const long long dy = y - middle.y;
+      const long long distance = dx * dx + dy * dy;
+      if (best && distance >= bestDistance) continue;
+      const TPoint point(x, y);
+      if (!takes(point)) continue;
+      best = point;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+// The player. Call Look after each frame it may see (one just drawn); it queues at most one
+// gesture, and none while the last is still being sent.
+struct TPlayerOptions {
+  // Press "skiptutorial" as soon as it shows, and play on without the tutorial.
+  bool skipTutorial = false;
+};
+
+// What the player does next: a stroke of the pointer (a press at the first point, moves to the
+// others, the release at the last; a single point held for the frames given) and what it counts
+// as once made.
+struct TGesture {
+  std::vector<TPoint> path;
+  int holdFrames = kGestureFrames;
+  std::function<void()> made;
+};
+
+class TRoadPlayer {
+ public:
+  explicit TRoadPlayer(TPointer& pointer, TPlayerOptions options = {})
+      : pointer(pointer), options(options) {}
+
+  // The game window's level as it stands now. With the frame just drawn (seen), the gesture for
+  // the next thing to do is queued; otherwise nothing is done, and the answer says whether the
+  // player wants to see this frame to act on it.
+  bool Look(TGame& game, int frame, bool seen) {
+    if (pointer.IsBusy() || !game.GetFloor()) return false;
+    lookFrame = frame;
+    std::optional<TGesture> next = Decide(game, frame);
+    if (!next) return false;
+    if (!seen) return true;
+    pointer.Stroke(frame, next->path, next->holdFrames);
+    if (next->made) next->made();
+    return false;
+  }
+
+  int GetSeatings() const { return seatings; }
+  int GetStationTaps() const { return stationTaps; }
+  int GetOkPresses() const { return okPresses; }
+  int GetSkipPresses() const { return skipPresses; }
+  int GetTicketsCombined() const { return ticketsCombined; }
+  int GetCookingStrokes() const { return cookingStrokes; }
+  // Endless mode: times the shop was opened, offers bought.
+  int GetShopVisits() const { return shopVisits; }
+  int GetPurchases() const { return purchases; }
+
+  static constexpr const char* kOkButton = "okButton";
+  static constexpr const char* kSkipButton = "skiptutorial";
+
+ private:
+  using TNext = std::optional<TGesture>;
+
+  TNext Decide(TGame& game, int frame) {
+    TGameFloor& floor = *game.GetFloor();
+    FW51::TWindow* screen = game.GetParent();
+    if (TNext shop = Shop(game)) return shop;
+    if (InShop() || floor.GetLevelPhase() != ePhasePlaying) return std::nullopt;
+    if (options.skipTutorial) {
+      if (TNext skip = Press(screen, kSkipButton, skipPresses)) return skip;
+    }
+    if (TNext ok = Press(screen, kOkButton, okPresses)) return ok;
+    if (TNext tutorial = FollowTutorial(floor)) return tutorial;
+    if (TNext seat = SeatNext(floor)) return seat;
+    return Serve(floor, frame);
+  }
+
+  // A tap on the middle of the shown button, counted; none when it is not shown.
+  static TNext Press(FW51::TWindow* window, const char* name, int& count) {
+    FW51::TButton* button = ShownButton(window, name);
+    if (!button) return std::nullopt;
+    return TGesture{{screen_run::Centre(button->GetClippedRect())}, kGestureFrames,
+                    [&count] { ++count; }};
+  }
+
+  // Endless mode: the shop's button when the game shows it; in the shop the first offer there
+  // (an empty slot's button has no picture, so no size), pressed twice (the first press picks,
+  // the second buys), then "continue".
+  static FW51::TWindow* OpenShop() {
+    FW51::TWindow* top = screen_run::Top();
+    return top ? top->FindChild("upgradepicker", -1) : nullptr;
+  }
+  bool InShop() const { return inShop; }
+  TNext Shop(TGame& game) {
+    inShop = false;
+    if (game.GetFloor()->GetLevelManager()->GetMode() != TLevelManager::kEndlessMode)
+      return std::nullopt;
+    FW51::TWindow* picker = OpenShop();
+    if (!picker) {
+      shopBoughtIn = nullptr;
+      offerPresses = 0;
+      return Press(game.GetParent(), "upgrade", shopVisits);
+    }
+    inShop = true;
+    if (shopBoughtIn != picker) {
+      for (const char* slot : {"upgrade0", "upgrade1", "upgrade2"}) {
+        FW51::TButton* offer = ShownButton(picker, slot);
+        if (!offer || offer->GetWidth() <= 0) continue;
+        return TGesture{{screen_run::Centre(offer->GetClippedRect())}, kGestureFrames,
+                        [this, picker] {
+                          if (++offerPresses < 2) return;
+                          ++purchases;
+                          shopBoughtIn = picker;
+                        }};
+      }
+    }
+    int presses = 0;
+    return Press(picker, "continue", presses);
+  }
+
+  TNext FollowTutorial(TGameFloor& floor) {
+    const ITutorial* tutorial = floor.GetTutorial();
+    if (!tutorial || !tutorial->IsEnabled()) return std::nullopt;
+    if (tutorial->AllowsEvent(eTutorialTicketDragBegan, -1) ||
+        tutorial->AllowsEvent(eTutorialTicketsCombined, -1))
+      return CombineTickets(floor.GetOven());
+    if (!tutorial->IsOutsideCookingSteps()) return CookByHand(floor.GetOven());
+    return std::nullopt;
+  }
+
+  // The first waiting ticket that has a ticket of the same dish before it, dragged onto that
+  // one: the cooking ticket stands first, the waiting ones after it in order.
+  TNext CombineTickets(TOven& oven) {
+    const auto& positions = oven.GetTicketPositions();
+    std::vector<const TKitchenOrder*> chains{oven.GetCookingChain()};
+    for (const auto& chain : oven.GetWaitingChains()) chains.push_back(chain.get());
+    const auto point = [&positions](size_t index) {
+      return TPoint(static_cast<int>(positions[index].x), static_cast<int>(positions[index].y));
+    };
+    for (size_t from = 1; from < chains.size() && from < positions.size(); ++from) {
+      for (size_t onto = 0; onto < from; ++onto) {
+        if (!chains[onto] || !chains[onto]->dish || !chains[from]->dish ||
+            !chains[onto]->dish->IsSameDish(*chains[from]->dish))
+          continue;
+        return TGesture{DragPath(point(from), point(onto)), kGestureFrames,
+                        [this] { ++ticketsCombined; }};
+      }
+    }
+    return std::nullopt;
+  }
+
+  // While the kitchen waits for the player's hands: the cooking window opened by its toggle,
+  // then strokes on the current step's first ingredient that its recogniser makes into the
+  // gestures the ingredient wants.
+  TNext CookByHand(TOven& oven) {
+    TCookingGestureWindow* window = oven.GetWindow();
+    TDish* dish = window ? window->GetDish() : nullptr;
+    if (!dish) return std::nullopt;
+    if (!window->IsOpen()) {
+      int presses = 0;
+      return Press(screen_run::Top(), TOven::kToggleButton, presses);
+    }
+    TCookingStep* step = dish->GetStep(dish->GetCurrentStepIndex());
+    TCookingGestureIngredient* slot = step ? step->GetSlot(0) : nullptr;
+    if (!slot || slot->GetGestureMask() == 0) return std::nullopt;
+    const TRect dishRect = window->GetScreenDishRect();
+    TRect bounds = slot->GetBounds();
+    TPoint corner(bounds.left, bounds.top);
+    TPoint far(bounds.right, bounds.bottom);
+    window->LocalToGlobal(corner);
+    window->LocalToGlobal(far);
+    bounds = TRect::Intersection(TRect(corner.x, corner.y, far.x, far.y), dishRect);
+    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) bounds = dishRect;
+    std::vector<TPoint> path = CookingStroke(*slot, window->GetDock(), bounds);
+    return TGesture{std::move(path), kHoldFrames, [this] { ++cookingStrokes; }};
+  }
+
+  // The stroke for the ingredient's gestures, in screen points inside its rectangle: a stir
+  // round its middle in its direction for a soup, a held press for a pan, a roll across the
+  // window's edge, a flick along it, a pinch toward the middle; a tap otherwise.
+  static std::vector<TPoint> CookingStroke(TCookingGestureIngredient& slot, EDock dock,
+                                           const TRect& area) {
+    const std::int32_t mask = slot.GetGestureMask();
+    const TPoint middle = screen_run::Centre(area);
+    const int rx = std::max(2, (area.right - area.left) / 4);
+    const int ry = std::max(2, (area.bottom - area.top) / 4);
+    if (auto* soup = dynamic_cast<TSoupIngredient*>(&slot); soup && (mask & eDrag)) {
+      // Two turns, clockwise on the screen for direction 1.
+      std::vector<TPoint> path;
+      const double turn = soup->GetDirection() < 0 ? -1.0 : 1.0;
+      for (int k = 0; k <= 24; ++k) {
+        const double a = turn * k * 3.14159265358979 / 6.0;
+        path.emplace_back(middle.x + static_cast<int>(std::lround(rx * std::cos(a))),
+                          middle.y + static_cast<int>(std::lround(ry * std::sin(a))));
+      }
+      return path;
+    }
+    const bool across = dock == eDockLeft || dock == eDockRight;
+    if (mask & eRoll) {
+      // Back and forth across the edge.
+      std::vector<TPoint> path{middle};
+      for (int k = 0; k < 6; ++k) {
+        const int sign = k % 2 == 0 ? 1 : -1;
+        path.emplace_back(across ? middle.x + sign * rx : middle.x,
+                          across ? middle.y : middle.y + sign * ry);
+      }
+      return path;
+    }
+    if (mask & (eFlickLeftUp | eFlickRightDown)) {
+      const int sign = (mask & eFlickLeftUp) ? -1 : 1;
+      return {middle, TPoint(across ? middle.x : middle.x + sign * rx,
+                             across ? middle.y + sign * ry : middle.y)};
+    }
+    if (mask & ePinch) return {TPoint(middle.x + rx, middle.y + ry), middle};
+    if (mask & eDrag) return {middle, TPoint(middle.x + rx, middle.y)};
+    return {middle};
+  }
+
+  // A press, moves toward the target in four legs, and the release over it.
+  static std::vector<TPoint> DragPath(const TPoint& from, const TPoint& to) {
+    constexpr int kLegs = 4;
+    std::vector<TPoint> path{from};
+    for (int leg = 1; leg <= kLegs; ++leg)
+      path.emplace_back(from.x + (to.x - from.x) * leg / kLegs,
+                        from.y + (to.y - from.y) * leg / kLegs);
+    return path;
+  }
+
+  // The first party of the line that stands there to be picked up, dragged onto the drop area
+  // of the smallest free table that takes it.
+  TNext SeatNext(TGameFloor& floor) {
+    const ITutorial* tutorial = floor.GetTutorial();
+    if ((tutorial && !tutorial->AllowsSeating()) || floor.GetDragState() != 0)
+      return std::nullopt;
+    TParty* party = nullptr;
+    std::vector<TRect> before;
+    for (TParty* waiting : floor.GetWaitingLine()) {
+      const TRect bounds = waiting->GetBounds();
+      if (waiting->GetState() == eWaiting && bounds.right > bounds.left && OnScreen(bounds)) {
+        party = waiting;
+        break;
+      }
+      before.push_back(bounds);
+    }
+    if (!party) return std::nullopt;
+    TEatingStation* best = nullptr;
+    for (TEatingStation* table : floor.GetEatingStations()) {
+      if (!floor.CanSeatParty(party, table, true)) continue;
+      if (!best || table->GetSeatCount() < best->GetSeatCount()) best = table;
+    }
+    if (!best) return std::nullopt;
+    const std::vector<TRect> blocked = Blockers(floor);
+    const std::optional<TPoint> grab = FindPoint(party->GetBounds(), [&](const TPoint& p) {
+      return OnScreen(p) && !Inside(blocked, p) && !Inside(before, p) && !OverStation(floor, p);
+    });
+    const std::optional<TPoint> drop = FindPoint(best->GetDropBounds(), [&](const TPoint& p) {
+      return OnScreen(p) && !Inside(blocked, p);
+    });
+    if (!grab || !drop) return std::nullopt;
+    return TGesture{DragPath(*grab, *drop), kGestureFrames, [this] { ++seatings; }};
+  }
+
+  // While the heroine has no visit queued and the last tap has had the time to reach her: the
+  // first station she is wanted at that takes a tap now.
+  TNext Serve(TGameFloor& floor, int frame) {
+    TNelo& nelo = *floor.GetHeroine(0);
+    if (!nelo.GetVisits().empty() || frame - lastTapFrame < kTapTakesFrames) return std::nullopt;
+    for (IStation* station : Wanted(floor, nelo)) {
+      if (TNext tap = TapStation(floor, station)) return tap;
+    }
+    return std::nullopt;
+  }
+
+  // The stations the heroine is wanted at, most urgent first.
+  static std::vector<IStation*> Wanted(TGameFloor& floor, TNelo& nelo) {
+    std::vector<IStation*> wanted;
+    const bool handFree = nelo.CountHeldItems() < nelo.GetHandsInUse();
+    if (nelo.HasItem(eDirtyDishes, -1)) wanted.push_back(floor.GetDishCart());
+    if (nelo.HasItem(eOrderTicket, -1)) wanted.push_back(floor.GetTicketStation());
+    for (int hand = 0; hand < nelo.GetHandsInUse(); ++hand) {
+      const TCarriedItem& item = nelo.GetHand(hand);
+      if (item.kind == eFood) {
+        TEatingStation* table = TableOf(floor, item.id);
+        if (Waits(table, eOrdered)) wanted.push_back(table);
+      }
+      if (item.kind == eDessert) {
+        for (TEatingStation* table : floor.GetEatingStations())
+          if (Waits(table, eOrderDessert)) wanted.push_back(table);
+      }
+    }
+    if (handFree) {
+      for (TFoodStation* counter : floor.GetFoodCounters()) {
+        if (counter->HasFood() && Waits(TableOf(floor, counter->GetTableId()), eOrdered) &&
+            !nelo.HasItem(eFood, counter->GetTableId()))
+          wanted.push_back(counter);
+      }
+    }
+    for (TEatingStation* table : floor.GetEatingStations()) {
+      if (Waits(table, eReady) || Waits(table, eCheck)) wanted.push_back(table);
+    }
+    if (handFree && !nelo.HasItem(eDessert, -1) && floor.GetDessertStation()->IsEnabled()) {
+      for (TEatingStation* table : floor.GetEatingStations()) {
+        if (Waits(table, eOrderDessert)) {
+          wanted.push_back(floor.GetDessertStation());
+          break;
+        }
+      }
+    }
+    if (handFree) {
+      for (TEatingStation* table : floor.GetEatingStations()) {
+        if (table->IsDirty() && !table->GetSeatedParty()) wanted.push_back(table);
+      }
+    }
+    return wanted;
+  }
+
+  // A tap on a point that the game's tap order gives to the station: the food counters first,
+  // then the floor's stations; none over a shown button or a waiting party. None when the
+  // station takes no point now (the tutorial may refuse it).
+  TNext TapStation(TGameFloor& floor, IStation* station) {
+    if (!station) return std::nullopt;
+    const std::vector<TRect> blocked = Blockers(floor);
+    const TRect bounds = station->GetBounds();
+    const TRect area(bounds.left - kTapMargin, bounds.top - kTapMargin, bounds.right + kTapMargin,
+                     bounds.bottom + kTapMargin);
+    const std::optional<TPoint> point = FindPoint(area, [&](const TPoint& p) {
+      return OnScreen(p) && !Inside(blocked, p) && !OverWaitingParty(floor, p) &&
+             FirstStationAt(floor, p) == station;
+    });
+    if (!point) return std::nullopt;
+    return TGesture{{*point}, kGestureFrames, [this] {
+                      lastTapFrame = lookFrame;
+                      ++stationTaps;
+                    }};
+  }
+
+  // The station the game's tap at the point goes to; null for none.
+  static IStation* FirstStationAt(TGameFloor& floor, const TPoint& point) {
+    const int player = floor.GetCurrentPlayer();
+    ITutorial* tutorial = floor.GetTutorial();
+    for (TFoodStation* slot : floor.GetFoodCounters()) {
+      if (slot->HitTest(player, point, tutorial, nullptr)) return slot;
+    }
+    for (IStation* station : floor.GetStationList()) {
+      if (station->HitTest(player, point, tutorial, nullptr)) return station;
+    }
+    return nullptr;
+  }
+  static bool OverStation(TGameFloor& floor, const TPoint& point) {
+    return FirstStationAt(floor, point) != nullptr;
+  }
+  static bool OverWaitingParty(TGameFloor& floor, const TPoint& point) {
+    for (TParty* party : floor.GetWaitingLine()) {
+      if (party->GetBounds().Contains(point)) return true;
+    }
+    return false;
+  }
+
+  // What takes a touch before the floor: the shown buttons of the screen and the open cooking
+  // window's dish.
+  static std::vector<TRect> Blockers(TGameFloor& floor) {
+    std::vector<TRect> blocked;
+    CollectShownButtons(screen_run::Top(), blocked);
+    if (TCookingGestureWindow* window = floor.GetOven().GetWindow(); window && window->IsOpen())
+      blocked.push_back(window->GetGlobalRect());
+    return blocked;
+  }
+  static bool Inside(const std::vector<TRect>& rects, const TPoint& point) {
+    for (const TRect& rect : rects) {
+      if (rect.Contains(point)) return true;
+    }
+    return false;
+  }
+  static bool OnScreen(const TPoint& point) {
+    return point.x >= 0 && point.y >= 0 && point.x < kScreenWidth && point.y < kScreenHeight;
+  }
+  // Wholly on the screen.
+  static bool OnScreen(const TRect& rect) {
+    return rect.left >= 0 && rect.top >= 0 && rect.right <= kScreenWidth &&
+           rect.bottom <= kScreenHeight;
+  }
+
+  // The table with the table id, seated or not.
+  static TEatingStation* TableOf(TGameFloor& floor, int tableId) {
+    for (TEatingStation* table : floor.GetEatingStations()) {
+      if (table->GetTableId() == tableId) return table;
+    }
+    return nullptr;
+  }
+  static bool Waits(const TEatingStation* table, int state) {
+    return table && table->GetSeatedParty() && table->GetSeatedParty()->GetState() == state;
+  }
+
+  // Pixels round a station's bounds where a tap may still be its (a seated party, a spill).
+  static constexpr int kTapMargin = 60;
+  // Frames a tap takes to reach the heroine's visits.
+  static constexpr int kTapTakesFrames = 6;
+  // Frames a cooking press is held (a pan fries while it is held).
+  static constexpr int kHoldFrames = 25;
+
+  TPointer& pointer;
+  TPlayerOptions options;
+  int lookFrame = 0;
+  int lastTapFrame = -1000;
+  bool inShop = false;
+  int seatings = 0;
+  int stationTaps = 0;
+  int okPresses = 0;
+  int skipPresses = 0;
+  int ticketsCombined = 0;
+  int cookingStrokes = 0;
+  int shopVisits = 0;
+  int purchases = 0;
+  int offerPresses = 0;
+  const FW51::TWindow* shopBoughtIn = nullptr;
+};
+
+}  // namespace road_test
