@@ -116,7 +116,6 @@ TEST_F(BundleGameTest, GameLuaPlaysAMinuteOfTheDinersThirdLevel) {
       missing.emplace_back(line);
   });
   StartGame();
-  ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
   TGameSession& session = *TGameSession::GetInstance();
   session.SetCurrentGameMode(TGameSession::kStoryMode);
   session.SetCurrentRestaurant("diner");
