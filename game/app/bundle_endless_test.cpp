@@ -18,10 +18,10 @@
 #include "core/string_table.h"
 #include "game/app/app_test_support.h"
 #include "game/app/bundle_play_test_support.h"
+#include "game/app/road_player_test_support.h"
 #include "game/app/upgrade_picker.h"
 #include "game/session/game_session.h"
 #include "game/session/upgrade_catalog.h"
-#include "game/sim/auto_player.h"
 #include "game/sim/customer_type.h"
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
@@ -29,7 +29,6 @@
 #include "game/sim/score_manager.h"
 #include "render/texture.h"
 #include "script/clock.h"
-#include "testing/gl_context.h"
 #include "testing/test_support.h"
 #include "windows/button.h"
 #include "windows/window_manager.h"
@@ -145,8 +144,6 @@ TEST_P(BundleEndlessTest, EveryDifficultyHasGroupsOfExistingTypesMoreLayoutsAndD
 
 TEST_P(BundleEndlessTest, TheCatalogueOffersWhatChangesTheGameWithItsPicturesAndLabels) {
   app_test::TBundleFaultWatch faults;
-  kxtest::TScopedGLContext context{1024, 768};
-  ASSERT_TRUE(context.IsValid());
   FW51::TClock::TPlatformTimeHook now(5000);
   TGame* game = Open(0, now);
   ASSERT_NE(game, nullptr);
@@ -174,8 +171,6 @@ TEST_P(BundleEndlessTest, TheCatalogueOffersWhatChangesTheGameWithItsPicturesAnd
 
 TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgradeUntilAllIsBought) {
   app_test::TBundleFaultWatch faults;
-  kxtest::TScopedGLContext context{1024, 768};
-  ASSERT_TRUE(context.IsValid());
   FW51::TClock::TPlatformTimeHook now(5000);
   bool usedUp = false;
   for (int difficulty = 0; difficulty < kDifficulties; ++difficulty) {
@@ -188,8 +183,8 @@ TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgrad
     ASSERT_TRUE(manager.HasLevelElement());
     EXPECT_GE(manager.GetEndlessDishes().size(), 2u);
     const TUpgradeCatalog& catalog = game->GetUpgradeCatalog();
-    sim_test::TAutoPlayer player(*game,
-                                 [this](const char* line) { script->DoLuaString(line, -1, 0); });
+    road_test::TPointer pointer(&app_test::SendTouch);
+    road_test::TRoadPlayer player(pointer);
 
     int goals = 0;
     int offers = 0;
@@ -197,7 +192,8 @@ TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgrad
     std::vector<std::string> boughtOffers;
     const TUpgradePicker* seen = nullptr;
     for (int frame = 0; frame < kMinutes * 60 * 50; ++frame) {
-      if (floor.GetLevelPhase() == ePhasePlaying) player.Step();
+      if (frame % road_test::kLookFrames == 0) player.Look(*game, frame, true);
+      pointer.Send(frame);
       now.Advance(20);
       windows->Update();
       Eval("RunQueuedCommands()");

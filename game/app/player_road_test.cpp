@@ -3,18 +3,25 @@
 // frame, and played by the road player with pointer events only: Play on the main menu, the
 // diner's first plate and Play on the map, the loading screen, "Let's play!" on the level intro,
 // then the diner's first level with its tutorial (its OK steps, two tickets of one dish
-// combined), the second with the cooking done by hand, and the third, each to its goal and
-// Continue. The wall clock the program starts at seeds its generators: the second level is won
-// on three of them. On a fresh profile Skip ends the tutorial at the start of the first level,
-// which is then played to its end. No run loads a script, calls a Lua function, sets a session
-// value or opens a window of its own. The first start's reminder question comes as a system
-// message box; with no desktop to show it on, the program answers it "cancel" itself. Each
-// screen and each tutorial step is kept in build/<preset>/artifacts/player_road*/ for a person
-// to look at; the levels' scores are printed.
+// combined), the second with the cooking done by hand, the third, and on through the diner's
+// ten levels, each to its goal and Continue, until the map opens on Toshiro's and its first
+// plate leads to its first level's intro. Every level is played to its end with every group
+// come and gone, the bar used where there is one, and no trace line of a missing file, sound,
+// font, label or dish or of an error. The wall clock the program starts at seeds its
+// generators: the second level is won on three of them. On a fresh profile Skip ends the
+// tutorial at the start of the first level, which is then played to its end. No run loads a
+// script, calls a Lua function, sets a session value or opens a window of its own. The first
+// start's reminder question comes as a system message box; with no desktop to show it on, the
+// program answers it "cancel" itself. Each screen, each tutorial step and a few moments of play
+// are kept in build/<preset>/artifacts/player_road*/ for a person to look at; the levels'
+// scores are printed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +35,18 @@
 #include "game/session/game_session.h"
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
+#include "game/sim/game_post_ui_layer.h"
+#include "game/sim/granny.h"
+#include "game/stations/eating_station.h"
+#include "game/stations/food_station.h"
+#include "game/stations/nelo.h"
+#include "game/stations/phone_station.h"
+#include "game/stations/ticket_station.h"
+#include "render/texture.h"
+#include "sound/sound.h"
 #include "sprites/animated_sprite.h"
+#include "sprites/text_graphic.h"
+#include "windows/window_manager.h"
 
 namespace {
 
@@ -47,41 +65,109 @@ using screen_run::Shown;
 
 // The wall clocks the program starts at: three seeds of its generators.
 constexpr std::time_t kWallClocks[] = {1700000000, 1710000000, 1720000000};
-// A bound of the whole run: the first three levels take about twelve minutes of play.
-constexpr int kRunMinutes = 30;
+// Bounds of a run in minutes of the game's time: the diner's ten levels take about 25 of play,
+// its first two levels about 4.
+constexpr int kDinerMinutes = 40;
+constexpr int kFirstLevelsMinutes = 10;
+constexpr int kDinerLevels = 10;
+
+int Frames(int minutes) { return minutes * 60 * road_test::kFramesPerSecond; }
+
+int CurrentLevel() { return TGameSession::GetInstance()->GetCurrentLevel() + 1; }
 
 // The level of the diner as the intro's label shows it.
 bool ShowsLevel(TWindow* top, int level) {
   return Label(top, "level").find(">" + std::to_string(level) + "<") != std::string::npos;
 }
 
-// The tutorial of the level in play: the step it is on, and each step's screen kept once.
-class TTutorialWatch {
- public:
-  explicit TTutorialWatch(TRoadWalker& walker) : walker(walker) {}
+// A moment of play to keep: once its condition holds, the next look sees the frame, keeps it
+// and checks it.
+struct TMoment {
+  std::string name;
+  std::function<bool(TGame& game)> comes;
+  std::function<void(TGame& game, const kxtest::TImage& image)> check;
+  bool kept = false;
+};
 
-  // Asks to see the frame when the step changed; keeps it once seen.
+// Keeps the moments of play as they come, and each step of a tutorial once.
+class TPlayWatch {
+ public:
+  explicit TPlayWatch(TRoadWalker& walker) : walker(walker) {}
+
+  void Add(TMoment moment) { moments.push_back(std::move(moment)); }
+
+  // Asks to see the frame when something is to be kept; keeps it once seen.
   bool Look(TGame& game, bool seen) {
     const auto* tutorial = dynamic_cast<const TTutorial*>(game.GetFloor()->GetTutorial());
-    if (!tutorial || !tutorial->IsEnabled() || tutorial->GetStepIndex() == step) return false;
+    const bool newStep = tutorial && tutorial->IsEnabled() && tutorial->GetStepIndex() != step;
+    TMoment* due = nullptr;
+    for (TMoment& moment : moments) {
+      if (!moment.kept && moment.comes(game)) {
+        due = &moment;
+        break;
+      }
+    }
+    if (!newStep && !due) return false;
     if (!seen) return true;
-    step = tutorial->GetStepIndex();
-    steps.push_back(step);
-    walker.Keep("tutorial_step" + std::to_string(step));
+    if (newStep) {
+      step = tutorial->GetStepIndex();
+      steps.push_back(step);
+      CheckSeatingArrow(game, *tutorial);
+      walker.Keep("tutorial_step" + std::to_string(step));
+    }
+    if (due) {
+      due->kept = true;
+      SCOPED_TRACE(due->name);
+      due->check(game, walker.Keep(due->name));
+    }
     return false;
   }
 
   const std::vector<int>& GetSteps() const { return steps; }
+  bool AllKept() const {
+    return std::all_of(moments.begin(), moments.end(), [](const TMoment& m) { return m.kept; });
+  }
+  std::vector<std::string> Missed() const {
+    std::vector<std::string> missed;
+    for (const TMoment& moment : moments)
+      if (!moment.kept) missed.push_back(moment.name);
+    return missed;
+  }
 
  private:
+  // A step that seats a party at a named table points its first arrow at that table: the
+  // table nearest the arrow.
+  static void CheckSeatingArrow(TGame& game, const TTutorial& tutorial) {
+    const TTutorial::TTutorialStep& row = TTutorial::GetStep(tutorial.GetStepIndex());
+    if ((row.event != eTutorialPartySeated && row.event != eTutorialPartySeatedAgain) ||
+        row.key < 0)
+      return;
+    const TTutorial::TTutorialArrow& arrow = row.arrows[0];
+    ASSERT_GE(arrow.x, 0) << "step " << tutorial.GetStepIndex();
+    const TEatingStation* nearest = nullptr;
+    float best = 0;
+    for (const auto& table : game.GetFloor()->GetTables()) {
+      const FW51::TPoint at = table->GetLayoutPosition();
+      const float distance =
+          std::hypot(static_cast<float>(at.x) - arrow.x, static_cast<float>(at.y) - arrow.y);
+      if (!nearest || distance < best) {
+        nearest = table.get();
+        best = distance;
+      }
+    }
+    ASSERT_NE(nearest, nullptr);
+    EXPECT_EQ(nearest->GetTableId(), row.key) << "step " << tutorial.GetStepIndex();
+  }
+
   TRoadWalker& walker;
+  std::vector<TMoment> moments;
   int step = -1;
   std::vector<int> steps;
 };
 
-void PrintScores(const char* road, const std::vector<TLevelResult>& results) {
+void PrintScores(const std::string& road, const std::vector<TLevelResult>& results) {
   for (const TLevelResult& result : results) {
-    std::printf("%s: %s level %d scored %d of its goal %d (%d served, %d lost)\n", road,
+    std::printf("%s: %s level %d scored %d of its goal %d (%d served, %d lost)\n", road.c_str(),
                 result.restaurant.c_str(), result.level, result.score, result.goal, result.served,
                 result.lost);
   }
@@ -93,6 +179,13 @@ void ExpectWon(const TLevelResult& result) {
   EXPECT_TRUE(result.scheduleDone) << "every group came";
   EXPECT_TRUE(result.allGone) << "and left";
   EXPECT_FALSE(result.tutorialOn) << "no tutorial, or one run to its end";
+  EXPECT_TRUE(!result.hasBar || result.barUsed) << "parties sat at the bar";
+}
+
+// The run's faults and whether it ended by itself.
+void ExpectCleanRun(const TProgramRun& run) {
+  EXPECT_FALSE(run.HasGivenUp()) << "still running at frame " << run.GetFrame();
+  for (const std::string& fault : run.GetFaults()) ADD_FAILURE() << fault;
 }
 
 // The screens of the road up to the first level in play, checked the first time each shows.
@@ -158,10 +251,25 @@ void CheckFirstScreens(const std::string& kind, TWindow* top, const kxtest::TIma
     EXPECT_NE(Label(top, "careerintroside").find("Welcome to the diner"), std::string::npos)
         << Label(top, "careerintroside");
     // The game screen keeps the windows its file makes after the game window.
-    for (const char* name : {"screenfade", "CookingGestureToggleButton", "okButton",
-                             "skiptutorial"})
+    for (const char* name :
+         {"screenfade", "CookingGestureToggleButton", "okButton", "skiptutorial"})
       EXPECT_NE(Child(GameWindow()->GetParent(), name), nullptr) << name;
   }
+}
+
+// A later level's intro, the restaurant half dark beside the board.
+void CheckNextIntro(TWindow* top, const kxtest::TImage& image) {
+  const int level = CurrentLevel();
+  EXPECT_TRUE(ShowsLevel(top, level)) << Label(top, "level");
+  EXPECT_EQ(Shown(top, "tutoriallevel"), level <= 2) << "the tutorial announced";
+  if (level == 2) {
+    EXPECT_NE(Label(top, "careerintroside").find("a third table"), std::string::npos)
+        << Label(top, "careerintroside");
+  }
+  auto* fade = FW51::window_cast<TScreenFade>(GameWindow()->GetScreenFade());
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(fade->GetFade(), 0.5f);
+  EXPECT_LT(Rgb(image, 10, 24)[0], 0xc0) << "the wall, darkened";
 }
 
 // A level's end, once its card is done and its buttons are up, over the half-dark restaurant.
@@ -181,9 +289,68 @@ void CheckLevelOver(const TLevelResult& result, TWindow* top) {
   EXPECT_EQ(fade->GetFade(), 0.5f) << "the restaurant half dark under the level's end";
 }
 
-TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
-  TProgramRun run("player_road", kRunMinutes * 60 * road_test::kFramesPerSecond);
-  run.SetLookEvery(5);
+// The third level in play: its room, the helpers' part of the game screen, and every file its
+// stations ask for.
+void CheckThirdLevel(TGame& game, const kxtest::TImage& image) {
+  TGameFloor& floor = *game.GetFloor();
+  FW51::TWindow* screen = game.GetParent();
+  EXPECT_EQ(floor.GetTables().size(), 4u) << "the third level's tables";
+  EXPECT_FALSE(floor.GetTutorial() && floor.GetTutorial()->IsEnabled());
+  EXPECT_FALSE(Shown(screen, "skiptutorial")) << "no tutorial on this level";
+  // The helpers' part: the diner's cook in the kitchen, the phone's panels made and hidden.
+  EXPECT_GT(floor.GetGranny().GetAnimationCount(), 0u);
+  for (const char* name : TPhoneStation::kPanels) {
+    const FW51::TWindow* panel = Child(screen, name);
+    ASSERT_NE(panel, nullptr) << name;
+    EXPECT_FALSE(panel->HasFlags(FW51::TWindow::kFlagVisible)) << name;
+  }
+  EXPECT_NE(floor.GetTicketStation()->GetArt()->GetAnimatedTexture(), nullptr);
+  EXPECT_NE(floor.GetFoodCounters()[0]->GetPoof()->GetAnimatedTexture(), nullptr);
+  EXPECT_NE(FW51::TTexture::Get(TNelo::kCheckmarkArt), nullptr);
+  for (const char* sound :
+       {TGame::kGoalSound, TGame::kExpertSound, TTicketStation::kDeliverSounds[0],
+        TTicketStation::kDeliverSounds[1], TFoodStation::kReadySounds[0],
+        TFoodStation::kReadySounds[1], TFoodStation::kPickupSound})
+    EXPECT_NE(FW51::TSound::Get(sound, false), nullptr) << sound;
+  const FW51::TStringTable* strings = FW51::TPlatform::GetInstance()->GetStringTable();
+  for (int banner = 0; banner < TGame::kBannerCount; ++banner)
+    EXPECT_TRUE(strings->HasString(TGame::kBannerLabels[banner]));
+  EXPECT_TRUE(strings->HasString(TGame::kOpenLabel));
+  ExpectNear(Rgb(image, 10, 24), {0xf4, 0xdf, 0xb4}, "the wall", 30);
+}
+
+// The closing-time banner over the emptied room: its letters, in its colour, in the middle.
+void CheckClosingBanner(TGame& game, const kxtest::TImage& image) {
+  FW51::TTextGraphic* banner = game.GetBannerGraphic(TGame::eBannerClosingTime);
+  ASSERT_NE(banner, nullptr);
+  const FW51::TRect bounds = banner->GetTextBounds(1.0f);
+  const int w = bounds.right - bounds.left;
+  const int h = bounds.bottom - bounds.top;
+  ASSERT_GT(w, 100) << "the banner has its text";
+  const float t = game.GetFloor()->GetLevelState().perLevel.closingTimer;
+  const int cy = TGamePostUILayer::BannerCentreY(t, kScreenHeight / 2);
+  int letters = 0;
+  for (int y = std::max(0, cy - h / 2); y < std::min(kScreenHeight, cy + h / 2); ++y) {
+    for (int x = kScreenWidth / 2 - w / 2; x < kScreenWidth / 2 + w / 2; ++x) {
+      const auto rgb = Rgb(image, x, y);
+      letters += std::abs(rgb[0] - 0xb7) < 40 && std::abs(rgb[1] - 0xe3) < 40 &&
+                 std::abs(rgb[2] - 0xdb) < 40;
+    }
+  }
+  EXPECT_GT(letters, w * h / 20) << "the banner's letters over the room";
+}
+
+// A party sits at each of two seat groups of the bar.
+bool BarBusy(TGame& game) {
+  const TBar* bar = game.GetFloor()->GetBar();
+  if (!bar) return false;
+  int seated = 0;
+  for (const auto& stools : bar->GetSeatGroups()) seated += stools->GetSeatedParty() ? 1 : 0;
+  return seated >= 2;
+}
+
+TEST(PlayerRoad, FromTheMenuThroughTheDinersTenLevelsToToshirosFirstLevel) {
+  TProgramRun run("player_road", Frames(kDinerMinutes));
   std::vector<std::string> alerts;
   run.onTrace = [&](std::string_view line) {
     if (line.find("ALERT") != std::string_view::npos ||
@@ -191,26 +358,49 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
       alerts.emplace_back(line);
   };
   TRoadWalker walker(run);
-  TTutorialWatch tutorial(walker);
-  walker.onPlay = [&](TGame& game, bool seen) { return tutorial.Look(game, seen); };
+  TPlayWatch watch(walker);
+  watch.Add({"level3_food_on_the_counter",
+             [](TGame& game) {
+               if (CurrentLevel() != 3) return false;
+               for (const TFoodStation* counter : game.GetFloor()->GetFoodCounters())
+                 if (counter->HasFood()) return true;
+               return false;
+             },
+             &CheckThirdLevel});
+  watch.Add({"level3_closing_time",
+             [](TGame& game) {
+               const float t = game.GetFloor()->GetLevelState().perLevel.closingTimer;
+               return CurrentLevel() == 3 && t > 0.15f && t < 0.6f;
+             },
+             &CheckClosingBanner});
+  watch.Add({"level10_bar_in_play", [](TGame& game) { return BarBusy(game); },
+             [](TGame&, const kxtest::TImage&) {}});
+  walker.onPlay = [&](TGame& game, bool seen) { return watch.Look(game, seen); };
   int intros = 0;
+  bool mapAfterTheDiner = false;
+  bool toshirosIntro = false;
   walker.onScreen = [&](const std::string& kind, TWindow* top, const kxtest::TImage& image) {
     SCOPED_TRACE(kind);
-    if (kind != TLevelIntro::kTypeName || intros++ == 0) {
+    TGameSession& session = *TGameSession::GetInstance();
+    if (walker.GetResults().size() == kDinerLevels) {
+      // The diner is done: the map opens on Toshiro's first plate, which leads to its first
+      // level.
+      if (kind == TChooseRestaurant::kTypeName) {
+        EXPECT_EQ(session.GetCurrentRestaurant(), str("toshiros"));
+        EXPECT_TRUE(Shown(top, "level10")) << "Toshiro's first plate";
+        EXPECT_FALSE(Shown(top, "level11"));
+        mapAfterTheDiner = true;
+      } else if (kind == TLevelIntro::kTypeName) {
+        EXPECT_EQ(session.GetCurrentRestaurant(), str("toshiros"));
+        EXPECT_TRUE(ShowsLevel(top, 1)) << Label(top, "level");
+        toshirosIntro = true;
+        run.Stop();
+      }
+    } else if (kind == TLevelIntro::kTypeName && intros++ > 0) {
+      CheckNextIntro(top, image);
+    } else {
       CheckFirstScreens(kind, top, image);
-      return;
     }
-    // The next level's intro, the restaurant half dark beside the board.
-    const int level = TGameSession::GetInstance()->GetCurrentLevel() + 1;
-    EXPECT_TRUE(ShowsLevel(top, level)) << Label(top, "level");
-    if (level == 2) {
-      EXPECT_NE(Label(top, "careerintroside").find("a third table"), std::string::npos)
-          << Label(top, "careerintroside");
-    }
-    auto* fade = FW51::window_cast<TScreenFade>(GameWindow()->GetScreenFade());
-    ASSERT_NE(fade, nullptr);
-    EXPECT_EQ(fade->GetFade(), 0.5f);
-    EXPECT_LT(Rgb(image, 10, 24)[0], 0xc0) << "the wall, darkened";
   };
   int ok = 0;
   int combined = 0;
@@ -224,31 +414,32 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
     } else if (result.level == 2) {
       strokes = player.GetCookingStrokes();
     }
-    if (result.level >= 3 || !result.won) run.Stop();
+    if (!result.won) run.Stop();
   };
 
   EXPECT_EQ(run.Run(kWallClocks[0]), 0);
   PrintScores("player's road", walker.GetResults());
-  EXPECT_FALSE(run.HasGivenUp()) << "frame " << run.GetFrame();
-  for (const std::string& fault : run.GetFaults()) ADD_FAILURE() << fault;
-  ASSERT_EQ(walker.GetResults().size(), 3u);
+  ExpectCleanRun(run);
+  ASSERT_EQ(walker.GetResults().size(), static_cast<size_t>(kDinerLevels));
   for (const TLevelResult& result : walker.GetResults()) ExpectWon(result);
+  EXPECT_TRUE(mapAfterTheDiner);
+  EXPECT_TRUE(toshirosIntro);
+  EXPECT_TRUE(watch.AllKept()) << "missed: " << testing::PrintToString(watch.Missed());
   EXPECT_EQ(ok, 2) << "the first tutorial's OK steps";
   EXPECT_EQ(combined, 1) << "the first tutorial's two tickets in one";
   EXPECT_GT(strokes, 0) << "the second tutorial's cooking, by hand";
   EXPECT_EQ(walker.GetPlayer().GetSkipPresses(), 0);
-  // Every step of both tutorials was shown, the first from its first row to its last OK, the
-  // second from its first row to the dish going to the counter.
-  const std::vector<int>& steps = tutorial.GetSteps();
+  // Both tutorials were shown, the first from its first row to its last OK, the second to its
+  // cooking step and on.
+  const std::vector<int>& steps = watch.GetSteps();
   ASSERT_FALSE(steps.empty());
   EXPECT_EQ(steps.front(), 1);
-  EXPECT_NE(std::find(steps.begin(), steps.end(), 39), steps.end()) << "the last OK";
-  EXPECT_NE(std::find(steps.begin(), steps.end(), 47), steps.end()) << "the cooking step";
+  for (const int step : {39, 43, 47, 48})
+    EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << "step " << step;
   // The screens in the order the road met them.
-  const std::vector<std::string> screens(run.GetScreens().begin(),
-                                         run.GetScreens().begin() +
-                                             std::min<size_t>(run.GetScreens().size(), 9));
-  EXPECT_EQ(screens,
+  const std::vector<std::string>& met = run.GetScreens();
+  const std::vector<std::string> first(met.begin(), met.begin() + std::min<size_t>(met.size(), 9));
+  EXPECT_EQ(first,
             (std::vector<std::string>{
                 TPreLoader::kTypeName, TMainMenu::kTypeName, TChooseRestaurant::kTypeName,
                 TGameLoader::kTypeName, TLevelIntro::kTypeName, TGame::kTypeName,
@@ -264,9 +455,8 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
 class PlayerRoadSeed : public ::testing::TestWithParam<std::time_t> {};
 
 TEST_P(PlayerRoadSeed, TheSecondLevelIsWonThroughItsTutorial) {
-  TProgramRun run("player_road_seed" + std::to_string(GetParam()),
-                  kRunMinutes * 60 * road_test::kFramesPerSecond);
-  run.SetLookEvery(5);
+  const std::string name = "player_road_seed" + std::to_string(GetParam());
+  TProgramRun run(name, Frames(kFirstLevelsMinutes));
   TRoadWalker walker(run);
   int strokes = 0;
   walker.onLevelOver = [&](const TLevelResult& result, TWindow*) {
@@ -274,9 +464,8 @@ TEST_P(PlayerRoadSeed, TheSecondLevelIsWonThroughItsTutorial) {
     if (result.level >= 2 || !result.won) run.Stop();
   };
   EXPECT_EQ(run.Run(GetParam()), 0);
-  PrintScores(("seed " + std::to_string(GetParam())).c_str(), walker.GetResults());
-  EXPECT_FALSE(run.HasGivenUp()) << "frame " << run.GetFrame();
-  for (const std::string& fault : run.GetFaults()) ADD_FAILURE() << fault;
+  PrintScores(name, walker.GetResults());
+  ExpectCleanRun(run);
   ASSERT_EQ(walker.GetResults().size(), 2u);
   for (const TLevelResult& result : walker.GetResults()) ExpectWon(result);
   EXPECT_GT(strokes, 0) << "the cooking, by hand";
@@ -290,8 +479,7 @@ INSTANTIATE_TEST_SUITE_P(OtherWallClocks, PlayerRoadSeed,
                          });
 
 TEST(PlayerRoad, SkipEndsTheTutorialAtTheStartOfTheFirstLevelWhichIsPlayedToItsEnd) {
-  TProgramRun run("player_road_skip", kRunMinutes * 60 * road_test::kFramesPerSecond);
-  run.SetLookEvery(5);
+  TProgramRun run("player_road_skip", Frames(kFirstLevelsMinutes));
   TRoadWalker walker(run, {.skipTutorial = true});
   // What the player sees once Skip was pressed.
   int skippedAt = -1;
@@ -316,8 +504,7 @@ TEST(PlayerRoad, SkipEndsTheTutorialAtTheStartOfTheFirstLevelWhichIsPlayedToItsE
   walker.onLevelOver = [&](const TLevelResult&, TWindow*) { run.Stop(); };
   EXPECT_EQ(run.Run(kWallClocks[0]), 0);
   PrintScores("skipped tutorial", walker.GetResults());
-  EXPECT_FALSE(run.HasGivenUp()) << "frame " << run.GetFrame();
-  for (const std::string& fault : run.GetFaults()) ADD_FAILURE() << fault;
+  ExpectCleanRun(run);
   EXPECT_EQ(walker.GetPlayer().GetSkipPresses(), 1);
   EXPECT_TRUE(tutorialOffAfterSkip) << "Skip ends the tutorial";
   EXPECT_TRUE(controlsGone) << "Skip and OK are hidden once the tutorial is off";

@@ -14,10 +14,12 @@
 // harness.
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/rect.h"
@@ -37,6 +39,11 @@
 #include "game/stations/dish_cart.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/food_station.h"
+#include "game/stations/drink_station.h"
+#include "game/stations/high_chair_station.h"
+#include "game/stations/phone_station.h"
+#include "game/stations/rose_station.h"
+#include "game/stations/snack_station.h"
 #include "game/stations/nelo.h"
 #include "game/stations/oven.h"
 #include "game/stations/ticket_station.h"
@@ -53,6 +60,8 @@ using screen_run::EPointer;
 
 // Frames between two events of one gesture.
 inline constexpr int kGestureFrames = 2;
+// Frames between two looks of the player: a tenth of a second.
+inline constexpr int kLookFrames = 5;
 
 // The pointer of a player: gestures queued whole, their events sent when due, one gesture after
 // the other.
@@ -121,27 +130,27 @@ inline std::optional<TPoint> FindPoint(const TRect& area,
   constexpr int kGrid = 6;
   if (area.right <= area.left || area.bottom <= area.top) return std::nullopt;
   const TPoint middle = screen_run::Centre(area);
-  std::optional<TPoint> best;
-  long long bestDistance = 0;
+  std::vector<TPoint> points;
   for (int y = middle.y - (middle.y - area.top) / kGrid * kGrid; y < area.bottom; y += kGrid) {
-    for (int x = middle.x - (middle.x - area.left) / kGrid * kGrid; x < area.right; x += kGrid) {
-      const long long dx = x - middle.x;
-      const long long dy = y - middle.y;
-      const long long distance = dx * dx + dy * dy;
-      if (best && distance >= bestDistance) continue;
-      const TPoint point(x, y);
-      if (!takes(point)) continue;
-      best = point;
-      bestDistance = distance;
-    }
+    for (int x = middle.x - (middle.x - area.left) / kGrid * kGrid; x < area.right; x += kGrid)
+      points.emplace_back(x, y);
   }
-  return best;
+  const auto distance = [&middle](const TPoint& p) {
+    const long long dx = p.x - middle.x;
+    const long long dy = p.y - middle.y;
+    return dx * dx + dy * dy;
+  };
+  std::stable_sort(points.begin(), points.end(), [&](const TPoint& a, const TPoint& b) {
+    return distance(a) < distance(b);
+  });
+  for (const TPoint& point : points) {
+    if (takes(point)) return point;
+  }
+  return std::nullopt;
 }
 
-// The player. Call Look after each frame it may see (one just drawn); it queues at most one
-// gesture, and none while the last is still being sent.
 struct TPlayerOptions {
-  // Press "skiptutorial" as soon as it shows, and play on without the tutorial.
+  // Press "skiptutorial" once, as soon as it shows, and play on.
   bool skipTutorial = false;
 };
 
@@ -179,6 +188,8 @@ class TRoadPlayer {
   int GetSkipPresses() const { return skipPresses; }
   int GetTicketsCombined() const { return ticketsCombined; }
   int GetCookingStrokes() const { return cookingStrokes; }
+  // Helpers called on the phone.
+  int GetHelperCalls() const { return helperCalls; }
   // Endless mode: times the shop was opened, offers bought.
   int GetShopVisits() const { return shopVisits; }
   int GetPurchases() const { return purchases; }
@@ -194,12 +205,20 @@ class TRoadPlayer {
     FW51::TWindow* screen = game.GetParent();
     if (TNext shop = Shop(game)) return shop;
     if (InShop() || floor.GetLevelPhase() != ePhasePlaying) return std::nullopt;
-    if (options.skipTutorial) {
+    if (options.skipTutorial && skipPresses == 0) {
       if (TNext skip = Press(screen, kSkipButton, skipPresses)) return skip;
     }
     if (TNext ok = Press(screen, kOkButton, okPresses)) return ok;
+    // The phone's panel: the first helper it offers.
+    for (const char* helper : {"phone1", "phone2", "phone3", "phone4"}) {
+      if (TNext call = Press(screen_run::Top(), helper, helperCalls)) return call;
+    }
     if (TNext tutorial = FollowTutorial(floor)) return tutorial;
     if (TNext seat = SeatNext(floor)) return seat;
+    // Tickets of one dish cook together.
+    if (!TutorialOn(floor)) {
+      if (TNext combine = CombineTickets(floor.GetOven())) return combine;
+    }
     return Serve(floor, frame);
   }
 
@@ -242,8 +261,11 @@ class TRoadPlayer {
                         }};
       }
     }
-    int presses = 0;
-    return Press(picker, "continue", presses);
+    return Press(picker, "continue", otherPresses);
+  }
+
+  static bool TutorialOn(TGameFloor& floor) {
+    return floor.GetTutorial() && floor.GetTutorial()->IsEnabled();
   }
 
   TNext FollowTutorial(TGameFloor& floor) {
@@ -285,8 +307,7 @@ class TRoadPlayer {
     TDish* dish = window ? window->GetDish() : nullptr;
     if (!dish) return std::nullopt;
     if (!window->IsOpen()) {
-      int presses = 0;
-      return Press(screen_run::Top(), TOven::kToggleButton, presses);
+      return Press(screen_run::Top(), TOven::kToggleButton, otherPresses);
     }
     TCookingStep* step = dish->GetStep(dish->GetCurrentStepIndex());
     TCookingGestureIngredient* slot = step ? step->GetSlot(0) : nullptr;
@@ -354,38 +375,52 @@ class TRoadPlayer {
     return path;
   }
 
-  // The first party of the line that stands there to be picked up, dragged onto the drop area
-  // of the smallest free table that takes it.
+  // The first party of the line that stands there to be picked up and that a free table takes,
+  // dragged onto the drop area of the smallest such table (a later party may go first when the
+  // first one fits no free table).
   TNext SeatNext(TGameFloor& floor) {
     const ITutorial* tutorial = floor.GetTutorial();
     if ((tutorial && !tutorial->AllowsSeating()) || floor.GetDragState() != 0)
       return std::nullopt;
-    TParty* party = nullptr;
+    const std::vector<TRect> blocked = Blockers(floor);
     std::vector<TRect> before;
-    for (TParty* waiting : floor.GetWaitingLine()) {
-      const TRect bounds = waiting->GetBounds();
-      if (waiting->GetState() == eWaiting && bounds.right > bounds.left && OnScreen(bounds)) {
-        party = waiting;
-        break;
+    int walked = 0;
+    for (TParty* party : floor.GetWaitingLine()) {
+      if (walked++ >= TGame::kActiveLineParties) break;
+      const TRect bounds = party->GetBounds();
+      const bool standing =
+          party->GetState() == eWaiting && bounds.right > bounds.left && OnScreen(bounds);
+      TEatingStation* best = standing ? BestTable(floor, *party) : nullptr;
+      if (best) {
+        const std::optional<TPoint> grab = FindPoint(bounds, [&](const TPoint& p) {
+          return OnScreen(p) && !Inside(blocked, p) && !Inside(before, p) &&
+                 !OverStation(floor, p);
+        });
+        const std::optional<TPoint> drop = FindPoint(best->GetDropBounds(), [&](const TPoint& p) {
+          return OnScreen(p) && !Inside(blocked, p);
+        });
+        if (grab && drop)
+          return TGesture{DragPath(*grab, *drop), kGestureFrames, [this] { ++seatings; }};
       }
       before.push_back(bounds);
     }
-    if (!party) return std::nullopt;
+    return std::nullopt;
+  }
+
+  // The smallest free table that takes the party: one with a rose waiting first, and for a
+  // party with a baby one with a seat to spare for its high chair; null for none.
+  static TEatingStation* BestTable(TGameFloor& floor, const TParty& party) {
     TEatingStation* best = nullptr;
+    const auto rank = [&party](const TEatingStation* table) {
+      const int spare = table->GetSeatCount() - party.GetMemberCount();
+      const bool babyRoom = party.CountBabies() == 0 || spare > 0;
+      return std::make_tuple(babyRoom ? 0 : 1, table->IsRoseWaiting() ? 0 : 1, spare);
+    };
     for (TEatingStation* table : floor.GetEatingStations()) {
-      if (!floor.CanSeatParty(party, table, true)) continue;
-      if (!best || table->GetSeatCount() < best->GetSeatCount()) best = table;
+      if (!floor.CanSeatParty(&party, table, true)) continue;
+      if (!best || rank(table) < rank(best)) best = table;
     }
-    if (!best) return std::nullopt;
-    const std::vector<TRect> blocked = Blockers(floor);
-    const std::optional<TPoint> grab = FindPoint(party->GetBounds(), [&](const TPoint& p) {
-      return OnScreen(p) && !Inside(blocked, p) && !Inside(before, p) && !OverStation(floor, p);
-    });
-    const std::optional<TPoint> drop = FindPoint(best->GetDropBounds(), [&](const TPoint& p) {
-      return OnScreen(p) && !Inside(blocked, p);
-    });
-    if (!grab || !drop) return std::nullopt;
-    return TGesture{DragPath(*grab, *drop), kGestureFrames, [this] { ++seatings; }};
+    return best;
   }
 
   // While the heroine has no visit queued and the last tap has had the time to reach her: the
@@ -399,47 +434,152 @@ class TRoadPlayer {
     return std::nullopt;
   }
 
-  // The stations the heroine is wanted at, most urgent first.
+  // The stations the heroine is wanted at, most urgent first: what she carries to where it is
+  // wanted (another like pick-up first while a hand is free, so that like actions chain), the
+  // tables that want her (a check, an order, a photo), what a table asks for picked up, then the
+  // tables to clear, a rose for a free table, drinks for the least happy party, and the phone.
   static std::vector<IStation*> Wanted(TGameFloor& floor, TNelo& nelo) {
     std::vector<IStation*> wanted;
+    const auto want = [&wanted](IStation* station) {
+      if (station && std::find(wanted.begin(), wanted.end(), station) == wanted.end())
+        wanted.push_back(station);
+    };
+    const std::vector<TEatingStation*>& tables = floor.GetEatingStations();
     const bool handFree = nelo.CountHeldItems() < nelo.GetHandsInUse();
-    if (nelo.HasItem(eDirtyDishes, -1)) wanted.push_back(floor.GetDishCart());
-    if (nelo.HasItem(eOrderTicket, -1)) wanted.push_back(floor.GetTicketStation());
+    const auto asking = [&tables](const std::function<bool(const TParty&)>& asks) {
+      std::vector<TEatingStation*> found;
+      for (TEatingStation* table : tables) {
+        const TParty* party = table->GetSeatedParty();
+        if (party && !party->IsFinished() && asks(*party)) found.push_back(table);
+      }
+      return found;
+    };
+    const std::vector<TEatingStation*> ready =
+        asking([](const TParty& party) { return party.GetState() == eReady; });
+    std::vector<TEatingStation*> dirty;
+    for (TEatingStation* table : tables) {
+      if (table->IsDirty() && (!table->GetSeatedParty() || table->GetSeatedParty()->IsFinished()))
+        dirty.push_back(table);
+    }
+
+    // Like pick-ups first while a hand is free, then what she carries.
+    if (nelo.HasItem(eOrderTicket, -1)) {
+      if (handFree)
+        for (TEatingStation* table : ready) want(table);
+      want(floor.GetTicketStation());
+    }
+    if (nelo.HasItem(eDirtyDishes, -1)) {
+      if (handFree)
+        for (TEatingStation* table : dirty) want(table);
+      want(floor.GetDishCart());
+    }
     for (int hand = 0; hand < nelo.GetHandsInUse(); ++hand) {
       const TCarriedItem& item = nelo.GetHand(hand);
-      if (item.kind == eFood) {
-        TEatingStation* table = TableOf(floor, item.id);
-        if (Waits(table, eOrdered)) wanted.push_back(table);
-      }
-      if (item.kind == eDessert) {
-        for (TEatingStation* table : floor.GetEatingStations())
-          if (Waits(table, eOrderDessert)) wanted.push_back(table);
-      }
-    }
-    if (handFree) {
-      for (TFoodStation* counter : floor.GetFoodCounters()) {
-        if (counter->HasFood() && Waits(TableOf(floor, counter->GetTableId()), eOrdered) &&
-            !nelo.HasItem(eFood, counter->GetTableId()))
-          wanted.push_back(counter);
-      }
-    }
-    for (TEatingStation* table : floor.GetEatingStations()) {
-      if (Waits(table, eReady) || Waits(table, eCheck)) wanted.push_back(table);
-    }
-    if (handFree && !nelo.HasItem(eDessert, -1) && floor.GetDessertStation()->IsEnabled()) {
-      for (TEatingStation* table : floor.GetEatingStations()) {
-        if (Waits(table, eOrderDessert)) {
-          wanted.push_back(floor.GetDessertStation());
+      switch (item.kind) {
+        case eFood:
+          if (Waits(TableOf(floor, item.id), eOrdered)) want(TableOf(floor, item.id));
           break;
-        }
+        case eDessert:
+          for (TEatingStation* table : asking([](const TParty& party) {
+                 return party.GetState() == eOrderDessert;
+               }))
+            want(table);
+          break;
+        case eSnack:
+        case eSnack2:
+          for (TEatingStation* table : asking([&item](const TParty& party) {
+                 return party.GetSnackRequest() == item.kind - eSnack;
+               }))
+            want(table);
+          break;
+        case eHighChair:
+          for (TEatingStation* table : tables)
+            if (table->BabiesWantingHighChairs() > 0) want(table);
+          break;
+        case eDrinks:
+          want(LeastHappy(tables));
+          break;
+        case eRose:
+          want(FreeTableForRose(tables));
+          break;
+        default:
+          break;
       }
     }
-    if (handFree) {
-      for (TEatingStation* table : floor.GetEatingStations()) {
-        if (table->IsDirty() && !table->GetSeatedParty()) wanted.push_back(table);
-      }
+    // What is wanted nowhere goes to the cart, which takes all but food and chairs.
+    const bool strays = std::any_of(std::begin(kStrayKinds), std::end(kStrayKinds),
+                                    [&nelo](int kind) { return nelo.HasItem(kind, -1); });
+    if (!handFree) {
+      if (wanted.empty()) want(floor.GetDishCart());
+      return wanted;
     }
+
+    // Food for a waiting table, then the tables that want her.
+    for (TFoodStation* counter : floor.GetFoodCounters()) {
+      if (counter->HasFood() && Waits(TableOf(floor, counter->GetTableId()), eOrdered) &&
+          !nelo.HasItem(eFood, counter->GetTableId()))
+        want(counter);
+    }
+    for (TEatingStation* table : asking([](const TParty& party) {
+           return party.GetState() == eCheck || party.WantsPhoto();
+         }))
+      want(table);
+    for (TEatingStation* table : ready) want(table);
+    // What a table asks for.
+    for (int variant = 0; variant < 2; ++variant) {
+      TSnackStation* snacks = floor.GetSnackStation(variant);
+      if (snacks && snacks->IsEnabled() && snacks->IsWanted() &&
+          !nelo.HasItem(eSnack + variant, -1))
+        want(snacks);
+    }
+    THighChairStation& chairs = floor.GetHighChairStation();
+    if (chairs.IsEnabled() && chairs.IsWanted() && !nelo.HasItem(eHighChair, -1)) want(&chairs);
+    if (floor.GetDessertStation()->IsEnabled() && !nelo.HasItem(eDessert, -1) &&
+        !asking([](const TParty& party) { return party.GetState() == eOrderDessert; }).empty())
+      want(floor.GetDessertStation());
+    for (TEatingStation* table : dirty) want(table);
+    // Extras while nothing else waits.
+    TRoseStation* roses = floor.GetRoseStation();
+    if (roses && roses->IsEnabled() && roses->IsReady() && !nelo.HasItem(eRose, -1) &&
+        FreeTableForRose(tables))
+      want(roses);
+    TDrinkStation* drinks = floor.GetDrinkStation();
+    if (drinks && drinks->IsEnabled() && drinks->IsReady() && !nelo.HasItem(eDrinks, -1) &&
+        LeastHappy(tables))
+      want(drinks);
+    TPhoneStation& phone = floor.GetPhoneStation();
+    if (phone.IsEnabled() && !nelo.IsOnPhone()) want(&phone);
+    if (strays) want(floor.GetDishCart());
     return wanted;
+  }
+
+  // What the heroine may carry that the dish cart takes.
+  static constexpr int kStrayKinds[] = {eDrinks, eRose, eSnack, eSnack2, eDessert};
+
+  // The seated party that has lost the most hearts, not yet done; null for none.
+  static TEatingStation* LeastHappy(const std::vector<TEatingStation*>& tables) {
+    TEatingStation* least = nullptr;
+    int fewest = 0;
+    for (TEatingStation* table : tables) {
+      const TParty* party = table->GetSeatedParty();
+      if (!party || party->IsFinished() || party->GetState() >= eCheck) continue;
+      const int hearts = party->GetHearts();
+      if (!least || hearts < fewest) {
+        least = table;
+        fewest = hearts;
+      }
+    }
+    return least;
+  }
+
+  // A clean free table without a rose; null for none.
+  static TEatingStation* FreeTableForRose(const std::vector<TEatingStation*>& tables) {
+    for (TEatingStation* table : tables) {
+      if (table->IsTable() && !table->GetSeatedParty() && !table->IsDirty() &&
+          !table->IsRoseWaiting())
+        return table;
+    }
+    return nullptr;
   }
 
   // A tap on a point that the game's tap order gives to the station: the food counters first,
@@ -537,9 +677,12 @@ class TRoadPlayer {
   int skipPresses = 0;
   int ticketsCombined = 0;
   int cookingStrokes = 0;
+  int helperCalls = 0;
   int shopVisits = 0;
   int purchases = 0;
   int offerPresses = 0;
+  // Presses counted nowhere else: the shop's "continue", the cooking window's toggle.
+  int otherPresses = 0;
   const FW51::TWindow* shopBoughtIn = nullptr;
 };
 

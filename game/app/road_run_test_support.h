@@ -57,6 +57,8 @@ inline constexpr int kFramesPerSecond = 1000 / static_cast<int>(kFrameMs);
 
 // Which screen the top modal window is, by the window types it holds; empty for none of them.
 inline std::string ScreenKind(TWindow* top) {
+  // The game screen first: only it holds a game window, and it is on top the longest.
+  if (FindKind<TGame>(top)) return TGame::kTypeName;
   if (FindKind<TLevelOver>(top)) return TLevelOver::kTypeName;
   if (FindKind<TLevelIntro>(top)) return TLevelIntro::kTypeName;
   if (FindKind<TGameLoader>(top)) return TGameLoader::kTypeName;
@@ -64,7 +66,6 @@ inline std::string ScreenKind(TWindow* top) {
   if (FindKind<TChooseRestaurant>(top)) return TChooseRestaurant::kTypeName;
   if (FindKind<TMainMenu>(top)) return TMainMenu::kTypeName;
   if (FindKind<TComic>(top)) return TComic::kTypeName;
-  if (FindKind<TGame>(top)) return TGame::kTypeName;
   return "";
 }
 
@@ -116,8 +117,6 @@ class TProgramRun {
 
   // Ends the program after this frame.
   void Stop() { stopped = true; }
-  // Looks at every frame (1) or every few.
-  void SetLookEvery(int frames) { lookEvery = std::max(1, frames); }
 
   int GetFrame() const { return frames; }
   // Frames drawn.
@@ -128,7 +127,7 @@ class TProgramRun {
   bool HasGivenUp() const { return frames >= maxFrames && !stopped; }
   // The trace lines that fail a run: errors, Lua errors, something missing.
   const std::vector<std::string>& GetFaults() const { return faults; }
-  // The screens met, in order, each once per arrival.
+  // The screens met, in order, each once per arrival (seen at the frames the walker looks at).
   const std::vector<std::string>& GetScreens() const { return screens; }
 
   // Reads back the frame just drawn and keeps it as "NN_name.png", NN counting from 1.
@@ -143,15 +142,16 @@ class TProgramRun {
     ++run.frames;
     run.time->Advance(kFrameMs);
     if (run.pointer.Send(run.frames)) run.lastInput = run.frames;
-    const std::string kind = ScreenKind(screen_run::Top());
-    if (!kind.empty() && (run.screens.empty() || run.screens.back() != kind))
-      run.screens.push_back(kind);
     if (run.stopped || run.frames >= run.maxFrames) {
       FW51::TPlatform::GetInstance()->RequestExit();
       return;
     }
+    if (run.frames % kLookFrames != 0) return;
     TWindow* top = screen_run::Top();
-    if (top && run.look && run.frames % run.lookEvery == 0) run.drawNext = run.look(top, false);
+    const std::string kind = ScreenKind(top);
+    if (!kind.empty() && (run.screens.empty() || run.screens.back() != kind))
+      run.screens.push_back(kind);
+    if (top && run.look) run.drawNext = run.look(top, false);
   }
 
   // Only the frames the walker asked to see are drawn.
@@ -174,7 +174,6 @@ class TProgramRun {
   int frames = 0;
   int drawn = 0;
   int lastInput = 0;
-  int lookEvery = 1;
   bool drawNext = false;
   bool stopped = false;
   size_t kept = 0;
@@ -317,12 +316,15 @@ class TRoadWalker {
     if (kind == TMainMenu::kTypeName) {
       pressed = press("play");
     } else if (kind == TChooseRestaurant::kTypeName) {
-      // The plate the heroine stands on, then Play.
-      TGameSession& session = *TGameSession::GetInstance();
-      const bool second = session.GetCurrentRestaurant() == FW51::str("toshiros");
-      const std::string plate =
-          "level" + std::to_string((second ? 10 : 0) + session.GetCurrentLevel());
-      if (!platePressed && press(plate.c_str())) {
+      // The last open plate of the restaurant shown, which is the level to play, then Play.
+      // The plate is always picked: after a restaurant's end the map keeps the level last
+      // played, so Play alone would open that level of the next restaurant.
+      std::string plate;
+      for (int n = 0; n < TChooseRestaurant::kLevelButtons; ++n) {
+        const std::string name = "level" + std::to_string(n);
+        if (ShownButton(top, name.c_str())) plate = name;
+      }
+      if (!platePressed && !plate.empty() && press(plate.c_str())) {
         platePressed = true;
       } else {
         pressed = press("play");
