@@ -2,7 +2,7 @@
 // restaurant headless, a 20 ms step a frame, several times; the figure is simulated seconds per
 // wall second (steps x 0.02 s over the time the runs took). A run of the test harness, so it
 // runs as a test program does (its own temporary folders, null art); it is run by hand, never
-// by CTest: see the README's development section for the command.
+// by CTest: see docs/tools.md for the command.
 #include <gtest/gtest.h>
 
 #include <algorithm>

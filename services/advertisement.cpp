@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/system.h"
 #include "core/wall_clock.h"
 #include "platform/platform_services.h"
 #include "script/lua_call_dispatcher.h"
@@ -21,6 +22,7 @@
 #include "text_chunks/promo_popup_email_ad.h"
 #include "text_chunks/promo_popup_helpers.h"
 #include "text_chunks/promo_popup_ok.h"
+#include "windows/text.h"
 #include "windows/window.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
@@ -37,6 +39,8 @@ constexpr const char kCampaignKey[] = "email.igaemail_id";
 constexpr size_t kMaxCampaignLength = 64;
 constexpr const char* kAdSections[] = {"closebox", "close", "appstore", "email"};
 constexpr const char kInGameAdSection[] = "moregamesiga";
+constexpr const char kOutsideData[] =
+    "Promo pop-up: a picture or font name outside the game's data is left out";
 
 // Seconds since 1970 of the last ad request; 0 none.
 int gLastRequestTime = 0;
@@ -56,8 +60,22 @@ bool DesignSize(const Json::Value& layout, int64_t& w, int64_t& h) {
   return IntegralMember(size, "w", w) && IntegralMember(size, "h", h) && w > 0 && h > 0;
 }
 
+// A placeholder that names a picture or a font of the game's data: "bkgnd", or a key whose last
+// part is one of these.
+bool NamesADataFile(const std::string& key) {
+  static constexpr std::string_view kFileKeyEnds[] = {"up",         "down",  "over", "downover",
+                                                      "background", "image", "font"};
+  if (key == "bkgnd") return true;
+  const size_t dot = key.rfind('.');
+  const std::string_view last =
+      dot == std::string::npos ? std::string_view(key) : std::string_view(key).substr(dot + 1);
+  return std::find(std::begin(kFileKeyEnds), std::end(kFileKeyEnds), last) !=
+         std::end(kFileKeyEnds);
+}
+
 // The value's members as placeholder keys (names joined by "." below the prefix, in name
 // order): strings as they are, integral numbers in decimal. The first of two equal keys wins.
+// A picture or font name that is no data path is left out, as the more-games list leaves it.
 void Flatten(const Json::Value& value, const std::string& prefix, lua_template::TValues& out) {
   if (!value.isObject()) return;
   for (const std::string& name : value.getMemberNames()) {
@@ -66,6 +84,10 @@ void Flatten(const Json::Value& value, const std::string& prefix, lua_template::
     if (member.isObject()) {
       Flatten(member, key + ".", out);
     } else if (member.isString()) {
+      if (NamesADataFile(key) && !promo::IsDataPath(ToStr(member.asString()))) {
+        FW51::TSystem::DebugOut(kOutsideData);
+        continue;
+      }
       out.emplace(key, member.asString());
     } else if (member.type() == Json::intValue || member.type() == Json::uintValue) {
       out.emplace(key, member.type() == Json::intValue ? std::to_string(member.asLargestInt())
@@ -317,14 +339,15 @@ str TAdvertisement::EntryText(const Json::Value& entry, const str& key) {
     if (layout && layout->isObject()) LookupText(result, *layout);
     if (result == wanted) return str(" ");
   }
-  return ToStr(result);
+  // Downloaded text shows as written: its markup characters are made literal.
+  return FW51::TText::EscapeMarkup(ToStr(result));
 }
 
 str TAdvertisement::FileText(const str& path, const str& key) {
   const std::string wanted = ToStd(key);
   std::string result = wanted;
   LookupText(result, LoadJson(path));
-  return result == wanted ? str(" ") : ToStr(result);
+  return result == wanted ? str(" ") : FW51::TText::EscapeMarkup(ToStr(result));
 }
 
 str TAdvertisement::GetAdvertisementString(const str& id, const str& key) {

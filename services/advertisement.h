@@ -73,9 +73,10 @@ class TAdvertisement : public TPromoWindow<TAdvertisement> {
   // Erases the template section of the name unless the ad has a member of that name.
   static void RemoveSection(std::string& text, const Json::Value& ad, const char* name);
   static bool HasPlaceholder(const std::string& text);
-  // The entry's text for the key, else its layout's; " " when neither has one.
+  // The entry's text for the key, else its layout's; " " when neither has one. Texts come with
+  // their markup characters escaped for the text window.
   static FW51::str EntryText(const Json::Value& entry, const FW51::str& key);
-  // The file's text for the key; " " when it has none.
+  // The file's text for the key, escaped the same way; " " when it has none.
   static FW51::str FileText(const FW51::str& path, const FW51::str& key);
 
   // The time of the last ad request (seconds since 1970); 0 none.

@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/system.h"
 #include "services/email_capture_service.h"
 #include "services/promo_test_support.h"
 #include "windows/button.h"
@@ -198,7 +200,10 @@ TEST_F(AdvertisementTest, HostileValuesStayValues) {
            R"({"conditions": {"ids": ["type"]}, "template": "promo/ads/layout.json",
                "bkgnd": "b", "type": "\"'); HACKED=1 --", "subtype": "s\nHACKED=2",
                "campaign": "]] HACKED=3 --[[", "closebox": {}})" +
-           "," + Ad(R"("escape")", R"(promo/ads/a\\)") + "," +
+           "," +
+           R"({"conditions": {"ids": ["escape"]}, "template": "promo/ads/layout.json",
+               "bkgnd": "b", "type": "a\\", "subtype": "s", "campaign": "c"})" +
+           "," +
            R"({"conditions": {"ids": ["path"]}, "template": "../x.json", "bkgnd": "b"},
               {"conditions": {"ids": ["root"]}, "template": "user:layout.json", "bkgnd": "b"},
               {"conditions": {"ids": ["up"]}, "template": "promo/../../x.json", "bkgnd": "b"},
@@ -230,6 +235,73 @@ TEST_F(AdvertisementTest, HostileValuesStayValues) {
     Later();
     EXPECT_EQ(Ask(id), "") << id;
   }
+}
+
+// Picture and font names from the files are checked as the more-games list checks its
+// pictures: one that leaves the game's data is left out, so the layout's own name stands or,
+// without one, no pop-up is made.
+TEST_F(AdvertisementTest, PictureNamesOutsideTheGamesDataAreLeftOut) {
+  WriteLayout(Layout());
+  std::vector<std::string> lines;
+  FW51::TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+  const char* bad[] = {"../../prefs", "/etc/passwd", "user:prefs", "::/tmp/x", R"(a\\b)",
+                       "promo/../../x"};
+  for (const char* name : bad) {
+    Later();
+    lines.clear();
+    WriteAds(Ad(R"("bad")", name));
+    EXPECT_EQ(Ask("bad"), "") << name;
+    EXPECT_EQ(lines, std::vector<std::string>{"Promo pop-up: a picture or font name outside "
+                                              "the game's data is left out"})
+        << name;
+
+    // A bad close-box picture in the ad: the layout's own picture stands.
+    Later();
+    WriteAds(Ad(R"("close")", "promo/ads/bkgnd",
+                std::string(R"(, "closebox": {"up": ")") + name + R"("})"));
+    const std::string source = Ask("close");
+    ASSERT_FALSE(source.empty()) << name;
+    EXPECT_EQ(source.find(name), std::string::npos) << name;
+    EXPECT_NE(source.find("'promo/ads/close_up'"), std::string::npos) << name;
+  }
+  // The layout's font names are checked the same way.
+  WriteLayout(Layout().replace(Layout().find("fonts/none.mvec"), 15, "../fonts/none.mvec"));
+  Later();
+  WriteAds(Ad(R"("font")", "promo/ads/bkgnd"));
+  EXPECT_EQ(Ask("font"), "");
+}
+
+// Downloaded texts show as written: a text window draws their markup characters, and the
+// e-mail field holds its hint without escapes.
+TEST_F(AdvertisementTest, DownloadedTextsAreEscapedForTheTextWindow) {
+  std::string layout = Layout();
+  layout.replace(layout.find("your address"), 12, R"(<you>@mail\\)");
+  WriteLayout(layout);
+  WriteAds(R"({"conditions": {"ids": ["mark"]}, "template": "promo/ads/layout.json",
+                "bkgnd": "promo/ads/bkgnd", "headline": "<outline color='ff0000'>Red</outline>",
+                "subline": "Now", "type": "t", "subtype": "s", "campaign": "c", "closebox": {},
+                "email": true, "email.igaemail_id": "news"})");
+  const std::string marked = R"(\<outline color='ff0000'\>Red\</outline\>)";
+  EXPECT_STREQ(TAdvertisement::GetAdvertisementString("mark", "headline").c_str(),
+               marked.c_str());
+  EXPECT_STREQ(TAdvertisement::GetAdvertisementString("mark", "email.textfield").c_str(),
+               R"(\<you\>@mail\\)");
+  WriteAsset("promo/ads/popuptemplate.json", R"({"message": {"emptyemail": "a <b> c"}})");
+  Rescan();
+  EXPECT_STREQ(TAdvertisement::GetAdvertisementOKString("message.emptyemail").c_str(),
+               R"(a \<b\> c)");
+
+  CreateCoreServices("");
+  TEmailCaptureService::Create(5);
+  WritePng("promo/ads/field", 460, 80, {255, 255, 255, 255});
+  Rescan();
+  const std::string source = Ask("mark");
+  ASSERT_FALSE(source.empty());
+  Run(source);
+  auto* headline = Find<FW51::TText>("headline");
+  ASSERT_NE(headline, nullptr);
+  EXPECT_STREQ(headline->GetLabel().c_str(), marked.c_str());
+  EXPECT_EQ(Lua("return GetLabel('emailedit')"), R"(<you>@mail\)");
 }
 
 TEST_F(AdvertisementTest, SectionsStayOnlyForTheMembersTheAdHas) {

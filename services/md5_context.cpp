@@ -5,12 +5,14 @@
 #include <cstdio>
 
 #include "core/file.h"
+#include "core/format.h"
+#include "core/system.h"
 
 namespace {
 
 constexpr size_t kReadBytes = 1024;
 constexpr char kHexDigits[] = "0123456789abcdef";
-constexpr const char kCannotOpen[] = "%s can't be opened\n";
+constexpr const char kCannotOpen[] = "%s can't be opened";
 
 }  // namespace
 
@@ -52,8 +54,7 @@ const char* MD5File(TMD5Context& context, const char* nativePath) {
   context.Init();
   std::FILE* file = nativePath ? std::fopen(nativePath, "rb") : nullptr;
   if (!file) {
-    std::printf(kCannotOpen, nativePath ? nativePath : "");
-    std::fflush(stdout);
+    FW51::TSystem::DebugOut(FW51::Format(kCannotOpen, nativePath ? nativePath : ""));
     return nullptr;
   }
   unsigned char buffer[kReadBytes];

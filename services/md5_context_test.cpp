@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/file_test_fixture.h"
+#include "core/system.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -85,9 +88,12 @@ TEST_F(MD5FileTest, FilesOfEverySizeAroundTheReadBlock) {
 TEST_F(MD5FileTest, MissingFileGivesNullAndItsLine) {
   const std::string path = kxtest::TempRoot() + "/missing.zip";
   TMD5Context context;
+  std::vector<std::string> lines;
+  FW51::TSystem::TDebugOutHook hook([&lines](std::string_view line) { lines.emplace_back(line); });
   testing::internal::CaptureStdout();
   EXPECT_EQ(MD5File(context, path.c_str()), nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), path + " can't be opened\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "it traces, never prints";
+  EXPECT_EQ(lines, std::vector<std::string>{path + " can't be opened"});
   // A folder opens but cannot be read: no digest either.
   EXPECT_EQ(MD5File(context, kxtest::TempRoot().c_str()), nullptr);
   EXPECT_EQ(MD5OfFile("cache:missing.zip"), FW51::str());

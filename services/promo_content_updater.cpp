@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,7 +26,9 @@ using FW51::str;
 constexpr const char kAbandoned[] = "Promo content: update abandoned: %s";
 constexpr const char kRootNotObject[] = "the manifest is not a JSON object";
 constexpr const char kFilesNotArray[] = "the manifest's \"files\" is not an array";
-constexpr const char kBadName[] = "the manifest names an archive outside the download folder";
+constexpr const char kNamePassedOver[] =
+    "Promo content: a manifest entry names an archive outside the download folder; it is passed "
+    "over";
 constexpr const char kTooManyArchives[] = "the manifest lists too many archives";
 constexpr const char kDownloadFailed[] = "an archive could not be downloaded";
 constexpr const char kChecksumMismatch[] = "an archive does not match its checksum";
@@ -53,6 +56,13 @@ str Member(const Json::Value& entry, const char* name) {
   if (!entry.isObject()) return str();
   const Json::Value& value = entry[name];
   return value.isString() ? ToStr(value.asString()) : str();
+}
+
+// A manifest's checksum as the digest's text: hexadecimal digits in lower case.
+str ChecksumOf(const Json::Value& entry) {
+  std::string text = ToStd(Member(entry, kChecksumMember));
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ToStr(text);
 }
 
 // The text up to and including the last "/" (none at the very start counts).
@@ -218,10 +228,13 @@ bool TPromoContentUpdater::CompareManifest() {
   downloadQueue.clear();
   for (const Json::Value& entry : files) {
     const str file = Member(entry, kFileMember);
-    // A name outside the download folder is no mistake a server makes by chance.
-    if (!IsArchiveName(ToStd(file))) return Abandon(kBadName);
+    // Such an entry is never fetched nor unpacked; the rest of the manifest still installs.
+    if (!IsArchiveName(ToStd(file))) {
+      FW51::TSystem::DebugOut(kNamePassedOver);
+      continue;
+    }
     const str digest = MD5OfFile(baseFolder + kDownloadFolder + file);
-    if (digest != Member(entry, kChecksumMember)) {
+    if (digest != ChecksumOf(entry)) {
       downloadQueue[Member(entry, kUrlMember)] = file;
     }
   }
@@ -256,7 +269,7 @@ bool TPromoContentUpdater::Stage() {
     if (!IsArchiveName(ToStd(file))) continue;
     const str archive = baseFolder + kDownloadFolder + file;
     // Only an archive that is exactly the one the manifest names is unpacked.
-    if (MD5OfFile(archive) != Member(entry, kChecksumMember)) return Abandon(kChecksumMismatch);
+    if (MD5OfFile(archive) != ChecksumOf(entry)) return Abandon(kChecksumMismatch);
     if (!FW51::UnzipFile(archive, staging + FolderPart(file))) return Abandon(kUnpackFailed);
     if (PruneToData(stagingNative) > kMaxStagedBytes) return Abandon(kTooLarge);
   }
@@ -310,8 +323,11 @@ bool TPromoContentUpdater::ApplyStagedContent() {
 
 void TPromoContentUpdater::RegisterAssets() {
   const std::string assets = NativeFolder(kAssetsFolder);
+  if (assets.empty()) return;
+  // Keys of an earlier content that the live one lacks point nowhere now.
+  FW51::ForgetGoneFiles(ToStr(assets));
   std::error_code ec;
-  if (assets.empty() || !fs::is_directory(assets, ec)) return;
+  if (!fs::is_directory(assets, ec)) return;
   PruneToData(assets);
   const std::string packaged = ToStd(FW51::GetFolderRoots().assets);
   for (const char* folder : kPromoFolders) {

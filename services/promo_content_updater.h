@@ -52,7 +52,8 @@ class TPromoContentUpdater {
   TPromoContentUpdater& operator=(const TPromoContentUpdater&) = delete;
 
   // Requests the manifest; false (idle) without a manifest URL. A manifest that is not an
-  // object, lists too many archives or names one outside the download folder ends the update.
+  // object or lists too many archives ends the update; an entry naming an archive outside the
+  // download folder is passed over. Checksums are hexadecimal digits in either case.
   bool Start();
   // One step; true while an update is under way or staged content waits.
   bool Update();

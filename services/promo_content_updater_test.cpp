@@ -4,6 +4,7 @@
 #include <minizip/zip.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -266,9 +267,6 @@ TEST_F(PromoContentUpdaterTest, HostileManifestsAndArchivesLeaveTheLiveContent) 
     std::string reason;  // the trace line's end, "" for a manifest that never arrives whole
     std::vector<std::string> traced = {};  // the lines of such a manifest
   } cases[] = {
-      {Manifest({{"promo/good.zip", Md5(good), FileUrl("good.zip")},
-                 {"../../prefs.dat", Md5(good), FileUrl("good.zip")}}),
-       "the manifest names an archive outside the download folder"},
       {Manifest({{"promo/good.zip", "0123456789abcdef0123456789abcdef", FileUrl("good.zip")}}),
        "an archive does not match its checksum"},
       // Upper-case hexadecimal is not the digest's text.
@@ -311,30 +309,79 @@ TEST_F(PromoContentUpdaterTest, HostileManifestsAndArchivesLeaveTheLiveContent) 
   EXPECT_FALSE(fs::exists(kxtest::TempRoot() + "/prefs.dat"));
 }
 
-TEST_F(PromoContentUpdaterTest, NamesOutsideTheDownloadFolderEndTheUpdate) {
+// A bad entry is never fetched nor unpacked, and it holds back no later update: the rest of
+// the manifest installs.
+TEST_F(PromoContentUpdaterTest, EntriesOutsideTheDownloadFolderArePassedOver) {
   const std::string zip = MakeZip({{"ads/ads.json", "ok"}});
   Serve("x.zip", zip);
   Serve("ok.zip", zip);
-  const std::string okEntry = Manifest({{"promo/ok.zip", Md5(zip), FileUrl("ok.zip")}});
   TPromoContentUpdater updater(server.Url("/promo/manifest.json").c_str(), "cache:promo/");
   for (const char* name :
        {"../x.zip", "/a.zip", "../../prefs.dat", "promo/../../x.zip", "promo\\\\b.zip", "c:/b.zip",
         "promo//b.zip", "promo/./b.zip", "promo/", ""}) {
+    lines.clear();
     SetManifest(Manifest(
         {{"promo/ok.zip", Md5(zip), FileUrl("ok.zip")}, {name, Md5(zip), FileUrl("x.zip")}}));
-    const size_t before = server.Requests().size();
-    EXPECT_EQ(Run(updater), TPromoContentUpdater::kIdle) << name;
-    EXPECT_EQ(Paths(before), std::vector<std::string>{"/promo/manifest.json"}) << name;
+    ASSERT_EQ(Run(updater), TPromoContentUpdater::kStaged) << name;
+    const std::vector<std::string> paths = Paths();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/files/x.zip"), 0) << name;
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/files/ok.zip"), 1) << name;
     EXPECT_TRUE(
-        Traced("Promo content: update abandoned: the manifest names an archive "
-               "outside the download folder"));
+        Traced("Promo content: a manifest entry names an archive outside the download folder; "
+               "it is passed over"))
+        << name;
+    EXPECT_EQ(FilesBelow(Cache("promo/staging")), std::vector<std::string>{"promo/ads/ads.json"})
+        << name;
   }
-  EXPECT_EQ(FilesBelow(kxtest::CacheDir()), std::vector<std::string>{});
+  ASSERT_TRUE(updater.ApplyStagedContent());
+  EXPECT_EQ(ReadAll("promo/ads/ads.json"), "ok");
+  for (const std::string& file : FilesBelow(kxtest::CacheDir())) {
+    EXPECT_EQ(file.rfind("promo/", 0), 0u) << file;
+  }
+  EXPECT_EQ(FilesBelow(Cache("promo/download")), std::vector<std::string>{"promo/ok.zip"});
   EXPECT_EQ(FilesBelow(kxtest::UserDir()), std::vector<std::string>{});
-  // The same archive under a good name goes through.
-  SetManifest(okEntry);
+  EXPECT_FALSE(fs::exists(kxtest::TempRoot() + "/prefs.dat"));
+}
+
+// Checksums are hexadecimal numbers: their case does not matter, and an archive named with an
+// upper-case one is not fetched again once it is there.
+TEST_F(PromoContentUpdaterTest, ChecksumsCompareWhateverTheirCase) {
+  const std::string zip = MakeZip({{"ads/ads.json", "upper"}});
+  Serve("u.zip", zip);
+  std::string upper = Md5(zip);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  ASSERT_NE(upper, Md5(zip));
+  SetManifest(Manifest({{"promo/u.zip", upper, FileUrl("u.zip")}}));
+  TPromoContentUpdater updater(server.Url("/promo/manifest.json").c_str(), "cache:promo/");
   ASSERT_EQ(Run(updater), TPromoContentUpdater::kStaged);
-  EXPECT_EQ(FilesBelow(Cache("promo/staging")), std::vector<std::string>{"promo/ads/ads.json"});
+  ASSERT_TRUE(updater.ApplyStagedContent());
+  EXPECT_EQ(ReadAll("promo/ads/ads.json"), "upper");
+  updater.Update();
+
+  const std::string mixed = upper.substr(0, 16) + Md5(zip).substr(16);
+  SetManifest("{\"files\": [{\"file\": \"promo/u.zip\", \"checksum\": \"" + mixed +
+              "\", \"url\": \"" + FileUrl("u.zip") + "\"}]}");
+  const size_t before = server.Requests().size();
+  ASSERT_EQ(Run(updater), TPromoContentUpdater::kStaged);
+  EXPECT_EQ(Paths(before), std::vector<std::string>{"/promo/manifest.json"});
+}
+
+// After a later apply every key of the promotional content reaches a file: one the new content
+// lacks is the packaged file again, or no key at all.
+TEST_F(PromoContentUpdaterTest, ALaterApplyLeavesNoKeyOnAMissingFile) {
+  TPromoContentUpdater updater(server.Url("/promo/manifest.json").c_str(), "cache:promo/");
+  ApplyFirstContent(updater);
+  EXPECT_EQ(ReadAll("promo/common/logo.png"), "png v1");
+  const std::string second = MakeZip({{"moregames/moregames.json", "list v2"}});
+  Serve("b.zip", second);
+  SetManifest(Manifest({{"promo/b.zip", Md5(second), FileUrl("b.zip")}}));
+  ASSERT_EQ(Run(updater), TPromoContentUpdater::kStaged);
+  ASSERT_TRUE(updater.ApplyStagedContent());
+  updater.Update();
+  EXPECT_EQ(ReadAll("promo/moregames/moregames.json"), "list v2");
+  EXPECT_EQ(ReadAll("promo/ads/ads.json"), "packaged ads");
+  EXPECT_EQ(FW51::GetNativePath("promo/common/logo.png", 0), str());
+  EXPECT_FALSE(FW51::FileExists("promo/common/logo.png"));
 }
 
 TEST_F(PromoContentUpdaterTest, OnlyDataFilesReachTheFileMap) {

@@ -38,7 +38,8 @@ function _promo_EmailField(field)
   local box = Bitmap{
     name = 'nameeditbox', image = field.background, x = field.x, y = field.y,
     TextEdit{
-      name = 'emailedit', doNotScale = true, label = field.label,
+      -- The field shows its text as written: the label's markup escapes come off.
+      name = 'emailedit', doNotScale = true, label = (string.gsub(field.label, '\\(.)', '%1')),
       enablewindow = field.enablewindow, clearinitial = field.clearinitial, font = field.font,
       x = 6, y = 8, w = kMax - 10, h = field.h,
       flags = kVAlignCenter + kHAlignCenter, length = 120, autoshrink = true,

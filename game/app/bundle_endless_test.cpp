@@ -190,7 +190,9 @@ TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgrad
     int offers = 0;
     int bought = 0;
     std::vector<std::string> boughtOffers;
-    const TUpgradePicker* seen = nullptr;
+    // A shop is new when none was open in the frame before (a new shop may take the address of
+    // the last one).
+    bool shopOpen = false;
     for (int frame = 0; frame < kMinutes * 60 * 50; ++frame) {
       if (frame % road_test::kLookFrames == 0) player.Look(*game, frame, true);
       pointer.Send(frame);
@@ -199,8 +201,10 @@ TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgrad
       Eval("RunQueuedCommands()");
       game->Animate();
       // What the auto-player buys in the shop: its first offer that is there.
-      if (const TUpgradePicker* picker = OpenPicker(); picker && picker != seen) {
-        seen = picker;
+      const TUpgradePicker* picker = OpenPicker();
+      const bool opened = picker && !shopOpen;
+      shopOpen = picker != nullptr;
+      if (opened) {
         int slot = 0;
         while (slot < 2 && picker->GetOfferId(slot).IsEmpty()) ++slot;
         boughtOffers.emplace_back(picker->GetOfferId(slot).c_str());

@@ -23,13 +23,14 @@ namespace {
 
 using FW51::TEvent;
 
-// Logs "<name>:<event type>" and then runs its action.
+// Logs "<name>:<event type>" and then runs its action. The action runs from a copy, so that it
+// may replace or clear itself while it runs.
 class TRecorder : public TEventHandler {
  public:
   TRecorder(const char* name, std::vector<std::string>* log) : name(name), log(log) {}
   void OnEvent(const TEvent& event) override {
     log->push_back(name + ":" + std::to_string(event.type));
-    if (action) action();
+    if (const std::function<void()> run = action) run();
   }
   std::string name;
   std::vector<std::string>* log;

@@ -303,6 +303,7 @@ void TGame::AddNextLayoutTables() {
 }
 
 void TGame::SetHeroineSpeedMultiplier(float multiplier) {
+  tuning.speedMultiplier = multiplier;
   if (TNelo* nelo = GetCurrentHeroine()) nelo->SetSpeedMultiplier(multiplier);
 }
 
@@ -342,6 +343,20 @@ void TGame::EnableDrinkStation(float refreshSeconds, int moodPoints) {
   tuning.drinkMoodPoints = moodPoints;
   if (floor && floor->GetDrinkStation())
     floor->GetDrinkStation()->Configure(true, refreshSeconds, moodPoints);
+}
+
+void TGame::ReapplyUpgrades() {
+  const TGameSession* session = Session();
+  if (!session || session->GetCurrentGameMode() != TGameSession::kEndlessMode) return;
+  const TUpgradeTuning bought = tuning;
+  if (bought.speedMultiplier != 1.0f) SetHeroineSpeedMultiplier(bought.speedMultiplier);
+  if (bought.benchEnabled) EnableBench(bought.benchMultiplier, bought.benchLuxury);
+  if (bought.drinkStationEnabled)
+    EnableDrinkStation(bought.drinkRefreshSeconds, bought.drinkMoodPoints);
+  if (bought.podiumEnabled) {
+    EnablePodium(bought.podiumChargeSeconds, bought.podiumActiveSeconds,
+                 bought.podiumDelaySeconds, bought.podiumMoodPoints, bought.podiumParties);
+  }
 }
 
 void TGame::EnablePodium(float chargeSeconds, float activeSeconds, float delaySeconds,

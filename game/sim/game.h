@@ -114,6 +114,7 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   // What the upgrade hooks were given in this run.
   struct TUpgradeTuning {
     int layoutsAdded = 0;
+    float speedMultiplier = 1.0f;
     float patienceMultiplier = 1.0f;
     float linePatienceMultiplier = 1.0f;
     bool maitreD = false;
@@ -320,6 +321,10 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
 
   // game_lua.cpp
   void RegisterLuaFunctions();
+
+  // In endless mode a bought upgrade stays for the rest of the run: after a level reset has
+  // switched the floor's stations back, the hooks are given again what they were given.
+  void ReapplyUpgrades();
 
   // game_step.cpp: the phases' handlers, and parts of the step.
   void UpdateLevelDone(float dt);

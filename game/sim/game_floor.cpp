@@ -417,6 +417,10 @@ void TGameFloor::SeatParty(int player, int partyId, IStation::TStationId tableId
     // A party dropped on a table from the bench gets up: the bench is free for the next one.
     party->LeaveBench(&bench);
     party->SeatAtTable(seat, station, false);
+    // A tourist asks for a photo only when a heroine has a camera to take it with.
+    party->SetCameraAtHand(std::any_of(heroines.begin(), heroines.end(), [](const TNelo* nelo) {
+      return nelo && nelo->HasCamera();
+    }));
     if (tutorial) {
       tutorial->OnEvent(eTutorialPartyPickedUp, -1);
       for (const int event : kSeatedEvents) tutorial->OnEvent(event, station->GetTableId());

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "game/sim/sim_test_support.h"
+#include "game/sim/party.h"
+#include "game/stations/carried_item.h"
+#include "game/stations/nelo.h"
 #include "game/stations/bar.h"
 #include "game/stations/bus_boy.h"
 #include "game/stations/dessert_station.h"
@@ -52,6 +55,51 @@ class GameFloorTest : public sim_test::SimTest {
     Put(std::string(sim_test::kFolder) + "levels/level_00" + std::to_string(number) + ".xml", xml);
   }
 };
+
+// A tourist asks for a photo only when the heroine has a camera to take it with; she holds the
+// camera's prop while she takes the photo, and it leaves her hands once the photo is done.
+TEST_F(GameFloorTest, ATouristAsksForAPhotoOnlyWhenTheHeroineHasACamera) {
+  Put("config/customer.xml", R"(<dataroot><customer><id>default</id>
+      <graphicType>guest</graphicType></customer>
+      <customer><id>tourists</id><graphicType>tourist</graphicType><specialChance>1</specialChance>
+      <deciding_DurationMS>4000</deciding_DurationMS><special_MadMS>8000</special_MadMS>
+      </customer></dataroot>)");
+  for (const char* layer : {"anim", "anim_tint"}) {
+    PutAnimation(std::string("customers/tourist/") + layer, 4, service_test::kCustomerW,
+                 service_test::kCustomerH, service_test::kCustomerW / 2, service_test::kCustomerH,
+                 service_test::CustomerPoints(), service_test::CustomerPoses());
+  }
+  Level(1, CareerLevel(100, LayoutText({"", "", "....r2b"}), {{100000}}));
+  for (const bool camera : {false, true}) {
+    SCOPED_TRACE(camera ? "with a camera" : "without a camera");
+    if (camera) PutPicture("accessories/camera", 24, 18);
+    StartLevel(0);
+    TNelo& nelo = *floor->GetHeroine(0);
+    EXPECT_EQ(nelo.HasCamera(), camera);
+    TParty* party = AddParty(70, {0, 1}, "tourists");
+    const IStation::TStationId table = floor->GetTables()[0]->GetStationId();
+    Seat(70, table);
+    Step();
+    ASSERT_TRUE(IsSeated(party));
+    EXPECT_EQ(party->IsPhotoPending(), camera);
+    if (!camera) {
+      party->SetState(eCheck);
+      EXPECT_FALSE(party->IsPhotoPending()) << "nor when the check is wanted";
+      continue;
+    }
+    ASSERT_TRUE(StepUntil([&] { return party->WantsPhoto(); }));
+    const int hearts = party->GetHearts();
+    Send(table);
+    ASSERT_TRUE(StepUntil([&] { return nelo.IsPhotoRunning(); }));
+    EXPECT_FALSE(party->WantsPhoto());
+    EXPECT_GT(party->GetHearts(), hearts);
+    ASSERT_EQ(nelo.GetHand(0).kind, eCamera);
+    ASSERT_TRUE(nelo.GetHand(0).prop);
+    EXPECT_EQ(nelo.GetHand(0).prop, nelo.GetProp(eCamera)) << "she holds the camera's prop";
+    ASSERT_TRUE(StepUntil([&] { return !nelo.IsPhotoRunning(); }));
+    EXPECT_FALSE(nelo.HasItem(eCamera, -1));
+  }
+}
 
 TEST_F(GameFloorTest, FixedStationsTakeIdsZeroToElevenAndTheLevelsTablesFollow) {
   Level(1, CareerLevel(100, LayoutText({"r2b...4"}), {{1000}}));
@@ -294,7 +342,7 @@ TEST_F(GameFloorTest, SendingTheHeroineQueuesAVisitOfAStationOnTheFloor) {
   EXPECT_TRUE(nelo.GetVisits().empty());
   floor->SendHeroineToStation(0, floor->GetDishCart()->GetStationId(), 2);
   ASSERT_EQ(nelo.GetVisits().size(), 1u);
-  EXPECT_EQ(nelo.GetVisits()[0].station, floor->GetDishCart());
+  EXPECT_EQ(nelo.GetVisits()[0].station, floor->GetDishCart()->GetStationId());
   EXPECT_EQ(nelo.GetVisits()[0].part, 2);
   floor->SendHeroineToStation(0, floor->GetFoodCounters()[1]->GetStationId(), 0);
   EXPECT_EQ(nelo.GetVisits().size(), 2u) << "a food-counter slot is found too";

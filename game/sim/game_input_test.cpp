@@ -91,7 +91,7 @@ TEST_F(GameInputTest, ATapOnAStationQueuesTheHeroinesVisitForTheNextStep) {
   Step();
   EXPECT_TRUE(Pending().empty());
   ASSERT_EQ(floor->GetHeroine(0)->GetVisits().size(), 1u);
-  EXPECT_EQ(floor->GetHeroine(0)->GetVisits()[0].station, station);
+  EXPECT_EQ(floor->GetHeroine(0)->GetVisits()[0].station, station->GetStationId());
 
   // The touch road does the same, without the cursor.
   EXPECT_TRUE(Touch(kBegan, on));
@@ -379,8 +379,8 @@ TEST_F(GameInputTest, TwoCommandsOfOneStepApplyByDueTimePlayerAndPushOrder) {
   Step();
   const auto& visits = floor->GetHeroine(0)->GetVisits();
   ASSERT_EQ(visits.size(), 2u) << "player 1 has no heroine here";
-  EXPECT_EQ(visits[0].station, floor->GetStationList()[0]);
-  EXPECT_EQ(visits[1].station, floor->GetStationList()[1]);
+  EXPECT_EQ(visits[0].station, floor->GetStationList()[0]->GetStationId());
+  EXPECT_EQ(visits[1].station, floor->GetStationList()[1]->GetStationId());
   EXPECT_TRUE(Pending().empty());
 }
 

@@ -357,6 +357,7 @@ void TGame::StartLevel() {
   SetMouseTrack(false);
   floor->SetDragState(0);
   floor->ResetForLevel(&globals);
+  ReapplyUpgrades();
   commandQueue.Clear();
   floor->LayoutWaitingLine();
   floor->RebuildStationLists();
@@ -434,6 +435,7 @@ void TGame::UpdateLevelDone(float dt) {
       floor->GetOwnedBar().reset();
       floor->RebuildStationLists();
       upgradeCatalog.Reset();
+      tuning = TUpgradeTuning();
     }
     manager.ReloadLevel();
     floor->GetScoreManager()->RestartLevel();

@@ -15,7 +15,9 @@
 #include "game/sim/score_manager.h"
 #include "game/sim/sim_test_support.h"
 #include "game/stations/high_chair_station.h"
+#include "game/stations/drink_station.h"
 #include "game/stations/nelo.h"
+#include "game/stations/podium.h"
 #include "game/stations/station.h"
 #include "script/clock.h"
 #include "sprites/text_graphic.h"
@@ -125,6 +127,45 @@ TEST_F(GameTest, PurchasesReachTheFloorsHeroineAndTheKeptTuning) {
   EXPECT_EQ(tuning.linePatienceMultiplier, 0.5f);
   EXPECT_TRUE(tuning.maitreD);
   EXPECT_EQ(tuning.layoutsAdded, 2);
+}
+
+// A level reset switches the floor's stations back as the layout says; in endless mode what was
+// bought comes back at once, for the rest of the run. A restart is a new run.
+TEST_F(GameTest, ABoughtUpgradeStaysForTheRestOfTheRun) {
+  StartLevel(0, TGameSession::kEndlessMode);
+  TUpgradeCatalog& catalog = game->GetUpgradeCatalog();
+  for (const char* id : {"shoes", "podium", "bench", "bench", "drinks", "stereo", "maitred"}) {
+    catalog.BuyUpgrade(id, game);
+  }
+  const auto expectBought = [this](const char* when) {
+    EXPECT_EQ(floor->GetHeroine(0)->GetSpeedMultiplier(), 1.25f) << when;
+    EXPECT_TRUE(floor->GetPodium().IsEnabled()) << when;
+    EXPECT_EQ(floor->GetPodium().GetChargeTime(), 20.0f) << when;
+    EXPECT_EQ(floor->GetPodium().GetPartiesBoosted(), 3) << when;
+    EXPECT_TRUE(floor->GetBench().IsEnabled()) << when;
+    EXPECT_TRUE(floor->GetBench().IsLuxury()) << when;
+    EXPECT_EQ(floor->GetLevelState().benchUpgradeMultiplier, 2.0f) << when;
+    EXPECT_TRUE(floor->GetDrinkStation()->IsEnabled()) << when;
+    EXPECT_EQ(floor->GetDrinkStation()->GetRefillTime(), 8.0f) << when;
+    EXPECT_EQ(floor->GetLevelManager()->GetPatienceMultiplier(), 1.2f) << when;
+    EXPECT_EQ(floor->GetLevelManager()->GetLinePatienceMultiplier(), 0.5f) << when;
+  };
+  expectBought("as bought");
+
+  HoldTime();
+  game->GoToNextLevel();
+  Frame(1100);
+  ASSERT_EQ(Session().GetCurrentLevel(), 1) << "the next level started";
+  expectBought("at the next level");
+
+  game->RestartLevel();
+  Frame(1100);
+  EXPECT_EQ(floor->GetHeroine(0)->GetSpeedMultiplier(), 1.0f);
+  EXPECT_FALSE(floor->GetPodium().IsEnabled());
+  EXPECT_FALSE(floor->GetBench().IsEnabled());
+  EXPECT_FALSE(floor->GetDrinkStation()->IsEnabled());
+  EXPECT_FALSE(game->GetUpgradeTuning().maitreD);
+  EXPECT_TRUE(catalog.HasUpgradesLeft());
 }
 
 TEST_F(GameTest, EachGameWindowNumbersItsFloorsStationsFromZero) {

@@ -175,7 +175,7 @@ void TParty::SetState(int newState) {
     requestAppearTime = static_cast<float>(GameRoll() % 100) / 100.0f * limit;
     requestLimit = requestTimeLeft = GetStateLimit(TCustomerType::kSnackRequestEntry, false);
   }
-  if ((state == eDeciding || state == eCheck) && !snackPending &&
+  if ((state == eDeciding || state == eCheck) && !snackPending && cameraAtHand &&
       type.AnyGraphicContains(kTourist) && !photoAsked &&
       GameRoll() % 100 <
           static_cast<std::uint32_t>(std::max(0, static_cast<int>(type.specialChance * 100)))) {
@@ -654,6 +654,8 @@ void TParty::SeatAtTable(int first, TEatingStation* station, bool walk) {
     station->SetSeatOccupied(h, true);
   }
   SortMembers();
+  // Seated by a command without a drag first, the party is at the table all the same.
+  atTable = true;
   heartsPoint = station->GetHeartPoint();
   heartsVertical = false;
   orderBubblePoint = station->GetOrderBubblePoint();

@@ -163,6 +163,8 @@ class TParty {
   void SortMembers();
 
   // Set by the level manager and the upgrades.
+  // Whether the heroine has a camera to take a photo with; a tourist asks for one only then.
+  void SetCameraAtHand(bool on) { cameraAtHand = on; }
   void SetTimeMultiplier(float value) { timeMultiplier = value; }
   void SetPatienceMultiplier(float value) { patienceMultiplier = value; }
   void SetLineMultiplier(float value) { lineMultiplier = value; }
@@ -239,6 +241,7 @@ class TParty {
   bool snackPending = false;
   bool snackShown = false;
   int snackKind = 0;
+  bool cameraAtHand = true;
   bool photoAsked = false;
   bool photoPending = false;
   bool photoShown = false;

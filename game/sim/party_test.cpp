@@ -223,6 +223,41 @@ TEST_F(PartyTest, TheLineHoldsTheMembersSideBySideWithTheHeartsBeside) {
   EXPECT_TRUE(party->HitTest(TPoint(150, 520)));
 }
 
+// A party dropped on a table after the drag's preview and one seated by a command alone end
+// the same: at the table, on the same seats, with the table's points.
+TEST_F(PartyTest, BothSeatingRoadsLeaveThePartyAtTheTable) {
+  struct TSeated {
+    bool atTable;
+    std::vector<int> seats;
+    TPoint hearts;
+    TPoint position;
+  };
+  const auto seat = [this](bool dragged) {
+    auto party = Make(3);
+    auto table = Table(4);
+    party->PlaceInLine(TPoint(100, 500), false);
+    if (dragged) {
+      EXPECT_TRUE(party->PickUp(TPoint(100, 500)));
+      const TRect chair = table->GetChair(2)->GetBounds();
+      party->PlaceAtTable(TPoint((chair.left + chair.right) / 2, (chair.top + chair.bottom) / 2),
+                          table.get());
+    }
+    party->SeatAtTable(0, table.get(), false);
+    TSeated seated{party->IsAtTable(), {}, party->GetHeartsPoint(), party->GetPosition()};
+    for (const auto& member : party->GetMembers()) seated.seats.push_back(member->GetSeat());
+    return seated;
+  };
+  for (const bool dragged : {true, false}) {
+    const TSeated seated = seat(dragged);
+    EXPECT_TRUE(seated.atTable) << dragged;
+    EXPECT_EQ(seated.seats, (std::vector<int>{0, 1, 2})) << dragged;
+  }
+  const TSeated a = seat(true);
+  const TSeated b = seat(false);
+  EXPECT_EQ(a.hearts, b.hearts);
+  EXPECT_EQ(a.position, b.position);
+}
+
 TEST_F(PartyTest, FourDroppedWithTheLastHeldOverSeatOneSitRoundTheTable) {
   auto party = Make(4);
   auto table = Table(4);

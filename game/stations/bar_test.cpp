@@ -111,6 +111,28 @@ TEST_F(BarTest, AFreeAndCleanGroupMergesWithItsNeighboursWithinOneTick) {
   EXPECT_EQ(floor->GetEatingStations().size(), 1u);
 }
 
+// The station list is rebuilt while the heroine has visits queued: a visit to a group merged
+// away is dropped, never made to whatever the floor holds in its place.
+TEST_F(BarTest, AVisitToAGroupMergedAwayIsDropped) {
+  StartLevel(0);
+  SeatAtBar(0, 100, 3);
+  Party(0)->SetState(eCheck);
+  Send(Group(100)->GetStationId());
+  ASSERT_TRUE(StepUntil([&] { return AnyDirty() && !IsSeated(Party(0)); }));
+  TNelo& nelo = *floor->GetHeroine(0);
+  ASSERT_TRUE(StepUntil([&] { return nelo.GetVisits().empty(); }));
+  const IStation::TStationId merged = Group(102)->GetStationId();
+  const IStation::TStationId used = Group(100)->GetStationId();
+  Send(used);
+  Send(merged);
+  ASSERT_TRUE(StepUntil([&] { return !AnyDirty(); }));
+  EXPECT_EQ(Groups(), (std::vector<std::vector<int>>{{0, 8, 101}}));
+  EXPECT_FALSE(nelo.IsVisitQueued(Bar().GetSeatGroups()[0].get()));
+  ASSERT_TRUE(StepUntil([&] { return nelo.GetVisits().empty(); }))
+      << "the visit to the group that is gone leaves the queue when it is due";
+  EXPECT_EQ(nelo.GetCurrentStation(), used) << "gone too, and only looked up by its id";
+}
+
 TEST_F(BarTest, SplittingAStationThatIsNotTheBarsOrHasNoPartyChangesNothing) {
   StartLevel(0);
   Bar().SplitFreeSeats(nullptr);

@@ -107,6 +107,11 @@ const std::shared_ptr<FW51::TTexture>& TNelo::GetProp(int kind) const {
                                                                : none;
 }
 
+bool TNelo::HasCamera() const {
+  const std::shared_ptr<FW51::TTexture>& camera = GetProp(eCamera);
+  return camera && camera->GetWidth() > 0;
+}
+
 void TNelo::PlayBody(const str& name) {
   body->PlayAnimation(name);
   bodyAnimation = name;
@@ -125,12 +130,12 @@ void TNelo::ResetForLevel() {
   PlayBody(kIdleForward);
   visits.clear();
   pathFinder.ClearPath();
-  currentStation = nullptr;
+  currentStation.reset();
 }
 
 void TNelo::RebuildPathGrid(const std::vector<TEatingStation*>& tables, TBar* bar) {
   pathFinder.RebuildBlocked(std::vector<TSortedObject*>(tables.begin(), tables.end()), bar, 0);
-  if (!onPodium) currentStation = nullptr;
+  if (!onPodium) currentStation.reset();
 }
 
 void TNelo::SetAreaBlocked(const FW51::TRect& rect, int blocked) {
@@ -214,10 +219,17 @@ void TNelo::ChooseCarryAnimation(bool walking) {
   if (const char* pose = CarryPose(walking, facing, CountHeldItems())) PlayBody(pose);
 }
 
-bool TNelo::IsOnFloor(const IStation* station, const std::vector<IStation*>& stationList) const {
-  return station &&
-         (std::find(stationList.begin(), stationList.end(), station) != stationList.end() ||
-          std::find(foodCounters.begin(), foodCounters.end(), station) != foodCounters.end());
+IStation* TNelo::FindOnFloor(std::optional<IStation::TStationId> id,
+                             const std::vector<IStation*>& stationList) const {
+  if (!id) return nullptr;
+  const auto hasId = [id](const IStation* station) {
+    return station && station->GetStationId() == *id;
+  };
+  if (const auto found = std::find_if(stationList.begin(), stationList.end(), hasId);
+      found != stationList.end())
+    return *found;
+  const auto counter = std::find_if(foodCounters.begin(), foodCounters.end(), hasId);
+  return counter != foodCounters.end() ? *counter : nullptr;
 }
 
 void TNelo::SetOutFor(IStation* station) {
@@ -231,14 +243,16 @@ void TNelo::QueueStationVisit(IStation* station, const std::vector<IStation*>& s
   if (!station) return;
   if (visits.empty()) {
     SetOutFor(station);
-    if (IsOnFloor(currentStation, stationList)) currentStation->OnHeroineLeave(this);
+    if (IStation* current = FindOnFloor(currentStation, stationList))
+      current->OnHeroineLeave(this);
   }
-  visits.push_back({station, part});
+  visits.push_back({station->GetStationId(), part});
 }
 
 bool TNelo::IsVisitQueued(const IStation* station) const {
-  return std::any_of(visits.begin(), visits.end(),
-                     [station](const TVisit& visit) { return visit.station == station; });
+  return station && std::any_of(visits.begin(), visits.end(), [station](const TVisit& visit) {
+           return visit.station == station->GetStationId();
+         });
 }
 
 void TNelo::Update(float seconds, const std::vector<IStation*>& stationList,
@@ -291,14 +305,15 @@ void TNelo::Update(float seconds, const std::vector<IStation*>& stationList,
     if (arrived) {
       const TVisit visit = visits.front();
       visits.pop_front();
-      if (IsOnFloor(visit.station, stationList)) {
+      if (IStation* station = FindOnFloor(visit.station, stationList)) {
         currentStation = visit.station;
-        visit.station->Use(this, scoreManager, tutorial, visit.part);
+        station->Use(this, scoreManager, tutorial, visit.part);
       }
       while (!visits.empty()) {
-        if (IsOnFloor(visits.front().station, stationList)) {
-          SetOutFor(visits.front().station);
-          if (IsOnFloor(currentStation, stationList)) currentStation->OnHeroineLeave(this);
+        if (IStation* next = FindOnFloor(visits.front().station, stationList)) {
+          SetOutFor(next);
+          if (IStation* current = FindOnFloor(currentStation, stationList))
+            current->OnHeroineLeave(this);
           break;
         }
         visits.pop_front();
@@ -423,10 +438,11 @@ std::vector<std::pair<IStation*, TVec2>> TNelo::GetTaskMarkers(
     const std::vector<IStation*>& stationList) const {
   std::vector<std::pair<IStation*, TVec2>> markers;
   for (size_t i = 0; i < visits.size(); ++i) {
-    IStation* station = visits[i].station;
-    if (!IsOnFloor(station, stationList)) continue;
+    IStation* station = FindOnFloor(visits[i].station, stationList);
+    if (!station) continue;
+    const IStation::TStationId id = visits[i].station;
     const auto earlier = std::count_if(visits.begin(), visits.begin() + static_cast<long>(i),
-                                       [station](const TVisit& v) { return v.station == station; });
+                                       [id](const TVisit& v) { return v.station == id; });
     if (earlier >= static_cast<long>(std::size(kMarkerOffsets))) continue;
     const TVec2 offset = kMarkerOffsets[earlier];
     markers.emplace_back(station, TVec2(offset.x * kWideArtScale, offset.y * kWideArtScale));

@@ -11,6 +11,7 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/rect.h"
@@ -19,6 +20,7 @@
 #include "game/sim/path_finder.h"
 #include "game/stations/carried_item.h"
 #include "game/stations/sorted_object.h"
+#include "game/stations/station.h"
 #include "script/task.h"
 
 namespace FW51 {
@@ -98,9 +100,11 @@ class TNelo final : public TSortedObject {
                                              "accessories/camera",
                                              "%sflyingobject"};
 
-  // A visit the player's taps asked for: the station and the part of it tapped.
+  // A visit the player's taps asked for: the station, by its id, and the part of it tapped. The
+  // id is looked up on the floor when the visit is due, so a station removed or rebuilt in the
+  // meantime is never reached through a stale pointer.
   struct TVisit {
-    IStation* station = nullptr;
+    IStation::TStationId station = 0;
     int part = 0;
   };
 
@@ -149,7 +153,8 @@ class TNelo final : public TSortedObject {
   void QueueStationVisit(IStation* station, const std::vector<IStation*>& stationList, int part);
   bool IsVisitQueued(const IStation* station) const;
   const std::deque<TVisit>& GetVisits() const { return visits; }
-  IStation* GetCurrentStation() const { return currentStation; }
+  // The id of the station she used last; none after a level reset or a path-grid rebuild.
+  std::optional<IStation::TStationId> GetCurrentStation() const { return currentStation; }
 
   // One 20 ms step: the photo pause, idling, walking, arriving and using stations, the robot and
   // the high chairs she no longer needs. Nothing moves while a photo runs.
@@ -172,6 +177,9 @@ class TNelo final : public TSortedObject {
   bool IsPhotoRunning() const { return photoRunning; }
   float GetPhotoTime() const { return photoTime; }
   int GetPhotoItem() const { return photoItem; }
+
+  // She has a camera to take a party's photo with: the camera's prop art is there.
+  bool HasCamera() const;
 
   // The mood a delivered high chair gives its party.
   int GetHighChairBoost() const { return highChairBoost; }
@@ -219,8 +227,10 @@ class TNelo final : public TSortedObject {
   static const char* CarryPose(bool walking, int facing, int count);
 
  private:
-  // The station is still on the floor: in the station list or her food-counter list.
-  bool IsOnFloor(const IStation* station, const std::vector<IStation*>& stationList) const;
+  // The station of the id still on the floor, in the station list or her food-counter list;
+  // null when it is gone.
+  IStation* FindOnFloor(std::optional<IStation::TStationId> id,
+                        const std::vector<IStation*>& stationList) const;
   // Her path to the station's stand point; the robot stops following.
   void SetOutFor(IStation* station);
   void PlayBody(const FW51::str& name);
@@ -243,7 +253,7 @@ class TNelo final : public TSortedObject {
 
   std::vector<TFoodStation*> foodCounters;
   std::vector<TEatingStation*> tableList;
-  IStation* currentStation = nullptr;
+  std::optional<IStation::TStationId> currentStation;
   std::shared_ptr<FW51::TAnimatedSprite> body;
   std::shared_ptr<FW51::TAnimatedSprite> podium;
   std::shared_ptr<FW51::TAnimatedSprite> flourish;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,10 +164,10 @@ TEST_F(HeroineTest, SheWalksToTheStandPointAndUsesTheStationOnArrival) {
   EXPECT_TRUE(walked) << "a walking pose once her standing pose had played";
   EXPECT_EQ(first.uses, std::vector<int>{3});
   EXPECT_EQ(nelo->GetPosition(), TPathFinder::WaypointOf(TPathFinder::CellOf(TVec2(700, 500))));
-  EXPECT_EQ(nelo->GetCurrentStation(), &first);
+  EXPECT_EQ(nelo->GetCurrentStation(), first.GetStationId());
   EXPECT_EQ(first.leaves, 1) << "she set out for the next station on the floor at once";
   ASSERT_EQ(nelo->GetVisits().size(), 1u) << "the station that is gone was dropped";
-  EXPECT_EQ(nelo->GetVisits()[0].station, &second);
+  EXPECT_EQ(nelo->GetVisits()[0].station, second.GetStationId());
   EXPECT_LT(steps, 40) << "300 px/s";
   Walk(100, stations);
   EXPECT_EQ(second.uses, std::vector<int>{1});
@@ -174,6 +175,30 @@ TEST_F(HeroineTest, SheWalksToTheStandPointAndUsesTheStationOnArrival) {
   EXPECT_EQ(nelo->GetFacing(), eFacingDown);
   EXPECT_EQ(nelo->GetBodyAnimation(), FW51::str("TransToIdleForwardUpper"));
   EXPECT_TRUE(nelo->GetVisits().empty());
+}
+
+// A station removed while a visit to it waits, and another made in its place (the same
+// address here): the visit is dropped, and the new station is neither used nor told she leaves.
+TEST_F(HeroineTest, AVisitToAStationThatWasRebuiltIsDropped) {
+  Start();
+  TSpyStation first(TPoint(700, 500));
+  std::optional<TSpyStation> slot;
+  slot.emplace(TPoint(760, 450));
+  nelo->QueueStationVisit(&first, {&first, &*slot}, 0);
+  nelo->QueueStationVisit(&*slot, {&first, &*slot}, 1);
+  EXPECT_TRUE(nelo->IsVisitQueued(&*slot));
+  const TSpyStation* before = &*slot;
+  slot.reset();
+  slot.emplace(TPoint(760, 450));
+  ASSERT_EQ(&*slot, before);
+  const std::vector<IStation*> stations = {&first, &*slot};
+  EXPECT_FALSE(nelo->IsVisitQueued(&*slot));
+  Walk(200, stations);
+  EXPECT_EQ(first.uses, std::vector<int>{0});
+  EXPECT_TRUE(slot->uses.empty());
+  EXPECT_EQ(slot->leaves, 0);
+  EXPECT_TRUE(nelo->GetVisits().empty());
+  EXPECT_EQ(nelo->GetCurrentStation(), first.GetStationId());
 }
 
 TEST_F(HeroineTest, UpToThreeVisitsOfOneStationShowCheckmarks) {

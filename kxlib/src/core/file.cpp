@@ -228,8 +228,8 @@ void TraceRemovalError(const std::string& path) {
   TSystem::DebugOut(str::Format("%s: %s", path.c_str(), strerror(errno)));
 }
 
-// Removes a tree depth first without following links, writing each removed path to the
-// standard output; false when any removal failed.
+// Removes a tree depth first without following links, tracing each removed path; false when
+// any removal failed.
 bool RemoveTree(const std::string& path) {
   struct stat info;
   if (lstat(path.c_str(), &info) != 0) {
@@ -249,7 +249,7 @@ bool RemoveTree(const std::string& path) {
     TraceRemovalError(path);
     return false;
   }
-  printf("%s\n", path.c_str());
+  TSystem::DebugOut(ToStr(path));
   return ok;
 }
 
@@ -564,6 +564,11 @@ void ScanAssetFolder(str folder, str prefix) {
   ScanLocked(ToStd(folder), ToStd(prefix), openFolders);
 }
 
+void ForgetGoneFiles(str native) {
+  TLock lock(FS().mapMutex);
+  EraseGoneFiles(StripTrailingSlashes(ToStd(native)));
+}
+
 void LoadAssetMap(str folder) {
   const std::string folderText = ToStd(folder);
   std::string logical;
@@ -712,7 +717,6 @@ bool DeleteFolder(str path) {
   }
   const std::string native = StripTrailingSlashes(ToStd(entry.native));
   const bool removed = RemoveTree(native);
-  fflush(stdout);
   EraseGoneFiles(native);
   return removed;
 }

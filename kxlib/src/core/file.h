@@ -99,6 +99,9 @@ void AddMemoryFile(str name, const void* data, unsigned size);
 // Adds a native folder tree to the map. prefix "" derives keys from the folder's place below
 // the asset root; "." gives keys relative to the folder; any other prefix is put before them.
 void ScanAssetFolder(str folder, str prefix);
+// Forgets the disk entries at or below a native path whose files are gone, so that no key
+// points at a file that is not there.
+void ForgetGoneFiles(str native);
 // Reads the alias list "asset_map.json" of an asset root folder into the map.
 void LoadAssetMap(str folder);
 // The start-up scan: exclusion list, the asset root, then the user, common and cache roots.

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/file_test_fixture.h"
@@ -364,7 +366,21 @@ TEST_F(FileSystemTest, DeleteFolderRemovesTheTreeAndItsKeys) {
   EXPECT_FALSE(DeleteFolder("cache:promo/../promo/"));
   EXPECT_FALSE(DeleteFolder("common:"));
   EXPECT_FALSE(DeleteFolder("cache:missing/"));
-  EXPECT_TRUE(DeleteFolder("cache:promo/"));
+  std::vector<std::string> trace;
+  {
+    TSystem::TDebugOutHook hook([&trace](std::string_view line) { trace.emplace_back(line); });
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(DeleteFolder("cache:promo/"));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "it traces, never prints";
+  }
+  // Each removed path is a trace line, a folder after what it held.
+  ASSERT_EQ(trace.size(), 4u);
+  EXPECT_EQ(trace.back(), Cache("promo"));
+  const auto at = [&trace](const std::string& path) {
+    return std::find(trace.begin(), trace.end(), path) - trace.begin();
+  };
+  EXPECT_LT(at(Cache("promo/sub/b.png")), at(Cache("promo/sub")));
+  EXPECT_LT(at(Cache("promo/a.png")), 3);
   EXPECT_FALSE(fs::exists(Cache("promo")));
   EXPECT_EQ(List("cache:", 1), std::vector<std::string>{"cache:keep.txt"});
   EXPECT_FALSE(FileExists("cache:promo/a.png"));
@@ -421,8 +437,9 @@ TEST_F(FileSystemTest, DeleteFolderReportsAFailedRemoval) {
     TSystem::TDebugOutHook hook([&trace](std::string_view line) { trace.emplace_back(line); });
     EXPECT_FALSE(DeleteFolder("cache:deep/"));
   }
-  ASSERT_FALSE(trace.empty());
-  EXPECT_NE(trace.front().find(strerror(ENAMETOOLONG)), std::string::npos) << trace.front();
+  EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const std::string& line) {
+    return line.find(strerror(ENAMETOOLONG)) != std::string::npos;
+  }));
   EXPECT_FALSE(FileExists("cache:deep/shallow.txt"));
   EXPECT_EQ(List("cache:deep/", 1), std::vector<std::string>{});
   RemoveRelative(AT_FDCWD, top.c_str());

@@ -28,6 +28,7 @@
 #include "sound/sound_data_source.h"
 #include "testing/gl_context.h"
 #include "testing/test_support.h"
+#include "windows/game_state.h"
 
 namespace FW51 {
 namespace {
@@ -87,7 +88,9 @@ class PlatformTest : public ::testing::Test {
   void SetUp() override { Reset(); }
   void TearDown() override { Reset(); }
 
+  // The game state and its handlers (a first-peek platform adds one) outlive a platform.
   static void Reset() {
+    TGameState::DestroyInstance();
     TPlatform::ClearSettings();
     ClearFileMap();
     ParseExclusionList("-*", 1);

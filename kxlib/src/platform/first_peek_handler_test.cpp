@@ -48,6 +48,7 @@ class FirstPeekHandlerTest : public testing::FileSystemTest {
  protected:
   void SetUp() override {
     testing::FileSystemTest::SetUp();
+    TGameState::DestroyInstance();
     TPlatform::ClearSettings();
   }
   void TearDown() override {

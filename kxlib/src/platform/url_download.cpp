@@ -60,15 +60,39 @@ bool TUrlDownload::SetDestination(const std::string& path, bool allowOverwrite) 
   if (folder.native().size() >= 2 && !fs::is_directory(folder, ec)) {
     fs::create_directories(folder, ec);
   }
-  mStream = std::fopen(PartPath().c_str(), "wb");
-  // The lock marks the file as in use; without it the download still works.
-  if (mStream) {
-    while (flock(fileno(mStream), LOCK_EX | LOCK_NB) != 0 && errno == EINTR) {
-    }
-    return true;
-  }
+  if (OpenPart()) return true;
   TSystem::DebugOut(Format(kCannotOpen, mPath.c_str()));
   Cancel();
+  return false;
+}
+
+bool TUrlDownload::OpenPart() {
+  for (int n = 0; n < kMaxParts; ++n) {
+    const std::string part =
+        n == 0 ? mPath + kPartSuffix : mPath + "." + std::to_string(n) + kPartSuffix;
+    const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) return false;
+    int locked = 0;
+    while ((locked = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    // Held by another transfer to the same destination: that part is not ours. Where locks
+    // are not supported the download still works.
+    if (locked != 0 && errno == EWOULDBLOCK) {
+      close(fd);
+      continue;
+    }
+    if (ftruncate(fd, 0) != 0) {
+      close(fd);
+      return false;
+    }
+    mStream = fdopen(fd, "wb");
+    if (!mStream) {
+      close(fd);
+      return false;
+    }
+    mPart = part;
+    return true;
+  }
   return false;
 }
 
@@ -81,7 +105,7 @@ void TUrlDownload::DiscardPart() {
   if (!mStream) return;
   std::fclose(mStream);
   mStream = nullptr;
-  std::remove(PartPath().c_str());
+  std::remove(mPart.c_str());
 }
 
 int TUrlDownload::RemoveLeftoverParts(const std::string& nativeFolder) {
@@ -131,7 +155,7 @@ void TUrlDownload::OnFinish(TUrlConnection&) {
   }
   const bool closed = std::fclose(mStream) == 0;
   mStream = nullptr;
-  const std::string part = PartPath();
+  const std::string part = mPart;
   // An empty reply leaves whatever the destination held.
   const bool stored = closed && (mWritten == 0 ? std::remove(part.c_str()) == 0
                                                : std::rename(part.c_str(), mPath.c_str()) == 0);

@@ -2,7 +2,8 @@
 // A transfer that writes its reply into a file. The reply goes to "<destination>.part", which is
 // renamed to the destination only when the transfer completes; a failed or cancelled transfer
 // deletes it, so the destination never holds a partial reply. While the transfer runs the
-// ".part" file is locked (flock), which tells it from one a killed program left behind.
+// ".part" file is locked (flock), which tells it from one a killed program left behind; a
+// second transfer to the same destination writes "<destination>.<n>.part" instead.
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -61,17 +62,21 @@ class TUrlDownload : private TUrlConnectionDelegate {
   void OnFail(TUrlConnection& connection, const std::string& error) override;
   void OnFinish(TUrlConnection& connection) override;
 
+  // Opens and locks a ".part" file beside the destination that no running transfer holds.
+  bool OpenPart();
   // Closes and deletes the partial file.
   void DiscardPart();
-  std::string PartPath() const { return mPath + kPartSuffix; }
 
   static constexpr const char kPartSuffix[] = ".part";
+  // Transfers to one destination at one time.
+  static constexpr int kMaxParts = 64;
 
   TUrlRequest mRequest;
   TUrlDownloadDelegate* mDelegate;
   std::unique_ptr<TUrlConnection> mConnection;
   std::FILE* mStream = nullptr;
   std::string mPath;
+  std::string mPart;
   size_t mWritten = 0;
 };
 

@@ -81,6 +81,16 @@ class UrlDownloadTest : public testing::FileSystemTest {
     return std::to_string(client.GetReplyLength());
   }
 
+  // A download of the server's path into the file (overwriting it), heard by the delegate.
+  std::unique_ptr<TUrlDownload> Download(const char* path, const std::string& file,
+                                         TUrlDownloadDelegate* delegate) {
+    TUrlRequest request;
+    request.url = server.Url(path);
+    std::unique_ptr<TUrlDownload> download = TUrlDownload::Create(request, delegate);
+    EXPECT_TRUE(download && download->SetDestination(file, true)) << path;
+    return download;
+  }
+
   kxtest::THttpServer server;
 };
 
@@ -183,25 +193,40 @@ class TRecorder : public TUrlDownloadDelegate {
 
 TEST_F(UrlDownloadTest, TheDelegateHearsResponseDataAndEnd) {
   TRecorder recorder;
-  TUrlRequest request;
-  request.url = server.Url("/file");
-  std::unique_ptr<TUrlDownload> download = TUrlDownload::Create(request, &recorder);
-  ASSERT_TRUE(download->SetDestination(User("x.txt"), true));
+  std::unique_ptr<TUrlDownload> download = Download("/file", User("x.txt"), &recorder);
   ASSERT_TRUE(kxtest::PumpUntil(
       [&] { return !recorder.events.empty() && recorder.events.back() == "finish"; }));
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"response 200 12", "data 12", "finish"}));
 
   // Cancelled: no further message, and no file.
   recorder.events.clear();
-  request.url = server.Url("/stall");
-  download = TUrlDownload::Create(request, &recorder);
-  ASSERT_TRUE(download->SetDestination(User("y.txt"), true));
+  download = Download("/stall", User("y.txt"), &recorder);
   ASSERT_TRUE(kxtest::PumpUntil([&] { return recorder.events.size() == 2; }));
   download->Cancel();
   server.Release();
   for (int i = 0; i < 5; ++i) TUrlConnection::Pump(5);
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"response 200 -1", "data 4"}));
   EXPECT_EQ(FilesBelow(kxtest::UserDir()), (std::vector<std::string>{"x.txt"}));
+}
+
+// Each transfer writes a part of its own: a second one to the same destination neither
+// truncates nor deletes the first one's, and the one that ends leaves its whole reply.
+TEST_F(UrlDownloadTest, TwoTransfersToOneDestinationNeverShareAPart) {
+  TRecorder slowEvents;
+  std::unique_ptr<TUrlDownload> slow = Download("/stall", User("x.txt"), &slowEvents);
+  std::unique_ptr<TUrlDownload> quick = Download("/file", User("x.txt"), nullptr);
+  EXPECT_EQ(FilesBelow(kxtest::UserDir()),
+            (std::vector<std::string>{"x.txt.1.part", "x.txt.part"}));
+  ASSERT_TRUE(kxtest::PumpUntil([&] {
+    return TUrlConnection::GetRunningCount() == 1 && slowEvents.events.size() == 2;
+  }));
+  EXPECT_EQ(slowEvents.events.back(), "data 4");
+  EXPECT_EQ(Contents(User("x.txt")), "new contents");
+  EXPECT_EQ(FilesBelow(kxtest::UserDir()), (std::vector<std::string>{"x.txt", "x.txt.part"}));
+  slow->Cancel();
+  server.Release();
+  EXPECT_EQ(FilesBelow(kxtest::UserDir()), (std::vector<std::string>{"x.txt"}));
+  EXPECT_EQ(Contents(User("x.txt")), "new contents");
 }
 
 // A ".part" that a killed program left is removed; the part a running download writes, which

@@ -83,7 +83,15 @@ void TDrawCache::Add(int primitive, const TVertexSet& set) {
     return;
   }
   SwitchKind(set.kind);
-  if (set.count <= 0 || set.count > mCapacity || !set.data) return;
+  if (set.count <= 0 || mCapacity == 0 || !set.data) return;
+  if (set.count > mCapacity) {
+    // Too large for a batch: drawn on its own, whole triangles only as in a batch.
+    Flush();
+    TVertexSet whole = set;
+    if (primitive == kTriangles) whole.count -= whole.count % 3;
+    if (whole.count > 0) DrawCopy(primitive, whole, nullptr, 0);
+    return;
+  }
 
   if (primitive == kTriangles) {
     AddTriangles(set);
@@ -152,7 +160,7 @@ void TDrawCache::AddIndexed(int primitive, const TVertexSet& set, const uint16_t
     return;
   }
   SwitchKind(set.kind);
-  if (set.count <= 0 || set.count > mCapacity || !set.data) return;
+  if (set.count <= 0 || mCapacity == 0 || !set.data) return;
   if (indexCount <= 0 || !indices) return;
   for (int i = 0; i < indexCount; ++i) {
     if (indices[i] >= set.count) {
@@ -161,7 +169,7 @@ void TDrawCache::AddIndexed(int primitive, const TVertexSet& set, const uint16_t
     }
   }
 
-  if (primitive != kTriangles || indexCount > mIndexCapacity) {
+  if (primitive != kTriangles || indexCount > mIndexCapacity || set.count > mCapacity) {
     Flush();
     DrawCopy(primitive, set, indices, indexCount);
     return;
@@ -196,10 +204,14 @@ void TDrawCache::AppendVertices(const TVertexSet& set) {
 
 void TDrawCache::DrawCopy(int primitive, const TVertexSet& set, const uint16_t* indices,
                           int indexCount) {
-  std::memcpy(mVertices.get(), set.data, static_cast<size_t>(set.count) * mStride);
-  MapTexCoords(mVertices.get(), set.count);
-  ConvertColors(mVertices.get(), set.count);
-  TVertexSet copy{set.kind, mVertices.get(), set.count, 0};
+  const size_t bytes = static_cast<size_t>(set.count) * mStride;
+  // A set larger than the buffer is copied once into a block of its own.
+  std::vector<uint8_t> large(set.count > mCapacity ? bytes : 0);
+  uint8_t* into = large.empty() ? mVertices.get() : large.data();
+  std::memcpy(into, set.data, bytes);
+  MapTexCoords(into, set.count);
+  ConvertColors(into, set.count);
+  TVertexSet copy{set.kind, into, set.count, 0};
   copy.glColorOrder = true;
   mDevice->DrawVertices(primitive, copy, indices, indexCount);
 }

@@ -35,8 +35,8 @@ class TDrawCache {
   TDrawCache(const TDrawCache&) = delete;
   TDrawCache& operator=(const TDrawCache&) = delete;
 
-  // Batches triangle lists and sprite fans; draws anything else at once. Sets larger than the
-  // batch capacity (every set before the first Reset) and empty sets are dropped.
+  // Batches triangle lists and sprite fans; draws anything else at once, and so a set larger
+  // than the batch capacity. Every set before the first Reset and empty sets are dropped.
   void Add(int primitive, const TVertexSet& set);
   // Batches indexed triangle lists; draws anything else at once. A set with an index outside
   // its vertices is dropped with a trace line.
@@ -67,7 +67,8 @@ class TDrawCache {
   void ConvertColors(uint8_t* vertices, int count) const;
   // Finds, once per texture and batch, whether the device's texture maps coordinates.
   void UpdateTexMapping();
-  // Copies the set to the start of the empty buffer and draws it at once.
+  // Copies the set to the start of the empty buffer (a block of its own when larger) and draws
+  // it at once.
   void DrawCopy(int primitive, const TVertexSet& set, const uint16_t* indices, int indexCount);
 
   TRendererData* mState;

@@ -177,13 +177,31 @@ TEST_F(DrawCacheTest, KindSwitchFlushesAndChangesTheStride) {
   EXPECT_EQ(mCache.GetStride(), 32);
   EXPECT_EQ(mCache.GetCapacity(), kLit);
 
-  // A set larger than the capacity is dropped whole.
-  std::vector<TNormalTexturedVertex> many(kLit + 1);
+  // A set larger than the capacity is drawn on its own, its whole triangles, mapped into the
+  // texture's source rectangle like any copy; plain or indexed.
+  std::vector<TNormalTexturedVertex> many(kLit + 2);
+  for (size_t i = 0; i < many.size(); ++i) many[i].u = static_cast<float>(i);
+  auto atlasPart = TTestTexture::Make(16, 16);
+  atlasPart->sourceRect = TUvRect{0.5f, 0.0f, 1.0f, 1.0f};
+  mDevice.SetTexture(atlasPart);
   mCache.Flush();
+  mCache.Add(TDrawCache::kTriangles, Set(TVertexSet::kNormalTextured, lit, 3));
   recorder.draws.clear();
-  mCache.Add(TDrawCache::kTriangles, Set(TVertexSet::kNormalTextured, many.data(), kLit + 1));
+  mCache.Add(TDrawCache::kTriangles, Set(TVertexSet::kNormalTextured, many.data(), kLit + 2));
+  ASSERT_EQ(recorder.draws.size(), 2u) << "the batch before it, then the set";
+  EXPECT_EQ(recorder.draws[0].count, 3);
+  EXPECT_EQ(recorder.draws[1].count, kLit + 2 - (kLit + 2) % 3);
+  ASSERT_EQ(recorder.draws[1].texCoords.size(), 2u * recorder.draws[1].count);
+  EXPECT_EQ(recorder.draws[1].texCoords[2 * kLit], 0.5f + 0.5f * kLit);
+  EXPECT_EQ(many[kLit].u, static_cast<float>(kLit)) << "the caller's vertices are as they were";
+  std::vector<uint16_t> indices = {0, static_cast<uint16_t>(kLit), static_cast<uint16_t>(kLit + 1)};
+  mCache.AddIndexed(TDrawCache::kTriangles, Set(TVertexSet::kNormalTextured, many.data(), kLit + 2),
+                    indices.data(), 3);
+  ASSERT_EQ(recorder.draws.size(), 3u);
+  EXPECT_EQ(recorder.draws[2].indices, indices);
   mCache.Flush();
-  EXPECT_TRUE(recorder.draws.empty());
+  EXPECT_EQ(recorder.draws.size(), 3u);
+  mDevice.SetTexture(nullptr);
   TScreenVertex screen[3] = {};
   mCache.Add(TDrawCache::kTriangles, Set(TVertexSet::kScreen, screen, 3));
   EXPECT_EQ(mCache.GetCapacity(), TDrawCache::kBufferSize / 28);

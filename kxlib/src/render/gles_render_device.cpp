@@ -390,6 +390,15 @@ void TGLESRenderDevice::FillRect(int left, int top, int right, int bottom, const
     return;
   }
 
+  // A fill covers its rectangle whatever state a 3D pass left: no depth or alpha test, no
+  // lighting, no culling.
+  static constexpr int kOff[] = {TGLState::kDepthTest, TGLState::kAlphaTest,
+                                 TGLState::kLighting, TGLState::kCullFace};
+  bool wasOn[std::size(kOff)];
+  for (size_t i = 0; i < std::size(kOff); ++i) {
+    wasOn[i] = state.GetBit(kOff[i]);
+    state.SetBit(kOff[i], false);
+  }
   state.PushModelView(TMat4::Identity);
   state.PushProjection(TMat4::Identity);
   const TPoint size = GetTargetSize();
@@ -417,6 +426,7 @@ void TGLESRenderDevice::FillRect(int left, int top, int right, int bottom, const
   state.PopModelView();
   state.PopProjection();
   state.SetBit(TGLState::kBlend, blend);
+  for (size_t i = 0; i < std::size(kOff); ++i) state.SetBit(kOff[i], wasOn[i]);
 }
 
 bool TGLESRenderDevice::BeginRenderTarget(const std::shared_ptr<TTexture>& texture) {

@@ -535,6 +535,34 @@ TEST_F(DeviceDriverTest, FillRectOnTheDisplayFillsThePinnedRowsAndColumns) {
   EXPECT_EQ(device->GetClipRect(), TRect(0, 0, kSize, kSize));
 }
 
+// A 3D pass left a depth buffer nearer than anything with the depth test on, culling of both
+// faces, lighting and an alpha test nothing passes: the fill covers its rectangle all the
+// same, and that state is as it was afterwards.
+TEST_F(DeviceDriverTest, FillRectOnTheDisplayIgnoresTheStateA3dPassLeft) {
+  GL().glClearDepthf(0.0f);
+  GL().glClear(GL_DEPTH_BUFFER_BIT);
+  GL().glClearDepthf(1.0f);
+  device->SetDepthTest(true);
+  device->SetCullMode(2);
+  GL().glCullFace(GL_FRONT_AND_BACK);
+  device->SetAlphaTest(255);
+  TGLState& state = TGLState::Get();
+  state.SetBit(TGLState::kLighting, true);
+  device->FillRect(0, 0, 9, 9, {1, 0, 0, 1}, nullptr);
+  GL().glCullFace(GL_BACK);
+  const kxtest::TImage image = kxtest::ReadPixels(0, 0, kSize, kSize);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const bool inside = x < 10 && y >= kSize - 9;
+      EXPECT_EQ(IsRed(image.At(x, y)), inside) << x << "," << y;
+    }
+  }
+  for (const int bit : {TGLState::kDepthTest, TGLState::kAlphaTest, TGLState::kLighting,
+                        TGLState::kCullFace}) {
+    EXPECT_TRUE(state.GetBit(bit)) << bit;
+  }
+}
+
 TEST_F(DeviceDriverTest, FillRectIntoARenderTargetIsNotFlipped) {
   auto pixels = TFakeGLTexture::Allocate(16, 16);
   ASSERT_TRUE(device->BeginRenderTarget(host.Add(pixels.get())));

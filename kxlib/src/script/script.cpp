@@ -61,8 +61,9 @@ int Alert(lua_State* state) {
   return 0;
 }
 
-// DebugOut(value) of scripts: the text is not written anywhere.
-void DiscardDebugText(str) {}
+// DebugOut(value) of scripts: a trace line like the engine's own, so that whoever reads the
+// trace (the remote console's replies among them) sees what scripts write.
+void TraceScriptText(str text) { TSystem::DebugOut(text); }
 
 // toparams(t): the elements 1 to #t of t.
 int ToParams(lua_State* state) {
@@ -102,7 +103,7 @@ void GetGlobal(lua_State* state, const char* name) {
 void DefineGlobals(lua_State* state) {
   lua_pushcfunction(state, Alert);
   SetGlobal(state, kAlertGlobal);
-  LPCD::RegisterFunction(state, kDebugOutGlobal, &DiscardDebugText);
+  LPCD::RegisterFunction(state, kDebugOutGlobal, &TraceScriptText);
   LPCD::RegisterFunction(state, kToParamsGlobal, &ToParams);
   // GetClosure and the table dumps are Lua, built into the program.
   if (LoadLuaChunk(state, lua_chunks::scriptglobals) != 0 || lua_pcall(state, 0, 0, 0) != 0) {

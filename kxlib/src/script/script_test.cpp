@@ -178,15 +178,20 @@ TEST(ScriptTest, EveryStateHasTheEngineLibrariesAndGlobalsOnly) {
       {"select(2, toparams({'a', 'b'}))", "b"},
       {"select('#', toparams(5))", "0"},
       {"DumpTable == Dumptable", "true"},
-      {"select('#', DebugOut('nothing shows'))", "0"},
+      {"select('#', DebugOut('a script line'))", "0"},
   };
   TTraceLines trace;
   for (const auto& c : kCases) {
     script.DoLuaString((std::string("value = tostring(") + c.expression + ")").c_str());
     EXPECT_EQ(GlobalText(state, "value"), c.value) << c.expression;
   }
-  script.DoLuaString("Dumptable({a = {b = {c = {d = {e = {f = 1}}}}}, 'x'}, 'deep')");
-  EXPECT_TRUE(trace.lines.empty()) << "DebugOut writes nothing";
+  EXPECT_EQ(trace.lines, std::vector<std::string>{"a script line"})
+      << "a script's DebugOut is a trace line";
+  script.DoLuaString("Dumptable({a = {b = {c = {d = {e = {f = 1}}}}}}, 'deep')");
+  ASSERT_EQ(trace.lines.size(), 2u);
+  EXPECT_EQ(trace.lines[1],
+            "deep:\na => {\n  b => {\n    c => {\n      d => {\n        e => {\n"
+            "          f => 1\n        }\n      }\n    }\n  }\n}");
 }
 
 TEST(ScriptTest, DeferredClosuresKeepTheirOwnArguments) {

@@ -145,8 +145,8 @@ bool TSwipeGesture::Track(const TTrackedTouch& touch, const TTrackedTouch& previ
     PostEndEvent();
     return false;
   }
-  if (decay == 0.0f) return false;
-  const TVec2 velocity = ReleaseVelocity();
+  // Without decay there is no fling: the swipe rests where the finger left it.
+  const TVec2 velocity = decay == 0.0f ? TVec2() : ReleaseVelocity();
   if (velocity.x != 0.0f || velocity.y != 0.0f) {
     StartFling(velocity);
     return false;

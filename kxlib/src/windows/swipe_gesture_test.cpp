@@ -96,12 +96,16 @@ TEST_F(SwipeGestureTest, TheContentFollowsTheFingerWithinZeroToOne) {
   EXPECT_TRUE(Changed(g, TInfo::kMoved, -400, 200, 40));
   EXPECT_EQ(g.position.x, 0.0f);
   EXPECT_EQ(g.position.y, 0.5f);
-  // With decay 0 lifting the finger just ends the gesture.
+  // With decay 0 lifting the finger ends the gesture where it is: no fling, and the rest is
+  // posted at once, as after any swipe.
+  EXPECT_TRUE(posted.empty());
   EXPECT_FALSE(Changed(g, TInfo::kEnded, -450, 200, 50));
   EXPECT_FALSE(g.IsActive());
   EXPECT_FALSE(g.IsFlinging());
   EXPECT_EQ(TaskCount(), 0u);
-  EXPECT_TRUE(posted.empty());
+  EXPECT_EQ(posted, (std::vector<int>{TSwipeGesture::kSwipeEndEvent}));
+  EXPECT_FLOAT_EQ(g.position.x, 0.5f);
+  EXPECT_EQ(g.position.y, 0.5f);
 }
 
 TEST_F(SwipeGestureTest, OneStepIsBoundedByTheMaxStep) {

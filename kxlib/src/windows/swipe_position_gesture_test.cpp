@@ -138,8 +138,11 @@ TEST_F(SwipePositionGestureTest, TheContentStopsAtEitherEdge) {
   EXPECT_EQ(gesture.GetPosition().x, 1.0f);
   Send(TInfo::kMoved, 2000, 2000, 20);
   EXPECT_EQ(content->GetRect(), TRect(0, 0, 1000, 700));
+  EXPECT_TRUE(posted.empty());
   Send(TInfo::kEnded, 2000, 2000, 30);
-  EXPECT_TRUE(posted.empty());  // no decay: nothing posted
+  // No decay: the content stays where the finger left it, and the rest is posted.
+  EXPECT_EQ(content->GetRect(), TRect(0, 0, 1000, 700));
+  EXPECT_EQ(posted, (std::vector<int>{TSwipeGesture::kSwipeEndEvent}));
 }
 
 TEST_F(SwipePositionGestureTest, ContentNoLargerThanItsContainerNeverMoves) {

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <boost/asio.hpp>
 #include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
+
+// After <utility>: Boost 1.74's coroutine header uses std::exchange without including it.
+#include <boost/asio.hpp>
 
 #include "core/format.h"
 #include "core/platform.h"
@@ -168,6 +170,12 @@ void MyLuaServer::TImpl::StartRead(const TClientPtr& client) {
         if (error == boost::asio::error::operation_aborted || !client->open) return;
         if (error) return Close(client, true);
         client->input.append(client->buffer.data(), n);
+        // What arrived once the socket runs dry is one chunk: its last line is a command even
+        // without a line end.
+        TErrorCode ignored;
+        if (client->input.back() != '\n' && client->socket.available(ignored) == 0) {
+          client->input.push_back('\n');
+        }
         Pump();
         StartRead(client);
       });

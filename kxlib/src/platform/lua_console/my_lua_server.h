@@ -1,7 +1,8 @@
 #pragma once
 // The remote Lua console's TCP server, a developer tool the game never starts: it listens on
 // 127.0.0.1 only, takes a client once its first line is the per-run token traced when the
-// server starts, reads one command per line (at most kMaxCommandBytes) and hands it to the
+// server starts, reads one command per line (at most kMaxCommandBytes; the end of what has
+// arrived counts as a line end, so a command sent alone needs none) and hands it to the
 // command server; replies go back to the client that sent the command. The socket work moves
 // only in Poll, which a task of the platform's main task list calls every frame while the
 // server runs. Main thread only.

@@ -112,11 +112,11 @@ class LuaConsoleTest : public ::testing::Test {
     manager->SetRootWindow(root);
     script = new TWindowScript();
     manager->SetScript(script);
-    // The scripts' own DebugOut writes nothing; this one writes a trace line.
     LPCD::RegisterFunction(script->GetLuaState(), "trace", &Trace);
     script->DoLuaString(R"(
       calls = 0
       function quiet() calls = calls + 1 end
+      function say(text) DebugOut(text) end
       function shout(n) trace(string.rep("x", n - 1)) end
       function echo(...)
         local parts = {}
@@ -194,6 +194,7 @@ TEST_F(LuaConsoleTest, CommandsGetTheirRepliesAndEndMarkers) {
        "number:1|number:-2.5|number:16|number:1000|string:a'b|string:c\"d\n|string:AB|"
        "boolean:true|boolean:false|nil:nil\n#EOM##EOF#"},
       {"echo()", "\n#EOM##EOF#"},
+      {"say('a script writes')", "a script writes\n#EOM##EOF#"},
   };
   for (const auto& [command, reply] : cases) {
     EXPECT_EQ(client->Ask(command), reply) << command;
@@ -250,11 +251,12 @@ TEST_F(LuaConsoleTest, LinesArrivingTogetherRunInTurn) {
   auto client = Connect();
   client->Send("#noop\nquiet()\nnosuch()\n");
   EXPECT_EQ(client->ReadUntil("found#EOM##EOF#"), "#EOF##EOF#Lua function not found#EOM##EOF#");
-  // A command split over two writes waits for its line end.
-  client->Send("qui");
-  EXPECT_EQ(client->Drain(), "");
-  client->Send("et()\n");
+  // A chunk is a command even without a line end; so is the last line of one.
+  client->Send("quiet()");
   EXPECT_EQ(client->ReadUntil("#EOF#"), "#EOF#");
+  client->Send("quiet()\nsay('last')");
+  EXPECT_EQ(client->ReadUntil("last\n#EOM##EOF#"), "#EOF#last\n#EOM##EOF#");
+  EXPECT_EQ(Calls(), "3");
 }
 
 TEST_F(LuaConsoleTest, ACommandLongerThanTheCapIsRefusedAndTheClientLetGo) {
