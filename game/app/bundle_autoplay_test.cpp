@@ -1,11 +1,13 @@
-// Toshiro's and Karma's story levels as the build assembled them, played by the road player from
-// the game screen (scripts/game.lua), headless in 20 ms frames, its gestures going in as touches
-// through the game's event entry, until every group has come and gone and the level-over screen
-// is up: no file, sound, font, label or dish is missing and nothing traces an error, the first
-// level of each reaches its goal and the bar is used where a level has one. On the program's
-// road these restaurants open only once the one before is won; the player's road wins the
-// diner's ten levels (player_road_test.cpp) but not yet every level after them, so this harness
-// opens each level through the session.
+// The story levels after the player's road (player_road_test.cpp, the diner's first three) as
+// the build assembled them, played by the road player from the game screen (scripts/game.lua),
+// headless in 20 ms frames, its gestures going in as touches through the game's event entry,
+// until every group has come and gone and the level-over screen is up: no file, sound, font,
+// label or dish is missing and nothing traces an error, the first level of Toshiro's and of
+// Karma's reaches its goal and the bar is used where a level has one. This harness opens each
+// level through the session: on the program's own road a level opens only once the one before
+// is won, and the road player wins the diner but not yet every level after it; a run of the
+// program also waits a millisecond a frame and presents every frame, so a whole restaurant on
+// its road would pass the time a test may take.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,8 +29,11 @@
 
 namespace {
 
-// The restaurants after the diner, in the catalogue's order.
-const char* const kRestaurants[] = {"toshiros", "karmas"};
+// The restaurants in the catalogue's order.
+const char* const kRestaurants[] = {"diner", "toshiros", "karmas"};
+// The first of a restaurant's levels played here (0-based): the diner's first three are the
+// player's road.
+int FirstLevel(const std::string& restaurant) { return restaurant == kRestaurants[0] ? 3 : 0; }
 constexpr int kLevels = 10;
 constexpr int kMaxMinutes = 12;
 
@@ -96,7 +101,7 @@ TEST_P(BundleAutoplayTest, EveryLevelIsPlayedToItsEndWithEveryFileThereAndTheFir
   const std::string restaurant = GetParam();
   app_test::TBundleFaultWatch faults;
   FW51::TClock::TPlatformTimeHook now(5000);
-  for (int level = 0; level < kLevels; ++level) {
+  for (int level = FirstLevel(restaurant); level < kLevels; ++level) {
     SCOPED_TRACE(restaurant + " level " + std::to_string(level + 1));
     TGame* game = Open(level, now);
     ASSERT_NE(game, nullptr);

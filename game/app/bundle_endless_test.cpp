@@ -1,9 +1,9 @@
 // Endless mode of each restaurant as the build assembled it: its endless file gives every
 // difficulty of the difficulty screen groups of existing customer types and further table
 // layouts, the catalogue offers only upgrades that do something, each with its pictures and
-// labels, and every difficulty runs ten minutes under the auto-player, headless in 20 ms frames,
+// labels, and every difficulty runs ten minutes under the road player, headless in 20 ms frames,
 // with nothing missing and no error; each goal reached offers an upgrade until the catalogue and
-// the layouts are used up, and the auto-player buys the first offer.
+// the layouts are used up, and the road player buys the first offer.
 #include <gtest/gtest.h>
 
 #include <tinyxml.h>
@@ -200,7 +200,7 @@ TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgrad
       windows->Update();
       Eval("RunQueuedCommands()");
       game->Animate();
-      // What the auto-player buys in the shop: its first offer that is there.
+      // What the road player buys in the shop: its first offer that is there.
       const TUpgradePicker* picker = OpenPicker();
       const bool opened = picker && !shopOpen;
       shopOpen = picker != nullptr;

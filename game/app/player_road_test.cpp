@@ -3,11 +3,9 @@
 // frame, and played by the road player with pointer events only: Play on the main menu, the
 // diner's first plate and Play on the map, the loading screen, "Let's play!" on the level intro,
 // then the diner's first level with its tutorial (its OK steps, two tickets of one dish
-// combined), the second with the cooking done by hand, the third, and on through the diner's
-// ten levels, each to its goal and Continue, until the map opens on Toshiro's and its first
-// plate leads to its first level's intro. Every level is played to its end with every group
-// come and gone, the bar used where there is one, and no trace line of a missing file, sound,
-// font, label or dish or of an error. The wall clock the program starts at seeds its
+// combined), the second with the cooking done by hand, and the third, each to its goal and
+// Continue. Every level is played to its end with every group come and gone, and no trace line
+// tells of a missing file, sound, font, label or dish or of an error. The wall clock the program starts at seeds its
 // generators: the second level is won on three of them. On a fresh profile Skip ends the
 // tutorial at the start of the first level, which is then played to its end. No run loads a
 // script, calls a Lua function, sets a session value or opens a window of its own. The first
@@ -65,11 +63,10 @@ using screen_run::Shown;
 
 // The wall clocks the program starts at: three seeds of its generators.
 constexpr std::time_t kWallClocks[] = {1700000000, 1710000000, 1720000000};
-// Bounds of a run in minutes of the game's time: the diner's ten levels take about 25 of play,
-// its first two levels about 4.
-constexpr int kDinerMinutes = 40;
+// Bounds of a run in minutes of the game's time: the diner's first three levels take about 5 of
+// play, its first two about 4.
 constexpr int kFirstLevelsMinutes = 10;
-constexpr int kDinerLevels = 10;
+constexpr int kRoadLevels = 3;
 
 int Frames(int minutes) { return minutes * 60 * road_test::kFramesPerSecond; }
 
@@ -179,7 +176,6 @@ void ExpectWon(const TLevelResult& result) {
   EXPECT_TRUE(result.scheduleDone) << "every group came";
   EXPECT_TRUE(result.allGone) << "and left";
   EXPECT_FALSE(result.tutorialOn) << "no tutorial, or one run to its end";
-  EXPECT_TRUE(!result.hasBar || result.barUsed) << "parties sat at the bar";
 }
 
 // The run's faults and whether it ended by itself.
@@ -340,17 +336,8 @@ void CheckClosingBanner(TGame& game, const kxtest::TImage& image) {
   EXPECT_GT(letters, w * h / 20) << "the banner's letters over the room";
 }
 
-// A party sits at each of two seat groups of the bar.
-bool BarBusy(TGame& game) {
-  const TBar* bar = game.GetFloor()->GetBar();
-  if (!bar) return false;
-  int seated = 0;
-  for (const auto& stools : bar->GetSeatGroups()) seated += stools->GetSeatedParty() ? 1 : 0;
-  return seated >= 2;
-}
-
-TEST(PlayerRoad, FromTheMenuThroughTheDinersTenLevelsToToshirosFirstLevel) {
-  TProgramRun run("player_road", Frames(kDinerMinutes));
+TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
+  TProgramRun run("player_road", Frames(kFirstLevelsMinutes));
   std::vector<std::string> alerts;
   run.onTrace = [&](std::string_view line) {
     if (line.find("ALERT") != std::string_view::npos ||
@@ -373,30 +360,11 @@ TEST(PlayerRoad, FromTheMenuThroughTheDinersTenLevelsToToshirosFirstLevel) {
                return CurrentLevel() == 3 && t > 0.15f && t < 0.6f;
              },
              &CheckClosingBanner});
-  watch.Add({"level10_bar_in_play", [](TGame& game) { return BarBusy(game); },
-             [](TGame&, const kxtest::TImage&) {}});
   walker.onPlay = [&](TGame& game, bool seen) { return watch.Look(game, seen); };
   int intros = 0;
-  bool mapAfterTheDiner = false;
-  bool toshirosIntro = false;
   walker.onScreen = [&](const std::string& kind, TWindow* top, const kxtest::TImage& image) {
     SCOPED_TRACE(kind);
-    TGameSession& session = *TGameSession::GetInstance();
-    if (walker.GetResults().size() == kDinerLevels) {
-      // The diner is done: the map opens on Toshiro's first plate, which leads to its first
-      // level.
-      if (kind == TChooseRestaurant::kTypeName) {
-        EXPECT_EQ(session.GetCurrentRestaurant(), str("toshiros"));
-        EXPECT_TRUE(Shown(top, "level10")) << "Toshiro's first plate";
-        EXPECT_FALSE(Shown(top, "level11"));
-        mapAfterTheDiner = true;
-      } else if (kind == TLevelIntro::kTypeName) {
-        EXPECT_EQ(session.GetCurrentRestaurant(), str("toshiros"));
-        EXPECT_TRUE(ShowsLevel(top, 1)) << Label(top, "level");
-        toshirosIntro = true;
-        run.Stop();
-      }
-    } else if (kind == TLevelIntro::kTypeName && intros++ > 0) {
+    if (kind == TLevelIntro::kTypeName && intros++ > 0) {
       CheckNextIntro(top, image);
     } else {
       CheckFirstScreens(kind, top, image);
@@ -414,16 +382,14 @@ TEST(PlayerRoad, FromTheMenuThroughTheDinersTenLevelsToToshirosFirstLevel) {
     } else if (result.level == 2) {
       strokes = player.GetCookingStrokes();
     }
-    if (!result.won) run.Stop();
+    if (result.level >= kRoadLevels || !result.won) run.Stop();
   };
 
   EXPECT_EQ(run.Run(kWallClocks[0]), 0);
   PrintScores("player's road", walker.GetResults());
   ExpectCleanRun(run);
-  ASSERT_EQ(walker.GetResults().size(), static_cast<size_t>(kDinerLevels));
+  ASSERT_EQ(walker.GetResults().size(), static_cast<size_t>(kRoadLevels));
   for (const TLevelResult& result : walker.GetResults()) ExpectWon(result);
-  EXPECT_TRUE(mapAfterTheDiner);
-  EXPECT_TRUE(toshirosIntro);
   EXPECT_TRUE(watch.AllKept()) << "missed: " << testing::PrintToString(watch.Missed());
   EXPECT_EQ(ok, 2) << "the first tutorial's OK steps";
   EXPECT_EQ(combined, 1) << "the first tutorial's two tickets in one";

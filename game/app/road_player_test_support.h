@@ -1,21 +1,19 @@
 #pragma once
-// Test support of the road tests: the road player, which plays the running game as a person does,
-// through pointer gestures at screen points only. It looks at what the game has just drawn (the
-// windows, the floor's parties, tables and stations, the tickets, the cooking window, the
-// tutorial's step) and decides what to do next: seat the first waiting party at the smallest free
-// table that takes it, send the heroine where she is wanted (dishes to the cart, tickets to the
-// ticket station, food to its table, food from the counter, desserts, tables that want her), and
-// follow the tutorial (its OK button, two tickets of one dish combined, the cooking done by
-// hand). Each decision becomes a gesture: a tap on a point that the game's own tap order gives to
-// the station, a party dragged onto its table's drop area, a ticket dragged onto another, a
-// button tapped on its rectangle, and the cooking window's strokes that its recogniser turns into
-// the gestures the current step wants. Where the pointer events go is the caller's: the desktop's
-// mouse in a run of the program, a touch of the mouse's id through the game's event entry in a
-// harness.
+// Test support of the play tests: the road player, which plays the running game as a person
+// does, through pointer gestures at screen points only. It looks at what the game has just drawn
+// (the windows, the floor's parties, tables and stations, the tickets, the cooking window, the
+// tutorial's step) and decides what to do next: seat a waiting party at the smallest free table
+// that takes it, follow the tutorial (its OK button, two tickets of one dish combined, the
+// cooking done by hand), put tickets of one dish together, and send the heroine where she is
+// wanted (see Wanted); in endless mode it shops. Each decision becomes a gesture: a tap on a
+// point that the game's own tap order gives to the station, a party dragged onto its table's
+// drop area, a ticket dragged onto another, a button tapped on its rectangle, and the cooking
+// window's strokes that its recogniser turns into the gestures the current step wants. Where
+// the pointer events go is the caller's: the desktop's mouse in a run of the program, a touch
+// of the mouse's id through the game's event entry in a harness.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,15 +35,15 @@
 #include "game/stations/dessert_station.h"
 #include "game/stations/dish.h"
 #include "game/stations/dish_cart.h"
+#include "game/stations/drink_station.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/food_station.h"
-#include "game/stations/drink_station.h"
 #include "game/stations/high_chair_station.h"
+#include "game/stations/nelo.h"
+#include "game/stations/oven.h"
 #include "game/stations/phone_station.h"
 #include "game/stations/rose_station.h"
 #include "game/stations/snack_station.h"
-#include "game/stations/nelo.h"
-#include "game/stations/oven.h"
 #include "game/stations/ticket_station.h"
 #include "game/stations/tutorial_interface.h"
 #include "windows/button.h"
@@ -58,55 +56,12 @@ using FW51::TPoint;
 using FW51::TRect;
 using screen_run::EPointer;
 
+using screen_run::TPointer;
+
 // Frames between two events of one gesture.
-inline constexpr int kGestureFrames = 2;
+inline constexpr int kGestureFrames = TPointer::kStepFrames;
 // Frames between two looks of the player: a tenth of a second.
 inline constexpr int kLookFrames = 5;
-
-// The pointer of a player: gestures queued whole, their events sent when due, one gesture after
-// the other.
-class TPointer {
- public:
-  using TSink = std::function<void(EPointer kind, const TPoint& point)>;
-
-  explicit TPointer(TSink sink) : sink(std::move(sink)) {}
-
-  // A press at the first point, a move to each point after it and the release at the last, from
-  // the frame after this one on; a press of a single point is held for the frames given.
-  void Stroke(int frame, const std::vector<TPoint>& path, int holdFrames = kGestureFrames) {
-    if (path.empty()) return;
-    int due = std::max(frame, lastDue) + 1;
-    inputs.push_back({EPointer::kDown, due, path.front()});
-    for (size_t i = 1; i < path.size(); ++i) {
-      due += kGestureFrames;
-      inputs.push_back({EPointer::kMove, due, path[i]});
-    }
-    due += path.size() == 1 ? holdFrames : kGestureFrames;
-    inputs.push_back({EPointer::kUp, due, path.back()});
-    lastDue = due;
-  }
-  void Tap(int frame, const TPoint& point) { Stroke(frame, {point}); }
-
-  // Some event of a gesture is still to be sent.
-  bool IsBusy() const { return !inputs.empty(); }
-  // Sends the events due by the frame, each as the desktop sends it, unless a screen change
-  // ignores input now (they wait then); answers whether one was sent.
-  bool Send(int frame) {
-    if (!screen_run::AcceptsInput()) return false;
-    bool sent = false;
-    while (!inputs.empty() && inputs.front().frame <= frame) {
-      sink(inputs.front().kind, inputs.front().point);
-      inputs.pop_front();
-      sent = true;
-    }
-    return sent;
-  }
-
- private:
-  std::deque<screen_run::TInput> inputs;
-  int lastDue = 0;
-  TSink sink;
-};
 
 // The shown button of that name under the window (its whole tree): it and its parents visible
 // and enabled, its modal window reached; null otherwise.
@@ -244,20 +199,20 @@ class TRoadPlayer {
       return std::nullopt;
     FW51::TWindow* picker = OpenShop();
     if (!picker) {
-      shopBoughtIn = nullptr;
+      boughtInShop = false;
       offerPresses = 0;
       return Press(game.GetParent(), "upgrade", shopVisits);
     }
     inShop = true;
-    if (shopBoughtIn != picker) {
+    if (!boughtInShop) {
       for (const char* slot : {"upgrade0", "upgrade1", "upgrade2"}) {
         FW51::TButton* offer = ShownButton(picker, slot);
         if (!offer || offer->GetWidth() <= 0) continue;
         return TGesture{{screen_run::Centre(offer->GetClippedRect())}, kGestureFrames,
-                        [this, picker] {
+                        [this] {
                           if (++offerPresses < 2) return;
                           ++purchases;
-                          shopBoughtIn = picker;
+                          boughtInShop = true;
                         }};
       }
     }
@@ -683,7 +638,8 @@ class TRoadPlayer {
   int offerPresses = 0;
   // Presses counted nowhere else: the shop's "continue", the cooking window's toggle.
   int otherPresses = 0;
-  const FW51::TWindow* shopBoughtIn = nullptr;
+  // The open shop has sold its offer; it closes before the next one opens.
+  bool boughtInShop = false;
 };
 
 }  // namespace road_test

@@ -127,7 +127,7 @@ class TProgramRun {
   bool HasGivenUp() const { return frames >= maxFrames && !stopped; }
   // The trace lines that fail a run: errors, Lua errors, something missing.
   const std::vector<std::string>& GetFaults() const { return faults; }
-  // The screens met, in order, each once per arrival (seen at the frames the walker looks at).
+  // The screens met, in order, each once per arrival.
   const std::vector<std::string>& GetScreens() const { return screens; }
 
   // Reads back the frame just drawn and keeps it as "NN_name.png", NN counting from 1.
@@ -146,12 +146,11 @@ class TProgramRun {
       FW51::TPlatform::GetInstance()->RequestExit();
       return;
     }
-    if (run.frames % kLookFrames != 0) return;
     TWindow* top = screen_run::Top();
     const std::string kind = ScreenKind(top);
     if (!kind.empty() && (run.screens.empty() || run.screens.back() != kind))
       run.screens.push_back(kind);
-    if (top && run.look) run.drawNext = run.look(top, false);
+    if (top && run.look && run.frames % kLookFrames == 0) run.drawNext = run.look(top, false);
   }
 
   // Only the frames the walker asked to see are drawn.
