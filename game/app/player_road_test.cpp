@@ -180,7 +180,9 @@ void ExpectWon(const TLevelResult& result) {
 
 // The run's faults and whether it ended by itself.
 void ExpectCleanRun(const TProgramRun& run) {
-  EXPECT_FALSE(run.HasGivenUp()) << "still running at frame " << run.GetFrame();
+  EXPECT_FALSE(run.HasGivenUp()) << "still running at frame " << run.GetFrame() << " on "
+                                 << (run.GetScreens().empty() ? "" : run.GetScreens().back())
+                                 << ", level " << CurrentLevel();
   for (const std::string& fault : run.GetFaults()) ADD_FAILURE() << fault;
 }
 
