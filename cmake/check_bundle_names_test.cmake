@@ -15,7 +15,7 @@ function(write_strings path)
 endfunction()
 
 set(story)
-foreach(name diner toshiros karmas)
+foreach(name diner toshiros karmas museum)
   list(APPEND story restaurant.${name}.name)
   foreach(level 01 02 03 04 05 06 07 08 09 10)
     list(APPEND story restaurant.${name}.${level}.intro restaurant.${name}.${level}.succeed

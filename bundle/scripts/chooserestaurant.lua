@@ -1,13 +1,13 @@
--- The restaurant map (window file): the map with the diner and Toshiro's where the catalogue
--- puts them, the trail of level plates along the bottom ("level0" to "level9" for the diner,
--- "level10" to "level19" for Toshiro's, each restaurant's row on the same plates), the heroine
--- standing on the plate of the level to play, the best score, Play and Back. The map window
--- shows a tapped restaurant's plates and opens the unlock pop-up for a locked Toshiro's; a plate
--- picks its level when it is open; Play starts the loading screen. In an endless game the map
--- opens the difficulty pop-up instead.
+-- The restaurant map (window file): the map with the story's restaurants, the diner, Toshiro's,
+-- Karma's and the museum, where the catalogue puts them, the trail of level plates along the
+-- bottom ("level0" to "level9" for the diner, "level10" to "level19" for Toshiro's and so on,
+-- each restaurant's row on the same plates), the heroine standing on the plate of the level to
+-- play, the best score, Play and Back. The map window shows a tapped restaurant's plates and
+-- opens the unlock pop-up for a locked one; a plate picks its level when it is open; Play starts
+-- the loading screen. In an endless game the map opens the difficulty pop-up instead.
 local Parts = ReadFile("scripts/screenparts.lua")
 
-local kRestaurants = { "diner", "toshiros" }
+local kRestaurants = { "diner", "toshiros", "karmas", "museum" }
 
 -- The level of the plate, when it is open: the heroine goes there.
 local function PickLevel(restaurant, level)
@@ -60,6 +60,8 @@ MakeDialog{
   Bitmap{ name = "map", x = 0, y = 0, image = "map/background" },
   Restaurant("diner", 210, 430),
   Restaurant("toshiros", 620, 230),
+  Restaurant("karmas", 380, 120),
+  Restaurant("museum", 40, 230),
   Parts.Title("title", "map.title", 262, 8, 500),
   Parts.SmallButton("back", "map.back", 884, 20, { close = true, cancel = true }, true),
   Window{ name = "trailwindow", x = 0, y = 0, w = 1024, h = 768 },

@@ -24,6 +24,7 @@ local kitchens = {
   diner = Kitchen("diner", 780, 166, 6.0),
   toshiros = Kitchen("toshiros", 740, 168, 5.0),
   karmas = Kitchen("karmas", 740, 166, 6.0),
+  museum = Kitchen("museum", 620, 166, 6.0),
 }
 GrannyConfig = kitchens[GetCurrentRestaurant()]
 

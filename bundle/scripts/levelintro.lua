@@ -1,8 +1,9 @@
 -- The level intro (window file), opened by the game window over the restaurant when a level is
 -- set up: the chalkboard with the restaurant's name, the level's number, its goal and expert
 -- scores, the level's chalk picture ("chalkpic" below the middle, or "chalkpicside" on the right
--- with the text on the left) and "letsplay", which slides the board away and starts the level.
--- The game window fills it through the window "levelintrowin".
+-- with the text on the left), the heroine waving on the board's chalk tray, and
+-- "letsplay", which slides the board away and starts the level. The game window fills it through
+-- the window "levelintrowin".
 local Parts = ReadFile("scripts/screenparts.lua")
 
 local function Outlined(name, x, y, w, size)
@@ -31,6 +32,9 @@ MakeDialog{
       Chalk("careerintro", "", 182, 250, 660, 110, 24, 1),
       Chalk("careerintroside", "", 182, 250, 410, 270, 24, 1),
       Chalk("tutoriallevel", "levelintro.tutorial", 182, 540, 420, 36, 22),
+      -- She stands on the board's chalk tray (her feet at x, y; the window takes the size of her
+      -- art above them); frame 8 of her body is the wave.
+      NeloWindow{ name = "introheroine", x = 812, y = 646, flip = true, frame = 8 },
       -- The game waits, paused, until the player is ready; the board then slides away.
       Button{ name = "letsplay", x = 412, y = 596,
               graphics = { "buttons/med_chalkbutton", "buttons/med_chalkbuttonovr",

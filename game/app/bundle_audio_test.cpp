@@ -81,7 +81,7 @@ TEST_F(BundleAudio, MusicDecodesWholeLastsTwentyToSixtySecondsAndPeaksBelowFullS
   for (const char* name : {"audio/music/music_c.ogg", "audio/music/music_i.ogg",
                            "audio/music/music_j.ogg", "audio/music/music_h.ogg",
                            "restaurants/diner/music.ogg", "restaurants/toshiros/music.ogg",
-                           "restaurants/karmas/music.ogg"}) {
+                           "restaurants/karmas/music.ogg", "restaurants/museum/music.ogg"}) {
     EXPECT_NE(std::find(music.begin(), music.end(), name), music.end()) << name;
   }
   for (const std::string& name : music) {
@@ -109,7 +109,7 @@ TEST_F(BundleAudio, EffectsAreShortAndJinglesDecode) {
     EXPECT_EQ(decoded.bytes, decoded.expectedBytes);
   }
   const std::vector<std::string> jingles = OggFiles(assets, "restaurants", "intro");
-  EXPECT_EQ(jingles.size(), 3u);
+  EXPECT_EQ(jingles.size(), 4u) << "one intro jingle a restaurant";
   for (const std::string& name : jingles) {
     SCOPED_TRACE(name);
     const TDecoded decoded = Decode(name);

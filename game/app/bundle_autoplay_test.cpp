@@ -3,7 +3,8 @@
 // headless in 20 ms frames, its gestures going in as touches through the game's event entry,
 // until every group has come and gone and the level-over screen is up: no file, sound, font,
 // label or dish is missing and nothing traces an error, the first level of Toshiro's and of
-// Karma's reaches its goal and the bar is used where a level has one. This harness opens each
+// Karma's reaches its goal, the bar is used where a level has one and the entertainer is called
+// where the phone offers her. This harness opens each
 // level through the session: on the program's own road a level opens only once the one before
 // is won, and the road player wins the diner but not yet every level after it; a run of the
 // program also waits a millisecond a frame and presents every frame, so a whole restaurant on
@@ -21,6 +22,8 @@
 #include "game/sim/game_floor.h"
 #include "game/sim/level_manager.h"
 #include "game/sim/score_manager.h"
+#include "game/stations/entertainer.h"
+#include "game/stations/phone_station.h"
 #include "game/stations/service_test_support.h"
 #include "script/clock.h"
 #include "testing/image_compare.h"
@@ -30,7 +33,7 @@
 namespace {
 
 // The restaurants in the catalogue's order.
-const char* const kRestaurants[] = {"diner", "toshiros", "karmas"};
+const char* const kRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
 // The first of a restaurant's levels played here (0-based): the diner's first three are the
 // player's road.
 int FirstLevel(const std::string& restaurant) { return restaurant == kRestaurants[0] ? 3 : 0; }
@@ -40,22 +43,11 @@ constexpr int kMaxMinutes = 12;
 class BundleAutoplayTest : public app_test::BundlePlayTest,
                            public ::testing::WithParamInterface<const char*> {
  protected:
-  // Opens the game screen on the restaurant's level (0-9) and leads it into play.
-  TGame* Open(int level, FW51::TClock::TPlatformTimeHook& now) {
-    TGameSession& session = *TGameSession::GetInstance();
-    session.SetCurrentGameMode(TGameSession::kStoryMode);
-    session.SetCurrentRestaurant(GetParam());
-    session.SetCurrentLevel(level);
-    session.GetRandom().Seed(38);
-    return app_test::OpenGameScreen(*windows, *script, now);
-  }
-
   // Plays until the level is over (the level-over screen is up), at most kMaxMinutes; answers
   // whether a party ever sat at the bar. The screen is saved when the bar's second party sits.
-  bool Play(TGame& game, FW51::TClock::TPlatformTimeHook& now, const std::string& picture) {
+  bool Play(TGame& game, road_test::TRoadPlayer& player, road_test::TPointer& pointer,
+            FW51::TClock::TPlatformTimeHook& now, const std::string& picture) {
     TGameFloor& floor = *game.GetFloor();
-    road_test::TPointer pointer(&app_test::SendTouch);
-    road_test::TRoadPlayer player(pointer);
     bool barUsed = false;
     bool saved = false;
     for (int frame = 0; frame < kMaxMinutes * 60 * road_test::kFramesPerSecond; ++frame) {
@@ -103,11 +95,18 @@ TEST_P(BundleAutoplayTest, EveryLevelIsPlayedToItsEndWithEveryFileThereAndTheFir
   FW51::TClock::TPlatformTimeHook now(5000);
   for (int level = FirstLevel(restaurant); level < kLevels; ++level) {
     SCOPED_TRACE(restaurant + " level " + std::to_string(level + 1));
-    TGame* game = Open(level, now);
+    TGame* game = app_test::OpenStoryLevel(*windows, *script, now, restaurant, level, 38);
     ASSERT_NE(game, nullptr);
     TGameFloor& floor = *game->GetFloor();
     ASSERT_EQ(floor.GetLevelPhase(), ePhasePlaying);
-    const bool barUsed = Play(*game, now, "bundle_" + restaurant + "_bar_in_play.png");
+    road_test::TPointer pointer(&app_test::SendTouch);
+    road_test::TRoadPlayer player(pointer);
+    const bool entertainerOffered =
+        floor.GetPhoneStation().IsEnabled() && floor.GetEntertainer()->HasArt();
+    const bool barUsed =
+        Play(*game, player, pointer, now, "bundle_" + restaurant + "_bar_in_play.png");
+    EXPECT_EQ(player.GetEntertainerCalls(), entertainerOffered ? 1 : 0)
+        << "the phone's entertainer is called where the phone offers her";
     EXPECT_EQ(floor.GetLevelPhase(), ePhaseLevelOver);
     const TLevelManager& manager = *floor.GetLevelManager();
     EXPECT_TRUE(manager.IsScheduleDone()) << "every group came";

@@ -37,7 +37,7 @@
 namespace {
 
 // The restaurants whose endless mode is checked.
-const char* const kRestaurants[] = {"diner", "toshiros", "karmas"};
+const char* const kRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
 
 // The difficulty screen's Calm, Busy and Packed start levels 0, 1 and 2.
 constexpr int kDifficulties = 3;

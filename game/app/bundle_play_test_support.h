@@ -4,6 +4,7 @@
 // play.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "game/app/app_test_support.h"
 #include "game/app/game_main.h"
 #include "game/app/screen_run_test_support.h"
+#include "game/session/game_session.h"
 #include "game/session/session_test_support.h"
 
 #include "game/sim/game.h"
@@ -107,6 +109,26 @@ inline TGame* OpenGameScreen(FW51::TWindowManager& windows, FW51::TWindowScript&
   for (int frame = 0; frame < 50 && game->GetFloor()->GetLevelPhase() != ePhasePlaying; ++frame) {
     now.Advance(100);
     game->Animate();
+  }
+  return game;
+}
+
+// Opens the game screen on a story level (0-9) of the restaurant with the session's generator
+// seeded, leads it into play and lets the intro slide away in the window manager's tasks, which
+// leaves the game screen on top, where the phone opens its panels. Null without a game window.
+inline TGame* OpenStoryLevel(FW51::TWindowManager& windows, FW51::TWindowScript& script,
+                             FW51::TClock::TPlatformTimeHook& now, const std::string& restaurant,
+                             int level, std::uint32_t seed) {
+  TGameSession& session = *TGameSession::GetInstance();
+  session.SetCurrentGameMode(TGameSession::kStoryMode);
+  session.SetCurrentRestaurant(restaurant.c_str());
+  session.SetCurrentLevel(level);
+  session.GetRandom().Seed(seed);
+  TGame* game = OpenGameScreen(windows, script, now);
+  for (int frame = 0; frame < 100 && windows.GetTopModal()->GetName() != "scripts/game.lua";
+       ++frame) {
+    now.Advance(20);
+    windows.Update();
   }
   return game;
 }

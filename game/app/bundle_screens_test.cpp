@@ -40,6 +40,7 @@
 #include "game/session/profiles_module.h"
 #include "game/sim/game.h"
 #include "game/stations/nelo.h"
+#include "game/stations/nelo_window.h"
 #include "platform/platform_main.h"
 #include "script/clock.h"
 #include "sprites/animated_sprite.h"
@@ -534,9 +535,11 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
        [](FW51::TWindow* top, const kxtest::TImage& image) {
          auto* map = FW51::window_cast<TChooseRestaurant>(Child(top, "chooserestaurant"));
          ASSERT_NE(map, nullptr);
-         ASSERT_EQ(map->GetRestaurants().size(), 2u);
+         // The story's four restaurants, each after the first waiting for the one before.
+         ASSERT_EQ(map->GetRestaurants().size(), 4u);
          EXPECT_TRUE(map->GetRestaurants()[0]->unlocked);
-         EXPECT_FALSE(map->GetRestaurants()[1]->unlocked) << "Toshiro's waits for the diner";
+         for (size_t i = 1; i < map->GetRestaurants().size(); ++i)
+           EXPECT_FALSE(map->GetRestaurants()[i]->unlocked) << map->GetRestaurants()[i]->name.c_str();
          EXPECT_TRUE(Shown(top, "level0"));
          for (const char* name : {"level1", "level9", "level10"}) {
            EXPECT_FALSE(Shown(top, name)) << name;
@@ -550,8 +553,8 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
          EXPECT_EQ(nelo->GetPosition(), FW51::TVec2(static_cast<float>(plate.left + 40),
                                                     static_cast<float>(plate.top - 25)));
          // The grass of the map, and the heroine standing above her plate.
-         ExpectNear(Rgb(image, 500, 300), {0xa6, 0xd2, 0x7a}, "grass", 10);
-         EXPECT_NE(Rgb(image, plate.left + 40, plate.top - 60), Rgb(image, 500, 300));
+         ExpectNear(Rgb(image, 700, 500), {0xa6, 0xd2, 0x7a}, "grass", 10);
+         EXPECT_NE(Rgb(image, plate.left + 40, plate.top - 60), Rgb(image, 700, 500));
        }},
       {"gameloading", 0,
        [&] {
@@ -567,10 +570,19 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
        }},
       {"levelintro", 100,
        [&] { openLevelIntro(2, false, "Soup is on the menu today. Serve it hot!"); },
-       [](FW51::TWindow* top, const kxtest::TImage&) {
+       [](FW51::TWindow* top, const kxtest::TImage& image) {
          auto* picture = FW51::window_cast<FW51::TImage>(Child(top, "chalkpic"));
          ASSERT_NE(picture, nullptr);
          EXPECT_NE(picture->GetTexture(), nullptr) << "ui/nelos_intro/level3soup";
+         // The heroine waves from the chalk tray, facing the board, her feet at (812, 646).
+         auto* heroine = FW51::window_cast<TNeloWindow>(Child(top, "introheroine"));
+         ASSERT_NE(heroine, nullptr);
+         EXPECT_TRUE(Shown(top, "introheroine"));
+         EXPECT_EQ(heroine->GetFigure()->GetFacing(), eFacingLeft);
+         EXPECT_EQ(heroine->GetFigure()->GetBody()->GetFrame(), 8);
+         EXPECT_LT(heroine->GetRect().top, 646);
+         EXPECT_GE(heroine->GetRect().bottom, 646);
+         ExpectNear(Rgb(image, 812, 590), {0xd8, 0x43, 0x3a}, "her dress", 10);
          EXPECT_TRUE(Shown(top, "chalkpic"));
          EXPECT_FALSE(Shown(top, "chalkpicside"));
          EXPECT_FALSE(Shown(top, "tutoriallevel"));

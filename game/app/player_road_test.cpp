@@ -223,17 +223,17 @@ void CheckFirstScreens(const std::string& kind, TWindow* top, const kxtest::TIma
     ExpectNear(Rgb(image, 250, 330), {0x3b, 0x24, 0x18}, "heroine's hair", 10);
     ExpectNear(Rgb(image, 790, 470), {0x8e, 0x63, 0xb8}, "grandmother's dress", 10);
   } else if (kind == TChooseRestaurant::kTypeName) {
-    // The restaurant map with the diner's first plate only.
+    // The restaurant map with the story's four restaurants and the diner's first plate only.
     auto* map = FindKind<TChooseRestaurant>(top);
-    ASSERT_EQ(map->GetRestaurants().size(), 2u);
+    ASSERT_EQ(map->GetRestaurants().size(), 4u);
     EXPECT_TRUE(Shown(top, "level0"));
     EXPECT_FALSE(Shown(top, "level1")) << "nothing played yet";
     EXPECT_EQ(session.GetCurrentRestaurant(), str("diner"));
     EXPECT_EQ(session.GetCurrentGameMode(), TGameSession::kStoryMode);
-    ExpectNear(Rgb(image, 500, 300), {0xa6, 0xd2, 0x7a}, "grass", 10);
+    ExpectNear(Rgb(image, 700, 500), {0xa6, 0xd2, 0x7a}, "grass", 10);
     // The heroine stands above the first plate.
     const FW51::TRect plate = Child(top, "level0")->GetGlobalRect();
-    EXPECT_NE(Rgb(image, plate.left + 33, plate.top - 120), Rgb(image, 500, 300));
+    EXPECT_NE(Rgb(image, plate.left + 33, plate.top - 120), Rgb(image, 700, 500));
   } else if (kind == TGameLoader::kTypeName) {
     // The loading screen, before its loader starts the game on the plate picked.
     EXPECT_FALSE(TGameLoader::HasLaunched());

@@ -13,6 +13,9 @@
 // of the mouse's id through the game's event entry in a harness.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -23,6 +26,8 @@
 #include "core/rect.h"
 #include "game/app/screen_run_test_support.h"
 #include "game/sim/game.h"
+#include "game/sim/customer.h"
+#include "game/sim/customer_type.h"
 #include "game/sim/game_floor.h"
 #include "game/sim/level_manager.h"
 #include "game/sim/party.h"
@@ -37,8 +42,11 @@
 #include "game/stations/dish_cart.h"
 #include "game/stations/drink_station.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/entertainer.h"
+#include "game/stations/flying_object.h"
 #include "game/stations/food_station.h"
 #include "game/stations/high_chair_station.h"
+#include "game/stations/mop_station.h"
 #include "game/stations/nelo.h"
 #include "game/stations/oven.h"
 #include "game/stations/phone_station.h"
@@ -143,11 +151,26 @@ class TRoadPlayer {
   int GetSkipPresses() const { return skipPresses; }
   int GetTicketsCombined() const { return ticketsCombined; }
   int GetCookingStrokes() const { return cookingStrokes; }
-  // Helpers called on the phone.
+  // Helpers called on the phone, and of them the entertainer.
   int GetHelperCalls() const { return helperCalls; }
+  int GetEntertainerCalls() const { return entertainerCalls; }
   // Endless mode: times the shop was opened, offers bought.
   int GetShopVisits() const { return shopVisits; }
   int GetPurchases() const { return purchases; }
+
+  // Whether a party dropped at the point sits every member on a chair of its colour or a grey
+  // one: the drop's nearest chair takes the member held (the last), the others sit before it in
+  // order, round a table and within a bar's row.
+  static bool ColoursFit(const TParty& party, const TEatingStation& table, const TPoint& drop) {
+    return ColoursFitFrom(party, table, table.FindNearestSeat(drop));
+  }
+  // Whether some drop onto the table seats the party so.
+  static bool ColoursFitSomewhere(const TParty& party, const TEatingStation& table) {
+    for (int seat = table.GetFirstSeat(); seat < table.GetEndSeat(); ++seat) {
+      if (ColoursFitFrom(party, table, seat)) return true;
+    }
+    return false;
+  }
 
   static constexpr const char* kOkButton = "okButton";
   static constexpr const char* kSkipButton = "skiptutorial";
@@ -164,10 +187,7 @@ class TRoadPlayer {
       if (TNext skip = Press(screen, kSkipButton, skipPresses)) return skip;
     }
     if (TNext ok = Press(screen, kOkButton, okPresses)) return ok;
-    // The phone's panel: the first helper it offers.
-    for (const char* helper : {"phone1", "phone2", "phone3", "phone4"}) {
-      if (TNext call = Press(screen_run::Top(), helper, helperCalls)) return call;
-    }
+    if (TNext call = CallHelper(floor)) return call;
     if (TNext tutorial = FollowTutorial(floor)) return tutorial;
     if (TNext seat = SeatNext(floor)) return seat;
     // Tickets of one dish cook together.
@@ -175,6 +195,32 @@ class TRoadPlayer {
       if (TNext combine = CombineTickets(floor.GetOven())) return combine;
     }
     return Serve(floor, frame);
+  }
+
+  // On the phone's open panel: the entertainer's button where it offers her, else the first
+  // helper's.
+  TNext CallHelper(TGameFloor& floor) {
+    const auto& kinds = floor.GetPhoneStation().GetSlotKinds();
+    FW51::TWindow* top = screen_run::Top();
+    for (const char* name : TPhoneStation::kPanels) {
+      FW51::TWindow* panel = top ? top->FindChild(name, -1) : nullptr;
+      if (!panel || !panel->IsActive()) continue;
+      for (size_t slot = 0; slot < kinds.size(); ++slot) {
+        if (kinds[slot] != TPhoneStation::eCallEntertainer) continue;
+        const std::string button = "phone" + std::to_string(slot + 1);
+        if (TNext call = Press(panel, button.c_str(), entertainerCalls)) {
+          call->made = [this] {
+            ++helperCalls;
+            ++entertainerCalls;
+          };
+          return call;
+        }
+      }
+      for (const char* helper : {"phone1", "phone2", "phone3", "phone4"}) {
+        if (TNext call = Press(panel, helper, helperCalls)) return call;
+      }
+    }
+    return std::nullopt;
   }
 
   // A tap on the middle of the shown button, counted; none when it is not shown.
@@ -332,12 +378,19 @@ class TRoadPlayer {
 
   // The first party of the line that stands there to be picked up and that a free table takes,
   // dragged onto the drop area of the smallest such table (a later party may go first when the
-  // first one fits no free table).
+  // first one fits no free table), at a point that seats every member on a chair of its colour
+  // where it can, and must on a level that wants colours matched.
   TNext SeatNext(TGameFloor& floor) {
     const ITutorial* tutorial = floor.GetTutorial();
     if ((tutorial && !tutorial->AllowsSeating()) || floor.GetDragState() != 0)
       return std::nullopt;
+    const bool mustMatch = floor.GetLevelManager()->MustMatchColours();
     const std::vector<TRect> blocked = Blockers(floor);
+    const auto dropAt = [&](const TParty& party, const TEatingStation& table, bool matching) {
+      return FindPoint(table.GetDropBounds(), [&](const TPoint& p) {
+        return OnScreen(p) && !Inside(blocked, p) && (!matching || ColoursFit(party, table, p));
+      });
+    };
     std::vector<TRect> before;
     int walked = 0;
     for (TParty* party : floor.GetWaitingLine()) {
@@ -345,59 +398,108 @@ class TRoadPlayer {
       const TRect bounds = party->GetBounds();
       const bool standing =
           party->GetState() == eWaiting && bounds.right > bounds.left && OnScreen(bounds);
-      TEatingStation* best = standing ? BestTable(floor, *party) : nullptr;
-      if (best) {
+      std::optional<TPoint> drop;
+      for (const bool matching : {true, false}) {
+        if (!standing || drop || (mustMatch && !matching)) continue;
+        for (TEatingStation* table : TablesFor(floor, *party)) {
+          drop = dropAt(*party, *table, matching);
+          if (drop) break;
+        }
+      }
+      if (drop) {
         const std::optional<TPoint> grab = FindPoint(bounds, [&](const TPoint& p) {
           return OnScreen(p) && !Inside(blocked, p) && !Inside(before, p) &&
                  !OverStation(floor, p);
         });
-        const std::optional<TPoint> drop = FindPoint(best->GetDropBounds(), [&](const TPoint& p) {
-          return OnScreen(p) && !Inside(blocked, p);
-        });
-        if (grab && drop)
-          return TGesture{DragPath(*grab, *drop), kGestureFrames, [this] { ++seatings; }};
+        if (grab) return TGesture{DragPath(*grab, *drop), kGestureFrames, [this] { ++seatings; }};
       }
       before.push_back(bounds);
     }
     return std::nullopt;
   }
 
-  // The smallest free table that takes the party: one with a rose waiting first, and for a
-  // party with a baby one with a seat to spare for its high chair; null for none.
-  static TEatingStation* BestTable(TGameFloor& floor, const TParty& party) {
-    TEatingStation* best = nullptr;
+  // Whether the party fits the chairs' colours when its held member sits at the seat, seated as
+  // the game seats a dropped party.
+  static bool ColoursFitFrom(const TParty& party, const TEatingStation& table, int heldSeat) {
+    const int n = party.GetMemberCount();
+    const int firstSeat = table.GetFirstSeat();
+    const int endSeat = table.GetEndSeat();
+    int first = heldSeat - (n - 1);
+    if (first < firstSeat) first = table.IsTable() ? first + endSeat - firstSeat : firstSeat;
+    first = std::max(first, 0);
+    int start = first;
+    int wrapBound = endSeat;
+    int wrapTarget = firstSeat;
+    if (!table.IsTable()) {
+      start = std::max(first, firstSeat);
+      if (endSeat - start < n) start = endSeat - n;
+      wrapBound = std::min(endSeat, start + n);
+      wrapTarget = start;
+    }
+    int seat = start;
+    for (int k = 0; k < n; ++k) {
+      if (k > 0) seat = seat + 1 < wrapBound ? seat + 1 : wrapTarget;
+      const int chair = table.GetSeatColor(seat);
+      if (chair <= eColorPurple &&
+          chair != party.GetMembers()[static_cast<size_t>(k)]->GetColor())
+        return false;
+    }
+    return true;
+  }
+
+  // The free tables that take the party, the best first: one with a seat to spare for a baby's
+  // high chair, one with a rose waiting, the smallest.
+  static std::vector<TEatingStation*> TablesFor(TGameFloor& floor, const TParty& party) {
+    std::vector<TEatingStation*> tables;
+    for (TEatingStation* table : floor.GetEatingStations())
+      if (floor.CanSeatParty(&party, table, true)) tables.push_back(table);
     const auto rank = [&party](const TEatingStation* table) {
       const int spare = table->GetSeatCount() - party.GetMemberCount();
       const bool babyRoom = party.CountBabies() == 0 || spare > 0;
       return std::make_tuple(babyRoom ? 0 : 1, table->IsRoseWaiting() ? 0 : 1, spare);
     };
-    for (TEatingStation* table : floor.GetEatingStations()) {
-      if (!floor.CanSeatParty(&party, table, true)) continue;
-      if (!best || rank(table) < rank(best)) best = table;
-    }
-    return best;
+    std::stable_sort(tables.begin(), tables.end(),
+                     [&rank](const TEatingStation* a, const TEatingStation* b) {
+                       return rank(a) < rank(b);
+                     });
+    return tables;
   }
+
+
 
   // While the heroine has no visit queued and the last tap has had the time to reach her: the
   // first station she is wanted at that takes a tap now.
   TNext Serve(TGameFloor& floor, int frame) {
     TNelo& nelo = *floor.GetHeroine(0);
     if (!nelo.GetVisits().empty() || frame - lastTapFrame < kTapTakesFrames) return std::nullopt;
-    for (IStation* station : Wanted(floor, nelo)) {
-      if (TNext tap = TapStation(floor, station)) return tap;
+    for (const TWanted& wanted : Wanted(floor, nelo)) {
+      TNext tap = TapStation(floor, wanted);
+      if (getenv("PLAYLOG")) std::fprintf(stderr, "F%d want %s part %d -> %s\n", frame, typeid(*wanted.station).name(), wanted.part, tap ? "tap" : "no point");
+      if (tap) return tap;
     }
     return std::nullopt;
   }
+
+  // A station the heroine is wanted at, and the part of it to tap (a table's spill is its part
+  // 1).
+  struct TWanted {
+    IStation* station = nullptr;
+    int part = 0;
+    bool operator==(const TWanted& other) const {
+      return station == other.station && part == other.part;
+    }
+  };
 
   // The stations the heroine is wanted at, most urgent first: what she carries to where it is
   // wanted (another like pick-up first while a hand is free, so that like actions chain), the
   // tables that want her (a check, an order, a photo), what a table asks for picked up, then the
   // tables to clear, a rose for a free table, drinks for the least happy party, and the phone.
-  static std::vector<IStation*> Wanted(TGameFloor& floor, TNelo& nelo) {
-    std::vector<IStation*> wanted;
-    const auto want = [&wanted](IStation* station) {
-      if (station && std::find(wanted.begin(), wanted.end(), station) == wanted.end())
-        wanted.push_back(station);
+  static std::vector<TWanted> Wanted(TGameFloor& floor, TNelo& nelo) {
+    std::vector<TWanted> wanted;
+    const auto want = [&wanted](IStation* station, int part = 0) {
+      const TWanted one{station, part};
+      if (station && std::find(wanted.begin(), wanted.end(), one) == wanted.end())
+        wanted.push_back(one);
     };
     const std::vector<TEatingStation*>& tables = floor.GetEatingStations();
     const bool handFree = nelo.CountHeldItems() < nelo.GetHandsInUse();
@@ -428,6 +530,11 @@ class TRoadPlayer {
         for (TEatingStation* table : dirty) want(table);
       want(floor.GetDishCart());
     }
+    if (nelo.HasItem(eFlyingObject, -1)) want(floor.GetDishCart());
+    // With the robot's hands too, she fills them at the counters before she serves.
+    if (nelo.GetHelper() && handFree) {
+      for (TFoodStation* counter : FoodFor(floor, nelo)) want(counter);
+    }
     for (int hand = 0; hand < nelo.GetHandsInUse(); ++hand) {
       const TCarriedItem& item = nelo.GetHand(hand);
       switch (item.kind) {
@@ -457,6 +564,13 @@ class TRoadPlayer {
         case eRose:
           want(FreeTableForRose(tables));
           break;
+        case eMop:
+          for (TEatingStation* table : tables) {
+            if (!table->IsSpilled()) continue;
+            want(table, kSpillPart);
+            want(table);
+          }
+          break;
         default:
           break;
       }
@@ -469,17 +583,20 @@ class TRoadPlayer {
       return wanted;
     }
 
-    // Food for a waiting table, then the tables that want her.
-    for (TFoodStation* counter : floor.GetFoodCounters()) {
-      if (counter->HasFood() && Waits(TableOf(floor, counter->GetTableId()), eOrdered) &&
-          !nelo.HasItem(eFood, counter->GetTableId()))
-        want(counter);
-    }
+    // Food for a waiting table, the tables that want her, the mop for a spill, the phone once
+    // per level (for the entertainer once two parties sit, so that her notes reach somebody).
+    for (TFoodStation* counter : FoodFor(floor, nelo)) want(counter);
     for (TEatingStation* table : asking([](const TParty& party) {
            return party.GetState() == eCheck || party.WantsPhoto();
          }))
       want(table);
     for (TEatingStation* table : ready) want(table);
+    TMopStation& mop = floor.GetMopStation();
+    if (mop.IsEnabled() && mop.IsSpillPresent() && !nelo.HasItem(eMop, -1)) want(&mop);
+    TPhoneStation& phone = floor.GetPhoneStation();
+    if (phone.IsEnabled() && !nelo.IsOnPhone() &&
+        (!OffersEntertainer(floor) || SeatedParties(tables) >= kPartiesForEntertainer))
+      want(&phone);
     // What a table asks for.
     for (int variant = 0; variant < 2; ++variant) {
       TSnackStation* snacks = floor.GetSnackStation(variant);
@@ -493,6 +610,8 @@ class TRoadPlayer {
         !asking([](const TParty& party) { return party.GetState() == eOrderDessert; }).empty())
       want(floor.GetDessertStation());
     for (TEatingStation* table : dirty) want(table);
+    for (const auto& prop : floor.GetFlyingObjects())
+      if (!prop->IsInTheAir() && !prop->IsTaken()) want(prop.get());
     // Extras while nothing else waits.
     TRoseStation* roses = floor.GetRoseStation();
     if (roses && roses->IsEnabled() && roses->IsReady() && !nelo.HasItem(eRose, -1) &&
@@ -502,14 +621,40 @@ class TRoadPlayer {
     if (drinks && drinks->IsEnabled() && drinks->IsReady() && !nelo.HasItem(eDrinks, -1) &&
         LeastHappy(tables))
       want(drinks);
-    TPhoneStation& phone = floor.GetPhoneStation();
-    if (phone.IsEnabled() && !nelo.IsOnPhone()) want(&phone);
     if (strays) want(floor.GetDishCart());
     return wanted;
   }
 
+  // The food counters with a cooked dish for a table that waits for it, which the heroine does
+  // not carry yet.
+  static std::vector<TFoodStation*> FoodFor(TGameFloor& floor, const TNelo& nelo) {
+    std::vector<TFoodStation*> counters;
+    for (TFoodStation* counter : floor.GetFoodCounters()) {
+      if (counter->HasFood() && Waits(TableOf(floor, counter->GetTableId()), eOrdered) &&
+          !nelo.HasItem(eFood, counter->GetTableId()))
+        counters.push_back(counter);
+    }
+    return counters;
+  }
+
+  static int SeatedParties(const std::vector<TEatingStation*>& tables) {
+    int seated = 0;
+    for (const TEatingStation* table : tables) seated += table->GetSeatedParty() != nullptr;
+    return seated;
+  }
+
+  // The phone's panel has the entertainer's button on this level.
+  static bool OffersEntertainer(TGameFloor& floor) {
+    return floor.GetPhoneStation().IsEnabled() && floor.GetEntertainer() &&
+           floor.GetEntertainer()->HasArt();
+  }
+
   // What the heroine may carry that the dish cart takes.
   static constexpr int kStrayKinds[] = {eDrinks, eRose, eSnack, eSnack2, eDessert};
+  // The part of a table its hit test reports for a tap on its spill.
+  static constexpr int kSpillPart = 1;
+  // Parties seated before the entertainer is called.
+  static constexpr int kPartiesForEntertainer = 2;
 
   // The seated party that has lost the most hearts, not yet done; null for none.
   static TEatingStation* LeastHappy(const std::vector<TEatingStation*>& tables) {
@@ -537,18 +682,19 @@ class TRoadPlayer {
     return nullptr;
   }
 
-  // A tap on a point that the game's tap order gives to the station: the food counters first,
-  // then the floor's stations; none over a shown button or a waiting party. None when the
-  // station takes no point now (the tutorial may refuse it).
-  TNext TapStation(TGameFloor& floor, IStation* station) {
-    if (!station) return std::nullopt;
+  // A tap on a point that the game's tap order gives to the station (and its part): the food
+  // counters first, then the floor's stations; none over a shown button or a waiting party.
+  // None when the station takes no point now (the tutorial may refuse it).
+  TNext TapStation(TGameFloor& floor, const TWanted& wanted) {
+    if (!wanted.station) return std::nullopt;
     const std::vector<TRect> blocked = Blockers(floor);
-    const TRect bounds = station->GetBounds();
+    const TRect bounds = wanted.station->GetBounds();
     const TRect area(bounds.left - kTapMargin, bounds.top - kTapMargin, bounds.right + kTapMargin,
                      bounds.bottom + kTapMargin);
     const std::optional<TPoint> point = FindPoint(area, [&](const TPoint& p) {
+      int part = 0;
       return OnScreen(p) && !Inside(blocked, p) && !OverWaitingParty(floor, p) &&
-             FirstStationAt(floor, p) == station;
+             FirstStationAt(floor, p, &part) == wanted.station && part == wanted.part;
     });
     if (!point) return std::nullopt;
     return TGesture{{*point}, kGestureFrames, [this] {
@@ -557,15 +703,15 @@ class TRoadPlayer {
                     }};
   }
 
-  // The station the game's tap at the point goes to; null for none.
-  static IStation* FirstStationAt(TGameFloor& floor, const TPoint& point) {
+  // The station the game's tap at the point goes to, and the part tapped; null for none.
+  static IStation* FirstStationAt(TGameFloor& floor, const TPoint& point, int* part = nullptr) {
     const int player = floor.GetCurrentPlayer();
     ITutorial* tutorial = floor.GetTutorial();
     for (TFoodStation* slot : floor.GetFoodCounters()) {
-      if (slot->HitTest(player, point, tutorial, nullptr)) return slot;
+      if (slot->HitTest(player, point, tutorial, part)) return slot;
     }
     for (IStation* station : floor.GetStationList()) {
-      if (station->HitTest(player, point, tutorial, nullptr)) return station;
+      if (station->HitTest(player, point, tutorial, part)) return station;
     }
     return nullptr;
   }
@@ -633,6 +779,7 @@ class TRoadPlayer {
   int ticketsCombined = 0;
   int cookingStrokes = 0;
   int helperCalls = 0;
+  int entertainerCalls = 0;
   int shopVisits = 0;
   int purchases = 0;
   int offerPresses = 0;

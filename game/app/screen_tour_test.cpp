@@ -69,7 +69,7 @@ using screen_run::Top;
 using screen_run::Windows;
 
 // The restaurants whose first level the tour plays, in catalogue order.
-constexpr const char* kTourRestaurants[] = {"diner", "toshiros", "karmas"};
+constexpr const char* kTourRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
 
 constexpr uint32_t kFrameMs = 20;
 // Frames after a screen opened or a pointer event before the screen is kept.
@@ -247,9 +247,10 @@ TEST(ScreenTour, EveryScreenOfTheGameShowsWithItsTextsAndPictures) {
        [](TWindow* top, const kxtest::TImage& image) {
          auto* map = FindKind<TChooseRestaurant>(top);
          ASSERT_NE(map, nullptr);
-         EXPECT_EQ(map->GetRestaurants().size(), 2u) << "the map shows the diner and Toshiro's";
+         EXPECT_EQ(map->GetRestaurants().size(), std::size(kTourRestaurants))
+             << "the map shows the story's restaurants";
          EXPECT_TRUE(Shown(top, "level0"));
-         ExpectNear(Rgb(image, 500, 300), {0xa6, 0xd2, 0x7a}, "grass", 10);
+         ExpectNear(Rgb(image, 700, 500), {0xa6, 0xd2, 0x7a}, "grass", 10);
        },
        [](TWindow*) { Windows()->PopModal(); }},
   };

@@ -24,10 +24,8 @@ using FW51::str;
 
 namespace {
 
-// The restaurants that stand on the map; every other record of the catalogue is left out.
-constexpr const char* kMapRestaurants[] = {"diner", "toshiros", "ratetheapp"};
 constexpr const char kDiner[] = "diner";
-constexpr const char kToshiros[] = "toshiros";
+// The rate-the-app sign: an area of the map, not a restaurant of the story.
 constexpr const char kRateTheApp[] = "ratetheapp";
 constexpr const char kPictureFormat[] = "restaurants/%1%/map/%2%";
 constexpr const char* kPictureKinds[] = {"up", "down", "locked"};
@@ -64,11 +62,6 @@ constexpr int kGameEndButton = 19;
 constexpr int kGameEndLevel = 9;
 
 FW51::TWindowManager* Manager() { return FW51::TWindowManager::GetInstance(); }
-
-bool IsMapRestaurant(const str& name) {
-  return std::any_of(std::begin(kMapRestaurants), std::end(kMapRestaurants),
-                     [&name](const char* entry) { return name == str(entry); });
-}
 
 void RunLua(const char* text) {
   FW51::TWindowManager* manager = Manager();
@@ -119,7 +112,6 @@ TChooseRestaurant::TChooseRestaurant()
   TRestaurantList::TIterator it = catalog->Begin();
   const TRestaurantInfo* record = nullptr;
   while (catalog->GetNext(&it, &record)) {
-    if (!IsMapRestaurant(record->name)) continue;
     auto area = std::make_unique<TMapRestaurant>();
     area->name = record->name;
     std::shared_ptr<FW51::TTexture>* pictures[] = {&area->up, &area->down, &area->locked};
@@ -186,7 +178,16 @@ bool TChooseRestaurant::GetDesignRect(FW51::TRect* rect) {
 }
 
 int TChooseRestaurant::GetRestaurantIndex(const str& name) {
-  return name == str(kToshiros) ? 1 : 0;
+  const TRestaurantList* catalog = TRestaurantList::GetInstance();
+  TRestaurantList::TIterator it = catalog->Begin();
+  const TRestaurantInfo* record = nullptr;
+  int index = 0;
+  while (catalog->GetNext(&it, &record)) {
+    if (record->name == str(kRateTheApp)) continue;
+    if (record->name == name) return index < kMapRestaurantRows ? index : 0;
+    ++index;
+  }
+  return 0;
 }
 
 void TChooseRestaurant::ShowBestScore(const str& restaurant, int level) {
@@ -253,18 +254,15 @@ bool TChooseRestaurant::OnMouseUp(const FW51::TPoint& point) {
   PlayPickSound();
   if (session) session->SetCurrentRestaurant(clicked->name);
   const str& name = clicked->name;
-  if (name == str(kDiner) && mapIndex != 0 && clicked->unlocked) {
-    mapIndex = 0;
-    ShowLevelButtons(0, kLevelsPerRestaurant - 1);
-  } else if (name == str(kToshiros) && mapIndex != 1) {
-    if (clicked->unlocked) {
-      mapIndex = 1;
-      ShowLevelButtons(kLevelsPerRestaurant, 2 * kLevelsPerRestaurant - 1);
-    } else {
-      unlockPopup = true;
-    }
-  } else if (name == str(kRateTheApp)) {
+  const int index = GetRestaurantIndex(name);
+  if (name == str(kRateTheApp)) {
     rateAppPopup = true;
+  } else if (index != mapIndex && clicked->unlocked) {
+    mapIndex = index;
+    ShowLevelButtons(index * kLevelsPerRestaurant, (index + 1) * kLevelsPerRestaurant - 1);
+  } else if (index != mapIndex && index != 0) {
+    // The first restaurant is never locked; a later one opens once the one before is beaten.
+    unlockPopup = true;
   }
   return false;
 }

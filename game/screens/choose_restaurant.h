@@ -1,10 +1,11 @@
 #pragma once
 // The restaurant map (window type "ChooseRestaurant", named "chooserestaurant" in its screen):
-// the player's restaurants stand on it as tappable areas, each with its row of ten level
-// buttons "level<n>" (n = 10 x map index + level, map index 1 for "toshiros", 0 for every other
-// name), the heroine ("mapnelo", TMapNelo) standing on the button of the level to play. In a
-// story game a tap on an open restaurant shows its buttons, on a locked "toshiros" the unlock
-// pop-up opens and on "ratetheapp" the rate-the-app pop-up, each on the next animation tick; in
+// the catalogue's restaurants stand on it as tappable areas, each with its row of ten level
+// buttons "level<n>" (n = 10 x map index + level; the map index is the restaurant's place in the
+// catalogue, the rate-the-app sign "ratetheapp" not counted, and 0 for a name it lacks), the
+// heroine ("mapnelo", TMapNelo) standing on the button of the level to play. In a story game a
+// tap on an open restaurant shows its buttons, on a locked one after the first the unlock pop-up
+// opens and on "ratetheapp" the rate-the-app pop-up, each on the next animation tick; in
 // an endless game a press and release on one restaurant opens the difficulty pop-up. The map
 // plays its music and keeps the restaurants' and statues' pictures loaded. Also the window that
 // draws nothing of its own ("ChooseRestaurantGoddess").
@@ -50,6 +51,8 @@ class TChooseRestaurant : public TScreenIdentity<TChooseRestaurant> {
   static constexpr const char* kClassName = "TChooseRestaurant";
   static constexpr const char* kTypeName = "ChooseRestaurant";
   static constexpr int kLevelButtons = 50;
+  // Rows of ten level buttons: the map holds the first five restaurants' levels.
+  static constexpr int kMapRestaurantRows = kLevelButtons / 10;
   static constexpr int kStatueCount = 7;
   static constexpr int kAnimateMs = 20;
   static constexpr const char* kUnlockPopupLua = "DoModal('scripts/restaurantpopup_unlock.lua');";
@@ -95,7 +98,8 @@ class TChooseRestaurant : public TScreenIdentity<TChooseRestaurant> {
   void ShowLevelButtons(int first, int last);
   // The current player's best score of that level, in "bestscore".
   void ShowBestScore(const FW51::str& restaurant, int level);
-  // 1 for "toshiros", 0 for every other name.
+  // The restaurant's place among the catalogue's restaurants (the sign not counted), 0 for a
+  // name the catalogue lacks or one beyond the map's rows.
   static int GetRestaurantIndex(const FW51::str& name);
 
   // The Lua functions.

@@ -59,7 +59,7 @@ class ChooseRestaurantTest : public ProgressScreensTest {
     Write("restaurants/diner.xml", Restaurant(1, "", "100.7", "50.2", "60.9", "40.0"));
     Write("restaurants/toshiros.xml", Restaurant(2, "diner", "300", "300", "100", "80"));
     Write("restaurants/ratetheapp.xml", Restaurant(3, "", "600", "100", "80", "80"));
-    Write("restaurants/karmas.xml", Restaurant(4, "toshiros", "700", "500", "80", "80"));
+    Write("restaurants/karmas.xml", Restaurant(4, "toshiros", "700", "100", "80", "80"));
     Write(kMapScript, kMapFile);
     FW51::ClearFileMap();
     FW51::BuildFileMap();
@@ -114,14 +114,16 @@ class ChooseRestaurantTest : public ProgressScreensTest {
   std::string Popups() { return Eval("return table.concat(popups, ',')"); }
 };
 
-TEST_F(ChooseRestaurantTest, TheMapHoldsTheCataloguesThreeMapRestaurants) {
+TEST_F(ChooseRestaurantTest, TheMapHoldsEveryRestaurantOfTheCatalogueAndTheRateSign) {
   TChooseRestaurant* map = OpenMap();
   ASSERT_NE(map, nullptr);
   const auto& areas = map->GetRestaurants();
-  ASSERT_EQ(areas.size(), 3u);
+  ASSERT_EQ(areas.size(), 4u);
   EXPECT_EQ(areas[0]->name, FW51::str("diner"));
   EXPECT_EQ(areas[1]->name, FW51::str("toshiros"));
   EXPECT_EQ(areas[2]->name, FW51::str("ratetheapp"));
+  EXPECT_EQ(areas[3]->name, FW51::str("karmas"));
+  EXPECT_FALSE(areas[3]->unlocked);
   EXPECT_TRUE(areas[0]->unlocked);
   EXPECT_FALSE(areas[1]->unlocked) << "locked until the diner is beaten";
   EXPECT_FLOAT_EQ(areas[0]->location.x, 100.7f);
@@ -157,7 +159,7 @@ TEST_F(ChooseRestaurantTest, AreasAreHalfOpenAfterTruncation) {
   EXPECT_EQ(map->FindRestaurantAt(FW51::TPoint(160, 90)), nullptr);
   EXPECT_EQ(map->FindRestaurantAt(FW51::TPoint(160, 60)), nullptr);
   EXPECT_EQ(map->FindRestaurantAt(FW51::TPoint(99, 60)), nullptr);
-  EXPECT_EQ(map->FindRestaurantAt(FW51::TPoint(700, 500)), nullptr) << "karmas is not on the map";
+  EXPECT_EQ(map->FindRestaurantAt(FW51::TPoint(700, 100)), map->GetRestaurants()[3].get());
 }
 
 TEST_F(ChooseRestaurantTest, ATapOnAnOpenToshirosShowsItsTenButtons) {
@@ -196,6 +198,30 @@ TEST_F(ChooseRestaurantTest, ALockedToshirosOpensTheUnlockPopupOnTheNextTick) {
   EXPECT_EQ(Popups(), "scripts/restaurantpopup_unlock.lua") << "once";
   // The instructions come from the string table.
   EXPECT_EQ(Find<FW51::TText>("metamap_instructions")->GetLabel(), FW51::str("Pick a level"));
+}
+
+// A restaurant after Toshiro's has the next row of buttons, counted without the sign, and its
+// lock.
+TEST_F(ChooseRestaurantTest, ALaterRestaurantHasTheNextRowAndItsLock) {
+  Beat("diner", 10);
+  TChooseRestaurant* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  Tap(720, 120);
+  EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("karmas"));
+  EXPECT_EQ(map->GetMapRestaurantIndex(), 0) << "locked until Toshiro's is beaten";
+  Step(20);
+  EXPECT_EQ(Popups(), "scripts/restaurantpopup_unlock.lua");
+
+  Beat("toshiros", 10);
+  map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  ASSERT_TRUE(map->GetRestaurants()[3]->unlocked);
+  Tap(720, 120);
+  EXPECT_EQ(map->GetMapRestaurantIndex(), 2);
+  EXPECT_EQ(ShownButtons(), Range(20, 29));
+  Call("MoveNeloToLevel", {std::string("karmas"), 3.0});
+  EXPECT_TRUE(Find<FW51::TButton>("level23")->GetToggleState());
+  EXPECT_EQ(Popups(), "scripts/restaurantpopup_unlock.lua") << "no second pop-up";
 }
 
 TEST_F(ChooseRestaurantTest, TheRateSignOpensItsPopupAndATapOutsidePicksNothing) {

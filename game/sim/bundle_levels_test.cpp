@@ -5,12 +5,13 @@
 // of the front rows, every place a walker stands is free, and goals and groups never fall from a
 // level to the next within a restaurant. The room of each restaurant's level 6 with its tables and
 // the heroine is left in build/test/artifacts/bundle_<restaurant>_floor.png for a person to look
-// at, Karma's last level in bundle_karmas_last_floor.png; Karma's comes after Toshiro's and ends
-// the story.
+// at, Karma's last level in bundle_karmas_last_floor.png; the story runs from the diner through
+// Toshiro's and Karma's to the museum, where it ends.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,6 +36,7 @@
 #include "game/stations/dish.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/entertainer.h"
+#include "game/stations/flying_object.h"
 #include "game/stations/food_station.h"
 #include "game/stations/globals_file.h"
 #include "game/stations/nelo.h"
@@ -61,7 +63,7 @@ using FW51::str;
 constexpr int kLevels = 10;
 // The restaurants whose story levels are checked, in the catalogue's order; the first runs the
 // tutorial on its first two levels.
-const char* const kRestaurants[] = {"diner", "toshiros", "karmas"};
+const char* const kRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
 
 // A drawn pixel within a little of the colour.
 template <class TPixel>
@@ -151,8 +153,10 @@ class BundleLevelsTest : public session_test::SessionTest {
 
   // The room of the level with its tables and the heroine, as the floor draws it, left in the
   // artifacts under the name for a person to look at.
-  kxtest::TImage DrawRoom(int level, const std::string& name) {
+  kxtest::TImage DrawRoom(int level, const std::string& name,
+                          const std::function<void()>& prepare = nullptr) {
     Open(level);
+    if (prepare) prepare();
     floor->GetHeroine(0)->Tick();
     const kxtest::TImage image = service_test::ServiceTest::Frame(1024, 768, [&] {
       floor->GetScene().Draw();
@@ -417,32 +421,39 @@ TEST_P(BundleRestaurantLevelsTest, TheRoomOfLevelSixIsDrawnForAPersonToLookAt) {
                    0x43, 0x3a));
 }
 
-// Karma's, the third restaurant of the catalogue.
-class BundleKarmasTest : public BundleLevelsTest {
+// The story's restaurants after the diner and Toshiro's, each with a room of its own.
+const char* const kOwnRoomRestaurants[] = {"karmas", "museum"};
+
+class BundleOwnRoomTest : public BundleLevelsTest,
+                          public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
-    restaurant = "karmas";
+    restaurant = GetParam();
     BundleLevelsTest::SetUp();
   }
 };
 
-TEST_F(BundleKarmasTest, KarmasFollowsToshirosAndEndsTheStory) {
+TEST_F(BundleLevelsTest, TheStoryRunsFromTheDinerToTheMuseumWhereItEnds) {
   const TRestaurantList& list = *TRestaurantList::GetInstance();
   std::vector<std::string> names;
   TRestaurantList::TIterator at = list.Begin();
   const TRestaurantInfo* record = nullptr;
   while (list.GetNext(&at, &record)) names.emplace_back(record->name.c_str());
-  EXPECT_EQ(names, (std::vector<std::string>{"diner", "toshiros", "karmas"}));
-  const TRestaurantInfo* karmas = list.Find("karmas");
-  ASSERT_NE(karmas, nullptr);
-  EXPECT_EQ(karmas->id, 3);
-  EXPECT_EQ(karmas->prerequisite, str("toshiros"));
-  EXPECT_EQ(list.GetNextName("toshiros", false), str("karmas"));
-  EXPECT_EQ(list.GetNextName("karmas", false), str()) << "the story ends after it";
-  EXPECT_EQ(list.GetNextName("karmas", true), str("diner"));
+  const std::vector<std::string> story{"diner", "toshiros", "karmas", "museum"};
+  ASSERT_EQ(names, story);
+  for (size_t i = 1; i < story.size(); ++i) {
+    SCOPED_TRACE(story[i]);
+    const TRestaurantInfo* info = list.Find(story[i].c_str());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->id, static_cast<int>(i) + 1);
+    EXPECT_EQ(info->prerequisite, str(story[i - 1].c_str())) << "locked by the one before";
+    EXPECT_EQ(list.GetNextName(story[i - 1].c_str(), false), str(story[i].c_str()));
+  }
+  EXPECT_EQ(list.GetNextName("museum", false), str()) << "the story ends after it";
+  EXPECT_EQ(list.GetNextName("museum", true), str("diner"));
 }
 
-TEST_F(BundleKarmasTest, EveryPictureKarmasAsksForIsInItsFolder) {
+TEST_P(BundleOwnRoomTest, EveryPictureItAsksForIsInItsFolder) {
   kxtest::TNullArt nullArt;
   ASSERT_TRUE(script->RunScript("scripts/game_helpers.lua"));
   for (int level = 0; level < kLevels; ++level) Open(level);
@@ -451,10 +462,11 @@ TEST_F(BundleKarmasTest, EveryPictureKarmasAsksForIsInItsFolder) {
   TRestaurantScene& scene = floor->GetScene();
   const int highest = scene.GetHighestDecorNumber();
   ASSERT_GE(highest, 1);
+  const std::string decor = "decor_" + restaurant + "_%d";
   for (int slot = 0; slot <= highest; ++slot) {
-    for (const char* label : {"decor_karmas_%d", "decor_karmas_%d_descrip"}) {
-      EXPECT_TRUE(platform->GetStringTable()->HasString(FW51::Format(label, slot + 1)))
-          << FW51::Format(label, slot + 1).c_str();
+    for (const std::string& label : {decor, decor + "_descrip"}) {
+      const str name = FW51::Format(label.c_str(), slot + 1);
+      EXPECT_TRUE(platform->GetStringTable()->HasString(name)) << name.c_str();
     }
     if (slot == highest) break;
     const auto plain = scene.GetLayerArt(slot);
@@ -464,7 +476,7 @@ TEST_F(BundleKarmasTest, EveryPictureKarmasAsksForIsInItsFolder) {
   }
   scene.SetDecorState(highest, 0);
   EXPECT_EQ(scene.GetTableUpgradeLevel(), 1);
-  // The cook's gestures, and the musicians the phone calls, on their rug, with their button.
+  // The cook's gestures, and the players the phone calls, on their prop, with their button.
   for (const char* gesture : {"idle", "chop", "stir", "toss"}) {
     const TGrannyAnim* anim = floor->GetGranny().Find(gesture);
     ASSERT_NE(anim, nullptr) << gesture;
@@ -472,11 +484,60 @@ TEST_F(BundleKarmasTest, EveryPictureKarmasAsksForIsInItsFolder) {
   }
   EXPECT_TRUE(floor->GetEntertainer()->HasArt());
   EXPECT_TRUE(floor->GetEntertainer()->HasProp());
-  for (const char* button :
-       {"restaurants/karmas/ui/phone_entertainer_a", "restaurants/karmas/ui/phone_entertainer_b"})
-    EXPECT_NE(FW51::TTexture::Get(button), nullptr) << button;
+  const std::string folder = "restaurants/" + restaurant + "/";
+  for (const char* button : {"ui/phone_entertainer_a", "ui/phone_entertainer_b"})
+    EXPECT_NE(FW51::TTexture::Get((folder + button).c_str()), nullptr) << button;
+  // A flying prop for the game to throw, and the scene's sky and night where it has them.
+  EXPECT_NE(FW51::TTexture::Get((folder + TFlyingObject::kArt).c_str()), nullptr);
+  for (const auto& layer : scene.GetScrollingBackgrounds()) EXPECT_NE(layer->texture, nullptr);
+  scene.ShowFlashlightCover(true);
+  if (scene.GetFlashlightCover()) EXPECT_NE(scene.GetFlashlightCover()->texture, nullptr);
   for (const std::string& name : nullArt.GetMissing())
-    EXPECT_NE(name.rfind("restaurants/karmas/", 0), 0u) << name;
+    EXPECT_NE(name.rfind(folder, 0), 0u) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundle, BundleOwnRoomTest, ::testing::ValuesIn(kOwnRoomRestaurants),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
+// Karma's, the third restaurant of the catalogue.
+class BundleKarmasTest : public BundleLevelsTest {
+ protected:
+  void SetUp() override {
+    restaurant = "karmas";
+    BundleLevelsTest::SetUp();
+  }
+};
+
+// The museum, the fourth and last restaurant of the catalogue.
+class BundleMuseumTest : public BundleLevelsTest {
+ protected:
+  void SetUp() override {
+    restaurant = "museum";
+    BundleLevelsTest::SetUp();
+  }
+};
+
+TEST_F(BundleMuseumTest, ItsWindowsShowTheDaysSkyAndOnAFlashlightLevelTheNight) {
+  kxtest::TScopedGLContext context{1024, 768};
+  ASSERT_TRUE(context.IsValid());
+  // A pane of the right window, clear of the clouds and the moon, and the green wall beside it.
+  const int paneX = 930, paneY = 125;
+  const kxtest::TImage day = DrawRoom(0, "bundle_museum_day_floor.png");
+  EXPECT_FALSE(floor->GetLevelManager()->HasFlashlight());
+  EXPECT_TRUE(Near(day.At(paneX, paneY), 0xc9, 0xe8, 0xf8)) << "the day's sky";
+  EXPECT_TRUE(Near(day.At(250, 160), 0x2d, 0x52, 0x46)) << "the wall";
+  int night = -1;
+  for (int level = 0; level < kLevels && night < 0; ++level) {
+    Open(level);
+    if (floor->GetLevelManager()->HasFlashlight()) night = level;
+  }
+  ASSERT_GE(night, 0) << "a flashlight level";
+  const kxtest::TImage dark = DrawRoom(night, "bundle_museum_night_floor.png",
+                                       [this] { floor->GetScene().ShowFlashlightCover(true); });
+  EXPECT_TRUE(Near(dark.At(paneX, paneY), 0x16, 0x20, 0x3c)) << "the night over the sky";
+  EXPECT_TRUE(Near(dark.At(250, 160), 0x2d, 0x52, 0x46)) << "the room itself unchanged";
 }
 
 TEST_F(BundleKarmasTest, TheRoomOfTheLastLevelIsDrawnForAPersonToLookAt) {

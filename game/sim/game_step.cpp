@@ -467,6 +467,9 @@ void TGame::LeaveRestaurant() {
   // After the last restaurant there is none; the current one wraps round to the first.
   const bool wasLast = number >= count;
   if (count > 0) session->SetCurrentRestaurant(catalog->GetNameAt(wasLast ? 0 : number));
+  // The map opens on the last level played: in the story that is now the next restaurant's first.
+  if (!wasLast && session->GetCurrentGameMode() == TGameSession::kStoryMode)
+    session->SetLastLevelPlayed(session->GetCurrentRestaurant(), 0);
   floor->GetScene().PauseMusic(true);
   FW51::TWindowManager* manager = Windows();
   FW51::TWindow* top = manager ? manager->GetTopModal() : nullptr;

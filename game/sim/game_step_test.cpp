@@ -535,7 +535,7 @@ TEST_F(LeavingTheRestaurantTest, WinningAFirstRestaurantOpensTheChoiceOfTheNext)
 }
 
 // The story's catalogue read from its record files, as the game reads the bundle's: the diner,
-// Toshiro's after it and Karma's last. The fixture restaurant's levels are played as each.
+// Toshiro's, Karma's and the museum last. The fixture restaurant's levels are played as each.
 class StoryCatalogueTest : public LeavingTheRestaurantTest {
  protected:
   void SetUp() override {
@@ -543,7 +543,8 @@ class StoryCatalogueTest : public LeavingTheRestaurantTest {
     catalog.reset();
     const char* records[][2] = {{"diner", "<id>1</id>"},
                                 {"toshiros", "<id>2</id><lock default='1' restaurant='diner'/>"},
-                                {"karmas", "<id>3</id><lock default='1' restaurant='toshiros'/>"}};
+                                {"karmas", "<id>3</id><lock default='1' restaurant='toshiros'/>"},
+                                {"museum", "<id>4</id><lock default='1' restaurant='karmas'/>"}};
     const std::filesystem::path assets = kxtest::AssetDir();
     for (const auto& [name, inner] : records) {
       Put(std::string("restaurants/") + name + ".xml",
@@ -561,22 +562,34 @@ class StoryCatalogueTest : public LeavingTheRestaurantTest {
   }
 };
 
-TEST_F(StoryCatalogueTest, TheDinerLeadsToToshirosAndKarmasEndsTheStory) {
+TEST_F(StoryCatalogueTest, TheStoryRunsFromTheDinerToTheMuseumWhereItEnds) {
   const TRestaurantList& list = *TRestaurantList::GetInstance();
   ASSERT_EQ(TRestaurantList::GetCatalog(), &list);
   EXPECT_EQ(list.GetNextName("diner", false), FW51::str("toshiros"));
   EXPECT_EQ(list.GetNextName("toshiros", false), FW51::str("karmas"));
-  EXPECT_EQ(list.GetNextName("karmas", false), FW51::str()) << "no restaurant after the last";
-  EXPECT_EQ(list.GetNextName("karmas", true), FW51::str("diner"));
+  EXPECT_EQ(list.GetNextName("karmas", false), FW51::str("museum"));
+  EXPECT_EQ(list.GetNextName("museum", false), FW51::str()) << "no restaurant after the last";
+  EXPECT_EQ(list.GetNextName("museum", true), FW51::str("diner"));
 
-  restaurant = "toshiros";
-  EXPECT_EQ(WinTheLastLevel(), (std::vector<std::string>{"ran mainmenu", "ran chooserestaurant"}));
-  EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("karmas"));
-  // Back to the menu's screen for the next restaurant.
-  windows->PopModal();
-  windows->DeleteQueuedWindows();
+  for (const char* name : {"toshiros", "karmas"}) {
+    restaurant = name;
+    SCOPED_TRACE(restaurant);
+    EXPECT_EQ(WinTheLastLevel(),
+              (std::vector<std::string>{"ran mainmenu", "ran chooserestaurant"}));
+    const FW51::str next = list.GetNextName(name, false);
+    EXPECT_EQ(Session().GetCurrentRestaurant(), next);
+    // The map opens on the next restaurant's first level, which its Play starts.
+    FW51::str last;
+    int level = -1;
+    Session().GetLastLevelPlayed(&last, &level);
+    EXPECT_EQ(last, next);
+    EXPECT_EQ(level, 0);
+    // Back to the menu's screen for the next restaurant.
+    windows->PopModal();
+    windows->DeleteQueuedWindows();
+  }
 
-  restaurant = "karmas";
+  restaurant = "museum";
   EXPECT_EQ(WinTheLastLevel(), (std::vector<std::string>{"ran mainmenu", "ran comic_end_01"}));
   EXPECT_EQ(windows->GetTopModal()->GetName(), FW51::str(TGame::kEndComicScript));
   EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("diner"));

@@ -255,10 +255,15 @@ void TRestaurantScene::Draw() {
       if (!layer->texture || layer->texture->GetWidth() == 0) continue;
       const float width = static_cast<float>(layer->texture->GetWidth());
       const float y = layer->current.y;
-      for (float x = layer->current.x; x < kScreenWidth; x += width)
+      // A picture is drawn centred on its point: the strip's tiles run from the first whose right
+      // edge is on the screen to the last whose left edge is, so they cover the whole width at
+      // every place of the strip's cycle.
+      const float half = width / 2;
+      float first = layer->current.x;
+      while (first - width + half > 0) first -= width;
+      while (first + half <= 0) first += width;
+      for (float x = first; x - half < kScreenWidth; x += width)
         layer->texture->DrawAt(x, y, 1.0f, 1.0f, 0.0f, 0);
-      for (float x = layer->current.x; x > 0; x -= width)
-        layer->texture->DrawAt(x - width, y, 1.0f, 1.0f, 0.0f, 0);
     }
     if (cover && cover->texture && cover->texture->GetWidth() > 0 &&
         cover->texture->GetHeight() > 0) {

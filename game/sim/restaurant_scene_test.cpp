@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "core/prefs.h"
 #include "game/sim/sim_test_support.h"
+#include "game/stations/floor_test_support.h"
+#include "render/test_texture.h"
 #include "sound/sound.h"
 #include "sprites/text_graphic.h"
 
@@ -95,6 +99,42 @@ TEST_F(RestaurantSceneTest, ScrollingLayersMoveWrapAndBobWithTheirPictures) {
   hills.LoadBackground();
   EXPECT_NE(hills.GetBackground(), nullptr);
   EXPECT_EQ(hills.GetScrollingBackgrounds().size(), 4u);
+}
+
+// Each tile is drawn centred on its point; wherever the strip is in its cycle, its tiles meet
+// edge to edge and cover the screen from its left edge to its right, with none wholly off it.
+TEST_F(RestaurantSceneTest, ScrollingTilesCoverTheWholeWidthAtEveryPlaceOfTheirCycle) {
+  const auto clouds =
+      floor_test::RecordedPicture(manager, std::string(sim_test::kFolder) + "clouds", 200, 40);
+  // Points are wide art (x 0.5333): the two strips run at different heights.
+  Scrolling(R"(<scrollingbackground file="clouds" x="0" y="75" speed="30"/>
+    <scrollingbackground file="clouds" x="0" y="150" speed="-30"/>)");
+  Publish();
+  TRestaurantScene scene;
+  ASSERT_EQ(scene.GetScrollingBackgrounds().size(), 2u);
+  for (int step = 0; step < 340; ++step) {
+    SCOPED_TRACE(step);
+    clouds->draws.clear();
+    {
+      floor_test::TRecordedFrame frame;
+      ASSERT_TRUE(frame.IsDrawing());
+      scene.Draw();
+    }
+    for (const auto& layer : scene.GetScrollingBackgrounds()) {
+      std::vector<float> lefts;
+      for (const FW51::TDrawParams& draw : clouds->draws) {
+        if (draw.matrix[2].y == layer->current.y) lefts.push_back(draw.matrix[2].x - 100);
+      }
+      std::sort(lefts.begin(), lefts.end());
+      ASSERT_FALSE(lefts.empty());
+      EXPECT_LE(lefts.front(), 0.0f);
+      EXPECT_GT(lefts.front() + 200, 0.0f);
+      EXPECT_GE(lefts.back() + 200, 1024.0f);
+      EXPECT_LT(lefts.back(), 1024.0f);
+      for (size_t i = 1; i < lefts.size(); ++i) EXPECT_FLOAT_EQ(lefts[i] - lefts[i - 1], 200.0f);
+    }
+    scene.Update(0.02f);
+  }
 }
 
 TEST_F(RestaurantSceneTest, TheBackgroundStateShowsTheSlotsItLists) {

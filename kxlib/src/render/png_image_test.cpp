@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/file_test_fixture.h"
+#include "render/image_size.h"
 #include "render/test_images.h"
 
 namespace FW51 {
@@ -157,10 +158,10 @@ TEST_F(PngImageTest, BadFilesFailWithoutPixels) {
   form.rows.assign(64, 0x55);
   const std::string good = EncodePng(form);
   TPngSpec wide;
-  wide.width = 16385;
+  wide.width = kMaxImageSide + 1;
   wide.colorType = PNG_COLOR_TYPE_GRAY;
   wide.bitDepth = 1;
-  wide.rows.assign((16385 + 7) / 8, 0);
+  wide.rows.assign((kMaxImageSide + 1 + 7) / 8, 0);
   const std::string tooWide = EncodePng(wide);
   ASSERT_FALSE(good.empty());
   ASSERT_FALSE(tooWide.empty());
@@ -182,7 +183,7 @@ TEST_F(PngImageTest, BadFilesFailWithoutPixels) {
   EXPECT_FALSE(Load("user:missing.png").ok);
   EXPECT_EQ(trace.lines,
             std::vector<std::string>{"ERROR: Image user:too_wide.png has an unsupported size of "
-                                     "16385 x 1."});
+                                     "4097 x 1."});
 }
 
 TEST_F(PngImageTest, AFailedLoadReleasesTheBufferPassedIn) {
