@@ -70,7 +70,10 @@ constexpr int kRoadLevels = 3;
 
 int Frames(int minutes) { return minutes * 60 * road_test::kFramesPerSecond; }
 
-int CurrentLevel() { return TGameSession::GetInstance()->GetCurrentLevel() + 1; }
+int CurrentLevel() {
+  const TGameSession* session = TGameSession::GetInstance();
+  return session ? session->GetCurrentLevel() + 1 : 0;
+}
 
 // The level of the diner as the intro's label shows it.
 bool ShowsLevel(TWindow* top, int level) {
@@ -178,11 +181,12 @@ void ExpectWon(const TLevelResult& result) {
   EXPECT_FALSE(result.tutorialOn) << "no tutorial, or one run to its end";
 }
 
-// The run's faults and whether it ended by itself.
-void ExpectCleanRun(const TProgramRun& run) {
+// The run's faults and whether it ended by itself. The session is gone once the program has
+// quit, so the level a stuck run stopped on is the one after the last level it finished.
+void ExpectCleanRun(const TProgramRun& run, const TRoadWalker& walker) {
   EXPECT_FALSE(run.HasGivenUp()) << "still running at frame " << run.GetFrame() << " on "
                                  << (run.GetScreens().empty() ? "" : run.GetScreens().back())
-                                 << ", level " << CurrentLevel();
+                                 << ", level " << walker.GetResults().size() + 1;
   for (const std::string& fault : run.GetFaults()) ADD_FAILURE() << fault;
 }
 
@@ -389,7 +393,7 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
 
   EXPECT_EQ(run.Run(kWallClocks[0]), 0);
   PrintScores("player's road", walker.GetResults());
-  ExpectCleanRun(run);
+  ExpectCleanRun(run, walker);
   ASSERT_EQ(walker.GetResults().size(), static_cast<size_t>(kRoadLevels));
   for (const TLevelResult& result : walker.GetResults()) ExpectWon(result);
   EXPECT_TRUE(watch.AllKept()) << "missed: " << testing::PrintToString(watch.Missed());
@@ -433,7 +437,7 @@ TEST_P(PlayerRoadSeed, TheSecondLevelIsWonThroughItsTutorial) {
   };
   EXPECT_EQ(run.Run(GetParam()), 0);
   PrintScores(name, walker.GetResults());
-  ExpectCleanRun(run);
+  ExpectCleanRun(run, walker);
   ASSERT_EQ(walker.GetResults().size(), 2u);
   for (const TLevelResult& result : walker.GetResults()) ExpectWon(result);
   EXPECT_GT(strokes, 0) << "the cooking, by hand";
@@ -472,7 +476,7 @@ TEST(PlayerRoad, SkipEndsTheTutorialAtTheStartOfTheFirstLevelWhichIsPlayedToItsE
   walker.onLevelOver = [&](const TLevelResult&, TWindow*) { run.Stop(); };
   EXPECT_EQ(run.Run(kWallClocks[0]), 0);
   PrintScores("skipped tutorial", walker.GetResults());
-  ExpectCleanRun(run);
+  ExpectCleanRun(run, walker);
   EXPECT_EQ(walker.GetPlayer().GetSkipPresses(), 1);
   EXPECT_TRUE(tutorialOffAfterSkip) << "Skip ends the tutorial";
   EXPECT_TRUE(controlsGone) << "Skip and OK are hidden once the tutorial is off";
