@@ -1,9 +1,9 @@
 // Endless mode of each restaurant as the build assembled it: its endless file gives every
 // difficulty of the difficulty screen groups of existing customer types and further table
 // layouts, the catalogue offers only upgrades that do something, each with its pictures and
-// labels, and every difficulty runs ten minutes under the auto-player, headless in 20 ms frames,
+// labels, and every difficulty runs ten minutes under the road player, headless in 20 ms frames,
 // with nothing missing and no error; each goal reached offers an upgrade until the catalogue and
-// the layouts are used up, and the auto-player buys the first offer.
+// the layouts are used up, and the road player buys the first offer.
 #include <gtest/gtest.h>
 
 #include <tinyxml.h>
@@ -18,10 +18,10 @@
 #include "core/string_table.h"
 #include "game/app/app_test_support.h"
 #include "game/app/bundle_play_test_support.h"
+#include "game/app/road_player_test_support.h"
 #include "game/app/upgrade_picker.h"
 #include "game/session/game_session.h"
 #include "game/session/upgrade_catalog.h"
-#include "game/sim/auto_player.h"
 #include "game/sim/customer_type.h"
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
@@ -29,7 +29,6 @@
 #include "game/sim/score_manager.h"
 #include "render/texture.h"
 #include "script/clock.h"
-#include "testing/gl_context.h"
 #include "testing/test_support.h"
 #include "windows/button.h"
 #include "windows/window_manager.h"
@@ -145,8 +144,6 @@ TEST_P(BundleEndlessTest, EveryDifficultyHasGroupsOfExistingTypesMoreLayoutsAndD
 
 TEST_P(BundleEndlessTest, TheCatalogueOffersWhatChangesTheGameWithItsPicturesAndLabels) {
   app_test::TBundleFaultWatch faults;
-  kxtest::TScopedGLContext context{1024, 768};
-  ASSERT_TRUE(context.IsValid());
   FW51::TClock::TPlatformTimeHook now(5000);
   TGame* game = Open(0, now);
   ASSERT_NE(game, nullptr);
@@ -174,8 +171,6 @@ TEST_P(BundleEndlessTest, TheCatalogueOffersWhatChangesTheGameWithItsPicturesAnd
 
 TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgradeUntilAllIsBought) {
   app_test::TBundleFaultWatch faults;
-  kxtest::TScopedGLContext context{1024, 768};
-  ASSERT_TRUE(context.IsValid());
   FW51::TClock::TPlatformTimeHook now(5000);
   bool usedUp = false;
   for (int difficulty = 0; difficulty < kDifficulties; ++difficulty) {
@@ -188,8 +183,8 @@ TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgrad
     ASSERT_TRUE(manager.HasLevelElement());
     EXPECT_GE(manager.GetEndlessDishes().size(), 2u);
     const TUpgradeCatalog& catalog = game->GetUpgradeCatalog();
-    sim_test::TAutoPlayer player(*game,
-                                 [this](const char* line) { script->DoLuaString(line, -1, 0); });
+    road_test::TPointer pointer(&app_test::SendTouch);
+    road_test::TRoadPlayer player(pointer);
 
     int goals = 0;
     int offers = 0;
@@ -199,12 +194,13 @@ TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgrad
     // the last one).
     bool shopOpen = false;
     for (int frame = 0; frame < kMinutes * 60 * 50; ++frame) {
-      if (floor.GetLevelPhase() == ePhasePlaying) player.Step();
+      if (frame % road_test::kLookFrames == 0) player.Look(*game, frame, true);
+      pointer.Send(frame);
       now.Advance(20);
       windows->Update();
       Eval("RunQueuedCommands()");
       game->Animate();
-      // What the auto-player buys in the shop: its first offer that is there.
+      // What the road player buys in the shop: its first offer that is there.
       const TUpgradePicker* picker = OpenPicker();
       const bool opened = picker && !shopOpen;
       shopOpen = picker != nullptr;

@@ -1,6 +1,6 @@
 // The gameplay parts that the bundle's later levels bring in, each on the level of the built bundle
-// that brings it, played from the game screen by the auto-player: the part happens there, and the
-// player deals with it. The museum's first level throws busts at the tables, which the heroine
+// that brings it, played from the game screen by the road player, its gestures going in as
+// touches: the part happens there, and the player deals with it. The museum's first level throws busts at the tables, which the heroine
 // (with her robot) mops up after and takes to the cart; Toshiro's seventh has the mop for the
 // guests' spills, its eighth shakes the floor, its ninth starts with every table dirty; the
 // museum's night levels show the night behind the windows until they end; on its members' day a
@@ -15,8 +15,8 @@
 #include <string>
 
 #include "game/app/bundle_play_test_support.h"
+#include "game/app/road_player_test_support.h"
 #include "game/session/game_session.h"
-#include "game/sim/auto_player.h"
 #include "game/sim/command_queue.h"
 #include "game/sim/customer.h"
 #include "game/sim/game.h"
@@ -35,13 +35,10 @@
 #include "game/stations/phone_station.h"
 #include "game/stations/service_test_support.h"
 #include "script/clock.h"
-#include "testing/gl_context.h"
 #include "testing/image_compare.h"
 #include "windows/window_manager.h"
 
 namespace {
-
-using sim_test::TAutoPlayer;
 
 constexpr int kFramesPerSecond = 50;
 // A spill waits at most this long for the mop.
@@ -52,12 +49,9 @@ class BundleMechanicsTest : public app_test::BundlePlayTest {
   void SetUp() override {
     BundlePlayTest::SetUp();
     faults.emplace();
-    context.emplace(1024, 768);
-    ASSERT_TRUE(context->IsValid());
   }
   void TearDown() override {
     player.reset();
-    context.reset();
     faults.reset();
     BundlePlayTest::TearDown();
   }
@@ -65,20 +59,20 @@ class BundleMechanicsTest : public app_test::BundlePlayTest {
   // The game screen on the story level (0-9) of the restaurant, in play.
   TGame* Open(const char* restaurant, int level) {
     TGame* game = app_test::OpenStoryLevel(*windows, *script, now, restaurant, level, 38);
-    if (game)
-      player = std::make_unique<TAutoPlayer>(
-          *game, [this](const char* line) { script->DoLuaString(line, -1, 0); });
+    if (game) player = std::make_unique<road_test::TRoadPlayer>(pointer);
     return game;
   }
 
-  // Plays 20 ms frames, each after the auto-player's look at the floor, and calls watch with the
+  // Plays 20 ms frames, the road player looking at the floor every few, and calls watch with the
   // seconds the level has been played after every frame, until the level is over or the seconds
   // have run.
   void Play(TGame& game, int seconds, const std::function<void(float)>& watch) {
     TGameFloor& floor = *game.GetFloor();
     for (int frame = 1; frame <= seconds * kFramesPerSecond; ++frame) {
-      if (floor.GetLevelPhase() == ePhasePlaying) player->Step();
+      if (frame % road_test::kLookFrames == 0) player->Look(game, frame, true);
+      pointer.Send(frame);
       now.Advance(20);
+      windows->Update();
       game.Animate();
       if (floor.GetLevelPhase() == ePhaseLevelOver) return;
       watch(floor.GetLevelState().perLevel.phaseTimer);
@@ -123,9 +117,9 @@ class BundleMechanicsTest : public app_test::BundlePlayTest {
 
   // No file, sound, font or label missing, no error traced.
   std::optional<app_test::TBundleFaultWatch> faults;
-  std::optional<kxtest::TScopedGLContext> context;
   FW51::TClock::TPlatformTimeHook now{5000};
-  std::unique_ptr<TAutoPlayer> player;
+  road_test::TPointer pointer{&app_test::SendTouch};
+  std::unique_ptr<road_test::TRoadPlayer> player;
 };
 
 TEST_F(BundleMechanicsTest, TheMuseumsFirstLevelThrowsBustsThatThePlayerMopsAfterAndTakesAway) {
@@ -361,14 +355,18 @@ TEST_F(BundleMechanicsTest, OnMembersDayAPartySitsOnlyOnChairsOfItsColours) {
   }
   TParty& party = *floor.GetWaitingLine().front();
   const TEatingStation* refusing = nullptr;
+  FW51::TPoint on;
   for (const TEatingStation* table : floor.GetEatingStations()) {
-    if (table->GetSeatCount() >= party.GetMemberCount() && !TAutoPlayer::ColoursFit(party, *table))
+    const FW51::TRect drop = table->GetDropBounds();
+    const FW51::TPoint middle((drop.left + drop.right) / 2, (drop.top + drop.bottom) / 2);
+    if (table->GetSeatCount() >= party.GetMemberCount() &&
+        !road_test::TRoadPlayer::ColoursFit(party, *table, middle)) {
       refusing = table;
+      on = middle;
+    }
   }
   ASSERT_NE(refusing, nullptr);
   const FW51::TRect body = party.GetMembers().front()->GetBounds();
-  const FW51::TRect drop = refusing->GetDropBounds();
-  const FW51::TPoint on((drop.left + drop.right) / 2, (drop.top + drop.bottom) / 2);
   ASSERT_TRUE(
       game->OnMouseDown(FW51::TPoint((body.left + body.right) / 2, (body.top + body.bottom) / 2)));
   game->OnMouseMove(on);
@@ -378,9 +376,8 @@ TEST_F(BundleMechanicsTest, OnMembersDayAPartySitsOnlyOnChairsOfItsColours) {
   EXPECT_EQ(floor.GetDraggedParty(), nullptr);
   EXPECT_FALSE(party.IsAtTable()) << "back in the line";
 
-  // The level played: every party that sits matches its chairs, most of them find a table (this
-  // player seats only the front of the line, which waits for its colour), and every group has a
-  // table of the layout that takes it.
+  // The level played: every party that sits matches its chairs, most of them find a table, and
+  // every group has a table of the layout that takes it.
   std::map<const TParty*, bool> seated;
   bool allMatched = true;
   Play(*game, 12 * 60, [&](float) {
@@ -398,7 +395,7 @@ TEST_F(BundleMechanicsTest, OnMembersDayAPartySitsOnlyOnChairsOfItsColours) {
     bool taken = false;
     for (const TEatingStation* table : floor.GetEatingStations())
       taken = taken || (table->GetSeatCount() >= group->GetMemberCount() &&
-                        TAutoPlayer::ColoursFit(*group, *table));
+                        road_test::TRoadPlayer::ColoursFitSomewhere(*group, *table));
     EXPECT_TRUE(taken) << "party " << group->GetPartyId();
   }
 }

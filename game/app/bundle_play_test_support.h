@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,34 +13,47 @@
 #include "core/string_table.h"
 #include "core/system.h"
 #include "game/app/app_test_support.h"
+#include "game/app/game_main.h"
+#include "game/app/screen_run_test_support.h"
 #include "game/session/game_session.h"
 #include "game/session/session_test_support.h"
 
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
+#include "platform/gl_view_controller.h"
 #include "script/clock.h"
+#include "testing/gl_context.h"
 #include "windows/button.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
 
 namespace app_test {
 
-// A trace line that tells of a missing file, sound, font or label, or of an error.
-inline bool IsBundleFaultLine(std::string_view line) {
-  for (const char* text : {"Failed to find", "No valid sound file", "Lua error", "Missing string",
-                           "Using default", "ERROR", "no Lua table"}) {
-    if (line.find(text) != std::string_view::npos) return true;
-  }
-  return false;
+// A pointer event as the shell delivers the mouse's: a touch of the mouse's id at the point,
+// through the game's event entry.
+inline void SendTouch(screen_run::EPointer kind, const FW51::TPoint& point) {
+  using TTouch = FW51::TEvent::TTouchInfo;
+  TTouch touch;
+  touch.id = TGLViewController::kMouseTouchId;
+  touch.time = FW51::TClock::GetPlatformTime();
+  touch.phase = kind == screen_run::EPointer::kDown   ? TTouch::kBegan
+                : kind == screen_run::EPointer::kMove ? TTouch::kMoved
+                                                      : TTouch::kEnded;
+  touch.x = point.x;
+  touch.y = point.y;
+  FW51::TEvent event;
+  event.type = FW51::TEvent::kTouches;
+  event.touches = std::make_shared<FW51::TTouchList>();
+  event.touches->PushBack(touch);
+  GameEventCallback(&event);
 }
 
-// While it lives, collects the trace lines that tell of a bundle fault; each fails the test
-// when it goes.
+// While it lives, collects the trace lines that fail a run; each fails the test when it goes.
 class TBundleFaultWatch {
  public:
   TBundleFaultWatch()
       : hook([this](std::string_view line) {
-          if (IsBundleFaultLine(line)) lines.emplace_back(line);
+          if (screen_run::IsRunFaultLine(line)) lines.emplace_back(line);
         }) {}
   ~TBundleFaultWatch() {
     for (const std::string& line : lines) ADD_FAILURE() << line;
@@ -52,8 +66,8 @@ class TBundleFaultWatch {
   FW51::TSystem::TDebugOutHook hook;
 };
 
-// The program's start-up on the assembled bundle with its texts and dishes, as the bundle's play
-// tests open it.
+// The program's start-up on the assembled bundle with its texts (and so its dishes), as the
+// bundle's play tests open it.
 class BundlePlayTest : public GameTest {
  protected:
   void SetUp() override {
@@ -61,9 +75,17 @@ class BundlePlayTest : public GameTest {
     ASSERT_TRUE(session_test::UseBuiltBundle("scripts/game.lua"));
     platform->GetStringTable()->Load("strings.xml");
     windows->SetTranslateLabels(true);
+    // Before the start-up, so that the pictures it asks for have their sizes.
+    context.emplace(kScreenWidth, kScreenHeight);
+    ASSERT_TRUE(context->IsValid());
     StartGame();
-    ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
   }
+  void TearDown() override {
+    GameTest::TearDown();
+    context.reset();
+  }
+
+  std::optional<kxtest::TScopedGLContext> context;
 };
 
 // Opens "scripts/game.lua" as the session stands; the level intro opens over the game, paused

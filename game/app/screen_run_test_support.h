@@ -1,12 +1,15 @@
 #pragma once
-// Test support for runs of the program's own start-up on the assembled bundle (the main road,
-// the screen tour): the windows a test looks at, the pointer events it sends as the desktop
+// Test support for runs of the program's own start-up on the assembled bundle (the player's
+// road, the screen tour): the windows a test looks at, the pointer events it sends as the desktop
 // would, the trace lines that fail it and the screens it keeps.
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/rect.h"
 #include "game/app/game_init.h"
@@ -84,39 +87,69 @@ inline void SendPointer(EPointer kind, const FW51::TPoint& point) {
   }
 }
 
-// A pointer event of a test's, due at a frame.
-struct TInput {
-  EPointer kind;
-  int frame;
-  FW51::TPoint point;
+// The pointer of a test or a player: gestures queued whole, their events sent when due, one
+// gesture after the other. Where the events go is the caller's: the desktop's mouse in a run of
+// the program (SendPointer), a touch through the game's event entry in a harness.
+class TPointer {
+ public:
+  using TSink = std::function<void(EPointer kind, const FW51::TPoint& point)>;
+  // Frames between two events of a stroke.
+  static constexpr int kStepFrames = 2;
+
+  explicit TPointer(TSink sink) : sink(std::move(sink)) {}
+
+  // A press at the first point, a move to each point after it and the release at the last, from
+  // the frame after this one on (or after the last gesture); a press of a single point is held
+  // for the frames given.
+  void Stroke(int frame, const std::vector<FW51::TPoint>& path, int holdFrames = kStepFrames) {
+    if (path.empty()) return;
+    int due = std::max(frame, lastDue) + 1;
+    inputs.push_back({EPointer::kDown, due, path.front()});
+    for (size_t i = 1; i < path.size(); ++i) {
+      due += kStepFrames;
+      inputs.push_back({EPointer::kMove, due, path[i]});
+    }
+    due += path.size() == 1 ? holdFrames : kStepFrames;
+    inputs.push_back({EPointer::kUp, due, path.back()});
+    lastDue = due;
+  }
+  void Tap(int frame, const FW51::TPoint& point) { Stroke(frame, {point}); }
+
+  // Some event of a gesture is still to be sent.
+  bool IsBusy() const { return !inputs.empty(); }
+  // Sends the events due by the frame, unless a screen change ignores input now (they wait
+  // then); answers whether one was sent.
+  bool Send(int frame) {
+    if (!AcceptsInput()) return false;
+    bool sent = false;
+    while (!inputs.empty() && inputs.front().frame <= frame) {
+      sink(inputs.front().kind, inputs.front().point);
+      inputs.pop_front();
+      sent = true;
+    }
+    return sent;
+  }
+
+ private:
+  struct TInput {
+    EPointer kind;
+    int frame;
+    FW51::TPoint point;
+  };
+
+  std::deque<TInput> inputs;
+  int lastDue = 0;
+  TSink sink;
 };
 
-// A press at the frame and its release the given frames later.
-inline void PushTap(std::deque<TInput>& inputs, int frame, int pressFrames,
-                    const FW51::TPoint& point) {
-  inputs.push_back({EPointer::kDown, frame, point});
-  inputs.push_back({EPointer::kUp, frame + pressFrames, point});
-}
-
-// Sends the inputs due by the frame; they wait while a screen change ignores them. Answers
-// whether one was sent.
-inline bool SendDueInputs(std::deque<TInput>& inputs, int frame) {
-  if (!AcceptsInput()) return false;
-  bool sent = false;
-  while (!inputs.empty() && inputs.front().frame <= frame) {
-    SendPointer(inputs.front().kind, inputs.front().point);
-    inputs.pop_front();
-    sent = true;
-  }
-  return sent;
-}
-
-// A trace line that fails a run: an error, a Lua error or something missing.
+// A trace line that fails a run: an error, a Lua error, or a file, sound, font, label or dish
+// that is missing.
 inline bool IsRunFaultLine(std::string_view line) {
-  return line.find("ERROR") != std::string_view::npos ||
-         line.find("Lua Error") != std::string_view::npos || line.find("Lua error") == 0 ||
-         line.find("missing") != std::string_view::npos ||
-         line.find("Missing") != std::string_view::npos;
+  for (const char* text : {"ERROR", "Lua Error", "Lua error", "missing", "Missing", "Failed to find",
+                           "No valid sound file", "Using default", "no Lua table"}) {
+    if (line.find(text) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 // Reads the frame back and saves it in the artifacts' folder as "NN_name.png", NN counting the

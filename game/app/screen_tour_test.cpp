@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,10 +64,7 @@ using screen_run::GameWindow;
 using screen_run::IsRunFaultLine;
 using screen_run::KeepScreen;
 using screen_run::Label;
-using screen_run::PushTap;
-using screen_run::SendDueInputs;
 using screen_run::Shown;
-using screen_run::TInput;
 using screen_run::Top;
 using screen_run::Windows;
 
@@ -114,7 +110,7 @@ struct TTour {
   int frames = 0;
   int openedAt = 0;
   int lastInput = 0;
-  std::deque<TInput> inputs;
+  screen_run::TPointer pointer{&screen_run::SendPointer};
   std::vector<std::string> errors;
   std::vector<std::string> kept;
   bool gaveUp = false;
@@ -125,7 +121,7 @@ TTour* gTour = nullptr;
 void Tap(TWindow* top, const char* name) {
   TWindow* window = Child(top, name);
   ASSERT_NE(window, nullptr) << name;
-  PushTap(gTour->inputs, gTour->frames + 1, kPressFrames, Centre(window->GetGlobalRect()));
+  gTour->pointer.Stroke(gTour->frames, {Centre(window->GetGlobalRect())}, kPressFrames);
 }
 
 void Update(float seconds) {
@@ -133,9 +129,9 @@ void Update(float seconds) {
   TTour& tour = *gTour;
   ++tour.frames;
   tour.time->Advance(kFrameMs);
-  if (SendDueInputs(tour.inputs, tour.frames)) tour.lastInput = tour.frames;
+  if (tour.pointer.Send(tour.frames)) tour.lastInput = tour.frames;
   const bool done = tour.current == tour.stops.size();
-  if (!done && !tour.opened && tour.inputs.empty() &&
+  if (!done && !tour.opened && !tour.pointer.IsBusy() &&
       tour.frames >= tour.lastInput + kSettleFrames) {
     tour.opened = true;
     tour.openedAt = tour.frames;
@@ -150,7 +146,7 @@ void Update(float seconds) {
 void Draw() {
   GameDrawCallback();
   TTour& tour = *gTour;
-  if (tour.current == tour.stops.size() || !tour.opened || !tour.inputs.empty() ||
+  if (tour.current == tour.stops.size() || !tour.opened || tour.pointer.IsBusy() ||
       tour.frames < tour.openedAt + kSettleFrames || tour.frames < tour.lastInput + kSettleFrames) {
     return;
   }

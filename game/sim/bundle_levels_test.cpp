@@ -80,7 +80,7 @@ class BundleLevelsTest : public session_test::SessionTest {
     TProfilesModule::Create();
     TGameSession::Create();
     Session().SetCurrentRestaurant(restaurant.c_str());
-    ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
+    ASSERT_TRUE(TDish::LoadDishTables());
     globals.LoadFileByName(kGlobalsFile);
     ITutorial::SetMaker(&sim_test::TTestTutorial::Make);
     lines.clear();

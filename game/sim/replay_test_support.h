@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/sim/sim_test_support.h"
+#include "game/stations/dish.h"
 #include "game/stations/food_station.h"
 #include "game/stations/oven.h"
 #include "game/stations/ticket_station.h"
@@ -123,7 +124,7 @@ class ReplayTest : public sim_test::SimTest {
     Publish();
     windows->RegisterWindowClass(TGame::kTypeName, &MakeHarnessGame);
     // The one-step dishes.
-    ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
+    ASSERT_TRUE(TDish::LoadDishTables());
   }
 
   // Every file of the fixture folder, at its place under the asset folder.

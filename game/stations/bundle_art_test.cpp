@@ -71,7 +71,7 @@ TPoint PointOf(FW51::TAnimatedTexture& art, const std::string& name, const std::
 
 TEST_F(BundleArtTest, EveryIngredientOfEveryDishMoves) {
   kxtest::TNullArt nullArt;
-  ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
+  ASSERT_TRUE(TDish::LoadDishTables());
   // The dish types: every global table of dishes.lua named "...Dish" that has cooking steps
   // (the list of all dishes has none).
   std::ifstream in(std::filesystem::path(kxtest::AssetDir()) / "scripts/dishes.lua");

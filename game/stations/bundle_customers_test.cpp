@@ -26,6 +26,7 @@
 #include "game/sim/restaurant_layout.h"
 #include "game/sim/score_manager.h"
 #include "game/stations/chair.h"
+#include "game/stations/dish.h"
 #include "game/stations/table.h"
 #include "render/renderer.h"
 #include "render/texture.h"
@@ -171,7 +172,7 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
     const FW51::TColor c = GetCustomerColor(colour);
     EXPECT_GT(c.r + c.g + c.b, 0.3f) << colour;
   }
-  ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
+  ASSERT_TRUE(TDish::LoadDishTables());
   lines.clear();
 
   FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();

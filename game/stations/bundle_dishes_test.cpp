@@ -71,7 +71,7 @@ TEST_F(BundleDishesTest, EveryDishLoadsWholeFinishesByTimeAloneAndDraws) {
   kxtest::TScopedGLContext context{kCell, kCell};
   ASSERT_TRUE(context.IsValid());
   setenv("LC_ALL", "en_US.UTF-8", 1);
-  ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
+  ASSERT_TRUE(TDish::LoadDishTables());
   // The plates take their number flag's place from the diner's layout.
   TGameSession::GetInstance()->SetCurrentRestaurant("diner");
   TRestaurantLayout::Load(TRestaurantLayout::GetInstance(), "restaurants/diner/setup.xml");

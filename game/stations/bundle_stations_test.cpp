@@ -60,7 +60,7 @@ class BundleStationsTest : public session_test::SessionTest {
     Session().SetCurrentRestaurant("diner");
     Session().SetCurrentGameMode(TGameSession::kStoryMode);
     Session().SetCurrentLevel(5);
-    ASSERT_TRUE(script->RunScript("scripts/dishes.lua"));
+    ASSERT_TRUE(TDish::LoadDishTables());
     windows->RegisterWindowClass(TCookingGestureWindow::kTypeName, &TCookingGestureWindow::Create);
     Eval("ReadFile('scripts/game_cooking.lua')");
     globals.LoadFileByName(kGlobalsFile);

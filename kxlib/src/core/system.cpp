@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -277,7 +276,7 @@ void BuildComputerId(str& computerId) {
 void ReadMachineIdRecord(uint32_t record[4]) {
   record[0] = 0;
   record[1] = 0;
-  record[2] = static_cast<uint32_t>(std::time(nullptr));
+  record[2] = static_cast<uint32_t>(TWallClock::GetTime());
   record[3] = static_cast<uint32_t>(std::rand());
 }
 

@@ -73,7 +73,8 @@ uint32_t GetPhysicalMemory();
 // 16 characters of capital letters and symbols derived from the device identifier (this
 // platform has no machine identifier; the device identifier stands in for it).
 void BuildComputerId(str& id);
-// Four words: two of machine identifier (0 here), the time in seconds and one rand() value.
+// Four words: two of machine identifier (0 here), the wall clock's seconds and one rand() value
+// (rand is seeded from the wall clock too, so a test that fixes the clock fixes the record).
 void ReadMachineIdRecord(uint32_t record[4]);
 // A 32-digit lower-case hexadecimal id from ReadMachineIdRecord.
 void MakeGuid(str& guid);

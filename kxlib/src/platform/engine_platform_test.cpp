@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "core/file.h"
 #include "core/string_table.h"
 #include "core/system.h"
+#include "core/wall_clock.h"
 #include "platform/iphone_display.h"
 #include "platform/platform_data.h"
 #include "render/test_texture.h"
@@ -394,6 +396,19 @@ TEST_F(PlatformTest, RandomNumbersStayInTheirRanges) {
   EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
   EXPECT_EQ(TPlatform::UnitFloat(0), 0.0f);
   EXPECT_EQ(TPlatform::UnitFloat(0xFFFFFFFFu), 0.99999994f);
+}
+
+TEST_F(PlatformTest, TheGeneratorFollowsTheWallClockItStartsAt) {
+  const auto draws = [](std::time_t now) {
+    TWallClock::THook clock(now);
+    auto platform = MakePlatform();
+    std::vector<uint32_t> values;
+    for (int i = 0; i < 4; ++i) values.push_back(platform->Random());
+    return values;
+  };
+  const std::vector<uint32_t> first = draws(1700000000);
+  EXPECT_EQ(draws(1700000000), first) << "the same time, the same numbers";
+  EXPECT_NE(draws(1700000001), first) << "a second later, others";
 }
 
 TEST_F(PlatformTest, SmallServicesAnswerAsThisPlatformDoes) {

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "core/platform.h"
 #include "core/private_file.h"
 #include "core/system.h"
+#include "core/wall_clock.h"
 #include "platform/activity_indicator.h"
 #include "platform/app_delegate.h"
 #include "platform/gl_view.h"
@@ -62,7 +62,7 @@ constexpr int kCapitalizeAll = 3;
 TPlatformData::TPlatformData(TWindowManager* windowManager, TAssetManager* assetManager,
                              TStringTable* stringTable)
     : assetManager(assetManager), stringTable(stringTable), windowManager(windowManager) {
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  std::srand(static_cast<unsigned>(TWallClock::GetTime()));
   SetAssetRoot(TSystem::GetAssetsFolder());
   InitFolders();
   version = KX_GAME_VERSION;

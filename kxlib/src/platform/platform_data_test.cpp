@@ -24,6 +24,7 @@
 #include "core/file.h"
 #include "core/format.h"
 #include "core/platform.h"
+#include "core/wall_clock.h"
 #include "platform/app_delegate.h"
 #include "platform/gl_view.h"
 #include "platform/iphone_display.h"
@@ -398,6 +399,10 @@ TEST(PlatformDataObjectTest, SeedRecordHoldsTheTimeAndNoMachineId) {
   EXPECT_EQ(record[1], 0u);
   EXPECT_GE(record[2], before);
   EXPECT_LE(record[2], before + 2);
+  // The engine's wall clock, which a test may set.
+  TWallClock::THook clock(1234567890);
+  ReadMachineIdRecord(record);
+  EXPECT_EQ(record[2], 1234567890u);
 }
 
 TEST(PlatformDataObjectTest, GuidIsTheSeedRecordInHex) {

@@ -1,0 +1,492 @@
+// The player's road: the program started as ./run.sh starts it (its own start-up and first
+// screen, the assembled bundle, fresh user folders), headless, its platform time moving 20 ms a
+// frame, and played by the road player with pointer events only: Play on the main menu, the
+// diner's first plate and Play on the map, the loading screen, "Let's play!" on the level intro,
+// then the diner's first level with its tutorial (its OK steps, two tickets of one dish
+// combined), the second with the cooking done by hand, and the third, each to its goal and
+// Continue. Every level is played to its end with every group come and gone, and no trace line
+// tells of a missing file, sound, font, label or dish or of an error. The wall clock the program starts at seeds its
+// generators: the second level is won on three of them. On a fresh profile Skip ends the
+// tutorial at the start of the first level, which is then played to its end. No run loads a
+// script, calls a Lua function, sets a session value or opens a window of its own. The first
+// start's reminder question comes as a system message box; with no desktop to show it on, the
+// program answers it "cancel" itself. Each screen, each tutorial step and a few moments of play
+// are kept in build/<preset>/artifacts/player_road*/ for a person to look at; the levels'
+// scores are printed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/app/app_test_support.h"
+#include "game/app/road_run_test_support.h"
+#include "game/screens/ambient_animations.h"
+#include "game/screens/buttons_slide.h"
+#include "game/screens/screen_fade.h"
+#include "game/screens/tutorial.h"
+#include "game/session/game_session.h"
+#include "game/sim/game.h"
+#include "game/sim/game_floor.h"
+#include "game/sim/game_post_ui_layer.h"
+#include "game/sim/granny.h"
+#include "game/stations/eating_station.h"
+#include "game/stations/food_station.h"
+#include "game/stations/nelo.h"
+#include "game/stations/phone_station.h"
+#include "game/stations/ticket_station.h"
+#include "render/texture.h"
+#include "sound/sound.h"
+#include "sprites/animated_sprite.h"
+#include "sprites/text_graphic.h"
+#include "windows/window_manager.h"
+
+namespace {
+
+using app_test::ExpectNear;
+using app_test::Rgb;
+using FW51::str;
+using FW51::TWindow;
+using road_test::TLevelResult;
+using road_test::TProgramRun;
+using road_test::TRoadWalker;
+using screen_run::Child;
+using screen_run::FindKind;
+using screen_run::GameWindow;
+using screen_run::Label;
+using screen_run::Shown;
+
+// The wall clocks the program starts at: three seeds of its generators.
+constexpr std::time_t kWallClocks[] = {1700000000, 1710000000, 1720000000};
+// Bounds of a run in minutes of the game's time: the diner's first three levels take about 5 of
+// play, its first two about 4.
+constexpr int kFirstLevelsMinutes = 10;
+constexpr int kRoadLevels = 3;
+
+int Frames(int minutes) { return minutes * 60 * road_test::kFramesPerSecond; }
+
+int CurrentLevel() {
+  const TGameSession* session = TGameSession::GetInstance();
+  return session ? session->GetCurrentLevel() + 1 : 0;
+}
+
+// The level of the diner as the intro's label shows it.
+bool ShowsLevel(TWindow* top, int level) {
+  return Label(top, "level").find(">" + std::to_string(level) + "<") != std::string::npos;
+}
+
+// A moment of play to keep: once its condition holds, the next look sees the frame, keeps it
+// and checks it.
+struct TMoment {
+  std::string name;
+  std::function<bool(TGame& game)> comes;
+  std::function<void(TGame& game, const kxtest::TImage& image)> check;
+  bool kept = false;
+};
+
+// Keeps the moments of play as they come, and each step of a tutorial once.
+class TPlayWatch {
+ public:
+  explicit TPlayWatch(TRoadWalker& walker) : walker(walker) {}
+
+  void Add(TMoment moment) { moments.push_back(std::move(moment)); }
+
+  // Asks to see the frame when something is to be kept; keeps it once seen.
+  bool Look(TGame& game, bool seen) {
+    const auto* tutorial = dynamic_cast<const TTutorial*>(game.GetFloor()->GetTutorial());
+    const bool newStep = tutorial && tutorial->IsEnabled() && tutorial->GetStepIndex() != step;
+    TMoment* due = nullptr;
+    for (TMoment& moment : moments) {
+      if (!moment.kept && moment.comes(game)) {
+        due = &moment;
+        break;
+      }
+    }
+    if (!newStep && !due) return false;
+    if (!seen) return true;
+    if (newStep) {
+      step = tutorial->GetStepIndex();
+      steps.push_back(step);
+      CheckSeatingArrow(game, *tutorial);
+      walker.Keep("tutorial_step" + std::to_string(step));
+    }
+    if (due) {
+      due->kept = true;
+      SCOPED_TRACE(due->name);
+      due->check(game, walker.Keep(due->name));
+    }
+    return false;
+  }
+
+  const std::vector<int>& GetSteps() const { return steps; }
+  bool AllKept() const {
+    return std::all_of(moments.begin(), moments.end(), [](const TMoment& m) { return m.kept; });
+  }
+  std::vector<std::string> Missed() const {
+    std::vector<std::string> missed;
+    for (const TMoment& moment : moments)
+      if (!moment.kept) missed.push_back(moment.name);
+    return missed;
+  }
+
+ private:
+  // A step that seats a party at a named table points its first arrow at that table: the
+  // table nearest the arrow.
+  static void CheckSeatingArrow(TGame& game, const TTutorial& tutorial) {
+    const TTutorial::TTutorialStep& row = TTutorial::GetStep(tutorial.GetStepIndex());
+    if ((row.event != eTutorialPartySeated && row.event != eTutorialPartySeatedAgain) ||
+        row.key < 0)
+      return;
+    const TTutorial::TTutorialArrow& arrow = row.arrows[0];
+    ASSERT_GE(arrow.x, 0) << "step " << tutorial.GetStepIndex();
+    const TEatingStation* nearest = nullptr;
+    float best = 0;
+    for (const auto& table : game.GetFloor()->GetTables()) {
+      const FW51::TPoint at = table->GetLayoutPosition();
+      const float distance =
+          std::hypot(static_cast<float>(at.x) - arrow.x, static_cast<float>(at.y) - arrow.y);
+      if (!nearest || distance < best) {
+        nearest = table.get();
+        best = distance;
+      }
+    }
+    ASSERT_NE(nearest, nullptr);
+    EXPECT_EQ(nearest->GetTableId(), row.key) << "step " << tutorial.GetStepIndex();
+  }
+
+  TRoadWalker& walker;
+  std::vector<TMoment> moments;
+  int step = -1;
+  std::vector<int> steps;
+};
+
+void PrintScores(const std::string& road, const std::vector<TLevelResult>& results) {
+  for (const TLevelResult& result : results) {
+    std::printf("%s: %s level %d scored %d of its goal %d (%d served, %d lost)\n", road.c_str(),
+                result.restaurant.c_str(), result.level, result.score, result.goal, result.served,
+                result.lost);
+  }
+}
+
+void ExpectWon(const TLevelResult& result) {
+  SCOPED_TRACE(result.restaurant + " level " + std::to_string(result.level));
+  EXPECT_TRUE(result.won) << result.score << " of " << result.goal;
+  EXPECT_TRUE(result.scheduleDone) << "every group came";
+  EXPECT_TRUE(result.allGone) << "and left";
+  EXPECT_FALSE(result.tutorialOn) << "no tutorial, or one run to its end";
+}
+
+// The run's faults and whether it ended by itself. The session is gone once the program has
+// quit, so the level a stuck run stopped on is the one after the last level it finished.
+void ExpectCleanRun(const TProgramRun& run, const TRoadWalker& walker) {
+  EXPECT_FALSE(run.HasGivenUp()) << "still running at frame " << run.GetFrame() << " on "
+                                 << (run.GetScreens().empty() ? "" : run.GetScreens().back())
+                                 << ", level " << walker.GetResults().size() + 1;
+  for (const std::string& fault : run.GetFaults()) ADD_FAILURE() << fault;
+}
+
+// The screens of the road up to the first level in play, checked the first time each shows.
+void CheckFirstScreens(const std::string& kind, TWindow* top, const kxtest::TImage& image) {
+  TGameSession& session = *TGameSession::GetInstance();
+  if (kind == TMainMenu::kTypeName) {
+    // The first menu of the run, two seconds after it opened: the fade gone, the scenery's
+    // layers running, every sliding button home.
+    auto* menu = FindKind<TMainMenu>(top);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetFadeStartAlpha(), 0.5f) << "the first menu of the run fades in";
+    ASSERT_NE(menu->GetFade(), nullptr);
+    EXPECT_EQ(menu->GetFade()->GetFade(), 0.0f);
+    for (const char* name : {"backgroundanimations", "middlegroundanimations", "titleanimations",
+                             "vidaduzivezanimations", "foregroundanimations"}) {
+      auto* layer = dynamic_cast<TAmbientAnimations*>(Child(top, name));
+      ASSERT_NE(layer, nullptr) << name;
+      EXPECT_FALSE(layer->GetAnimations().empty()) << name;
+      for (const auto& animation : layer->GetAnimations())
+        EXPECT_NE(animation->sprite->GetAnimatedTexture(), nullptr) << animation->name.c_str();
+    }
+    auto* slide = FindKind<TButtonsSlide>(top);
+    ASSERT_NE(slide, nullptr);
+    EXPECT_EQ(slide->GetSlides().size(), 10u);
+    for (const TButtonsSlide::TSlide& item : slide->GetSlides()) {
+      EXPECT_NE(Child(top, item.windowName.c_str()), nullptr) << item.windowName.c_str();
+      EXPECT_GT(item.progress, 1.0f) << item.windowName.c_str();
+      EXPECT_EQ(item.offset, 0) << item.windowName.c_str();
+    }
+    EXPECT_TRUE(Shown(top, "play"));
+    // The sky clear of the fade, and Quit's face; the slid-in title board and Play, the heroine
+    // of the middle layer, the grandmother at her window.
+    ExpectNear(Rgb(image, 300, 230), {0xa9, 0xdc, 0xf2}, "sky", 10);
+    ExpectNear(Rgb(image, 894, 50), {0xb2, 0x3a, 0x48}, "quit", 10);
+    ExpectNear(Rgb(image, 450, 80), {0xc9, 0x8b, 0x4e}, "title board", 10);
+    ExpectNear(Rgb(image, 540, 300), {0x2e, 0x7a, 0x3c}, "play", 10);
+    ExpectNear(Rgb(image, 250, 330), {0x3b, 0x24, 0x18}, "heroine's hair", 10);
+    ExpectNear(Rgb(image, 790, 470), {0x8e, 0x63, 0xb8}, "grandmother's dress", 10);
+  } else if (kind == TChooseRestaurant::kTypeName) {
+    // The restaurant map with the story's four restaurants and the diner's first plate only.
+    auto* map = FindKind<TChooseRestaurant>(top);
+    ASSERT_EQ(map->GetRestaurants().size(), 4u);
+    EXPECT_TRUE(Shown(top, "level0"));
+    EXPECT_FALSE(Shown(top, "level1")) << "nothing played yet";
+    EXPECT_EQ(session.GetCurrentRestaurant(), str("diner"));
+    EXPECT_EQ(session.GetCurrentGameMode(), TGameSession::kStoryMode);
+    ExpectNear(Rgb(image, 700, 500), {0xa6, 0xd2, 0x7a}, "grass", 10);
+    // The heroine stands above the first plate.
+    const FW51::TRect plate = Child(top, "level0")->GetGlobalRect();
+    EXPECT_NE(Rgb(image, plate.left + 33, plate.top - 120), Rgb(image, 700, 500));
+  } else if (kind == TGameLoader::kTypeName) {
+    // The loading screen, before its loader starts the game on the plate picked.
+    EXPECT_FALSE(TGameLoader::HasLaunched());
+    EXPECT_EQ(Label(top, "loading"), "Setting the tables...");
+    EXPECT_EQ(session.GetCurrentLevel(), 0);
+  } else if (kind == TLevelIntro::kTypeName) {
+    // The first level's intro over the half-dark restaurant, the tutorial announced.
+    EXPECT_TRUE(TGameLoader::HasLaunched());
+    EXPECT_TRUE(ShowsLevel(top, 1)) << Label(top, "level");
+    EXPECT_TRUE(Shown(top, "tutoriallevel"));
+    EXPECT_EQ(TGameLoader::GetLevelAssets().GetCount(), 0u)
+        << "the game window let the loader's assets go";
+    EXPECT_NE(Label(top, "careerintroside").find("Welcome to the diner"), std::string::npos)
+        << Label(top, "careerintroside");
+    // The game screen keeps the windows its file makes after the game window.
+    for (const char* name :
+         {"screenfade", "CookingGestureToggleButton", "okButton", "skiptutorial"})
+      EXPECT_NE(Child(GameWindow()->GetParent(), name), nullptr) << name;
+  }
+}
+
+// A later level's intro, the restaurant half dark beside the board.
+void CheckNextIntro(TWindow* top, const kxtest::TImage& image) {
+  const int level = CurrentLevel();
+  EXPECT_TRUE(ShowsLevel(top, level)) << Label(top, "level");
+  EXPECT_EQ(Shown(top, "tutoriallevel"), level <= 2) << "the tutorial announced";
+  if (level == 2) {
+    EXPECT_NE(Label(top, "careerintroside").find("a third table"), std::string::npos)
+        << Label(top, "careerintroside");
+  }
+  auto* fade = FW51::window_cast<TScreenFade>(GameWindow()->GetScreenFade());
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(fade->GetFade(), 0.5f);
+  EXPECT_LT(Rgb(image, 10, 24)[0], 0xc0) << "the wall, darkened";
+}
+
+// A level's end, once its card is done and its buttons are up, over the half-dark restaurant.
+void CheckLevelOver(const TLevelResult& result, TWindow* top) {
+  SCOPED_TRACE("level " + std::to_string(result.level) + " over");
+  EXPECT_EQ(Shown(top, "continue"), result.won);
+  EXPECT_EQ(Shown(top, "tryagain"), !result.won);
+  EXPECT_EQ(Shown(top, "nelowin"), result.won);
+  EXPECT_NE(Label(top, "levelscore").find(std::to_string(result.score)), std::string::npos)
+      << Label(top, "levelscore");
+  if (result.level == 1) {
+    EXPECT_TRUE(Shown(top, "upgradeimage")) << "the diner's new floor";
+    EXPECT_EQ(Label(top, "upgradetext"), "Well done! The diner is open for business.");
+  }
+  auto* fade = FW51::window_cast<TScreenFade>(GameWindow()->GetScreenFade());
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(fade->GetFade(), 0.5f) << "the restaurant half dark under the level's end";
+}
+
+// The third level in play: its room, the helpers' part of the game screen, and every file its
+// stations ask for.
+void CheckThirdLevel(TGame& game, const kxtest::TImage& image) {
+  TGameFloor& floor = *game.GetFloor();
+  FW51::TWindow* screen = game.GetParent();
+  EXPECT_EQ(floor.GetTables().size(), 4u) << "the third level's tables";
+  EXPECT_FALSE(floor.GetTutorial() && floor.GetTutorial()->IsEnabled());
+  EXPECT_FALSE(Shown(screen, "skiptutorial")) << "no tutorial on this level";
+  // The helpers' part: the diner's cook in the kitchen, the phone's panels made and hidden.
+  EXPECT_GT(floor.GetGranny().GetAnimationCount(), 0u);
+  for (const char* name : TPhoneStation::kPanels) {
+    const FW51::TWindow* panel = Child(screen, name);
+    ASSERT_NE(panel, nullptr) << name;
+    EXPECT_FALSE(panel->HasFlags(FW51::TWindow::kFlagVisible)) << name;
+  }
+  EXPECT_NE(floor.GetTicketStation()->GetArt()->GetAnimatedTexture(), nullptr);
+  EXPECT_NE(floor.GetFoodCounters()[0]->GetPoof()->GetAnimatedTexture(), nullptr);
+  EXPECT_NE(FW51::TTexture::Get(TNelo::kCheckmarkArt), nullptr);
+  for (const char* sound :
+       {TGame::kGoalSound, TGame::kExpertSound, TTicketStation::kDeliverSounds[0],
+        TTicketStation::kDeliverSounds[1], TFoodStation::kReadySounds[0],
+        TFoodStation::kReadySounds[1], TFoodStation::kPickupSound})
+    EXPECT_NE(FW51::TSound::Get(sound, false), nullptr) << sound;
+  const FW51::TStringTable* strings = FW51::TPlatform::GetInstance()->GetStringTable();
+  for (int banner = 0; banner < TGame::kBannerCount; ++banner)
+    EXPECT_TRUE(strings->HasString(TGame::kBannerLabels[banner]));
+  EXPECT_TRUE(strings->HasString(TGame::kOpenLabel));
+  ExpectNear(Rgb(image, 10, 24), {0xf4, 0xdf, 0xb4}, "the wall", 30);
+}
+
+// The closing-time banner over the emptied room: its letters, in its colour, in the middle.
+void CheckClosingBanner(TGame& game, const kxtest::TImage& image) {
+  FW51::TTextGraphic* banner = game.GetBannerGraphic(TGame::eBannerClosingTime);
+  ASSERT_NE(banner, nullptr);
+  const FW51::TRect bounds = banner->GetTextBounds(1.0f);
+  const int w = bounds.right - bounds.left;
+  const int h = bounds.bottom - bounds.top;
+  ASSERT_GT(w, 100) << "the banner has its text";
+  const float t = game.GetFloor()->GetLevelState().perLevel.closingTimer;
+  const int cy = TGamePostUILayer::BannerCentreY(t, kScreenHeight / 2);
+  int letters = 0;
+  for (int y = std::max(0, cy - h / 2); y < std::min(kScreenHeight, cy + h / 2); ++y) {
+    for (int x = kScreenWidth / 2 - w / 2; x < kScreenWidth / 2 + w / 2; ++x) {
+      const auto rgb = Rgb(image, x, y);
+      letters += std::abs(rgb[0] - 0xb7) < 40 && std::abs(rgb[1] - 0xe3) < 40 &&
+                 std::abs(rgb[2] - 0xdb) < 40;
+    }
+  }
+  EXPECT_GT(letters, w * h / 20) << "the banner's letters over the room";
+}
+
+TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
+  TProgramRun run("player_road", Frames(kFirstLevelsMinutes));
+  std::vector<std::string> alerts;
+  run.onTrace = [&](std::string_view line) {
+    if (line.find("ALERT") != std::string_view::npos ||
+        line.find("ShowAlert") != std::string_view::npos)
+      alerts.emplace_back(line);
+  };
+  TRoadWalker walker(run);
+  TPlayWatch watch(walker);
+  watch.Add({"level3_food_on_the_counter",
+             [](TGame& game) {
+               if (CurrentLevel() != 3) return false;
+               for (const TFoodStation* counter : game.GetFloor()->GetFoodCounters())
+                 if (counter->HasFood()) return true;
+               return false;
+             },
+             &CheckThirdLevel});
+  watch.Add({"level3_closing_time",
+             [](TGame& game) {
+               const float t = game.GetFloor()->GetLevelState().perLevel.closingTimer;
+               return CurrentLevel() == 3 && t > 0.15f && t < 0.6f;
+             },
+             &CheckClosingBanner});
+  walker.onPlay = [&](TGame& game, bool seen) { return watch.Look(game, seen); };
+  int intros = 0;
+  walker.onScreen = [&](const std::string& kind, TWindow* top, const kxtest::TImage& image) {
+    SCOPED_TRACE(kind);
+    if (kind == TLevelIntro::kTypeName && intros++ > 0) {
+      CheckNextIntro(top, image);
+    } else {
+      CheckFirstScreens(kind, top, image);
+    }
+  };
+  int ok = 0;
+  int combined = 0;
+  int strokes = 0;
+  walker.onLevelOver = [&](const TLevelResult& result, TWindow* top) {
+    CheckLevelOver(result, top);
+    const road_test::TRoadPlayer& player = walker.GetPlayer();
+    if (result.level == 1) {
+      ok = player.GetOkPresses();
+      combined = player.GetTicketsCombined();
+    } else if (result.level == 2) {
+      strokes = player.GetCookingStrokes();
+    }
+    if (result.level >= kRoadLevels || !result.won) run.Stop();
+  };
+
+  EXPECT_EQ(run.Run(kWallClocks[0]), 0);
+  PrintScores("player's road", walker.GetResults());
+  ExpectCleanRun(run, walker);
+  ASSERT_EQ(walker.GetResults().size(), static_cast<size_t>(kRoadLevels));
+  for (const TLevelResult& result : walker.GetResults()) ExpectWon(result);
+  EXPECT_TRUE(watch.AllKept()) << "missed: " << testing::PrintToString(watch.Missed());
+  EXPECT_EQ(ok, 2) << "the first tutorial's OK steps";
+  EXPECT_EQ(combined, 1) << "the first tutorial's two tickets in one";
+  EXPECT_GT(strokes, 0) << "the second tutorial's cooking, by hand";
+  EXPECT_EQ(walker.GetPlayer().GetSkipPresses(), 0);
+  // Both tutorials were shown, the first from its first row to its last OK, the second to its
+  // cooking step and on.
+  const std::vector<int>& steps = watch.GetSteps();
+  ASSERT_FALSE(steps.empty());
+  EXPECT_EQ(steps.front(), 1);
+  for (const int step : {39, 43, 47, 48})
+    EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << "step " << step;
+  // The screens in the order the road met them.
+  const std::vector<std::string>& met = run.GetScreens();
+  const std::vector<std::string> first(met.begin(), met.begin() + std::min<size_t>(met.size(), 9));
+  EXPECT_EQ(first,
+            (std::vector<std::string>{
+                TPreLoader::kTypeName, TMainMenu::kTypeName, TChooseRestaurant::kTypeName,
+                TGameLoader::kTypeName, TLevelIntro::kTypeName, TGame::kTypeName,
+                TLevelOver::kTypeName, TGame::kTypeName, TLevelIntro::kTypeName}));
+  // The reminder question of the first start, answered by the program itself.
+  EXPECT_EQ(alerts.size(), 2u);
+  if (alerts.size() == 2u) {
+    EXPECT_NE(alerts[0].find("answered with cancel"), std::string::npos) << alerts[0];
+    EXPECT_NE(alerts[1].find("ALERT: Reminders"), std::string::npos) << alerts[1];
+  }
+}
+
+class PlayerRoadSeed : public ::testing::TestWithParam<std::time_t> {};
+
+TEST_P(PlayerRoadSeed, TheSecondLevelIsWonThroughItsTutorial) {
+  const std::string name = "player_road_seed" + std::to_string(GetParam());
+  TProgramRun run(name, Frames(kFirstLevelsMinutes));
+  TRoadWalker walker(run);
+  int strokes = 0;
+  walker.onLevelOver = [&](const TLevelResult& result, TWindow*) {
+    if (result.level == 2) strokes = walker.GetPlayer().GetCookingStrokes();
+    if (result.level >= 2 || !result.won) run.Stop();
+  };
+  EXPECT_EQ(run.Run(GetParam()), 0);
+  PrintScores(name, walker.GetResults());
+  ExpectCleanRun(run, walker);
+  ASSERT_EQ(walker.GetResults().size(), 2u);
+  for (const TLevelResult& result : walker.GetResults()) ExpectWon(result);
+  EXPECT_GT(strokes, 0) << "the cooking, by hand";
+}
+
+// The first wall clock is the main road's.
+INSTANTIATE_TEST_SUITE_P(OtherWallClocks, PlayerRoadSeed,
+                         ::testing::Values(kWallClocks[1], kWallClocks[2]),
+                         [](const ::testing::TestParamInfo<std::time_t>& info) {
+                           return std::to_string(info.param);
+                         });
+
+TEST(PlayerRoad, SkipEndsTheTutorialAtTheStartOfTheFirstLevelWhichIsPlayedToItsEnd) {
+  TProgramRun run("player_road_skip", Frames(kFirstLevelsMinutes));
+  TRoadWalker walker(run, {.skipTutorial = true});
+  // What the player sees once Skip was pressed.
+  int skippedAt = -1;
+  bool tutorialOffAfterSkip = true;
+  bool controlsGone = true;
+  bool kept = false;
+  walker.onPlay = [&](TGame& game, bool seen) {
+    const ITutorial* tutorial = game.GetFloor()->GetTutorial();
+    if (walker.GetPlayer().GetSkipPresses() == 0) return false;
+    if (skippedAt < 0) skippedAt = run.GetFrame();
+    // The press reaches the game a few frames after it was queued.
+    if (run.GetFrame() - skippedAt < 10) return false;
+    tutorialOffAfterSkip = tutorialOffAfterSkip && tutorial && !tutorial->IsEnabled();
+    controlsGone = controlsGone && !Shown(game.GetParent(), "skiptutorial") &&
+                   !Shown(game.GetParent(), "okButton");
+    if (kept) return false;
+    if (!seen) return true;
+    kept = true;
+    walker.Keep("skipped");
+    return false;
+  };
+  walker.onLevelOver = [&](const TLevelResult&, TWindow*) { run.Stop(); };
+  EXPECT_EQ(run.Run(kWallClocks[0]), 0);
+  PrintScores("skipped tutorial", walker.GetResults());
+  ExpectCleanRun(run, walker);
+  EXPECT_EQ(walker.GetPlayer().GetSkipPresses(), 1);
+  EXPECT_TRUE(tutorialOffAfterSkip) << "Skip ends the tutorial";
+  EXPECT_TRUE(controlsGone) << "Skip and OK are hidden once the tutorial is off";
+  EXPECT_EQ(walker.GetPlayer().GetOkPresses(), 0);
+  ASSERT_EQ(walker.GetResults().size(), 1u);
+  const TLevelResult& level = walker.GetResults().front();
+  EXPECT_EQ(level.level, 1);
+  EXPECT_TRUE(level.scheduleDone) << "every group came";
+  EXPECT_TRUE(level.allGone) << "and left";
+  EXPECT_FALSE(level.tutorialOn);
+}
+
+}  // namespace
