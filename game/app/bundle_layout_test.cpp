@@ -75,6 +75,9 @@ using screen_run::Child;
 using screen_run::FindKind;
 using screen_run::GameWindow;
 using screen_run::IsRunFaultLine;
+using screen_run::Lua;
+using screen_run::MenuSettled;
+using screen_run::OpenFile;
 using screen_run::Top;
 using screen_run::Windows;
 
@@ -418,8 +421,6 @@ struct TRun {
 };
 TRun* gRun = nullptr;
 
-void Lua(const std::string& text) { Windows()->GetScript()->DoLuaString(text.c_str(), -1, 0); }
-
 // Frames the faults in red.
 void Frame(kxtest::TImage& image, const std::vector<TFault>& faults) {
   for (const TFault& fault : faults) {
@@ -512,16 +513,6 @@ void Draw() {
   if (stop.leave) stop.leave(top);
 }
 
-// The menu's sliding buttons are all home.
-bool MenuSettled(TWindow* top) {
-  auto* slide = FindKind<TButtonsSlide>(top);
-  if (!slide) return true;
-  for (const TButtonsSlide::TSlide& item : slide->GetSlides()) {
-    if (item.progress <= 1.0f) return false;
-  }
-  return true;
-}
-
 TGameSession* Session() { return TGameSession::GetInstance(); }
 
 void Story(const char* restaurant, int level) {
@@ -529,9 +520,6 @@ void Story(const char* restaurant, int level) {
   Session()->SetCurrentRestaurant(restaurant);
   Session()->SetCurrentLevel(level);
 }
-
-// Opens the window file in a new modal window of its name, as the game's scripts do.
-void OpenFile(const char* file) { Lua(std::string("DoModal('") + file + "')"); }
 
 // Opens the window file over a story game of the restaurant and level.
 std::function<void()> OpenInStory(const char* restaurant, int level, const char* file) {
