@@ -1,11 +1,14 @@
 # cmake -DBUNDLE=<bundle folder> -DASSETS=<built assets> -DOUT=<sheet folder> -DRSVG=<rsvg-convert>
-#       -P contact_sheets.cmake
+#       [-DSCREENS=<artifacts folder>] -P contact_sheets.cmake
 # Writes contact sheets of every picture the build rasterises from the bundle's SVG art (and any
 # picture the bundle carries as it is), for a person to review: one sheet per folder (several
 # pages for a large one), "<folder, slashes as dashes>[-<page>].png", each picture on a
 # chequered tile (so transparency shows) scaled to fit, at most twice its size, with its file
-# name and size under it; a long strip of frames takes a whole row. The sheets are SVG documents rasterised by rsvg-convert, which reads
-# pictures only below the document's folder: the pictures are copied beside it.
+# name and size under it; a long strip of frames takes a whole row. With SCREENS, also the
+# screens the player's road tests kept there (each "player_road*" folder, one picture per step,
+# in their order) as "screens-<folder>[-<page>].png". The sheets are SVG documents rasterised by
+# rsvg-convert, which reads pictures only below the document's folder: the pictures are copied
+# beside it.
 set(columns 5)
 set(rows 5)
 set(tile_w 232)
@@ -39,9 +42,38 @@ foreach(source IN LISTS sources)
   if(NOT DEFINED pictures_${key})
     list(APPEND folders ${folder})
     set(pictures_${key})
+    set(root_${key} ${ASSETS})
+    set(tile_${key} "url(#check)")
   endif()
   list(APPEND pictures_${key} ${picture})
 endforeach()
+
+# The player's road screens, a folder each, after the art.
+set(screen_total 0)
+if(DEFINED SCREENS)
+  file(GLOB road_folders RELATIVE ${SCREENS} ${SCREENS}/player_road*)
+  list(SORT road_folders)
+  foreach(road IN LISTS road_folders)
+    file(GLOB screens RELATIVE ${SCREENS} ${SCREENS}/${road}/*.png)
+    if(NOT screens)
+      continue()
+    endif()
+    list(SORT screens)
+    # Named "screens/<folder>" on its sheet; each picture's path is under SCREENS.
+    set(folder "screens/${road}")
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    list(APPEND folders ${folder})
+    set(pictures_${key} ${screens})
+    set(root_${key} ${SCREENS})
+    # A screen is shown as the display shows it: what its read-back leaves see-through is black.
+    set(tile_${key} "#000000")
+    list(LENGTH screens count)
+    math(EXPR screen_total "${screen_total} + ${count}")
+  endforeach()
+  if(NOT road_folders)
+    message(STATUS "No player's road screens in ${SCREENS}: run ctest -R PlayerRoad first")
+  endif()
+endif()
 
 # The size of a PNG from its header, as "<w>;<h>".
 function(png_size file result)
@@ -67,8 +99,10 @@ foreach(folder IN LISTS folders)
   set(placed)
   set(row 0)
   set(column 0)
+  set(root ${root_${key}})
+  set(tile ${tile_${key}})
   foreach(picture IN LISTS pictures_${key})
-    png_size(${ASSETS}/${picture} size)
+    png_size(${root}/${picture} size)
     list(GET size 0 w)
     list(GET size 1 h)
     set(span 1)
@@ -154,10 +188,10 @@ foreach(folder IN LISTS folders)
       math(EXPR centre "${x} + ${box_w} / 2")
       get_filename_component(name ${picture} NAME)
       xml_text("${name}" name)
-      file(COPY ${ASSETS}/${picture} DESTINATION ${work}/${folder})
+      file(COPY ${root}/${picture} DESTINATION ${work}/${folder})
       set(href "${folder}/${name}")
       string(APPEND svg
-        "<rect x=\"${x}\" y=\"${y}\" width=\"${box_w}\" height=\"${tile_h}\" fill=\"url(#check)\"/>\n"
+        "<rect x=\"${x}\" y=\"${y}\" width=\"${box_w}\" height=\"${tile_h}\" fill=\"${tile}\"/>\n"
         "<image x=\"${draw_x}\" y=\"${draw_y}\" width=\"${draw_w}\" height=\"${draw_h}\" "
         "preserveAspectRatio=\"none\" href=\"${href}\"/>\n"
         "<text x=\"${centre}\" y=\"${label_y}\" font-family=\"DejaVu Sans\" font-size=\"13\" "
@@ -182,4 +216,5 @@ foreach(folder IN LISTS folders)
 endforeach()
 file(REMOVE_RECURSE ${work})
 list(LENGTH sources total)
+math(EXPR total "${total} + ${screen_total}")
 message(STATUS "${written} contact sheets of ${total} pictures in ${OUT}")

@@ -15,9 +15,9 @@ MakeDialog{
   Window{ name = "choosedifficulty", x = 232, y = 164, w = 560, h = 440,
     Bitmap{ name = "panel", x = 0, y = 20, image = "ui/panel" },
     Parts.Title("title", "difficulty.title", 30, 50, 500),
-    Parts.Button("easy", "difficulty.easy", 180, 120, { command = Start(0) }),
-    Parts.Button("medium", "difficulty.medium", 180, 196, { command = Start(1) }),
-    Parts.Button("hard", "difficulty.hard", 180, 272, { command = Start(2) }),
-    Parts.SmallButton("back", "difficulty.back", 220, 356, { close = true, cancel = true }, true),
+    Parts.Button("easy", "difficulty.easy", 180, 112, { command = Start(0) }),
+    Parts.Button("medium", "difficulty.medium", 180, 180, { command = Start(1) }),
+    Parts.Button("hard", "difficulty.hard", 180, 248, { command = Start(2) }),
+    Parts.SmallButton("back", "difficulty.back", 220, 336, { close = true, cancel = true }, true),
   },
 }

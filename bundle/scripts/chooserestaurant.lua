@@ -53,7 +53,7 @@ parts[#parts + 1] = Parts.Label("bestscore", "0", 36, 126, 228, 40, 30, 5, Parts
 parts[#parts + 1] = Parts.Label("career_star", "", 36, 160, 10, 10, 10, 4)
 parts[#parts + 1] = Parts.Label("careerinfo", "", 36, 160, 10, 10, 10, 4)
 parts[#parts + 1] = Parts.Label("endlessshift", "", 0, 0, 10, 10, 10, 4)
-parts[#parts + 1] = Parts.Label("endlessinfo", "map.endless", 262, 620, 500, 40, 22, 5)
+parts[#parts + 1] = Parts.Label("endlessinfo", "map.endless", 262, 614, 500, 52, 22, 5)
 parts[#parts + 1] = Parts.Button("play", "map.play", 800, 560, { command = Play })
 
 MakeDialog{

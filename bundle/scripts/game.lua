@@ -19,13 +19,13 @@ local Cooking = ReadFile("scripts/game_cooking.lua")
 -- the near one's, so that its texts are the ones turned upside down in portrait.
 -- The level number shows on the near scoreboard only.
 local function Scoreboard(name, withLevel)
-  local text = function(textName, x, w)
-    return Text{ name = textName, x = x, y = 4, w = w, h = 22, flags = 5, label = "#",
+  local text = function(textName, x, w, flags)
+    return Text{ name = textName, x = x, y = 4, w = w, h = 22, flags = flags or 5, label = "#",
                  font = { Parts.body, 16, Parts.white } }
   end
   local board = { name = name, x = 20, y = 40, w = 270, h = 30,
     Bitmap{ name = "board", x = 0, y = 0, image = "ui/hud_scoreboard" },
-    text("nameval", 4, 80),
+    text("nameval", 4, 80, Parts.OneLine),
     text("goal", 122, 90),
     text("expert", 122, 90),
     text("scoreval", 212, 56),

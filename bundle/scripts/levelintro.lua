@@ -36,7 +36,7 @@ MakeDialog{
       -- art above them); frame 8 of her body is the wave.
       NeloWindow{ name = "introheroine", x = 812, y = 646, flip = true, frame = 8 },
       -- The game waits, paused, until the player is ready; the board then slides away.
-      Button{ name = "letsplay", x = 412, y = 596,
+      Button{ name = "letsplay", x = 412, y = 584,
               graphics = { "buttons/med_chalkbutton", "buttons/med_chalkbuttonovr",
                            "buttons/med_chalkbutton" },
               command = function() PauseGame(false) end,

@@ -1,7 +1,8 @@
 -- The level's end (window file), opened by the game window when a level ends: the report card
 -- whose counts fly in one after another, the expert stamp, the upgrade the level earned (or the
--- level's closing text), the heroine happy or sad, then the buttons for what comes next. The
--- game window fills it through the window "leveloverwin"; the counts and buttons start hidden.
+-- level's closing text), last the heroine, happy or sad, with her word on the shift, then the
+-- buttons for what comes next. The game window fills it through the window "leveloverwin"; the
+-- counts, the heroine and the buttons start hidden.
 local Parts = ReadFile("scripts/screenparts.lua")
 
 local kScreen = "scripts/levelover.lua"
@@ -23,6 +24,14 @@ local function Count(name, y)
                font = { Parts.body, 26, Parts.dark } }
 end
 
+-- The heroine happy or sad, with what she says about the shift; the outcome shows one of them.
+local function Heroine(name, picture, line)
+  return Window{ name = name, x = 0, y = 0, w = 330, h = 112,
+    Bitmap{ name = name .. "face", x = 0, y = 0, image = picture },
+    Parts.Label(name .. "line", line, 104, 10, 220, 56, 22, 1, Parts.red),
+  }
+end
+
 MakeDialog{
   LevelOver{ name = "leveloverwin", x = 0, y = 0, w = 1024, h = 768,
     Bitmap{ name = "backgroundimage", x = 112, y = 84, image = "backgrounds/level_over" },
@@ -37,14 +46,16 @@ MakeDialog{
     Caption("levelcolormatchesstr", "levelover.colormatches", 360), Count("levelcolormatches", 360),
     Caption("levelpenaltiesstr", "levelover.penalties", 394), Count("levelpenalties", 394),
     Caption("levelscorestr", "levelover.score", 428), Count("levelscore", 428),
-    Parts.Label("score", "levelover.cheer", 540, 530, 300, 40, 24, 5, Parts.red),
     Bitmap{ name = "upgradeimage", x = 570, y = 180 },
     Parts.Label("upgradetext", "", 540, 380, 300, 56, 20, 1),
     Parts.Label("levelinfo", "", 480, 250, 270, 200, 22, 1),
     Bitmap{ name = "expert", x = 610, y = 440, image = "ui/expert" },
     Parts.Label("expertlabel", "levelover.expert", 150, 464, 200, 34, 24, 4, Parts.red),
-    Bitmap{ name = "nelowin", x = 150, y = 500, image = "ui/levelover_nelowin" },
-    Bitmap{ name = "nelolose", x = 150, y = 500, image = "ui/levelover_nelolose" },
+    -- The last to fly in: the heroine and her word on the shift.
+    Window{ name = "score", x = 150, y = 500, w = 330, h = 112,
+      Heroine("nelowin", "ui/levelover_nelowin", "levelover.cheer"),
+      Heroine("nelolose", "ui/levelover_nelolose", "levelover.cheerlost"),
+    },
     LevelOverExpert{ name = "expertwin", x = 0, y = 0, w = 1024, h = 768 },
     LevelOverDoodle{ name = "leveloverdoodle", x = 0, y = 0, w = 1024, h = 768 },
     Parts.Button("continue", "levelover.continue", 680, 596,

@@ -28,7 +28,7 @@ MakeDialog{
     Bitmap{ name = "panel", x = 0, y = 0, image = "ui/wide_panel" },
     Parts.Title("title", "lockedlevels.title", 40, 36, 720),
     Row(1), Row(2), Row(3), Row(4), Row(5),
-    Parts.Label("detail", "#", 60, 488, 680, 30, 20, 5),
-    Parts.Button("back", "lockedlevels.back", 300, 520, { close = true }),
+    Parts.Label("detail", "#", 60, 480, 680, 28, 20, 5),
+    Parts.Button("back", "lockedlevels.back", 300, 510, { close = true }),
   },
 }

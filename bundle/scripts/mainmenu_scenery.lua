@@ -2,7 +2,7 @@
 -- over its street backdrop "mainmenu/street"). Back to front: the background animations (the
 -- birds, the street sign, the grandmother at her window, the butterflies), the flower box,
 -- then the button slide with its ten items: the title board ("logo"), the title's leaf layer
--- ("leaf"), the heroine ("mainmenunelo"), the gadget badge ("vidad_uzivez_landscape"), the
+-- ("leaf"), the heroine ("mainmenunelo"), the cooker in her hand ("vidad_uzivez_landscape"), the
 -- studio badge, the extra-levels button and the four button groups; last the sparkles.
 --
 -- Every item rests at its place in landscape; items the slide shifts by (128, -128) in

@@ -11,15 +11,15 @@ end
 MakeDialog{
   Window{ name = "pause", x = 232, y = 144, w = 560, h = 480,
     Bitmap{ name = "panel", x = 0, y = 30, image = "ui/panel" },
-    Parts.Title("title", "pause.title", 30, 60, 500),
-    Parts.Button("resume", "pause.resume", 180, 130, { default = true, command = Resume }),
-    Parts.Button("restart", "pause.restart", 180, 206, { command = function()
+    Parts.Title("title", "pause.title", 30, 62, 500),
+    Parts.Button("resume", "pause.resume", 180, 120, { default = true, command = Resume }),
+    Parts.Button("restart", "pause.restart", 180, 192, { command = function()
       RestartLevel()
       Resume()
     end }),
-    Parts.Button("options", "pause.options", 180, 282,
+    Parts.Button("options", "pause.options", 180, 264,
                  { command = function() DoModal("scripts/options.lua") end }),
-    Parts.Button("mainmenu", "pause.mainmenu", 180, 358, { command = function()
+    Parts.Button("mainmenu", "pause.mainmenu", 180, 336, { command = function()
       PauseGame(false)
       PopModal("scripts/pause.lua")
       SwapToModal("scripts/mainmenu.lua")

@@ -8,6 +8,7 @@ Parts.hand = "fonts/komika_hand.mvec"
 Parts.dark = Color(59, 36, 24)
 Parts.red = Color(122, 46, 46)
 Parts.white = Color(255, 255, 255)
+Parts.OneLine = 53
 
 -- A centred title text.
 function Parts.Title(name, label, x, y, w)
@@ -15,7 +16,8 @@ function Parts.Title(name, label, x, y, w)
                font = { Parts.body, 36, Parts.red } }
 end
 
--- A text of the body font; flags 4 sets it at the left, 5 centres it, 1 wraps it from the top.
+-- A text of the body font; flags 4 sets it at the left, 5 centres it, 1 wraps it from the top;
+-- Parts.OneLine (53) centres one line and shrinks it until it fits, for a player's name.
 function Parts.Label(name, label, x, y, w, h, size, flags, colour)
   return Text{ name = name, x = x, y = y, w = w, h = h, flags = flags or 4, label = label or "",
                font = { Parts.body, size or 24, colour or Parts.dark } }

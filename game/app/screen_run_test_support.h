@@ -13,6 +13,7 @@
 
 #include "core/rect.h"
 #include "game/app/game_init.h"
+#include "game/screens/buttons_slide.h"
 #include "game/sim/game.h"
 #include "platform/app_delegate.h"
 #include "platform/gl_view.h"
@@ -22,6 +23,7 @@
 #include "windows/text.h"
 #include "windows/window.h"
 #include "windows/window_manager.h"
+#include "windows/window_script.h"
 
 namespace screen_run {
 
@@ -42,6 +44,24 @@ T* FindKind(FW51::TWindow* window) {
     if (T* found = FindKind<T>(child)) return found;
   }
   return nullptr;
+}
+
+// Runs a Lua text in the window manager's script, as the game's scripts do.
+inline void Lua(const std::string& text) {
+  Windows()->GetScript()->DoLuaString(text.c_str(), -1, 0);
+}
+
+// Opens the window file in a new modal window of its name, as the game's scripts do.
+inline void OpenFile(const char* file) { Lua(std::string("DoModal('") + file + "')"); }
+
+// The menu's sliding buttons are all home.
+inline bool MenuSettled(FW51::TWindow* top) {
+  auto* slide = FindKind<TButtonsSlide>(top);
+  if (!slide) return true;
+  for (const TButtonsSlide::TSlide& item : slide->GetSlides()) {
+    if (item.progress <= 1.0f) return false;
+  }
+  return true;
 }
 
 inline std::string Label(FW51::TWindow* top, const char* name) {

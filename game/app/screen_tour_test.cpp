@@ -64,6 +64,9 @@ using screen_run::GameWindow;
 using screen_run::IsRunFaultLine;
 using screen_run::KeepScreen;
 using screen_run::Label;
+using screen_run::Lua;
+using screen_run::MenuSettled;
+using screen_run::OpenFile;
 using screen_run::Shown;
 using screen_run::Top;
 using screen_run::Windows;
@@ -77,21 +80,6 @@ constexpr int kSettleFrames = 3;
 // Frames a stop may take to come up before the test gives up and ends the program itself.
 constexpr int kStopFrames = 1000;
 constexpr int kPressFrames = 2;
-
-void Lua(const std::string& text) { Windows()->GetScript()->DoLuaString(text.c_str(), -1, 0); }
-
-// Opens the window file in a new modal window of the same name, as the game's scripts do.
-void OpenFile(const char* file) { Lua(std::string("DoModal('") + file + "')"); }
-
-// The menu's sliding buttons are all home.
-bool MenuSettled(TWindow* top) {
-  auto* slide = FindKind<TButtonsSlide>(top);
-  if (!slide) return true;
-  for (const TButtonsSlide::TSlide& item : slide->GetSlides()) {
-    if (item.progress <= 1.0f) return false;
-  }
-  return true;
-}
 
 // One stop of the tour: opened, kept once ready, checked, then left.
 struct TStop {

@@ -98,6 +98,8 @@ class TTutorial : public ITutorial {
   float GetStepTime() const { return stepTime; }
   // The text shown now.
   FW51::str GetText() const;
+  // The text laid out in the box; null without a box picture's size to lay it out in.
+  const FW51::TTextGraphic* GetTextGraphic() const { return text.get(); }
 
  private:
   // tutorial_lua.cpp

@@ -126,4 +126,21 @@ TEST_F(CoinJarTest, ARestartedLevelEmptiesTheJarAtOnce) {
   EXPECT_EQ(JarFrame(), 0) << "updated with no time as the level restarts";
 }
 
+TEST_F(CoinJarTest, TheNextLevelStartsWithAnEmptyJarUnderItsIntro) {
+  Put(std::string(sim_test::kFolder) + "levels/level_002.xml",
+      CareerLevel(1000, LayoutText({"", "", "....r2b"}), {}));
+  Score(0, 2500);
+  Step();
+  ASSERT_EQ(JarFrame(), 9);
+  // The level is won: its end, then the next level's fades; its intro opens over a jar without
+  // coins, before any step of the new level.
+  floor->SetLevelPhase(ePhaseLevelOver);
+  Call("GoToNextLevel");
+  for (int i = 0; i < 400 && floor->GetLevelPhase() != ePhaseIntro; ++i) Frame(16);
+  ASSERT_EQ(floor->GetLevelPhase(), ePhaseIntro);
+  EXPECT_EQ(Session().GetCurrentLevel(), 1);
+  EXPECT_EQ(JarFrame(), 0);
+  EXPECT_FALSE(jar->IsDollarShown());
+}
+
 }  // namespace

@@ -122,9 +122,12 @@ TCustomer::TCustomer(int colour_, const str& folder, int mood_)
     : mood(mood_), colour(colour_), artFolder(folder) {
   requestBubble = FW51::TTexture::Get(kRequestBubble);
   const str restaurant = RestaurantFolder();
+  // Every request a bubble shows has its icon: an empty bubble asks for nothing a player knows.
+  requestIcons[eDessertRequest] = FW51::TTexture::Get(kDessertIcon);
+  requestIcons[eSpillRequest] = FW51::TTexture::Get(kSpillIcon);
   requestIcons[eSnackRequest] = FW51::TTexture::Get(FW51::Format(kSnackIconFormat, restaurant));
-  if (restaurant == str(kSecondSnackFolder))
-    requestIcons[eSnack2Request] = FW51::TTexture::Get(FW51::Format(kSnack2IconFormat, restaurant));
+  requestIcons[eSnack2Request] = FW51::TTexture::Get(FW51::Format(kSnack2IconFormat, restaurant));
+  requestIcons[ePhotoRequest] = FW51::TTexture::Get(kPhotoIcon);
   art.Load(folder);
   if (art.tint) {
     FW51::TDrawParams& own = art.tint->GetParams();

@@ -45,8 +45,11 @@ class TCustomer {
   static constexpr const char* kKidFolder = "kid_";
   static constexpr const char* kArtRoot = "customers/";
   static constexpr const char* kRequestBubble = "ui/bubbles/request_bubble";
-  // Only this restaurant has the second snack's icon.
-  static constexpr const char* kSecondSnackFolder = "restaurants/goddess/";
+  // What a bubble shows for the requests every restaurant shares; the snacks are each
+  // restaurant's own ("<restaurant folder>requests/request_snack", "..._snack2").
+  static constexpr const char* kDessertIcon = "ui/bubbles/request_dessert";
+  static constexpr const char* kSpillIcon = "ui/bubbles/request_spill";
+  static constexpr const char* kPhotoIcon = "ui/bubbles/request_photo";
 
   // Starts in the waiting pose at (0, 0).
   TCustomer(int colour, const FW51::str& artFolder, int mood);

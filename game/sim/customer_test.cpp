@@ -43,9 +43,13 @@ TEST_F(CustomerTest, ACustomerStartsStandingWithWhatItsArtSays) {
   EXPECT_NE(dad.GetArt().tint, nullptr);
   EXPECT_NE(dad.GetArt().legs, nullptr);
   EXPECT_NE(dad.GetArt().cup, nullptr) << "the restaurant's cup";
+  // Every request a bubble shows has its icon: the restaurant's two snacks and the shared ones.
   EXPECT_NE(dad.GetRequestIcon(eSnackRequest), nullptr) << "the diner's snack icon";
-  EXPECT_EQ(dad.GetRequestIcon(eSnack2Request), nullptr) << "only the goddess has a second";
-  EXPECT_EQ(dad.GetRequestIcon(eDessertRequest), nullptr);
+  EXPECT_NE(dad.GetRequestIcon(eSnack2Request), nullptr) << "the diner's second snack";
+  EXPECT_EQ(dad.GetRequestIcon(eDessertRequest), FW51::TTexture::Get(TCustomer::kDessertIcon));
+  EXPECT_EQ(dad.GetRequestIcon(eSpillRequest), FW51::TTexture::Get(TCustomer::kSpillIcon));
+  EXPECT_EQ(dad.GetRequestIcon(ePhotoRequest), FW51::TTexture::Get(TCustomer::kPhotoIcon));
+  EXPECT_EQ(dad.GetRequestIcon(eNoRequest), nullptr);
 
   TCustomer mom(eColorRed, "customers/mom_female", 6);
   EXPECT_TRUE(mom.IsHoldingBaby());

@@ -63,6 +63,7 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   static constexpr const char* kChooseRestaurantScript = "scripts/chooserestaurant.lua";
   static constexpr const char* kEndComicScript = "scripts/comic_end_01.lua";
   static constexpr const char* kOpenLabel = "open";
+  static constexpr const char* kOpenClosed = "openclosed";
   static constexpr const char* kBannerFont = "assets/fonts/vagrounded.mvec";
   static constexpr const char* kBannerOutline = "<outline color='3A1E4C' size='3'>";
   static constexpr int kBannerSize = 70;
@@ -236,6 +237,9 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   const FW51::TTextGraphic* GetBanner(int banner) const { return banners[banner].get(); }
   FW51::TWindow* GetScreenFade() const { return screenFade; }
   bool IsDrawingTouchAreas() const { return drawTouchAreas; }
+  // No more guests will come and the session has run its first second: the closed sign hangs
+  // (and the door's "open" text, the window kOpenClosed, is hidden).
+  bool IsClosedSignShown() const;
   void SetDrawingTouchAreas(bool on) { drawTouchAreas = on; }
   bool IsCurrentLevelRecorded() const { return currentLevelRecorded; }
   const std::shared_ptr<FW51::TSound>& GetGoalSound() const { return goalSound; }
@@ -404,6 +408,8 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   std::array<std::unique_ptr<FW51::TTextGraphic>, kBannerCount> banners;
   bool drawTouchAreas = false;
   bool currentLevelRecorded = false;
+  // The door's "open" text is hidden while the closed sign hangs.
+  bool openTextHidden = false;
   // The floor's per-frame draw list, from the screens.
   std::shared_ptr<TFloorDrawList> drawList;
   std::shared_ptr<TStationTouchHandler> stationTouch;

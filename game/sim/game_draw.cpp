@@ -208,13 +208,17 @@ void TGame::DrawStationLayer() {
   }
 }
 
-void TGame::DrawClosedSign() {
-  TGameFloor& f = *floor;
+bool TGame::IsClosedSignShown() const {
   const TGameSession* session = TGameSession::GetInstance();
+  return floor && floor->GetClosedSignArt() && session &&
+         floor->GetLevelManager()->HaveAllGroupsCome() &&
+         session->GetSessionClock()->GetTime() > kSignDelayMs;
+}
+
+void TGame::DrawClosedSign() {
+  if (!IsClosedSignShown()) return;
+  TGameFloor& f = *floor;
   const std::shared_ptr<FW51::TTexture>& sign = f.GetClosedSignArt();
-  if (!sign || !session || !f.GetLevelManager()->IsScheduleDone() ||
-      session->GetSessionClock()->GetTime() <= kSignDelayMs)
-    return;
   TFloorPass pass;
   const FW51::TVec2 at = f.GetLevelState().closedSignPoint;
   sign->DrawAt(at.x, at.y, 1.0f, 1.0f, 0.0f, 0);

@@ -66,7 +66,6 @@ constexpr float kIntroFade = 0.5f;
 constexpr float kBoostStagger = 0.25f;
 
 constexpr const char* kUpgrade = "upgrade";
-constexpr const char* kOpenClosed = "openclosed";
 constexpr const char* kSkipTutorial = "skiptutorial";
 
 TGameSession* Session() { return TGameSession::GetInstance(); }
@@ -187,6 +186,10 @@ void TGame::Update(float dt) {
   if (f.GetBar() && f.GetBar()->MergeFreeSeatGroups()) f.RebuildStationLists();
   if (tutorial) tutorial->Update(dt);
   RefreshScoreboards();
+  if (IsClosedSignShown() != openTextHidden) {
+    openTextHidden = !openTextHidden;
+    EnableChildWindow(Screen(), kOpenClosed, openTextHidden ? 0 : 1);
+  }
   f.Tick();
 }
 
@@ -363,6 +366,10 @@ void TGame::StartLevel() {
   floor->RebuildStationLists();
   for (IStation* station : floor->GetStationList()) station->ResetPendingVisits();
   floor->GetScoreManager()->BeginLevel();
+  // The jar shows the new level's score (none yet) from its intro on, after a won level as
+  // after a restart.
+  if (TCoinJar* jar = floor->GetCoinJar())
+    jar->Update(0, *floor->GetScoreManager(), *floor->GetLevelManager());
   RefreshScoreboards();
   if (session && (session->GetCurrentLevel() == 0 || session->GetCurrentLevel() == 1))
     SetTwoPlayerStatus(false);
@@ -376,7 +383,9 @@ void TGame::StartLevel() {
     const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
     FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
     if (strings) text->SetLabel(strings->GetString(kOpenLabel));
+    EnableWindow(text, 1);
   }
+  openTextHidden = false;
   if (!IsTutorialOn(floor->GetTutorial())) EnableChildWindow(Screen(), kSkipTutorial, 0);
   floor->GetScene().StartMusic();
 }
@@ -440,8 +449,6 @@ void TGame::UpdateLevelDone(float dt) {
     manager.ReloadLevel();
     floor->GetScoreManager()->RestartLevel();
     StartLevel();
-    if (TCoinJar* jar = floor->GetCoinJar())
-      jar->Update(0, *floor->GetScoreManager(), manager);
     return;
   }
   const TLevelLayout& layout = manager.GetLayout();

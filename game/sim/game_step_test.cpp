@@ -12,6 +12,7 @@
 
 #include "core/file.h"
 #include "core/format.h"
+#include "game/session/lua_helpers.h"
 #include "game/sim/cosmetic_random.h"
 #include "game/sim/game.h"
 #include "game/sim/level_manager.h"
@@ -30,6 +31,7 @@
 #include "game/stations/podium.h"
 #include "game/stations/ticket_station.h"
 #include "testing/gl_context.h"
+#include "windows/text.h"
 #include "windows/window_manager.h"
 
 namespace {
@@ -239,6 +241,41 @@ TEST_F(GameStepTest, TheSeventhPartyOfTheLineNeitherWaitsNorCanBePicked) {
   EXPECT_TRUE(game->OnMouseDown(FW51::TPoint((firstBounds.left + firstBounds.right) / 2,
                                              (firstBounds.top + firstBounds.bottom) / 2)));
   EXPECT_EQ(floor->GetDraggedParty(), first);
+}
+
+TEST_F(GameStepTest, TheDoorsOpenTextHidesWhileTheClosedSignHangsAndShowsAtTheNextStart) {
+  std::string setup = sim_test::kSetup;
+  const std::string plain = "<closedsign x=\"90\" y=\"560\"/>";
+  setup.replace(setup.find(plain), plain.size(),
+                "<closedsign x=\"232\" y=\"628\" file=\"signs/closed\"/>");
+  Put(std::string(sim_test::kFolder) + "setup.xml", setup);
+  PutPicture("signs/closed", 100, 150);
+  auto* open = new FW51::TText();
+  open->SetName(TGame::kOpenClosed);
+  ASSERT_TRUE(open->Setup("Open", 120, 30, 5, "", 20, FW51::TColor(0, 0, 0, 1)));
+  dialog->AddChild(open, true);
+  const auto shown = [open] { return open->HasFlags(FW51::TWindow::kFlagVisible); };
+  HoldTime();
+  StartLevel(0);
+  EnableWindow(open, 0);
+  Reset();
+  EXPECT_TRUE(shown()) << "a level starts open";
+  floor->GetLevelManager()->StopSchedule();
+  Step();
+  EXPECT_FALSE(game->IsClosedSignShown()) << "the sign waits for the session's first second";
+  EXPECT_TRUE(shown());
+  now->Advance(1100);
+  Step();
+  EXPECT_TRUE(game->IsClosedSignShown());
+  EXPECT_FALSE(shown()) << "no \"Open\" under the closed sign";
+  // The next level is placed and its intro opens: the last level's sign is gone with it.
+  game->StartLevel();
+  EXPECT_FALSE(game->IsClosedSignShown()) << "no sign before the next level's guests come";
+  EXPECT_TRUE(shown());
+  game->BeginPlay();
+  EXPECT_FALSE(game->IsClosedSignShown());
+  Reset();
+  EXPECT_TRUE(shown());
 }
 
 TEST_F(GameStepTest, WhileTheTutorialRunsNoGroupComesAndTheLevelTimeStretches) {

@@ -212,6 +212,7 @@ int TLevelManager::GetTableCount(int seats) const {
 
 void TLevelManager::LoadLevel(TTableList& tables, std::unique_ptr<TBar>& bar, const str& folder,
                               TFloorDrawList* drawList) {
+  scheduleStarted = false;
   TTableList placed;
   layout.PlaceTables(placed, bar, folder, drawList);
   CountTables(placed);
@@ -241,6 +242,7 @@ void TLevelManager::LoadNextLayout(TTableList& tables, std::unique_ptr<TBar>& ba
 
 void TLevelManager::StartSchedule() {
   stopped = false;
+  scheduleStarted = true;
   groupTimer = 0;
   groupIndex = 0;
   goalsReached = 0;

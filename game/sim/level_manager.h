@@ -50,7 +50,8 @@ class TLevelManager {
   TLevelManager& operator=(const TLevelManager&) = delete;
 
   // Places the level's tables and bar into a new list, marks those that were not on the floor
-  // before as new, and makes it the floor's list (the old tables are deleted).
+  // before as new, and makes it the floor's list (the old tables are deleted). The level's
+  // schedule waits for StartSchedule.
   void LoadLevel(TTableList& tables, std::unique_ptr<TBar>& bar, const FW51::str& folder,
                  TFloorDrawList* drawList);
   void StartSchedule();
@@ -58,6 +59,9 @@ class TLevelManager {
   // parties are appended to the line and the list.
   bool UpdateSchedule(float dt, TWaitingLine& waitingLine, TPartyList& parties, bool tutorialOn);
   bool IsScheduleDone() const;
+  // Every group of the level placed last has come: its schedule began and is done. Between a
+  // level's placing and its play (the intro), the last level's done schedule does not count.
+  bool HaveAllGroupsCome() const { return scheduleStarted && IsScheduleDone(); }
   void StopSchedule() { stopped = true; }
 
   int GetGoal() const { return goal; }
@@ -163,6 +167,7 @@ class TLevelManager {
   std::shared_ptr<FW51::TSound> arrivalSound;
   TLevelLayout layout;
   bool stopped = false;
+  bool scheduleStarted = false;
   std::vector<FW51::str> endlessDishes;
   // The dish of the last endless group, which the next one orders while the tutorial runs.
   FW51::str tutorialDish;

@@ -233,7 +233,9 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
         EXPECT_NE(art.heartGrow->GetAnimatedTexture(), nullptr);
         EXPECT_NE(art.menu, nullptr);
         EXPECT_NE(art.cup, nullptr);
-        EXPECT_NE(member->GetRequestIcon(eSnackRequest), nullptr);
+        // No bubble is empty: every request kind has its picture in the bundle.
+        for (int kind = eDessertRequest; kind < eRequestKindCount; ++kind)
+          EXPECT_NE(member->GetRequestIcon(kind), nullptr) << "request " << kind;
       }
       party.SeatAtTable(0, &table, false);
       table.SeatParty(0, &party, &score);
@@ -333,6 +335,7 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
 
   // Every look, standing and seated, in the seven colours: its clothes show seven distinct
   // colours, each the dark cloth plus the tinted grey layer.
+  constexpr int kStandingY = 81;
   for (size_t g = 0; g < graphics.size(); ++g) {
     const std::string folder = "customers/" + graphics[g];
     std::vector<std::unique_ptr<TCustomer>> standing;
@@ -342,7 +345,10 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
         row->push_back(std::make_unique<TCustomer>(colour, folder.c_str(), 6));
         TCustomer& customer = *row->back();
         const bool sits = row == &seated;
-        customer.MoveTo(TPoint(30 + 60 * colour, sits ? 275 : 135), colour % 2 == 1, false);
+        // A standing guest hangs from the head (the line's hearts clear it), a seated one
+        // stands on the point: the standing one's clothes are 22 below its point.
+        customer.MoveTo(TPoint(30 + 60 * colour, sits ? 275 : kStandingY), colour % 2 == 1,
+                        false);
         if (sits) customer.PlayStateAnimation(eOrdered);
         // The tint layer takes the body's frame as the customer ticks.
         customer.Tick(sits ? eOrdered : eWaiting, false);
@@ -359,7 +365,7 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
     });
     std::vector<std::array<int, 3>> seen;
     for (int colour = 0; colour < eColorCount; ++colour) {
-      const auto pixel = image.At(30 + 60 * colour, 135 - 32);
+      const auto pixel = image.At(30 + 60 * colour, kStandingY + 22);
       const FW51::TColor want = GetCustomerColor(colour);
       EXPECT_NEAR(pixel[0], 0x1e + 0xd0 * want.r, 40) << graphics[g] << " colour " << colour;
       EXPECT_NEAR(pixel[1], 0x1e + 0xd0 * want.g, 40) << graphics[g] << " colour " << colour;

@@ -37,8 +37,8 @@ TChair::TChair(const str& folder, int x_, int y_, int colour_, bool mirrored_, i
       number(number_),
       sitOffset(sitOffset_),
       flagOffset(flagOffset_),
-      label(FW51::TTextGraphic::Create("", kLabelWidth, kLabelHeight, 5, kFont, kLabelSize,
-                                       FW51::TColor(0, 0, 0, 1), true)),
+      label(FW51::TTextGraphic::Create("", kLabelWidth, kLabelHeight, kLabelFlags, kFont,
+                                       kLabelSize, FW51::TColor(0, 0, 0, 1), true)),
       mirrored(mirrored_),
       colour(colour_) {
   for (int c = 0; c < kColors; ++c)

@@ -26,6 +26,9 @@ class TChair {
   static constexpr int kLabelWidth = 17;
   static constexpr int kLabelHeight = 19;
   static constexpr int kLabelSize = 18;
+  // Centred across and down, on one line: "x2" is wider than the box and would otherwise break
+  // between its characters, its second line cut off by the box's height.
+  static constexpr int kLabelFlags = 0x15;
   static constexpr const char* kFont = "assets/fonts/vagrounded.mvec";
   // The bonus text stands beside and above the chair.
   static constexpr int kBonusShift = 30;
@@ -59,6 +62,8 @@ class TChair {
   bool IsFlagVisible() const;
   // "x" and the run's length.
   FW51::str GetLabelText() const;
+  // The run's text as Draw lays it out; null without the font.
+  const FW51::TTextGraphic* GetLabelGraphic() const { return label.get(); }
 
   int GetNumber() const { return number; }
   int GetColor() const { return colour; }

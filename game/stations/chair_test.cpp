@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/sim/customer_type.h"
 #include "game/sim/score_manager.h"
 #include "game/stations/service_test_support.h"
 #include "render/renderer.h"
+#include "sprites/font_cache.h"
+#include "sprites/text_graphic.h"
+#include "sprites/vec_font.h"
 #include "testing/gl_context.h"
 #include "testing/image_compare.h"
 
@@ -127,6 +132,10 @@ TEST_F(ChairTest, AMirroredChairDrawsFlippedWithItsFlagToTheLeft) {
   }
   Picture(std::string(kFolder) + "chair_red", 32, 64, pixels);
   Picture("ui/flag_red", 16, 16, FW51::TColor32FromRGBA(255, 0, 0, 255));
+  // The label's font: the engine's own, under the name the chair asks for.
+  const std::span<const uint8_t> font = FW51::GetBuiltinFontData();
+  Write("fonts/vagrounded.mvec", std::string(font.begin(), font.end()));
+  FW51::TFontCache::GetInstance().Clear();
   TChair chair =
       TChair(kFolder, 300, 200, eColorRed, true, 1, FW51::TVec2(6, -12), FW51::TVec2(8, -60));
   chair.SetMatchCount(1);
@@ -145,6 +154,10 @@ TEST_F(ChairTest, AMirroredChairDrawsFlippedWithItsFlagToTheLeft) {
   int ink = 0;
   for (int x = 282; x < 299; ++x) ink += at(x, 138)[0] < 128;
   EXPECT_GT(ink, 0) << "the black run label over the flag";
+  // "x2" is wider than the label's box: it stays whole on one line, not broken in two.
+  ASSERT_NE(chair.GetLabelGraphic(), nullptr);
+  EXPECT_EQ(chair.GetLabelGraphic()->GetText(), str("x2"));
+  EXPECT_EQ(chair.GetLabelGraphic()->GetLineCount(), 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "core/color32.h"
 #include "game/sim/cosmetic_random.h"
+#include "game/sim/customer.h"
 #include "game/sim/customer_type.h"
 #include "game/stations/stations_test_support.h"
 #include "render/renderer.h"
@@ -217,6 +218,10 @@ class ServiceTest : public stations_test::StationsTest {
     Texture("restaurants/diner/food/cup", 10, 10);
     Texture("ui/check", 20, 14);
     Texture("restaurants/diner/requests/request_snack", 24, 24);
+    Texture("restaurants/diner/requests/request_snack2", 24, 24);
+    Texture(TCustomer::kDessertIcon, 24, 24);
+    Texture(TCustomer::kSpillIcon, 24, 24);
+    Texture(TCustomer::kPhotoIcon, 24, 24);
     Texture("ui/tablenumber_a", 30, 30);
     Texture("ui/tablenumber_b", 30, 30);
     Texture("restaurants/tableshadow", 120, 40);

@@ -33,6 +33,8 @@ constexpr int kSpace = ' ';
 constexpr int kSoftHyphen = 173;
 // The pen starts each line so that the first glyph's ink begins one pixel in.
 constexpr float kFirstInkOffset = 4.0f;
+// Lines a layout breaks earlier at most to keep a last word company.
+constexpr int kBalanceRounds = 8;
 // Bold stroke width per pixel of size.
 constexpr float kBoldStroke = 0.0125f;
 
@@ -254,6 +256,10 @@ class TLayoutPass {
     if (state.firstGlyph) {
       state.firstGlyph = false;
       state.firstGlyphMove = kFirstInkOffset - run.scale * font.GetInkLeft(glyph);
+      // A narrow outline reaches its width to the left of the ink: the ink starts that much
+      // further in, so that the outline stays in the box and a centred line stays centred. A
+      // wide outline's glyphs already start by that much in.
+      if (run.track != 1) state.firstGlyphMove += 4.0f * run.outlineSize;
       state.pen += state.firstGlyphMove;
       state.sum += 2.0f * run.outlineSize;
     }
@@ -418,6 +424,63 @@ std::vector<int> DecodeChars(const str& text) {
   return codes;
 }
 
+// The first and last character a line shows; first > last for a line without characters.
+std::pair<int, int> LineChars(const TTextLine& line) {
+  int first = INT_MAX;
+  int last = -1;
+  for (const TTextRun& run : line.runs) {
+    if (run.first > run.last) continue;
+    first = std::min(first, run.first);
+    last = std::max(last, run.last);
+  }
+  return {first, last};
+}
+
+// Whether only spaces stand between two lines: the first was wrapped, not broken.
+bool Wrapped(const std::vector<int>& codes, const TTextLine& before, const TTextLine& after) {
+  const int from = LineChars(before).second + 1;
+  const int to = LineChars(after).first;
+  if (from <= 0 || to == INT_MAX || to < from) return false;
+  for (int i = from; i < to; ++i) {
+    if (codes[static_cast<size_t>(i)] != kSpace) return false;
+  }
+  return true;
+}
+
+int CountWords(const std::vector<int>& codes, const TTextLine& line) {
+  int words = 0;
+  bool inWord = false;
+  const auto [first, last] = LineChars(line);
+  for (int i = first; i <= last; ++i) {
+    const bool space = codes[static_cast<size_t>(i)] == kSpace;
+    if (!space && !inWord) ++words;
+    inWord = !space;
+  }
+  return words;
+}
+
+// The space before the last word of a wrapped line whose paragraph ends on the next line with
+// one word alone; -1 when no paragraph ends so.
+int LoneWordBreak(const std::vector<std::shared_ptr<TTextLine>>& lines,
+                  const std::vector<int>& codes) {
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const TTextLine& before = *lines[i - 1];
+    const TTextLine& line = *lines[i];
+    const bool endsParagraph = i + 1 == lines.size() || !Wrapped(codes, line, *lines[i + 1]);
+    if (!endsParagraph || !Wrapped(codes, before, line) || CountWords(codes, line) != 1 ||
+        CountWords(codes, before) < 2) {
+      continue;
+    }
+    const auto [first, last] = LineChars(before);
+    int end = last;
+    while (end > first && codes[static_cast<size_t>(end)] == kSpace) --end;
+    int start = end;
+    while (start > first && codes[static_cast<size_t>(start - 1)] != kSpace) --start;
+    if (start - 1 > first) return start - 1;
+  }
+  return -1;
+}
+
 }  // namespace
 
 std::unique_ptr<TTextGraphic> TTextGraphic::Create(const str& text, int width, int height,
@@ -554,6 +617,21 @@ void TTextGraphic::Layout() {
   if (size < requestedSize) {
     TSystem::DebugOut(Format(kAutoShrinkWarning, text, requestedSize, size));
   }
+  // A paragraph does not end on one word alone when the line before can give it a second:
+  // that line breaks a word earlier, as long as the last line still holds both.
+  for (int round = 0; round < kBalanceRounds && !(flags & kTextNoWrap); ++round) {
+    const int at = LoneWordBreak(lines, codes);
+    if (at < 0) break;
+    std::vector<int> trial = codes;
+    trial[static_cast<size_t>(at)] = kLineFeed;
+    style.Reset(fontName, size, color);
+    TLayoutPass pass(text, trial, style, width, flags);
+    pass.Run();
+    if (pass.lines.size() != lines.size() || pass.overflow) break;
+    codes = std::move(trial);
+    lines = std::move(pass.lines);
+    total = pass.total;
+  }
   blockTop = 0;
   blockOffset = 0.0f;
   if (flags & kTextMiddle) {
@@ -644,7 +722,8 @@ void TTextGraphic::DrawRun(TDrawContext& context, const TTextLine& line, const T
   float fillAlpha = outlinePass ? 0.0f : context.alpha;
   draw.strokeWidth = {0.0f, 0.0f};
   if (outlinePass) {
-    draw.strokeWidth[0] = run.outlineSize;
+    // The outline is part of the picture: enlarged with it.
+    draw.strokeWidth[0] = run.outlineSize * scale;
     draw.SetColor(TKxMiniVecDraw::kOutlineSlot, run.outlineColor, context.alpha);
   }
   draw.italic = run.italic;

@@ -75,7 +75,7 @@ TEST_F(TextGraphicTest, WrapsAtTheLastSpaceAndBetweenCharactersOfLongWords) {
     RunList runs;
   } cases[] = {
       // The space that overflows is the break; it is not drawn.
-      {"aaaa bbbb cccc", 20, {{{0, 8}}, {{10, 13}}}},
+      {"aaaa bbbb cc dd", 20, {{{0, 8}}, {{10, 14}}}},
       // Two spaces: the break uses the last one, the first stays on its line.
       {"aa  bbbbbb", 12, {{{0, 2}}, {{4, 8}}, {{9, 9}}}},
       // No space: the word breaks before the character that does not fit.
@@ -87,6 +87,32 @@ TEST_F(TextGraphicTest, WrapsAtTheLastSpaceAndBetweenCharactersOfLongWords) {
   for (const auto& c : cases) {
     auto graphic = Make(c.text, c.width);
     EXPECT_EQ(Runs(*graphic), c.runs) << c.text;
+  }
+}
+
+TEST_F(TextGraphicTest, AParagraphEndsOnOneWordOnlyWhereTheLineBeforeCannotGiveItASecond) {
+  const struct {
+    const char* text;
+    int width;
+    RunList runs;
+  } cases[] = {
+      // "cccc" would end alone: "bbbb" joins it.
+      {"aaaa bbbb cccc", 20, {{{0, 3}}, {{5, 13}}}},
+      // "bbb cccccc" is wider than the box: the last word stays alone.
+      {"aaaaa bbb cccccc", 20, {{{0, 8}}, {{10, 15}}}},
+      // A line break ends the paragraph: its one word was never wrapped there.
+      {"aaaa bbbb\ncccc", 20, {{{0, 8}}, {{10, 13}}}},
+      // Each paragraph is kept company on its own.
+      {"aaaa bbbb cccc\naaaa bbbb cccc", 20,
+       {{{0, 3}}, {{5, 13}}, {{15, 18}}, {{20, 28}}}},
+      // Without wrapping nothing moves.
+      {"aaaa bbbb cccc", 0, {{{0, 13}}}},
+  };
+  for (const auto& c : cases) {
+    auto graphic = c.width > 0 ? Make(c.text, c.width) : Make(c.text, 20, 100, kTextNoWrap);
+    EXPECT_EQ(Runs(*graphic), c.runs) << c.text;
+    // What the graphic holds and shows is the text as given.
+    EXPECT_EQ(graphic->GetText(), str(c.text)) << c.text;
   }
 }
 
@@ -146,12 +172,19 @@ TEST_F(TextGraphicTest, AlignsLinesByFlagsAndAlignmentTags) {
     EXPECT_FLOAT_EQ(graphic->GetLines()[0]->offsetFraction, c.fraction) << c.flags;
   }
   // The line's width holds its outline allowance (2 quarter pixels a glyph and 2 more for the
-  // first): a right-aligned line ends at the box's edge whatever its outline and length.
-  for (const char* text : {"aaaa", "<outline color='0000ff' size='1'>aaaa</outline>",
-                           "<outline color='0000ff' size='3'>a</outline>"}) {
-    auto graphic = Make(text, 100, 100, kTextRight);
-    EXPECT_EQ(graphic->GetLines()[0]->offsetX, 99) << text;
-    EXPECT_EQ(graphic->GetTextBounds(1.0f).right, 100) << text;
+  // first) and the outline's width before the first glyph's ink: a right-aligned line's
+  // glyphs end at the box's edge whatever its outline and length, and its bounds reach past it
+  // by the outline that the first glyph's move takes in.
+  const struct {
+    const char* text;
+    int right;
+  } rightAligned[] = {{"aaaa", 100},
+                      {"<outline color='0000ff' size='1'>aaaa</outline>", 101},
+                      {"<outline color='0000ff' size='3'>a</outline>", 103}};
+  for (const auto& c : rightAligned) {
+    auto graphic = Make(c.text, 100, 100, kTextRight);
+    EXPECT_EQ(graphic->GetLines()[0]->offsetX, 99) << c.text;
+    EXPECT_EQ(graphic->GetTextBounds(1.0f).right, c.right) << c.text;
   }
   auto outlined = Make("<outline color='0000ff' size='1'>aaaa</outline>", 100, 100, kTextRight);
   EXPECT_FLOAT_EQ(outlined->GetLines()[0]->offsetFraction, -9.5f);  // -trunc(46 / 4) + 1.5
@@ -355,7 +388,7 @@ TEST_F(TextDrawTest, OutlinesUnderlinesAndCaretsAddInk) {
     const char* text;
     TPoint inked;  // a pixel only the decoration reaches
   } cases[] = {
-      {"<outline color='0000ff' size='1'>aa", {0, 5}},
+      {"<outline color='0000ff' size='1'>aa", {7, 5}},
       {"<u>aa</u>", {3, 9}},
       {"aa<cursor>", {5, 8}},
   };
@@ -369,12 +402,15 @@ TEST_F(TextDrawTest, OutlinesUnderlinesAndCaretsAddInk) {
   target->Fill(0);
   Draw(*plain);
   for (const auto& c : cases) EXPECT_EQ(Alpha(*target, c.inked.x, c.inked.y), 0) << c.text;
-  // The outline is in its own colour behind the text.
+  // The outline is in its own colour behind the text, and inside the box on the left too: the
+  // first glyph's ink starts a pixel further in, where the outline ends.
   target->Fill(0);
   auto outlined = Make("<outline color='0000ff' size='1'>aa");
   Draw(*outlined);
-  EXPECT_GT(target->At(0, 5).GetBlue(), 200);
-  EXPECT_GT(target->At(2, 5).GetRed(), target->At(2, 5).GetBlue());
+  EXPECT_EQ(Alpha(*target, 0, 5), 0);
+  EXPECT_EQ(target->At(1, 5).GetBlue(), 255);
+  EXPECT_EQ(target->At(3, 5), TColor32::TColor32FromRGBA(255, 0, 0, 255));
+  EXPECT_EQ(target->At(7, 5).GetBlue(), 255);
 }
 
 TEST_F(TextDrawTest, BoldThickensTheGlyphsByTheSize) {
@@ -469,9 +505,14 @@ TEST_F(TextAlignmentTest, RightAlignedTextsEndTogetherAndCentredOnesShareTheirCe
 
         const TRect centred = DrawnBounds(text, outline, kTextCenter, scale);
         centres.push_back((centred.left + centred.right) / 2.0f);
-        // An outline reaches further left of the first glyph's ink (which starts a pixel in)
-        // than the line's width allows for, so an outlined line sits a little left of centre.
-        EXPECT_NEAR(centres.back(), boxCentre, scale * (1.0f + outline / 2.0f)) << text;
+        // Outlined or not, a centred line's pixels share the box's centre (the ink starts a
+        // pixel in, its outline's width further for an outlined line).
+        EXPECT_NEAR(centres.back(), boxCentre, scale) << text;
+
+        // A left-aligned line keeps its outline inside the box.
+        const TRect left = DrawnBounds(text, outline, 0, scale);
+        EXPECT_GE(left.left, kBoxLeft) << text;
+        EXPECT_LE(left.left, kBoxLeft + scale * (2.0f + outline)) << text;
       }
       // Where the text's pixels end is sub-pixel, so enlarged ends may differ by a pixel more.
       const auto [rightLeast, rightMost] = std::minmax_element(rights.begin(), rights.end());
@@ -480,6 +521,20 @@ TEST_F(TextAlignmentTest, RightAlignedTextsEndTogetherAndCentredOnesShareTheirCe
       const auto [centreLeast, centreMost] = std::minmax_element(centres.begin(), centres.end());
       EXPECT_LE(*centreMost - *centreLeast, 1.0f)
           << "centres from " << *centreLeast << " to " << *centreMost;
+    }
+  }
+}
+
+TEST_F(TextAlignmentTest, AnEnlargedOutlineIsEnlargedWithItsText) {
+  for (int outline : {2, 3}) {
+    for (float scale : {1.0f, 1.5f, 2.0f}) {
+      // The outline stands as far above the glyphs' tops as its size, enlarged.
+      const TRect plain = DrawnBounds("500", 0, kTextCenter, scale);
+      const TRect outlined = DrawnBounds("500", outline, kTextCenter, scale);
+      EXPECT_NEAR(plain.top - outlined.top, outline * scale, 1.0f)
+          << "outline " << outline << ", scale " << scale;
+      EXPECT_NEAR(outlined.bottom - plain.bottom, outline * scale, 1.0f)
+          << "outline " << outline << ", scale " << scale;
     }
   }
 }

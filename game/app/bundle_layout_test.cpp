@@ -1,0 +1,1163 @@
+// The layout check of the bundle: every window file opened on the running game headless, with
+// its texts as the game fills them and with every text of the string table that the game may
+// put into a window, each kept in build/<preset>/artifacts/layout/ for a person to look at
+// (what fails is framed in red there). Every text lies inside its window's box: no line wider
+// than the box, no line below its bottom, no text off the screen, and no last line holding one
+// word where the line before could give it a second. Every button lies inside the panel it
+// stands on. In the game screen of each restaurant, the closed sign's text lies on its card and
+// the sign stays clear of the waiting line; in the diner, every step of the tutorial shows its
+// box on the screen, clear of the cooking window's first place and of what its arrows point
+// at, with its text inside the box; every dish's how-to texts lie inside the cooking window. A
+// fault names the screen, the window and the text.
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/platform.h"
+#include "core/string_table.h"
+#include "core/system.h"
+#include "game/app/app_test_support.h"
+#include "game/app/game_init.h"
+#include "game/app/game_main.h"
+#include "game/app/screen_run_test_support.h"
+#include "game/app/upgrade_picker.h"
+#include "game/screens/buttons_slide.h"
+#include "game/screens/game_loader.h"
+#include "game/screens/level_intro.h"
+#include "game/screens/level_over.h"
+#include "game/screens/main_menu.h"
+#include "game/screens/tutorial.h"
+#include "game/session/game_session.h"
+#include "game/session/lua_helpers.h"
+#include "game/session/profiles_module.h"
+#include "game/sim/game.h"
+#include "game/sim/game_floor.h"
+#include "game/sim/level_manager.h"
+#include "game/sim/party.h"
+#include "game/stations/cooking_gesture_window.h"
+#include "game/stations/instruction_panel.h"
+#include "render/texture.h"
+#include "script/lua_table.h"
+#include "script/clock.h"
+#include "sprites/text_graphic.h"
+#include "testing/gl_context.h"
+#include "testing/image_compare.h"
+#include "testing/test_support.h"
+#include "windows/button.h"
+#include "windows/image.h"
+#include "windows/text.h"
+#include "windows/text_edit.h"
+#include "windows/window_manager.h"
+#include "windows/window_script.h"
+
+namespace {
+
+using FW51::str;
+using FW51::TRect;
+using FW51::TWindow;
+using screen_run::Child;
+using screen_run::FindKind;
+using screen_run::GameWindow;
+using screen_run::IsRunFaultLine;
+using screen_run::Lua;
+using screen_run::MenuSettled;
+using screen_run::OpenFile;
+using screen_run::Top;
+using screen_run::Windows;
+
+// The platform's time moves 60 ms a frame: what runs by itself (the counts flying in, the
+// level played on) needs fewer frames drawn.
+constexpr uint32_t kFrameMs = 60;
+constexpr int kSettleFrames = 4;
+constexpr int kStopFrames = 1500;
+constexpr const char* kFolder = "layout";
+constexpr int kScreenW = 1024;
+constexpr int kScreenH = 768;
+
+// The longest name a player can type (12 characters), with wide letters.
+constexpr const char* kLongName = "Wolfgang Max";
+
+// Pictures that frame what stands on them: where, inside the picture, their content lies (the
+// edge a button on it keeps inside, or the card a text is written on). From their drawings.
+struct TFramedPicture {
+  const char* name;  // a picture name ends with it
+  TRect inside;      // in the picture's pixels
+  TRect drawn;       // what is drawn of it; empty for the whole picture
+};
+constexpr TFramedPicture kFramedPictures[] = {
+    {"ui/panel", {18, 26, 542, 382}, {}},
+    {"ui/wide_panel", {22, 24, 778, 578}, {}},
+    {"backgrounds/level_over", {20, 28, 780, 580}, {}},
+    {"backgrounds/level_over_upgrade", {20, 28, 780, 580}, {}},
+    {"backgrounds/levelintro", {30, 30, 770, 570}, {}},
+    {"closedsign", {22, 64, 96, 138}, {14, 50, 104, 160}},
+    {"ui/tutorial_box", {7, 41, 413, 177}, {0, 34, 420, 218}},
+};
+// The most guests a party brings, and how far apart they stand in line.
+constexpr int kLargestParty = 6;
+constexpr int kLineSpacing = 30;
+
+const TFramedPicture* FindFramed(const std::shared_ptr<FW51::TTexture>& texture) {
+  if (!texture) return nullptr;
+  std::string name = texture->GetName().c_str();
+  if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > name.rfind('/')) {
+    name.erase(dot);
+  }
+  const TFramedPicture* found = nullptr;
+  for (const TFramedPicture& picture : kFramedPictures) {
+    const std::string_view tail = picture.name;
+    if (name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(),
+                                                   tail) == 0 &&
+        (!found || tail.size() > std::string_view(found->name).size())) {
+      found = &picture;
+    }
+  }
+  return found;
+}
+
+TRect Offset(const TRect& r, int dx, int dy) {
+  return TRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
+}
+
+bool Inside(const TRect& inner, const TRect& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+bool Overlap(const TRect& a, const TRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+std::string RectText(const TRect& r) {
+  std::ostringstream out;
+  out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+  return out.str();
+}
+
+void AppendUtf8(std::string& out, int code) {
+  const auto c = static_cast<uint32_t>(code);
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The characters of a line as they show (markup left out).
+std::string LineText(const FW51::TTextGraphic& graphic, const FW51::TTextLine& line) {
+  std::string out;
+  const str& text = graphic.GetText();
+  for (const FW51::TTextRun& run : line.runs) {
+    for (int i = run.first; i <= run.last && i < text.Length(); ++i) AppendUtf8(out, text.GetChar(i));
+  }
+  return out;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+// The text with its markup left out, for the messages.
+std::string Plain(const FW51::TTextGraphic& graphic) {
+  std::string out;
+  for (const auto& line : graphic.GetLines()) {
+    if (!out.empty()) out += ' ';
+    out += LineText(graphic, *line);
+  }
+  return std::regex_replace(out, std::regex("\\s+"), " ");
+}
+
+// Whether a line break or a break tag stands between the two lines: a new paragraph.
+bool ParagraphBreakBetween(const FW51::TTextGraphic& graphic, const FW51::TTextLine& before,
+                           const FW51::TTextLine& after) {
+  if (before.runs.empty() || after.runs.empty()) return true;
+  std::string between;
+  const str& text = graphic.GetText();
+  for (int i = before.runs.back().last + 1; i < after.runs.front().first && i < text.Length();
+       ++i) {
+    AppendUtf8(between, text.GetChar(i));
+  }
+  return between.find('\n') != std::string::npos || between.find("<br") != std::string::npos;
+}
+
+float LargestOutline(const FW51::TTextLine& line) {
+  float outline = 0;
+  for (const FW51::TTextRun& run : line.runs) outline = std::max(outline, run.outlineSize);
+  return outline;
+}
+
+// Whether the words fit one line of the graphic's box, in its font, size and outline.
+bool FitsOneLine(const FW51::TTextGraphic& graphic, const std::string& words, float outline) {
+  std::string markup = words;
+  if (outline > 0) {
+    char open[64];
+    std::snprintf(open, sizeof open, "<outline color='000000' size='%g'>", outline);
+    markup = open + words + "</outline>";
+  }
+  FW51::TTextGraphic measure(markup.c_str(), graphic.GetWidth(), 1000, 0, graphic.GetFontName(),
+                             graphic.GetSize(), graphic.GetColor(), false);
+  return measure.GetLineCount() == 1;
+}
+
+struct TFault {
+  std::string message;
+  TRect rect;  // on the screen, to frame in the kept picture
+};
+
+// The faults of one screen (or one text outside a window), each naming where it is.
+class TLayoutCheck {
+ public:
+  explicit TLayoutCheck(std::string screen) : screen(std::move(screen)) {}
+
+  // A laid-out text in its box, the box's top left at origin on the screen.
+  void CheckGraphic(const FW51::TTextGraphic& graphic, const FW51::TPoint& origin,
+                    const std::string& window) {
+    if (graphic.IsSystemFont() || graphic.GetLineCount() == 0) return;
+    const std::string text = Plain(graphic);
+    const TRect box(origin.x, origin.y, origin.x + graphic.GetWidth(),
+                    origin.y + graphic.GetHeight());
+    const auto fault = [&](const std::string& what) {
+      faults.push_back({screen + ": window \"" + window + "\": text \"" + text + "\" " + what, box});
+    };
+    const auto& lines = graphic.GetLines();
+    for (const auto& line : lines) {
+      if (line->runs.empty()) continue;
+      const int width = line->runs.back().endX;
+      if (width > graphic.GetWidth()) {
+        fault("runs " + std::to_string(width - graphic.GetWidth()) +
+              " px past its box's side at \"" + LineText(graphic, *line) + "\"");
+      }
+    }
+    const int top = graphic.GetBlockTop() + static_cast<int>(std::floor(graphic.GetBlockOffset()));
+    const int bottom = top + graphic.GetBlockHeight();
+    if (top < 0 || bottom > graphic.GetHeight()) {
+      fault("is cut: its " + std::to_string(graphic.GetLineCount()) + " lines need " +
+            std::to_string(graphic.GetBlockHeight()) + " px, its box is " +
+            std::to_string(graphic.GetHeight()) + " px high");
+    }
+    if (onScreen &&
+        (box.left < 0 || box.top < 0 || box.right > kScreenW || box.bottom > kScreenH)) {
+      const TRect ink = Offset(graphic.GetTextBounds(1.0f), origin.x, origin.y);
+      if (ink.left < 0 || ink.top < 0 || ink.right > kScreenW || ink.bottom > kScreenH) {
+        fault("runs off the screen at " + RectText(ink));
+      }
+    }
+    for (size_t i = 1; i < lines.size(); ++i) {
+      const bool last = i + 1 == lines.size() || ParagraphBreakBetween(graphic, *lines[i], *lines[i + 1]);
+      if (!last || ParagraphBreakBetween(graphic, *lines[i - 1], *lines[i])) continue;
+      const std::vector<std::string> alone = Words(LineText(graphic, *lines[i]));
+      const std::vector<std::string> before = Words(LineText(graphic, *lines[i - 1]));
+      if (alone.size() != 1 || before.size() < 2) continue;
+      const std::string rebalanced = before.back() + " " + alone.front();
+      if (FitsOneLine(graphic, rebalanced, LargestOutline(*lines[i]))) {
+        fault("leaves \"" + alone.front() + "\" alone on its last line, where \"" + rebalanced +
+              "\" fits");
+      }
+    }
+  }
+
+  void CheckText(FW51::TText& window) {
+    const FW51::TTextGraphic* graphic = window.GetGraphic();
+    if (!graphic || graphic->GetText().IsEmpty()) return;
+    const TRect rect = window.GetGlobalRect();
+    onScreen = Shown(window);
+    CheckGraphic(*graphic, FW51::TPoint(rect.left, rect.top), window.GetName().c_str());
+    onScreen = true;
+  }
+
+  // Visible with every window above it: a hidden one may stand off the screen.
+  static bool Shown(const TWindow& window) {
+    for (const TWindow* each = &window; each; each = each->GetParent()) {
+      if (!each->HasFlags(TWindow::kFlagVisible)) return false;
+    }
+    return true;
+  }
+
+  // Every button inside the panel it stands on: a framed picture among the children of one of
+  // the button's ancestors.
+  void CheckButton(FW51::TButton& button) {
+    const TRect rect = button.GetGlobalRect();
+    for (TWindow* holder = button.GetParent(); holder; holder = holder->GetParent()) {
+      for (TWindow* child : holder->GetChildren()) {
+        auto* image = FW51::window_cast<FW51::TImage>(child);
+        const TFramedPicture* framed = image ? FindFramed(image->GetTexture()) : nullptr;
+        if (!framed) continue;
+        const TRect panel = image->GetGlobalRect();
+        const TRect inside = Offset(framed->inside, panel.left, panel.top);
+        if (!Inside(rect, inside)) {
+          faults.push_back({screen + ": button \"" + std::string(button.GetName().c_str()) +
+                                "\" at " + RectText(rect) + " crosses the edge " +
+                                RectText(inside) + " of its panel \"" + image->GetName().c_str() +
+                                "\"",
+                            rect});
+        }
+        return;
+      }
+    }
+  }
+
+  // The texts and buttons a screen shows (what the game fills in later is checked with each
+  // text it may hold, and later states of a screen are its variants).
+  void CheckTree(TWindow* window) {
+    if (!window || !window->HasFlags(TWindow::kFlagVisible)) return;
+    if (auto* text = FW51::window_cast<FW51::TText>(window);
+        text && !FW51::window_cast<FW51::TTextEdit>(window)) {
+      CheckText(*text);
+    }
+    if (auto* button = FW51::window_cast<FW51::TButton>(window)) CheckButton(*button);
+    for (TWindow* child : window->GetChildren()) CheckTree(child);
+  }
+
+  std::string screen;
+  std::vector<TFault> faults;
+
+ private:
+  // The text being checked shows: it must stay on the screen.
+  bool onScreen = true;
+};
+
+// The texts of the string table, label to text, from the bundle's file.
+std::map<std::string, std::string> StringTable() {
+  std::map<std::string, std::string> texts;
+  TiXmlDocument document((app_test::BuiltAssets() / "strings.xml").string().c_str());
+  if (!document.LoadFile()) return texts;
+  const TiXmlElement* table = document.RootElement()->FirstChildElement("Table");
+  for (const TiXmlElement* row = table ? table->FirstChildElement("Row") : nullptr; row;
+       row = row->NextSiblingElement("Row")) {
+    const TiXmlElement* key = row->FirstChildElement("Cell");
+    const TiXmlElement* value = key ? key->NextSiblingElement("Cell") : nullptr;
+    const TiXmlElement* keyData = key ? key->FirstChildElement("Data") : nullptr;
+    const TiXmlElement* valueData = value ? value->FirstChildElement("Data") : nullptr;
+    if (keyData && valueData && keyData->GetText() && valueData->GetText()) {
+      texts[keyData->GetText()] = valueData->GetText();
+    }
+  }
+  return texts;
+}
+
+// The texts of the labels that match the pattern.
+std::vector<std::string> TextsOf(const std::map<std::string, std::string>& table,
+                                 const std::string& pattern) {
+  std::vector<std::string> texts;
+  const std::regex match(pattern);
+  for (const auto& [key, text] : table) {
+    if (std::regex_match(key, match)) texts.push_back(text);
+  }
+  return texts;
+}
+
+// The window's label with the shown words replaced: the markup around them stays.
+str Refill(const str& label, const std::string& words) {
+  std::string text = label.c_str();
+  const auto open = text.find('>');
+  const auto close = text.rfind("</");
+  if (text.empty() || text[0] != '<' || open == std::string::npos || close == std::string::npos ||
+      close < open) {
+    return str(words.c_str());
+  }
+  return str((text.substr(0, open + 1) + words + text.substr(close)).c_str());
+}
+
+// Windows the game fills at run time, and every text of the string table (or of the game) that
+// may go into them.
+struct TFill {
+  const char* window;
+  std::vector<std::string> texts;
+};
+
+// One stop: a screen opened, kept once ready, checked (one variant or several), then left.
+struct TStop {
+  std::string name;
+  std::function<void()> open;
+  std::function<bool(TWindow* top)> ready;
+  // Variants: each makes the screen show one case; checked and kept one after another.
+  std::vector<std::pair<std::string, std::function<void(TWindow* top)>>> variants;
+  std::vector<TFill> fills;
+  // Further checks of the screen (beyond its texts and buttons).
+  std::function<void(TWindow* top, TLayoutCheck& check)> extra;
+  std::function<void(TWindow* top)> leave;
+  // Frames the screen runs before it is checked.
+  int settleFrames = kSettleFrames;
+};
+
+struct TRun {
+  FW51::TClock::TPlatformTimeHook* time = nullptr;
+  std::vector<TStop> stops;
+  size_t current = 0;
+  bool opened = false;
+  int frames = 0;
+  int openedAt = 0;
+  std::vector<std::string> errors;
+  std::vector<TFault> faults;
+  std::vector<std::string> kept;
+  bool gaveUp = false;
+};
+TRun* gRun = nullptr;
+
+// Frames the faults in red.
+void Frame(kxtest::TImage& image, const std::vector<TFault>& faults) {
+  for (const TFault& fault : faults) {
+    const TRect r = fault.rect;
+    for (int t = 0; t < 2; ++t) {
+      for (int x = r.left - t; x <= r.right + t; ++x) {
+        for (int y : {r.top - t, r.bottom + t}) {
+          if (x >= 0 && y >= 0 && x < image.width && y < image.height) image.Set(x, y, {255, 0, 0, 255});
+        }
+      }
+      for (int y = r.top - t; y <= r.bottom + t; ++y) {
+        for (int x : {r.left - t, r.right + t}) {
+          if (x >= 0 && y >= 0 && x < image.width && y < image.height) image.Set(x, y, {255, 0, 0, 255});
+        }
+      }
+    }
+  }
+}
+
+// Draws the frame again (a variant changed the screen), reads it back and keeps it.
+void KeepVariant(const std::string& name, const std::vector<TFault>& faults) {
+  GameDrawCallback();
+  kxtest::TImage image = kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true);
+  Frame(image, faults);
+  const std::filesystem::path dir = std::filesystem::path(kxtest::ArtifactDir()) / kFolder;
+  std::filesystem::create_directories(dir);
+  char number[8];
+  std::snprintf(number, sizeof number, "%03zu_", gRun->kept.size() + 1);
+  kxtest::SavePng((dir / (number + name + ".png")).string(), image);
+  gRun->kept.push_back(name);
+}
+
+void CheckStop(TStop& stop, TWindow* top) {
+  if (stop.variants.empty()) stop.variants.push_back({"", nullptr});
+  for (const auto& [variantName, show] : stop.variants) {
+    const std::string name = variantName.empty() ? stop.name : stop.name + "_" + variantName;
+    if (show) show(top);
+    TLayoutCheck check(name);
+    check.CheckTree(top);
+    for (const TFill& fill : stop.fills) {
+      auto* text = FW51::window_cast<FW51::TText>(Child(top, fill.window));
+      if (!text) {
+        check.faults.push_back({name + ": no window \"" + fill.window + "\" to fill", TRect()});
+        continue;
+      }
+      const str was = text->GetLabel();
+      for (const std::string& words : fill.texts) {
+        text->SetLabel(Refill(was, words));
+        check.CheckText(*text);
+      }
+      text->SetLabel(was);
+    }
+    if (stop.extra) stop.extra(top, check);
+    KeepVariant(name, check.faults);
+    gRun->faults.insert(gRun->faults.end(), check.faults.begin(), check.faults.end());
+  }
+}
+
+void Update(float seconds) {
+  GameUpdateCallback(seconds);
+  TRun& run = *gRun;
+  ++run.frames;
+  run.time->Advance(kFrameMs);
+  const bool done = run.current == run.stops.size();
+  if (!done && !run.opened) {
+    run.opened = true;
+    run.openedAt = run.frames;
+    if (run.stops[run.current].open) run.stops[run.current].open();
+  }
+  if (done || run.frames - run.openedAt > kStopFrames) {
+    run.gaveUp = !done;
+    FW51::TPlatform::GetInstance()->RequestExit();
+  }
+}
+
+void Draw() {
+  GameDrawCallback();
+  TRun& run = *gRun;
+  if (run.current == run.stops.size() || !run.opened) return;
+  TStop& stop = run.stops[run.current];
+  if (run.frames < run.openedAt + stop.settleFrames) return;
+  TWindow* top = Top();
+  if (!top || (stop.ready && !stop.ready(top))) return;
+  {
+    SCOPED_TRACE(stop.name);
+    CheckStop(stop, top);
+  }
+  ++run.current;
+  run.opened = false;
+  if (stop.leave) stop.leave(top);
+}
+
+TGameSession* Session() { return TGameSession::GetInstance(); }
+
+void Story(const char* restaurant, int level) {
+  Session()->SetCurrentGameMode(TGameSession::kStoryMode);
+  Session()->SetCurrentRestaurant(restaurant);
+  Session()->SetCurrentLevel(level);
+}
+
+// Opens the window file over a story game of the restaurant and level.
+std::function<void()> OpenInStory(const char* restaurant, int level, const char* file) {
+  return [restaurant, level, file] {
+    Story(restaurant, level);
+    OpenFile(file);
+  };
+}
+
+// A window file opened over the menu in a modal window of its name, closed once checked.
+TStop FileStop(const char* name, const char* file, std::vector<TFill> fills = {}) {
+  TStop stop;
+  stop.name = name;
+  stop.open = [file] { OpenFile(file); };
+  stop.ready = [file](TWindow* top) { return top->GetName() == str(file); };
+  stop.fills = std::move(fills);
+  stop.leave = [](TWindow*) { Windows()->PopModal(); };
+  return stop;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
+// Window files read into another one, checked with it.
+constexpr const char* kFragments[] = {"scripts/mainmenu_scenery.lua"};
+
+// The bundle's window files: its scripts that make a dialog.
+std::set<std::string> WindowFiles() {
+  std::set<std::string> files;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(app_test::BuiltAssets() / "scripts")) {
+    if (entry.path().extension() != ".lua") continue;
+    std::ifstream in(entry.path());
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    if (text.find("MakeDialog") != std::string::npos) {
+      files.insert("scripts/" + entry.path().filename().string());
+    }
+  }
+  for (const char* fragment : kFragments) files.erase(fragment);
+  return files;
+}
+
+// The restaurant's waiting line from its setup: the front place and the step to the next.
+std::pair<FW51::TPoint, FW51::TPoint> LinePlaces(const char* restaurant) {
+  TiXmlDocument document(
+      (app_test::BuiltAssets() / "restaurants" / restaurant / "setup.xml").string().c_str());
+  const TiXmlElement* queue = document.LoadFile()
+                                  ? document.RootElement()->FirstChildElement("queue")
+                                  : nullptr;
+  int values[4] = {0, 0, 0, 0};
+  const char* names[4] = {"x", "y", "xspacing", "yspacing"};
+  for (int i = 0; queue && i < 4; ++i) queue->QueryIntAttribute(names[i], &values[i]);
+  return {FW51::TPoint(values[0], values[1]), FW51::TPoint(values[2], values[3])};
+}
+
+// The closed sign of the restaurant's floor, drawn as the game draws it: its text on its card,
+// the sign clear of the six places of the waiting line (each as the front party stands there
+// with its hearts, widened to a party of the most guests).
+void CheckClosedSign(const char* restaurant, TGame& game, TLayoutCheck& check) {
+  TGameFloor& floor = *game.GetFloor();
+  const std::shared_ptr<FW51::TTexture>& art = floor.GetClosedSignArt();
+  FW51::TTextGraphic* text = floor.GetClosedSignText();
+  if (!art || !text) {
+    check.faults.push_back({check.screen + ": no closed sign", TRect()});
+    return;
+  }
+  const FW51::TVec2 at = floor.GetLevelState().closedSignPoint;
+  const int w = static_cast<int>(art->GetWidth());
+  const int h = static_cast<int>(art->GetHeight());
+  const TRect picture(static_cast<int>(at.x) - w / 2, static_cast<int>(at.y) - h / 2,
+                      static_cast<int>(at.x) - w / 2 + w, static_cast<int>(at.y) - h / 2 + h);
+  const TFramedPicture* framed = FindFramed(art);
+  if (!framed) {
+    check.faults.push_back({check.screen + ": the closed sign's picture has no card", picture});
+    return;
+  }
+  const TRect sign = framed->drawn.right > framed->drawn.left
+                         ? Offset(framed->drawn, picture.left, picture.top)
+                         : picture;
+  // Where the game puts the text: its bounds centred on the point, 2 left and 15 down.
+  const TRect bounds = text->GetTextBounds(1.0f);
+  const FW51::TPoint origin(
+      static_cast<int>(at.x - static_cast<float>(bounds.right - bounds.left) / 2.0f - 2.0f),
+      static_cast<int>(at.y - static_cast<float>(bounds.bottom - bounds.top) / 2.0f + 15.0f));
+  check.CheckGraphic(*text, origin, "closed sign");
+  const TRect card = Offset(framed->inside, picture.left, picture.top);
+  const TRect ink = Offset(bounds, origin.x, origin.y);
+  if (!Inside(ink, card)) {
+    check.faults.push_back({check.screen + ": the closed sign's text \"" + Plain(*text) +
+                                "\" at " + RectText(ink) + " runs off its card " + RectText(card),
+                            ink});
+  }
+  const TWaitingLine& line = floor.GetWaitingLine();
+  if (line.empty()) {
+    check.faults.push_back({check.screen + ": nobody waits in line", TRect()});
+    return;
+  }
+  const TParty& front = *line.front();
+  const std::shared_ptr<FW51::TTexture> heart = FW51::TTexture::Get("accessories/heart");
+  const int hw = heart ? static_cast<int>(heart->GetWidth()) : 0;
+  const int hh = heart ? static_cast<int>(heart->GetHeight()) : 0;
+  const FW51::TPoint hp = front.GetHeartsPoint();
+  const TRect hearts(hp.x - 4 * hw - hw / 2, hp.y - hh / 2, hp.x + hw - hw / 2, hp.y + hh - hh / 2);
+  // The front party as it stands, widened to as many guests as a party brings at most, and
+  // its hearts.
+  TRect guests = front.GetBounds();
+  guests.right += kLineSpacing * std::max(0, kLargestParty - front.GetMemberCount());
+  const auto [first, step] = LinePlaces(restaurant);
+  const FW51::TPoint home = front.GetPosition();
+  for (int k = 0; k < 6; ++k) {
+    for (const TRect& part : {guests, hearts}) {
+      const TRect place =
+          Offset(part, first.x + k * step.x - home.x, first.y + k * step.y - home.y);
+      if (!Overlap(place, sign)) continue;
+      check.faults.push_back({check.screen + ": the closed sign at " + RectText(sign) +
+                                  " covers the waiting line's place " + std::to_string(k + 1) +
+                                  " " + RectText(place),
+                              sign});
+    }
+  }
+}
+
+// A tutorial row as it shows: its box on the screen, clear of the cooking window's first place
+// and of what its arrows point at, and (when the overlay stands on it) its text inside the box.
+void CheckTutorialRow(int row, const TTutorial* live, const TRect& cooking, TLayoutCheck& check) {
+  const TTutorial::TTutorialStep& step = TTutorial::GetStep(row);
+  const std::shared_ptr<FW51::TTexture> box = FW51::TTexture::Get(TTutorial::kBoxTexture);
+  const std::shared_ptr<FW51::TTexture> arrow = FW51::TTexture::Get(TTutorial::kArrowTexture);
+  if (!box || !arrow) {
+    check.faults.push_back({check.screen + ": no tutorial box or arrow picture", TRect()});
+    return;
+  }
+  const int w = static_cast<int>(box->GetWidth());
+  const int h = static_cast<int>(box->GetHeight());
+  const int left = static_cast<int>(step.boxX - static_cast<float>(w) / 2.0f);
+  const int top = static_cast<int>(step.boxY - static_cast<float>(h) / 2.0f);
+  const TRect rect(left, top, left + w, top + h);
+  const std::string name = "tutorial row " + std::to_string(row) + " (\"" + step.textKey + "\")";
+  if (!Inside(rect, TRect(0, 0, kScreenW, kScreenH))) {
+    check.faults.push_back({check.screen + ": " + name + ": its box " + RectText(rect) +
+                                " runs off the screen",
+                            rect});
+  }
+  if (Overlap(rect, cooking)) {
+    check.faults.push_back({check.screen + ": " + name + ": its box " + RectText(rect) +
+                                " covers the cooking window's place " + RectText(cooking),
+                            rect});
+  }
+  const float reach = static_cast<float>(arrow->GetHeight()) / 2.0f;
+  for (const TTutorial::TTutorialArrow& each : step.arrows) {
+    if (each.x < 0) continue;
+    // The tip, half the arrow's height from its middle along its direction, and what lies
+    // just beyond it.
+    const float dx = -std::sin(each.angle);
+    const float dy = std::cos(each.angle);
+    for (float d = reach; d <= reach + 40.0f; d += 4.0f) {
+      const FW51::TPoint target(static_cast<int>(each.x + dx * d), static_cast<int>(each.y + dy * d));
+      if (rect.Contains(target)) {
+        check.faults.push_back({check.screen + ": " + name + ": its box " + RectText(rect) +
+                                    " covers what its arrow at (" + std::to_string(static_cast<int>(each.x)) +
+                                    ", " + std::to_string(static_cast<int>(each.y)) +
+                                    ") points at",
+                                rect});
+        break;
+      }
+    }
+  }
+  // A step that waits for OK shows the button where the overlay puts it: on the box.
+  FW51::TWindow* ok = Child(Windows()->GetRootWindow(), TTutorial::kOkButton);
+  const TFramedPicture* framed = FindFramed(box);
+  if (step.event == eTutorialOkPressed && ok && framed) {
+    const TRect button(static_cast<int>(step.boxX - 29.0f), static_cast<int>(step.boxY + 53.0f),
+                       static_cast<int>(step.boxX - 29.0f) + ok->GetWidth(),
+                       static_cast<int>(step.boxY + 53.0f) + ok->GetHeight());
+    const TRect drawn = Offset(framed->drawn, left, top);
+    if (!Inside(button, drawn)) {
+      check.faults.push_back({check.screen + ": " + name + ": its button \"" + TTutorial::kOkButton +
+                                  "\" at " + RectText(button) + " crosses the box's edge " +
+                                  RectText(drawn),
+                              button});
+    }
+  }
+  if (live && live->IsEnabled() && live->GetStepIndex() == row && live->GetTextGraphic()) {
+    const FW51::TTextGraphic& text = *live->GetTextGraphic();
+    const FW51::TPoint origin(static_cast<int>(step.boxX - static_cast<float>((w - 20) / 2)),
+                              static_cast<int>(step.boxY - static_cast<float>((h - 20) / 2)));
+    check.CheckGraphic(text, origin, name);
+    if (framed) {
+      const TRect ink = Offset(text.GetTextBounds(1.0f), origin.x, origin.y);
+      const TRect inside = Offset(framed->inside, left, top);
+      if (!Inside(ink, inside)) {
+        check.faults.push_back({check.screen + ": " + name + ": its text \"" + Plain(text) +
+                                    "\" at " + RectText(ink) + " crosses the board's border " +
+                                    RectText(inside),
+                                ink});
+      }
+    }
+  }
+}
+
+// Drives the diner's tutorial on to the row through the events its steps wait for; the level
+// marker of the second tutorial is reached by a reset for that level.
+void WalkTutorialTo(TTutorial& tutorial, int row) {
+  if (row > 41 && tutorial.GetStepIndex() < 41) {
+    Session()->SetCurrentLevel(1);
+    tutorial.ResetForLevel();
+    Session()->SetCurrentLevel(0);
+  }
+  for (int guard = 0; guard < 100 && tutorial.IsEnabled() && tutorial.GetStepIndex() < row;
+       ++guard) {
+    const TTutorial::TTutorialStep& step = TTutorial::GetStep(tutorial.GetStepIndex());
+    tutorial.OnEvent(step.event, step.key < 0 ? 0 : step.key);
+  }
+}
+
+TLevelIntro* Intro(TWindow* top) { return FindKind<TLevelIntro>(top); }
+
+// As the button does: play goes on and the board slides away.
+void PressLetsPlay(TWindow* top) {
+  if (TLevelIntro* intro = Intro(top)) {
+    Lua("PauseGame(false)");
+    FW51::TMessage press(FW51::TMessage::kButtonPress, TLevelIntro::kLetsPlay, nullptr);
+    intro->OnMessage(&press);
+  }
+}
+
+bool Playing() {
+  TGame* game = GameWindow();
+  return game && game->GetFloor() && game->GetFloor()->GetLevelPhase() == ePhasePlaying &&
+         !Intro(Top());
+}
+
+// The game screen's texts as the game fills them, and with the widest numbers.
+void CheckGameScreen(TLayoutCheck& check) {
+  TGame* game = GameWindow();
+  if (!game) return;
+  TWindow* screen = game->GetParent();
+  check.CheckTree(screen);
+  const struct {
+    const char* window;
+    const char* number;
+  } widest[] = {{"goal", "8888"}, {"expert", "8888"}, {"scoreval", "88888"}, {"levelval", "10"}};
+  for (const auto& each : widest) {
+    for (int board : {0, 1}) {
+      TWindow* scoreboard = Child(screen, ("scoreboard" + std::to_string(board)).c_str());
+      auto* text = FW51::window_cast<FW51::TText>(Child(scoreboard, each.window));
+      if (!text) continue;
+      const str was = text->GetLabel();
+      const std::string shown = Plain(*text->GetGraphic());
+      text->SetLabel(
+          Refill(was, std::regex_replace(shown, std::regex("[0-9]+"), each.number)));
+      check.CheckText(*text);
+      text->SetLabel(was);
+    }
+  }
+}
+
+// Every how-to text of every dish's cooking steps as the cooking window shows it on its first
+// place (the right edge): made from the step's instructions, above its ingredient, inside the
+// window.
+void CheckCookingTexts(TLayoutCheck& check) {
+  TGame* game = GameWindow();
+  auto* cooking = game ? FindKind<TCookingGestureWindow>(game->GetParent()) : nullptr;
+  if (!cooking) {
+    check.faults.push_back({check.screen + ": no cooking window", TRect()});
+    return;
+  }
+  const TRect window = cooking->GetGlobalRect();
+  // The dish tables are the globals with cooking steps; each slot with a how-to text.
+  Lua(R"(LayoutCookingTexts = {}
+    for name, dish in pairs(_G) do
+      if type(dish) == "table" and type(dish.steps) == "table" then
+        for _, step in ipairs(dish.steps) do
+          for _, slot in ipairs(step.slots or {}) do
+            local how = type(slot.ingredient) == "table" and slot.ingredient.instructions
+            if how and how.text and slot.landscape then
+              table.insert(LayoutCookingTexts, { dish = name, instructions = how,
+                                                 x = slot.landscape.x, y = slot.landscape.y })
+            end
+          end
+        end
+      end
+    end)");
+  const std::unique_ptr<FW51::TLuaTable> slots(
+      Windows()->GetScript()->GetGlobalTable("LayoutCookingTexts"));
+  const int count = slots ? slots->GetCount() : 0;
+  if (count == 0) check.faults.push_back({check.screen + ": no dish has a how-to text", TRect()});
+  for (int i = 1; i <= count; ++i) {
+    const std::unique_ptr<FW51::TLuaTable> slot(slots->GetTableAt(i));
+    const std::unique_ptr<FW51::TLuaTable> how(slot ? slot->GetTable("instructions") : nullptr);
+    if (!how) continue;
+    TInstructionPanel panel;
+    panel.Load(*how);
+    FW51::TTextGraphic* text = panel.GetText();
+    if (!text) continue;
+    const FW51::TPoint at = panel.GetTextLayout().GetPoint(eDockRight);
+    const int half = TInstructionPanel::kTextBox / 2;
+    const FW51::TPoint origin(
+        window.left + static_cast<int>(slot->GetNumber("x", 0)) + at.x - half,
+        window.top + static_cast<int>(slot->GetNumber("y", 0)) + at.y - half);
+    const std::string name =
+        std::string("gesturewindow ") + slot->GetString("dish", "").c_str();
+    check.CheckGraphic(*text, origin, name);
+    const TRect ink = Offset(text->GetTextBounds(1.0f), origin.x, origin.y);
+    if (!Inside(ink, window)) {
+      check.faults.push_back({check.screen + ": window \"" + name + "\": text \"" + Plain(*text) +
+                                  "\" at " + RectText(ink) + " runs out of the cooking window " +
+                                  RectText(window),
+                              ink});
+    }
+  }
+  Lua("LayoutCookingTexts = nil");
+}
+
+}  // namespace
+
+TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanels) {
+  const std::filesystem::path assets = app_test::BuiltAssets();
+  ASSERT_TRUE(std::filesystem::exists(assets / kMainLoopScript)) << assets;
+  setenv("KX_ASSET_DIR", assets.c_str(), 1);
+  FW51::TPlatform::SetSetting("alert.autoanswer", "0");
+  std::filesystem::remove_all(std::filesystem::path(kxtest::ArtifactDir()) / kFolder);
+  TMainMenu::ResetFirstMenuForTests();
+  TGameLoader::ResetLaunchedForTests();
+  TGame::ResetTwoPlayerState();
+  const std::map<std::string, std::string> table = StringTable();
+  ASSERT_FALSE(table.empty());
+  const auto texts = [&](const std::string& pattern) { return TextsOf(table, pattern); };
+  const auto text = [&](const std::string& label) {
+    const auto found = table.find(label);
+    return found == table.end() ? label : found->second;
+  };
+
+  TRun run;
+  FW51::TClock::TPlatformTimeHook time(1000);
+  run.time = &time;
+  std::set<std::string> covered;
+  const auto file = [&](const char* name, const char* path, std::vector<TFill> fills = {}) {
+    covered.insert(path);
+    return FileStop(name, path, std::move(fills));
+  };
+
+  // The first menu, welcoming a player of the longest name.
+  TStop menu;
+  menu.name = "mainmenu";
+  menu.open = [] {
+    TProfilesModule* profiles = TProfilesModule::GetInstance();
+    profiles->CreateNewUser(kLongName);
+    profiles->SetCurrentUser(0, true);
+    TLevelStats stats;
+    stats.score = 88888;
+    stats.served = 888;
+    stats.lost = 888;
+    Session()->SaveLevelStats("diner", 0, stats);
+    Lua("SetWelcomeName()");
+  };
+  menu.ready = [](TWindow* top) { return FindKind<TMainMenu>(top) && MenuSettled(top); };
+  covered.insert("scripts/mainmenu.lua");
+  run.stops.push_back(menu);
+
+  TStop players = file("chooseplayer", "scripts/chooseplayer.lua");
+  players.open = [] {
+    for (const char* name : {"Maximiliana", "Wendy Wells", "Mmmmmmmmmmmm"}) {
+      TProfilesModule::GetInstance()->CreateNewUser(name);
+    }
+    TProfilesModule::GetInstance()->SetCurrentUser(0, true);
+    OpenFile("scripts/chooseplayer.lua");
+  };
+  run.stops.push_back(players);
+  run.stops.push_back(file("entername", "scripts/entername.lua"));
+  run.stops.push_back(file("options", "scripts/options.lua"));
+  run.stops.push_back(file("highscores", "scripts/highscores.lua"));
+  TStop results = file("results", "scripts/results.lua");
+  results.open = OpenInStory("diner", 0, "scripts/results.lua");
+  run.stops.push_back(results);
+  run.stops.push_back(file("lockedlevels", "scripts/lockedlevels.lua"));
+  run.stops.push_back(file("pause", "scripts/pause.lua"));
+  run.stops.push_back(file("choosedifficulty", "scripts/choosedifficulty.lua"));
+  run.stops.push_back(file("restaurantpopup_unlock", "scripts/restaurantpopup_unlock.lua"));
+  run.stops.push_back(file("connection_failed", "scripts/connection_failed.lua"));
+  run.stops.push_back(file("connecting", "scripts/connecting.lua"));
+  run.stops.push_back(file("comic_intro_01", "scripts/comic_intro_01.lua"));
+  run.stops.push_back(file("comic_end_01", "scripts/comic_end_01.lua"));
+  run.stops.push_back(file("credits", "scripts/credits.lua"));
+  {
+    // What a finished level unlocked: each unlock alone, and both together.
+    std::vector<std::string> unlocks;
+    const std::string level = text("newlevel");
+    const std::string outfit = text("newoutfit");
+    for (const std::string& name : texts("bonuslevel_[0-9]+_name")) {
+      unlocks.push_back(std::regex_replace(level, std::regex("%1%"), name));
+      for (const std::string& dress : texts("[a-z]+dress_name|outfit_.*_name")) {
+        unlocks.push_back(unlocks.back() + "\n" +
+                          std::regex_replace(outfit, std::regex("%1%"), dress));
+      }
+    }
+    run.stops.push_back(file("unlockwindow", "scripts/unlockwindow.lua", {{"body", unlocks}}));
+  }
+  // The loading screen closes itself a few steps after it opened.
+  TStop loading = file("loading", "scripts/loading.lua");
+  loading.settleFrames = 0;
+  loading.leave = nullptr;
+  run.stops.push_back(loading);
+  TStop gameloading = file("gameloading", "scripts/gameloading.lua");
+  gameloading.open = OpenInStory("diner", 0, "scripts/gameloading.lua");
+  gameloading.ready = [](TWindow* top) {
+    return top->GetName() == str("scripts/gameloading.lua") && !TGameLoader::HasLaunched();
+  };
+  gameloading.settleFrames = 0;
+  run.stops.push_back(gameloading);
+  TStop map = file("chooserestaurant", "scripts/chooserestaurant.lua");
+  map.open = OpenInStory("diner", 0, "scripts/chooserestaurant.lua");
+  map.ready = [](TWindow* top) {
+    return top->GetName() == str("scripts/chooserestaurant.lua") &&
+           gRun->frames - gRun->openedAt > 25;
+  };
+  run.stops.push_back(map);
+
+  // The endless shop over an endless game of the diner, with every offer's texts.
+  {
+    TStop shop = file("upgradepicker", "scripts/upgradepicker.lua",
+                      {{"descrip", texts("upgrade\\..*\\.description|decor_.*_descrip")},
+                       {"item1", texts("upgrade\\.[a-z]+\\.[0-9]+\\.name|decor_[a-z]+_[0-9]+")},
+                       {"drinks", texts("upgrade\\..*\\.inventory")}});
+    auto game = std::make_shared<TGame*>(nullptr);
+    shop.open = [game] {
+      Session()->SetCurrentGameMode(TGameSession::kEndlessMode);
+      Session()->SetCurrentRestaurant("diner");
+      Session()->GetRandom().Seed(3);
+      *game = new TGame();
+      (*game)->SetName("maingamewindow");
+      Windows()->GetRootWindow()->AddChild(*game, true);
+      Lua("PushModal('scripts/upgradepicker.lua') ReadFile('scripts/upgradepicker.lua')");
+      if (auto* picker = FindKind<TUpgradePicker>(Top())) picker->Setup(*game, false, true);
+    };
+    shop.leave = [game](TWindow*) {
+      Windows()->PopModal();
+      Windows()->GetRootWindow()->RemoveChild(*game);
+      delete *game;
+      Session()->SetCurrentGameMode(TGameSession::kStoryMode);
+    };
+    run.stops.push_back(shop);
+  }
+
+  // The level intro of every level of every restaurant, and of an endless game.
+  for (const char* restaurant : kRestaurants) {
+    TStop intro = file((std::string("levelintro_") + restaurant).c_str(), "scripts/levelintro.lua",
+                       {{"restaurant_name", texts("restaurant\\.[a-z]+\\.name")}});
+    intro.name = std::string("levelintro_") + restaurant;
+    intro.open = OpenInStory(restaurant, 0, "scripts/levelintro.lua");
+    for (int level = 0; level < 10; ++level) {
+      char label[64];
+      std::snprintf(label, sizeof label, "restaurant.%s.%02d.intro", restaurant, level + 1);
+      const std::string words = text(label);
+      intro.variants.push_back({std::to_string(level + 1), [restaurant, level, words](TWindow* top) {
+                                  Story(restaurant, level);
+                                  const bool tutorial = std::string(restaurant) == "diner" && level < 2;
+                                  if (TLevelIntro* screen = Intro(top)) {
+                                    screen->FillLevelInfo(tutorial, words.c_str(), 8888, 8888);
+                                  }
+                                }});
+    }
+    intro.variants.push_back({"endless", [restaurant](TWindow* top) {
+                                Session()->SetCurrentGameMode(TGameSession::kEndlessMode);
+                                Story(restaurant, 0);
+                                Session()->SetCurrentGameMode(TGameSession::kEndlessMode);
+                                if (TLevelIntro* screen = Intro(top)) {
+                                  screen->FillLevelInfo(false, TLevelIntro::kEndlessIntro, 0, 0);
+                                }
+                                Session()->SetCurrentGameMode(TGameSession::kStoryMode);
+                              }});
+    run.stops.push_back(intro);
+  }
+
+  // The level's end: won with the upgrade it earned, won, lost, and the end of an endless game,
+  // with the counts at their widest and every closing text.
+  {
+    struct TOutcome {
+      const char* name;
+      int level;
+      bool passed;
+      bool endless;
+      std::vector<std::string> info;
+    };
+    // The closing text shows in "upgradetext" beside the earned upgrade, else in "levelinfo".
+    const std::vector<TOutcome> outcomes = {
+        {"won_upgrade", 0, true, false, texts("restaurant\\..*\\.succeed")},
+        {"won", 1, true, false, texts("restaurant\\..*\\.succeed")},
+        {"lost", 1, false, false, texts("restaurant\\..*\\.fail")},
+        {"endless", 0, false, true, {text("leveloutro.gameover")}},
+    };
+    for (const TOutcome& outcome : outcomes) {
+      const bool upgrade = std::string(outcome.name) == "won_upgrade";
+      TStop over = file("levelover", "scripts/levelover.lua",
+                        {{"restaurant_name", texts("restaurant\\.[a-z]+\\.name")},
+                         {upgrade ? "upgradetext" : "levelinfo", outcome.info}});
+      over.name = std::string("levelover_") + outcome.name;
+      over.open = [outcome] {
+        Story("diner", outcome.level);
+        if (outcome.endless) Session()->SetCurrentGameMode(TGameSession::kEndlessMode);
+        OpenFile("scripts/levelover.lua");
+        auto* screen = FindKind<TLevelOver>(Top());
+        if (!screen) return;
+        screen->EnableHighScoreButton();
+        screen->SetStats("888", "888", "10", "8888", "8888", "888", "-8888", "88888");
+        screen->SetOutcome(outcome.passed, !outcome.passed, "");
+        screen->SetExpertReached(outcome.passed);
+        screen->SetLevelInfoText(outcome.info.empty() ? "" : outcome.info.front().c_str());
+      };
+      over.ready = [](TWindow* top) {
+        auto* screen = FindKind<TLevelOver>(top);
+        return screen && screen->GetPhase() == TLevelOver::kDone;
+      };
+      over.leave = [](TWindow*) {
+        Windows()->PopModal();
+        Session()->SetCurrentGameMode(TGameSession::kStoryMode);
+      };
+      run.stops.push_back(over);
+    }
+  }
+
+  // The game screen of each restaurant: its first level's intro over it, then the level in
+  // play; in the diner every step of the tutorial; then a later level until guests wait in
+  // line, closed.
+  covered.insert("scripts/game.lua");
+  for (const char* restaurant : kRestaurants) {
+    const std::string name = restaurant;
+    const bool diner = name == "diner";
+    TStop game;
+    game.name = name + "_game";
+    game.open = [restaurant] {
+      Story(restaurant, 0);
+      Lua(TGameLoader::kLaunchLua);
+    };
+    game.ready = [](TWindow* top) { return Intro(top) && GameWindow(); };
+    game.extra = [diner](TWindow*, TLayoutCheck& check) {
+      CheckGameScreen(check);
+      if (diner) CheckCookingTexts(check);
+    };
+    game.leave = [](TWindow* top) { PressLetsPlay(top); };
+    run.stops.push_back(game);
+
+    if (diner) {
+      TStop tutorial;
+      tutorial.name = "diner_tutorial";
+      tutorial.ready = [](TWindow*) { return Playing(); };
+      for (int row = 1; row < TTutorial::GetStepCount(); ++row) {
+        const TTutorial::TTutorialStep& step = TTutorial::GetStep(row);
+        if (step.boxX < 0 || step.event == 22 || step.event == 27) continue;
+        tutorial.variants.push_back(
+            {"row" + std::to_string(row), [row](TWindow*) {
+               auto* live = dynamic_cast<TTutorial*>(GameWindow()->GetFloor()->GetTutorial());
+               if (live) WalkTutorialTo(*live, row);
+             }});
+      }
+      tutorial.extra = [](TWindow*, TLayoutCheck& check) {
+        TGame* game = GameWindow();
+        auto* live = dynamic_cast<TTutorial*>(game->GetFloor()->GetTutorial());
+        auto* cooking = FindKind<TCookingGestureWindow>(game->GetParent());
+        TRect place;
+        if (cooking) {
+          const FW51::TPoint corner = cooking->GetLandscapePosition();
+          place = TRect(corner.x, corner.y, corner.x + cooking->GetWidth(),
+                        corner.y + cooking->GetHeight());
+        } else {
+          check.faults.push_back({check.screen + ": no cooking window", TRect()});
+        }
+        const std::string& screen = check.screen;
+        const int row = std::stoi(screen.substr(screen.rfind("row") + 3));
+        CheckTutorialRow(row, live, place, check);
+      };
+      tutorial.leave = [](TWindow*) { Lua("SwapToModal('scripts/mainmenu.lua')"); };
+      run.stops.push_back(tutorial);
+    } else {
+      TStop leave;
+      leave.name = name + "_play";
+      leave.ready = [](TWindow*) { return Playing(); };
+      leave.extra = [](TWindow*, TLayoutCheck& check) { CheckGameScreen(check); };
+      leave.leave = [](TWindow*) { Lua("SwapToModal('scripts/mainmenu.lua')"); };
+      run.stops.push_back(leave);
+    }
+
+    // A later level, played on until guests wait in line, then closed.
+    TStop closed;
+    closed.name = name + "_closed";
+    auto state = std::make_shared<int>(0);
+    closed.open = [restaurant, state] {
+      *state = 0;
+      Story(restaurant, 2);
+      Lua(TGameLoader::kLaunchLua);
+    };
+    closed.ready = [state](TWindow* top) {
+      if (Intro(top)) {
+        if (*state == 0) PressLetsPlay(top);
+        *state = 1;
+        return false;
+      }
+      if (!Playing()) return false;
+      TGame& game = *GameWindow();
+      if (*state == 1) {
+        for (int step = 0; step < 1500 && game.GetFloor()->GetWaitingLine().size() < 3; ++step) {
+          game.Update(0.02f);
+        }
+        game.GetFloor()->GetLevelManager()->StopSchedule();
+        *state = 2;
+        return false;
+      }
+      return true;
+    };
+    closed.extra = [restaurant](TWindow*, TLayoutCheck& check) {
+      CheckGameScreen(check);
+      CheckClosedSign(restaurant, *GameWindow(), check);
+    };
+    closed.leave = [](TWindow*) { Lua("SwapToModal('scripts/mainmenu.lua')"); };
+    run.stops.push_back(closed);
+  }
+
+  for (const std::string& path : WindowFiles()) {
+    EXPECT_TRUE(covered.count(path)) << path << " is a window file the layout check does not open";
+  }
+
+  gRun = &run;
+  int status = -1;
+  {
+    FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
+      if (IsRunFaultLine(line)) run.errors.emplace_back(line);
+    });
+    status = app_test::RunGame(&GameInitCallback, &GameEventCallback, &Draw, &Update);
+  }
+  gRun = nullptr;
+
+  EXPECT_EQ(status, 0);
+  if (run.gaveUp) {
+    ADD_FAILURE() << "stopped before \"" << run.stops[run.current].name << "\" at frame "
+                  << run.frames;
+  }
+  for (const std::string& error : run.errors) ADD_FAILURE() << error;
+  for (const TFault& fault : run.faults) ADD_FAILURE() << fault.message;
+}
