@@ -73,7 +73,7 @@ TEST(Tutorial, TheStepTableHoldsTwoTutorialsAndItsEnd) {
       {38, eTutorialFourSeconds, -1, 584, 580, "game.tutorial.26", TTutorial::kStoryOnly},
       {40, eTutorialEnd, -1, 0, 0, "end", 0},
       {41, eTutorialLevelMarker, 2, -1, -1, "", 0},
-      {43, eTutorialPartySeatedAgain, 2, 480, 640, "game.tutorial.28", 0},
+      {43, eTutorialPartySeatedAgain, 2, 446, 620, "game.tutorial.28", 0},
       {49, eTutorialTwoPlayerNote, -1, -1, -1, "game.tutorial.30", 0},
       {51, eTutorialTableEnd, -1, 0, 0, "end", 0},
   };
