@@ -77,16 +77,25 @@ void TTextDropButton::DropLabel(bool dropped) {
   labelDropped = dropped;
 }
 
+namespace {
+
+bool IsFlashHidden() { return FW51::TClock::GetPlatformTime() % kFlashPeriodMs > kFlashShownMs; }
+
+}  // namespace
+
 void TTextDropButton::Draw() {
   FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
   if (flash && manager && GetModalParent() == manager->GetTopModal()) {
-    ShowFlashPhase(FW51::TClock::GetPlatformTime() % kFlashPeriodMs > kFlashShownMs);
+    ShowFlashPhase(IsFlashHidden());
     return;
   }
   FW51::TButton::Draw();
 }
 
 bool TTextDropButton::Animate() {
+  const bool hidden = IsFlashHidden();
+  if (hidden == flashHidden) return true;
+  flashHidden = hidden;
   if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) manager->Invalidate();
   return true;
 }

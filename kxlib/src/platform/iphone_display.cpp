@@ -8,6 +8,7 @@
 
 #include "core/kx_tls.h"
 #include "core/system.h"
+#include "platform/activity_indicator.h"
 #include "platform/gl_view.h"
 #include "platform/gl_view_controller.h"
 #include "platform/platform_data.h"
@@ -115,19 +116,17 @@ void TIPhoneDisplay::ReleaseGLContext() {
 }
 
 void TIPhoneDisplay::Present() {
+  mDrewLastFrame = false;
   TGLView* view = TGLView::getInstance();
   if (!view) return;
-  if (!view->HasDisplay()) {
-    // Nobody sees these frames: redrawing a still screen sixty times a second would only
-    // burn the software rasteriser's time.
-    const FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
-    const uint32_t now = FW51::TClock::GetPlatformTime();
-    const bool marked = !manager || manager->IsDirty();
-    if (!marked && mPresented && now - mLastPresentMs < kHeadlessRefreshMs) return;
-    mLastPresentMs = now;
-    mPresented = true;
-  }
+  // Redrawing a still screen would only burn the software rasteriser's time; the window keeps
+  // its last picture until something changes or the system asks for it again.
+  const FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  const FW51::ActivityIndicator* spinner = TPlatformData::GetActivityIndicator();
+  if (manager && !manager->NeedsDraw() && !(spinner && spinner->HasMoved())) return;
   view->drawView();
+  mDrewLastFrame = true;
+  ++mFramesPresented;
 }
 
 void TIPhoneDisplay::IgnoreTouchesPriorToNow() {

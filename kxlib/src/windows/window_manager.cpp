@@ -177,6 +177,10 @@ bool TWindowManager::Update() {
   return true;
 }
 
+bool TWindowManager::NeedsDraw() const {
+  return dirty || T2dAnimationInstance::AnyShownDue();
+}
+
 void TWindowManager::Draw() {
   stopDrawing = false;
   if (!GetTopModal()) return;
@@ -190,6 +194,7 @@ void TWindowManager::Draw() {
   if (!renderer || !renderer->BeginDraw()) return;
   renderer->Clear();
   dirty = false;
+  T2dAnimationInstance::NoteFrameDrawn();
 
   if (!stopDrawing && HasPlatformData() && !modalStack.empty()) {
     // Bottom first; the walk holds the windows, which stay alive until the next deletion pass.
