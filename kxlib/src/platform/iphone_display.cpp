@@ -14,6 +14,7 @@
 #include "platform/platform_data.h"
 #include "render/texture.h"
 #include "script/clock.h"
+#include "sprites/2d_animation_instance.h"
 #include "windows/window_manager.h"
 
 using FW51::TPlatform;
@@ -123,7 +124,9 @@ void TIPhoneDisplay::Present() {
   // its last picture until something changes or the system asks for it again.
   const FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
   const FW51::ActivityIndicator* spinner = TPlatformData::GetActivityIndicator();
-  if (manager && !manager->NeedsDraw() && !(spinner && spinner->HasMoved())) return;
+  const bool changed = !manager || manager->IsDirty() ||
+                       FW51::T2dAnimationInstance::AnyShownDue() || (spinner && spinner->HasMoved());
+  if (!changed) return;
   view->drawView();
   mDrewLastFrame = true;
   ++mFramesPresented;

@@ -47,8 +47,9 @@ class TIPhoneDisplay : public TDisplay {
   static void ReleaseGLContext();
 
   // Draws and shows a frame through the GL view; nothing without one. A frame is drawn only
-  // when the window manager has the screen marked for redrawing (or there is no manager):
-  // a still screen keeps its last picture, shown or not.
+  // when something changed: the window manager has the screen marked for redrawing (or there
+  // is no manager), an animation shown in the last frame reached its next keyframe, or the
+  // spinner moved on. A still screen keeps its last picture, shown or not.
   void Present() override;
   // Whether the last Present drew a frame, and how many frames Present has drawn.
   bool DrewLastFrame() const { return mDrewLastFrame; }

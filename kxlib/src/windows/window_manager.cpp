@@ -177,10 +177,6 @@ bool TWindowManager::Update() {
   return true;
 }
 
-bool TWindowManager::NeedsDraw() const {
-  return dirty || T2dAnimationInstance::AnyShownDue();
-}
-
 void TWindowManager::Draw() {
   stopDrawing = false;
   if (!GetTopModal()) return;

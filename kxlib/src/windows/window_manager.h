@@ -52,12 +52,8 @@ class TWindowManager {
   bool SetTranslateLabels(bool translate);
   // Whether text windows look their labels up in the string table.
   bool GetTranslateLabels() const;
-  // Marks the screen for redrawing: a frame is drawn only when something changed.
   void Invalidate() { dirty = true; }
   bool IsDirty() const { return dirty; }
-  // Whether the next frame would differ from the last one drawn: the screen is marked, or an
-  // animation shown in the last frame has moved on.
-  bool NeedsDraw() const;
 
   // Per frame. Update: the main task list, the posted messages, the top modal window's tasks
   // and the deferred deletions; false only without a platform object.
