@@ -83,9 +83,13 @@ bool IsFlashHidden() { return FW51::TClock::GetPlatformTime() % kFlashPeriodMs >
 
 }  // namespace
 
+bool TTextDropButton::IsFlashShown() const {
+  const FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  return flash && manager && GetModalParent() == manager->GetTopModal();
+}
+
 void TTextDropButton::Draw() {
-  FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
-  if (flash && manager && GetModalParent() == manager->GetTopModal()) {
+  if (IsFlashShown()) {
     ShowFlashPhase(IsFlashHidden());
     return;
   }
@@ -96,6 +100,8 @@ bool TTextDropButton::Animate() {
   const bool hidden = IsFlashHidden();
   if (hidden == flashHidden) return true;
   flashHidden = hidden;
+  // Shown or hidden now, so that drawing finds nothing more to change.
+  if (IsFlashShown()) ShowFlashPhase(hidden);
   if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) manager->Invalidate();
   return true;
 }

@@ -44,6 +44,8 @@ class TTextDropButton : public TScreenIdentity<TTextDropButton, FW51::TButton> {
  private:
   // The button and all its ancestors have the enabled flag.
   bool IsEnabledUpToRoot() const;
+  // A flashing button under the top dialog: its pictures follow the flash.
+  bool IsFlashShown() const;
 
   int xOffset = 0;
   int yOffset = 0;

@@ -30,6 +30,7 @@
 #include "game/stations/service_test_support.h"
 #include "game/stations/podium.h"
 #include "game/stations/ticket_station.h"
+#include "render/renderer.h"
 #include "testing/gl_context.h"
 #include "windows/text.h"
 #include "windows/window_manager.h"
@@ -128,6 +129,24 @@ TEST_F(GameStepTest, AFrameRunsTheWholeStepsOfItsTimeAndKeepsTheRest) {
   EXPECT_EQ(game->GetStepAccumulator(), 0u);
   Frame(19);
   EXPECT_EQ(trace.size(), 3u) << "not a whole step yet";
+}
+
+// A still floor costs no drawing: a frame asks for a picture only when a whole step ran.
+TEST_F(GameStepTest, OnlyAFrameThatRanAStepAsksForAPicture) {
+  kxtest::TScopedGLContext context{64, 64};
+  ASSERT_TRUE(context.IsValid());
+  FW51::TRenderer::GetInstance()->SetViewport(FW51::TRect(0, 0, 64, 64));
+  StartLevel(0);
+  const struct {
+    std::uint32_t ms;
+    bool redraw;
+  } cases[] = {{10, false}, {9, false}, {1, true}, {19, false}, {21, true}, {0, false}};
+  for (const auto& c : cases) {
+    windows->Draw();
+    ASSERT_FALSE(windows->IsDirty()) << "drawing the floor marks nothing";
+    Frame(c.ms);
+    EXPECT_EQ(windows->IsDirty(), c.redraw) << c.ms;
+  }
 }
 
 TEST_F(GameStepTest, AfterNStepsTheGameClockReadsTwentyNWhateverTheFrames) {
