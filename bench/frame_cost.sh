@@ -99,17 +99,19 @@ click() {
 }
 
 # The places of the buttons on the way, in the game's 1024 x 768 screen.
-menu_play=(512 330)
-map_level1=(212 545)
-map_play=(850 690)
-intro_play=(512 560)
-game_pause=(60 120)
-pause_continue=(512 480)
-skip_tutorial=(940 40)
+reminders_no=(392 515)
+menu_play=(620 282)
+name_ok=(512 515)
+map_level1=(92 712)
+map_play=(900 592)
+intro_play=(512 615)
+skip_tutorial=(948 35)
+game_pause=(120 145)
+pause_resume=(512 296)
 
 echo "frame_cost: $seconds s per screen; cores of CPU (1.00 = one core busy)"
 
-echo "-- headless (SDL offscreen)"
+echo "-- headless (SDL offscreen), the first start's question over the menu"
 SDL_VIDEODRIVER=offscreen start_game headless
 sleep 8
 measure "main menu"
@@ -121,26 +123,34 @@ xvfb=$!
 sleep 1
 DISPLAY=$display start_game xvfb
 sleep 8
+# The first start asks about reminders over the menu.
+click "${reminders_no[@]}" 4
 shot menu
 measure "main menu"
-click "${menu_play[@]}" 4
+# Play asks the new player's name first; OK keeps "Guest".
+click "${menu_play[@]}" 2
+click "${name_ok[@]}" 5
 shot map
 measure "map"
 click "${map_level1[@]}" 1
-click "${map_play[@]}" 8
+click "${map_play[@]}" 10
 shot intro
 measure "level intro waiting for its button"
-click "${intro_play[@]}" 4
+click "${intro_play[@]}" 3
 click "${skip_tutorial[@]}" 2
 shot play
 measure "level play"
 click "${game_pause[@]}" 2
 shot pause
 measure "pause panel"
-click "${pause_continue[@]}" 2
-# Nobody serves the guests: the level ends once they have lost their patience and gone.
+click "${pause_resume[@]}" 1
+# Nobody serves the guests: the level ends once they have lost their patience and gone, and
+# the game keeps the result.
+prefs=$work/xvfb/user/prefs.dat
+saved=$(stat -c %Y "$prefs" 2>/dev/null || echo 0)
+sleep 120
 for _ in $(seq 1 60); do
-  grep -q "levelover" "$work/xvfb/log" 2>/dev/null && break
+  [[ $(stat -c %Y "$prefs" 2>/dev/null || echo 0) != "$saved" ]] && break
   sleep 5
 done
 sleep 8
