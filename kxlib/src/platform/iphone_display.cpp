@@ -124,9 +124,15 @@ void TIPhoneDisplay::Present() {
   // its last picture until something changes or the system asks for it again.
   const FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
   const FW51::ActivityIndicator* spinner = TPlatformData::GetActivityIndicator();
-  const bool changed = !manager || manager->IsDirty() ||
-                       FW51::T2dAnimationInstance::AnyShownDue() || (spinner && spinner->HasMoved());
-  if (!changed) return;
+  const uint32_t now = FW51::TClock::GetPlatformTime();
+  // Keyframed animations step every 60 ms or more, each on its own beat; together they would
+  // ask for every tick, so the frames they alone ask for are gathered kAnimationFrameMs apart.
+  const bool animated = mDrewAny && now - mLastDrawMs >= kAnimationFrameMs &&
+                        (FW51::T2dAnimationInstance::AnyShownDue() ||
+                         (spinner && spinner->HasMoved()));
+  if (manager && !manager->IsDirty() && !animated) return;
+  mDrewAny = true;
+  mLastDrawMs = now;
   view->drawView();
   mDrewLastFrame = true;
   ++mFramesPresented;

@@ -49,8 +49,10 @@ class TIPhoneDisplay : public TDisplay {
   // Draws and shows a frame through the GL view; nothing without one. A frame is drawn only
   // when something changed: the window manager has the screen marked for redrawing (or there
   // is no manager), an animation shown in the last frame reached its next keyframe, or the
-  // spinner moved on. A still screen keeps its last picture, shown or not.
+  // spinner moved on. A still screen keeps its last picture, shown or not. Frames that only
+  // animations ask for come at least kAnimationFrameMs apart.
   void Present() override;
+  static constexpr uint32_t kAnimationFrameMs = 33;
   // Whether the last Present drew a frame, and how many frames Present has drawn.
   bool DrewLastFrame() const { return mDrewLastFrame; }
   uint64_t GetFramesPresented() const { return mFramesPresented; }
@@ -111,4 +113,7 @@ class TIPhoneDisplay : public TDisplay {
   SDL_Cursor* mCursor = nullptr;
   bool mDrewLastFrame = false;
   uint64_t mFramesPresented = 0;
+  // When the last frame was drawn (engine ms), and whether one was.
+  uint32_t mLastDrawMs = 0;
+  bool mDrewAny = false;
 };
