@@ -27,8 +27,8 @@
 #include "game/stations/floor_art.h"
 #include "game/stations/flying_object.h"
 #include "game/stations/food_station.h"
-#include "game/stations/service_test_support.h"
 #include "game/stations/podium.h"
+#include "game/stations/service_test_support.h"
 #include "game/stations/ticket_station.h"
 #include "render/renderer.h"
 #include "testing/gl_context.h"
@@ -169,8 +169,8 @@ TEST_F(GameStepTest, OneCommandScriptGivesOneTraceAtAnyPaceDrawnOrNot) {
   // The script did what it says: the first order reached the oven, which cooks it and puts it
   // on the food counter.
   const TOven& oven = floor->GetOven();
-  size_t orders = oven.GetWaitingChainCount() + (oven.IsCooking() ? 1u : 0u) +
-                  oven.GetCookedOrderCount();
+  size_t orders =
+      oven.GetWaitingChainCount() + (oven.IsCooking() ? 1u : 0u) + oven.GetCookedOrderCount();
   for (const TFoodStation* counter : floor->GetFoodCounters()) orders += counter->HasFood();
   EXPECT_EQ(orders, 1u);
   {
@@ -338,8 +338,8 @@ TEST_F(GameStepTest, TheWindowsFramesMoveTheHiredHelpersAndTheNoiseRings) {
   Table(0)->MakeDirty(false);
   const FW51::TPoint centre = Table(1)->GetPosition();
   floor->GetNoiseRings().push_back(std::make_unique<TNoiseRing>(
-      FW51::TVec2(static_cast<float>(centre.x), static_cast<float>(centre.y)), 60.0f, 40.0f,
-      1.0f, false));
+      FW51::TVec2(static_cast<float>(centre.x), static_cast<float>(centre.y)), 60.0f, 40.0f, 1.0f,
+      false));
   Frame(100);
   ASSERT_EQ(floor->GetNoiseRings().size(), 1u);
   EXPECT_NEAR(floor->GetNoiseRings()[0]->GetElapsed(), 0.1f, 1e-5f) << "five steps";

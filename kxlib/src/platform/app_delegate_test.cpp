@@ -22,6 +22,7 @@
 #include "render/raw_memory_cache.h"
 #include "script/clock.h"
 #include "testing/gl_context.h"
+#include "windows/screen.h"
 #include "windows/window_manager.h"
 
 namespace FW51 {
@@ -172,6 +173,9 @@ TEST_F(LaunchedDelegateTest, TheWindowIsDrawnAgainWhenTheSystemShowsItAnew) {
   Start();
   TWindowManager* manager = TWindowManager::GetInstance();
   ASSERT_NE(manager, nullptr);
+  // A screen to draw, in the view's context.
+  if (!manager->GetTopModal()) manager->SetRootWindow(new TScreen());
+  TIPhoneDisplay::AcquireGLContext();
   const struct {
     SDL_WindowEventID event;
     bool redraw;
@@ -187,6 +191,7 @@ TEST_F(LaunchedDelegateTest, TheWindowIsDrawnAgainWhenTheSystemShowsItAnew) {
     delegate->HandleSystemEvent(e);
     EXPECT_EQ(manager->IsDirty(), c.redraw) << static_cast<int>(c.event);
   }
+  TIPhoneDisplay::ReleaseGLContext();
 }
 
 TEST_F(LaunchedDelegateTest, NamedKeysReachTheEngineWithTheKeyboardHidden) {

@@ -127,9 +127,11 @@ void TIPhoneDisplay::Present() {
   const uint32_t now = FW51::TClock::GetPlatformTime();
   // Keyframed animations step every 60 ms or more, each on its own beat; together they would
   // ask for every tick, so the frames they alone ask for are gathered kAnimationFrameMs apart.
-  const bool animated = mDrewAny && now - mLastDrawMs >= kAnimationFrameMs &&
-                        (FW51::T2dAnimationInstance::AnyShownDue() ||
-                         (spinner && spinner->HasMoved()));
+  // Nobody sees them without a display: there they come kHeadlessRefreshMs apart.
+  const uint32_t spacing = view->HasDisplay() ? kAnimationFrameMs : kHeadlessRefreshMs;
+  const bool animated =
+      mDrewAny && now - mLastDrawMs >= spacing &&
+      (FW51::T2dAnimationInstance::AnyShownDue() || (spinner && spinner->HasMoved()));
   if (manager && !manager->IsDirty() && !animated) return;
   mDrewAny = true;
   mLastDrawMs = now;

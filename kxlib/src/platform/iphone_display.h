@@ -50,9 +50,11 @@ class TIPhoneDisplay : public TDisplay {
   // when something changed: the window manager has the screen marked for redrawing (or there
   // is no manager), an animation shown in the last frame reached its next keyframe, or the
   // spinner moved on. A still screen keeps its last picture, shown or not. Frames that only
-  // animations ask for come at least kAnimationFrameMs apart.
+  // animations ask for come at least kAnimationFrameMs apart, kHeadlessRefreshMs without a
+  // display (SDL's offscreen or dummy driver).
   void Present() override;
   static constexpr uint32_t kAnimationFrameMs = 33;
+  static constexpr uint32_t kHeadlessRefreshMs = 250;
   // Whether the last Present drew a frame, and how many frames Present has drawn.
   bool DrewLastFrame() const { return mDrewLastFrame; }
   uint64_t GetFramesPresented() const { return mFramesPresented; }

@@ -147,7 +147,8 @@ TEST(GLViewTest, TheWindowOpensWithTheTitleSettingAndKnowsItHasNoDisplay) {
 }
 
 // A frame is drawn only when something changed: the screen was marked, or an animation drawn in
-// the last frame has moved on. Between draws the window keeps the last picture.
+// the last frame has moved on (without a display, kHeadlessRefreshMs after the last picture).
+// Between draws the window keeps the last picture.
 struct TPresentRun {
   int draws = 0;
   std::shared_ptr<FW51::T2dAnimationInstance> shown;
@@ -195,9 +196,14 @@ TEST(IPhoneDisplayTest, FramesAreDrawnOnlyWhenSomethingChanged) {
       {"a long wait", [&time] { time.Advance(60000); }, 0},
       {"the screen marked", [manager] { manager->Invalidate(); }, 1},
       {"a window moved", [screen] { screen->SetPosition(1, 0); }, 1},
-      {"an animation started", [&] { run.shown = FW51::T2dAnimationInstance::Create(timeline, clock);
-                                      manager->Invalidate(); }, 2},
-      {"the animation's last keyframe", [] {}, 1},
+      {"an animation started",
+       [&] {
+         run.shown = FW51::T2dAnimationInstance::Create(timeline, clock);
+         manager->Invalidate();
+       },
+       1},
+      // Its next keyframe came at 100 ms; without a display a quarter second after the last.
+      {"the animation's next keyframe", [] {}, 1},
       {"the animation over", [] {}, 0},
   };
   for (const auto& c : cases) {

@@ -208,8 +208,7 @@ int32_t T2dAnimationInstance::Step() {
       if (target < 0 || target >= KeyFrameCount()) {
         if (!illegalJumpTraced) {
           illegalJumpTraced = true;
-          TSystem::DebugOut(
-              Format(kIllegalJump, timeline ? timeline->GetName() : str(), target));
+          TSystem::DebugOut(Format(kIllegalJump, timeline ? timeline->GetName() : str(), target));
         }
         target = 0;
       }
