@@ -6,7 +6,7 @@
 // the level to play and Play on the restaurant map, "Let's play!" on the level intro, the level
 // played by the road player, Continue (or Try again) on the level's end, Continue on a comic.
 // The walker looks at a frame only after it has been drawn; the frames between its looks are
-// not drawn. The screens it meets are kept in build/<preset>/artifacts/<folder>/.
+// not drawn, and a frame it asks to see is marked for drawing. The screens it meets are kept in build/<preset>/artifacts/<folder>/.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -151,6 +151,7 @@ class TProgramRun {
     if (!kind.empty() && (run.screens.empty() || run.screens.back() != kind))
       run.screens.push_back(kind);
     if (top && run.look && run.frames % kLookFrames == 0) run.drawNext = run.look(top, false);
+    if (run.drawNext) app_test::DrawNextFrame();
   }
 
   // Only the frames the walker asked to see are drawn.
