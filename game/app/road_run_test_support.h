@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -244,8 +245,21 @@ class TRoadWalker {
   // Called at each look at a level in play, before the player's turn, with whether the frame
   // has been drawn; true asks to see the frame.
   std::function<bool(TGame& game, bool seen)> onPlay;
+  // Called on a ready screen, once kept, at each look until something was pressed there: the
+  // test's own way off the screen. Nothing leaves the screen the walker's way; otherwise it
+  // answers whether it pressed something (false: looks again at the next drawn frame).
+  std::function<std::optional<bool>(const std::string& kind, TWindow* top)> onLeave;
 
   TRoadPlayer& GetPlayer() { return player; }
+  // Taps the middle of the shown button of that name under the window; false when it is not
+  // shown.
+  bool Press(TWindow* window, const char* name) {
+    FW51::TButton* button = ShownButton(window, name);
+    if (!button) return false;
+    Tap(screen_run::Centre(button->GetClippedRect()));
+    return true;
+  }
+  void Tap(const FW51::TPoint& point) { run.GetPointer().Tap(run.GetFrame(), point); }
   const std::vector<TLevelResult>& GetResults() const { return results; }
   // Keeps the frame just drawn under the name, numbered with the screens.
   kxtest::TImage Keep(const std::string& name) { return run.Keep(name); }
@@ -306,12 +320,13 @@ class TRoadWalker {
   // What a player does on the screen: the button that leads on, pressed once.
   void Leave(const std::string& kind, TWindow* top) {
     if (pressed) return;
-    const auto press = [&](const char* name) {
-      FW51::TButton* button = ShownButton(top, name);
-      if (!button) return false;
-      run.GetPointer().Tap(run.GetFrame(), screen_run::Centre(button->GetClippedRect()));
-      return true;
-    };
+    if (onLeave) {
+      if (const std::optional<bool> own = onLeave(kind, top)) {
+        pressed = *own;
+        return;
+      }
+    }
+    const auto press = [&](const char* name) { return Press(top, name); };
     if (kind == TMainMenu::kTypeName) {
       pressed = press("play");
     } else if (kind == TChooseRestaurant::kTypeName) {
