@@ -85,3 +85,5 @@ for index, restaurant in ipairs(kRestaurants) do
   end
 end
 MoveNeloToLevel(current, GetCurrentLevel())
+-- An endless shift picks no level: its own line says what to do.
+EnableWindow("metamap_instructions", story)

@@ -149,7 +149,7 @@ class TEndlessRoad {
       // The pop-up's panel over the map, which stays drawn beneath it.
       const FW51::TRect easy = Child(top, "easy")->GetGlobalRect();
       ExpectNear(Rgb(image, easy.left + 12, easy.top + 40), {0x2e, 0x7a, 0x3c}, "Calm", 12);
-      ExpectNear(Rgb(image, 700, 740), {0xa6, 0xd2, 0x7a}, "the map's grass", 30);
+      ExpectNear(Rgb(image, 850, 640), {0xa6, 0xd2, 0x7a}, "the map's grass", 30);
     } else if (kind == TGameLoader::kTypeName) {
       EXPECT_EQ(session.GetCurrentGameMode(), TGameSession::kEndlessMode);
       EXPECT_EQ(session.GetCurrentLevel(), 0) << "Calm";
@@ -203,13 +203,20 @@ class TEndlessRoad {
       EXPECT_EQ(rows.left, 0);
       EXPECT_EQ(rows.right, kScreenWidth);
       const int middle = rows.top + static_cast<int>(first.GetHeight() / 2);
-      ExpectNear(Rgb(image, kScreenWidth / 2, rows.top + 8), {0x2f, 0x6f, 0xb0}, "a row's board",
-                 12);
+      ExpectNear(Rgb(image, kScreenWidth - 60, rows.top + 30), {0x2f, 0x6f, 0xb0},
+                 "a row's board", 12);
       ExpectNear(Rgb(image, kScreenWidth / 10 + 40, middle - 40), {0xef, 0xe3, 0xc8},
                  "the first game's icon", 20);
     }
+    // The tab above the strip closes the list (a tap on the strip does nothing).
+    auto* tab = FW51::window_cast<TMoreGamesWidgetFreemium>(Child(top, "moregameswidgetfreemium"));
+    EXPECT_NE(tab, nullptr);
+    if (!tab) return false;
+    const FW51::TRect rect = tab->GetGlobalRect();
+    const int tabHeight = rect.bottom - rect.top - tab->GetHeaderHeight();
     step = EStep::kEndless;
-    return walker.Press(top, "moregameswidgetfreemium");
+    walker.Tap(FW51::TPoint(rect.left + 40, rect.top + tabHeight / 2));
+    return true;
   }
 
   // In the shift: the flashing button at the first goal, the shop, the purchase and the play

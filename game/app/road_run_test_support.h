@@ -284,7 +284,7 @@ class TRoadWalker {
       return false;
     }
     if (run.GetPointer().IsBusy() || frame < run.GetLastInputFrame() + 2) return false;
-    if (kind == TGame::kTypeName) {
+    if (kind == TGame::kTypeName || InShop(kind, top)) {
       if (frame - playFrom > kLevelMinutes * 60 * kFramesPerSecond) {
         ADD_FAILURE() << "level " << TGameSession::GetInstance()->GetCurrentLevel() + 1
                       << " not over after " << kLevelMinutes << " minutes of play";
@@ -377,8 +377,14 @@ class TRoadWalker {
     if (onLevelOver) onLevelOver(result, top);
   }
 
+  // The endless shop, a screen of its own over the game, where the road player goes on.
+  static bool InShop(const std::string& kind, TWindow* top) {
+    return kind.empty() && top && top->FindChild(TRoadPlayer::kShop, -1);
+  }
+
   bool Play(TWindow* top, bool seen) {
     TGame* game = FindKind<TGame>(top);
+    if (!game && InShop(ScreenKind(top), top)) game = screen_run::GameWindow();
     if (!game || !game->GetFloor()) return false;
     barUsed = barUsed || BarInUse(*game->GetFloor());
     const bool wantsToSee = onPlay && onPlay(*game, seen);
