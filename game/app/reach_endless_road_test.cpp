@@ -158,6 +158,11 @@ class TEndlessRoad {
       ASSERT_NE(game, nullptr);
       EXPECT_EQ(game->GetFloor()->GetLevelManager()->GetMode(), TLevelManager::kEndlessMode);
       EXPECT_FALSE(game->GetUpgradeCatalog().GetUpgrades().empty());
+      // The shift's first goal on the board, and no expert line.
+      EXPECT_NE(screen_run::Label(top, "goal").find(">200<"), std::string::npos)
+          << screen_run::Label(top, "goal");
+      EXPECT_FALSE(Shown(top, "expert"));
+      EXPECT_FALSE(Shown(top, "expertlabel"));
     }
   }
 
