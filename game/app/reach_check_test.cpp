@@ -2,8 +2,9 @@
 // bundle/scripts is opened on some road (named by the program's own code, or by a window file
 // that is itself reached), every Lua global the running program registers is called by a reached
 // window file or by the product's own code, and every window type it registers is placed by a
-// reached window file. A name that stays out of reach stands in kUnreached below with its reason;
-// a listed name that becomes reached fails the check too, so the list only ever shrinks.
+// reached window file. A name that stays out of reach stands, with its reason, in the list beside
+// this check (reach_check_unreached.inc); a listed name that becomes reached fails the check too,
+// so the list only ever shrinks.
 // The registered names are read from the program itself, started as ./run.sh starts it and walked
 // by the road walker to the first level in play: the globals are gathered on every screen met on
 // the way, since a screen registers its own while it is open.
@@ -11,7 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <lua.hpp>
@@ -168,7 +169,8 @@ std::vector<std::string> CppStrings(const std::string& text) {
       if (open == std::string::npos) break;
       const std::string close = ")" + text.substr(i + 2, open - i - 2) + "\"";
       const size_t end = text.find(close, open + 1);
-      out.push_back(text.substr(open + 1, (end == std::string::npos ? text.size() : end) - open - 1));
+      out.push_back(
+          text.substr(open + 1, (end == std::string::npos ? text.size() : end) - open - 1));
       i = end == std::string::npos ? text.size() : end + close.size();
     } else if (text[i] == '"' || text[i] == '\'') {
       const char quote = text[i];
@@ -305,8 +307,10 @@ struct TRegistered {
       if (lua_type(state, -2) == LUA_TSTRING) {
         const std::string name = lua_tostring(state, -2);
         // A window type's global is its constructor, made in Lua.
-        if (script->FindWindowType(name.c_str())) windowTypes.insert(name);
-        else if (lua_iscfunction(state, -1) && !standard.count(name)) globals.insert(name);
+        if (script->FindWindowType(name.c_str()))
+          windowTypes.insert(name);
+        else if (lua_iscfunction(state, -1) && !standard.count(name))
+          globals.insert(name);
       }
       lua_pop(state, 1);
     }
@@ -352,8 +356,10 @@ TEST(ReachCheck, EveryWindowFileLuaGlobalAndWindowTypeIsReachedOrListedWithItsRe
   std::set<std::pair<std::string, std::string>> listed;
   for (const TUnreached& entry : kUnreached) {
     const std::pair<std::string, std::string> key{entry.kind, entry.name};
-    EXPECT_TRUE(listed.insert(key).second) << entry.kind << " \"" << entry.name << "\" is listed twice";
-    EXPECT_STRNE(entry.reason, "") << entry.kind << " \"" << entry.name << "\" is listed without its reason";
+    EXPECT_TRUE(listed.insert(key).second)
+        << entry.kind << " \"" << entry.name << "\" is listed twice";
+    EXPECT_STRNE(entry.reason, "")
+        << entry.kind << " \"" << entry.name << "\" is listed without its reason";
     const bool known = (key.first == kWindowFile && sources.files.count(key.second)) ||
                        (key.first == kLuaGlobal && registered.globals.count(key.second)) ||
                        (key.first == kWindowType && registered.windowTypes.count(key.second));
@@ -370,9 +376,11 @@ TEST(ReachCheck, EveryWindowFileLuaGlobalAndWindowTypeIsReachedOrListedWithItsRe
       ADD_FAILURE() << key.first << " \"" << key.second << "\" " << why
                     << ": reach it, or list it in reach_check_unreached.inc with its reason";
   }
-  std::printf("reach check: %zu window files (%zu reached), %zu Lua globals, %zu window types, %zu listed\n",
-              sources.files.size(), sources.reached.size(), registered.globals.size(),
-              registered.windowTypes.size(), std::size(kUnreached));
+  std::printf(
+      "reach check: %zu window files (%zu reached), %zu Lua globals, %zu window types, %zu "
+      "listed\n",
+      sources.files.size(), sources.reached.size(), registered.globals.size(),
+      registered.windowTypes.size(), std::size(kUnreached));
 }
 
 }  // namespace
