@@ -384,3 +384,41 @@ TEST(ReachCheck, EveryWindowFileLuaGlobalAndWindowTypeIsReachedOrListedWithItsRe
 }
 
 }  // namespace
+
+// What the scanners count as a call or a window placed, and what they pass over.
+TEST(ReachCheck, TheScannersSeeCallsInCodeAndInLuaTextsButNotInComments) {
+  const struct {
+    const char* lua;
+    const char* name;
+    bool called;
+  } cases[] = {
+      {"command = function() TutorialOkPress() end", "TutorialOkPress", true},
+      {"-- TutorialOkPress() is pressed by the button", "TutorialOkPress", false},
+      {"--[[ TutorialOkPress() ]] Other()", "TutorialOkPress", false},
+      {"--[==[ a ]] TutorialOkPress() ]==]", "TutorialOkPress", false},
+      {"local name = 'TutorialOkPress'", "TutorialOkPress", false},
+      {"RunLater('TutorialOkPress()')", "TutorialOkPress", true},
+      {"x = [[ PopModal('a') ]]", "PopModal", true},
+      {"SetCommand('play', Play)", "Play", true},
+  };
+  for (const auto& c : cases) {
+    TLuaText text = ScanLua(c.lua);
+    std::set<std::string> calls;
+    for (const auto& [name, next] : text.names) calls.insert(name);
+    for (const std::string& value : text.strings) AddCalls(value, calls);
+    EXPECT_EQ(calls.count(c.name) == 1, c.called) << c.lua;
+  }
+
+  const TLuaText placed = ScanLua("MakeDialog{ Options { name = 'o' }, Parts.Button('b') }");
+  std::set<std::string> windows;
+  for (const auto& [name, next] : placed.names)
+    if (next == '{' || next == '(') windows.insert(name);
+  EXPECT_EQ(windows, (std::set<std::string>{"Button", "MakeDialog", "Options"}));
+
+  const std::vector<std::string> strings = CppStrings(
+      "// \"scripts/old.lua\"\n/* \"Gone()\" */ char q = '\"'; int n = 1'000;\n"
+      "const char* a = \"PopModal('connecting')\"; auto b = R\"x(DoModal(\"scripts/x.lua\"))x\";");
+  EXPECT_EQ(strings,
+            (std::vector<std::string>{"PopModal('connecting')", "DoModal(\"scripts/x.lua\")"}));
+  EXPECT_EQ(ScriptsNamed(strings[1]), std::vector<std::string>{"scripts/x.lua"});
+}
