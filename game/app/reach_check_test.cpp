@@ -57,15 +57,15 @@ constexpr const char kScriptLibrary[] =
 constexpr const char kWindowLibrary[] =
     "window library: offered to window files, and no window of this bundle places it";
 // Reached by roads being built beside this check; each leaves the list once its road is in.
-constexpr const char kCreditsRoad[] = "reached by the credits road";
-constexpr const char kConnectionRoad[] = "reached by the connection notices";
-constexpr const char kEndlessRoad[] = "reached by the endless road";
-constexpr const char kMoreGamesRoad[] = "reached by the more-games road";
-constexpr const char kNameRoad[] = "reached by the name-entry road";
-constexpr const char kPointerRoad[] = "reached by the pointer road (cursors)";
-constexpr const char kResultsRoad[] = "reached by the results road";
-constexpr const char kUnlockRoad[] = "reached by the unlock announcement road";
-constexpr const char kWelcomeRoad[] = "reached by the welcome banner road";
+constexpr const char kCreditsRoad[] = "not reached yet: waits for the credits road";
+constexpr const char kConnectionRoad[] = "not reached yet: waits for the connection notices";
+constexpr const char kDecorScreens[] = "the decor and upgrade screens of a level's end: no screen opens them yet";
+constexpr const char kOtherMoreGamesForms[] = "other forms of the more-games window: the menu's tab opens the freemium list";
+constexpr const char kNameRoad[] = "not reached yet: waits for the name-entry road";
+constexpr const char kPointerRoad[] = "not reached yet: waits for the pointer road (cursors)";
+constexpr const char kResultsRoad[] = "not reached yet: waits for the results road";
+constexpr const char kUnlockRoad[] = "not reached yet: waits for the unlock announcement road";
+constexpr const char kWelcomeRoad[] = "not reached yet: waits for the welcome banner road";
 
 constexpr TUnreached kUnreached[] = {
 #include "game/app/reach_check_unreached.inc"
