@@ -1,5 +1,6 @@
 #include "game/sim/customer.h"
 
+#include <cstring>
 #include <cstdlib>
 
 #include "core/format.h"
@@ -209,7 +210,7 @@ void TCustomer::PlayStand(bool force) {
   if (!(baseStandName == str(name)) || force) {
     Play(name, false);
     // A lovebird's second shows its partner's frames (see Tick).
-    if (previousPartner && str(name) == str(kStand) && art.body) art.body->StopAnimation();
+    if (previousPartner && std::strcmp(name, kStand) == 0 && art.body) art.body->StopAnimation();
   }
   baseStandName = name;
 }
@@ -400,7 +401,7 @@ void TCustomer::Tick(int partyState, bool foodOnTheWay) {
   Advance(art.heartGrow);
 
   // Lovebirds in the line move as one.
-  if (partyState == eWaiting && baseStandName == str(kStand) && art.body) {
+  if (partyState == eWaiting && std::strcmp(baseStandName.c_str(), kStand) == 0 && art.body) {
     if (previousPartner) {
       if (!highlighted && !previousPartner->highlighted) {
         art.body->SetFrame(previousPartner->BodyFrame());

@@ -130,7 +130,7 @@ bool TCustomerType::AnyGraphicContains(const char* text) const {
 
 bool TCustomerType::AnyGraphicIs(const char* text) const {
   for (const str& name : graphicOverride) {
-    if (name == str(text)) return true;
+    if (std::strcmp(name.c_str(), text) == 0) return true;
   }
   return false;
 }

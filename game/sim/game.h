@@ -207,8 +207,9 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   bool FirstTwoPlayerInSession();
 
   // The in-game display (game_hud.cpp).
-  // Player 0's scoreboard "scoreboard0" and player 1's "scoreboard1", each while enabled.
-  void RefreshScoreboards();
+  // Player 0's scoreboard "scoreboard0" and player 1's "scoreboard1", each while enabled. The
+  // step's refresh (always false) leaves a board whose values are as last filled.
+  void RefreshScoreboards(bool always = true);
   // The level number, the goal or expert line, the level score and the player's name.
   void FillScoreboard(FW51::TWindow* board, int player);
   // The profile's current user, or the computer's name.
@@ -405,6 +406,23 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   std::array<std::shared_ptr<FW51::TTexture>, 3> heldTextures;
   float welcomeBannerTimer = 0;
   std::uint32_t stepAccumulator = 0;
+  // What a scoreboard was last filled with: formatting its texts every step is most of the
+  // HUD's cost, and the values change a few times a minute. The player's name is not among
+  // them: it changes only between levels, whose start fills the boards anew.
+  struct TScoreboardValues {
+    bool filled = false;
+    bool endless = false;
+    bool tutorial = false;
+    int sessionLevel = 0;
+    int goalsReached = 0;
+    int levelScore = 0;
+    int goal = 0;
+    int expertGoal = 0;
+    bool computer = false;
+    bool operator==(const TScoreboardValues&) const = default;
+  };
+  TScoreboardValues ScoreboardValues(int player) const;
+  std::array<TScoreboardValues, 2> scoreboardsFilled{};
   std::array<std::unique_ptr<FW51::TTextGraphic>, kBannerCount> banners;
   bool drawTouchAreas = false;
   bool currentLevelRecorded = false;

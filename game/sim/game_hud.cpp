@@ -85,12 +85,40 @@ str Outlined(const char* outline, const str& text) {
 
 }  // namespace
 
-void TGame::RefreshScoreboards() {
+void TGame::RefreshScoreboards(bool always) {
   FW51::TWindow* screen = Screen();
+  static_assert(TScoreManager::kPlayers == std::tuple_size_v<decltype(scoreboardsFilled)>);
   for (int player = 0; player < TScoreManager::kPlayers; ++player) {
+    TScoreboardValues& filled = scoreboardsFilled[static_cast<size_t>(player)];
     FW51::TWindow* board = screen->FindChild(kScoreboards[player], -1);
-    if (board && (board->GetFlags() & kFlagEnabled)) FillScoreboard(board, player);
+    if (!board || !(board->GetFlags() & kFlagEnabled) || !floor) {
+      filled = {};
+      continue;
+    }
+    const TScoreboardValues now = ScoreboardValues(player);
+    if (!always && now == filled) continue;
+    FillScoreboard(board, player);
+    filled = now;
   }
+}
+
+TGame::TScoreboardValues TGame::ScoreboardValues(int player) const {
+  TScoreboardValues values;
+  values.filled = true;
+  const TGameSession* session = TGameSession::GetInstance();
+  values.endless = session && session->GetCurrentGameMode() == TGameSession::kEndlessMode;
+  values.sessionLevel = session ? session->GetCurrentLevel() : 0;
+  const ITutorial* tutorial = floor->GetTutorial();
+  values.tutorial = tutorial && tutorial->IsEnabled();
+  const TLevelManager& levels = *floor->GetLevelManager();
+  values.goalsReached = levels.GetGoalsReached();
+  values.goal = levels.GetGoal();
+  values.expertGoal = levels.GetExpertGoal();
+  const TScoreManager& scores = *floor->GetScoreManager();
+  values.levelScore =
+      scores.GetScore(player) - scores.GetState().scoreFloor[static_cast<size_t>(player)];
+  values.computer = player != floor->GetCurrentPlayer();
+  return values;
 }
 
 void TGame::FillScoreboard(FW51::TWindow* board, int player) {

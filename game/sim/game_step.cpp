@@ -188,7 +188,7 @@ void TGame::Update(float dt) {
   UpdateFlyingObjects(dt);
   if (f.GetBar() && f.GetBar()->MergeFreeSeatGroups()) f.RebuildStationLists();
   if (tutorial) tutorial->Update(dt);
-  RefreshScoreboards();
+  RefreshScoreboards(false);
   if (IsClosedSignShown() != openTextHidden) {
     openTextHidden = !openTextHidden;
     EnableChildWindow(Screen(), kOpenClosed, openTextHidden ? 0 : 1);
