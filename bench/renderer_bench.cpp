@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform.h"
 #include "platform/gl_view.h"
 #include "platform/iphone_display.h"
 #include "render/gl_functions.h"
@@ -249,6 +250,8 @@ void BM_EngineAgainstDirect(benchmark::State& state, bool driverDraws) {
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // As the game's bundle draws: without a depth buffer, so no frame waits for its clear.
+  FW51::TPlatform::SetSetting("DepthBufferDisable", "1");
   TIPhoneDisplay::Create();
   std::unique_ptr<TGLView> view = TGLView::Create(kWidth, kHeight);
   if (!view) {

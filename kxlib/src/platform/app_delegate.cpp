@@ -98,6 +98,20 @@ str LaunchUrl() {
   return str(url.c_str());
 }
 
+// Waits up to waitMs for the next SDL event; true with one taken.
+bool WaitForEvent(SDL_Event& event, uint32_t waitMs) {
+  const TGLView* view = TGLView::getInstance();
+  if (!view || view->HasDisplay()) {
+    return SDL_WaitEventTimeout(&event, static_cast<int>(waitMs)) != 0;
+  }
+  // Without a display (SDL's offscreen or dummy driver) SDL cannot block on events: its wait
+  // wakes every millisecond to poll. Nothing outside the program sends events there, so the
+  // loop sleeps until its next timer instead.
+  if (SDL_PollEvent(&event)) return true;
+  if (waitMs > 0) SDL_Delay(waitMs);
+  return SDL_PollEvent(&event) != 0;
+}
+
 }  // namespace
 
 // TAppController
@@ -430,7 +444,7 @@ int TAppDelegate::Run() {
       wait = due > now ? std::min(due - now, kIdleWaitMs) : 0;
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait))) {
+    if (WaitForEvent(event, wait)) {
       HandleSystemEvent(event);
       PumpEvents();
     }

@@ -196,6 +196,12 @@ TEST(IPhoneDisplayTest, FramesAreDrawnOnlyWhenSomethingChanged) {
       {"a long wait", [&time] { time.Advance(60000); }, 0},
       {"the screen marked", [manager] { manager->Invalidate(); }, 1},
       {"a window moved", [screen] { screen->SetPosition(1, 0); }, 1},
+      {"a window set where and as it is",
+       [screen] {
+         screen->SetPosition(1, 0);
+         screen->SetSize(32, 32);
+       },
+       0},
       {"an animation started",
        [&] {
          run.shown = FW51::T2dAnimationInstance::Create(timeline, clock);

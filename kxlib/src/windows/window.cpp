@@ -324,20 +324,23 @@ void TWindow::SetZOrder(int mode, TWindow* sibling) {
 
 // Geometry
 
+// Layouts and slides set the same place every tick: only a change is worth a new frame.
 void TWindow::SetPosition(int x, int y) {
   const int w = GetWidth();
   const int h = GetHeight();
+  const TRect before = GetRect();
   left = x;
   top = y;
   right = SaturatedAdd(x, w);
   bottom = SaturatedAdd(y, h);
-  InvalidateScreen();
+  if (GetRect() != before) InvalidateScreen();
 }
 
 void TWindow::SetSize(int w, int h) {
+  const TRect before = GetRect();
   right = SaturatedAdd(left, w);
   bottom = SaturatedAdd(top, h);
-  InvalidateScreen();
+  if (GetRect() != before) InvalidateScreen();
   UpdateCovering();
 }
 
