@@ -407,17 +407,13 @@ struct TStop {
   int settleFrames = kSettleFrames;
 };
 
+// The run of the layout check: the program going through the stops, the pictures kept and the
+// faults found.
 struct TRun {
-  FW51::TClock::TPlatformTimeHook* time = nullptr;
+  screen_run::TStopRun program{kFrameMs, kSettleFrames, kStopFrames};
   std::vector<TStop> stops;
-  size_t current = 0;
-  bool opened = false;
-  int frames = 0;
-  int openedAt = 0;
-  std::vector<std::string> errors;
   std::vector<TFault> faults;
   std::vector<std::string> kept;
-  bool gaveUp = false;
 };
 TRun* gRun = nullptr;
 
@@ -477,41 +473,6 @@ void CheckStop(TStop& stop, TWindow* top) {
     KeepVariant(name, check.faults);
     gRun->faults.insert(gRun->faults.end(), check.faults.begin(), check.faults.end());
   }
-}
-
-void Update(float seconds) {
-  GameUpdateCallback(seconds);
-  app_test::DrawNextFrame();
-  TRun& run = *gRun;
-  ++run.frames;
-  run.time->Advance(kFrameMs);
-  const bool done = run.current == run.stops.size();
-  if (!done && !run.opened) {
-    run.opened = true;
-    run.openedAt = run.frames;
-    if (run.stops[run.current].open) run.stops[run.current].open();
-  }
-  if (done || run.frames - run.openedAt > kStopFrames) {
-    run.gaveUp = !done;
-    FW51::TPlatform::GetInstance()->RequestExit();
-  }
-}
-
-void Draw() {
-  GameDrawCallback();
-  TRun& run = *gRun;
-  if (run.current == run.stops.size() || !run.opened) return;
-  TStop& stop = run.stops[run.current];
-  if (run.frames < run.openedAt + stop.settleFrames) return;
-  TWindow* top = Top();
-  if (!top || (stop.ready && !stop.ready(top))) return;
-  {
-    SCOPED_TRACE(stop.name);
-    CheckStop(stop, top);
-  }
-  ++run.current;
-  run.opened = false;
-  if (stop.leave) stop.leave(top);
 }
 
 TGameSession* Session() { return TGameSession::GetInstance(); }
@@ -840,14 +801,8 @@ void CheckCookingTexts(TLayoutCheck& check) {
 }  // namespace
 
 TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanels) {
-  const std::filesystem::path assets = app_test::BuiltAssets();
-  ASSERT_TRUE(std::filesystem::exists(assets / kMainLoopScript)) << assets;
-  setenv("KX_ASSET_DIR", assets.c_str(), 1);
+  ASSERT_TRUE(screen_run::PrepareFreshRun(kFolder));
   FW51::TPlatform::SetSetting("alert.autoanswer", "0");
-  std::filesystem::remove_all(std::filesystem::path(kxtest::ArtifactDir()) / kFolder);
-  TMainMenu::ResetFirstMenuForTests();
-  TGameLoader::ResetLaunchedForTests();
-  TGame::ResetTwoPlayerState();
   const std::map<std::string, std::string> table = StringTable();
   ASSERT_FALSE(table.empty());
   const auto texts = [&](const std::string& pattern) { return TextsOf(table, pattern); };
@@ -857,8 +812,6 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
   };
 
   TRun run;
-  FW51::TClock::TPlatformTimeHook time(1000);
-  run.time = &time;
   std::set<std::string> covered;
   const auto file = [&](const char* name, const char* path, std::vector<TFill> fills = {}) {
     covered.insert(path);
@@ -937,7 +890,623 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
   map.open = OpenInStory("diner", 0, "scripts/chooserestaurant.lua");
   map.ready = [](TWindow* top) {
     return top->GetName() == str("scripts/chooserestaurant.lua") &&
-           gRun->frames - gRun->openedAt > 25;
+           gRun->program.GetFrame() - gRun->program.GetOpenedAt() > 25;
+  };
+  run.stops.push_back(map);
+
+  // The endless shop over an endless game of the diner, with every offer's texts.
+  {
+    TStop shop = file("upgradepicker", "scripts/upgradepicker.lua",
+                      {{"descrip", texts("upgrade\\..*\\.description|decor_.*_descrip")},
+                       {"item1", texts("upgrade\\.[a-z]+\\.[0-9]+\\.name|decor_[a-z]+_[0-9]+")},
+                       {"drinks", texts("upgrade\\..*\\.inventory")}});
+    auto game = std::make_shared<TGame*>(nullptr);
+    shop.open = [game] {
+      Session()->SetCurrentGameMode(TGameSession::kEndlessMode);
+      Session()->SetCurrentRestaurant("diner");
+      Session()->GetRandom().Seed(3);
+      *game = new TGame();
+      (*game)->SetName("maingamewindow");
+      Windows()->GetRootWindow()->AddChild(*game, true);
+      Lua("PushModal('scripts/upgradepicker.lua') ReadFile('scripts/upgradepicker.lua')");
+      if (auto* picker = FindKind<TUpgradePicker>(Top())) picker->Setup(*game, false, true);
+    };
+    shop.leave = [game](TWindow*) {
+      Windows()->PopModal();
+      Windows()->GetRootWindow()->RemoveChild(*game);
+      delete *game;
+      Session()->SetCurrentGameMode(TGameSession::kStoryMode);
+    };
+    run.stops.push_back(shop);
+  }
+
+  // The level intro of every level of every restaurant, and of an endless game.
+  for (const char* restaurant : kRestaurants) {
+    TStop intro = file((std::string("levelintro_") + restaurant).c_str(), "scripts/levelintro.lua",
+                       {{"restaurant_name", texts("restaurant\\.[a-z]+\\.name")}});
+    intro.name = std::string("levelintro_") + restaurant;
+    intro.open = OpenInStory(restaurant, 0, "scripts/levelintro.lua");
+    for (int level = 0; level < 10; ++level) {
+      char label[64];
+      std::snprintf(label, sizeof label, "restaurant.%s.%02d.intro", restaurant, level + 1);
+      const std::string words = text(label);
+      intro.variants.push_back({std::to_string(level + 1), [restaurant, level, words](TWindow* top) {
+                                  Story(restaurant, level);
+                                  const bool tutorial = std::string(restaurant) == "diner" && level < 2;
+                                  if (TLevelIntro* screen = Intro(top)) {
+                                    screen->FillLevelInfo(tutorial, words.c_str(), 8888, 8888);
+                                  }
+                                }});
+    }
+    intro.variants.push_back({"endless", [restaurant](TWindow* top) {
+                                Session()->SetCurrentGameMode(TGameSession::kEndlessMode);
+                                Story(restaurant, 0);
+                                Session()->SetCurrentGameMode(TGameSession::kEndlessMode);
+                                if (TLevelIntro* screen = Intro(top)) {
+                                  screen->FillLevelInfo(false, TLevelIntro::kEndlessIntro, 0, 0);
+                                }
+                                Session()->SetCurrentGameMode(TGameSession::kStoryMode);
+                              }});
+    run.stops.push_back(intro);
+  }
+
+  // The level's end: won with the upgrade it earned, won, lost, and the end of an endless game,
+  // with the counts at their widest and every closing text.
+  {
+    struct TOutcome {
+      const char* name;
+      int level;
+      bool passed;
+      bool endless;
+      std::vector<std::string> info;
+    };
+    // The closing text shows in "upgradetext" beside the earned upgrade, else in "levelinfo".
+    const std::vector<TOutcome> outcomes = {
+        {"won_upgrade", 0, true, false, texts("restaurant\\..*\\.succeed")},
+        {"won", 1, true, false, texts("restaurant\\..*\\.succeed")},
+        {"lost", 1, false, false, texts("restaurant\\..*\\.fail")},
+        {"endless", 0, false, true, {text("leveloutro.gameover")}},
+    };
+    for (const TOutcome& outcome : outcomes) {
+      const bool upgrade = std::string(outcome.name) == "won_upgrade";
+      TStop over = file("levelover", "scripts/levelover.lua",
+                        {{"restaurant_name", texts("restaurant\\.[a-z]+\\.name")},
+                         {upgrade ? "upgradetext" : "levelinfo", outcome.info}});
+      over.name = std::string("levelover_") + outcome.name;
+      over.open = [outcome] {
+        Story("diner", outcome.level);
+        if (outcome.endless) Session()->SetCurrentGameMode(TGameSession::kEndlessMode);
+        OpenFile("scripts/levelover.lua");
+        auto* screen = FindKind<TLevelOver>(Top());
+        if (!screen) return;
+        screen->EnableHighScoreButton();
+        screen->SetStats("888", "888", "10", "8888", "8888", "888", "-8888", "88888");
+        screen->SetOutcome(outcome.passed, !outcome.passed, "");
+        screen->SetExpertReached(outcome.passed);
+        screen->SetLevelInfoText(outcome.info.empty() ? "" : outcome.info.front().c_str());
+      };
+      over.ready = [](TWindow* top) {
+        auto* screen = FindKind<TLevelOver>(top);
+        return screen && screen->GetPhase() == TLevelOver::kDone;
+      };
+      over.leave = [](TWindow*) {
+        Windows()->PopModal();
+        Session()->SetCurrentGameMode(TGameSession::kStoryMode);
+      };
+      run.stops.push_back(over);
+    }
+  }
+
+  // The game screen of each restaurant: its first level's intro over it, then the level in
+  // play; in the diner every step of the tutorial; then a later level until guests wait in
+  // line, closed.
+  covered.insert("scripts/game.lua");
+  for (const char* restaurant : kRestaurants) {
+    const std::string name = restaurant;
+    const bool diner = name == "diner";
+    TStop game;
+    game.name = name + "_game";
+    game.open = [restaurant] {
+      Story(restaurant, 0);
+      Lua(TGameLoader::kLaunchLua);
+    };
+    game.ready = [](TWindow* top) { return Intro(top) && GameWindow(); };
+    game.extra = [diner](TWindow*, TLayoutCheck& check) {
+      CheckGameScreen(check);
+      if (diner) CheckCookingTexts(check);
+    };
+    game.leave = [](TWindow* top) { PressLetsPlay(top); };
+    run.stops.push_back(game);
+
+    if (diner) {
+      TStop tutorial;
+      tutorial.name = "diner_tutorial";
+      tutorial.ready = [](TWindow*) { return Playing(); };
+      for (int row = 1; row < TTutorial::GetStepCount(); ++row) {
+        const TTutorial::TTutorialStep& step = TTutorial::GetStep(row);
+        if (step.boxX < 0 || step.event == 22 || step.event == 27) continue;
+        tutorial.variants.push_back(
+            {"row" + std::to_string(row), [row](TWindow*) {
+               auto* live = dynamic_cast<TTutorial*>(GameWindow()->GetFloor()->GetTutorial());
+               if (live) WalkTutorialTo(*live, row);
+             }});
+      }
+      tutorial.extra = [](TWindow*, TLayoutCheck& check) {
+        TGame* game = GameWindow();
+        auto* live = dynamic_cast<TTutorial*>(game->GetFloor()->GetTutorial());
+        auto* cooking = FindKind<TCookingGestureWindow>(game->GetParent());
+        TRect place;
+        if (cooking) {
+          const FW51::TPoint corner = cooking->GetLandscapePosition();
+          place = TRect(corner.x, corner.y, corner.x + cooking->GetWidth(),
+                        corner.y + cooking->GetHeight());
+        } else {
+          check.faults.push_back({check.screen + ": no cooking window", TRect()});
+        }
+        const std::string& screen = check.screen;
+        const int row = std::stoi(screen.substr(screen.rfind("row") + 3));
+        CheckTutorialRow(row, live, place, check);
+      };
+      tutorial.leave = [](TWindow*) { Lua("SwapToModal('scripts/mainmenu.lua')"); };
+      run.stops.push_back(tutorial);
+    } else {
+      TStop leave;
+      leave.name = name + "_play";
+      leave.ready = [](TWindow*) { return Playing(); };
+      leave.extra = [](TWindow*, TLayoutCheck& check) { CheckGameScreen(check); };
+      leave.leave = [](TWindow*) { Lua("SwapToModal('scripts/mainmenu.lua')"); };
+      run.stops.push_back(leave);
+    }
+
+    // A later level, played on until guests wait in line, then closed.
+    TStop closed;
+    closed.name = name + "_closed";
+    auto state = std::make_shared<int>(0);
+    closed.open = [restaurant, state] {
+      *state = 0;
+      Story(restaurant, 2);
+      Lua(TGameLoader::kLaunchLua);
+    };
+    closed.ready = [state](TWindow* top) {
+      if (Intro(top)) {
+        if (*state == 0) PressLetsPlay(top);
+        *state = 1;
+        return false;
+      }
+      if (!Playing()) return false;
+      TGame& game = *GameWindow();
+      if (*state == 1) {
+        for (int step = 0; step < 1500 && game.GetFloor()->GetWaitingLine().size() < 3; ++step) {
+          game.Update(0.02f);
+        }
+        game.GetFloor()->GetLevelManager()->StopSchedule();
+        *state = 2;
+        return false;
+      }
+      return true;
+    };
+    closed.extra = [restaurant](TWindow*, TLayoutCheck& check) {
+      CheckGameScreen(check);
+      CheckClosedSign(restaurant, *GameWindow(), check);
+    };
+    closed.leave = [](TWindow*) { Lua("SwapToModal('scripts/mainmenu.lua')"); };
+    run.stops.push_back(closed);
+  }
+
+  for (const std::string& path : WindowFiles()) {
+    EXPECT_TRUE(covered.count(path)) << path << " is a window file the layout check does not open";
+  }
+
+  for (TStop& stop : run.stops) {
+    run.program.stops.push_back({stop.name, stop.open, stop.ready,
+                                 [&stop](TWindow* top) { CheckStop(stop, top); }, stop.leave,
+                                 stop.settleFrames});
+  }
+  gRun = &run;
+  std::vector<std::string> errors;
+  const int status = run.program.Run([&](std::string_view line) {
+    if (IsRunFaultLine(line)) errors.emplace_back(line);
+  });
+  gRun = nullptr;
+
+  EXPECT_EQ(status, 0);
+  if (const auto* stuck = run.program.GetStuck()) {
+    ADD_FAILURE() << "stopped before \"" << stuck->name << "\" at frame "
+                  << run.program.GetFrame();
+  }
+  for (const std::string& error : errors) ADD_FAILURE() << error;
+  for (const TFault& fault : run.faults) ADD_FAILURE() << fault.message;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
+// Window files read into another one, checked with it.
+constexpr const char* kFragments[] = {"scripts/mainmenu_scenery.lua"};
+
+// The bundle's window files: its scripts that make a dialog.
+std::set<std::string> WindowFiles() {
+  std::set<std::string> files;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(app_test::BuiltAssets() / "scripts")) {
+    if (entry.path().extension() != ".lua") continue;
+    std::ifstream in(entry.path());
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    if (text.find("MakeDialog") != std::string::npos) {
+      files.insert("scripts/" + entry.path().filename().string());
+    }
+  }
+  for (const char* fragment : kFragments) files.erase(fragment);
+  return files;
+}
+
+// The restaurant's waiting line from its setup: the front place and the step to the next.
+std::pair<FW51::TPoint, FW51::TPoint> LinePlaces(const char* restaurant) {
+  TiXmlDocument document(
+      (app_test::BuiltAssets() / "restaurants" / restaurant / "setup.xml").string().c_str());
+  const TiXmlElement* queue = document.LoadFile()
+                                  ? document.RootElement()->FirstChildElement("queue")
+                                  : nullptr;
+  int values[4] = {0, 0, 0, 0};
+  const char* names[4] = {"x", "y", "xspacing", "yspacing"};
+  for (int i = 0; queue && i < 4; ++i) queue->QueryIntAttribute(names[i], &values[i]);
+  return {FW51::TPoint(values[0], values[1]), FW51::TPoint(values[2], values[3])};
+}
+
+// The closed sign of the restaurant's floor, drawn as the game draws it: its text on its card,
+// the sign clear of the six places of the waiting line (each as the front party stands there
+// with its hearts, widened to a party of the most guests).
+void CheckClosedSign(const char* restaurant, TGame& game, TLayoutCheck& check) {
+  TGameFloor& floor = *game.GetFloor();
+  const std::shared_ptr<FW51::TTexture>& art = floor.GetClosedSignArt();
+  FW51::TTextGraphic* text = floor.GetClosedSignText();
+  if (!art || !text) {
+    check.faults.push_back({check.screen + ": no closed sign", TRect()});
+    return;
+  }
+  const FW51::TVec2 at = floor.GetLevelState().closedSignPoint;
+  const int w = static_cast<int>(art->GetWidth());
+  const int h = static_cast<int>(art->GetHeight());
+  const TRect picture(static_cast<int>(at.x) - w / 2, static_cast<int>(at.y) - h / 2,
+                      static_cast<int>(at.x) - w / 2 + w, static_cast<int>(at.y) - h / 2 + h);
+  const TFramedPicture* framed = FindFramed(art);
+  if (!framed) {
+    check.faults.push_back({check.screen + ": the closed sign's picture has no card", picture});
+    return;
+  }
+  const TRect sign = framed->drawn.right > framed->drawn.left
+                         ? Offset(framed->drawn, picture.left, picture.top)
+                         : picture;
+  // Where the game puts the text: its bounds centred on the point, 2 left and 15 down.
+  const TRect bounds = text->GetTextBounds(1.0f);
+  const FW51::TPoint origin(
+      static_cast<int>(at.x - static_cast<float>(bounds.right - bounds.left) / 2.0f - 2.0f),
+      static_cast<int>(at.y - static_cast<float>(bounds.bottom - bounds.top) / 2.0f + 15.0f));
+  check.CheckGraphic(*text, origin, "closed sign");
+  const TRect card = Offset(framed->inside, picture.left, picture.top);
+  const TRect ink = Offset(bounds, origin.x, origin.y);
+  if (!Inside(ink, card)) {
+    check.faults.push_back({check.screen + ": the closed sign's text \"" + Plain(*text) +
+                                "\" at " + RectText(ink) + " runs off its card " + RectText(card),
+                            ink});
+  }
+  const TWaitingLine& line = floor.GetWaitingLine();
+  if (line.empty()) {
+    check.faults.push_back({check.screen + ": nobody waits in line", TRect()});
+    return;
+  }
+  const TParty& front = *line.front();
+  const std::shared_ptr<FW51::TTexture> heart = FW51::TTexture::Get("accessories/heart");
+  const int hw = heart ? static_cast<int>(heart->GetWidth()) : 0;
+  const int hh = heart ? static_cast<int>(heart->GetHeight()) : 0;
+  const FW51::TPoint hp = front.GetHeartsPoint();
+  const TRect hearts(hp.x - 4 * hw - hw / 2, hp.y - hh / 2, hp.x + hw - hw / 2, hp.y + hh - hh / 2);
+  // The front party as it stands, widened to as many guests as a party brings at most, and
+  // its hearts.
+  TRect guests = front.GetBounds();
+  guests.right += kLineSpacing * std::max(0, kLargestParty - front.GetMemberCount());
+  const auto [first, step] = LinePlaces(restaurant);
+  const FW51::TPoint home = front.GetPosition();
+  for (int k = 0; k < 6; ++k) {
+    for (const TRect& part : {guests, hearts}) {
+      const TRect place =
+          Offset(part, first.x + k * step.x - home.x, first.y + k * step.y - home.y);
+      if (!Overlap(place, sign)) continue;
+      check.faults.push_back({check.screen + ": the closed sign at " + RectText(sign) +
+                                  " covers the waiting line's place " + std::to_string(k + 1) +
+                                  " " + RectText(place),
+                              sign});
+    }
+  }
+}
+
+// A tutorial row as it shows: its box on the screen, clear of the cooking window's first place
+// and of what its arrows point at, and (when the overlay stands on it) its text inside the box.
+void CheckTutorialRow(int row, const TTutorial* live, const TRect& cooking, TLayoutCheck& check) {
+  const TTutorial::TTutorialStep& step = TTutorial::GetStep(row);
+  const std::shared_ptr<FW51::TTexture> box = FW51::TTexture::Get(TTutorial::kBoxTexture);
+  const std::shared_ptr<FW51::TTexture> arrow = FW51::TTexture::Get(TTutorial::kArrowTexture);
+  if (!box || !arrow) {
+    check.faults.push_back({check.screen + ": no tutorial box or arrow picture", TRect()});
+    return;
+  }
+  const int w = static_cast<int>(box->GetWidth());
+  const int h = static_cast<int>(box->GetHeight());
+  const int left = static_cast<int>(step.boxX - static_cast<float>(w) / 2.0f);
+  const int top = static_cast<int>(step.boxY - static_cast<float>(h) / 2.0f);
+  const TRect rect(left, top, left + w, top + h);
+  const std::string name = "tutorial row " + std::to_string(row) + " (\"" + step.textKey + "\")";
+  if (!Inside(rect, TRect(0, 0, kScreenW, kScreenH))) {
+    check.faults.push_back({check.screen + ": " + name + ": its box " + RectText(rect) +
+                                " runs off the screen",
+                            rect});
+  }
+  if (Overlap(rect, cooking)) {
+    check.faults.push_back({check.screen + ": " + name + ": its box " + RectText(rect) +
+                                " covers the cooking window's place " + RectText(cooking),
+                            rect});
+  }
+  const float reach = static_cast<float>(arrow->GetHeight()) / 2.0f;
+  for (const TTutorial::TTutorialArrow& each : step.arrows) {
+    if (each.x < 0) continue;
+    // The tip, half the arrow's height from its middle along its direction, and what lies
+    // just beyond it.
+    const float dx = -std::sin(each.angle);
+    const float dy = std::cos(each.angle);
+    for (float d = reach; d <= reach + 40.0f; d += 4.0f) {
+      const FW51::TPoint target(static_cast<int>(each.x + dx * d), static_cast<int>(each.y + dy * d));
+      if (rect.Contains(target)) {
+        check.faults.push_back({check.screen + ": " + name + ": its box " + RectText(rect) +
+                                    " covers what its arrow at (" + std::to_string(static_cast<int>(each.x)) +
+                                    ", " + std::to_string(static_cast<int>(each.y)) +
+                                    ") points at",
+                                rect});
+        break;
+      }
+    }
+  }
+  // A step that waits for OK shows the button where the overlay puts it: on the box.
+  FW51::TWindow* ok = Child(Windows()->GetRootWindow(), TTutorial::kOkButton);
+  const TFramedPicture* framed = FindFramed(box);
+  if (step.event == eTutorialOkPressed && ok && framed) {
+    const TRect button(static_cast<int>(step.boxX - 29.0f), static_cast<int>(step.boxY + 53.0f),
+                       static_cast<int>(step.boxX - 29.0f) + ok->GetWidth(),
+                       static_cast<int>(step.boxY + 53.0f) + ok->GetHeight());
+    const TRect drawn = Offset(framed->drawn, left, top);
+    if (!Inside(button, drawn)) {
+      check.faults.push_back({check.screen + ": " + name + ": its button \"" + TTutorial::kOkButton +
+                                  "\" at " + RectText(button) + " crosses the box's edge " +
+                                  RectText(drawn),
+                              button});
+    }
+  }
+  if (live && live->IsEnabled() && live->GetStepIndex() == row && live->GetTextGraphic()) {
+    const FW51::TTextGraphic& text = *live->GetTextGraphic();
+    const FW51::TPoint origin(static_cast<int>(step.boxX - static_cast<float>((w - 20) / 2)),
+                              static_cast<int>(step.boxY - static_cast<float>((h - 20) / 2)));
+    check.CheckGraphic(text, origin, name);
+    if (framed) {
+      const TRect ink = Offset(text.GetTextBounds(1.0f), origin.x, origin.y);
+      const TRect inside = Offset(framed->inside, left, top);
+      if (!Inside(ink, inside)) {
+        check.faults.push_back({check.screen + ": " + name + ": its text \"" + Plain(text) +
+                                    "\" at " + RectText(ink) + " crosses the board's border " +
+                                    RectText(inside),
+                                ink});
+      }
+    }
+  }
+}
+
+// Drives the diner's tutorial on to the row through the events its steps wait for; the level
+// marker of the second tutorial is reached by a reset for that level.
+void WalkTutorialTo(TTutorial& tutorial, int row) {
+  if (row > 41 && tutorial.GetStepIndex() < 41) {
+    Session()->SetCurrentLevel(1);
+    tutorial.ResetForLevel();
+    Session()->SetCurrentLevel(0);
+  }
+  for (int guard = 0; guard < 100 && tutorial.IsEnabled() && tutorial.GetStepIndex() < row;
+       ++guard) {
+    const TTutorial::TTutorialStep& step = TTutorial::GetStep(tutorial.GetStepIndex());
+    tutorial.OnEvent(step.event, step.key < 0 ? 0 : step.key);
+  }
+}
+
+TLevelIntro* Intro(TWindow* top) { return FindKind<TLevelIntro>(top); }
+
+// As the button does: play goes on and the board slides away.
+void PressLetsPlay(TWindow* top) {
+  if (TLevelIntro* intro = Intro(top)) {
+    Lua("PauseGame(false)");
+    FW51::TMessage press(FW51::TMessage::kButtonPress, TLevelIntro::kLetsPlay, nullptr);
+    intro->OnMessage(&press);
+  }
+}
+
+bool Playing() {
+  TGame* game = GameWindow();
+  return game && game->GetFloor() && game->GetFloor()->GetLevelPhase() == ePhasePlaying &&
+         !Intro(Top());
+}
+
+// The game screen's texts as the game fills them, and with the widest numbers.
+void CheckGameScreen(TLayoutCheck& check) {
+  TGame* game = GameWindow();
+  if (!game) return;
+  TWindow* screen = game->GetParent();
+  check.CheckTree(screen);
+  const struct {
+    const char* window;
+    const char* number;
+  } widest[] = {{"goal", "8888"}, {"expert", "8888"}, {"scoreval", "88888"}, {"levelval", "10"}};
+  for (const auto& each : widest) {
+    for (int board : {0, 1}) {
+      TWindow* scoreboard = Child(screen, ("scoreboard" + std::to_string(board)).c_str());
+      auto* text = FW51::window_cast<FW51::TText>(Child(scoreboard, each.window));
+      if (!text) continue;
+      const str was = text->GetLabel();
+      const std::string shown = Plain(*text->GetGraphic());
+      text->SetLabel(
+          Refill(was, std::regex_replace(shown, std::regex("[0-9]+"), each.number)));
+      check.CheckText(*text);
+      text->SetLabel(was);
+    }
+  }
+}
+
+// Every how-to text of every dish's cooking steps as the cooking window shows it on its first
+// place (the right edge): made from the step's instructions, above its ingredient, inside the
+// window.
+void CheckCookingTexts(TLayoutCheck& check) {
+  TGame* game = GameWindow();
+  auto* cooking = game ? FindKind<TCookingGestureWindow>(game->GetParent()) : nullptr;
+  if (!cooking) {
+    check.faults.push_back({check.screen + ": no cooking window", TRect()});
+    return;
+  }
+  const TRect window = cooking->GetGlobalRect();
+  // The dish tables are the globals with cooking steps; each slot with a how-to text.
+  Lua(R"(LayoutCookingTexts = {}
+    for name, dish in pairs(_G) do
+      if type(dish) == "table" and type(dish.steps) == "table" then
+        for _, step in ipairs(dish.steps) do
+          for _, slot in ipairs(step.slots or {}) do
+            local how = type(slot.ingredient) == "table" and slot.ingredient.instructions
+            if how and how.text and slot.landscape then
+              table.insert(LayoutCookingTexts, { dish = name, instructions = how,
+                                                 x = slot.landscape.x, y = slot.landscape.y })
+            end
+          end
+        end
+      end
+    end)");
+  const std::unique_ptr<FW51::TLuaTable> slots(
+      Windows()->GetScript()->GetGlobalTable("LayoutCookingTexts"));
+  const int count = slots ? slots->GetCount() : 0;
+  if (count == 0) check.faults.push_back({check.screen + ": no dish has a how-to text", TRect()});
+  for (int i = 1; i <= count; ++i) {
+    const std::unique_ptr<FW51::TLuaTable> slot(slots->GetTableAt(i));
+    const std::unique_ptr<FW51::TLuaTable> how(slot ? slot->GetTable("instructions") : nullptr);
+    if (!how) continue;
+    TInstructionPanel panel;
+    panel.Load(*how);
+    FW51::TTextGraphic* text = panel.GetText();
+    if (!text) continue;
+    const FW51::TPoint at = panel.GetTextLayout().GetPoint(eDockRight);
+    const int half = TInstructionPanel::kTextBox / 2;
+    const FW51::TPoint origin(
+        window.left + static_cast<int>(slot->GetNumber("x", 0)) + at.x - half,
+        window.top + static_cast<int>(slot->GetNumber("y", 0)) + at.y - half);
+    const std::string name =
+        std::string("gesturewindow ") + slot->GetString("dish", "").c_str();
+    check.CheckGraphic(*text, origin, name);
+    const TRect ink = Offset(text->GetTextBounds(1.0f), origin.x, origin.y);
+    if (!Inside(ink, window)) {
+      check.faults.push_back({check.screen + ": window \"" + name + "\": text \"" + Plain(*text) +
+                                  "\" at " + RectText(ink) + " runs out of the cooking window " +
+                                  RectText(window),
+                              ink});
+    }
+  }
+  Lua("LayoutCookingTexts = nil");
+}
+
+}  // namespace
+
+TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanels) {
+  ASSERT_TRUE(screen_run::PrepareFreshRun(kFolder));
+  FW51::TPlatform::SetSetting("alert.autoanswer", "0");
+  const std::map<std::string, std::string> table = StringTable();
+  ASSERT_FALSE(table.empty());
+  const auto texts = [&](const std::string& pattern) { return TextsOf(table, pattern); };
+  const auto text = [&](const std::string& label) {
+    const auto found = table.find(label);
+    return found == table.end() ? label : found->second;
+  };
+
+  TRun run;
+  std::set<std::string> covered;
+  const auto file = [&](const char* name, const char* path, std::vector<TFill> fills = {}) {
+    covered.insert(path);
+    return FileStop(name, path, std::move(fills));
+  };
+
+  // The first menu, welcoming a player of the longest name.
+  TStop menu;
+  menu.name = "mainmenu";
+  menu.open = [] {
+    TProfilesModule* profiles = TProfilesModule::GetInstance();
+    profiles->CreateNewUser(kLongName);
+    profiles->SetCurrentUser(0, true);
+    TLevelStats stats;
+    stats.score = 88888;
+    stats.served = 888;
+    stats.lost = 888;
+    Session()->SaveLevelStats("diner", 0, stats);
+    Lua("SetWelcomeName()");
+  };
+  menu.ready = [](TWindow* top) { return FindKind<TMainMenu>(top) && MenuSettled(top); };
+  covered.insert("scripts/mainmenu.lua");
+  run.stops.push_back(menu);
+
+  TStop players = file("chooseplayer", "scripts/chooseplayer.lua");
+  players.open = [] {
+    for (const char* name : {"Maximiliana", "Wendy Wells", "Mmmmmmmmmmmm"}) {
+      TProfilesModule::GetInstance()->CreateNewUser(name);
+    }
+    TProfilesModule::GetInstance()->SetCurrentUser(0, true);
+    OpenFile("scripts/chooseplayer.lua");
+  };
+  run.stops.push_back(players);
+  run.stops.push_back(file("entername", "scripts/entername.lua"));
+  run.stops.push_back(file("options", "scripts/options.lua"));
+  run.stops.push_back(file("highscores", "scripts/highscores.lua"));
+  TStop results = file("results", "scripts/results.lua");
+  results.open = OpenInStory("diner", 0, "scripts/results.lua");
+  run.stops.push_back(results);
+  run.stops.push_back(file("lockedlevels", "scripts/lockedlevels.lua"));
+  run.stops.push_back(file("pause", "scripts/pause.lua"));
+  run.stops.push_back(file("choosedifficulty", "scripts/choosedifficulty.lua"));
+  run.stops.push_back(file("restaurantpopup_unlock", "scripts/restaurantpopup_unlock.lua"));
+  run.stops.push_back(file("connection_failed", "scripts/connection_failed.lua"));
+  run.stops.push_back(file("connecting", "scripts/connecting.lua"));
+  run.stops.push_back(file("comic_intro_01", "scripts/comic_intro_01.lua"));
+  run.stops.push_back(file("comic_end_01", "scripts/comic_end_01.lua"));
+  run.stops.push_back(file("credits", "scripts/credits.lua"));
+  {
+    // What a finished level unlocked: each unlock alone, and both together.
+    std::vector<std::string> unlocks;
+    const std::string level = text("newlevel");
+    const std::string outfit = text("newoutfit");
+    for (const std::string& name : texts("bonuslevel_[0-9]+_name")) {
+      unlocks.push_back(std::regex_replace(level, std::regex("%1%"), name));
+      for (const std::string& dress : texts("[a-z]+dress_name|outfit_.*_name")) {
+        unlocks.push_back(unlocks.back() + "\n" +
+                          std::regex_replace(outfit, std::regex("%1%"), dress));
+      }
+    }
+    run.stops.push_back(file("unlockwindow", "scripts/unlockwindow.lua", {{"body", unlocks}}));
+  }
+  // The loading screen closes itself a few steps after it opened.
+  TStop loading = file("loading", "scripts/loading.lua");
+  loading.settleFrames = 0;
+  loading.leave = nullptr;
+  run.stops.push_back(loading);
+  TStop gameloading = file("gameloading", "scripts/gameloading.lua");
+  gameloading.open = OpenInStory("diner", 0, "scripts/gameloading.lua");
+  gameloading.ready = [](TWindow* top) {
+    return top->GetName() == str("scripts/gameloading.lua") && !TGameLoader::HasLaunched();
+  };
+  gameloading.settleFrames = 0;
+  run.stops.push_back(gameloading);
+  TStop map = file("chooserestaurant", "scripts/chooserestaurant.lua");
+  map.open = OpenInStory("diner", 0, "scripts/chooserestaurant.lua");
+  map.ready = [](TWindow* top) {
+    return top->GetName() == str("scripts/chooserestaurant.lua") &&
+           gRun->program.GetFrame() - gRun->program.GetOpenedAt() > 25;
   };
   run.stops.push_back(map);
 
