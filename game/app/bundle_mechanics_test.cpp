@@ -183,7 +183,8 @@ TEST_F(BundleMechanicsTest, TheMuseumsFirstLevelThrowsBustsThatThePlayerMopsAfte
 TEST_F(BundleMechanicsTest, TheMuseumsRobotFollowsTheHeroineAndCarriesHerThirdAndFourthItems) {
   // Frames both stand still before the robot counts as having come after her.
   constexpr int kStillFrames = kFramesPerSecond;
-  TGame* game = Open("museum", 1);
+  // The phone's level: guests come fast enough for her hands to fill early on.
+  TGame* game = Open("museum", 3);
   ASSERT_NE(game, nullptr);
   TNelo& nelo = *game->GetFloor()->GetHeroine(0);
   const TNeloHelper* robot = nelo.GetHelper();
