@@ -96,7 +96,7 @@ class BundleEndlessTest : public app_test::BundlePlayTest,
   }
 };
 
-TEST_P(BundleEndlessTest, EveryDifficultyHasGroupsOfExistingTypesMoreLayoutsAndDishes) {
+TEST_P(BundleEndlessTest, EveryDifficultyHasGroupsOfExistingTypesAndMoreLayouts) {
   TiXmlDocument document;
   const std::filesystem::path file = std::filesystem::path(kxtest::AssetDir()) / "restaurants" /
                                      Restaurant() / "levels" / "endless.xml";
@@ -135,11 +135,6 @@ TEST_P(BundleEndlessTest, EveryDifficultyHasGroupsOfExistingTypesMoreLayoutsAndD
     }
     EXPECT_TRUE(critic) << "the critic comes";
   }
-  EXPECT_EQ(Eval("local n = 0 "
-                 "while type(_G[AllDish['dish' .. (n + 1)] or '']) == 'table' do n = n + 1 end "
-                 "return n >= 2 and AllDish['dish' .. (n + 1)] == nil"),
-            "true")
-      << "at least two dishes, each a dish table";
 }
 
 TEST_P(BundleEndlessTest, TheCatalogueOffersWhatChangesTheGameWithItsPicturesAndLabels) {

@@ -407,17 +407,13 @@ struct TStop {
   int settleFrames = kSettleFrames;
 };
 
+// The run of the layout check: the program going through the stops, the pictures kept and the
+// faults found.
 struct TRun {
-  FW51::TClock::TPlatformTimeHook* time = nullptr;
+  screen_run::TStopRun program{kFrameMs, kSettleFrames, kStopFrames};
   std::vector<TStop> stops;
-  size_t current = 0;
-  bool opened = false;
-  int frames = 0;
-  int openedAt = 0;
-  std::vector<std::string> errors;
   std::vector<TFault> faults;
   std::vector<std::string> kept;
-  bool gaveUp = false;
 };
 TRun* gRun = nullptr;
 
@@ -477,41 +473,6 @@ void CheckStop(TStop& stop, TWindow* top) {
     KeepVariant(name, check.faults);
     gRun->faults.insert(gRun->faults.end(), check.faults.begin(), check.faults.end());
   }
-}
-
-void Update(float seconds) {
-  GameUpdateCallback(seconds);
-  app_test::DrawNextFrame();
-  TRun& run = *gRun;
-  ++run.frames;
-  run.time->Advance(kFrameMs);
-  const bool done = run.current == run.stops.size();
-  if (!done && !run.opened) {
-    run.opened = true;
-    run.openedAt = run.frames;
-    if (run.stops[run.current].open) run.stops[run.current].open();
-  }
-  if (done || run.frames - run.openedAt > kStopFrames) {
-    run.gaveUp = !done;
-    FW51::TPlatform::GetInstance()->RequestExit();
-  }
-}
-
-void Draw() {
-  GameDrawCallback();
-  TRun& run = *gRun;
-  if (run.current == run.stops.size() || !run.opened) return;
-  TStop& stop = run.stops[run.current];
-  if (run.frames < run.openedAt + stop.settleFrames) return;
-  TWindow* top = Top();
-  if (!top || (stop.ready && !stop.ready(top))) return;
-  {
-    SCOPED_TRACE(stop.name);
-    CheckStop(stop, top);
-  }
-  ++run.current;
-  run.opened = false;
-  if (stop.leave) stop.leave(top);
 }
 
 TGameSession* Session() { return TGameSession::GetInstance(); }
@@ -840,14 +801,8 @@ void CheckCookingTexts(TLayoutCheck& check) {
 }  // namespace
 
 TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanels) {
-  const std::filesystem::path assets = app_test::BuiltAssets();
-  ASSERT_TRUE(std::filesystem::exists(assets / kMainLoopScript)) << assets;
-  setenv("KX_ASSET_DIR", assets.c_str(), 1);
+  ASSERT_TRUE(screen_run::PrepareFreshRun(kFolder));
   FW51::TPlatform::SetSetting("alert.autoanswer", "0");
-  std::filesystem::remove_all(std::filesystem::path(kxtest::ArtifactDir()) / kFolder);
-  TMainMenu::ResetFirstMenuForTests();
-  TGameLoader::ResetLaunchedForTests();
-  TGame::ResetTwoPlayerState();
   const std::map<std::string, std::string> table = StringTable();
   ASSERT_FALSE(table.empty());
   const auto texts = [&](const std::string& pattern) { return TextsOf(table, pattern); };
@@ -857,8 +812,6 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
   };
 
   TRun run;
-  FW51::TClock::TPlatformTimeHook time(1000);
-  run.time = &time;
   std::set<std::string> covered;
   const auto file = [&](const char* name, const char* path, std::vector<TFill> fills = {}) {
     covered.insert(path);
@@ -937,7 +890,7 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
   map.open = OpenInStory("diner", 0, "scripts/chooserestaurant.lua");
   map.ready = [](TWindow* top) {
     return top->GetName() == str("scripts/chooserestaurant.lua") &&
-           gRun->frames - gRun->openedAt > 25;
+           gRun->program.GetFrame() - gRun->program.GetOpenedAt() > 25;
   };
   run.stops.push_back(map);
 
@@ -1144,21 +1097,23 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
     EXPECT_TRUE(covered.count(path)) << path << " is a window file the layout check does not open";
   }
 
-  gRun = &run;
-  int status = -1;
-  {
-    FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
-      if (IsRunFaultLine(line)) run.errors.emplace_back(line);
-    });
-    status = app_test::RunGame(&GameInitCallback, &GameEventCallback, &Draw, &Update);
+  for (TStop& stop : run.stops) {
+    run.program.stops.push_back({stop.name, stop.open, stop.ready,
+                                 [&stop](TWindow* top) { CheckStop(stop, top); }, stop.leave,
+                                 stop.settleFrames});
   }
+  gRun = &run;
+  std::vector<std::string> errors;
+  const int status = run.program.Run([&](std::string_view line) {
+    if (IsRunFaultLine(line)) errors.emplace_back(line);
+  });
   gRun = nullptr;
 
   EXPECT_EQ(status, 0);
-  if (run.gaveUp) {
-    ADD_FAILURE() << "stopped before \"" << run.stops[run.current].name << "\" at frame "
-                  << run.frames;
+  if (const auto* stuck = run.program.GetStuck()) {
+    ADD_FAILURE() << "stopped before \"" << stuck->name << "\" at frame "
+                  << run.program.GetFrame();
   }
-  for (const std::string& error : run.errors) ADD_FAILURE() << error;
+  for (const std::string& error : errors) ADD_FAILURE() << error;
   for (const TFault& fault : run.faults) ADD_FAILURE() << fault.message;
 }

@@ -17,7 +17,6 @@
 #include "game/app/bundle_play_test_support.h"
 #include "game/app/road_player_test_support.h"
 #include "game/session/game_session.h"
-#include "game/sim/command_queue.h"
 #include "game/sim/customer.h"
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
@@ -64,9 +63,10 @@ class BundleMechanicsTest : public app_test::BundlePlayTest {
   }
 
   // Plays 20 ms frames, the road player looking at the floor every few, and calls watch with the
-  // seconds the level has been played after every frame, until the level is over or the seconds
-  // have run.
-  void Play(TGame& game, int seconds, const std::function<void(float)>& watch) {
+  // seconds the level has been played after every frame, until the level is over, the seconds
+  // have run or done answers true.
+  void Play(TGame& game, int seconds, const std::function<void(float)>& watch,
+            const std::function<bool()>& done = nullptr) {
     TGameFloor& floor = *game.GetFloor();
     for (int frame = 1; frame <= seconds * kFramesPerSecond; ++frame) {
       if (frame % road_test::kLookFrames == 0) player->Look(game, frame, true);
@@ -76,6 +76,7 @@ class BundleMechanicsTest : public app_test::BundlePlayTest {
       game.Animate();
       if (floor.GetLevelPhase() == ePhaseLevelOver) return;
       watch(floor.GetLevelState().perLevel.phaseTimer);
+      if (done && done()) return;
     }
   }
 
@@ -176,26 +177,19 @@ TEST_F(BundleMechanicsTest, TheMuseumsFirstLevelThrowsBustsThatThePlayerMopsAfte
 }
 
 // The museum's robot follows the heroine across the floor and carries her third and fourth
-// items; the room with both is left in build/test/artifacts/bundle_museum_robot.png for a person
-// to look at.
+// items: the road player fills the robot's hands at the counters before she serves. The room
+// with both loaded is left in build/test/artifacts/bundle_museum_robot.png for a person to look
+// at.
 TEST_F(BundleMechanicsTest, TheMuseumsRobotFollowsTheHeroineAndCarriesHerThirdAndFourthItems) {
-  TGame* game = Open("museum", 1);
+  // Frames both stand still before the robot counts as having come after her.
+  constexpr int kStillFrames = kFramesPerSecond;
+  // The phone's level: guests come fast enough for her hands to fill early on.
+  TGame* game = Open("museum", 3);
   ASSERT_NE(game, nullptr);
-  TGameFloor& floor = *game->GetFloor();
-  TNelo& nelo = *floor.GetHeroine(0);
+  TNelo& nelo = *game->GetFloor()->GetHeroine(0);
   const TNeloHelper* robot = nelo.GetHelper();
   ASSERT_NE(robot, nullptr);
   ASSERT_EQ(nelo.GetHandsInUse(), 4);
-  for (int table = 0; table < 4; ++table) ASSERT_TRUE(nelo.TakeItem(eDrinks, table, 0));
-  EXPECT_FALSE(nelo.TakeItem(eDrinks, 4, 0)) << "four hands, no more";
-  // Off to the dish cart at the far side, where she leaves the drinks.
-  TCommand command;
-  command.kind = eGoToStation;
-  command.dueTime = TCommandQueue::CommandDueTime();
-  command.target = static_cast<std::int32_t>(floor.GetDishCart()->GetStationId());
-  game->GetCommandQueue().Push(command);
-  bool followed = false;
-  int carried = 0;
   const auto draw = [&] {
     return service_test::ServiceTest::Frame(1024, 768, [&] {
       for (FW51::TWindow* modal : windows->GetModalStack()) {
@@ -203,27 +197,48 @@ TEST_F(BundleMechanicsTest, TheMuseumsRobotFollowsTheHeroineAndCarriesHerThirdAn
       }
     });
   };
-  for (int frame = 0; frame < 10 * kFramesPerSecond && nelo.CountHeldItems() > 0; ++frame) {
-    now.Advance(20);
-    game->Animate();
-    followed = followed || robot->IsFollowing();
-    if (frame == 10) {
-      // Drawing tells the robot what it carries.
-      draw();
-      carried = robot->GetLoad();
-    }
-  }
-  EXPECT_EQ(carried, 2) << "her third and fourth items";
-  EXPECT_TRUE(followed);
-  EXPECT_EQ(nelo.CountHeldItems(), 0) << "all four left at the cart";
-  for (int frame = 0; frame < 3 * kFramesPerSecond; ++frame) {
-    now.Advance(20);
-    game->Animate();
-  }
-  const FW51::TVec2 her = nelo.GetPosition();
-  const FW51::TVec2 it = robot->GetPosition();
-  EXPECT_LT(std::hypot(her.x - it.x, her.y - it.y), 100.0f) << "the robot came after her";
-  kxtest::SavePng(kxtest::ArtifactDir() + "/bundle_museum_robot.png", draw());
+  int most = 0;
+  bool loadIsHerExtraItems = true;
+  // The robot walked after her with her third and fourth items.
+  bool followedLoaded = false;
+  bool showsHerThirdHand = false;
+  // Rests of both after a walk, and how far apart they stood at the farthest.
+  int rests = 0;
+  float farthest = 0;
+  FW51::TVec2 her = nelo.GetPosition();
+  FW51::TVec2 it = robot->GetPosition();
+  int still = 0;
+  bool walked = false;
+  Play(
+      *game, 3 * 60,
+      [&](float) {
+        const int held = nelo.CountHeldItems();
+        most = std::max(most, held);
+        loadIsHerExtraItems = loadIsHerExtraItems && robot->GetLoad() == std::max(0, held - 2);
+        if (held == 4 && robot->IsFollowing() && !followedLoaded) {
+          followedLoaded = true;
+          const kxtest::TImage room = draw();
+          showsHerThirdHand = robot->GetShownHands() == &nelo.GetHand(2);
+          kxtest::SavePng(kxtest::ArtifactDir() + "/bundle_museum_robot.png", room);
+        }
+        const bool moved = nelo.GetPosition() != her || robot->GetPosition() != it;
+        her = nelo.GetPosition();
+        it = robot->GetPosition();
+        walked = walked || moved;
+        still = moved ? 0 : still + 1;
+        if (walked && still == kStillFrames) {
+          walked = false;
+          ++rests;
+          farthest = std::max(farthest, std::hypot(her.x - it.x, her.y - it.y));
+        }
+      },
+      [&] { return followedLoaded && rests >= 2; });
+  EXPECT_EQ(most, 4) << "four hands, no more";
+  EXPECT_TRUE(loadIsHerExtraItems) << "the robot holds what she carries beyond two";
+  EXPECT_TRUE(followedLoaded) << "it follows her with her third and fourth items";
+  EXPECT_TRUE(showsHerThirdHand) << "and shows them from her third hand on";
+  EXPECT_GE(rests, 2);
+  EXPECT_LT(farthest, 100.0f) << "the robot came after her";
 }
 
 TEST_F(BundleMechanicsTest, OnlyTheMuseumsFirstLevelThrowsBusts) {

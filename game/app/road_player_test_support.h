@@ -13,9 +13,7 @@
 // of the mouse's id through the game's event entry in a harness.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <typeinfo>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -476,7 +474,6 @@ class TRoadPlayer {
     if (!nelo.GetVisits().empty() || frame - lastTapFrame < kTapTakesFrames) return std::nullopt;
     for (const TWanted& wanted : Wanted(floor, nelo)) {
       TNext tap = TapStation(floor, wanted);
-      if (getenv("PLAYLOG")) std::fprintf(stderr, "F%d want %s part %d -> %s\n", frame, typeid(*wanted.station).name(), wanted.part, tap ? "tap" : "no point");
       if (tap) return tap;
     }
     return std::nullopt;

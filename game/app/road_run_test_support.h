@@ -87,18 +87,11 @@ class TProgramRun {
   // Runs the program to its end in fresh folders; the wall clock reads the time given, which
   // seeds the game's generators. The platform main's status.
   int Run(std::time_t wallClock) {
-    const std::filesystem::path assets = app_test::BuiltAssets();
-    EXPECT_TRUE(std::filesystem::exists(assets / kMainLoopScript)) << assets;
-    setenv("KX_ASSET_DIR", assets.c_str(), 1);
+    screen_run::PrepareFreshRun(folder.c_str());
     // No desktop to show a message box on: a question the program asks that way is answered
     // "cancel" by the program itself, as on a machine where no box can be shown.
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    std::filesystem::remove_all(std::filesystem::path(kxtest::ArtifactDir()) / folder);
-    // A fresh run of the program.
-    TMainMenu::ResetFirstMenuForTests();
-    TGameLoader::ResetLaunchedForTests();
-    TGame::ResetTwoPlayerState();
     FW51::TWallClock::THook clock(wallClock);
     FW51::TClock::TPlatformTimeHook platformTime(1000);
     time = &platformTime;

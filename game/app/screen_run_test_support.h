@@ -1,22 +1,31 @@
 #pragma once
 // Test support for runs of the program's own start-up on the assembled bundle (the player's
-// road, the screen tour): the windows a test looks at, the pointer events it sends as the desktop
-// would, the trace lines that fail it and the screens it keeps.
+// road, the screen tour, the layout check): the windows a test looks at, the pointer events it
+// sends as the desktop would, the trace lines that fail it, the screens it keeps, and a run
+// that goes through a list of stops.
 #include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/platform.h"
 #include "core/rect.h"
+#include "core/system.h"
+#include "game/app/app_test_support.h"
 #include "game/app/game_init.h"
+#include "game/app/game_main.h"
 #include "game/screens/buttons_slide.h"
+#include "game/screens/game_loader.h"
+#include "game/screens/main_menu.h"
 #include "game/sim/game.h"
 #include "platform/app_delegate.h"
 #include "platform/gl_view.h"
+#include "script/clock.h"
 #include "testing/gl_context.h"
 #include "testing/image_compare.h"
 #include "testing/test_support.h"
@@ -183,5 +192,126 @@ inline kxtest::TImage KeepScreen(const char* folder, size_t index, const std::st
   kxtest::SavePng((dir / (number + name + ".png")).string(), image);
   return image;
 }
+
+// Readies a fresh run of the program on the assembled bundle: the assets the build assembled,
+// the screens kept before under the artifacts' folder given removed, and what the game keeps
+// for the process (the first menu, the launch, two players) as at a program's start. False when
+// the build assembled no bundle.
+inline bool PrepareFreshRun(const char* folder) {
+  const std::filesystem::path assets = app_test::BuiltAssets();
+  if (!std::filesystem::exists(assets / kMainLoopScript)) {
+    ADD_FAILURE() << "no bundle in " << assets;
+    return false;
+  }
+  setenv("KX_ASSET_DIR", assets.c_str(), 1);
+  std::filesystem::remove_all(std::filesystem::path(kxtest::ArtifactDir()) / folder);
+  TMainMenu::ResetFirstMenuForTests();
+  TGameLoader::ResetLaunchedForTests();
+  TGame::ResetTwoPlayerState();
+  return true;
+}
+
+// A run of the program's start-up through a list of stops, every frame drawn: a stop is opened
+// once the pointer's gesture has settled, checked on the first drawn frame at which it has
+// settled and is ready, then left. The run ends after the last stop, or when a stop is not
+// checked within the frames given. One run at a time.
+class TStopRun {
+ public:
+  struct TStop {
+    std::string name;
+    std::function<void()> open;
+    std::function<bool(FW51::TWindow* top)> ready;
+    std::function<void(FW51::TWindow* top)> check;
+    std::function<void(FW51::TWindow* top)> leave;
+    // Frames after the stop opened before it is checked (a pointer event waits the run's own).
+    int settleFrames = -1;
+  };
+
+  // Platform milliseconds a frame, frames a screen settles, frames a stop may take.
+  TStopRun(uint32_t frameMs, int settleFrames, int stopFrames)
+      : frameMs(frameMs), settleFrames(settleFrames), stopFrames(stopFrames) {}
+
+  std::vector<TStop> stops;
+
+  // Runs the program through the stops, each trace line given to onTrace; the platform main's
+  // status.
+  int Run(const std::function<void(std::string_view line)>& onTrace) {
+    FW51::TClock::TPlatformTimeHook platformTime(1000);
+    time = &platformTime;
+    current = this;
+    int status = -1;
+    {
+      FW51::TSystem::TDebugOutHook hook(onTrace);
+      status = app_test::RunGame(&GameInitCallback, &GameEventCallback, &Draw, &Update);
+    }
+    current = nullptr;
+    time = nullptr;
+    return status;
+  }
+
+  int GetFrame() const { return frames; }
+  // The frame the current stop was opened.
+  int GetOpenedAt() const { return openedAt; }
+  TPointer& GetPointer() { return pointer; }
+  // Stops checked.
+  size_t GetChecked() const { return next; }
+  // The stop the run gave up on; null when all were checked.
+  const TStop* GetStuck() const { return gaveUp ? &stops[next] : nullptr; }
+
+ private:
+  static void Update(float seconds) {
+    GameUpdateCallback(seconds);
+    app_test::DrawNextFrame();
+    TStopRun& run = *current;
+    ++run.frames;
+    run.time->Advance(run.frameMs);
+    if (run.pointer.Send(run.frames)) run.lastInput = run.frames;
+    const bool done = run.next == run.stops.size();
+    if (!done && !run.opened && !run.pointer.IsBusy() &&
+        run.frames >= run.lastInput + run.settleFrames) {
+      run.opened = true;
+      run.openedAt = run.frames;
+      if (run.stops[run.next].open) run.stops[run.next].open();
+    }
+    if (done || run.frames - run.openedAt > run.stopFrames) {
+      run.gaveUp = !done;
+      FW51::TPlatform::GetInstance()->RequestExit();
+    }
+  }
+
+  static void Draw() {
+    GameDrawCallback();
+    TStopRun& run = *current;
+    if (run.next == run.stops.size() || !run.opened || run.pointer.IsBusy()) return;
+    TStop& stop = run.stops[run.next];
+    const int settle = stop.settleFrames >= 0 ? stop.settleFrames : run.settleFrames;
+    if (run.frames < run.openedAt + settle || run.frames < run.lastInput + run.settleFrames)
+      return;
+    FW51::TWindow* top = Top();
+    if (!top || (stop.ready && !stop.ready(top))) return;
+    {
+      SCOPED_TRACE(stop.name);
+      if (stop.check) stop.check(top);
+    }
+    ++run.next;
+    run.opened = false;
+    if (stop.leave) stop.leave(top);
+  }
+
+  static inline TStopRun* current = nullptr;
+
+  uint32_t frameMs;
+  int settleFrames;
+  int stopFrames;
+  FW51::TClock::TPlatformTimeHook* time = nullptr;
+  TPointer pointer{&SendPointer};
+  size_t next = 0;
+  bool opened = false;
+  bool gaveUp = false;
+  int frames = 0;
+  int openedAt = 0;
+  // No pointer event yet: the first stop opens at once.
+  int lastInput = std::numeric_limits<int>::min() / 2;
+};
 
 }  // namespace screen_run

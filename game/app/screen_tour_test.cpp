@@ -80,87 +80,37 @@ constexpr int kSettleFrames = 3;
 // Frames a stop may take to come up before the test gives up and ends the program itself.
 constexpr int kStopFrames = 1000;
 constexpr int kPressFrames = 2;
+constexpr const char* kFolder = "screen_tour";
 
-// One stop of the tour: opened, kept once ready, checked, then left.
-struct TStop {
-  std::string name;
-  std::function<void()> open;
-  std::function<bool(TWindow* top)> ready;
-  std::function<void(TWindow* top, const kxtest::TImage& image)> check;
-  std::function<void(TWindow* top)> leave;
-};
+using TStop = screen_run::TStopRun::TStop;
+using TCheck = std::function<void(TWindow* top, const kxtest::TImage& image)>;
+screen_run::TStopRun* gTour = nullptr;
 
-struct TTour {
-  FW51::TClock::TPlatformTimeHook* time = nullptr;
-  std::vector<TStop> stops;
-  size_t current = 0;
-  bool opened = false;
-  int frames = 0;
-  int openedAt = 0;
-  int lastInput = 0;
-  screen_run::TPointer pointer{&screen_run::SendPointer};
-  std::vector<std::string> errors;
-  std::vector<std::string> kept;
-  bool gaveUp = false;
-};
-TTour* gTour = nullptr;
+// One stop of the tour: opened, kept once ready, checked on the kept picture, then left.
+TStop Stop(std::string name, std::function<void()> open, std::function<bool(TWindow* top)> ready,
+           TCheck check, std::function<void(TWindow* top)> leave) {
+  TStop stop{name, std::move(open), std::move(ready), nullptr, std::move(leave)};
+  stop.check = [name, check = std::move(check)](TWindow* top) {
+    const kxtest::TImage image = KeepScreen(kFolder, gTour->GetChecked(), name);
+    if (check) check(top, image);
+  };
+  return stop;
+}
 
 // A tap on the middle of the named window of the top modal window.
 void Tap(TWindow* top, const char* name) {
   TWindow* window = Child(top, name);
   ASSERT_NE(window, nullptr) << name;
-  gTour->pointer.Stroke(gTour->frames, {Centre(window->GetGlobalRect())}, kPressFrames);
-}
-
-void Update(float seconds) {
-  GameUpdateCallback(seconds);
-  app_test::DrawNextFrame();
-  TTour& tour = *gTour;
-  ++tour.frames;
-  tour.time->Advance(kFrameMs);
-  if (tour.pointer.Send(tour.frames)) tour.lastInput = tour.frames;
-  const bool done = tour.current == tour.stops.size();
-  if (!done && !tour.opened && !tour.pointer.IsBusy() &&
-      tour.frames >= tour.lastInput + kSettleFrames) {
-    tour.opened = true;
-    tour.openedAt = tour.frames;
-    if (tour.stops[tour.current].open) tour.stops[tour.current].open();
-  }
-  if (done || tour.frames - tour.openedAt > kStopFrames) {
-    tour.gaveUp = !done;
-    FW51::TPlatform::GetInstance()->RequestExit();
-  }
-}
-
-void Draw() {
-  GameDrawCallback();
-  TTour& tour = *gTour;
-  if (tour.current == tour.stops.size() || !tour.opened || tour.pointer.IsBusy() ||
-      tour.frames < tour.openedAt + kSettleFrames || tour.frames < tour.lastInput + kSettleFrames) {
-    return;
-  }
-  const TStop& stop = tour.stops[tour.current];
-  TWindow* top = Top();
-  if (!top || (stop.ready && !stop.ready(top))) return;
-  const kxtest::TImage image = KeepScreen("screen_tour", tour.current, stop.name);
-  tour.kept.push_back(stop.name);
-  {
-    SCOPED_TRACE(stop.name);
-    if (stop.check) stop.check(top, image);
-  }
-  ++tour.current;
-  tour.opened = false;
-  if (stop.leave) stop.leave(top);
+  gTour->GetPointer().Stroke(gTour->GetFrame(), {Centre(window->GetGlobalRect())}, kPressFrames);
 }
 
 // A screen opened from its window file over the menu, closed again once kept.
-TStop FileStop(const char* name, const char* file,
-               std::function<void(TWindow* top, const kxtest::TImage& image)> check,
+TStop FileStop(const char* name, const char* file, TCheck check,
                std::function<bool(TWindow* top)> ready = nullptr) {
-  return {
+  return Stop(
       name, [file] { OpenFile(file); },
       [file, ready](TWindow* top) { return top->GetName() == str(file) && (!ready || ready(top)); },
-      std::move(check), [](TWindow*) { Windows()->PopModal(); }};
+      std::move(check), [](TWindow*) { Windows()->PopModal(); });
 }
 
 // The brightness of a pixel: the sum of its channels.
@@ -170,22 +120,15 @@ int Brightness(const kxtest::TImage& image, int x, int y) {
 }
 
 TEST(ScreenTour, EveryScreenOfTheGameShowsWithItsTextsAndPictures) {
+  ASSERT_TRUE(screen_run::PrepareFreshRun(kFolder));
   const std::filesystem::path assets = app_test::BuiltAssets();
-  ASSERT_TRUE(std::filesystem::exists(assets / kMainLoopScript)) << assets;
   for (const char* name : kTourRestaurants) {
     ASSERT_TRUE(std::filesystem::exists(assets / "restaurants" / (std::string(name) + ".xml")))
         << name << " has no catalogue record";
   }
-  setenv("KX_ASSET_DIR", assets.c_str(), 1);
   FW51::TPlatform::SetSetting("alert.autoanswer", "0");
-  std::filesystem::remove_all(std::filesystem::path(kxtest::ArtifactDir()) / "screen_tour");
-  TMainMenu::ResetFirstMenuForTests();
-  TGameLoader::ResetLaunchedForTests();
-  TGame::ResetTwoPlayerState();
 
-  TTour tour;
-  FW51::TClock::TPlatformTimeHook time(1000);
-  tour.time = &time;
+  screen_run::TStopRun tour(kFrameMs, kSettleFrames, kStopFrames);
   TGameSession* session = nullptr;
   const auto story = [&](const char* restaurant, int level) {
     session = TGameSession::GetInstance();
@@ -198,7 +141,7 @@ TEST(ScreenTour, EveryScreenOfTheGameShowsWithItsTextsAndPictures) {
   std::map<std::string, kxtest::TImage> intros;
 
   tour.stops = {
-      {"mainmenu", nullptr,
+      Stop("mainmenu", nullptr,
        [&](TWindow* top) {
          auto* menu = FindKind<TMainMenu>(top);
          if (!menu || !MenuSettled(top)) return false;
@@ -210,7 +153,7 @@ TEST(ScreenTour, EveryScreenOfTheGameShowsWithItsTextsAndPictures) {
          EXPECT_TRUE(Shown(top, "quit"));
          ExpectNear(Rgb(image, 300, 230), {0xa9, 0xdc, 0xf2}, "sky", 10);
        },
-       nullptr},
+       nullptr),
       FileStop("chooseplayer", "scripts/chooseplayer.lua",
                [](TWindow* top, const kxtest::TImage&) {
                  EXPECT_NE(FindKind<TChoosePlayer>(top), nullptr);
@@ -225,13 +168,13 @@ TEST(ScreenTour, EveryScreenOfTheGameShowsWithItsTextsAndPictures) {
       FileStop(
           "highscores", "scripts/highscores.lua",
           [](TWindow* top, const kxtest::TImage&) { EXPECT_NE(FindKind<THiscore>(top), nullptr); }),
-      {"chooserestaurant",
+      Stop("chooserestaurant",
        [&] {
          story("diner", 0);
          OpenFile("scripts/chooserestaurant.lua");
        },
        [&](TWindow* top) {
-         return FindKind<TChooseRestaurant>(top) != nullptr && gTour->frames - gTour->openedAt > 25;
+         return FindKind<TChooseRestaurant>(top) != nullptr && gTour->GetFrame() - gTour->GetOpenedAt() > 25;
        },
        [](TWindow* top, const kxtest::TImage& image) {
          auto* map = FindKind<TChooseRestaurant>(top);
@@ -241,13 +184,13 @@ TEST(ScreenTour, EveryScreenOfTheGameShowsWithItsTextsAndPictures) {
          EXPECT_TRUE(Shown(top, "level0"));
          ExpectNear(Rgb(image, 700, 500), {0xa6, 0xd2, 0x7a}, "grass", 10);
        },
-       [](TWindow*) { Windows()->PopModal(); }},
+       [](TWindow*) { Windows()->PopModal(); }),
   };
 
   for (const char* restaurant : kTourRestaurants) {
     const std::string name = restaurant;
     tour.stops.push_back(
-        {name + "_levelintro",
+        Stop(name + "_levelintro",
          [&story, restaurant] {
            story(restaurant, 0);
            // The game screen, as the loading screen starts it.
@@ -268,9 +211,9 @@ TEST(ScreenTour, EveryScreenOfTheGameShowsWithItsTextsAndPictures) {
            ASSERT_NE(toggle, nullptr);
            EXPECT_FALSE(toggle->HasFlags(TWindow::kFlagVisible));
          },
-         [](TWindow* top) { Tap(top, "letsplay"); }});
+         [](TWindow* top) { Tap(top, "letsplay"); }));
     tour.stops.push_back(
-        {name + "_play", nullptr,
+        Stop(name + "_play", nullptr,
          [](TWindow* top) {
            TGame* game = FindKind<TGame>(top);
            auto* fade = game ? FW51::window_cast<TScreenFade>(game->GetScreenFade()) : nullptr;
@@ -292,8 +235,8 @@ TEST(ScreenTour, EveryScreenOfTheGameShowsWithItsTextsAndPictures) {
              EXPECT_NEAR(dim, lit / 2, 12) << "at " << point.x << ", " << point.y;
            }
          },
-         [](TWindow*) { Lua("ActivateCheat('winlevel')"); }});
-    tour.stops.push_back({name + "_levelover", nullptr,
+         [](TWindow*) { Lua("ActivateCheat('winlevel')"); }));
+    tour.stops.push_back(Stop(name + "_levelover", nullptr,
                           [](TWindow* top) {
                             auto* over = FindKind<TLevelOver>(top);
                             return over && over->GetPhase() == TLevelOver::kDone;
@@ -311,7 +254,7 @@ TEST(ScreenTour, EveryScreenOfTheGameShowsWithItsTextsAndPictures) {
                           [](TWindow* top) {
                             Lua("PopModal('" + std::string(top->GetName().c_str()) +
                                 "') SwapToModal('scripts/mainmenu.lua')");
-                          }});
+                          }));
   }
 
   tour.stops.push_back(
@@ -373,23 +316,18 @@ TEST(ScreenTour, EveryScreenOfTheGameShowsWithItsTextsAndPictures) {
       }));
 
   gTour = &tour;
-  int status = -1;
-  {
-    FW51::TSystem::TDebugOutHook hook([&](std::string_view line) {
-      if (IsRunFaultLine(line) || line.find("TCredits:") != std::string_view::npos)
-        tour.errors.emplace_back(line);
-    });
-    status = app_test::RunGame(&GameInitCallback, &GameEventCallback, &Draw, &Update);
-  }
+  std::vector<std::string> errors;
+  const int status = tour.Run([&](std::string_view line) {
+    if (IsRunFaultLine(line) || line.find("TCredits:") != std::string_view::npos)
+      errors.emplace_back(line);
+  });
   gTour = nullptr;
 
   EXPECT_EQ(status, 0);
-  if (tour.gaveUp) {
-    ADD_FAILURE() << "stopped before \"" << tour.stops[tour.current].name << "\" at frame "
-                  << tour.frames;
-  }
-  for (const std::string& error : tour.errors) ADD_FAILURE() << error;
-  EXPECT_EQ(tour.kept.size(), tour.stops.size());
+  if (const TStop* stuck = tour.GetStuck())
+    ADD_FAILURE() << "stopped before \"" << stuck->name << "\" at frame " << tour.GetFrame();
+  for (const std::string& error : errors) ADD_FAILURE() << error;
+  EXPECT_EQ(tour.GetChecked(), tour.stops.size());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ using screens_test::ScreensTest;
 constexpr const char kIndicatorFile[] = R"(
 MakeDialog{ ActivityIndicator{ name = 'busy', x = 100, y = 60, w = 10, h = 10 } })";
 
-class ActivityIndicatorTest : public ScreensTest {
+class ActivityIndicatorWindowTest : public ScreensTest {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
@@ -29,7 +29,7 @@ class ActivityIndicatorTest : public ScreensTest {
   }
 };
 
-TEST_F(ActivityIndicatorTest, TheSpinnerFollowsTheWindowsEnabledFlagAndPlaceEveryUpdate) {
+TEST_F(ActivityIndicatorWindowTest, TheSpinnerFollowsTheWindowsEnabledFlagAndPlaceEveryUpdate) {
   Open("windows/busy.lua", kIndicatorFile);
   auto* busy = Find<TActivityIndicator>("busy");
   ASSERT_NE(busy, nullptr);
@@ -55,7 +55,7 @@ TEST_F(ActivityIndicatorTest, TheSpinnerFollowsTheWindowsEnabledFlagAndPlaceEver
   EXPECT_FALSE(Spinning()) << "deleting the window stops it";
 }
 
-TEST_F(ActivityIndicatorTest, AnyIndicatorGoingStopsTheSharedSpinner) {
+TEST_F(ActivityIndicatorWindowTest, AnyIndicatorGoingStopsTheSharedSpinner) {
   Open("windows/busy.lua", kIndicatorFile);
   auto* first = Find<TActivityIndicator>("busy");
   first->SetName("first");

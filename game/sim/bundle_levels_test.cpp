@@ -347,7 +347,7 @@ TEST_P(BundleRestaurantLevelsTest, EveryLevelResetsHeadlessWithTablesAScheduleAn
   }
 }
 
-TEST_F(BundleLevelsTest, TheDinersEndlessDefinitionsPlaceTablesAndBringGroups) {
+TEST_F(BundleLevelsTest, TheDinersEndlessDefinitionsPlaceTablesBringGroupsAndCookListedDishes) {
   kxtest::TNullArt nullArt;
   Session().SetCurrentGameMode(TGameSession::kEndlessMode);
   for (int level = 0; level < 3; ++level) {
@@ -359,6 +359,15 @@ TEST_F(BundleLevelsTest, TheDinersEndlessDefinitionsPlaceTablesAndBringGroups) {
     floor->ResetForLevel(&globals);
     TLevelManager& manager = *floor->GetLevelManager();
     EXPECT_GT(manager.GetGoal(), 0);
+    // The kitchen's endless list, as the start-up's dish tables give it: at least two dishes,
+    // each one a dish of its own (not the fallback a missing table gets).
+    EXPECT_GE(manager.GetEndlessDishes().size(), 2u);
+    for (const str& name : manager.GetEndlessDishes()) {
+      TDish dish;
+      dish.Load(name);
+      EXPECT_EQ(dish.GetName(), name);
+      EXPECT_GT(dish.GetStepCount(), 0) << name.c_str();
+    }
     const size_t tables = floor->GetTables().size();
     EXPECT_GE(tables, 2u);
     manager.StartSchedule();
