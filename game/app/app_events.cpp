@@ -2,6 +2,7 @@
 
 #include "core/platform.h"
 #include "game/app/game_init.h"
+#include "game/screens/mouse_cursor.h"
 #include "game/session/game_session.h"
 #include "game/session/lua_helpers.h"
 #include "script/clock.h"
@@ -88,7 +89,11 @@ int HandleAppEvent(FW51::TPlatform* platform, const TEvent& event) {
     if (!event.touches) return 0;
     return FW51::TTouchDispatcher::GetInstance()->Dispatch(*event.touches) ? 1 : 0;
   }
-  if (manager) manager->HandleEvent(event);
+  const bool taken = manager && manager->HandleEvent(event);
+  // The mouse over what no window answers (every screen but the game's floor) shows the arrow.
+  if (event.type == TEvent::kPointerQuery && !taken) {
+    TMouseCursor::GetInstance()->SetCursor(TMouseCursor::kArrow);
+  }
   if (TPromotionalNetwork* network = TPromotionalNetwork::GetInstance()) {
     network->OnAppEvent(event);
   }

@@ -217,15 +217,15 @@ void TWindowManager::Draw() {
   renderer->EndDraw();
 }
 
-void TWindowManager::HandleEvent(const TEvent& event) {
+bool TWindowManager::HandleEvent(const TEvent& event) {
   if (TAssetManager* assets = TAssetManager::GetInstance()) assets->Idle();
   DispatchMessages();
   if (event.type == TEvent::kScriptResume && script) script->Resume(0);
   DeleteQueuedWindows();
-  if (modalStack.empty()) return;
+  if (modalStack.empty()) return false;
   if (!GetTopModal()) {
     RequestExit();
-    return;
+    return false;
   }
 
   TEvent copy = event;
@@ -235,28 +235,30 @@ void TWindowManager::HandleEvent(const TEvent& event) {
     case TEvent::kPointerButton:
     case TEvent::kPointerUp:
     case TEvent::kPointerMove:
-    case TEvent::kPointerQuery:
-      if (!RoutePointer(copy) && copy.type == TEvent::kPointerUp) {
+    case TEvent::kPointerQuery: {
+      const bool taken = RoutePointer(copy);
+      if (!taken && copy.type == TEvent::kPointerUp) {
         PostMessage(new TMessage(TMessage::kPressAnyKey, kMouseUpName, nullptr));
       }
       DispatchMessages();
-      return;
+      return taken;
+    }
     case TEvent::kPointerGone:
       RouteToTracked(nullptr);
       DispatchMessages();
-      return;
+      return false;
     case TEvent::kKeyDown:
     case TEvent::kKeyUp:
     case TEvent::kChar:
       RouteKey(copy);
       DispatchMessages();
-      return;
+      return false;
     case TEvent::kActivation:
-      return;
+      return false;
     default:
       DispatchMessages();
       if (TWindow* top = GetTopModal()) top->HandleEvent(event);
-      return;
+      return false;
   }
 }
 
