@@ -89,10 +89,14 @@ int HandleAppEvent(FW51::TPlatform* platform, const TEvent& event) {
     if (!event.touches) return 0;
     return FW51::TTouchDispatcher::GetInstance()->Dispatch(*event.touches) ? 1 : 0;
   }
-  const bool taken = manager && manager->HandleEvent(event);
-  // The mouse over what no window answers (every screen but the game's floor) shows the arrow.
-  if (event.type == TEvent::kPointerQuery && !taken) {
-    TMouseCursor::GetInstance()->SetCursor(TMouseCursor::kArrow);
+  if (event.type == TEvent::kPointerQuery) {
+    // The mouse over what chooses no cursor (every screen but the game's floor) shows the arrow.
+    TMouseCursor* cursor = TMouseCursor::GetInstance();
+    const unsigned choices = cursor->GetChoices();
+    if (manager) manager->HandleEvent(event);
+    if (cursor->GetChoices() == choices) cursor->SetCursor(TMouseCursor::kArrow);
+  } else if (manager) {
+    manager->HandleEvent(event);
   }
   if (TPromotionalNetwork* network = TPromotionalNetwork::GetInstance()) {
     network->OnAppEvent(event);

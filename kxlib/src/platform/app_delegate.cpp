@@ -477,9 +477,7 @@ void TAppDelegate::HandleWindowEvent(const SDL_WindowEvent& window) {
       break;
     case SDL_WINDOWEVENT_LEAVE:
       // A held button keeps the mouse: its moves and release still come.
-      if (!mMouseDown && mEngineInitialized && TGLViewController::getInstance()) {
-        TGLViewController::SendPointerGone();
-      }
+      if (!mMouseDown && mEngineInitialized) TGLViewController::SendPointerGone();
       break;
     case SDL_WINDOWEVENT_CLOSE:
       applicationWillTerminate(0);

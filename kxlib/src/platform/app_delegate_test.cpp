@@ -133,23 +133,28 @@ TEST_F(LaunchedDelegateTest, InputIsIgnoredUntilTheSplashGoes) {
   EXPECT_FALSE(delegate->IsIgnoringInteractionEvents());
 }
 
+// The left mouse button pressed (down) or released at a window point, as SDL delivers it.
+SDL_Event LeftButton(bool down, int x = 0, int y = 0) {
+  SDL_Event event{};
+  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.x = x;
+  event.button.y = y;
+  return event;
+}
+
 // One road per device: the mouse raises pointer events only (a move with the button held drags,
 // one without asks), a finger touches only, and the mouse events SDL makes from fingers none.
 TEST_F(LaunchedDelegateTest, TheMouseTakesThePointerRoadAndFingersTheTouchRoad) {
   delegate->applicationDidBecomeActive();
   Start();
   recorder.events.clear();
-  SDL_Event down{};
-  down.type = SDL_MOUSEBUTTONDOWN;
-  down.button.button = SDL_BUTTON_LEFT;
-  down.button.x = 100;
-  down.button.y = 200;
+  const SDL_Event down = LeftButton(true, 100, 200);
   SDL_Event move{};
   move.type = SDL_MOUSEMOTION;
   move.motion.x = 110;
   move.motion.y = 210;
-  SDL_Event up = down;
-  up.type = SDL_MOUSEBUTTONUP;
+  const SDL_Event up = LeftButton(false, 100, 200);
   SDL_Event right = down;
   right.button.button = SDL_BUTTON_RIGHT;
   SDL_Event fromFinger = down;
@@ -184,11 +189,8 @@ TEST_F(LaunchedDelegateTest, APressThatWasSeenIsReleasedEvenWhileInputIsIgnored)
   delegate->applicationDidBecomeActive();
   Start();
   recorder.events.clear();
-  SDL_Event down{};
-  down.type = SDL_MOUSEBUTTONDOWN;
-  down.button.button = SDL_BUTTON_LEFT;
-  SDL_Event up = down;
-  up.type = SDL_MOUSEBUTTONUP;
+  const SDL_Event down = LeftButton(true);
+  const SDL_Event up = LeftButton(false);
   delegate->HandleSystemEvent(down);
   delegate->beginIgnoringInteractionEvents();
   delegate->HandleSystemEvent(up);

@@ -117,6 +117,7 @@ void TGLViewController::HandlePointer(int type, float x, float y) {
 }
 
 void TGLViewController::SendPointerGone() {
+  if (!FW51::TPlatform::GetInstance()) return;
   FW51::TEvent event;
   event.type = FW51::TEvent::kPointerGone;
   FW51::TPlatformData::SendEvent(event);

@@ -217,15 +217,15 @@ void TWindowManager::Draw() {
   renderer->EndDraw();
 }
 
-bool TWindowManager::HandleEvent(const TEvent& event) {
+void TWindowManager::HandleEvent(const TEvent& event) {
   if (TAssetManager* assets = TAssetManager::GetInstance()) assets->Idle();
   DispatchMessages();
   if (event.type == TEvent::kScriptResume && script) script->Resume(0);
   DeleteQueuedWindows();
-  if (modalStack.empty()) return false;
+  if (modalStack.empty()) return;
   if (!GetTopModal()) {
     RequestExit();
-    return false;
+    return;
   }
 
   TEvent copy = event;
@@ -235,30 +235,28 @@ bool TWindowManager::HandleEvent(const TEvent& event) {
     case TEvent::kPointerButton:
     case TEvent::kPointerUp:
     case TEvent::kPointerMove:
-    case TEvent::kPointerQuery: {
-      const bool taken = RoutePointer(copy);
-      if (!taken && copy.type == TEvent::kPointerUp) {
+    case TEvent::kPointerQuery:
+      if (!RoutePointer(copy) && copy.type == TEvent::kPointerUp) {
         PostMessage(new TMessage(TMessage::kPressAnyKey, kMouseUpName, nullptr));
       }
       DispatchMessages();
-      return taken;
-    }
+      return;
     case TEvent::kPointerGone:
       RouteToTracked(nullptr);
       DispatchMessages();
-      return false;
+      return;
     case TEvent::kKeyDown:
     case TEvent::kKeyUp:
     case TEvent::kChar:
       RouteKey(copy);
       DispatchMessages();
-      return false;
+      return;
     case TEvent::kActivation:
-      return false;
+      return;
     default:
       DispatchMessages();
       if (TWindow* top = GetTopModal()) top->HandleEvent(event);
-      return false;
+      return;
   }
 }
 

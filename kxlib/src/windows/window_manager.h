@@ -61,9 +61,8 @@ class TWindowManager {
   // Draws the modal stack from the lowest opaque screen that covers the root up to the top.
   void Draw();
   // Routes an input event: pointer events to tracked windows and the window under the point,
-  // keys to the focus window, the rest to the top modal window. True when a window took a
-  // pointer event (1-4, 6); false for every other event.
-  bool HandleEvent(const TEvent& event);
+  // keys to the focus window, the rest to the top modal window.
+  void HandleEvent(const TEvent& event);
 
   // Modal stack (front = top).
   void PushModal(TWindow* window);
