@@ -178,6 +178,7 @@ void Draw() {
 
 void Update(float seconds) {
   GameUpdateCallback(seconds);
+  app_test::DrawNextFrame();
   ++gRun->frames;
   if (gRun->screen.width != 0 && !gRun->pressed) {
     PushMouse(true, kQuitX + kQuitW / 2, kQuitY + kQuitH / 2);
