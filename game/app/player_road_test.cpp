@@ -499,12 +499,13 @@ INSTANTIATE_TEST_SUITE_P(OtherWallClocks, PlayerRoadSeed,
 
 // A stretch of a level played with a finger, through the shell's touch road, from a look at play
 // until a party sat down and money came in (or a minute of play went by); the pointer changes
-// device only between gestures, at looks.
+// device only between gestures, at looks. It counts the events each road raised: one road per
+// device.
 class TTouchStretch {
  public:
   static constexpr int kMaxFrames = 60 * road_test::kFramesPerSecond;
 
-  explicit TTouchStretch(road_test::TPointer& pointer) : pointer(pointer) {}
+  explicit TTouchStretch(TProgramRun& run) : run(run) {}
 
   void Look(TGameFloor& floor, int frame) {
     if (over || floor.GetLevelPhase() != ePhasePlaying) return;
@@ -514,7 +515,9 @@ class TTouchStretch {
       scoreFrom = score;
       seatedBefore = SeatedIds(floor);
       cursorFrom = TMouseCursor::GetInstance()->GetCurrent();
-      pointer.SetSink(&screen_run::SendFinger);
+      mouseTouches = run.GetEvents(FW51::TEvent::kTouches);
+      pointerFrom = PointerEvents();
+      run.GetPointer().SetSink(&screen_run::SendFinger);
       return;
     }
     cursorChanged = cursorChanged || TMouseCursor::GetInstance()->GetCurrent() != cursorFrom;
@@ -526,13 +529,20 @@ class TTouchStretch {
     earned = score - scoreFrom;
     if ((seated > 0 && earned > 0) || frame - from > kMaxFrames) {
       over = true;
-      pointer.SetSink(&screen_run::SendPointer);
+      fingerTouches = run.GetEvents(FW51::TEvent::kTouches) - mouseTouches;
+      fingerPointer = PointerEvents() - pointerFrom;
+      run.GetPointer().SetSink(&screen_run::SendPointer);
     }
   }
   bool IsOver() const { return over; }
   int GetSeated() const { return seated; }
   int GetEarned() const { return earned; }
   bool CursorChanged() const { return cursorChanged; }
+  // Touch events the game had from the mouse, before the stretch.
+  int GetMouseTouches() const { return mouseTouches; }
+  // Touch and pointer events the game had from the finger.
+  int GetFingerTouches() const { return fingerTouches; }
+  int GetFingerPointerEvents() const { return fingerPointer; }
 
  private:
   static std::vector<int> SeatedIds(TGameFloor& floor) {
@@ -542,14 +552,24 @@ class TTouchStretch {
     }
     return ids;
   }
+  int PointerEvents() const {
+    int count = 0;
+    for (int type = FW51::TEvent::kPointerDown; type <= FW51::TEvent::kPointerQuery; ++type)
+      count += run.GetEvents(type);
+    return count;
+  }
 
-  road_test::TPointer& pointer;
+  TProgramRun& run;
   int from = -1;
   int scoreFrom = 0;
   std::vector<int> seatedBefore;
   int cursorFrom = 0;
   int seated = 0;
   int earned = 0;
+  int mouseTouches = 0;
+  int pointerFrom = 0;
+  int fingerTouches = 0;
+  int fingerPointer = 0;
   bool cursorChanged = false;
   bool over = false;
 };
@@ -564,7 +584,7 @@ TEST(PlayerRoad, SkipEndsTheTutorialAtTheStartOfTheFirstLevelWhichIsPlayedToItsE
   bool kept = false;
   // Then a stretch of play with a finger on the touch road: parties seated and money earned
   // while the mouse's cursor stays as it was.
-  TTouchStretch touch(run.GetPointer());
+  TTouchStretch touch(run);
   walker.onPlay = [&](TGame& game, bool seen) {
     const ITutorial* tutorial = game.GetFloor()->GetTutorial();
     if (walker.GetPlayer().GetSkipPresses() == 0) return false;
@@ -590,6 +610,9 @@ TEST(PlayerRoad, SkipEndsTheTutorialAtTheStartOfTheFirstLevelWhichIsPlayedToItsE
   EXPECT_GT(touch.GetSeated(), 0) << "parties seated by a finger";
   EXPECT_GT(touch.GetEarned(), 0) << "money earned by a finger";
   EXPECT_FALSE(touch.CursorChanged()) << "the touch road leaves the cursor alone";
+  EXPECT_EQ(touch.GetMouseTouches(), 0) << "the mouse's presses raised no touch";
+  EXPECT_GT(touch.GetFingerTouches(), 0);
+  EXPECT_EQ(touch.GetFingerPointerEvents(), 0) << "the finger's raised no mouse event";
   EXPECT_TRUE(tutorialOffAfterSkip) << "Skip ends the tutorial";
   EXPECT_TRUE(controlsGone) << "Skip and OK are hidden once the tutorial is off";
   EXPECT_EQ(walker.GetPlayer().GetOkPresses(), 0);
