@@ -2,6 +2,7 @@
 
 #include "core/platform.h"
 #include "game/app/game_init.h"
+#include "game/screens/mouse_cursor.h"
 #include "game/session/game_session.h"
 #include "game/session/lua_helpers.h"
 #include "script/clock.h"
@@ -88,7 +89,15 @@ int HandleAppEvent(FW51::TPlatform* platform, const TEvent& event) {
     if (!event.touches) return 0;
     return FW51::TTouchDispatcher::GetInstance()->Dispatch(*event.touches) ? 1 : 0;
   }
-  if (manager) manager->HandleEvent(event);
+  if (event.type == TEvent::kPointerQuery) {
+    // The mouse over what chooses no cursor (every screen but the game's floor) shows the arrow.
+    TMouseCursor* cursor = TMouseCursor::GetInstance();
+    const unsigned choices = cursor->GetChoices();
+    if (manager) manager->HandleEvent(event);
+    if (cursor->GetChoices() == choices) cursor->SetCursor(TMouseCursor::kArrow);
+  } else if (manager) {
+    manager->HandleEvent(event);
+  }
   if (TPromotionalNetwork* network = TPromotionalNetwork::GetInstance()) {
     network->OnAppEvent(event);
   }

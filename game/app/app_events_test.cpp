@@ -9,6 +9,7 @@
 
 #include "core/platform.h"
 #include "game/app/app_test_support.h"
+#include "game/screens/mouse_cursor.h"
 #include "game/session/game_session.h"
 #include "game/session/lua_helpers.h"
 #include "game/session/profiles_module.h"
@@ -195,6 +196,35 @@ TEST_F(AppEventsTest, OtherEventsReachTheWindowsAndAnEventOfTypeZeroNobody) {
   EXPECT_EQ(HandleAppEvent(platform.get(), key), 0);
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(Send(99), 1);
+}
+
+// A window over which the mouse shows the click pointer.
+class TClickCursorWindow : public FW51::testing::TLogWindow {
+ public:
+  using TLogWindow::TLogWindow;
+  bool OnPointerQuery(const FW51::TPoint&) override {
+    TMouseCursor::GetInstance()->SetCursor(TMouseCursor::kClick);
+    return true;
+  }
+};
+
+// The mouse's hover keeps the cursor a window chose for it, and shows the arrow where none did.
+TEST_F(AppEventsTest, AHoverThatNoWindowAnswersShowsTheArrow) {
+  root->AddChild(new TClickCursorWindow(&log, "click", 0, 0, 10, 10), true);
+  TMouseCursor* cursor = TMouseCursor::GetInstance();
+  const struct {
+    int x;
+    int cursor;
+  } kCases[] = {{5, TMouseCursor::kClick}, {50, TMouseCursor::kArrow}};
+  for (const auto& c : kCases) {
+    cursor->SetCursor(TMouseCursor::kGrab);
+    TEvent hover;
+    hover.type = TEvent::kPointerQuery;
+    hover.x = c.x;
+    hover.y = 5;
+    HandleAppEvent(platform.get(), hover);
+    EXPECT_EQ(cursor->GetCurrent(), c.cursor) << c.x;
+  }
 }
 
 TEST_F(AppEventsTest, AURLThatFailedToOpenShowsTheConnectionNotice) {

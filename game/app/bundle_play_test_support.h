@@ -29,12 +29,16 @@
 
 namespace app_test {
 
-// A pointer event as the shell delivers the mouse's: a touch of the mouse's id at the point,
-// through the game's event entry.
+// The finger of the bundle's plays.
+inline constexpr int kFingerId = 1;
+
+// A pointer event as the shell delivers a touch screen's finger: a touch at the point, through
+// the game's event entry.
 inline void SendTouch(screen_run::EPointer kind, const FW51::TPoint& point) {
+  if (kind == screen_run::EPointer::kHover) return;
   using TTouch = FW51::TEvent::TTouchInfo;
   TTouch touch;
-  touch.id = TGLViewController::kMouseTouchId;
+  touch.id = kFingerId;
   touch.time = FW51::TClock::GetPlatformTime();
   touch.phase = kind == screen_run::EPointer::kDown   ? TTouch::kBegan
                 : kind == screen_run::EPointer::kMove ? TTouch::kMoved

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "game/app/road_run_test_support.h"
 #include "game/screens/ambient_animations.h"
 #include "game/screens/buttons_slide.h"
+#include "game/screens/mouse_cursor.h"
 #include "game/screens/screen_fade.h"
 #include "game/screens/tutorial.h"
 #include "game/session/game_session.h"
@@ -342,6 +345,45 @@ void CheckClosingBanner(TGame& game, const kxtest::TImage& image) {
   EXPECT_GT(letters, w * h / 20) << "the banner's letters over the room";
 }
 
+// The mouse moved over the floor with no press, through the shell: the cursor the game shows
+// is the grab hand over a party standing in line, the click pointer over a table and the arrow
+// elsewhere. Each move is queued at one look at play and the cursor read at the next, while the
+// player waits.
+class TCursorCheck {
+ public:
+  explicit TCursorCheck(road_test::TPointer& pointer) : pointer(pointer) {}
+
+  // At a look at play (the pointer idle): true when it holds the pointer for its move.
+  bool Look(TGame& game, int frame) {
+    if (pending) {
+      shown.push_back(TMouseCursor::GetInstance()->GetCurrent());
+      pending = false;
+    }
+    if (Done()) return false;
+    TGameFloor& floor = *game.GetFloor();
+    const ITutorial* tutorial = floor.GetTutorial();
+    if (floor.GetLevelPhase() != ePhasePlaying || floor.GetDragState() != 0 ||
+        (tutorial && !tutorial->AllowsSeating()))
+      return false;
+    const int wanted = kWanted[shown.size()];
+    const std::optional<FW51::TPoint> point = road_test::TRoadPlayer::HoverPoint(floor, wanted);
+    if (!point) return false;
+    pointer.Hover(frame, *point);
+    pending = true;
+    return true;
+  }
+  bool Done() const { return shown.size() == std::size(kWanted); }
+  std::vector<int> Wanted() const { return {std::begin(kWanted), std::end(kWanted)}; }
+  const std::vector<int>& Shown() const { return shown; }
+
+ private:
+  static constexpr int kWanted[] = {TMouseCursor::kGrab, TMouseCursor::kClick,
+                                    TMouseCursor::kArrow};
+  road_test::TPointer& pointer;
+  bool pending = false;
+  std::vector<int> shown;
+};
+
 TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
   TProgramRun run("player_road", Frames(kFirstLevelsMinutes));
   std::vector<std::string> alerts;
@@ -366,7 +408,11 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
                return CurrentLevel() == 3 && t > 0.15f && t < 0.6f;
              },
              &CheckClosingBanner});
-  walker.onPlay = [&](TGame& game, bool seen) { return watch.Look(game, seen); };
+  TCursorCheck cursor(run.GetPointer());
+  walker.onPlay = [&](TGame& game, bool seen) {
+    if (CurrentLevel() == 3 && cursor.Look(game, run.GetFrame())) return false;
+    return watch.Look(game, seen);
+  };
   int intros = 0;
   walker.onScreen = [&](const std::string& kind, TWindow* top, const kxtest::TImage& image) {
     SCOPED_TRACE(kind);
@@ -401,6 +447,7 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
   EXPECT_EQ(combined, 1) << "the first tutorial's two tickets in one";
   EXPECT_GT(strokes, 0) << "the second tutorial's cooking, by hand";
   EXPECT_EQ(walker.GetPlayer().GetSkipPresses(), 0);
+  EXPECT_EQ(cursor.Shown(), cursor.Wanted()) << "the cursor over a party, a table, the floor";
   // Both tutorials were shown, the first from its first row to its last OK, the second to its
   // cooking step and on.
   const std::vector<int>& steps = watch.GetSteps();
@@ -450,6 +497,83 @@ INSTANTIATE_TEST_SUITE_P(OtherWallClocks, PlayerRoadSeed,
                            return std::to_string(info.param);
                          });
 
+// A stretch of a level played with a finger, through the shell's touch road, from a look at play
+// until a party sat down and money came in (or a minute of play went by); the pointer changes
+// device only between gestures, at looks. It counts the events each road raised: one road per
+// device.
+class TTouchStretch {
+ public:
+  static constexpr int kMaxFrames = 60 * road_test::kFramesPerSecond;
+
+  explicit TTouchStretch(TProgramRun& run) : run(run) {}
+
+  void Look(TGameFloor& floor, int frame) {
+    if (over || floor.GetLevelPhase() != ePhasePlaying) return;
+    const int score = floor.GetScoreManager()->GetState().score[0];
+    if (from < 0) {
+      from = frame;
+      scoreFrom = score;
+      seatedBefore = SeatedIds(floor);
+      cursorFrom = TMouseCursor::GetInstance()->GetCurrent();
+      mouseTouches = run.GetEvents(FW51::TEvent::kTouches);
+      pointerFrom = PointerEvents();
+      run.GetPointer().SetSink(&screen_run::SendFinger);
+      return;
+    }
+    cursorChanged = cursorChanged || TMouseCursor::GetInstance()->GetCurrent() != cursorFrom;
+    for (const int id : SeatedIds(floor)) {
+      if (std::find(seatedBefore.begin(), seatedBefore.end(), id) != seatedBefore.end()) continue;
+      seatedBefore.push_back(id);
+      ++seated;
+    }
+    earned = score - scoreFrom;
+    if ((seated > 0 && earned > 0) || frame - from > kMaxFrames) {
+      over = true;
+      fingerTouches = run.GetEvents(FW51::TEvent::kTouches) - mouseTouches;
+      fingerPointer = PointerEvents() - pointerFrom;
+      run.GetPointer().SetSink(&screen_run::SendPointer);
+    }
+  }
+  bool IsOver() const { return over; }
+  int GetSeated() const { return seated; }
+  int GetEarned() const { return earned; }
+  bool CursorChanged() const { return cursorChanged; }
+  // Touch events the game had from the mouse, before the stretch.
+  int GetMouseTouches() const { return mouseTouches; }
+  // Touch and pointer events the game had from the finger.
+  int GetFingerTouches() const { return fingerTouches; }
+  int GetFingerPointerEvents() const { return fingerPointer; }
+
+ private:
+  static std::vector<int> SeatedIds(TGameFloor& floor) {
+    std::vector<int> ids;
+    for (const TEatingStation* table : floor.GetEatingStations()) {
+      if (const TParty* party = table->GetSeatedParty()) ids.push_back(party->GetPartyId());
+    }
+    return ids;
+  }
+  int PointerEvents() const {
+    int count = 0;
+    for (int type = FW51::TEvent::kPointerDown; type <= FW51::TEvent::kPointerQuery; ++type)
+      count += run.GetEvents(type);
+    return count;
+  }
+
+  TProgramRun& run;
+  int from = -1;
+  int scoreFrom = 0;
+  std::vector<int> seatedBefore;
+  int cursorFrom = 0;
+  int seated = 0;
+  int earned = 0;
+  int mouseTouches = 0;
+  int pointerFrom = 0;
+  int fingerTouches = 0;
+  int fingerPointer = 0;
+  bool cursorChanged = false;
+  bool over = false;
+};
+
 TEST(PlayerRoad, SkipEndsTheTutorialAtTheStartOfTheFirstLevelWhichIsPlayedToItsEnd) {
   TProgramRun run("player_road_skip", Frames(kFirstLevelsMinutes));
   TRoadWalker walker(run, {.skipTutorial = true});
@@ -458,10 +582,14 @@ TEST(PlayerRoad, SkipEndsTheTutorialAtTheStartOfTheFirstLevelWhichIsPlayedToItsE
   bool tutorialOffAfterSkip = true;
   bool controlsGone = true;
   bool kept = false;
+  // Then a stretch of play with a finger on the touch road: parties seated and money earned
+  // while the mouse's cursor stays as it was.
+  TTouchStretch touch(run);
   walker.onPlay = [&](TGame& game, bool seen) {
     const ITutorial* tutorial = game.GetFloor()->GetTutorial();
     if (walker.GetPlayer().GetSkipPresses() == 0) return false;
     if (skippedAt < 0) skippedAt = run.GetFrame();
+    if (run.GetFrame() - skippedAt >= 10) touch.Look(*game.GetFloor(), run.GetFrame());
     // The press reaches the game a few frames after it was queued.
     if (run.GetFrame() - skippedAt < 10) return false;
     tutorialOffAfterSkip = tutorialOffAfterSkip && tutorial && !tutorial->IsEnabled();
@@ -478,6 +606,13 @@ TEST(PlayerRoad, SkipEndsTheTutorialAtTheStartOfTheFirstLevelWhichIsPlayedToItsE
   PrintScores("skipped tutorial", walker.GetResults());
   ExpectCleanRun(run, walker);
   EXPECT_EQ(walker.GetPlayer().GetSkipPresses(), 1);
+  EXPECT_TRUE(touch.IsOver()) << "the finger's stretch ended";
+  EXPECT_GT(touch.GetSeated(), 0) << "parties seated by a finger";
+  EXPECT_GT(touch.GetEarned(), 0) << "money earned by a finger";
+  EXPECT_FALSE(touch.CursorChanged()) << "the touch road leaves the cursor alone";
+  EXPECT_EQ(touch.GetMouseTouches(), 0) << "the mouse's presses raised no touch";
+  EXPECT_GT(touch.GetFingerTouches(), 0);
+  EXPECT_EQ(touch.GetFingerPointerEvents(), 0) << "the finger's raised no mouse event";
   EXPECT_TRUE(tutorialOffAfterSkip) << "Skip ends the tutorial";
   EXPECT_TRUE(controlsGone) << "Skip and OK are hidden once the tutorial is off";
   EXPECT_EQ(walker.GetPlayer().GetOkPresses(), 0);

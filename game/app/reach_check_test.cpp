@@ -62,7 +62,6 @@ constexpr const char kConnectionRoad[] = "not reached yet: waits for the connect
 constexpr const char kDecorScreens[] = "the decor and upgrade screens of a level's end: no screen opens them yet";
 constexpr const char kOtherMoreGamesForms[] = "other forms of the more-games window: the menu's tab opens the freemium list";
 constexpr const char kNameRoad[] = "not reached yet: waits for the name-entry road";
-constexpr const char kPointerRoad[] = "not reached yet: waits for the pointer road (cursors)";
 constexpr const char kResultsRoad[] = "not reached yet: waits for the results road";
 constexpr const char kUnlockRoad[] = "not reached yet: waits for the unlock announcement road";
 constexpr const char kWelcomeRoad[] = "not reached yet: waits for the welcome banner road";

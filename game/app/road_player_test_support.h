@@ -23,6 +23,7 @@
 
 #include "core/rect.h"
 #include "game/app/screen_run_test_support.h"
+#include "game/screens/mouse_cursor.h"
 #include "game/sim/game.h"
 #include "game/sim/customer.h"
 #include "game/sim/customer_type.h"
@@ -168,6 +169,35 @@ class TRoadPlayer {
       if (ColoursFitFrom(party, table, seat)) return true;
     }
     return false;
+  }
+
+  // A point of the floor where the mouse, hovering, should show the cursor picture: the grab
+  // hand over a party standing in line, the click pointer over a table, the arrow over none of
+  // them (TMouseCursor's indexes); none when no such point lies free of the buttons now.
+  static std::optional<TPoint> HoverPoint(TGameFloor& floor, int cursor) {
+    const std::vector<TRect> blocked = Blockers(floor);
+    const auto free = [&](const TPoint& p) { return OnScreen(p) && !Inside(blocked, p); };
+    if (cursor == TMouseCursor::kGrab) {
+      for (TParty* party : floor.GetWaitingLine()) {
+        if (party->GetState() != eWaiting || party->IsOnBench()) continue;
+        return FindPoint(party->GetBounds(), [&](const TPoint& p) {
+          return free(p) && !OverStation(floor, p);
+        });
+      }
+      return std::nullopt;
+    }
+    if (cursor == TMouseCursor::kClick) {
+      for (TEatingStation* table : floor.GetEatingStations()) {
+        if (auto point = FindPoint(table->GetBounds(), [&](const TPoint& p) {
+              return free(p) && OverStation(floor, p) && !OverWaitingParty(floor, p);
+            }))
+          return point;
+      }
+      return std::nullopt;
+    }
+    return FindPoint(TRect(0, 0, kScreenWidth, kScreenHeight), [&](const TPoint& p) {
+      return free(p) && !OverStation(floor, p) && !OverWaitingParty(floor, p);
+    });
   }
 
   static constexpr const char* kOkButton = "okButton";

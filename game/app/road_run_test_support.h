@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,7 @@
 #include "game/stations/eating_station.h"
 #include "script/clock.h"
 #include "testing/image_compare.h"
+#include "windows/event.h"
 
 namespace road_test {
 
@@ -102,7 +104,7 @@ class TProgramRun {
         if (screen_run::IsRunFaultLine(line)) faults.emplace_back(line);
         if (onTrace) onTrace(line);
       });
-      status = app_test::RunGame(&GameInitCallback, &GameEventCallback, &Draw, &Update);
+      status = app_test::RunGame(&GameInitCallback, &Event, &Draw, &Update);
     }
     current = nullptr;
     time = nullptr;
@@ -123,6 +125,11 @@ class TProgramRun {
   const std::vector<std::string>& GetFaults() const { return faults; }
   // The screens met, in order, each once per arrival.
   const std::vector<std::string>& GetScreens() const { return screens; }
+  // The events of the type that the shell has handed the game so far.
+  int GetEvents(int type) const {
+    const auto it = events.find(type);
+    return it == events.end() ? 0 : it->second;
+  }
 
   // Reads back the frame just drawn and keeps it as "NN_name.png", NN counting from 1.
   kxtest::TImage Keep(const std::string& name) {
@@ -146,6 +153,11 @@ class TProgramRun {
       run.screens.push_back(kind);
     if (top && run.look && run.frames % kLookFrames == 0) run.drawNext = run.look(top, false);
     if (run.drawNext) app_test::DrawNextFrame();
+  }
+
+  static int Event(const FW51::TEvent* event) {
+    if (current && event) ++current->events[event->type];
+    return GameEventCallback(event);
   }
 
   // Only the frames the walker asked to see are drawn.
@@ -173,6 +185,7 @@ class TProgramRun {
   size_t kept = 0;
   std::vector<std::string> faults;
   std::vector<std::string> screens;
+  std::map<int, int> events;
 };
 
 // A level's end as the walker met it.

@@ -101,19 +101,32 @@ inline bool AcceptsInput() {
   return !delegate || !delegate->IsIgnoringInteractionEvents();
 }
 
-enum class EPointer { kDown, kMove, kUp };
+// A press, a move with it held, its release; a hover is a move of the mouse with no press.
+enum class EPointer { kDown, kMove, kUp, kHover };
 
-// Sends a pointer event at a logical point, through where the view shows the frame.
+// The window position of a logical point, through where the view shows the frame.
+inline FW51::TPoint WindowPoint(const FW51::TPoint& point) {
+  const FW51::TRect frame = TGLView::getInstance()->GetFrameRect();
+  return FW51::TPoint(frame.left + point.x * (frame.right - frame.left) / kScreenWidth,
+                      frame.top + point.y * (frame.bottom - frame.top) / kScreenHeight);
+}
+
+// Sends the mouse's event at a logical point, as the desktop delivers it.
 inline void SendPointer(EPointer kind, const FW51::TPoint& point) {
-  const TGLView* view = TGLView::getInstance();
-  const FW51::TRect frame = view->GetFrameRect();
-  const int x = frame.left + point.x * (frame.right - frame.left) / kScreenWidth;
-  const int y = frame.top + point.y * (frame.bottom - frame.top) / kScreenHeight;
-  if (kind == EPointer::kMove) {
-    kxtest::PushMouseMotion(x, y);
+  const FW51::TPoint at = WindowPoint(point);
+  if (kind == EPointer::kMove || kind == EPointer::kHover) {
+    kxtest::PushMouseMotion(at.x, at.y, kind == EPointer::kMove);
   } else {
-    kxtest::PushMouseButton(kind == EPointer::kDown, x, y);
+    kxtest::PushMouseButton(kind == EPointer::kDown, at.x, at.y);
   }
+}
+
+// Sends a touch screen's finger at a logical point, as the desktop delivers it; a finger does not
+// hover.
+inline void SendFinger(EPointer kind, const FW51::TPoint& point) {
+  if (kind == EPointer::kHover) return;
+  const FW51::TPoint at = WindowPoint(point);
+  kxtest::PushFinger(kind == EPointer::kDown ? 0 : kind == EPointer::kMove ? 1 : 2, at.x, at.y);
 }
 
 // The pointer of a test or a player: gestures queued whole, their events sent when due, one
@@ -143,6 +156,13 @@ class TPointer {
     lastDue = due;
   }
   void Tap(int frame, const FW51::TPoint& point) { Stroke(frame, {point}); }
+  // The mouse moved to the point with no press, from the frame after this one on.
+  void Hover(int frame, const FW51::TPoint& point) {
+    lastDue = std::max(frame, lastDue) + 1;
+    inputs.push_back({EPointer::kHover, lastDue, point});
+  }
+  // Where the events go from now on (a test that changes device does it between gestures).
+  void SetSink(TSink newSink) { sink = std::move(newSink); }
 
   // Some event of a gesture is still to be sent.
   bool IsBusy() const { return !inputs.empty(); }

@@ -92,6 +92,8 @@ class TAmbientAnimations : public TScreenIdentity<TAmbientAnimations> {
   // The first idle touchable record whose rectangle (with the layout offset) holds the point,
   // in window coordinates, plays at once with its sound: true.
   bool HitTest(const FW51::TPoint& point);
+  // The mouse's road to the same: a press on a touchable animation plays it.
+  bool OnMouseDown(const FW51::TPoint& point) override { return HitTest(point); }
 
   const std::vector<std::unique_ptr<TAnimation>>& GetAnimations() const { return animations; }
   FW51::TRandom& GetRandom() { return random; }

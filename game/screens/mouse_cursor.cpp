@@ -60,6 +60,7 @@ void TMouseCursor::SetCursor(int index) {
     FW51::TSystem::DebugOut(FW51::str::Format(kBadIndex, index));
     return;
   }
+  ++choices;
   if (index == current) return;
   HandOver(index);
   current = index;

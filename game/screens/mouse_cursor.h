@@ -54,6 +54,9 @@ class TMouseCursor {
   void Apply();
 
   int GetCurrent() const { return current; }
+  // How many times a picture was chosen (SetCursor with a valid index, the current one too):
+  // tells whether anything chose one while an event was handled.
+  unsigned GetChoices() const { return choices; }
   const std::shared_ptr<FW51::TTexture>& GetPicture(int index) const { return pictures[index]; }
 
   TMouseCursor(const TMouseCursor&) = delete;
@@ -69,6 +72,7 @@ class TMouseCursor {
   // A picture that failed to load stays null and is handed over all the same.
   std::array<std::shared_ptr<FW51::TTexture>, kPictureCount> pictures;
   int current = kArrow;
+  unsigned choices = 0;
   // Owned by the platform's listener list once added; cleared when the list deletes it.
   MouseTextureListener* listener = nullptr;
 };

@@ -163,6 +163,12 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   bool OnMouseUp(const FW51::TPoint& point) override;
   // True only when the move picked a party up.
   bool OnMouseMove(const FW51::TPoint& point) override;
+  // The mouse over the floor without a press: the click cursor over a station, the grab hand
+  // over a party that a press would pick, the arrow elsewhere. Nothing is picked; true.
+  bool OnPointerQuery(const FW51::TPoint& point) override;
+  // The tracked mouse went away (the application resigned, a pop-up opened): a party in the
+  // pointer's drag ends as a release would end it.
+  bool OnMouseLeave() override;
   // (0, 0, 1024, 768); false (nothing written) for a null rectangle.
   virtual bool GetPlayArea(FW51::TRect* rect);
   // Lays the HUD out for the two-player status.
@@ -366,6 +372,9 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   // Picks the first of the line's first six parties under the point (standing ones first, then
   // the bench); true when one was picked.
   bool PickParty(const FW51::TPoint& point);
+  // The party that PickParty would pick at the point, without picking it; null when none.
+  // onBench tells which pass found it.
+  TParty* PartyAt(const FW51::TPoint& point, bool* onBench) const;
   // The dragged party follows the point over the tables and the bench.
   void DragTo(const FW51::TPoint& point);
   // The drag ends at the point: a seat command, the bench, or back to the line.

@@ -1,8 +1,9 @@
 // Play input of the game window. A tap on a station queues a go-to command for the heroine; a
 // waiting party is picked up, dragged over the tables and the bench and dropped, which queues a
-// seat command at a table that takes it. Two roads do the same: the pointer slots (which also
-// set the cursor) and the touch handlers (the road the shell's mouse and fingers take). Only in
-// play (phase 0) does input pick, tap or queue; a drag that play left behind only ends.
+// seat command at a table that takes it. Two roads do the same: the pointer slots (the mouse's
+// road, which also sets the cursor and drags the oven's tickets) and the touch handlers (the
+// fingers' road). Only in play (phase 0) does input pick, tap or queue; a drag that play left
+// behind only ends.
 #include <algorithm>
 
 #include "game/session/game_session.h"
@@ -81,29 +82,37 @@ TEatingStation* TGame::HoverTable() const {
   return nullptr;
 }
 
-bool TGame::PickParty(const TPoint& point) {
-  ITutorial* tutorial = floor->GetTutorial();
-  if (tutorial && !tutorial->AllowsSeating()) return false;
+TParty* TGame::PartyAt(const TPoint& point, bool* onBench) const {
+  const ITutorial* tutorial = floor->GetTutorial();
+  if (tutorial && !tutorial->AllowsSeating()) return nullptr;
   for (const bool benchPass : {false, true}) {
     int walked = 0;
     for (TParty* party : floor->GetWaitingLine()) {
       if (walked++ >= kActiveLineParties) break;
-      if (party->IsOnBench() != benchPass || !party->PickUp(point)) continue;
-      floor->SetDragState(1);
-      floor->SetDraggedParty(party, benchPass, party->GetPosition());
-      TPoint& grab = floor->GetGrabOffset();
-      if (benchPass || party->GetMembers().empty()) {
-        grab = TPoint(0, kBenchGrabY);
-      } else {
-        const FW51::TRect first = party->GetMembers().front()->GetBounds();
-        const int w = first.right - first.left;
-        const int h = first.bottom - first.top;
-        grab = TPoint(party->GetMemberCount() * w / 4, h / 2 + kGrabLift);
-      }
-      return true;
+      if (party->IsOnBench() != benchPass || !party->GetBounds().Contains(point)) continue;
+      if (onBench) *onBench = benchPass;
+      return party;
     }
   }
-  return false;
+  return nullptr;
+}
+
+bool TGame::PickParty(const TPoint& point) {
+  bool benchPass = false;
+  TParty* party = PartyAt(point, &benchPass);
+  if (!party || !party->PickUp(point)) return false;
+  floor->SetDragState(1);
+  floor->SetDraggedParty(party, benchPass, party->GetPosition());
+  TPoint& grab = floor->GetGrabOffset();
+  if (benchPass || party->GetMembers().empty()) {
+    grab = TPoint(0, kBenchGrabY);
+  } else {
+    const FW51::TRect first = party->GetMembers().front()->GetBounds();
+    const int w = first.right - first.left;
+    const int h = first.bottom - first.top;
+    grab = TPoint(party->GetMemberCount() * w / 4, h / 2 + kGrabLift);
+  }
+  return true;
 }
 
 void TGame::DragTo(const TPoint& point) {
@@ -239,6 +248,23 @@ bool TGame::OnMouseUp(const TPoint& point) {
   floor->SetDragState(0);
   floor->LayoutWaitingLine();
   floor->GetOven().DropTicket(point);
+  return false;
+}
+
+bool TGame::OnPointerQuery(const TPoint& point) {
+  if (!floor || floor->GetDragState() == 1) return true;
+  if (IsOverStation(point)) {
+    SetCursor(IGameScreens::kCursorClick);
+  } else if (floor->GetLevelPhase() == ePhasePlaying && PartyAt(point, nullptr)) {
+    SetCursor(IGameScreens::kCursorGrab);
+  } else {
+    SetCursor(IGameScreens::kCursorArrow);
+  }
+  return true;
+}
+
+bool TGame::OnMouseLeave() {
+  if (floor && floor->GetDragState() == 1) OnMouseUp(floor->GetLastDragPoint());
   return false;
 }
 

@@ -186,6 +186,42 @@ TEST_F(GameInputTest, SlidingOntoAWaitingPartyPicksItUp) {
   EXPECT_EQ(screens.cursors.back(), IGameScreens::kCursorGrab);
 }
 
+// The mouse with no press only asks: the cursor shows what a press would do, nothing is picked.
+TEST_F(GameInputTest, AHoverShowsTheGrabHandOverAWaitingPartyAndPicksNothing) {
+  StartLevel(0);
+  TParty* party = AddParty(0, {eColorRed});
+  const struct {
+    TPoint at;
+    int cursor;
+  } kCases[] = {{On(party), IGameScreens::kCursorGrab},
+                {Centre(floor->GetTicketStation()->GetBounds()), IGameScreens::kCursorClick},
+                {TPoint(400, 600), IGameScreens::kCursorArrow}};
+  for (const auto& c : kCases) {
+    EXPECT_TRUE(game->OnPointerQuery(c.at));
+    EXPECT_EQ(screens.cursors.back(), c.cursor);
+    EXPECT_EQ(floor->GetDragState(), 0);
+    EXPECT_EQ(floor->GetDraggedParty(), nullptr);
+  }
+  EXPECT_TRUE(Pending().empty());
+}
+
+// The tracked mouse that goes away (a pop-up, the application resigning) ends its drag where it
+// was last, as a cancelled touch ends the finger's.
+TEST_F(GameInputTest, APointerDragEndsWhenTheMouseLeaves) {
+  StartLevel(0);
+  TParty* party = AddParty(0, {eColorRed});
+  EXPECT_TRUE(game->OnMouseDown(On(party)));
+  game->OnMouseMove(Over(Table(0)));
+  ASSERT_TRUE(party->IsAtTable());
+  game->OnMouseLeave();
+  EXPECT_EQ(floor->GetDragState(), 0);
+  EXPECT_EQ(floor->GetDraggedParty(), nullptr);
+  ASSERT_EQ(Pending().size(), 1u);
+  EXPECT_EQ(Pending().front().kind, eSeatParty);
+  EXPECT_FALSE(game->OnMouseLeave()) << "nothing more to end";
+  EXPECT_EQ(Pending().size(), 1u);
+}
+
 TEST_F(GameInputTest, ADropOffTheTablesPutsThePartyBackInItsPlace) {
   StartLevel(0);
   TParty* first = AddParty(0, {eColorRed});

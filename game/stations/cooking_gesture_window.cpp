@@ -89,11 +89,65 @@ void TCookingGestureWindow::Draw() {
   moveButton.Draw();
 }
 
-bool TCookingGestureWindow::OnMouseDown(const TPoint& point) { return HandlePress(point); }
+bool TCookingGestureWindow::OnMouseDown(const TPoint& point) {
+  // A press that went on while a pop-up or a lost release took the pointer away is over.
+  EndPointerPress();
+  // The window follows its own presses only: one elsewhere goes on to the window under it.
+  if (point.x < 0 || point.y < 0 || point.x >= GetWidth() || point.y >= GetHeight()) return false;
+  if (!HandlePress(point)) return false;
+  pointerPressed = true;
+  pointerPoint = point;
+  LocalToGlobal(pointerPoint);
+  if (FW51::TModalWindow* modal = GetModalParent()) modal->AddMouseTracker(this);
+  return true;
+}
 
-bool TCookingGestureWindow::OnMouseUp(const TPoint& point) { return HandleRelease(point); }
+bool TCookingGestureWindow::OnMouseUp(const TPoint& point) {
+  if (!pointerPressed) return HandleRelease(point);
+  TPoint current = point;
+  LocalToGlobal(current);
+  EndPointerPress();
+  EndPress(current, pointerTowardCentre);
+  return true;
+}
 
-bool TCookingGestureWindow::OnMouseMove(const TPoint& point) { return HandleDrag(point); }
+bool TCookingGestureWindow::OnMouseMove(const TPoint& point) {
+  if (!pointerPressed) return HandleDrag(point);
+  TPoint current = point;
+  LocalToGlobal(current);
+  const TPoint previous = pointerPoint;
+  pointerPoint = current;
+  MovePress(previous, current, pointerTowardCentre);
+  return true;
+}
+
+bool TCookingGestureWindow::OnMouseLeave() { return true; }
+
+void TCookingGestureWindow::EndPointerPress() {
+  if (!pointerPressed) return;
+  pointerPressed = false;
+  if (FW51::TModalWindow* modal = GetModalParent()) modal->RemoveMouseTracker(this);
+}
+
+void TCookingGestureWindow::MovePress(const TPoint& previous, const TPoint& current,
+                                      bool& towardCentre) {
+  towardCentre = MovesTowardCentre(Centre(GetScreenDishRect()), previous, current);
+  if (open && moveButton.IsPressed()) {
+    DragBy(current, TPoint(current.x - previous.x, current.y - previous.y));
+    return;
+  }
+  TPoint local = current;
+  GlobalToLocal(local);
+  HandleDrag(local);
+  SendGesture(dish, ClassifyMotion(dock, previous, current), local);
+}
+
+void TCookingGestureWindow::EndPress(const TPoint& current, bool towardCentre) {
+  if (towardCentre) SendGesture(dish, ePinch, current);
+  TPoint local = current;
+  GlobalToLocal(local);
+  HandleRelease(local);
+}
 
 void TCookingGestureWindow::Open() {
   EnableWindow(this, true);
@@ -110,6 +164,7 @@ void TCookingGestureWindow::Open() {
 }
 
 void TCookingGestureWindow::Close() {
+  EndPointerPress();
   touchHandler->SetEnabled(false);
   EnableWindow(this, false);
   open = false;
@@ -254,24 +309,13 @@ bool TCookingGestureWindow::TCookingGestureTouchHandler::OnTouchChanged(
     FW51::TTrackedTouch* touch) {
   if (!enabled || !touch) return true;
   const TPoint current(touch->x, touch->y);
-  TPoint local = current;
-  window->GlobalToLocal(local);
   switch (touch->phase) {
     case FW51::TEvent::TTouchInfo::kEnded:
-      if (towardCentre) SendGesture(window->GetDish(), ePinch, current);
-      window->HandleRelease(local);
+      window->EndPress(current, towardCentre);
       break;
-    case FW51::TEvent::TTouchInfo::kMoved: {
-      const TPoint previous(touch->previousX, touch->previousY);
-      towardCentre = MovesTowardCentre(Centre(window->GetScreenDishRect()), previous, current);
-      if (window->IsOpen() && window->GetMoveButton().IsPressed()) {
-        window->DragBy(current, TPoint(current.x - previous.x, current.y - previous.y));
-      } else {
-        window->HandleDrag(local);
-        SendGesture(window->GetDish(), ClassifyMotion(window->GetDock(), previous, current), local);
-      }
+    case FW51::TEvent::TTouchInfo::kMoved:
+      window->MovePress(TPoint(touch->previousX, touch->previousY), current, towardCentre);
       break;
-    }
     default:
       break;
   }

@@ -80,9 +80,15 @@ class TCookingGestureWindow : public FW51::TWindow {
   void PostChildrenInit(const FW51::TWindowStyle& style) override;
   // The dish's current step, then the move button.
   void Draw() override;
+  // The mouse's road. A press the window takes is followed wherever the pointer goes (the
+  // window tracks it) and plays as a touch does: moves drag the window by its move button or
+  // are drags and strokes on the dish, the release ends it. Moves and releases of a press
+  // that began elsewhere are a drag and a release at the point.
   bool OnMouseDown(const FW51::TPoint& point) override;
   bool OnMouseUp(const FW51::TPoint& point) override;
   bool OnMouseMove(const FW51::TPoint& point) override;
+  // The pointer left the window: a press goes on outside it.
+  bool OnMouseLeave() override;
 
   // Shows the window and takes touches; with a dish, the dish is laid out for the display's
   // orientation and shown (its sound starts).
@@ -118,6 +124,13 @@ class TCookingGestureWindow : public FW51::TWindow {
   // Screen coordinates: the move button drags the window by the delta, switching edges first
   // when the finger went far enough across.
   void DragBy(const FW51::TPoint& touchPoint, const FW51::TPoint& delta);
+  // Both roads, screen coordinates. One movement of a press: the move button drags the window,
+  // otherwise a drag and the movement's stroke class go to the dish; towardCentre keeps whether
+  // it went toward the dish's centre.
+  void MovePress(const FW51::TPoint& previous, const FW51::TPoint& current, bool& towardCentre);
+  // The end of a press: a pinch when the last movement went toward the dish's centre, then the
+  // release.
+  void EndPress(const FW51::TPoint& current, bool towardCentre);
   // The opposite edge when the point lies more than kDockSwitchDistance past the move button's
   // centre toward it; the move then ends.
   void SwitchDock(const FW51::TPoint& point);
@@ -144,6 +157,8 @@ class TCookingGestureWindow : public FW51::TWindow {
  private:
   void RegisterLuaFunctions();
   void MoveTo(const FW51::TPoint& corner);
+  // The mouse's press ends: no more tracking.
+  void EndPointerPress();
   FW51::TPoint GetCorner() const { return FW51::TPoint(left, top); }
 
   bool open = false;
@@ -155,5 +170,10 @@ class TCookingGestureWindow : public FW51::TWindow {
   EDock landscapeDock = eDockRight;
   bool twoPlayerLayout = false;
   std::shared_ptr<TCookingGestureTouchHandler> touchHandler;
+  // The mouse's press that the window took: its last screen point, and whether a movement of
+  // this or an earlier press went toward the dish's centre.
+  bool pointerPressed = false;
+  FW51::TPoint pointerPoint;
+  bool pointerTowardCentre = false;
   FW51::TLuaBindingOwner luaOwner;
 };

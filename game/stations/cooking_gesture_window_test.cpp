@@ -200,6 +200,72 @@ TEST_F(CookingGestureWindowTest, ATouchOnTheDishTapsAndHoldsAndItsEndLetsGo) {
   EXPECT_FALSE(floor_test::Touch(TouchInfo::kBegan, onDish)) << "closed";
 }
 
+// The mouse's road and the finger's road play the window alike: the mouse's events go through the
+// window manager to the window's pointer slots, the finger's through the touch dispatcher.
+enum class ERoad { kFinger, kMouse };
+
+class CookingGestureWindowRoadTest : public CookingGestureWindowTest,
+                                     public ::testing::WithParamInterface<ERoad> {
+ protected:
+  // One event at a screen point, by the phase of a touch.
+  void Send(int phase, const TPoint& at) {
+    if (GetParam() == ERoad::kFinger) {
+      floor_test::Touch(phase, at);
+      return;
+    }
+    FW51::TEvent event;
+    event.type = phase == TouchInfo::kBegan   ? FW51::TEvent::kPointerDown
+                 : phase == TouchInfo::kMoved ? FW51::TEvent::kPointerMove
+                                              : FW51::TEvent::kPointerUp;
+    event.x = at.x;
+    event.y = at.y;
+    windows->HandleEvent(event);
+  }
+};
+
+TEST_P(CookingGestureWindowRoadTest, TheMoveButtonTakesTheWindowAcrossAndAStrokeGoesOnOffIt) {
+  SetOrientation(1);
+  window->SetDish(&dish);
+  window->Open();
+  // The button's centre is (30, 300) of the window at (874, 175).
+  Send(TouchInfo::kBegan, TPoint(904, 475));
+  EXPECT_TRUE(window->GetMoveButton().IsPressed());
+  Send(TouchInfo::kMoved, TPoint(904, 500));
+  EXPECT_EQ(Corner(), TPoint(874, 200)) << "down the right edge";
+  // More than 100 left of the button's centre (904, 500): the left edge, and the move ends.
+  Send(TouchInfo::kMoved, TPoint(803, 500));
+  EXPECT_EQ(window->GetDock(), eDockLeft);
+  EXPECT_EQ(Corner(), TPoint(0, 200));
+  EXPECT_FALSE(window->GetMoveButton().IsPressed());
+  // Far off the window now, the press goes on as a cooking gesture and its end is the window's.
+  Send(TouchInfo::kMoved, TPoint(700, 500));
+  EXPECT_EQ(Corner(), TPoint(0, 200));
+  Send(TouchInfo::kEnded, TPoint(700, 500));
+  EXPECT_EQ(window->GetLandscapePosition(), TPoint(0, 200));
+  EXPECT_EQ(window->GetLandscapeDock(), eDockLeft);
+
+  // On the dish: a tap and the start of a hold; the release ends the hold.
+  const TPoint onDish(75, 175 + 25 + 225);
+  Send(TouchInfo::kBegan, onDish);
+  EXPECT_EQ(Leaf()->GetAnimation()->GetFrame(), 1) << "a chop";
+  EXPECT_TRUE(Pan()->IsFrying());
+  Send(TouchInfo::kMoved, TPoint(onDish.x + 200, onDish.y));
+  Send(TouchInfo::kEnded, TPoint(onDish.x + 200, onDish.y));
+  EXPECT_FALSE(Pan()->IsFrying());
+  EXPECT_EQ(Corner(), TPoint(0, 200)) << "a press on the dish never moves the window";
+
+  // A press that began off the window is not the window's.
+  Send(TouchInfo::kBegan, TPoint(600, 400));
+  EXPECT_EQ(Leaf()->GetAnimation()->GetFrame(), 1) << "no second chop";
+  Send(TouchInfo::kEnded, TPoint(600, 400));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CookingGestureWindowRoadTest,
+                         ::testing::Values(ERoad::kFinger, ERoad::kMouse),
+                         [](const ::testing::TestParamInfo<ERoad>& info) {
+                           return info.param == ERoad::kFinger ? "Finger" : "Mouse";
+                         });
+
 TEST_F(CookingGestureWindowTest, TheTwoPlayerLayoutTakesTheWindowOffTheBottomEdge) {
   SetOrientation(0);
   window->SetDish(&dish);

@@ -67,9 +67,13 @@ void TCookingStep::Pause() {
 bool TCookingStep::HandleGesture(const TGestureEvent& event) {
   const bool motion = (event.kind & kMotionGestures) != 0;
   bool offered = false;
-  for (const auto& slot : slots) {
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const auto& slot = slots[i];
     if (!slot) continue;
-    if (!motion && !slot->GetBounds().Contains(FW51::TPoint(event.x, event.y))) continue;
+    const bool ending = event.kind == eLongPressEnd && pressed[i];
+    if (!motion && !ending && !slot->GetBounds().Contains(FW51::TPoint(event.x, event.y))) continue;
+    if (event.kind == eLongPressBegin) pressed[i] = true;
+    if (event.kind == eLongPressEnd) pressed[i] = false;
     slot->TryGesture(event);
     offered = true;
   }

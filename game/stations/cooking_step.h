@@ -38,8 +38,9 @@ class TCookingStep {
   void Resume();
   // Stops every ingredient's sounds.
   void Pause();
-  // Offers the event to the ingredients (a point gesture only to those under its point); true
-  // when it was offered to at least one.
+  // Offers the event to the ingredients (a point gesture only to those under its point, but a
+  // press's end also to those its beginning reached, wherever it ends); true when it was offered
+  // to at least one.
   bool HandleGesture(const TGestureEvent& event);
   bool IsComplete() const;
   // Whether any ingredient can finish, so the step can complete.
@@ -66,6 +67,9 @@ class TCookingStep {
 
  private:
   std::array<std::unique_ptr<TCookingGestureIngredient>, kSlotCount> slots;
+  // The slots the press going on began on: its end reaches them even off the dish, so a hold
+  // never outlives the finger.
+  std::array<bool, kSlotCount> pressed{};
   std::shared_ptr<FW51::TTexture> background;
   float backgroundX = 0;
   float backgroundY = 0;

@@ -106,6 +106,24 @@ TEST_F(CookingStepTest, PointGesturesGoToTheIngredientsUnderThemMotionToAll) {
   EXPECT_EQ(right->GetAnimation()->GetFrame(), 2);
 }
 
+// A hold lets go when the press ends, wherever it ends: a finger or the mouse that slid off the
+// pan stops the frying all the same.
+TEST_F(CookingStepTest, APressEndsOnTheIngredientItBeganOnWhereverItEnds) {
+  Texture("cooking/board", 150, 330);
+  Anim("cooking/pan", 4, 40, 40);
+  auto step = Step(R"({background = "cooking/board", slots = {
+      {ingredient = {ingredientType = "Fried", anim = "cooking/pan"},
+       gesture = {gestures = {"LongPressBegin", "LongPressEnd"}}, portrait = {x = 50, y = 50},
+       time = 5}}})");
+  auto* pan = static_cast<TFriedIngredient*>(step->GetSlot(0));
+  ASSERT_NE(pan, nullptr);
+  EXPECT_TRUE(step->HandleGesture(TGestureEvent{eLongPressBegin, 50, 50}));
+  EXPECT_TRUE(pan->IsFrying());
+  EXPECT_TRUE(step->HandleGesture(TGestureEvent{eLongPressEnd, 500, 500}));
+  EXPECT_FALSE(pan->IsFrying());
+  EXPECT_FALSE(step->HandleGesture(TGestureEvent{eLongPressEnd, 500, 500})) << "that press is over";
+}
+
 TEST_F(CookingStepTest, ASpiceUnlocksTapsForItsTargetSlot) {
   Texture("cooking/board", 150, 330);
   Anim("cooking/leaf", 4, 40, 40);

@@ -4,6 +4,7 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gl_view.h"
@@ -73,14 +74,30 @@ void PushMouseButton(bool down, int windowX, int windowY) {
   PushStamped(event);
 }
 
-void PushMouseMotion(int windowX, int windowY) {
+void PushMouseMotion(int windowX, int windowY, bool held) {
   const TGLView* view = TGLView::getInstance();
   SDL_Event event{};
   event.type = SDL_MOUSEMOTION;
   event.motion.windowID = view ? SDL_GetWindowID(view->GetWindow()) : 0;
-  event.motion.state = SDL_BUTTON_LMASK;
+  event.motion.state = held ? SDL_BUTTON_LMASK : 0;
   event.motion.x = windowX;
   event.motion.y = windowY;
+  PushStamped(event);
+}
+
+void PushFinger(int phase, int windowX, int windowY, long long fingerId) {
+  const TGLView* view = TGLView::getInstance();
+  int width = 1;
+  int height = 1;
+  if (view) SDL_GetWindowSize(view->GetWindow(), &width, &height);
+  SDL_Event event{};
+  event.type = phase == 0 ? SDL_FINGERDOWN : phase == 2 ? SDL_FINGERUP : SDL_FINGERMOTION;
+  event.tfinger.touchId = 1;
+  event.tfinger.fingerId = fingerId;
+  event.tfinger.x = static_cast<float>(windowX) / static_cast<float>(std::max(width, 1));
+  event.tfinger.y = static_cast<float>(windowY) / static_cast<float>(std::max(height, 1));
+  event.tfinger.pressure = phase == 2 ? 0.0f : 1.0f;
+  event.tfinger.windowID = view ? SDL_GetWindowID(view->GetWindow()) : 0;
   PushStamped(event);
 }
 

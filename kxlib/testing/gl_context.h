@@ -43,7 +43,11 @@ void* GLProcAddress(const char* name);
 // Queues a left mouse button press (down) or release at a point of the GL view's window, as the
 // desktop would deliver it, stamped with the platform's time (TClock::GetPlatformTime).
 void PushMouseButton(bool down, int windowX, int windowY);
-// Queues a move of the mouse to a point of the GL view's window, with the left button held.
-void PushMouseMotion(int windowX, int windowY);
+// Queues a move of the mouse to a point of the GL view's window, with the left button held or
+// (held false) with no button down.
+void PushMouseMotion(int windowX, int windowY, bool held = true);
+// Queues a touch-screen finger's press (0 began), move (1) or lift (2) at a point of the GL
+// view's window, as the desktop delivers a touch screen's: normalised to the window's size.
+void PushFinger(int phase, int windowX, int windowY, long long fingerId = 1);
 
 }  // namespace kxtest

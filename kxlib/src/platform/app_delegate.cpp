@@ -170,7 +170,7 @@ int TAppDelegate::ApplicationMain(const str& delegateClassName) {
     TSystem::DebugOut(str::Format(kUnknownDelegate, delegateClassName.c_str()));
     return 1;
   }
-  // The mouse is touch 1 and fingers are touches; neither is to be reported as the other.
+  // The mouse takes the pointer road and fingers the touch road; neither is reported as the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // Ctrl+C and SIGTERM are the shell's own: a second one ends even a quit that hangs.
@@ -337,6 +337,11 @@ void TAppDelegate::applicationWillResignActive() {
   if (!mApplicationActive) return;
   mApplicationActive = false;
   TGLViewController::SendCancelTouch();
+  // The press of a mouse ends with the activity; windows that track it hear it leave.
+  if (mMouseDown) {
+    mMouseDown = false;
+    TGLViewController::SendPointerGone();
+  }
   FW51::TSoundManager* sound = FW51::TSoundManager::GetInstance();
   if (sound && !sound->IsPaused()) sound->PauseSounds(true, -1);
   if (mAppController) mAppController->setActive(false);
@@ -464,6 +469,15 @@ void TAppDelegate::SendTouch(int id, int phase, float windowX, float windowY, ui
   controller->HandleTouches({touch});
 }
 
+void TAppDelegate::SendPointer(int type, int windowX, int windowY) {
+  TGLViewController* controller = TGLViewController::getInstance();
+  if (!controller || !mView) return;
+  float x = 0;
+  float y = 0;
+  mView->ConvertWindowPoint(static_cast<float>(windowX), static_cast<float>(windowY), x, y);
+  controller->HandlePointer(type, x, y);
+}
+
 void TAppDelegate::HandleWindowEvent(const SDL_WindowEvent& window) {
   const bool focusPause = TPlatform::GetSetting(kFocusPause, "1") != str("0");
   switch (window.event) {
@@ -489,6 +503,10 @@ void TAppDelegate::HandleWindowEvent(const SDL_WindowEvent& window) {
     case SDL_WINDOWEVENT_EXPOSED:
       // The system lost the window's picture: only a new frame brings it back.
       RedrawScreen();
+      break;
+    case SDL_WINDOWEVENT_LEAVE:
+      // A held button keeps the mouse: its moves and release still come.
+      if (!mMouseDown && mEngineInitialized) TGLViewController::SendPointerGone();
       break;
     case SDL_WINDOWEVENT_CLOSE:
       applicationWillTerminate(0);
@@ -519,21 +537,23 @@ void TAppDelegate::HandleSystemEvent(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+      // Mouse events SDL makes from fingers are left out: the fingers come as touches.
       const SDL_MouseButtonEvent& button = event.button;
       if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) break;
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-      // An up without its down (pressed outside the window) is no touch.
+      // An up without its down (pressed outside the window, or while input was ignored) is no
+      // release; a press the game saw always gets its release.
       if (!down && !mMouseDown) break;
+      if (down && IsIgnoringInteractionEvents()) break;
       mMouseDown = down;
-      SendTouch(TGLViewController::kMouseTouchId, down ? Phase::kBegan : Phase::kEnded,
-                static_cast<float>(button.x), static_cast<float>(button.y), button.timestamp);
+      SendPointer(down ? TEvent::kPointerDown : TEvent::kPointerUp, button.x, button.y);
       break;
     }
     case SDL_MOUSEMOTION: {
       const SDL_MouseMotionEvent& motion = event.motion;
-      if (motion.which == SDL_TOUCH_MOUSEID || !mMouseDown) break;
-      SendTouch(TGLViewController::kMouseTouchId, Phase::kMoved, static_cast<float>(motion.x),
-                static_cast<float>(motion.y), motion.timestamp);
+      if (motion.which == SDL_TOUCH_MOUSEID || IsIgnoringInteractionEvents()) break;
+      // A move with the button held drags; without it, it only asks what lies under the pointer.
+      SendPointer(mMouseDown ? TEvent::kPointerMove : TEvent::kPointerQuery, motion.x, motion.y);
       break;
     }
     case SDL_FINGERDOWN:

@@ -98,7 +98,8 @@ class TAppDelegate {
   void endIgnoringInteractionEvents(uint32_t delayMs = 0);
   bool IsIgnoringInteractionEvents() const;
 
-  // One SDL event: window and life-cycle changes, mouse and fingers as touches, keys.
+  // One SDL event: window and life-cycle changes, the mouse as pointer events, fingers as
+  // touches, keys.
   void HandleSystemEvent(const SDL_Event& event);
   // Handles the SDL events waiting, until none is left.
   void PumpEvents();
@@ -125,6 +126,8 @@ class TAppDelegate {
   void SendUrlEvent(int type, const FW51::str& url);
   // One system touch at a window position, SDL's timestamp in ms.
   void SendTouch(int id, int phase, float windowX, float windowY, uint32_t timestamp);
+  // One pointer event of the mouse at a window position.
+  void SendPointer(int type, int windowX, int windowY);
   void HandleWindowEvent(const SDL_WindowEvent& window);
 
   bool mShouldProcessAppMessageQueue = true;

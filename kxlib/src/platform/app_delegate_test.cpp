@@ -135,37 +135,71 @@ TEST_F(LaunchedDelegateTest, InputIsIgnoredUntilTheSplashGoes) {
   EXPECT_FALSE(delegate->IsIgnoringInteractionEvents());
 }
 
-TEST_F(LaunchedDelegateTest, MouseButtonsBecomeTouchOne) {
+// The left mouse button pressed (down) or released at a window point, as SDL delivers it.
+SDL_Event LeftButton(bool down, int x = 0, int y = 0) {
+  SDL_Event event{};
+  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.x = x;
+  event.button.y = y;
+  return event;
+}
+
+// One road per device: the mouse raises pointer events only (a move with the button held drags,
+// one without asks), a finger touches only, and the mouse events SDL makes from fingers none.
+TEST_F(LaunchedDelegateTest, TheMouseTakesThePointerRoadAndFingersTheTouchRoad) {
   delegate->applicationDidBecomeActive();
   Start();
   recorder.events.clear();
-  SDL_Event down{};
-  down.type = SDL_MOUSEBUTTONDOWN;
-  down.button.button = SDL_BUTTON_LEFT;
-  down.button.x = 100;
-  down.button.y = 200;
-  down.button.timestamp = 1000;
-  SDL_Event move = down;
+  const SDL_Event down = LeftButton(true, 100, 200);
+  SDL_Event move{};
   move.type = SDL_MOUSEMOTION;
   move.motion.x = 110;
   move.motion.y = 210;
-  move.motion.timestamp = 1010;
-  SDL_Event up = down;
-  up.type = SDL_MOUSEBUTTONUP;
-  up.button.timestamp = 1020;
+  const SDL_Event up = LeftButton(false, 100, 200);
   SDL_Event right = down;
   right.button.button = SDL_BUTTON_RIGHT;
-  for (const SDL_Event& e : {right, down, move, up, up}) delegate->HandleSystemEvent(e);
-  ASSERT_EQ(recorder.events.size(), 3u);
-  const int phases[] = {Touch::kBegan, Touch::kMoved, Touch::kEnded};
-  for (size_t i = 0; i < 3; ++i) {
-    ASSERT_EQ(recorder.events[i].touches.size(), 1u);
-    EXPECT_EQ(recorder.events[i].touches[0].id, 1);
-    EXPECT_EQ(recorder.events[i].touches[0].phase, phases[i]);
+  SDL_Event fromFinger = down;
+  fromFinger.button.which = SDL_TOUCH_MOUSEID;
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.fingerId = 7;
+  finger.tfinger.x = 0.5f;
+  finger.tfinger.y = 0.5f;
+  SDL_Event lift = finger;
+  lift.type = SDL_FINGERUP;
+  for (const SDL_Event& e : {move, right, fromFinger, down, move, up, up, finger, lift})
+    delegate->HandleSystemEvent(e);
+  ASSERT_EQ(recorder.Types(),
+            (std::vector<int>{TEvent::kPointerQuery, TEvent::kPointerDown, TEvent::kPointerMove,
+                              TEvent::kPointerUp, TEvent::kTouches, TEvent::kTouches}));
+  for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(recorder.events[i].touches.empty()) << i;
+  EXPECT_EQ(recorder.events[2].x - recorder.events[1].x, 10);
+  EXPECT_EQ(recorder.events[2].y - recorder.events[1].y, 10);
+  EXPECT_EQ(recorder.events[0].x, recorder.events[2].x);
+  const int phases[] = {Touch::kBegan, Touch::kEnded};
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(recorder.events[4 + i].touches.size(), 1u);
+    EXPECT_EQ(recorder.events[4 + i].touches[0].id, 7);
+    EXPECT_EQ(recorder.events[4 + i].touches[0].phase, phases[i]);
   }
-  EXPECT_EQ(recorder.events[1].touches[0].x - recorder.events[0].touches[0].x, 10);
-  // Engine milliseconds, truncated from the system's stamps moved by the clock offset.
-  EXPECT_NEAR(recorder.events[2].touches[0].time - recorder.events[0].touches[0].time, 20.0, 1.0);
+}
+
+// A press the game saw always gets its release, even when input is ignored meanwhile; a press
+// while input is ignored is no press, and its release none either.
+TEST_F(LaunchedDelegateTest, APressThatWasSeenIsReleasedEvenWhileInputIsIgnored) {
+  delegate->applicationDidBecomeActive();
+  Start();
+  recorder.events.clear();
+  const SDL_Event down = LeftButton(true);
+  const SDL_Event up = LeftButton(false);
+  delegate->HandleSystemEvent(down);
+  delegate->beginIgnoringInteractionEvents();
+  delegate->HandleSystemEvent(up);
+  delegate->HandleSystemEvent(down);
+  delegate->HandleSystemEvent(up);
+  delegate->endIgnoringInteractionEvents();
+  EXPECT_EQ(recorder.Types(), (std::vector<int>{TEvent::kPointerDown, TEvent::kPointerUp}));
 }
 
 TEST_F(LaunchedDelegateTest, TheWindowIsDrawnAgainWhenTheSystemShowsItAnew) {

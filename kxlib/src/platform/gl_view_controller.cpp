@@ -18,16 +18,26 @@ int HalfOffset(int32_t render, int32_t size) {
   return static_cast<int>(static_cast<float>(render - size) * 0.5f);
 }
 
+// The scale of the display kind: dual resolution (high) doubles positions.
+float ViewScale() {
+  return TIPhoneDisplay::GetDisplayKind() == TIPhoneDisplay::kKindDualHigh ? 2.0f : 1.0f;
+}
+
 }  // namespace
+
+TPoint ViewToScreen(float x, float y, float scale, const TPlatform::TDisplayMode& mode) {
+  const bool hasMode = mode.width != -1 && mode.renderWidth != TPlatform::TDisplayMode::kUnset;
+  const int ox = hasMode ? HalfOffset(mode.renderWidth, mode.width) : 0;
+  const int oy = hasMode ? HalfOffset(mode.renderHeight, mode.height) : 0;
+  return TPoint(static_cast<int>(scale * x - static_cast<float>(ox)),
+                static_cast<int>(scale * y - static_cast<float>(oy)));
+}
 
 std::shared_ptr<TTouchList> BuildTouchList(const std::vector<TSystemTouch>& touches,
                                            double ignoreTime, float scale,
                                            const TPlatform::TDisplayMode& mode, double now,
                                            TTouchClock& clock) {
   auto list = std::make_shared<TTouchList>();
-  const bool hasMode = mode.width != -1 && mode.renderWidth != TPlatform::TDisplayMode::kUnset;
-  const int ox = hasMode ? HalfOffset(mode.renderWidth, mode.width) : 0;
-  const int oy = hasMode ? HalfOffset(mode.renderHeight, mode.height) : 0;
   for (const TSystemTouch& touch : touches) {
     if (!clock.anchored) {
       clock.offset = now - touch.timestamp;
@@ -47,8 +57,9 @@ std::shared_ptr<TTouchList> BuildTouchList(const std::vector<TSystemTouch>& touc
     // The one conversion between the render surface and the screen mode.
     info.deviceX = static_cast<int>(scale * touch.x);
     info.deviceY = static_cast<int>(scale * touch.y);
-    info.x = static_cast<int>(scale * touch.x - static_cast<float>(ox));
-    info.y = static_cast<int>(scale * touch.y - static_cast<float>(oy));
+    const TPoint screen = ViewToScreen(touch.x, touch.y, scale, mode);
+    info.x = screen.x;
+    info.y = screen.y;
     list->PushBack(info);
   }
   return list;
@@ -82,9 +93,7 @@ void TGLViewController::ignoreTouchesPriorToNow() {
 void TGLViewController::HandleTouches(const std::vector<FW51::TSystemTouch>& touches) {
   FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
   if (!platform) return;
-  // Dual resolution (high) doubles positions.
-  const float scale =
-      TIPhoneDisplay::GetDisplayKind() == TIPhoneDisplay::kKindDualHigh ? 2.0f : 1.0f;
+  const float scale = FW51::ViewScale();
   const double now = FW51::TClock::GetPlatformTime() / 1000.0;
   std::shared_ptr<FW51::TTouchList> list = FW51::BuildTouchList(
       touches, mIgnoreTouchesPriorToTime, scale, platform->GetScreenMode(), now, GetTouchClock());
@@ -92,6 +101,25 @@ void TGLViewController::HandleTouches(const std::vector<FW51::TSystemTouch>& tou
   FW51::TEvent event;
   event.type = FW51::TEvent::kTouches;
   event.touches = list;
+  FW51::TPlatformData::SendEvent(event);
+}
+
+void TGLViewController::HandlePointer(int type, float x, float y) {
+  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
+  if (!platform) return;
+  const FW51::TPoint screen =
+      FW51::ViewToScreen(x, y, FW51::ViewScale(), platform->GetScreenMode());
+  FW51::TEvent event;
+  event.type = type;
+  event.x = screen.x;
+  event.y = screen.y;
+  FW51::TPlatformData::SendEvent(event);
+}
+
+void TGLViewController::SendPointerGone() {
+  if (!FW51::TPlatform::GetInstance()) return;
+  FW51::TEvent event;
+  event.type = FW51::TEvent::kPointerGone;
   FW51::TPlatformData::SendEvent(event);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// The GL view's controller: turns the system's touches (the mouse as touch 1, touch-screen
-// fingers) into engine touch events, and holds the window in which touches are ignored.
+// The GL view's controller: turns the system's touches (touch-screen fingers) into engine touch
+// events and the mouse into engine pointer events, and holds the window in which touches are
+// ignored.
 #include <memory>
 #include <vector>
 
 #include "core/kx_vector_list.h"
 #include "core/platform.h"
+#include "core/rect.h"
 #include "windows/event.h"
 
 namespace FW51 {
@@ -31,6 +33,10 @@ struct TTouchClock {
   double lastAccepted = 0;
 };
 
+// A point of the GL view on the screen: scaled, then moved by half the difference between the
+// mode's render size and its size (the touches' conversion).
+TPoint ViewToScreen(float x, float y, float scale, const TPlatform::TDisplayMode& mode);
+
 // The engine touches of one system callback: positions scaled by scale and moved by half the
 // difference between the mode's render size and its size; touches stamped less than 50 ms
 // after ignoreTime (seconds, -1 for none) dropped. now is the engine clock in seconds.
@@ -43,8 +49,7 @@ std::shared_ptr<TTouchList> BuildTouchList(const std::vector<TSystemTouch>& touc
 
 class TGLViewController {
  public:
-  // The touch id of the mouse, and of the cancel touch sent when the application resigns.
-  static constexpr int kMouseTouchId = 1;
+  // The touch id of the cancel touch sent when the application resigns.
   static constexpr int kCancelTouchId = static_cast<int>(0xDADABABAu);
 
   // Becomes the controller; no ignore time.
@@ -62,6 +67,12 @@ class TGLViewController {
 
   // One system callback: raises at most one touch event (none when no touch is accepted).
   void HandleTouches(const std::vector<FW51::TSystemTouch>& touches);
+
+  // The mouse: raises one pointer event of the type (down, up, move, query) at the point of the
+  // GL view, converted to the screen as a touch's point is.
+  void HandlePointer(int type, float x, float y);
+  // Raises the pointer-gone event: the mouse left, tracked windows hear of it.
+  static void SendPointerGone();
 
   // Raises the touch event of the resigning application: one cancelled touch, id
   // kCancelTouchId, time 0, at (0, 0).

@@ -16,6 +16,8 @@ struct TSeenEvent {
   str text;
   std::vector<TEvent::TTouchInfo> touches;
   int modifiers = 0;
+  int x = 0;
+  int y = 0;
 };
 
 // While it lives, the callback table holds an event callback that records every event; the
@@ -45,7 +47,7 @@ class TEventRecorder {
   std::vector<TSeenEvent> events;
 
   static TSeenEvent Copy(const TEvent& event) {
-    TSeenEvent seen{event.type, event.code, event.text, {}, event.modifiers};
+    TSeenEvent seen{event.type, event.code, event.text, {}, event.modifiers, event.x, event.y};
     if (event.touches) {
       TIteratorHolder<TEvent::TTouchInfo> it;
       event.touches->GetIterator(it);
