@@ -2,8 +2,8 @@
 -- set up: the chalkboard with the restaurant's name, the level's number, its goal and expert
 -- scores, the level's chalk picture ("chalkpic" below the middle, or "chalkpicside" on the right
 -- with the text on the left), the heroine waving on the board's chalk tray, and
--- "letsplay", which slides the board away and starts the level. The game window fills it through
--- the window "levelintrowin".
+-- "letsplay", which slides the board away and starts the level with the welcome banner, and
+-- reports the level's start. The game window fills it through the window "levelintrowin".
 local Parts = ReadFile("scripts/screenparts.lua")
 
 local function Outlined(name, x, y, w, size)
@@ -39,7 +39,11 @@ MakeDialog{
       Button{ name = "letsplay", x = 412, y = 584,
               graphics = { "buttons/med_chalkbutton", "buttons/med_chalkbuttonovr",
                            "buttons/med_chalkbutton" },
-              command = function() PauseGame(false) end,
+              command = function()
+                PauseGame(false)
+                ShowWelcomeBanner()
+                LogStartLevelEvent(GetCurrentLevel() + 1, GetCurrentVenue(), "")
+              end,
         Text{ name = "label", x = 0, y = 8, w = 200, h = 44, flags = 5,
               label = "levelintro.letsplay", font = { Parts.hand, 28, Parts.white } },
       },

@@ -1,11 +1,23 @@
 -- The main menu (window file): the street, the menu's scenery with its sliding buttons (from
 -- scripts/mainmenu_scenery.lua), the welcome line with Change player, the parts a portrait
 -- screen shows instead of the scenery's landscape ones, Quit, the cross-sell tab (empty: no
--- promotional content ships) and the fade. Play opens the restaurant map (as the guest player
--- when nobody has made a player yet), Help the story comic.
+-- promotional content ships) and the fade. Play opens the restaurant map; the first Play of a
+-- device asks the player's name first (the guest's unless another is typed). Help opens the
+-- story comic; Change player the player choice, whose player the welcome line then greets.
 local Parts = ReadFile("scripts/screenparts.lua")
 
+-- The name typed in the name entry, kept when it is free; the guest's otherwise.
+local function AskName()
+  local name = DoModal("scripts/entername.lua")
+  if type(name) == "string" and name ~= "" and not IsNameInUse(name) then
+    CreateNewUser(name)
+  end
+end
+
 local function Play()
+  if GetNumUsers() == 0 then
+    AskName()
+  end
   CreateGuestUser()
   SetWelcomeName()
   SetDefaultGameSettings()
@@ -16,6 +28,11 @@ end
 local function Help()
   RegisterHelpPressedMetric()
   DoModal("scripts/comic_intro_01.lua")
+end
+
+local function ChoosePlayer()
+  DoModal("scripts/chooseplayer.lua")
+  SetWelcomeName()
 end
 
 local function Quit()
@@ -34,13 +51,13 @@ MakeDialog{
     function() ReadFile("scripts/mainmenu_scenery.lua") end,
     Parts.Label("welcomeLandscape", "", 470, 196, 300, 40, 26, Parts.OneLine),
     Parts.SmallButton("changeplayer_landscape", "mainmenu.changeplayer", 780, 190,
-                      { command = function() DoModal("scripts/chooseplayer.lua") end }),
+                      { command = ChoosePlayer }),
     Bitmap{ name = "portrait_kelvanelogo", x = 20, y = 20, image = "mainmenu/studio_badge" },
     Window{ name = "gamemode1_portrait_button_group", x = 284, y = 420, w = 200, h = 110,
       Parts.Label("welcomePortrait", "", 0, 0, 200, 40, 22, Parts.OneLine),
       Parts.Button("play_portrait", "mainmenu.play", 0, 46, { command = Play }),
       Parts.SmallButton("changeplayer_portrait", "mainmenu.changeplayer", 220, 52,
-                        { command = function() DoModal("scripts/chooseplayer.lua") end }),
+                        { command = ChoosePlayer }),
     },
     PortraitGroup("options_portrait_button_group", "options_portrait", "mainmenu.options", 540,
                   function() DoModal("scripts/options.lua") end),

@@ -188,6 +188,7 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
                            "scripts/restaurantpopup_unlock.lua",
                            "scripts/connection_failed.lua",
                            "scripts/connecting.lua",
+                           "scripts/reminders.lua",
                            "scripts/comic_intro_01.lua",
                            "scripts/comic_end_01.lua",
                            "scripts/mainmenu_scenery.lua",
@@ -280,6 +281,7 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
        [](FW51::TWindow* top, const kxtest::TImage&) {
          EXPECT_NE(Child(top, "credits"), nullptr);
          EXPECT_NE(Child(top, "back"), nullptr);
+         EXPECT_NE(Child(top, "website"), nullptr);
        }},
       {"unlock", 0, [] { OpenFile("unlock", "scripts/unlockwindow.lua"); },
        [](FW51::TWindow* top, const kxtest::TImage&) {
@@ -325,8 +327,8 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
        }},
       {"entername", 0, [] { OpenFile("screen_entername", "scripts/entername.lua"); },
        [](FW51::TWindow* top, const kxtest::TImage&) {
-         EXPECT_EQ(Label(top, "nameedit"), "");
-         EXPECT_FALSE(Shown(top, "enterok")) << "no name typed yet";
+         EXPECT_EQ(Label(top, "nameedit"), "Guest") << "the guest's name offered";
+         EXPECT_TRUE(Shown(top, "enterok"));
        }},
       {"highscores", 0, [] { OpenFile("screen_highscores", "scripts/highscores.lua"); },
        [](FW51::TWindow* top, const kxtest::TImage&) {
@@ -356,6 +358,7 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
          ASSERT_EQ(screen->GetPacks().size(), 1u);
          EXPECT_EQ(Label(top, "leveltext_1"), "Midnight Rush");
          EXPECT_EQ(Label(top, "statustext_1"), "Locked");
+         EXPECT_FALSE(Shown(top, "gamebutton_1")) << "a locked pack offers no Play";
          EXPECT_FALSE(Shown(top, "gamebutton_2"));
        }},
       Notice("pause", "scripts/pause.lua", {"resume", "restart", "options", "mainmenu"}),
@@ -363,6 +366,7 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
              {"easy", "medium", "hard", "back"}),
       Notice("restaurantpopup_unlock", "scripts/restaurantpopup_unlock.lua", {"body", "ok"}),
       Notice("connection_failed", "scripts/connection_failed.lua", {"connectionfailed", "ok"}),
+      Notice("reminders", "scripts/reminders.lua", {"reminders", "reminderyes", "reminderno"}),
       {"connecting", 250, [] { OpenFile("connecting", "scripts/connecting.lua"); },
        [](FW51::TWindow* top, const kxtest::TImage&) {
          EXPECT_EQ(top->GetName(), str("connecting"));

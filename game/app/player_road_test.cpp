@@ -9,8 +9,8 @@
 // generators: the second level is won on three of them. On a fresh profile Skip ends the
 // tutorial at the start of the first level, which is then played to its end. No run loads a
 // script, calls a Lua function, sets a session value or opens a window of its own. The first
-// start's reminder question comes as a system message box; with no desktop to show it on, the
-// program answers it "cancel" itself. Each screen, each tutorial step and a few moments of play
+// start's reminder question is the game's own panel over the menu, answered no; no system
+// message box comes. Each screen, each tutorial step and a few moments of play
 // are kept in build/<preset>/artifacts/player_road*/ for a person to look at; the levels'
 // scores are printed.
 #include <gtest/gtest.h>
@@ -416,12 +416,8 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
                 TPreLoader::kTypeName, TMainMenu::kTypeName, TChooseRestaurant::kTypeName,
                 TGameLoader::kTypeName, TLevelIntro::kTypeName, TGame::kTypeName,
                 TLevelOver::kTypeName, TGame::kTypeName, TLevelIntro::kTypeName}));
-  // The reminder question of the first start, answered by the program itself.
-  EXPECT_EQ(alerts.size(), 2u);
-  if (alerts.size() == 2u) {
-    EXPECT_NE(alerts[0].find("answered with cancel"), std::string::npos) << alerts[0];
-    EXPECT_NE(alerts[1].find("ALERT: Reminders"), std::string::npos) << alerts[1];
-  }
+  // The reminder question of the first start was the game's own, answered on its panel.
+  EXPECT_TRUE(alerts.empty()) << testing::PrintToString(alerts);
 }
 
 class PlayerRoadSeed : public ::testing::TestWithParam<std::time_t> {};

@@ -2,9 +2,11 @@
 // Test support of the road tests: the program run headless as ./run.sh starts it (its own
 // start-up and first screen, the assembled bundle, fresh user folders), its platform time moving
 // 20 ms a frame so that a run comes out alike on a fast or a loaded machine, and a walker that
-// goes the player's road through it with pointer events only: Play on the main menu, the plate of
-// the level to play and Play on the restaurant map, "Let's play!" on the level intro, the level
-// played by the road player, Continue (or Try again) on the level's end, Continue on a comic.
+// goes the player's road through it with pointer events only: No to the reminder question over
+// the first menu, Play on the main menu, OK on the name entry of the first Play (the guest's
+// name), the plate of the level to play and Play on the restaurant map, "Let's play!" on the
+// level intro, the level played by the road player, Continue (or Try again) on the level's end,
+// OK on what the level unlocked, Continue on a comic.
 // The walker looks at a frame only after it has been drawn; the frames between its looks are
 // not drawn. The screens it meets are kept in build/<preset>/artifacts/<folder>/.
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@
 #include "game/app/screen_run_test_support.h"
 #include "game/screens/choose_restaurant.h"
 #include "game/screens/comic.h"
+#include "game/screens/enter_name.h"
 #include "game/screens/game_loader.h"
 #include "game/screens/level_intro.h"
 #include "game/screens/level_over.h"
@@ -230,6 +233,8 @@ class TRoadWalker {
   static constexpr int kStuckFrames = 60 * kFramesPerSecond;
   // A level not over after this many minutes of play ends the run.
   static constexpr int kLevelMinutes = 10;
+  // The button that closes the unlock announcement.
+  static constexpr const char* kUnlockOk = "ok";
 
   TRoadWalker(TProgramRun& run, TPlayerOptions options = {})
       : run(run), player(run.GetPointer(), options) {
@@ -336,6 +341,10 @@ class TRoadWalker {
       pressed = press("continue") || press("tryagain");
     } else if (kind == TComic::kTypeName) {
       pressed = press("continue");
+    } else if (kind.empty()) {
+      // A panel over a screen: the reminder question, the name entry, an unlock.
+      pressed = press(TMainMenu::kRemindersNo) || press(TEnterName::kOkButton) ||
+                press(kUnlockOk);
     }
   }
 
