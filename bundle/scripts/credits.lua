@@ -9,7 +9,7 @@ local function Website()
   PushModal("connecting")
   ReadFile("scripts/connecting.lua")
   DoFitToChildren()
-  OpenUrl(GetSetting("credits.website", ""))
+  OpenCreditsPage()
 end
 
 MakeDialog{

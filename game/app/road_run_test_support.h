@@ -249,8 +249,19 @@ class TRoadWalker {
   // Called at each look at a level in play, before the player's turn, with whether the frame
   // has been drawn; true asks to see the frame.
   std::function<bool(TGame& game, bool seen)> onPlay;
+  // Called on a screen that is ready and kept, each time the walker could act there, with the
+  // frame drawn: true when the test acted there itself (the walker then does nothing this time
+  // and asks again once the test's gesture is done).
+  std::function<bool(const std::string& kind, TWindow* top)> onLeave;
 
   TRoadPlayer& GetPlayer() { return player; }
+  // A tap on the shown button of that name under the window; false when it is not shown.
+  bool Press(TWindow* top, const char* name) {
+    FW51::TButton* button = ShownButton(top, name);
+    if (!button) return false;
+    run.GetPointer().Tap(run.GetFrame(), screen_run::Centre(button->GetClippedRect()));
+    return true;
+  }
   const std::vector<TLevelResult>& GetResults() const { return results; }
   // Keeps the frame just drawn under the name, numbered with the screens.
   kxtest::TImage Keep(const std::string& name) { return run.Keep(name); }
@@ -311,12 +322,8 @@ class TRoadWalker {
   // What a player does on the screen: the button that leads on, pressed once.
   void Leave(const std::string& kind, TWindow* top) {
     if (pressed) return;
-    const auto press = [&](const char* name) {
-      FW51::TButton* button = ShownButton(top, name);
-      if (!button) return false;
-      run.GetPointer().Tap(run.GetFrame(), screen_run::Centre(button->GetClippedRect()));
-      return true;
-    };
+    if (onLeave && onLeave(kind, top)) return;
+    const auto press = [&](const char* name) { return Press(top, name); };
     if (kind == TMainMenu::kTypeName) {
       pressed = press("play");
     } else if (kind == TChooseRestaurant::kTypeName) {

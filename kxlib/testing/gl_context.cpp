@@ -84,4 +84,23 @@ void PushMouseMotion(int windowX, int windowY) {
   PushStamped(event);
 }
 
+void PushTextInput(const char* utf8) {
+  const TGLView* view = TGLView::getInstance();
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  event.text.windowID = view ? SDL_GetWindowID(view->GetWindow()) : 0;
+  SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
+  PushStamped(event);
+}
+
+void PushKeyDown(int sdlKeyCode) {
+  const TGLView* view = TGLView::getInstance();
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.windowID = view ? SDL_GetWindowID(view->GetWindow()) : 0;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = sdlKeyCode;
+  PushStamped(event);
+}
+
 }  // namespace kxtest

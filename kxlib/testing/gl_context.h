@@ -45,5 +45,9 @@ void* GLProcAddress(const char* name);
 void PushMouseButton(bool down, int windowX, int windowY);
 // Queues a move of the mouse to a point of the GL view's window, with the left button held.
 void PushMouseMotion(int windowX, int windowY);
+// Queues text typed on the desktop's keyboard (UTF-8, at most 31 bytes), as SDL delivers it.
+void PushTextInput(const char* utf8);
+// Queues a press of a key of the desktop's keyboard (an SDL key code), as SDL delivers it.
+void PushKeyDown(int sdlKeyCode);
 
 }  // namespace kxtest
