@@ -323,23 +323,9 @@ void CheckThirdLevel(TGame& game, const kxtest::TImage& image) {
 
 // The closing-time banner over the emptied room: its letters, in its colour, in the middle.
 void CheckClosingBanner(TGame& game, const kxtest::TImage& image) {
-  FW51::TTextGraphic* banner = game.GetBannerGraphic(TGame::eBannerClosingTime);
-  ASSERT_NE(banner, nullptr);
-  const FW51::TRect bounds = banner->GetTextBounds(1.0f);
-  const int w = bounds.right - bounds.left;
-  const int h = bounds.bottom - bounds.top;
-  ASSERT_GT(w, 100) << "the banner has its text";
-  const float t = game.GetFloor()->GetLevelState().perLevel.closingTimer;
-  const int cy = TGamePostUILayer::BannerCentreY(t, kScreenHeight / 2);
-  int letters = 0;
-  for (int y = std::max(0, cy - h / 2); y < std::min(kScreenHeight, cy + h / 2); ++y) {
-    for (int x = kScreenWidth / 2 - w / 2; x < kScreenWidth / 2 + w / 2; ++x) {
-      const auto rgb = Rgb(image, x, y);
-      letters += std::abs(rgb[0] - 0xb7) < 40 && std::abs(rgb[1] - 0xe3) < 40 &&
-                 std::abs(rgb[2] - 0xdb) < 40;
-    }
-  }
-  EXPECT_GT(letters, w * h / 20) << "the banner's letters over the room";
+  road_test::ExpectBannerDrawn(game, TGame::eBannerClosingTime,
+                               game.GetFloor()->GetLevelState().perLevel.closingTimer, image,
+                               {0xb7, 0xe3, 0xdb});
 }
 
 TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {

@@ -17,8 +17,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -41,8 +39,6 @@
 #include "game/session/unlock_window.h"
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
-#include "game/sim/game_post_ui_layer.h"
-#include "sprites/text_graphic.h"
 #include "sound/sound_manager.h"
 #include "testing/gl_context.h"
 #include "windows/button.h"
@@ -333,25 +329,6 @@ TEST(ReachScreens, TypedNamesMakePlayersWithEnterAndTheMenuGreetsTheChosenOneAtO
   ExpectCleanRun(run, steps);
 }
 
-// The welcome banner over the room: its letters, in its colour, in the middle.
-void CheckWelcomeBanner(TGame& game, const kxtest::TImage& image) {
-  FW51::TTextGraphic* banner = game.GetBannerGraphic(TGame::eBannerWelcome);
-  ASSERT_NE(banner, nullptr);
-  const FW51::TRect bounds = banner->GetTextBounds(1.0f);
-  const int w = bounds.right - bounds.left;
-  const int h = bounds.bottom - bounds.top;
-  ASSERT_GT(w, 100) << "the banner has its text";
-  const int cy = TGamePostUILayer::BannerCentreY(game.GetWelcomeBannerTimer(), kScreenHeight / 2);
-  int letters = 0;
-  for (int y = std::max(0, cy - h / 2); y < std::min(kScreenHeight, cy + h / 2); ++y) {
-    for (int x = kScreenWidth / 2 - w / 2; x < kScreenWidth / 2 + w / 2; ++x) {
-      const auto rgb = Rgb(image, x, y);
-      letters += std::abs(rgb[0] - 0xa1) < 40 && std::abs(rgb[1] - 0xf3) < 40 &&
-                 std::abs(rgb[2] - 0xff) < 40;
-    }
-  }
-  EXPECT_GT(letters, w * h / 20) << "the banner's letters over the room";
-}
 
 // The level's start and end as the play reports show them in the trace.
 constexpr const char kStartLine[] = "Log start level";
@@ -377,7 +354,10 @@ TEST(ReachScreens, TheDinersLevelThatUnlocksSomethingAnnouncesItAndTheMapShowsIt
     if (t > 0.3f && t < 1.0f && bannerLevel != level) {
       if (!seen) return true;
       bannerLevel = level;
-      if (++bannersSeen == 1) CheckWelcomeBanner(game, walker.Keep("welcome_banner"));
+      if (++bannersSeen == 1) {
+        road_test::ExpectBannerDrawn(game, TGame::eBannerWelcome, t,
+                                     walker.Keep("welcome_banner"), {0xa1, 0xf3, 0xff});
+      }
     }
     // After the announcement, the next level is left for the map through the pause screen.
     if (announced && !paused && seen && bannerLevel == level &&

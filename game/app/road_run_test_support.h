@@ -11,6 +11,8 @@
 // not drawn. The screens it meets are kept in build/<preset>/artifacts/<folder>/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -39,6 +41,7 @@
 #include "game/session/game_session.h"
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
+#include "game/sim/game_post_ui_layer.h"
 #include "game/sim/level_manager.h"
 #include "game/sim/party.h"
 #include "game/sim/party_state.h"
@@ -46,6 +49,7 @@
 #include "game/stations/bar.h"
 #include "game/stations/eating_station.h"
 #include "script/clock.h"
+#include "sprites/text_graphic.h"
 #include "testing/image_compare.h"
 
 namespace road_test {
@@ -221,6 +225,29 @@ inline bool BarInUse(TGameFloor& floor) {
     if (stools->GetSeatedParty()) return true;
   }
   return false;
+}
+
+// A banner of the game drawn in the frame at its place for the time t it has shown: its letters,
+// in its colour, in the middle of the screen, over a twentieth of its box.
+inline void ExpectBannerDrawn(TGame& game, int which, float t, const kxtest::TImage& image,
+                              const std::array<int, 3>& colour) {
+  FW51::TTextGraphic* banner = game.GetBannerGraphic(which);
+  ASSERT_NE(banner, nullptr);
+  const FW51::TRect bounds = banner->GetTextBounds(1.0f);
+  const int w = bounds.right - bounds.left;
+  const int h = bounds.bottom - bounds.top;
+  ASSERT_GT(w, 100) << "the banner has its text";
+  const int cy = TGamePostUILayer::BannerCentreY(t, kScreenHeight / 2);
+  int letters = 0;
+  for (int y = std::max(0, cy - h / 2); y < std::min(kScreenHeight, cy + h / 2); ++y) {
+    for (int x = kScreenWidth / 2 - w / 2; x < kScreenWidth / 2 + w / 2; ++x) {
+      const auto rgb = app_test::Rgb(image, x, y);
+      bool near = true;
+      for (size_t i = 0; i < 3; ++i) near = near && std::abs(rgb[i] - colour[i]) < 40;
+      letters += near;
+    }
+  }
+  EXPECT_GT(letters, w * h / 20) << "the banner's letters over the room";
 }
 
 // Goes the player's road through a run: on each screen, once it is ready, the test's check and
