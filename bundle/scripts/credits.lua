@@ -19,5 +19,5 @@ MakeDialog{
            headerlineheight = 34, headerfontcolor = "7a2e2e", creditsfile = "credits.txt",
            startscrolloffset = 620, scrolloffsetwrap = -1000, scrollspeed = 60 },
   Parts.Button("back", "credits.back", 412, 640, { close = true, cancel = true }),
-  Parts.SmallButton("website", "credits.website", 884, 652, { command = Website }),
+  Parts.SmallButton("website", "credits.website", 820, 650, { command = Website }),
 }

@@ -26,6 +26,7 @@
 #include "windows/modal_window.h"
 #include "windows/text.h"
 #include "windows/window_manager.h"
+#include "windows/window_script.h"
 
 using FW51::str;
 
