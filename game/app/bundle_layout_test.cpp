@@ -481,6 +481,7 @@ void CheckStop(TStop& stop, TWindow* top) {
 
 void Update(float seconds) {
   GameUpdateCallback(seconds);
+  screen_run::AnswerReminderQuestion();
   TRun& run = *gRun;
   ++run.frames;
   run.time->Advance(kFrameMs);

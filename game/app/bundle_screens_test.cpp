@@ -21,6 +21,7 @@
 #include "game/app/app_test_support.h"
 #include "game/app/game_init.h"
 #include "game/app/game_main.h"
+#include "game/app/screen_run_test_support.h"
 #include "game/app/upgrade_picker.h"
 #include "game/screens/ambient_animations.h"
 #include "game/screens/buttons_slide.h"
@@ -119,6 +120,7 @@ TScreen Notice(const char* name, const char* file, std::vector<const char*> part
 
 void Update(float seconds) {
   GameUpdateCallback(seconds);
+  screen_run::AnswerReminderQuestion();
   ++gRun->frames;
   FW51::TWindow* top = Windows()->GetTopModal();
   if (!gRun->firstScreenUp) {
@@ -149,7 +151,8 @@ void Draw() {
 }
 
 // Runs the game on the built bundle and opens the screens over its main menu, each kept once
-// drawn; the first start's reminder question is answered "no" without a message box.
+// drawn; the first start's reminder question, the game's panel over the menu, is answered "no"
+// at once.
 void RunScreens(TRun& run) {
   FW51::TPlatform::SetSetting("alert.autoanswer", "0");
   gRun = &run;

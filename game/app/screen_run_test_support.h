@@ -14,6 +14,7 @@
 #include "core/rect.h"
 #include "game/app/game_init.h"
 #include "game/screens/buttons_slide.h"
+#include "game/screens/main_menu.h"
 #include "game/sim/game.h"
 #include "platform/app_delegate.h"
 #include "platform/gl_view.h"
@@ -53,6 +54,16 @@ inline void Lua(const std::string& text) {
 
 // Opens the window file in a new modal window of its name, as the game's scripts do.
 inline void OpenFile(const char* file) { Lua(std::string("DoModal('") + file + "')"); }
+
+// Harness runs: the first start's reminder question over the menu, answered no at once; false
+// when it is not the top screen.
+inline bool AnswerReminderQuestion() {
+  FW51::TWindow* top = Top();
+  if (!top || top->GetName() != FW51::str(TMainMenu::kRemindersScript)) return false;
+  Lua("AnswerReminders(false)");
+  Windows()->PopModal();
+  return true;
+}
 
 // The menu's sliding buttons are all home.
 inline bool MenuSettled(FW51::TWindow* top) {

@@ -114,6 +114,7 @@ void Tap(TWindow* top, const char* name) {
 
 void Update(float seconds) {
   GameUpdateCallback(seconds);
+  screen_run::AnswerReminderQuestion();
   TTour& tour = *gTour;
   ++tour.frames;
   tour.time->Advance(kFrameMs);
