@@ -369,7 +369,11 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
              {"easy", "medium", "hard", "back"}),
       Notice("restaurantpopup_unlock", "scripts/restaurantpopup_unlock.lua", {"body", "ok"}),
       Notice("connection_failed", "scripts/connection_failed.lua", {"connectionfailed", "ok"}),
-      Notice("reminders", "scripts/reminders.lua", {"reminders", "reminderyes", "reminderno"}),
+      {"reminders", 0, [] { OpenFile("screen_reminders", "scripts/reminders.lua"); },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         for (const char* part : {"reminders", "reminderyes", "reminderno"})
+           EXPECT_NE(Child(top, part), nullptr) << part;
+       }},
       {"connecting", 250, [] { OpenFile("connecting", "scripts/connecting.lua"); },
        [](FW51::TWindow* top, const kxtest::TImage&) {
          EXPECT_EQ(top->GetName(), str("connecting"));

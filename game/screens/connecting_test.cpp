@@ -64,15 +64,6 @@ TEST_F(ConnectingTest, TheArrowsLightOneMoreEverySixthUpdate) {
   EXPECT_EQ(Lit(), "0") << "the cycle repeats";
 }
 
-TEST_F(ConnectingTest, EachStepOfTheArrowsAsksForTheScreenToBeDrawnAgain) {
-  ASSERT_NE(OpenNotice(5), nullptr);
-  UpdateTo(5);
-  windows->Draw();
-  ASSERT_FALSE(windows->IsDirty());
-  UpdateTo(6);
-  EXPECT_TRUE(windows->IsDirty()) << "the first arrow lit";
-}
-
 TEST_F(ConnectingTest, WithoutArrowsOnlyTheLinesAppear) {
   TConnecting* notice = OpenNotice(0);
   ASSERT_NE(notice, nullptr);

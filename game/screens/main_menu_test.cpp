@@ -73,6 +73,8 @@ class MainMenuTest : public ProgressScreensTest {
              {"tellafriend.body", "Get it at FULL_VERSION_URL or LITE_VERSION_URL."}});
     Write(kMenuScript, kMenuFile);
     Write(TMainMenu::kRemindersScript, kRemindersFile);
+    // Answered, unless a case asks it again: the question's panel would cover the menu.
+    Prefs().SetInt(TGameSession::kNotificationAlertKey, 1, TProfilesModule::kSharedSection, true);
   }
   void TearDown() override {
     TPreLoader::ReleaseAssets();
@@ -188,6 +190,7 @@ TEST_F(MainMenuTest, TheCrossSellFileKeepsMoreGames) {
 }
 
 TEST_F(MainMenuTest, TheReminderQuestionIsAskedInTheGameOnceTheMenuShowsAndItsAnswerKept) {
+  Prefs().SetInt(TGameSession::kNotificationAlertKey, 0, TProfilesModule::kSharedSection, true);
   Write(TMainMenu::kLoadingScript, "MakeDialog{ Window{ name = 'loadingpart', w = 10, h = 10 } }");
   TMainMenu* menu = OpenMenu();
   ASSERT_NE(menu, nullptr);
@@ -228,6 +231,7 @@ TEST_F(MainMenuTest, TheReminderQuestionIsAskedInTheGameOnceTheMenuShowsAndItsAn
 }
 
 TEST_F(MainMenuTest, NoTurnsRemindersOffAndAQuestionNotAnsweredIsAskedAgain) {
+  Prefs().SetInt(TGameSession::kNotificationAlertKey, 0, TProfilesModule::kSharedSection, true);
   ASSERT_NE(OpenMenu(), nullptr);
   Step(16);
   ASSERT_EQ(windows->GetTopModal()->GetName(), FW51::str(TMainMenu::kRemindersScript));
