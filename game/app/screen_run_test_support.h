@@ -15,6 +15,7 @@
 #include "game/app/game_init.h"
 #include "game/screens/buttons_slide.h"
 #include "game/screens/main_menu.h"
+#include "game/session/game_session.h"
 #include "game/sim/game.h"
 #include "platform/app_delegate.h"
 #include "platform/gl_view.h"
@@ -56,10 +57,13 @@ inline void Lua(const std::string& text) {
 inline void OpenFile(const char* file) { Lua(std::string("DoModal('") + file + "')"); }
 
 // Harness runs: the first start's reminder question over the menu, answered no at once; false
-// when it is not the top screen.
+// when it is not the top screen or was answered before (a test may open its file itself).
 inline bool AnswerReminderQuestion() {
   FW51::TWindow* top = Top();
-  if (!top || top->GetName() != FW51::str(TMainMenu::kRemindersScript)) return false;
+  const TGameSession* session = TGameSession::GetInstance();
+  if (!top || top->GetName() != FW51::str(TMainMenu::kRemindersScript) || !session ||
+      session->WasNotificationAlertShown())
+    return false;
   Lua("AnswerReminders(false)");
   Windows()->PopModal();
   return true;
