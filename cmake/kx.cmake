@@ -1,3 +1,10 @@
+# Precompiled headers: the standard headers most sources include, and GoogleTest for the test
+# programs. Each target builds its own in a few seconds; under the sanitisers that saves about a
+# second of parsing per source and several per test source.
+set(KX_PCH_HEADERS <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory>
+    <optional> <set> <string> <string_view> <unordered_map> <utility> <vector>)
+set(KX_TEST_PCH_HEADERS ${KX_PCH_HEADERS} <filesystem> <gtest/gtest.h> <gmock/gmock.h>)
+
 # kx_add_folder(<target> <folder> [LINK libs...])
 # One OBJECT library per source folder from its *.cpp files (tests and main.cpp left out), and,
 # when the folder has *_test.cpp files, one test program <target>_tests run through CTest.
@@ -13,6 +20,7 @@ function(kx_add_folder target folder)
   endforeach()
   if(srcs)
     add_library(${target} OBJECT ${srcs})
+    target_precompile_headers(${target} PRIVATE ${KX_PCH_HEADERS})
   else()
     add_library(${target} INTERFACE)
   endif()
@@ -33,9 +41,31 @@ function(kx_add_test_program name)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} kxtesting)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS unit)
+  target_precompile_headers(${name} PRIVATE ${KX_TEST_PCH_HEADERS})
+  kx_add_test_suites(${name} LABELS unit)
+endfunction()
+
+# kx_add_test_suites(<test program> [LABELS labels...])
+# One CTest test per test suite of the program, named after the suite: the program lists its
+# tests after each link (cmake/gtest_suites.cmake) and CTest includes the list. Suites matching
+# the regular expression KX_SUITES_PER_CASE get one test per case.
+function(kx_add_test_suites target)
+  cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DOUT=${list_file}
+            "-DLABELS=${ARG_LABELS}" "-DPER_CASE=${KX_SUITES_PER_CASE}"
+            -P ${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake
+    BYPRODUCTS ${list_file}
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS \"${list_file}\")\n"
+    "  include(\"${list_file}\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # kx_add_fuzz(<name> SOURCES files... CORPUS folder [LINK libs...])

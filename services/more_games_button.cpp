@@ -90,7 +90,9 @@ int TMoreGamesButton::LayoutHeader(int h, bool largeLogo) {
   const auto middle = static_cast<float>(static_cast<int>(l * 0.5));
   promo::Place(*caption, static_cast<float>(static_cast<int>(m * captionAt)), middle);
   promo::Place(*logo, static_cast<float>(static_cast<int>(m * logoAt)), middle);
-  return art.h;
+  // The strip is drawn at the button's scale: a window of its unscaled height would cut off its
+  // foot, and the list that meets it would leave a gap.
+  return GetHeaderHeight();
 }
 
 void TMoreGamesButton::PlaceAtBottom(int h, int width, int height) {

@@ -48,7 +48,7 @@ class TMoreGamesButton : public FW51::TButton {
   void Hide();
   // The header strip with the caption of the size and the logo on it.
   void BuildHeader(const FW51::str& image, int captionSize);
-  // Places the header strip below the tab's height h; answers the strip's texture height.
+  // Places the header strip below the tab's height h; answers the strip's height as drawn.
   int LayoutHeader(int h, bool largeLogo);
   // Places the window at the bottom of the screen with its tab's height h showing, sizes it
   // and tells the controller its height.

@@ -77,16 +77,17 @@ MakeDialog{
   },
 }
 
--- The current restaurant's open plates; the heroine on its current level.
+-- The current restaurant's open plates (none in an endless game, which picks no level); the
+-- heroine on its current level.
 local current = GetCurrentRestaurant()
+local story = GetCurrentGameMode() == 0
 for index, restaurant in ipairs(kRestaurants) do
   for level = 0, 9 do
-    local shown = restaurant == current and LevelUnlocked(restaurant, level)
+    local shown = story and restaurant == current and LevelUnlocked(restaurant, level)
     EnableWindow("level" .. ((index - 1) * 10 + level), shown == true)
   end
 end
 MoveNeloToLevel(current, GetCurrentLevel())
--- An endless shift keeps no results.
-if GetCurrentGameMode() == 1 then
-  EnableWindow("results", false)
-end
+-- An endless shift picks no level: its own line says what to do, and it keeps no results.
+EnableWindow("metamap_instructions", story)
+EnableWindow("results", story)

@@ -2,8 +2,9 @@
 -- set up: the chalkboard with the restaurant's name, the level's number, its goal and expert
 -- scores, the level's chalk picture ("chalkpic" below the middle, or "chalkpicside" on the right
 -- with the text on the left), the heroine waving on the board's chalk tray, and
--- "letsplay", which slides the board away and starts the level with the welcome banner, and
--- reports the level's start. The game window fills it through the window "levelintrowin".
+-- "letsplay", which slides the board away and starts the level (after the promotional pop-up
+-- of a level's start, when the promotional content has one) with the welcome banner, and reports
+-- the level's start. The game window fills it through the window "levelintrowin".
 local Parts = ReadFile("scripts/screenparts.lua")
 
 local function Outlined(name, x, y, w, size)
@@ -40,6 +41,8 @@ MakeDialog{
               graphics = { "buttons/med_chalkbutton", "buttons/med_chalkbuttonovr",
                            "buttons/med_chalkbutton" },
               command = function()
+                Parts.Promotion(GetAdvertisement("pregame", tostring(GetCurrentLevel() + 1)),
+                                "advertisement")
                 PauseGame(false)
                 ShowWelcomeBanner()
                 LogStartLevelEvent(GetCurrentLevel() + 1, GetCurrentVenue(), "")

@@ -78,8 +78,12 @@ MakeDialog{
     },
     LevelOverExpert{ name = "expertwin", x = 0, y = 0, w = 1024, h = 768 },
     LevelOverDoodle{ name = "leveloverdoodle", x = 0, y = 0, w = 1024, h = 768 },
-    Parts.Button("continue", "levelover.continue", 680, 596,
-                 { command = Then(function() GoToNextLevel() end) }),
+    -- A won level asks for the newsletter's e-mail sign-up when the promotional content has
+    -- one, then goes on.
+    Parts.Button("continue", "levelover.continue", 680, 596, { command = Then(function()
+      Parts.Promotion(GetEnterEmail("levelover"), "enteremail")
+      GoToNextLevel()
+    end) }),
     Parts.Button("tryagain", "levelover.tryagain", 680, 596,
                  { command = Then(function() RestartLevel() end) }),
     Parts.Button("restart", "levelover.restart", 460, 596,

@@ -1,9 +1,10 @@
 -- The main menu (window file): the street, the menu's scenery with its sliding buttons (from
 -- scripts/mainmenu_scenery.lua), the welcome line with Change player, the parts a portrait
 -- screen shows instead of the scenery's landscape ones, Quit, the cross-sell tab (empty: no
--- promotional content ships) and the fade. Play opens the restaurant map; the first Play of a
--- device asks the player's name first (the guest's unless another is typed). Help opens the
--- story comic; Change player the player choice, whose player the welcome line then greets.
+-- cross-sell file ships), the more-games tab and the fade. Play opens the restaurant map, Endless
+-- the same map for the endless shift; the first of them on a device asks the player's name first
+-- (the guest's unless another is typed). Help opens the story comic; Change player the player
+-- choice, whose player the welcome line then greets.
 local Parts = ReadFile("scripts/screenparts.lua")
 
 -- The name typed in the name entry, kept when it is free; the guest's otherwise.
@@ -14,13 +15,27 @@ local function AskName()
   end
 end
 
-local function Play()
+-- The player who plays: asked at the first play of a device, the guest otherwise.
+local function ChoosePlayerToPlay()
   if GetNumUsers() == 0 then
     AskName()
   end
   CreateGuestUser()
   SetWelcomeName()
   SetDefaultGameSettings()
+end
+
+local function Play()
+  ChoosePlayerToPlay()
+  RegisterGameModeMetric()
+  DoModal("scripts/chooserestaurant.lua")
+end
+
+-- The endless shift: the map opens in endless mode, where a restaurant picked asks how busy
+-- it should be.
+local function Endless()
+  ChoosePlayerToPlay()
+  SetCurrentGameMode(1)
   RegisterGameModeMetric()
   DoModal("scripts/chooserestaurant.lua")
 end
@@ -56,6 +71,7 @@ MakeDialog{
     Window{ name = "gamemode1_portrait_button_group", x = 284, y = 420, w = 200, h = 110,
       Parts.Label("welcomePortrait", "", 0, 0, 200, 40, 22, Parts.OneLine),
       Parts.Button("play_portrait", "mainmenu.play", 0, 46, { command = Play }),
+      Parts.Button("endless_portrait", "mainmenu.endless", -220, 46, { command = Endless }),
       Parts.SmallButton("changeplayer_portrait", "mainmenu.changeplayer", 220, 52,
                         { command = ChoosePlayer }),
     },
@@ -66,12 +82,18 @@ MakeDialog{
     PortraitGroup("help_portrait_button_group", "help_portrait", "mainmenu.help", 700, Help),
     Parts.SmallButton("quit", "mainmenu.quit", 884, 20, { command = Quit }, true),
     CrossSell{ name = "CrossSell", x = 0, y = 0, w = 1024, h = 330 },
+    -- The more-games tab at the foot of the screen; it shows itself only when the promotional
+    -- content is there (the bundle ships a list of its own), and opens the list over the menu.
+    Window{ name = "MoreGamesWidgetFreemiumHolder", x = 0, y = 0, w = 1024, h = 768,
+      MoreGamesWidgetFreemium{ name = "moregamesbutton", coordframe = kDeviceRelative },
+    },
     ScreenFade{ name = "screenfade", x = 0, y = 0, w = 1024, h = 768 },
   },
 }
 
--- The scenery's Play and Help post their presses: the menu gives them their commands.
+-- The scenery's Play, Endless and Help post their presses: the menu gives them their commands.
 SetCommand("play", Play)
+SetCommand("endless", Endless)
 SetCommand("help", Help)
 -- Once per run: the short loading screen that keeps the heroine's sprites loaded.
 PreloadAssets()

@@ -7,7 +7,7 @@
 --
 -- Every item rests at its place in landscape; items the slide shifts by (128, -128) in
 -- landscape stand at (-128, 128) from it here. The play and help buttons post their presses
--- for the menu's script; options and high scores open their screens.
+-- for the menu's script (Endless too); options and high scores open their screens.
 local Parts = ReadFile("scripts/screenparts.lua")
 
 -- A full-screen holder of an animation layer; the slide moves it as one item.
@@ -35,7 +35,10 @@ MakeDialog{
     Window{ name = "upgrade_button", x = 780, y = 690, w = 200, h = 64,
             Parts.Button("extralevels", "mainmenu.extralevels", 0, 0,
                          { command = function() DoModal("scripts/lockedlevels.lua") end }) },
-    Group("gamemode1_landscape_button_group", "play", "mainmenu.play", 250),
+    -- Play starts the story, Endless the endless shift beside it.
+    Window{ name = "gamemode1_landscape_button_group", x = 520, y = 250, w = 420, h = 64,
+            Parts.Button("play", "mainmenu.play", 0, 0),
+            Parts.Button("endless", "mainmenu.endless", 220, 0) },
     Group("options_landscape_button_group", "options", "mainmenu.options", 330,
           { command = function() DoModal("scripts/options.lua") end }),
     Group("highscores_landscape_button_group", "highscores", "mainmenu.highscores", 410,

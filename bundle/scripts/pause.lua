@@ -3,7 +3,11 @@
 -- leaves the game for the main menu.
 local Parts = ReadFile("scripts/screenparts.lua")
 
+-- Back to the game, after the promotional pop-up of a return, when the promotional content has
+-- one.
 local function Resume()
+  Parts.Promotion(GetAdvertisement("returntogame", tostring(GetCurrentLevel() + 1)),
+                  "advertisement")
   PauseGame(false)
   CloseWindow()
 end

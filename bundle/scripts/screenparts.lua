@@ -57,4 +57,14 @@ function Parts.Notice(name, prefix)
   }
 end
 
+-- A promotional pop-up at a point of play: the Lua text GetAdvertisement (id "pregame" before a
+-- level, "returntogame" back in a paused game) or GetEnterEmail made for it, run as a modal
+-- dialog of that name until the player closes it. Without promotional content for it the text
+-- is empty and nothing shows. For a button's command, which may wait.
+function Parts.Promotion(source, name)
+  if source ~= "" then
+    DoModalString(source, name)
+  end
+end
+
 return Parts

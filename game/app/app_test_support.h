@@ -95,6 +95,12 @@ inline int RunGame(bool (*init)(const char*), int (*event)(const FW51::TEvent*),
   return status;
 }
 
+// A still screen is drawn only when something marks it; a run that looks at frames whenever
+// it is ready marks every frame, as the system does when it exposes the window.
+inline void DrawNextFrame() {
+  if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) manager->Invalidate();
+}
+
 // The assets the build assembled from the bundle.
 inline std::filesystem::path BuiltAssets() {
   return std::filesystem::path(kxtest::ArtifactDir()).parent_path() / "assets";

@@ -198,7 +198,7 @@ TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgrad
       pointer.Send(frame);
       now.Advance(20);
       windows->Update();
-      Eval("RunQueuedCommands()");
+      Call("RunQueuedCommands");
       game->Animate();
       // What the road player buys in the shop: its first offer that is there.
       const TUpgradePicker* picker = OpenPicker();

@@ -482,6 +482,7 @@ void CheckStop(TStop& stop, TWindow* top) {
 void Update(float seconds) {
   GameUpdateCallback(seconds);
   screen_run::AnswerReminderQuestion();
+  app_test::DrawNextFrame();
   TRun& run = *gRun;
   ++run.frames;
   run.time->Advance(kFrameMs);

@@ -121,6 +121,7 @@ TScreen Notice(const char* name, const char* file, std::vector<const char*> part
 void Update(float seconds) {
   GameUpdateCallback(seconds);
   screen_run::AnswerReminderQuestion();
+  app_test::DrawNextFrame();
   ++gRun->frames;
   FW51::TWindow* top = Windows()->GetTopModal();
   if (!gRun->firstScreenUp) {

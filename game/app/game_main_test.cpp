@@ -179,6 +179,7 @@ void Draw() {
 
 void Update(float seconds) {
   GameUpdateCallback(seconds);
+  app_test::DrawNextFrame();
   ++gRun->frames;
   screen_run::AnswerReminderQuestion();
   if (gRun->screen.width != 0 && !gRun->pressed) {

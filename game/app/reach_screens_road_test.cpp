@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,16 +113,18 @@ class TSteps {
   }
 
  private:
-  bool Act(TWindow* top) {
+  // Nothing on a screen that is not the next step's: the walker's way off it. Otherwise false,
+  // so that the walker looks again for the next step on the same screen.
+  std::optional<bool> Act(TWindow* top) {
     if (AllDone()) {
       run.Stop();
       return true;
     }
     TStep& step = steps[next];
     if (top->GetName() != FW51::str(("scripts/" + std::string(step.screen) + ".lua").c_str()))
-      return false;
+      return std::nullopt;
     if (step.act(top)) ++next;
-    return true;
+    return false;
   }
 
   TProgramRun& run;

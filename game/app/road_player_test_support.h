@@ -174,6 +174,8 @@ class TRoadPlayer {
 
   static constexpr const char* kOkButton = "okButton";
   static constexpr const char* kSkipButton = "skiptutorial";
+  // The endless shop's picker.
+  static constexpr const char* kShop = "upgradepicker";
 
  private:
   using TNext = std::optional<TGesture>;
@@ -236,7 +238,7 @@ class TRoadPlayer {
   // the second buys), then "continue".
   static FW51::TWindow* OpenShop() {
     FW51::TWindow* top = screen_run::Top();
-    return top ? top->FindChild("upgradepicker", -1) : nullptr;
+    return top ? top->FindChild(kShop, -1) : nullptr;
   }
   bool InShop() const { return inShop; }
   TNext Shop(TGame& game) {

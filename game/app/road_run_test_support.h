@@ -8,7 +8,7 @@
 // level intro, the level played by the road player, Continue (or Try again) on the level's end,
 // OK on what the level unlocked, Continue on a comic.
 // The walker looks at a frame only after it has been drawn; the frames between its looks are
-// not drawn. The screens it meets are kept in build/<preset>/artifacts/<folder>/.
+// not drawn, and a frame it asks to see is marked for drawing. The screens it meets are kept in build/<preset>/artifacts/<folder>/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,6 +159,7 @@ class TProgramRun {
     if (!kind.empty() && (run.screens.empty() || run.screens.back() != kind))
       run.screens.push_back(kind);
     if (top && run.look && run.frames % kLookFrames == 0) run.drawNext = run.look(top, false);
+    if (run.drawNext) app_test::DrawNextFrame();
   }
 
   // Only the frames the walker asked to see are drawn.
@@ -276,19 +278,21 @@ class TRoadWalker {
   // Called at each look at a level in play, before the player's turn, with whether the frame
   // has been drawn; true asks to see the frame.
   std::function<bool(TGame& game, bool seen)> onPlay;
-  // Called on a screen that is ready and kept, each time the walker could act there, with the
-  // frame drawn: true when the test acted there itself (the walker then does nothing this time
-  // and asks again once the test's gesture is done).
-  std::function<bool(const std::string& kind, TWindow* top)> onLeave;
+  // Called on a ready screen, once kept, at each look until something was pressed there: the
+  // test's own way off the screen. Nothing leaves the screen the walker's way; otherwise it
+  // answers whether it pressed something (false: looks again at the next drawn frame).
+  std::function<std::optional<bool>(const std::string& kind, TWindow* top)> onLeave;
 
   TRoadPlayer& GetPlayer() { return player; }
-  // A tap on the shown button of that name under the window; false when it is not shown.
-  bool Press(TWindow* top, const char* name) {
-    FW51::TButton* button = ShownButton(top, name);
+  // Taps the middle of the shown button of that name under the window; false when it is not
+  // shown.
+  bool Press(TWindow* window, const char* name) {
+    FW51::TButton* button = ShownButton(window, name);
     if (!button) return false;
-    run.GetPointer().Tap(run.GetFrame(), screen_run::Centre(button->GetClippedRect()));
+    Tap(screen_run::Centre(button->GetClippedRect()));
     return true;
   }
+  void Tap(const FW51::TPoint& point) { run.GetPointer().Tap(run.GetFrame(), point); }
   const std::vector<TLevelResult>& GetResults() const { return results; }
   // Keeps the frame just drawn under the name, numbered with the screens.
   kxtest::TImage Keep(const std::string& name) { return run.Keep(name); }
@@ -313,7 +317,7 @@ class TRoadWalker {
       return false;
     }
     if (run.GetPointer().IsBusy() || frame < run.GetLastInputFrame() + 2) return false;
-    if (kind == TGame::kTypeName) {
+    if (kind == TGame::kTypeName || InShop(kind, top)) {
       if (frame - playFrom > kLevelMinutes * 60 * kFramesPerSecond) {
         ADD_FAILURE() << "level " << TGameSession::GetInstance()->GetCurrentLevel() + 1
                       << " not over after " << kLevelMinutes << " minutes of play";
@@ -349,7 +353,12 @@ class TRoadWalker {
   // What a player does on the screen: the button that leads on, pressed once.
   void Leave(const std::string& kind, TWindow* top) {
     if (pressed) return;
-    if (onLeave && onLeave(kind, top)) return;
+    if (onLeave) {
+      if (const std::optional<bool> own = onLeave(kind, top)) {
+        pressed = *own;
+        return;
+      }
+    }
     const auto press = [&](const char* name) { return Press(top, name); };
     if (kind == TMainMenu::kTypeName) {
       pressed = press("play");
@@ -405,8 +414,14 @@ class TRoadWalker {
     if (onLevelOver) onLevelOver(result, top);
   }
 
+  // The endless shop, a screen of its own over the game, where the road player goes on.
+  static bool InShop(const std::string& kind, TWindow* top) {
+    return kind.empty() && top && top->FindChild(TRoadPlayer::kShop, -1);
+  }
+
   bool Play(TWindow* top, bool seen) {
     TGame* game = FindKind<TGame>(top);
+    if (!game && InShop(ScreenKind(top), top)) game = screen_run::GameWindow();
     if (!game || !game->GetFloor()) return false;
     barUsed = barUsed || BarInUse(*game->GetFloor());
     const bool wantsToSee = onPlay && onPlay(*game, seen);

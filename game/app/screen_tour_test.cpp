@@ -115,6 +115,7 @@ void Tap(TWindow* top, const char* name) {
 void Update(float seconds) {
   GameUpdateCallback(seconds);
   screen_run::AnswerReminderQuestion();
+  app_test::DrawNextFrame();
   TTour& tour = *gTour;
   ++tour.frames;
   tour.time->Advance(kFrameMs);

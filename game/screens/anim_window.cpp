@@ -62,10 +62,7 @@ void TAnimWindow::PostChildrenInit(const FW51::TWindowStyle& style) {
   SetSize(bounds.right - bounds.left, bounds.bottom - bounds.top);
 }
 
-bool TAnimWindow::Animate() {
-  InvalidateScreens();
-  return true;
-}
+bool TAnimWindow::Animate() { return true; }
 
 void TAnimWindow::Draw() {
   TDrawUtil::DrawIn2d([this](FW51::TRenderer&) {

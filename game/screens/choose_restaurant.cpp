@@ -285,12 +285,13 @@ bool TChooseRestaurant::Animate() {
   if (unlockPopup) {
     unlockPopup = false;
     RunLua(kUnlockPopupLua);
+    InvalidateScreens();
   }
   if (rateAppPopup) {
     rateAppPopup = false;
     RunLua(kRateAppLua);
+    InvalidateScreens();
   }
-  InvalidateScreens();
   return true;
 }
 

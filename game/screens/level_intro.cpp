@@ -36,6 +36,7 @@ constexpr const char kRestaurantName[] = "restaurant_name";
 constexpr const char kLevel[] = "level";
 constexpr const char kGoal[] = "goal";
 constexpr const char kExpert[] = "expert";
+constexpr const char kExpertLabel[] = "expertlabel";
 constexpr const char kChalkPicture[] = "chalkpic";
 constexpr const char kSidePicture[] = "chalkpicside";
 constexpr const char kIntroText[] = "careerintro";
@@ -130,6 +131,10 @@ void TLevelIntro::FillLevelInfo(bool tutorialOn, const str& introText, int goal,
   SetOutlined(kLevel, session ? session->GetCurrentLevel() + 1 : 1);
   SetOutlined(kGoal, goal);
   SetOutlined(kExpert, expert);
+  // An endless shift has no expert score: its line goes.
+  const int hasExpert = expert > 0 ? 1 : 0;
+  EnableNamedWindow(kExpert, hasExpert);
+  EnableNamedWindow(kExpertLabel, hasExpert);
 
   const TLevelIntroPicture* row =
       session ? FindPicture(session->GetCurrentRestaurant(), session->GetCurrentLevel()) : nullptr;

@@ -24,6 +24,7 @@ MakeDialog{
   LevelIntro{ name = 'levelintrowin', x = 0, y = 0, w = 1024, h = 768,
     Window{ name = 'introbackground', x = 0, y = 0, w = 1024, h = 768,
       Label('restaurant_name'), Label('level'), Label('goal'), Label('expert'),
+      Label('expertlabel'),
       Bitmap{ name = 'chalkpic', x = 0, y = 0 },
       Bitmap{ name = 'chalkpicside', x = 0, y = 0 },
       Label('careerintro'), Label('careerintroside'),
@@ -86,6 +87,8 @@ TEST_F(LevelIntroTest, TheThirdDinerLevelShowsItsChalkPictureBelowTheCentre) {
   EXPECT_EQ(Label("level"), "[3]3");
   EXPECT_EQ(Label("goal"), "[3]1200");
   EXPECT_EQ(Label("expert"), "[3]1800");
+  EXPECT_TRUE(Shown("expert"));
+  EXPECT_TRUE(Shown("expertlabel"));
 
   auto* picture = Find<FW51::TImage>("chalkpic");
   ASSERT_NE(picture, nullptr);
@@ -242,6 +245,16 @@ TEST_F(LevelIntroTest, TheIntroStatesTheFullScreenDesign) {
   EXPECT_TRUE(intro->GetDesignRect(&rect));
   EXPECT_EQ(rect, FW51::TRect(0, 0, 1024, 768));
   EXPECT_FALSE(intro->IsKindOf(TLevelIntroDoodle::ClassId()));
+}
+
+TEST_F(LevelIntroTest, AnEndlessShiftShowsItsFirstGoalAndNoExpertLine) {
+  TLevelIntro* intro = OpenIntro();
+  ASSERT_NE(intro, nullptr);
+  intro->FillLevelInfo(false, TLevelIntro::kEndlessIntro, 250, 0);
+  EXPECT_EQ(Label("goal"), "[3]250");
+  EXPECT_FALSE(Shown("expert"));
+  EXPECT_FALSE(Shown("expertlabel"));
+  EXPECT_TRUE(Shown("goal"));
 }
 
 }  // namespace

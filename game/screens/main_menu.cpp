@@ -189,8 +189,11 @@ void TMainMenu::PostChildrenInit(const FW51::TWindowStyle& style) {
 bool TMainMenu::Animate() {
   const uint32_t elapsed = SessionTime() - fadeStartTime;
   const float t = std::min(static_cast<float>(elapsed) / static_cast<float>(kFadeMs), 1.0f);
-  if (fade) fade->SetFade((1.0f - t) * fadeStartAlpha);
-  InvalidateScreens();
+  const float alpha = (1.0f - t) * fadeStartAlpha;
+  if (fade && fade->GetFade() != alpha) {
+    fade->SetFade(alpha);
+    InvalidateScreens();
+  }
   // Once the menu is the top screen (the loading screen over it has gone).
   FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
   FW51::TModalWindow* modal = GetModalParent();

@@ -14,6 +14,7 @@
 #include "game/session/lua_helpers.h"
 #include "game/session/profiles_module.h"
 #include "sprites/animated_sprite.h"
+#include "testing/gl_context.h"
 #include "windows/button.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
@@ -118,6 +119,16 @@ TEST_F(MainMenuTest, TheFirstMenuOfARunFadesInOverTwoSecondsAndLaterOnesDoNot) {
   Step(1000);
   EXPECT_EQ(fade->GetFade(), 0.0f);
   EXPECT_TRUE(windows->IsDirty());
+  {
+    // Faded in, the menu's own steps ask for no more pictures.
+    kxtest::TScopedGLContext context(64, 48);
+    ASSERT_TRUE(context.IsValid());
+    StartRenderer(64, 48);
+    windows->Draw();
+    ASSERT_FALSE(windows->IsDirty());
+    for (int i = 0; i < 10; ++i) Step(16);
+    EXPECT_FALSE(windows->IsDirty());
+  }
   CloseMenu();
 
   menu = OpenMenu();

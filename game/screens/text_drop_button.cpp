@@ -77,16 +77,31 @@ void TTextDropButton::DropLabel(bool dropped) {
   labelDropped = dropped;
 }
 
+namespace {
+
+bool IsFlashHidden() { return FW51::TClock::GetPlatformTime() % kFlashPeriodMs > kFlashShownMs; }
+
+}  // namespace
+
+bool TTextDropButton::IsFlashShown() const {
+  const FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  return flash && manager && GetModalParent() == manager->GetTopModal();
+}
+
 void TTextDropButton::Draw() {
-  FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
-  if (flash && manager && GetModalParent() == manager->GetTopModal()) {
-    ShowFlashPhase(FW51::TClock::GetPlatformTime() % kFlashPeriodMs > kFlashShownMs);
+  if (IsFlashShown()) {
+    ShowFlashPhase(IsFlashHidden());
     return;
   }
   FW51::TButton::Draw();
 }
 
 bool TTextDropButton::Animate() {
+  const bool hidden = IsFlashHidden();
+  if (hidden == flashHidden) return true;
+  flashHidden = hidden;
+  // Shown or hidden now, so that drawing finds nothing more to change.
+  if (IsFlashShown()) ShowFlashPhase(hidden);
   if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) manager->Invalidate();
   return true;
 }

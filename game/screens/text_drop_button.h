@@ -18,11 +18,11 @@ class TTextDropButton : public TScreenIdentity<TTextDropButton, FW51::TButton> {
 
   bool IsKindOf(const void* classId) const override;
   // The button's keys, then "xoffset", "yoffset" and "flash"; a button with an offset grows by
-  // it so that the dropped label stays inside; a flashing one redraws every 20 ms.
+  // it so that the dropped label stays inside; a flashing one looks at the clock every 20 ms.
   void Init(const FW51::TWindowStyle& style) override;
   // A flashing button under the top dialog shows or hides its pictures and label by the clock.
   void Draw() override;
-  // Marks the screen for redrawing; true.
+  // Marks the screen for redrawing when the flash shows or hides; true.
   bool Animate() override;
   bool OnMouseMove(const FW51::TPoint& point) override { return FW51::TButton::OnMouseMove(point); }
   // While the button and every ancestor are enabled: the cursor and the label follow the state.
@@ -44,10 +44,14 @@ class TTextDropButton : public TScreenIdentity<TTextDropButton, FW51::TButton> {
  private:
   // The button and all its ancestors have the enabled flag.
   bool IsEnabledUpToRoot() const;
+  // A flashing button under the top dialog: its pictures follow the flash.
+  bool IsFlashShown() const;
 
   int xOffset = 0;
   int yOffset = 0;
   bool labelDropped = false;
   bool cursorChanged = false;
   bool flash = false;
+  // The flash's phase in the last picture asked for.
+  bool flashHidden = false;
 };

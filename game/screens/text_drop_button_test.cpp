@@ -8,6 +8,7 @@
 
 #include "game/screens/mouse_cursor.h"
 #include "game/screens/screens_test_support.h"
+#include "testing/gl_context.h"
 #include "windows/layered_window.h"
 #include "windows/modal_window.h"
 #include "windows/text.h"
@@ -149,6 +150,31 @@ TEST_F(TextDropButtonTest, AFlashingButtonVanishesForTheLastFifthOfEverySecond) 
   now->Set(7900);
   button->Draw();
   EXPECT_EQ(ShownParts().back(), "label");
+}
+
+TEST_F(TextDropButtonTest, AFlashingButtonAsksForAFrameOnlyWhenItShowsOrHides) {
+  kxtest::TScopedGLContext context(64, 48);
+  ASSERT_TRUE(context.IsValid());
+  StartRenderer(64, 48);
+  for (const char* picture : {"pics/up", "pics/down"}) WritePng(picture, 8, 8, {9, 9, 9, 255});
+  TTextDropButton* button =
+      Make("flash = 1, graphics = { 'pics/up', 'pics/up', 'pics/down', 'pics/up' },");
+  ASSERT_NE(button, nullptr);
+  const struct {
+    uint32_t time;
+    bool redraw;
+  } cases[] = {{5100, false}, {5700, false}, {5800, true},  {5900, false},
+               {5999, false}, {6000, true},  {6500, false}, {7850, true}};
+  // The first picture shows the button as the flash has it.
+  now->Set(5000);
+  windows->Draw();
+  for (const auto& c : cases) {
+    windows->Draw();
+    ASSERT_FALSE(windows->IsDirty()) << c.time << ": drawing changed nothing more";
+    now->Set(c.time);
+    EXPECT_TRUE(button->Animate());
+    EXPECT_EQ(windows->IsDirty(), c.redraw) << c.time;
+  }
 }
 
 TEST_F(TextDropButtonTest, OnlyAFlashValueOfExactlyOneFlashes) {

@@ -149,7 +149,8 @@ void TGame::ShowLevelIntro() {
         screens->FillLevelIntro(intro, mode, tutorialOn, manager.GetIntroText(),
                                 manager.GetGoal(), manager.GetExpertGoal());
       } else if (mode == TGameSession::kEndlessMode) {
-        screens->FillLevelIntro(intro, mode, tutorialOn, str(), 0, 0);
+        // The shift's first goal; it has no expert score.
+        screens->FillLevelIntro(intro, mode, tutorialOn, str(), manager.GetGoal(), 0);
       }
     }
     floor->GetScene().PlayIntro();

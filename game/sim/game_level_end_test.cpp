@@ -313,7 +313,9 @@ TEST_F(LevelEndTest, TheIntroOpensFilledOverThePausedGame) {
   game->ShowLevelIntro();
   ASSERT_EQ(screens.intros.size(), 2u);
   EXPECT_EQ(screens.intros[1].gameMode, TGameSession::kEndlessMode);
-  EXPECT_EQ(screens.intros[1].goal, 0);
+  EXPECT_EQ(screens.intros[1].goal, game->GetFloor()->GetLevelManager()->GetGoal())
+      << "the shift's first goal";
+  EXPECT_GT(screens.intros[1].goal, 0);
   EXPECT_EQ(screens.intros[1].expert, 0);
 }
 

@@ -83,9 +83,11 @@ bool TGame::Animate() {
   const std::uint32_t elapsed = now - floor->GetLastClockTime();
   floor->SetLastClockTime(now);
   const float dt = static_cast<float>(elapsed) / 1000.0f;
+  bool moved = elapsed > 0;
   switch (floor->GetLevelPhase()) {
     case ePhasePlaying:
       stepAccumulator += elapsed;
+      moved = stepAccumulator >= kStepMs;
       while (stepAccumulator >= kStepMs) {
         Update(kStepSeconds);
         stepAccumulator -= kStepMs;
@@ -117,7 +119,8 @@ bool TGame::Animate() {
     default:
       break;
   }
-  if (FW51::TWindowManager* manager = Windows()) manager->Invalidate();
+  FW51::TWindowManager* manager = Windows();
+  if (moved && manager) manager->Invalidate();
   return true;
 }
 

@@ -27,9 +27,10 @@
 #include "game/stations/floor_art.h"
 #include "game/stations/flying_object.h"
 #include "game/stations/food_station.h"
-#include "game/stations/service_test_support.h"
 #include "game/stations/podium.h"
+#include "game/stations/service_test_support.h"
 #include "game/stations/ticket_station.h"
+#include "render/renderer.h"
 #include "testing/gl_context.h"
 #include "windows/text.h"
 #include "windows/window_manager.h"
@@ -130,6 +131,24 @@ TEST_F(GameStepTest, AFrameRunsTheWholeStepsOfItsTimeAndKeepsTheRest) {
   EXPECT_EQ(trace.size(), 3u) << "not a whole step yet";
 }
 
+// A still floor costs no drawing: a frame asks for a picture only when a whole step ran.
+TEST_F(GameStepTest, OnlyAFrameThatRanAStepAsksForAPicture) {
+  kxtest::TScopedGLContext context{64, 64};
+  ASSERT_TRUE(context.IsValid());
+  FW51::TRenderer::GetInstance()->SetViewport(FW51::TRect(0, 0, 64, 64));
+  StartLevel(0);
+  const struct {
+    std::uint32_t ms;
+    bool redraw;
+  } cases[] = {{10, false}, {9, false}, {1, true}, {19, false}, {21, true}, {0, false}};
+  for (const auto& c : cases) {
+    windows->Draw();
+    ASSERT_FALSE(windows->IsDirty()) << "drawing the floor marks nothing";
+    Frame(c.ms);
+    EXPECT_EQ(windows->IsDirty(), c.redraw) << c.ms;
+  }
+}
+
 TEST_F(GameStepTest, AfterNStepsTheGameClockReadsTwentyNWhateverTheFrames) {
   for (const std::uint32_t ms : {1u, 7u, 16u, 33u, 100u, 250u}) {
     StartLevel(0);
@@ -150,8 +169,8 @@ TEST_F(GameStepTest, OneCommandScriptGivesOneTraceAtAnyPaceDrawnOrNot) {
   // The script did what it says: the first order reached the oven, which cooks it and puts it
   // on the food counter.
   const TOven& oven = floor->GetOven();
-  size_t orders = oven.GetWaitingChainCount() + (oven.IsCooking() ? 1u : 0u) +
-                  oven.GetCookedOrderCount();
+  size_t orders =
+      oven.GetWaitingChainCount() + (oven.IsCooking() ? 1u : 0u) + oven.GetCookedOrderCount();
   for (const TFoodStation* counter : floor->GetFoodCounters()) orders += counter->HasFood();
   EXPECT_EQ(orders, 1u);
   {
@@ -319,8 +338,8 @@ TEST_F(GameStepTest, TheWindowsFramesMoveTheHiredHelpersAndTheNoiseRings) {
   Table(0)->MakeDirty(false);
   const FW51::TPoint centre = Table(1)->GetPosition();
   floor->GetNoiseRings().push_back(std::make_unique<TNoiseRing>(
-      FW51::TVec2(static_cast<float>(centre.x), static_cast<float>(centre.y)), 60.0f, 40.0f,
-      1.0f, false));
+      FW51::TVec2(static_cast<float>(centre.x), static_cast<float>(centre.y)), 60.0f, 40.0f, 1.0f,
+      false));
   Frame(100);
   ASSERT_EQ(floor->GetNoiseRings().size(), 1u);
   EXPECT_NEAR(floor->GetNoiseRings()[0]->GetElapsed(), 0.1f, 1e-5f) << "five steps";

@@ -1,6 +1,7 @@
 #include "core/disk_file_data.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -79,6 +80,10 @@ void TDiskFileData::Seek(uint32_t offset, int origin) {
 
 int TDiskFileData::GetLength() {
   if (!mFile) return 0;
+  // A folder opens for reading but holds no bytes: its end offset is no size (on ext4 it is
+  // 2 GiB), and a reader would allocate that much.
+  struct stat info;
+  if (fstat(fileno(mFile), &info) == 0 && S_ISDIR(info.st_mode)) return 0;
   const long here = ftell(mFile);
   fseek(mFile, 0, SEEK_END);
   const long length = ftell(mFile);

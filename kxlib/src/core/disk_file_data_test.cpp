@@ -90,6 +90,16 @@ TEST(DiskFileData, UngetPushesBackOnlyTheLastByteOnce) {
   EXPECT_EQ(byte, 'f');
 }
 
+TEST(DiskFileData, AFolderOpensWithNoLengthAndNoBytes) {
+  const std::string path = PathOf("folder.pvr");
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  TDiskFileData file;
+  ASSERT_TRUE(file.Open(path.c_str(), kFileModeRead));
+  EXPECT_EQ(file.GetLength(), 0);
+  char byte = 0;
+  EXPECT_EQ(file.Read(&byte, 1), 0);
+}
+
 TEST(DiskFileData, ClosedStreamAnswersNeutralValues) {
   TDiskFileData file;
   char byte = 0;

@@ -18,6 +18,8 @@ constexpr int kDots = 8;
 constexpr uint32_t kStepMs = 100;
 
 // Half the side: trunc(content scale x 18).
+int LeadDot() { return static_cast<int>(TSystem::GetMilliseconds() / kStepMs % kDots); }
+
 int HalfSide() { return static_cast<int>(TIPhoneDisplay::GetContentScale() * kHalfSizeInPoints); }
 
 }  // namespace
@@ -57,7 +59,8 @@ void ActivityIndicator::Draw() const {
   const float centreY = static_cast<float>(mBounds.top) + static_cast<float>(side) / 2.0f;
   const int dot = std::max(2, side / 6);
   const float radius = static_cast<float>(side - dot) / 2.0f;
-  const int lead = static_cast<int>(TSystem::GetMilliseconds() / kStepMs % kDots);
+  const int lead = LeadDot();
+  mDrawnLead = lead;
   for (int i = 0; i < kDots; ++i) {
     const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kDots;
     const int x = static_cast<int>(std::lround(centreX + radius * std::sin(angle))) - dot / 2;
@@ -68,5 +71,7 @@ void ActivityIndicator::Draw() const {
     renderer->FillRect(TRect(x, y, x + dot, y + dot), TColor(1.0f, 1.0f, 1.0f, alpha), nullptr);
   }
 }
+
+bool ActivityIndicator::HasMoved() const { return mAnimating && LeadDot() != mDrawnLead; }
 
 }  // namespace FW51

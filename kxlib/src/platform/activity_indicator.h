@@ -24,10 +24,13 @@ class ActivityIndicator {
   // brightest one moving on every 100 ms of the platform clock. Call it inside a frame of the
   // renderer; nothing without a renderer.
   void Draw() const;
+  // Spinning, and the brightest dot has moved on since the spinner was last drawn.
+  bool HasMoved() const;
 
  private:
   TRect mBounds;
   bool mAnimating = false;
+  mutable int mDrawnLead = -1;
 };
 
 }  // namespace FW51

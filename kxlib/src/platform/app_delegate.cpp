@@ -83,6 +83,11 @@ bool PlatformExists() {
   return platform && platform->GetData();
 }
 
+// The next frame is drawn even when nothing in the game changed.
+void RedrawScreen() {
+  if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) manager->Invalidate();
+}
+
 // The URL of a "-url=" option of the command line, up to the next blank.
 str LaunchUrl() {
   const std::string line = FW51::GetPlatformCommandLine().c_str();
@@ -134,7 +139,9 @@ void TAppController::frameTimerFired() {
   if (const TGLView* view = mDelegate.mView) {
     mPacer.SetDisplay(view->GetRefreshRate(), view->PresentWaitsForDisplay());
   }
-  Schedule(mPacer.NextDelay(now, FW51::TClock::GetPlatformTime()));
+  const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  const bool presented = !display || display->DrewLastFrame();
+  Schedule(mPacer.NextDelay(now, FW51::TClock::GetPlatformTime(), presented));
 }
 
 void TAppController::setActive(bool active) {
@@ -454,12 +461,20 @@ void TAppDelegate::HandleWindowEvent(const SDL_WindowEvent& window) {
       applicationWillResignActive();
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+      applicationDidBecomeActive();
+      break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
+      RedrawScreen();
       applicationDidBecomeActive();
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       if (mView) mView->layoutSubviews();
+      RedrawScreen();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      // The system lost the window's picture: only a new frame brings it back.
+      RedrawScreen();
       break;
     case SDL_WINDOWEVENT_CLOSE:
       applicationWillTerminate(0);

@@ -22,6 +22,8 @@
 #include "render/raw_memory_cache.h"
 #include "script/clock.h"
 #include "testing/gl_context.h"
+#include "windows/screen.h"
+#include "windows/window_manager.h"
 
 namespace FW51 {
 namespace {
@@ -164,6 +166,32 @@ TEST_F(LaunchedDelegateTest, MouseButtonsBecomeTouchOne) {
   EXPECT_EQ(recorder.events[1].touches[0].x - recorder.events[0].touches[0].x, 10);
   // Engine milliseconds, truncated from the system's stamps moved by the clock offset.
   EXPECT_NEAR(recorder.events[2].touches[0].time - recorder.events[0].touches[0].time, 20.0, 1.0);
+}
+
+TEST_F(LaunchedDelegateTest, TheWindowIsDrawnAgainWhenTheSystemShowsItAnew) {
+  delegate->applicationDidBecomeActive();
+  Start();
+  TWindowManager* manager = TWindowManager::GetInstance();
+  ASSERT_NE(manager, nullptr);
+  // A screen to draw, in the view's context.
+  if (!manager->GetTopModal()) manager->SetRootWindow(new TScreen());
+  TIPhoneDisplay::AcquireGLContext();
+  const struct {
+    SDL_WindowEventID event;
+    bool redraw;
+  } cases[] = {{SDL_WINDOWEVENT_EXPOSED, true},  {SDL_WINDOWEVENT_SIZE_CHANGED, true},
+               {SDL_WINDOWEVENT_RESTORED, true}, {SDL_WINDOWEVENT_SHOWN, true},
+               {SDL_WINDOWEVENT_MOVED, false},   {SDL_WINDOWEVENT_ENTER, false}};
+  for (const auto& c : cases) {
+    manager->Draw();
+    ASSERT_FALSE(manager->IsDirty());
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = c.event;
+    delegate->HandleSystemEvent(e);
+    EXPECT_EQ(manager->IsDirty(), c.redraw) << static_cast<int>(c.event);
+  }
+  TIPhoneDisplay::ReleaseGLContext();
 }
 
 TEST_F(LaunchedDelegateTest, NamedKeysReachTheEngineWithTheKeyboardHidden) {

@@ -25,9 +25,14 @@ void TFramePacer::Measure(uint32_t tickStartMs) {
   mMeasured = -1;
 }
 
-uint32_t TFramePacer::NextDelay(uint32_t tickStartMs, uint32_t nowMs) {
-  Measure(tickStartMs);
-  if (!IsPacing()) {
+uint32_t TFramePacer::NextDelay(uint32_t tickStartMs, uint32_t nowMs, bool presented) {
+  if (presented) {
+    Measure(tickStartMs);
+  } else {
+    // Ticks spaced by the pacer say nothing of how long presenting waits.
+    mMeasured = -1;
+  }
+  if (!IsPacing() && presented) {
     mHasDue = false;
     return kMinDelayMs;
   }

@@ -2,8 +2,8 @@
 // When the next frame tick is due. Where presenting waits for the display (vsync), a tick
 // follows the last one at once and the present step sets the pace; where it does not (an
 // offscreen driver, vsync refused, or a driver that accepts vsync and still returns at once),
-// ticks are spaced by the display's refresh period, so a still screen does not draw as fast
-// as the machine can.
+// and after a tick that drew nothing, ticks are spaced by the display's refresh period, so a
+// still screen does not tick as fast as the machine can.
 #include <cstdint>
 
 class TFramePacer {
@@ -20,8 +20,9 @@ class TFramePacer {
   void SetDisplay(int refreshRate, bool presentWaits);
 
   // The wait in ms from now until the next tick, after a tick that started at tickStartMs;
-  // both times on one millisecond clock.
-  uint32_t NextDelay(uint32_t tickStartMs, uint32_t nowMs);
+  // both times on one millisecond clock. A tick that presented nothing had no display to wait
+  // for, so the next one keeps the refresh period.
+  uint32_t NextDelay(uint32_t tickStartMs, uint32_t nowMs, bool presented = true);
 
   // True when ticks are spaced by the refresh period.
   bool IsPacing() const { return !mPresentWaits || mPresentTooFast; }

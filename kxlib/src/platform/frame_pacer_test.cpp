@@ -78,4 +78,20 @@ TEST(FramePacerTest, APresentThatClaimsToWaitButDoesNotIsPacedOnceMeasured) {
   EXPECT_FALSE(pacer.IsPacing());
 }
 
+TEST(FramePacerTest, ATickThatPresentedNothingIsPacedWherePresentingWaits) {
+  TFramePacer pacer;
+  pacer.SetDisplay(60, true);
+  // Nothing waited for the display: the next tick keeps its period, not 1 ms.
+  uint32_t now = 1000;
+  for (int i = 0; i < 120; ++i) {
+    const uint32_t tickStart = now;
+    now += 1;
+    now += pacer.NextDelay(tickStart, now, false);
+  }
+  EXPECT_NEAR(static_cast<double>(now - 1000) / 120, 1000.0 / 60, 0.1);
+  // Those ticks say nothing of the display: a present that waits is still trusted.
+  EXPECT_FALSE(pacer.IsPacing());
+  EXPECT_EQ(pacer.NextDelay(now, now + 16, true), TFramePacer::kMinDelayMs);
+}
+
 }  // namespace

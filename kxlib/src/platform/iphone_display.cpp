@@ -8,11 +8,13 @@
 
 #include "core/kx_tls.h"
 #include "core/system.h"
+#include "platform/activity_indicator.h"
 #include "platform/gl_view.h"
 #include "platform/gl_view_controller.h"
 #include "platform/platform_data.h"
 #include "render/texture.h"
 #include "script/clock.h"
+#include "sprites/2d_animation_instance.h"
 #include "windows/window_manager.h"
 
 using FW51::TPlatform;
@@ -115,19 +117,27 @@ void TIPhoneDisplay::ReleaseGLContext() {
 }
 
 void TIPhoneDisplay::Present() {
+  mDrewLastFrame = false;
   TGLView* view = TGLView::getInstance();
   if (!view) return;
-  if (!view->HasDisplay()) {
-    // Nobody sees these frames: redrawing a still screen sixty times a second would only
-    // burn the software rasteriser's time.
-    const FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
-    const uint32_t now = FW51::TClock::GetPlatformTime();
-    const bool marked = !manager || manager->IsDirty();
-    if (!marked && mPresented && now - mLastPresentMs < kHeadlessRefreshMs) return;
-    mLastPresentMs = now;
-    mPresented = true;
-  }
+  // Redrawing a still screen would only burn the software rasteriser's time; the window keeps
+  // its last picture until something changes or the system asks for it again.
+  const FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  const FW51::ActivityIndicator* spinner = TPlatformData::GetActivityIndicator();
+  const uint32_t now = FW51::TClock::GetPlatformTime();
+  // Keyframed animations step every 60 ms or more, each on its own beat; together they would
+  // ask for every tick, so the frames they alone ask for are gathered kAnimationFrameMs apart.
+  // Nobody sees them without a display: there they come kHeadlessRefreshMs apart.
+  const uint32_t spacing = view->HasDisplay() ? kAnimationFrameMs : kHeadlessRefreshMs;
+  const bool animated =
+      mDrewAny && now - mLastDrawMs >= spacing &&
+      (FW51::T2dAnimationInstance::AnyShownDue() || (spinner && spinner->HasMoved()));
+  if (manager && !manager->IsDirty() && !animated) return;
+  mDrewAny = true;
+  mLastDrawMs = now;
   view->drawView();
+  mDrewLastFrame = true;
+  ++mFramesPresented;
 }
 
 void TIPhoneDisplay::IgnoreTouchesPriorToNow() {

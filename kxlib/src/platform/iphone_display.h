@@ -46,11 +46,18 @@ class TIPhoneDisplay : public TDisplay {
   static void AcquireGLContext();
   static void ReleaseGLContext();
 
-  // Draws and shows a frame through the GL view; nothing without one. Without a display to
-  // show it (SDL's offscreen or dummy driver) a frame is drawn only when the window manager
-  // has the screen marked for redrawing, or kHeadlessRefreshMs after the last one.
+  // Draws and shows a frame through the GL view; nothing without one. A frame is drawn only
+  // when something changed: the window manager has the screen marked for redrawing (or there
+  // is no manager), an animation shown in the last frame reached its next keyframe, or the
+  // spinner moved on. A still screen keeps its last picture, shown or not. Frames that only
+  // animations ask for come at least kAnimationFrameMs apart, kHeadlessRefreshMs without a
+  // display (SDL's offscreen or dummy driver).
   void Present() override;
+  static constexpr uint32_t kAnimationFrameMs = 33;
   static constexpr uint32_t kHeadlessRefreshMs = 250;
+  // Whether the last Present drew a frame, and how many frames Present has drawn.
+  bool DrewLastFrame() const { return mDrewLastFrame; }
+  uint64_t GetFramesPresented() const { return mFramesPresented; }
   // Drops the touches that began before now (the GL view controller's); nothing without it.
   void IgnoreTouchesPriorToNow() override;
 
@@ -106,7 +113,9 @@ class TIPhoneDisplay : public TDisplay {
   TScaledDisplayMode mMode;
   std::vector<TGLView*> mRenderViews;
   SDL_Cursor* mCursor = nullptr;
+  bool mDrewLastFrame = false;
+  uint64_t mFramesPresented = 0;
   // When the last frame was drawn (engine ms), and whether one was.
-  uint32_t mLastPresentMs = 0;
-  bool mPresented = false;
+  uint32_t mLastDrawMs = 0;
+  bool mDrewAny = false;
 };

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +17,11 @@
 #include "platform/gl_view.h"
 #include "platform/platform_data.h"
 #include "platform/platform_main.h"
+#include "render/gl_functions.h"
 #include "render/renderer.h"
 #include "script/clock.h"
+#include "sprites/2d_animation_instance.h"
+#include "sprites/key_framed_animation.h"
 #include "testing/gl_context.h"
 #include "windows/screen.h"
 #include "windows/window_manager.h"
@@ -141,43 +146,84 @@ TEST(GLViewTest, TheWindowOpensWithTheTitleSettingAndKnowsItHasNoDisplay) {
   TPlatform::ClearSettings();
 }
 
-// Headless, a frame is drawn when the screen is marked for redrawing, or now and then.
-int gDraws = 0;
+// A frame is drawn only when something changed: the screen was marked, or an animation drawn in
+// the last frame has moved on (without a display, kHeadlessRefreshMs after the last picture).
+// Between draws the window keeps the last picture.
+struct TPresentRun {
+  int draws = 0;
+  std::shared_ptr<FW51::T2dAnimationInstance> shown;
+};
+TPresentRun* gPresent = nullptr;
 
-TEST(IPhoneDisplayTest, WithoutADisplayFramesAreDrawnWhenTheScreenIsMarked) {
-  kxtest::TScopedGLContext context;
+TEST(IPhoneDisplayTest, FramesAreDrawnOnlyWhenSomethingChanged) {
+  kxtest::TScopedGLContext context(32, 32);
   ASSERT_TRUE(context.IsValid());
   auto* manager = new FW51::TWindowManager;
   FW51::TEnginePlatform platform(new FW51::TPlatformData(manager, nullptr, nullptr));
   auto* screen = new FW51::TScreen();
   manager->SetRootWindow(screen);
-  screen->SetSize(64, 64);
+  screen->SetSize(32, 32);
   FW51::TRenderer::GetInstance();
+  TPresentRun run;
+  gPresent = &run;
   FW51::TPlatformCallbacks callbacks;
   callbacks.draw = [] {
-    ++gDraws;
-    // Drawing takes the mark, as the window manager's drawing does.
+    ++gPresent->draws;
     FW51::TWindowManager::GetInstance()->Draw();
+    // Each picture in a colour of its own; the animation advances as a drawn sprite's does.
+    const auto& gl = FW51::GL();
+    gl.glClearColor(0.0f, static_cast<float>(gPresent->draws) / 255.0f, 0.0f, 1.0f);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    if (gPresent->shown) gPresent->shown->Update();
   };
   FW51::SetUpPlatformMain(0, nullptr, callbacks);
   FW51::TClock::TPlatformTimeHook time(1000);
+  auto timeline = std::make_shared<FW51::TKeyFramedAnimation>("t", 0);
+  timeline->GetKeyFrames().Add({100, 0, FW51::T2dKeyFrame::kShowFrame, "", ""});
+  timeline->GetKeyFrames().Add({100, 1, FW51::T2dKeyFrame::kShowFrame, "", ""});
+  const std::shared_ptr<FW51::TClock> clock = FW51::TClock::Create();
+  clock->Start();
   TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
-  gDraws = 0;
   display->Present();
-  EXPECT_EQ(gDraws, 1);
-  EXPECT_FALSE(manager->IsDirty());
-  time.Set(1100);
-  display->Present();
-  EXPECT_EQ(gDraws, 1) << "a still screen is not drawn again";
-  manager->Invalidate();
-  display->Present();
-  EXPECT_EQ(gDraws, 2);
-  time.Set(1100 + TIPhoneDisplay::kHeadlessRefreshMs - 1);
-  display->Present();
-  EXPECT_EQ(gDraws, 2);
-  time.Set(1100 + TIPhoneDisplay::kHeadlessRefreshMs);
-  display->Present();
-  EXPECT_EQ(gDraws, 3) << "unmarked, but long enough ago";
+  ASSERT_EQ(run.draws, 1) << "a new screen is drawn";
+  const uint64_t presented = display->GetFramesPresented();
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    int draws;  // over ten frames, 20 ms apart; the animation shows a frame every 100 ms
+  } cases[] = {
+      {"nothing", [] {}, 0},
+      {"a long wait", [&time] { time.Advance(60000); }, 0},
+      {"the screen marked", [manager] { manager->Invalidate(); }, 1},
+      {"a window moved", [screen] { screen->SetPosition(1, 0); }, 1},
+      {"an animation started",
+       [&] {
+         run.shown = FW51::T2dAnimationInstance::Create(timeline, clock);
+         manager->Invalidate();
+       },
+       1},
+      // Its next keyframe came at 100 ms; without a display a quarter second after the last.
+      {"the animation's next keyframe", [] {}, 1},
+      {"the animation over", [] {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    const int before = run.draws;
+    const kxtest::TImage last = kxtest::ReadPixels(0, 0, 32, 32);
+    c.make();
+    for (int frame = 0; frame < 10; ++frame) {
+      const int was = run.draws;
+      display->Present();
+      EXPECT_EQ(display->DrewLastFrame(), run.draws != was) << frame;
+      time.Advance(20);
+    }
+    EXPECT_EQ(run.draws - before, c.draws);
+    if (c.draws == 0) {
+      EXPECT_EQ(kxtest::ReadPixels(0, 0, 32, 32).rgba, last.rgba) << "the last picture stays";
+    }
+  }
+  EXPECT_EQ(display->GetFramesPresented() - presented, static_cast<uint64_t>(run.draws - 1));
+  gPresent = nullptr;
   FW51::ResetPlatformMain();
 }
 

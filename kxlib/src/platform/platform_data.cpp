@@ -19,6 +19,7 @@
 #include "platform/metrics_manager.h"
 #include "platform/url_download.h"
 #include "platform/url_opener.h"
+#include "windows/window_manager.h"
 
 namespace FW51 {
 namespace {
@@ -160,10 +161,14 @@ void TPlatformData::StartActivityIndicator(int style, int x, int y) {
   }
   services.activityIndicator->startAnimating(style >= 0 && style < kActivityStyles ? style : 0, x,
                                              y);
+  if (TWindowManager* manager = TWindowManager::GetInstance()) manager->Invalidate();
 }
 
 void TPlatformData::StopActivityIndicator() {
-  if (ActivityIndicator* indicator = GetActivityIndicator()) indicator->stopAnimating();
+  ActivityIndicator* indicator = GetActivityIndicator();
+  if (!indicator || !indicator->IsAnimating()) return;
+  indicator->stopAnimating();
+  if (TWindowManager* manager = TWindowManager::GetInstance()) manager->Invalidate();
 }
 
 ActivityIndicator* TPlatformData::GetActivityIndicator() {

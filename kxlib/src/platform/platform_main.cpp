@@ -83,6 +83,8 @@ void ResetPlatformMain() {
 
 int TPlatformData::SendEvent(const TEvent& event) {
   TGLGuard guard;
+  // Whatever a touch, a key or the system tells may change what the windows show.
+  if (TWindowManager* manager = TWindowManager::GetInstance()) manager->Invalidate();
   return gCallbacks.event ? gCallbacks.event(&event) : 0;
 }
 

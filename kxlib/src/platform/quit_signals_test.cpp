@@ -18,14 +18,16 @@ bool HandlerIs(int signal, void (*handler)(int)) {
 }
 
 // The first SIGINT or SIGTERM asks for a quit and the process goes on; the handlers go with the
-// object.
+// object, and the ones before it (not necessarily the default) are back.
 TEST(QuitSignalsTest, TheFirstSignalAsksTheLoopToQuit) {
   for (const int signal : TQuitSignals::kSignals) {
     SCOPED_TRACE(signal);
     TQuitRequest::Reset();
+    struct sigaction before = {};
+    sigaction(signal, nullptr, &before);
     {
       TQuitSignals signals;
-      EXPECT_FALSE(HandlerIs(signal, SIG_DFL));
+      EXPECT_FALSE(HandlerIs(signal, before.sa_handler));
       EXPECT_FALSE(TQuitRequest::IsPending());
       raise(signal);
       EXPECT_TRUE(TQuitRequest::IsPending());
@@ -33,7 +35,7 @@ TEST(QuitSignalsTest, TheFirstSignalAsksTheLoopToQuit) {
       EXPECT_FALSE(TQuitRequest::TakeSignal());
       EXPECT_TRUE(TQuitRequest::IsPending());
     }
-    EXPECT_TRUE(HandlerIs(signal, SIG_DFL));
+    EXPECT_TRUE(HandlerIs(signal, before.sa_handler));
   }
   TQuitRequest::Reset();
 }

@@ -11,6 +11,7 @@
 #include "render/gl_state.h"
 #include "render/gl_texture.h"
 #include "render/gl_vertex_buffer.h"
+#include "render/texture.h"
 #include "render/vertex_set.h"
 
 namespace FW51 {
@@ -68,11 +69,13 @@ void SetMaterialColor(GLenum name, const TColor& c) {
 TGLESRenderDevice::TGLESRenderDevice(TRenderDeviceHost* host)
     : mHost(host), mDepthBufferDisabled(TPlatform::GetSettingBool(kDepthBufferDisable)) {
   gDevice.store(this);
+  TTexture::ForgetMaxTextureSize();
 }
 
 TGLESRenderDevice::~TGLESRenderDevice() {
   TGLESRenderDevice* self = this;
   gDevice.compare_exchange_strong(self, nullptr);
+  TTexture::ForgetMaxTextureSize();
 }
 
 TGLESRenderDevice* TGLESRenderDevice::GetInstance() { return gDevice.load(); }

@@ -279,7 +279,7 @@ TEST_F(GLESTextureDataTest, SlowTexturesKeepTheirPixelsInMemory) {
 TEST_F(GLESTextureDataTest, TooLargeForGLBecomesSlow) {
   TPlatform::SetSetting("maxtexturesize", "32");
   TGLESRenderDevice device;
-  if (TTexture::GetMaxTextureSize() != 32) GTEST_SKIP() << "maximum size cached earlier";
+  ASSERT_EQ(TTexture::GetMaxTextureSize(), 32);
   TGLESTextureData data;
   ASSERT_TRUE(data.Create(40, 8, true));
   EXPECT_TRUE(data.flags.slow);

@@ -198,6 +198,8 @@ int TTexture::GetMaxTextureSize() {
   return size;
 }
 
+void TTexture::ForgetMaxTextureSize() { Statics().maxTextureSize = -1; }
+
 void TTexture::LoadTextureFlags() {
   TXmlDocument document;
   if (!document.LoadFileByName(kTextureFlagsFile) || document.Error()) return;

@@ -96,8 +96,10 @@ class TTexture : public TAsset {
   // The cached texture named image + "." + mask; otherwise the image with the mask's red
   // channel as alpha (unloaded). Null when either image file is missing.
   static std::shared_ptr<TTexture> GetMasked(const str& image, const str& mask);
-  // The device's largest texture side in pixels; asked from GL once, then cached.
+  // The device's largest texture side in pixels; asked from GL once per device, then cached.
   static int GetMaxTextureSize();
+  // Forgets the cached size: a device that comes or goes may allow another one.
+  static void ForgetMaxTextureSize();
   // Reads "::assets/textureflags.xml" into the texture-flags table; a missing or malformed
   // file leaves the table empty.
   static void LoadTextureFlags();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/format.h"
 #include "core/system.h"
@@ -27,6 +28,15 @@ bool IsTimed(const T2dKeyFrame& keyFrame) {
          keyFrame.time != kTimePause;
 }
 
+// The live instances, for the question whether a shown one moved on; main thread only.
+std::vector<T2dAnimationInstance*>& LiveInstances() {
+  static std::vector<T2dAnimationInstance*> instances;
+  return instances;
+}
+
+// Counts drawn frames; 0 is no frame, so a new instance counts as not shown.
+uint64_t gDrawnFrame = 1;
+
 }  // namespace
 
 std::shared_ptr<T2dAnimationInstance> T2dAnimationInstance::Create(
@@ -40,9 +50,15 @@ T2dAnimationInstance::T2dAnimationInstance(const std::shared_ptr<TAnimation>& an
       timeline(Get2dAnimation(animation)),
       lastTime(GetElapsedMilliseconds()),
       luaKey(Format("0x%08x", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)))) {
+  LiveInstances().push_back(this);
 }
 
 T2dAnimationInstance::~T2dAnimationInstance() {
+  std::vector<T2dAnimationInstance*>& live = LiveInstances();
+  if (auto at = std::find(live.begin(), live.end(), this); at != live.end()) {
+    *at = live.back();
+    live.pop_back();
+  }
   if (luaTableMade) RemoveLuaTable();
   pendingTexture.reset();
   timeline.reset();
@@ -62,9 +78,25 @@ const T2dKeyFrame& T2dAnimationInstance::CurrentKeyFrame() const {
   return timeline->GetKeyFrames().Front()[index];
 }
 
+bool T2dAnimationInstance::IsDue() const {
+  if (!playing || IsPaused()) return false;
+  if (index == -1 || textureFrame == -1) return true;
+  return balance + static_cast<int32_t>(GetElapsedMilliseconds() - lastTime) >= 0;
+}
+
+void T2dAnimationInstance::NoteFrameDrawn() { ++gDrawnFrame; }
+
+bool T2dAnimationInstance::AnyShownDue() {
+  return std::any_of(LiveInstances().begin(), LiveInstances().end(),
+                     [](const T2dAnimationInstance* instance) {
+                       return instance->updatedInFrame == gDrawnFrame && instance->IsDue();
+                     });
+}
+
 uint32_t T2dAnimationInstance::Update() {
   // Lua keyframes may release the last outside reference to this instance.
   const std::shared_ptr<TAnimationInstance> self = weak_from_this().lock();
+  updatedInFrame = gDrawnFrame;
   const uint32_t clockTime = TAnimationInstance::Update();
   const uint32_t now = GetElapsedMilliseconds();
   if (now == lastTime && index != -1) return clockTime;
@@ -176,8 +208,7 @@ int32_t T2dAnimationInstance::Step() {
       if (target < 0 || target >= KeyFrameCount()) {
         if (!illegalJumpTraced) {
           illegalJumpTraced = true;
-          TSystem::DebugOut(
-              Format(kIllegalJump, timeline ? timeline->GetName() : str(), target));
+          TSystem::DebugOut(Format(kIllegalJump, timeline ? timeline->GetName() : str(), target));
         }
         target = 0;
       }

@@ -56,6 +56,12 @@ class T2dAnimationInstance : public TAnimationInstance {
   const T2dKeyFrame& CurrentKeyFrame() const;
   int KeyFrameCount() const;
   bool IsPlaying() const { return playing; }
+  // Playing, not paused, and a keyframe's time has come: the next update moves it on.
+  bool IsDue() const;
+  // Drawing asks whether a picture it showed has moved on. NoteFrameDrawn starts a drawn frame;
+  // AnyShownDue answers whether an instance updated since the last drawn frame began is due.
+  static void NoteFrameDrawn();
+  static bool AnyShownDue();
   int32_t GetIndex() const { return index; }
   const std::shared_ptr<T2dAnimation>& GetTimeline() const { return timeline; }
   // The key of the instance's entry in gAnimData: "0x" and the instance's address in hex.
@@ -105,6 +111,8 @@ class T2dAnimationInstance : public TAnimationInstance {
   // otherwise be traced at every step, thousands of times a second.
   bool illegalJumpTraced = false;
   bool invalidSwitchTraced = false;
+  // The drawn frame during which the instance last updated.
+  uint64_t updatedInFrame = 0;
 };
 
 }  // namespace FW51

@@ -129,6 +129,38 @@ TEST_F(T2dAnimationInstanceTest, DurationsAndLength) {
   EXPECT_EQ(timeline->KeyFrameAt(-1).time, kTimePause);
 }
 
+// Drawing asks whether a picture it showed has moved on: an instance updated since the last
+// drawn frame began that is playing, not paused, and whose keyframe's time has come.
+TEST_F(T2dAnimationInstanceTest, AShownInstanceTellsWhenItsNextPictureIsDue) {
+  auto instance = Play(Timeline(0, {Show(0, 100), Show(1, 50)}));
+  EXPECT_FALSE(instance->IsDue());
+  EXPECT_FALSE(T2dAnimationInstance::AnyShownDue());
+  time.Advance(99);
+  EXPECT_FALSE(T2dAnimationInstance::AnyShownDue());
+  time.Advance(1);
+  EXPECT_TRUE(T2dAnimationInstance::AnyShownDue());
+  // A frame begins in which the instance is not drawn: it is no longer shown.
+  T2dAnimationInstance::NoteFrameDrawn();
+  EXPECT_TRUE(instance->IsDue());
+  EXPECT_FALSE(T2dAnimationInstance::AnyShownDue());
+  EXPECT_EQ(After(*instance, 0), 1);
+  EXPECT_FALSE(T2dAnimationInstance::AnyShownDue());
+  // Paused, its time does not come.
+  clock->Pause();
+  time.Advance(500);
+  EXPECT_FALSE(T2dAnimationInstance::AnyShownDue());
+  clock->Start();
+  time.Advance(50);
+  EXPECT_TRUE(T2dAnimationInstance::AnyShownDue());
+  // Past its last keyframe it has ended.
+  instance->Update();
+  EXPECT_FALSE(instance->IsPlaying());
+  time.Advance(1000);
+  EXPECT_FALSE(T2dAnimationInstance::AnyShownDue());
+  instance.reset();
+  EXPECT_FALSE(T2dAnimationInstance::AnyShownDue());
+}
+
 TEST_F(T2dAnimationInstanceTest, JumpTargetsByName) {
   auto timeline = Timeline(0, {Show(0, 1, "start"), Show(1, 1, "loop"), Jump("loop"), Jump("2"),
                                Jump("nowhere"), Show(1, 1, "loop")});

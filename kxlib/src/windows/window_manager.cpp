@@ -190,6 +190,7 @@ void TWindowManager::Draw() {
   if (!renderer || !renderer->BeginDraw()) return;
   renderer->Clear();
   dirty = false;
+  T2dAnimationInstance::NoteFrameDrawn();
 
   if (!stopDrawing && HasPlatformData() && !modalStack.empty()) {
     // Bottom first; the walk holds the windows, which stay alive until the next deletion pass.
