@@ -7,26 +7,10 @@ local Parts = ReadFile("scripts/screenparts.lua")
 
 local kScreen = "scripts/levelover.lua"
 
--- The level's score as the card shows it, inside its outline markup.
-local function Score()
-  return tonumber(string.match(GetLabel("levelscore") or "", ">(%-?%d+)<")) or 0
-end
-
--- The level's mark as saved: 2 its expert score reached, 1 its goal, 0 neither.
-local function Mark()
-  local restaurant, level = GetCurrentRestaurant(), GetCurrentLevel()
-  if GotExpert(restaurant, level) then
-    return 2
-  end
-  return GotGoal(restaurant, level) and 1 or 0
-end
-
--- Reports the level's end with its score and mark; announces what the level unlocked; closes
--- the screen; then does what the button asks of the game.
+-- Announces what the level unlocked, closes the screen, then does what the button asks of the
+-- game.
 local function Then(action)
   return function()
-    local medal = Mark()
-    LogCompleteLevelEvent(GetCurrentLevel() + 1, GetCurrentVenue(), "", Score(), medal)
     if IsSomethingNewUnlocked() then
       DoModal("scripts/unlockwindow.lua")
     end

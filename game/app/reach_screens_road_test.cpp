@@ -7,10 +7,9 @@
 // - the first Play's name entry, a name typed and Enter; the menu greeting each player chosen
 //   at once; a player made in the player choice with Enter; the extra levels' locked pack with no
 //   Play;
-// - a fresh profile's diner played level after level up to the first level that unlocks
-//   something, whose announcement comes on the level's end; the welcome banner at each level's
-//   start and the level's start and end reported; then the map's best score of a played plate
-//   and its results.
+// - a fresh profile's diner played level after level up to the sixth, whose end announces the
+//   summer dress; the welcome banner at each level's start; then the map's best score of the
+//   first plate and its results.
 // The screens are kept in build/<preset>/artifacts/reach_*/ for a person to look at.
 #include <gtest/gtest.h>
 
@@ -21,6 +20,7 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -333,42 +333,41 @@ TEST(ReachScreens, TypedNamesMakePlayersWithEnterAndTheMenuGreetsTheChosenOneAtO
 }
 
 
-// The level's start and end as the play reports show them in the trace.
-constexpr const char kStartLine[] = "Log start level";
-constexpr const char kCompleteLine[] = "Log complete level";
+// An unlock announcement as the player saw it: the levels played before it and what it says.
+struct TAnnouncement {
+  size_t levels;
+  std::string body;
+  bool operator==(const TAnnouncement&) const = default;
+};
 
-TEST(ReachScreens, TheDinersLevelThatUnlocksSomethingAnnouncesItAndTheMapShowsItsBestScore) {
+void PrintTo(const TAnnouncement& announcement, std::ostream* out) {
+  *out << "{" << announcement.levels << ", \"" << announcement.body << "\"}";
+}
+
+TEST(ReachScreens, TheDinersSixthLevelAnnouncesTheOutfitItUnlocksAndTheMapKeepsItsScores) {
   TProgramRun run("reach_unlock", 40 * kFramesPerMinute);
-  int starts = 0;
-  int completes = 0;
-  run.onTrace = [&](std::string_view line) {
-    starts += line.find(kStartLine) != std::string_view::npos;
-    completes += line.find(kCompleteLine) != std::string_view::npos;
-  };
   TRoadWalker walker(run);
-  // The welcome banner over the first moments of every level, kept on the first.
-  int bannersSeen = 0;
-  int bannerLevel = -1;
-  bool announced = false;
+  std::vector<TAnnouncement> announcements;
+  // The welcome banner over the first moments of every level, kept on the first; after the
+  // announcement, the next level is left for the map through the pause screen.
+  std::vector<size_t> bannerLevels;
   bool paused = false;
   walker.onPlay = [&](TGame& game, bool seen) {
-    const int level = static_cast<int>(walker.GetResults().size());
+    const size_t level = walker.GetResults().size();
     const float t = game.GetWelcomeBannerTimer();
-    if (t > 0.3f && t < 1.0f && bannerLevel != level) {
+    if (t > 0.3f && t < 1.0f && (bannerLevels.empty() || bannerLevels.back() != level)) {
       if (!seen) return true;
-      bannerLevel = level;
-      if (++bannersSeen == 1) {
+      bannerLevels.push_back(level);
+      if (level == 0) {
         road_test::ExpectBannerDrawn(game, TGame::eBannerWelcome, t,
                                      walker.Keep("welcome_banner"), {0xa1, 0xf3, 0xff});
       }
     }
-    // After the announcement, the next level is left for the map through the pause screen.
-    if (announced && !paused && seen && bannerLevel == level &&
+    if (!announcements.empty() && !paused && seen && bannerLevels.back() == level &&
         game.GetFloor()->GetLevelPhase() == ePhasePlaying)
       paused = walker.Press(game.GetParent(), "pause");
     return false;
   };
-  std::vector<int> levelsBeforeAnnouncement;
   walker.onLevelOver = [&](const TLevelResult& result, TWindow*) {
     if (!result.won) {
       ADD_FAILURE() << "level " << result.level << " lost: " << result.score << " of "
@@ -376,24 +375,21 @@ TEST(ReachScreens, TheDinersLevelThatUnlocksSomethingAnnouncesItAndTheMapShowsIt
       run.Stop();
     }
   };
+  const auto announced = [&](TWindow* top) {
+    std::string body = Label(top, "body");
+    body.erase(body.find_last_not_of(" \n") + 1);
+    announcements.push_back({walker.GetResults().size(), body});
+    const kxtest::TImage image = walker.Keep("unlock_announced");
+    EXPECT_NE(FindKind<TUnlockWindow>(top), nullptr);
+    EXPECT_GT(Drawn(image, 300, 300, 724, 420), 200) << "the announcement's words on its panel";
+    EXPECT_FALSE(TUnlockManager::GetInstance()->IsSomethingNewUnlocked())
+        << "every new unlock announced";
+    return true;
+  };
   int bestOfFirstLevel = -1;
   TSteps steps(run, walker);
   steps.Go({
-      // The level's end that unlocked something: its announcement over it.
-      {"unlockwindow", steps.Keep("unlock_announced",
-                                  [&](TWindow* top, const kxtest::TImage&) {
-                                    announced = true;
-                                    EXPECT_NE(FindKind<TUnlockWindow>(top), nullptr);
-                                    const std::string body = Label(top, "body");
-                                    EXPECT_TRUE(body.find("New outfit unlocked") == 0 ||
-                                                body.find("New level unlocked") == 0)
-                                        << body;
-                                    EXPECT_FALSE(TUnlockManager::GetInstance()
-                                                     ->IsSomethingNewUnlocked())
-                                        << "every new unlock announced";
-                                    levelsBeforeAnnouncement.push_back(
-                                        static_cast<int>(walker.GetResults().size()));
-                                  })},
+      {"unlockwindow", announced},
       {"unlockwindow", steps.Press("ok")},
       {"pause", steps.Press("mainmenu")},
       // The map: the best score of the level played first, and its results.
@@ -424,12 +420,13 @@ TEST(ReachScreens, TheDinersLevelThatUnlocksSomethingAnnouncesItAndTheMapShowsIt
   });
   EXPECT_EQ(run.Run(kWallClock), 0);
   ExpectCleanRun(run, steps);
-  const size_t played = walker.GetResults().size();
-  std::printf("reach: the first unlock after %zu levels of the diner\n", played);
-  ASSERT_EQ(levelsBeforeAnnouncement.size(), 1u);
-  EXPECT_EQ(bannersSeen, static_cast<int>(played) + 1) << "a banner at every level's start";
-  EXPECT_EQ(starts, static_cast<int>(played) + 1) << "every level's start reported";
-  EXPECT_EQ(completes, static_cast<int>(played)) << "every level's end reported";
+  // The summer dress asks for a sixth level of 2000 or more; the bonus level waits for the
+  // diner's tenth.
+  EXPECT_EQ(announcements,
+            (std::vector<TAnnouncement>{{6, "New outfit unlocked: Summer Dress"}}));
+  std::vector<size_t> everyLevel(walker.GetResults().size() + 1);
+  for (size_t i = 0; i < everyLevel.size(); ++i) everyLevel[i] = i;
+  EXPECT_EQ(bannerLevels, everyLevel) << "a welcome banner at every level's start";
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ inline bool AnswerReminderQuestion() {
       session->WasNotificationAlertShown())
     return false;
   Lua("AnswerReminders(false)");
-  Windows()->PopModal();
+  // Closed as its own button closes it: the menu's clock, paused beneath it, runs again.
+  Windows()->DoPopModal(TMainMenu::kRemindersScript);
   return true;
 }
 
