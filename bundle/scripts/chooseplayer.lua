@@ -1,7 +1,7 @@
 -- The player choice (window file): the players of this device in two columns of four rows,
 -- the current one lit. The row after the last player makes a new one: its name is typed in
--- that row, OK makes the player. Play closes the screen with the current player; Delete
--- removes the current player.
+-- that row, OK (or Enter) makes the player, Cancel (or Escape) gives up. Play closes the screen
+-- with the current player; Delete removes the current player.
 local Parts = ReadFile("scripts/screenparts.lua")
 
 -- Row i: the player's buttons and name, the new-player button, the name entry with its OK and
@@ -30,9 +30,9 @@ local function Slot(i)
                 font = { Parts.body, 24, Parts.dark } },
     },
     Parts.SmallButton("ok" .. i, "chooseplayer.ok", 30, 58,
-                      { command = function() DoCreateUser() end }),
+                      { default = true, command = function() DoCreateUser() end }),
     Parts.SmallButton("cancel" .. i, "chooseplayer.cancel", 170, 58,
-                      { command = function() CancelEnterName() end }, true),
+                      { cancel = true, command = function() CancelEnterName() end }, true),
   }
 end
 

@@ -2,9 +2,10 @@
 -- Karma's and the museum, where the catalogue puts them, the trail of level plates along the
 -- bottom ("level0" to "level9" for the diner, "level10" to "level19" for Toshiro's and so on,
 -- each restaurant's row on the same plates), the heroine standing on the plate of the level to
--- play, the best score, Play and Back. The map window shows a tapped restaurant's plates and
--- opens the unlock pop-up for a locked one; a plate picks its level when it is open; Play starts
--- the loading screen. In an endless game the map opens the difficulty pop-up instead.
+-- play, the best score of that level with its results, Play and Back. The map window shows a
+-- tapped restaurant's plates and opens the unlock pop-up for a locked one; a plate picks its
+-- level when it is open; Play starts the loading screen. In an endless game the map opens the
+-- difficulty pop-up instead.
 local Parts = ReadFile("scripts/screenparts.lua")
 
 local kRestaurants = { "diner", "toshiros", "karmas", "museum" }
@@ -50,6 +51,8 @@ end
 parts[#parts + 1] = Bitmap{ name = "bestscoreimage", x = 20, y = 88, image = "map/bestscore_panel" }
 parts[#parts + 1] = Parts.Label("neloscareer", "map.bestscore", 36, 96, 228, 30, 20, 5, Parts.white)
 parts[#parts + 1] = Parts.Label("bestscore", "0", 36, 126, 228, 40, 30, 5, Parts.white)
+parts[#parts + 1] = Parts.SmallButton("results", "map.results", 74, 176,
+  { command = function() DoModal("scripts/results.lua") end })
 parts[#parts + 1] = Parts.Label("career_star", "", 36, 160, 10, 10, 10, 4)
 parts[#parts + 1] = Parts.Label("careerinfo", "", 36, 160, 10, 10, 10, 4)
 parts[#parts + 1] = Parts.Label("endlessshift", "", 0, 0, 10, 10, 10, 4)
@@ -85,5 +88,6 @@ for index, restaurant in ipairs(kRestaurants) do
   end
 end
 MoveNeloToLevel(current, GetCurrentLevel())
--- An endless shift picks no level: its own line says what to do.
+-- An endless shift picks no level: its own line says what to do, and it keeps no results.
 EnableWindow("metamap_instructions", story)
+EnableWindow("results", story)

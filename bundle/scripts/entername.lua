@@ -1,6 +1,6 @@
--- The name entry (window file): a field for the player's name and OK, offered once a name is
--- typed (the field starts empty, so OK starts hidden); OK closes the panel and hands the name
--- back.
+-- The name entry (window file), asked at the first Play of a device: a field for the player's
+-- name, offered as "Guest", and OK, offered while the field holds a name. The first key or tap
+-- clears the offered name; OK, or Enter, closes the panel and hands the name back.
 local Parts = ReadFile("scripts/screenparts.lua")
 
 MakeDialog{
@@ -9,9 +9,11 @@ MakeDialog{
     Parts.Title("title", "entername.title", 30, 40, 500),
     Bitmap{ name = "field", x = 130, y = 150, image = "ui/text_field" },
     TextEdit{ name = "nameedit", x = 142, y = 156, w = 276, h = 36, length = 12, flags = 4,
+              clearinitial = true, label = GetString("entername.guest"),
               font = { Parts.body, 24, Parts.dark } },
     Parts.Button("enterok", "entername.ok", 180, 300,
-                 { close = true, default = true,
-                   command = function() ModalReturn(GetLabel("nameedit")) end }),
+                 { default = true, command = function() CloseWindow(GetLabel("nameedit")) end }),
   },
 }
+-- Typing goes to the field at once.
+KludgeSetFocus("nameedit")

@@ -3,8 +3,8 @@
 -- scores, the level's chalk picture ("chalkpic" below the middle, or "chalkpicside" on the right
 -- with the text on the left), the heroine waving on the board's chalk tray, and
 -- "letsplay", which slides the board away and starts the level (after the promotional pop-up
--- of a level's start, when the promotional content has one). The game window fills it through
--- the window "levelintrowin".
+-- of a level's start, when the promotional content has one) with the welcome banner. The game
+-- window fills it through the window "levelintrowin".
 local Parts = ReadFile("scripts/screenparts.lua")
 
 local function Outlined(name, x, y, w, size)
@@ -44,6 +44,7 @@ MakeDialog{
                 Parts.Promotion(GetAdvertisement("pregame", tostring(GetCurrentLevel() + 1)),
                                 "advertisement")
                 PauseGame(false)
+                ShowWelcomeBanner()
               end,
         Text{ name = "label", x = 0, y = 8, w = 200, h = 44, flags = 5,
               label = "levelintro.letsplay", font = { Parts.hand, 28, Parts.white } },

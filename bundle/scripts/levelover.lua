@@ -7,9 +7,13 @@ local Parts = ReadFile("scripts/screenparts.lua")
 
 local kScreen = "scripts/levelover.lua"
 
--- Closes the screen, then does what the button asks of the game.
+-- Announces what the level unlocked, closes the screen, then does what the button asks of the
+-- game.
 local function Then(action)
   return function()
+    if IsSomethingNewUnlocked() then
+      DoModal("scripts/unlockwindow.lua")
+    end
     PopModal(kScreen)
     action()
   end
@@ -68,10 +72,8 @@ MakeDialog{
                  { command = Then(function() RestartLevel() end) }),
     Parts.Button("restart", "levelover.restart", 460, 596,
                  { command = Then(function() RestartLevel() end) }),
-    Parts.Button("quit", "levelover.quit", 460, 596, { command = function()
-      PopModal(kScreen)
-      SwapToModal("scripts/mainmenu.lua")
-    end }),
+    Parts.Button("quit", "levelover.quit", 460, 596,
+                 { command = Then(function() SwapToModal("scripts/mainmenu.lua") end) }),
     Parts.SmallButton("highscorebutton", "levelover.highscores", 300, 604,
                       { command = function() DoModal("scripts/highscores.lua") end }),
     Parts.Label("highscoretext", "levelover.highscoretext", 280, 560, 200, 30, 18, 5, Parts.red),

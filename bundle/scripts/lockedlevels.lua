@@ -1,6 +1,7 @@
 -- The extra levels (window file): the level packs of config/levels, five rows with the pack's
 -- name, its description and whether it is locked or ready. Play on a ready pack closes the
--- screen and hands back the pack's level file; on a locked one the row says what it needs.
+-- screen and hands back the pack's level file; a locked pack has no Play, its row says what it
+-- needs.
 local Parts = ReadFile("scripts/screenparts.lua")
 
 local function Row(k)
@@ -13,12 +14,8 @@ local function Row(k)
     Text{ name = "statustext_" .. k, x = 430, y = 10, w = 140, h = 40, flags = 5,
           font = { Parts.body, 22, Parts.dark } },
     Parts.SmallButton("gamebutton_" .. k, "lockedlevels.play", 590, 10, { command = function()
-      if IsButtonLocked(k - 1) then
-        SetLabel("detail", GetDescription(k - 1))
-      else
-        ModalReturn(GetFullLevelName(k - 1))
-        CloseWindow()
-      end
+      ModalReturn(GetFullLevelName(k - 1))
+      CloseWindow()
     end }),
   }
 end
@@ -32,3 +29,10 @@ MakeDialog{
     Parts.Button("back", "lockedlevels.back", 300, 510, { close = true }),
   },
 }
+
+-- The rows are filled: a locked pack offers no Play.
+for k = 1, 5 do
+  if IsButtonLocked(k - 1) then
+    EnableWindow("gamebutton_" .. k, false)
+  end
+end

@@ -1,15 +1,32 @@
 -- The main menu (window file): the street, the menu's scenery with its sliding buttons (from
 -- scripts/mainmenu_scenery.lua), the welcome line with Change player, the parts a portrait
 -- screen shows instead of the scenery's landscape ones, Quit, the cross-sell tab (empty: no
--- cross-sell file ships), the more-games tab and the fade. Play opens the restaurant map (as the
--- guest player when nobody has made a player yet), Endless the same map for the endless shift,
--- Help the story comic.
+-- cross-sell file ships), the more-games tab and the fade. Play opens the restaurant map, Endless
+-- the same map for the endless shift; the first of them on a device asks the player's name first
+-- (the guest's unless another is typed). Help opens the story comic; Change player the player
+-- choice, whose player the welcome line then greets.
 local Parts = ReadFile("scripts/screenparts.lua")
 
-local function Play()
+-- The name typed in the name entry, kept when it is free; the guest's otherwise.
+local function AskName()
+  local name = DoModal("scripts/entername.lua")
+  if type(name) == "string" and name ~= "" and not IsNameInUse(name) then
+    CreateNewUser(name)
+  end
+end
+
+-- The player who plays: asked at the first play of a device, the guest otherwise.
+local function ChoosePlayerToPlay()
+  if GetNumUsers() == 0 then
+    AskName()
+  end
   CreateGuestUser()
   SetWelcomeName()
   SetDefaultGameSettings()
+end
+
+local function Play()
+  ChoosePlayerToPlay()
   RegisterGameModeMetric()
   DoModal("scripts/chooserestaurant.lua")
 end
@@ -17,9 +34,7 @@ end
 -- The endless shift: the map opens in endless mode, where a restaurant picked asks how busy
 -- it should be.
 local function Endless()
-  CreateGuestUser()
-  SetWelcomeName()
-  SetDefaultGameSettings()
+  ChoosePlayerToPlay()
   SetCurrentGameMode(1)
   RegisterGameModeMetric()
   DoModal("scripts/chooserestaurant.lua")
@@ -28,6 +43,11 @@ end
 local function Help()
   RegisterHelpPressedMetric()
   DoModal("scripts/comic_intro_01.lua")
+end
+
+local function ChoosePlayer()
+  DoModal("scripts/chooseplayer.lua")
+  SetWelcomeName()
 end
 
 local function Quit()
@@ -46,14 +66,14 @@ MakeDialog{
     function() ReadFile("scripts/mainmenu_scenery.lua") end,
     Parts.Label("welcomeLandscape", "", 470, 196, 300, 40, 26, Parts.OneLine),
     Parts.SmallButton("changeplayer_landscape", "mainmenu.changeplayer", 780, 190,
-                      { command = function() DoModal("scripts/chooseplayer.lua") end }),
+                      { command = ChoosePlayer }),
     Bitmap{ name = "portrait_kelvanelogo", x = 20, y = 20, image = "mainmenu/studio_badge" },
     Window{ name = "gamemode1_portrait_button_group", x = 284, y = 420, w = 200, h = 110,
       Parts.Label("welcomePortrait", "", 0, 0, 200, 40, 22, Parts.OneLine),
       Parts.Button("play_portrait", "mainmenu.play", 0, 46, { command = Play }),
       Parts.Button("endless_portrait", "mainmenu.endless", -220, 46, { command = Endless }),
       Parts.SmallButton("changeplayer_portrait", "mainmenu.changeplayer", 220, 52,
-                        { command = function() DoModal("scripts/chooseplayer.lua") end }),
+                        { command = ChoosePlayer }),
     },
     PortraitGroup("options_portrait_button_group", "options_portrait", "mainmenu.options", 540,
                   function() DoModal("scripts/options.lua") end),

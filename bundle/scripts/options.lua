@@ -1,5 +1,5 @@
 -- The options (window file): the music and the sound effects, each with its switch (on: the
--- sound is muted), and Done.
+-- sound is muted; the choice is the player's and is kept), the credits, and Done.
 local dark = Color(59, 36, 24)
 local body = "fonts/vagrounded.mvec"
 local switch = { "ui/sound_on", "ui/sound_off", "ui/sound_on", "ui/sound_off" }
@@ -11,11 +11,19 @@ MakeDialog{
           label = "options.title", font = { body, 36, Color(122, 46, 46) } },
     Text{ name = "musiclabel", x = 70, y = 120, w = 260, h = 48, flags = 4,
           label = "options.music", font = { body, 28, dark } },
-    Button{ name = "musicmute", x = 394, y = 120, type = kToggle, graphics = switch },
+    Button{ name = "musicmute", x = 394, y = 120, type = kToggle, graphics = switch,
+            command = function() ToggleMusicMute() end },
     Text{ name = "effectslabel", x = 70, y = 200, w = 260, h = 48, flags = 4,
           label = "options.effects", font = { body, 28, dark } },
-    Button{ name = "effectsmute", x = 394, y = 200, type = kToggle, graphics = switch },
-    Button{ name = "done", x = 180, y = 300, close = true,
+    Button{ name = "effectsmute", x = 394, y = 200, type = kToggle, graphics = switch,
+            command = function() ToggleEffectsMute() end },
+    Button{ name = "credits", x = 60, y = 308,
+            graphics = { "ui/small_button", "ui/small_button_down", "ui/small_button" },
+            command = function() DoModal("scripts/credits.lua") end,
+      Text{ name = "label", x = 0, y = 4, w = 120, h = 38, flags = 5,
+            label = "options.credits", font = { body, 20, Color(255, 255, 255) } },
+    },
+    Button{ name = "done", x = 300, y = 300, close = true,
             graphics = { "ui/button", "ui/button", "ui/button_down" },
       Text{ name = "label", x = 0, y = 6, w = 200, h = 48, flags = 5,
             label = "options.done", font = { body, 26, Color(255, 255, 255) } },

@@ -19,6 +19,7 @@ using FW51::TEvent;
 
 namespace {
 
+constexpr const char kCloseConnectingLua[] = "PopModal('connecting')";
 constexpr const char kConnectionFailedLua[][48] = {"PopModal('connecting')",
                                                     "DoModal('scripts/connection_failed.lua')"};
 constexpr const char kHeartbeatBlock[] = "Heartbeat_Device";
@@ -81,6 +82,10 @@ int HandleAppEvent(FW51::TPlatform* platform, const TEvent& event) {
   if (event.type == TEvent::kActivation) OnActivation(manager, event);
   if (event.type == TEvent::kUrlFailed && manager && manager->GetScript()) {
     for (const char* text : kConnectionFailedLua) manager->GetScript()->DoLuaString(text, -1, 0);
+  }
+  // A page that opened ends the wait too; otherwise its notice would stay until cancelled.
+  if (event.type == TEvent::kUrlOpened && manager && manager->GetScript()) {
+    manager->GetScript()->DoLuaString(kCloseConnectingLua, -1, 0);
   }
   if (TModuleBootstrap* bootstrap = TModuleBootstrap::GetInstance()) {
     bootstrap->ForwardEvent(event);

@@ -235,6 +235,14 @@ TEST_F(AppEventsTest, AURLThatFailedToOpenShowsTheConnectionNotice) {
   EXPECT_EQ(Eval("return calls"), "pop connecting;open scripts/connection_failed.lua;");
 }
 
+TEST_F(AppEventsTest, AURLThatOpenedClosesTheConnectionNotice) {
+  Eval("calls = ''\n"
+       "function PopModal(name) calls = calls .. 'pop ' .. name .. ';' end\n"
+       "function DoModal(file) calls = calls .. 'open ' .. file .. ';' end\n");
+  EXPECT_EQ(Send(TEvent::kUrlOpened), 1);
+  EXPECT_EQ(Eval("return calls"), "pop connecting;");
+}
+
 TEST_F(AppEventsTest, ALaunchFromANotificationIsReportedWithTheTime) {
   TCurrentTimeHook time(1700000000);
   EXPECT_EQ(Send(TEvent::kNotificationLaunch), 1);

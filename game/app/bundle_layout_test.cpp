@@ -846,6 +846,7 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
   };
   run.stops.push_back(players);
   run.stops.push_back(file("entername", "scripts/entername.lua"));
+  run.stops.push_back(file("reminders", "scripts/reminders.lua"));
   run.stops.push_back(file("options", "scripts/options.lua"));
   run.stops.push_back(file("highscores", "scripts/highscores.lua"));
   TStop results = file("results", "scripts/results.lua");

@@ -21,6 +21,7 @@
 #include "game/app/app_test_support.h"
 #include "game/app/game_init.h"
 #include "game/app/game_main.h"
+#include "game/app/screen_run_test_support.h"
 #include "game/app/upgrade_picker.h"
 #include "game/screens/ambient_animations.h"
 #include "game/screens/buttons_slide.h"
@@ -119,6 +120,7 @@ TScreen Notice(const char* name, const char* file, std::vector<const char*> part
 
 void Update(float seconds) {
   GameUpdateCallback(seconds);
+  screen_run::AnswerReminderQuestion();
   app_test::DrawNextFrame();
   ++gRun->frames;
   FW51::TWindow* top = Windows()->GetTopModal();
@@ -150,7 +152,8 @@ void Draw() {
 }
 
 // Runs the game on the built bundle and opens the screens over its main menu, each kept once
-// drawn; the first start's reminder question is answered "no" without a message box.
+// drawn; the first start's reminder question, the game's panel over the menu, is answered "no"
+// at once.
 void RunScreens(TRun& run) {
   FW51::TPlatform::SetSetting("alert.autoanswer", "0");
   gRun = &run;
@@ -189,6 +192,7 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
                            "scripts/restaurantpopup_unlock.lua",
                            "scripts/connection_failed.lua",
                            "scripts/connecting.lua",
+                           "scripts/reminders.lua",
                            "scripts/comic_intro_01.lua",
                            "scripts/comic_end_01.lua",
                            "scripts/mainmenu_scenery.lua",
@@ -281,6 +285,7 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
        [](FW51::TWindow* top, const kxtest::TImage&) {
          EXPECT_NE(Child(top, "credits"), nullptr);
          EXPECT_NE(Child(top, "back"), nullptr);
+         EXPECT_NE(Child(top, "website"), nullptr);
        }},
       {"unlock", 0, [] { OpenFile("unlock", "scripts/unlockwindow.lua"); },
        [](FW51::TWindow* top, const kxtest::TImage&) {
@@ -326,8 +331,8 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
        }},
       {"entername", 0, [] { OpenFile("screen_entername", "scripts/entername.lua"); },
        [](FW51::TWindow* top, const kxtest::TImage&) {
-         EXPECT_EQ(Label(top, "nameedit"), "");
-         EXPECT_FALSE(Shown(top, "enterok")) << "no name typed yet";
+         EXPECT_EQ(Label(top, "nameedit"), "Guest") << "the guest's name offered";
+         EXPECT_TRUE(Shown(top, "enterok"));
        }},
       {"highscores", 0, [] { OpenFile("screen_highscores", "scripts/highscores.lua"); },
        [](FW51::TWindow* top, const kxtest::TImage&) {
@@ -357,6 +362,7 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
          ASSERT_EQ(screen->GetPacks().size(), 1u);
          EXPECT_EQ(Label(top, "leveltext_1"), "Midnight Rush");
          EXPECT_EQ(Label(top, "statustext_1"), "Locked");
+         EXPECT_FALSE(Shown(top, "gamebutton_1")) << "a locked pack offers no Play";
          EXPECT_FALSE(Shown(top, "gamebutton_2"));
        }},
       Notice("pause", "scripts/pause.lua", {"resume", "restart", "options", "mainmenu"}),
@@ -364,6 +370,11 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
              {"easy", "medium", "hard", "back"}),
       Notice("restaurantpopup_unlock", "scripts/restaurantpopup_unlock.lua", {"body", "ok"}),
       Notice("connection_failed", "scripts/connection_failed.lua", {"connectionfailed", "ok"}),
+      {"reminders", 0, [] { OpenFile("screen_reminders", "scripts/reminders.lua"); },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         for (const char* part : {"reminders", "reminderyes", "reminderno"})
+           EXPECT_NE(Child(top, part), nullptr) << part;
+       }},
       {"connecting", 250, [] { OpenFile("connecting", "scripts/connecting.lua"); },
        [](FW51::TWindow* top, const kxtest::TImage&) {
          EXPECT_EQ(top->GetName(), str("connecting"));

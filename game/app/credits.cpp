@@ -7,11 +7,15 @@
 #include "core/format.h"
 #include "core/system.h"
 #include "core/vec.h"
+#include "core/platform.h"
+#include "platform/platform_services.h"
 #include "render/renderer.h"
 #include "script/clock.h"
+#include "script/task.h"
 #include "script/window_style.h"
 #include "sprites/text_graphic.h"
 #include "windows/window_manager.h"
+#include "windows/window_script.h"
 
 using FW51::str;
 
@@ -46,6 +50,33 @@ void ReplaceAll(std::string& text, char from, const std::string& to) {
 TCreditsModule::TCreditsModule() {
   if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) {
     manager->RegisterWindowClass(TCredits::kTypeName, &TCredits::Create);
+    FW51::TWindowScript* script = manager->GetScript();
+    if (lua_State* state = script ? script->GetLuaState() : nullptr) RegisterLuaFunctions(state);
+  }
+}
+
+namespace {
+
+// Opens the page at the next update, outside the script's command: the answer may come at once
+// (a refused address), and the notice it opens must wait for the script to be waiting.
+class TOpenPageTask : public FW51::TTask {
+ public:
+  bool IsDue(int pass) override { return pass == kUpdatePass; }
+  bool DoTask() override {
+    constexpr int kNoEscape = 0;
+    constexpr int kFollowRedirects = 1;
+    FW51::TPlatformServices::OpenURL(
+        FW51::TPlatform::GetSetting(TCreditsModule::kWebsiteSetting, str()), kNoEscape,
+        kFollowRedirects);
+    return false;
+  }
+};
+
+}  // namespace
+
+void TCreditsModule::OpenCreditsPage() {
+  if (FW51::TPlatform* platform = FW51::TPlatform::GetInstance()) {
+    platform->AddTask(new TOpenPageTask());
   }
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <lua.hpp>
+
 #include "core/str.h"
 #include "game/screens/screen_identity.h"
 
@@ -14,10 +16,21 @@ namespace FW51 {
 class TTextGraphic;
 }
 
-// Registers the window type "Credits" when it is made; it keeps nothing.
+// Registers the window type "Credits" and the Lua global OpenCreditsPage when it is made; it
+// keeps nothing.
 class TCreditsModule {
  public:
+  static constexpr const char* kWebsiteSetting = "credits.website";
+
   TCreditsModule();
+
+  // Asks the browser for the page the setting "credits.website" names, loading it first so that
+  // the notice "connecting" shows meanwhile; an empty setting fails at once (event 16).
+  static void OpenCreditsPage();
+
+ private:
+  // credits_lua.cpp
+  static void RegisterLuaFunctions(lua_State* state);
 };
 
 class TCredits : public TScreenIdentity<TCredits> {

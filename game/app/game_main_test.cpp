@@ -2,6 +2,7 @@
 // the game on the content bundle, headless: start-up in stages, the frame loop, the first
 // screen drawn, a mouse press and release on its Quit button, and the exit it asks for.
 #include "game/app/game_main.h"
+#include "game/app/screen_run_test_support.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -180,6 +181,7 @@ void Update(float seconds) {
   GameUpdateCallback(seconds);
   app_test::DrawNextFrame();
   ++gRun->frames;
+  screen_run::AnswerReminderQuestion();
   if (gRun->screen.width != 0 && !gRun->pressed) {
     PushMouse(true, kQuitX + kQuitW / 2, kQuitY + kQuitH / 2);
     gRun->pressed = true;
@@ -196,7 +198,7 @@ void Update(float seconds) {
 
 TEST(GameMain, RunsTheMainLoopsMainMenuAndQuitsFromItsButton) {
   // This test checks the bundle itself, as the build assembled it. The first start's reminder
-  // question is answered "no" without a message box.
+  // question, the game's panel over the menu, is answered "no" at once.
   FW51::TPlatform::SetSetting("alert.autoanswer", "0");
   const std::filesystem::path assets = app_test::BuiltAssets();
   ASSERT_TRUE(std::filesystem::exists(assets / "settings.xml")) << assets;

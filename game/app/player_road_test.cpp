@@ -9,8 +9,8 @@
 // generators: the second level is won on three of them. On a fresh profile Skip ends the
 // tutorial at the start of the first level, which is then played to its end. No run loads a
 // script, calls a Lua function, sets a session value or opens a window of its own. The first
-// start's reminder question comes as a system message box; with no desktop to show it on, the
-// program answers it "cancel" itself. Each screen, each tutorial step and a few moments of play
+// start's reminder question is the game's own panel over the menu, answered no; no system
+// message box comes. Each screen, each tutorial step and a few moments of play
 // are kept in build/<preset>/artifacts/player_road*/ for a person to look at; the levels'
 // scores are printed.
 #include <gtest/gtest.h>
@@ -326,23 +326,9 @@ void CheckThirdLevel(TGame& game, const kxtest::TImage& image) {
 
 // The closing-time banner over the emptied room: its letters, in its colour, in the middle.
 void CheckClosingBanner(TGame& game, const kxtest::TImage& image) {
-  FW51::TTextGraphic* banner = game.GetBannerGraphic(TGame::eBannerClosingTime);
-  ASSERT_NE(banner, nullptr);
-  const FW51::TRect bounds = banner->GetTextBounds(1.0f);
-  const int w = bounds.right - bounds.left;
-  const int h = bounds.bottom - bounds.top;
-  ASSERT_GT(w, 100) << "the banner has its text";
-  const float t = game.GetFloor()->GetLevelState().perLevel.closingTimer;
-  const int cy = TGamePostUILayer::BannerCentreY(t, kScreenHeight / 2);
-  int letters = 0;
-  for (int y = std::max(0, cy - h / 2); y < std::min(kScreenHeight, cy + h / 2); ++y) {
-    for (int x = kScreenWidth / 2 - w / 2; x < kScreenWidth / 2 + w / 2; ++x) {
-      const auto rgb = Rgb(image, x, y);
-      letters += std::abs(rgb[0] - 0xb7) < 40 && std::abs(rgb[1] - 0xe3) < 40 &&
-                 std::abs(rgb[2] - 0xdb) < 40;
-    }
-  }
-  EXPECT_GT(letters, w * h / 20) << "the banner's letters over the room";
+  road_test::ExpectBannerDrawn(game, TGame::eBannerClosingTime,
+                               game.GetFloor()->GetLevelState().perLevel.closingTimer, image,
+                               {0xb7, 0xe3, 0xdb});
 }
 
 // The mouse moved over the floor with no press, through the shell: the cursor the game shows
@@ -463,12 +449,8 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
                 TPreLoader::kTypeName, TMainMenu::kTypeName, TChooseRestaurant::kTypeName,
                 TGameLoader::kTypeName, TLevelIntro::kTypeName, TGame::kTypeName,
                 TLevelOver::kTypeName, TGame::kTypeName, TLevelIntro::kTypeName}));
-  // The reminder question of the first start, answered by the program itself.
-  EXPECT_EQ(alerts.size(), 2u);
-  if (alerts.size() == 2u) {
-    EXPECT_NE(alerts[0].find("answered with cancel"), std::string::npos) << alerts[0];
-    EXPECT_NE(alerts[1].find("ALERT: Reminders"), std::string::npos) << alerts[1];
-  }
+  // The reminder question of the first start was the game's own, answered on its panel.
+  EXPECT_TRUE(alerts.empty()) << testing::PrintToString(alerts);
 }
 
 class PlayerRoadSeed : public ::testing::TestWithParam<std::time_t> {};

@@ -125,21 +125,13 @@ TEST(Program, TheWindowIsTitledFromTheBundlesSettingsUnderARealXServer) {
 
 // The game as it ships: the bundle's main loop opens the main menu, and a click on its Quit
 // button (the centre of its 120 x 48 face at (884, 20) of the 1024 x 768 window) ends the
-// program with status 0. The first start's reminder question is answered "no" by a setting of
-// the bundle's copy, so that no message box waits for a click.
+// program with status 0. The first start's reminder question, the game's own panel over the
+// menu, is answered with a click on "No, thanks" (the centre of its face at (292, 484)).
 TEST(Program, AClickOnTheMainMenusQuitButtonEndsItWithStatusZero) {
   if (!fs::exists(kXvfb)) GTEST_SKIP() << kXvfb << " is missing (scripts/install-deps installs it)";
   if (!fs::exists(kPointer)) GTEST_SKIP() << kPointer << " is missing";
-  ASSERT_TRUE(fs::exists(BundleAssets() / "scripts/mainloop.lua"));
-  const fs::path assets = fs::path(kxtest::TempRoot()) / "bundle";
-  fs::copy(BundleAssets(), assets, fs::copy_options::recursive);
-  std::string settings;
-  ASSERT_TRUE(kxtest::ReadFile((assets / "settings.xml").string(), settings));
-  const size_t end = settings.rfind("</settings>");
-  ASSERT_NE(end, std::string::npos);
-  settings.insert(end, "  <alert.autoanswer>0</alert.autoanswer>\n");
-  fs::remove(assets / "settings.xml");
-  ASSERT_TRUE(kxtest::WriteFile((assets / "settings.xml").string(), settings));
+  const fs::path assets = BundleAssets();
+  ASSERT_TRUE(fs::exists(assets / "scripts/mainloop.lua"));
   TXServer server;
   ASSERT_TRUE(server.Start()) << "no X server would start";
 
@@ -169,6 +161,7 @@ TEST(Program, AClickOnTheMainMenusQuitButtonEndsItWithStatusZero) {
           window = window.substr(0, window.find('\n'));
         }
         if (!window.empty()) {
+          pointer("mousemove --window " + window + " 392 516 click 1");
           pointer("mousemove --window " + window + " 944 44 click 1");
           ++clicks;
         }

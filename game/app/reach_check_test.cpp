@@ -56,15 +56,13 @@ constexpr const char kScriptLibrary[] =
     "script library: offered to window files, and no window of this bundle needs it";
 constexpr const char kWindowLibrary[] =
     "window library: offered to window files, and no window of this bundle places it";
-// Reached by roads being built beside this check; each leaves the list once its road is in.
-constexpr const char kCreditsRoad[] = "not reached yet: waits for the credits road";
-constexpr const char kConnectionRoad[] = "not reached yet: waits for the connection notices";
-constexpr const char kDecorScreens[] = "the decor and upgrade screens of a level's end: no screen opens them yet";
+constexpr const char kNoRename[] =
+    "no screen of this bundle renames a player: a new name makes a new player";
+constexpr const char kDecorScreens[] =
+    "the decor window between levels: no screen gives a way to own or choose decor (owned decor "
+    "comes only from converted saves and is drawn at level start), and the floor reports no decor "
+    "item under the pointer, so the window would show nothing";
 constexpr const char kOtherMoreGamesForms[] = "other forms of the more-games window: the menu's tab opens the freemium list";
-constexpr const char kNameRoad[] = "not reached yet: waits for the name-entry road";
-constexpr const char kResultsRoad[] = "not reached yet: waits for the results road";
-constexpr const char kUnlockRoad[] = "not reached yet: waits for the unlock announcement road";
-constexpr const char kWelcomeRoad[] = "not reached yet: waits for the welcome banner road";
 
 constexpr TUnreached kUnreached[] = {
 #include "game/app/reach_check_unreached.inc"

@@ -2,13 +2,17 @@
 // Test support of the road tests: the program run headless as ./run.sh starts it (its own
 // start-up and first screen, the assembled bundle, fresh user folders), its platform time moving
 // 20 ms a frame so that a run comes out alike on a fast or a loaded machine, and a walker that
-// goes the player's road through it with pointer events only: Play on the main menu, the plate of
-// the level to play and Play on the restaurant map, "Let's play!" on the level intro, the level
-// played by the road player, Continue (or Try again) on the level's end, Continue on a comic.
+// goes the player's road through it with pointer events only: No to the reminder question over
+// the first menu, Play on the main menu, OK on the name entry of the first Play (the guest's
+// name), the plate of the level to play and Play on the restaurant map, "Let's play!" on the
+// level intro, the level played by the road player, Continue (or Try again) on the level's end,
+// OK on what the level unlocked, Continue on a comic.
 // The walker looks at a frame only after it has been drawn; the frames between its looks are
 // not drawn, and a frame it asks to see is marked for drawing. The screens it meets are kept in build/<preset>/artifacts/<folder>/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -30,6 +34,7 @@
 #include "game/app/screen_run_test_support.h"
 #include "game/screens/choose_restaurant.h"
 #include "game/screens/comic.h"
+#include "game/screens/enter_name.h"
 #include "game/screens/game_loader.h"
 #include "game/screens/level_intro.h"
 #include "game/screens/level_over.h"
@@ -38,6 +43,7 @@
 #include "game/session/game_session.h"
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
+#include "game/sim/game_post_ui_layer.h"
 #include "game/sim/level_manager.h"
 #include "game/sim/party.h"
 #include "game/sim/party_state.h"
@@ -45,6 +51,7 @@
 #include "game/stations/bar.h"
 #include "game/stations/eating_station.h"
 #include "script/clock.h"
+#include "sprites/text_graphic.h"
 #include "testing/image_compare.h"
 #include "windows/event.h"
 
@@ -228,6 +235,29 @@ inline bool BarInUse(TGameFloor& floor) {
   return false;
 }
 
+// A banner of the game drawn in the frame at its place for the time t it has shown: its letters,
+// in its colour, in the middle of the screen, over a twentieth of its box.
+inline void ExpectBannerDrawn(TGame& game, int which, float t, const kxtest::TImage& image,
+                              const std::array<int, 3>& colour) {
+  FW51::TTextGraphic* banner = game.GetBannerGraphic(which);
+  ASSERT_NE(banner, nullptr);
+  const FW51::TRect bounds = banner->GetTextBounds(1.0f);
+  const int w = bounds.right - bounds.left;
+  const int h = bounds.bottom - bounds.top;
+  ASSERT_GT(w, 100) << "the banner has its text";
+  const int cy = TGamePostUILayer::BannerCentreY(t, kScreenHeight / 2);
+  int letters = 0;
+  for (int y = std::max(0, cy - h / 2); y < std::min(kScreenHeight, cy + h / 2); ++y) {
+    for (int x = kScreenWidth / 2 - w / 2; x < kScreenWidth / 2 + w / 2; ++x) {
+      const auto rgb = app_test::Rgb(image, x, y);
+      bool near = true;
+      for (size_t i = 0; i < 3; ++i) near = near && std::abs(rgb[i] - colour[i]) < 40;
+      letters += near;
+    }
+  }
+  EXPECT_GT(letters, w * h / 20) << "the banner's letters over the room";
+}
+
 // Goes the player's road through a run: on each screen, once it is ready, the test's check and
 // a kept picture, then what a player does there; the levels are played by the road player.
 class TRoadWalker {
@@ -238,6 +268,8 @@ class TRoadWalker {
   static constexpr int kStuckFrames = 60 * kFramesPerSecond;
   // A level not over after this many minutes of play ends the run.
   static constexpr int kLevelMinutes = 10;
+  // The button that closes the unlock announcement.
+  static constexpr const char* kUnlockOk = "ok";
 
   TRoadWalker(TProgramRun& run, TPlayerOptions options = {})
       : run(run), player(run.GetPointer(), options) {
@@ -358,6 +390,10 @@ class TRoadWalker {
       pressed = press("continue") || press("tryagain");
     } else if (kind == TComic::kTypeName) {
       pressed = press("continue");
+    } else if (kind.empty()) {
+      // A panel over a screen: the reminder question, the name entry, an unlock.
+      pressed = press(TMainMenu::kRemindersNo) || press(TEnterName::kOkButton) ||
+                press(kUnlockOk);
     }
   }
 

@@ -22,6 +22,7 @@
 #include "game/screens/buttons_slide.h"
 #include "game/screens/game_loader.h"
 #include "game/screens/main_menu.h"
+#include "game/session/game_session.h"
 #include "game/sim/game.h"
 #include "platform/app_delegate.h"
 #include "platform/gl_view.h"
@@ -62,6 +63,20 @@ inline void Lua(const std::string& text) {
 
 // Opens the window file in a new modal window of its name, as the game's scripts do.
 inline void OpenFile(const char* file) { Lua(std::string("DoModal('") + file + "')"); }
+
+// Harness runs: the first start's reminder question over the menu, answered no at once; false
+// when it is not the top screen or was answered before (a test may open its file itself).
+inline bool AnswerReminderQuestion() {
+  FW51::TWindow* top = Top();
+  const TGameSession* session = TGameSession::GetInstance();
+  if (!top || top->GetName() != FW51::str(TMainMenu::kRemindersScript) || !session ||
+      session->WasNotificationAlertShown())
+    return false;
+  Lua("AnswerReminders(false)");
+  // Closed as its own button closes it: the menu's clock, paused beneath it, runs again.
+  Windows()->DoPopModal(TMainMenu::kRemindersScript);
+  return true;
+}
 
 // The menu's sliding buttons are all home.
 inline bool MenuSettled(FW51::TWindow* top) {
@@ -281,6 +296,7 @@ class TStopRun {
  private:
   static void Update(float seconds) {
     GameUpdateCallback(seconds);
+    AnswerReminderQuestion();
     app_test::DrawNextFrame();
     TStopRun& run = *current;
     ++run.frames;

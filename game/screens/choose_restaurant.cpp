@@ -315,6 +315,8 @@ void TChooseRestaurant::MoveNeloToLevel(const str& restaurant, int level) {
   FW51::TButton* button = FindLevelButton(n);
   if (!button) return;
   button->SetToggleState(true);
+  // The best score follows the plate the heroine goes to.
+  ShowBestScore(restaurant, level);
   const FW51::TRect rect = button->GetRect();
   if (nelo) nelo->SetTarget(rect.left + kNeloDx, rect.top + kTargetDy, kWalkSpeed);
   TGameSession* session = TGameSession::GetInstance();

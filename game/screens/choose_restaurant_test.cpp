@@ -369,6 +369,22 @@ TEST_F(ChooseRestaurantTest, TheBestScoreIsTheLastPlayedLevels) {
   EXPECT_EQ(Session().GetCurrentLevel(), 2);
 }
 
+TEST_F(ChooseRestaurantTest, TheBestScoreFollowsThePlateTheHeroineGoesTo) {
+  Beat("diner", 1, 924);
+  Session().SetLastLevelPlayed("diner", 1);
+  ASSERT_NE(OpenMap(), nullptr);
+  const auto best = [this] { return std::string(Find<FW51::TText>("bestscore")->GetLabel().c_str()); };
+  EXPECT_EQ(best(), "0") << "the level to play, not played yet";
+  Call("MoveNeloToLevel", {std::string("diner"), 0.0});
+  EXPECT_EQ(best(), "924");
+  Call("MoveNeloToLevel", {std::string("diner"), 1.0});
+  EXPECT_EQ(best(), "0");
+  // A plate the map does not have changes nothing.
+  Call("MoveNeloToLevel", {std::string("diner"), 0.0});
+  Call("MoveNeloToLevel", {std::string("diner"), 60.0});
+  EXPECT_EQ(best(), "924");
+}
+
 TEST_F(ChooseRestaurantTest, TheGlobalsAnswerDefaultsOnceTheMapIsGone) {
   TChooseRestaurant* map = OpenMap();
   ASSERT_NE(map, nullptr);

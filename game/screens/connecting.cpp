@@ -25,5 +25,7 @@ bool TConnecting::Animate() {
   for (int i = 0; i < kArrowCount; ++i) {
     EnableChildWindow(this, FW51::str::Format(kArrow, i), i < lit ? 1 : 0);
   }
+  // The lit arrows show only on a frame that is drawn again.
+  InvalidateScreens();
   return true;
 }

@@ -26,6 +26,7 @@
 #include "windows/modal_window.h"
 #include "windows/text.h"
 #include "windows/window_manager.h"
+#include "windows/window_script.h"
 
 using FW51::str;
 
@@ -34,10 +35,8 @@ namespace {
 constexpr const char kHair[] = "backgrounds/hair";
 constexpr const char kEyes[] = "backgrounds/eyes";
 constexpr const char kMainAnimation[] = "main";
-constexpr const char kPromptTitle[] = "notifications.prompt_title";
-constexpr const char kPromptBody[] = "notifications.prompt_body";
-constexpr const char kPromptNo[] = "notifications.prompt_button_no";
-constexpr const char kPromptYes[] = "notifications.prompt_button_yes";
+// The reminder question over the menu, in a modal window of the panel's name.
+constexpr const char kAskRemindersLua[] = "DoModal('scripts/reminders.lua')";
 constexpr const char kNotificationsOn[] = "Notifications Enabled";
 constexpr const char kNotificationsOff[] = "Notifications Disabled";
 constexpr const char kGamesPlayed[] = "Games Played";
@@ -149,10 +148,9 @@ TMainMenu::TMainMenu() {
     network->ApplyStagedContent();
   }
   const TGameSession* session = TGameSession::GetInstance();
-  if (session && !session->WasNotificationAlertShown()) {
-    FW51::TLocalNotifications::ShowAlert(&alertCallback, Text(kPromptTitle), Text(kPromptBody),
-                                         Text(kPromptNo), Text(kPromptYes));
-  }
+  // Asked in the game's own window, drawn over the menu, not as a system box over a window
+  // that does not draw until it is answered.
+  reminderQuestionDue = session && !session->WasNotificationAlertShown();
 }
 
 TMainMenu::~TMainMenu() {
@@ -195,6 +193,14 @@ bool TMainMenu::Animate() {
   if (fade && fade->GetFade() != alpha) {
     fade->SetFade(alpha);
     InvalidateScreens();
+  }
+  // Once the menu is the top screen (the loading screen over it has gone).
+  FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  FW51::TModalWindow* modal = GetModalParent();
+  if (reminderQuestionDue && manager && modal && manager->GetTopModal() == modal &&
+      manager->GetScript()) {
+    reminderQuestionDue = false;
+    manager->GetScript()->DoLuaString(kAskRemindersLua, -1, 0);
   }
   return true;
 }
@@ -321,6 +327,11 @@ void TMainMenu::PreloadAssets() {
   FW51::TWindow* loading = manager->GetTopModal();
   loading->SetName(kLoadingScript);
   manager->RunScriptInWindow(loading, kLoadingScript);
+}
+
+void TMainMenu::AnswerReminders(bool yes) {
+  alertCallback.OnAlertButton(yes ? FW51::TLocalNotifications::kOtherButton
+                                  : FW51::TLocalNotifications::kCancelButton);
 }
 
 void TMainMenu::CreateGuestUser() {

@@ -33,6 +33,10 @@ class TMainMenu : public TScreenIdentity<TMainMenu> {
   static constexpr const char* kTypeName = "MainMenu";
   static constexpr const char* kMusic = "audio/music/music_h?group=1";
   static constexpr const char* kLoadingScript = "scripts/loading.lua";
+  // The reminder question's panel and its answers.
+  static constexpr const char* kRemindersScript = "scripts/reminders.lua";
+  static constexpr const char* kRemindersYes = "reminderyes";
+  static constexpr const char* kRemindersNo = "reminderno";
   static constexpr int kFadeMs = 2000;
   static constexpr float kFirstFadeAlpha = 0.5f;
   static constexpr int kAnimateMs = 16;
@@ -47,7 +51,8 @@ class TMainMenu : public TScreenIdentity<TMainMenu> {
   };
 
   // Binds the Lua globals, starts the music and the hair and eyes animations, makes staged
-  // promotional content live and asks about notifications unless that was asked before.
+  // promotional content live and, unless that was asked before, has the notification question
+  // asked once the menu shows.
   TMainMenu();
   // Stops the music.
   ~TMainMenu() override;
@@ -58,7 +63,8 @@ class TMainMenu : public TScreenIdentity<TMainMenu> {
   void Draw() override {}
   // Message 1004 restarts the music.
   bool OnMessage(FW51::TMessage* message) override;
-  // The fade's step; always true.
+  // The fade's step; once the menu is the top screen, the reminder question when it is due.
+  // Always true.
   bool Animate() override;
   // The social buttons and the cross-sell tab hear of a press; always consumed.
   bool OnMouseDown(const FW51::TPoint& point) override;
@@ -80,6 +86,8 @@ class TMainMenu : public TScreenIdentity<TMainMenu> {
   void LogoutPressed();
   void PreloadAssets();
   void CreateGuestUser();
+  // The answer of the reminder question: yes turns reminders on, no off.
+  void AnswerReminders(bool yes);
 
   // (Re)starts the menu music, looping.
   void StartMusic();
@@ -97,6 +105,8 @@ class TMainMenu : public TScreenIdentity<TMainMenu> {
   const std::shared_ptr<FW51::TAnimatedSprite>& GetHair() const { return hair; }
   const std::shared_ptr<FW51::TAnimatedSprite>& GetEyes() const { return eyes; }
   TAlertCallback& GetAlertCallback() { return alertCallback; }
+  // The reminder question waits for the menu to show.
+  bool IsReminderQuestionDue() const { return reminderQuestionDue; }
 
  private:
   // main_menu_lua.cpp
@@ -109,5 +119,6 @@ class TMainMenu : public TScreenIdentity<TMainMenu> {
   float fadeStartAlpha = 0;
   uint32_t fadeStartTime = 0;
   TAlertCallback alertCallback;
+  bool reminderQuestionDue = false;
   FW51::TLuaBindingOwner luaOwner;
 };

@@ -21,4 +21,6 @@ void TMainMenu::RegisterLuaFunctions(lua_State* state) {
   RegisterOwnedMember(state, "PreloadAssets", luaOwner, this, &TMainMenu::PreloadAssets, kDefault);
   RegisterOwnedMember(state, "CreateGuestUser", luaOwner, this, &TMainMenu::CreateGuestUser,
                       kDefault);
+  RegisterOwnedMember(state, "AnswerReminders", luaOwner, this, &TMainMenu::AnswerReminders,
+                      kDefault);
 }

@@ -43,6 +43,12 @@ MakeDialog{
   },
 })";
 
+// The reminder question's panel: a modal window of its script's name, with its two answers.
+constexpr const char kRemindersFile[] = R"(
+MakeDialog{ Window{ name = 'reminders', x = 0, y = 0, w = 100, h = 100,
+  Button{ name = 'reminderyes', x = 0, y = 0, w = 10, h = 10 },
+  Button{ name = 'reminderno', x = 20, y = 0, w = 10, h = 10 } } })";
+
 constexpr int kShown = FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled;
 constexpr const char* kPortraitParts[] = {
     "portrait_kelvanelogo", "gamemode1_portrait_button_group", "options_portrait_button_group",
@@ -67,6 +73,9 @@ class MainMenuTest : public ProgressScreensTest {
              {"tellafriend.subject", "Try it"},
              {"tellafriend.body", "Get it at FULL_VERSION_URL or LITE_VERSION_URL."}});
     Write(kMenuScript, kMenuFile);
+    Write(TMainMenu::kRemindersScript, kRemindersFile);
+    // Answered, unless a case asks it again: the question's panel would cover the menu.
+    Prefs().SetInt(TGameSession::kNotificationAlertKey, 1, TProfilesModule::kSharedSection, true);
   }
   void TearDown() override {
     TPreLoader::ReleaseAssets();
@@ -191,41 +200,72 @@ TEST_F(MainMenuTest, TheCrossSellFileKeepsMoreGames) {
   EXPECT_TRUE(Shown("moregames"));
 }
 
-TEST_F(MainMenuTest, TheNotificationPromptIsAskedOnceAndItsAnswerKept) {
-  FW51::TPlatform::SetSetting("alert.autoanswer", "1");
-  ASSERT_NE(OpenMenu(), nullptr);
-  EXPECT_TRUE(Traced("ALERT: Reminders: Remind you?"));
-  EXPECT_FALSE(Session().WasNotificationAlertShown()) << "answered at the next frame";
-  Step(0);
+TEST_F(MainMenuTest, TheReminderQuestionIsAskedInTheGameOnceTheMenuShowsAndItsAnswerKept) {
+  Prefs().SetInt(TGameSession::kNotificationAlertKey, 0, TProfilesModule::kSharedSection, true);
+  Write(TMainMenu::kLoadingScript, "MakeDialog{ Window{ name = 'loadingpart', w = 10, h = 10 } }");
+  TMainMenu* menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  FW51::TWindow* menuModal = windows->GetTopModal();
+  EXPECT_TRUE(menu->IsReminderQuestionDue());
+  // Not while the loading screen covers the menu.
+  Call("PreloadAssets");
+  Step(16);
+  EXPECT_EQ(windows->GetTopModal()->GetName(), FW51::str(TMainMenu::kLoadingScript));
+  windows->DoPopModal(TMainMenu::kLoadingScript);
+  windows->Update();
+  ASSERT_EQ(windows->GetTopModal(), menuModal);
+  Step(16);
+  EXPECT_FALSE(menu->IsReminderQuestionDue());
+  ASSERT_NE(windows->GetTopModal(), menuModal);
+  EXPECT_EQ(windows->GetTopModal()->GetName(), FW51::str(TMainMenu::kRemindersScript));
+  EXPECT_NE(Find("reminderyes"), nullptr);
+  EXPECT_FALSE(Traced("ALERT:")) << "no system message box";
+  EXPECT_FALSE(Session().WasNotificationAlertShown()) << "not answered yet";
+
+  Call("AnswerReminders", {true});
   EXPECT_TRUE(Session().WasNotificationAlertShown());
   EXPECT_TRUE(TGameSession::AreNotificationsEnabled());
   const auto blocks = session_test::StatusBlocks(*states, "Notifications Enabled");
   ASSERT_EQ(blocks.size(), 1u);
   EXPECT_EQ(blocks[0][1].rfind("add-value=", 0), 0u);
+  windows->DoPopModal(TMainMenu::kRemindersScript);
+  windows->Update();
   CloseMenu();
 
-  lines.clear();
-  ASSERT_NE(OpenMenu(), nullptr);
-  EXPECT_FALSE(Traced("ALERT:")) << "asked once";
+  // Asked once per device.
+  menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->IsReminderQuestionDue());
+  menuModal = windows->GetTopModal();
+  Step(16);
+  EXPECT_EQ(windows->GetTopModal(), menuModal);
 }
 
-TEST_F(MainMenuTest, ACancelledPromptTurnsRemindersOffAndAGoneMenuHearsNothing) {
-  TMainMenu* menu = OpenMenu();
-  ASSERT_NE(menu, nullptr);
-  Step(0);
+TEST_F(MainMenuTest, NoTurnsRemindersOffAndAQuestionNotAnsweredIsAskedAgain) {
+  Prefs().SetInt(TGameSession::kNotificationAlertKey, 0, TProfilesModule::kSharedSection, true);
+  ASSERT_NE(OpenMenu(), nullptr);
+  Step(16);
+  ASSERT_EQ(windows->GetTopModal()->GetName(), FW51::str(TMainMenu::kRemindersScript));
+  Call("AnswerReminders", {false});
   EXPECT_TRUE(Session().WasNotificationAlertShown());
   EXPECT_FALSE(TGameSession::AreNotificationsEnabled());
   EXPECT_EQ(session_test::StatusBlocks(*states, "Notifications Disabled").size(), 1u);
-
-  // A prompt whose menu closes before the answer.
-  Prefs().SetInt(TGameSession::kNotificationAlertKey, 0, TProfilesModule::kSharedSection, true);
-  ASSERT_FALSE(Session().WasNotificationAlertShown());
+  windows->DoPopModal(TMainMenu::kRemindersScript);
+  windows->Update();
   CloseMenu();
+
+  // A question left open when the menu closed is asked by the next menu.
+  Prefs().SetInt(TGameSession::kNotificationAlertKey, 0, TProfilesModule::kSharedSection, true);
   ASSERT_NE(OpenMenu(), nullptr);
-  windows->DoPopModal(kMenuScript);
-  windows->DeleteQueuedWindows();
-  Step(0);
+  Step(16);
+  ASSERT_EQ(windows->GetTopModal()->GetName(), FW51::str(TMainMenu::kRemindersScript));
+  windows->DoPopModal(TMainMenu::kRemindersScript);
+  windows->Update();
+  CloseMenu();
   EXPECT_FALSE(Session().WasNotificationAlertShown());
+  TMainMenu* menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->IsReminderQuestionDue());
 }
 
 TEST_F(MainMenuTest, TheMenusSettingsAndMetrics) {

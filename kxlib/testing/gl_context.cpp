@@ -101,4 +101,23 @@ void PushFinger(int phase, int windowX, int windowY, long long fingerId) {
   PushStamped(event);
 }
 
+void PushTextInput(const char* utf8) {
+  const TGLView* view = TGLView::getInstance();
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  event.text.windowID = view ? SDL_GetWindowID(view->GetWindow()) : 0;
+  SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
+  PushStamped(event);
+}
+
+void PushKeyDown(int sdlKeyCode) {
+  const TGLView* view = TGLView::getInstance();
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.windowID = view ? SDL_GetWindowID(view->GetWindow()) : 0;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = sdlKeyCode;
+  PushStamped(event);
+}
+
 }  // namespace kxtest

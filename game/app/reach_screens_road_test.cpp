@@ -1,0 +1,432 @@
+// Road tests of the screens around play, each a run of the program as ./run.sh starts it (fresh
+// folders, the built bundle, pointer and key events as the desktop delivers them):
+// - the options' music and effects switches turned off, the volumes silent at once and again
+//   after the program is started anew in the same folders, where the switches show them off;
+//   the credits from the options, their website button ending in the notice that the page
+//   could not be opened;
+// - the first Play's name entry, a name typed and Enter; the menu greeting each player chosen
+//   at once; a player made in the player choice with Enter; the extra levels' locked pack with no
+//   Play;
+// - a fresh profile's diner played level after level up to the sixth, whose end announces the
+//   summer dress; the welcome banner at each level's start; then the map's best score of the
+//   first plate and its results.
+// The screens are kept in build/<preset>/artifacts/reach_*/ for a person to look at.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/app/app_test_support.h"
+#include "game/app/credits.h"
+#include "game/app/road_run_test_support.h"
+#include "game/screens/choose_player.h"
+#include "game/screens/connecting.h"
+#include "game/screens/locked_levels.h"
+#include "game/screens/results_summary.h"
+#include "game/session/game_session.h"
+#include "game/session/options.h"
+#include "game/session/options_module.h"
+#include "game/session/profiles_module.h"
+#include "game/session/unlock_manager.h"
+#include "game/session/unlock_window.h"
+#include "game/sim/game.h"
+#include "game/sim/game_floor.h"
+#include "sound/sound_manager.h"
+#include "testing/gl_context.h"
+#include "windows/button.h"
+
+namespace {
+
+using app_test::Rgb;
+using FW51::TWindow;
+using road_test::TLevelResult;
+using road_test::TProgramRun;
+using road_test::TRoadWalker;
+using screen_run::Child;
+using screen_run::FindKind;
+using screen_run::Label;
+using screen_run::Shown;
+
+constexpr std::time_t kWallClock = 1700000000;
+constexpr int kFramesPerMinute = 60 * road_test::kFramesPerSecond;
+
+// One step of a test's own road: it waits for its screen (the window file the top modal window
+// was opened from) and acts there; the action answers true once it is done. An action presses
+// at most one button a call: the walker calls again once the gesture is done.
+struct TStep {
+  const char* screen;
+  std::function<bool(TWindow* top)> act;
+};
+
+// Goes the steps in order on the walker's looks; a screen that is not the next step's is the
+// walker's to leave (the reminder question, the levels). After the last step the run ends.
+class TSteps {
+ public:
+  TSteps(TProgramRun& run, TRoadWalker& walker) : run(run), walker(walker) {
+    walker.onLeave = [this](const std::string&, TWindow* top) { return Act(top); };
+  }
+
+  void Go(std::vector<TStep> road) { steps = std::move(road); }
+  bool AllDone() const { return next == steps.size(); }
+  // The screen of the step the run stopped at.
+  std::string Pending() const { return AllDone() ? "" : steps[next].screen; }
+
+  // The steps' actions.
+  std::function<bool(TWindow*)> Press(const char* button) {
+    return [this, button](TWindow* top) { return walker.Press(top, button); };
+  }
+  std::function<bool(TWindow*)> Keep(std::string name,
+                                     std::function<void(TWindow*, const kxtest::TImage&)> check) {
+    return [this, name, check](TWindow* top) {
+      SCOPED_TRACE(name);
+      check(top, walker.Keep(name));
+      return true;
+    };
+  }
+  // Text typed on the desktop's keyboard, once the screen takes input.
+  static std::function<bool(TWindow*)> Type(const char* text) {
+    return [text](TWindow*) {
+      if (!screen_run::AcceptsInput()) return false;
+      kxtest::PushTextInput(text);
+      return true;
+    };
+  }
+  // Enter, once the button it presses is shown.
+  static std::function<bool(TWindow*)> EnterFor(const char* button) {
+    return [button](TWindow* top) {
+      if (!screen_run::AcceptsInput() || !Shown(top, button)) return false;
+      kxtest::PushKeyDown(SDLK_RETURN);
+      return true;
+    };
+  }
+  static std::function<bool(TWindow*)> Done() {
+    return [](TWindow*) { return true; };
+  }
+
+ private:
+  // Nothing on a screen that is not the next step's: the walker's way off it. Otherwise false,
+  // so that the walker looks again for the next step on the same screen.
+  std::optional<bool> Act(TWindow* top) {
+    if (AllDone()) {
+      run.Stop();
+      return true;
+    }
+    TStep& step = steps[next];
+    if (top->GetName() != FW51::str(("scripts/" + std::string(step.screen) + ".lua").c_str()))
+      return std::nullopt;
+    if (step.act(top)) ++next;
+    return false;
+  }
+
+  TProgramRun& run;
+  TRoadWalker& walker;
+  std::vector<TStep> steps;
+  size_t next = 0;
+};
+
+bool ToggleOn(TWindow* top, const char* name) {
+  auto* button = FW51::window_cast<FW51::TButton>(Child(top, name));
+  return button && button->GetToggleState();
+}
+
+float Volume(int type) {
+  FW51::TSoundManager* sound = FW51::TSoundManager::GetInstance();
+  return sound ? sound->GetTypeVolume(type) : -1.0f;
+}
+
+std::string Welcome(TWindow* top) { return Label(top, "welcomeLandscape"); }
+
+void ExpectCleanRun(const TProgramRun& run, const TSteps& steps) {
+  EXPECT_FALSE(run.HasGivenUp()) << "still running at frame " << run.GetFrame();
+  EXPECT_TRUE(steps.AllDone()) << "stopped before the step on \"" << steps.Pending() << "\"";
+  for (const std::string& fault : run.GetFaults()) ADD_FAILURE() << fault;
+}
+
+// Pixels of the picture inside the rectangle that differ from its colour at the corner: some
+// text or art was drawn there.
+int Drawn(const kxtest::TImage& image, int left, int top, int right, int bottom) {
+  const auto background = Rgb(image, left, top);
+  int drawn = 0;
+  for (int y = top; y < bottom; y += 2) {
+    for (int x = left; x < right; x += 2) drawn += Rgb(image, x, y) != background;
+  }
+  return drawn;
+}
+
+TEST(ReachScreens, SoundSwitchedOffStaysOffAfterARestartAndTheCreditsOpenFromTheOptions) {
+  bool refusedPage = false;
+  {
+    TProgramRun run("reach_options", 3 * kFramesPerMinute);
+    run.onTrace = [&](std::string_view line) {
+      refusedPage = refusedPage || line.find("OpenURL: refused") != std::string_view::npos;
+    };
+    TRoadWalker walker(run);
+    TSteps steps(run, walker);
+    steps.Go({
+        {"mainmenu", steps.Press("options")},
+        {"options", steps.Keep("options_on",
+                               [](TWindow* top, const kxtest::TImage&) {
+                                 EXPECT_NE(FindKind<TOptions>(top), nullptr);
+                                 EXPECT_FALSE(ToggleOn(top, "musicmute"));
+                                 EXPECT_FALSE(ToggleOn(top, "effectsmute"));
+                                 EXPECT_EQ(Volume(TOptionsModule::kMusicType), 1.0f);
+                                 EXPECT_EQ(Volume(TOptionsModule::kEffectsType), 1.0f);
+                               })},
+        {"options", steps.Press("musicmute")},
+        {"options", steps.Press("effectsmute")},
+        {"options", [](TWindow* top) {
+           return ToggleOn(top, "musicmute") && ToggleOn(top, "effectsmute");
+         }},
+        {"options", steps.Keep("options_off",
+                               [](TWindow*, const kxtest::TImage&) {
+                                 EXPECT_EQ(Volume(TOptionsModule::kMusicType), 0.0f);
+                                 EXPECT_EQ(Volume(TOptionsModule::kEffectsType), 0.0f);
+                               })},
+        {"options", steps.Press("credits")},
+        // A second of scrolling.
+        {"credits", [&](TWindow* top) {
+           auto* credits = FindKind<TCredits>(top);
+           return credits && credits->GetScrollOffset() < credits->GetStartScrollOffset() - 50;
+         }},
+        {"credits", steps.Keep("credits",
+                               [](TWindow* top, const kxtest::TImage& image) {
+                                 auto* credits = FindKind<TCredits>(top);
+                                 ASSERT_NE(credits, nullptr);
+                                 ASSERT_NE(credits->GetTextGraphic(), nullptr);
+                                 const int y = static_cast<int>(credits->GetScrollOffset());
+                                 EXPECT_GT(Drawn(image, 200, std::max(0, y), 824,
+                                                 std::min(600, y + 200)),
+                                           200)
+                                     << "the names scroll up the board";
+                               })},
+        {"credits", steps.Press("website")},
+        // No page is named in the bundle: the notice that it could not be opened.
+        {"connection_failed", steps.Keep("connection_failed",
+                                        [](TWindow* top, const kxtest::TImage&) {
+                                          EXPECT_NE(FindKind<TConnectionFailed>(top), nullptr);
+                                          EXPECT_EQ(Child(top, "connecting"), nullptr);
+                                        })},
+        {"connection_failed", steps.Press("ok")},
+        {"credits", steps.Press("back")},
+        {"options", steps.Press("done")},
+        {"mainmenu", TSteps::Done()},
+    });
+    EXPECT_EQ(run.Run(kWallClock), 0);
+    ExpectCleanRun(run, steps);
+    EXPECT_TRUE(refusedPage) << "the website button asked for the page";
+  }
+
+  // The program started anew in the same folders: the switches and the volumes as left.
+  TProgramRun run("reach_options_restart", kFramesPerMinute);
+  TRoadWalker walker(run);
+  bool asked = false;
+  walker.onScreen = [&](const std::string&, TWindow* top, const kxtest::TImage&) {
+    asked = asked || Child(top, TMainMenu::kRemindersNo) != nullptr;
+  };
+  TSteps steps(run, walker);
+  steps.Go({
+      {"mainmenu", steps.Keep("menu_silent",
+                              [](TWindow*, const kxtest::TImage&) {
+                                EXPECT_EQ(Volume(TOptionsModule::kMusicType), 0.0f);
+                                EXPECT_EQ(Volume(TOptionsModule::kEffectsType), 0.0f);
+                              })},
+      {"mainmenu", steps.Press("options")},
+      {"options", steps.Keep("options_still_off",
+                             [](TWindow* top, const kxtest::TImage&) {
+                               EXPECT_TRUE(ToggleOn(top, "musicmute"));
+                               EXPECT_TRUE(ToggleOn(top, "effectsmute"));
+                               EXPECT_EQ(Volume(TOptionsModule::kMusicType), 0.0f);
+                             })},
+  });
+  EXPECT_EQ(run.Run(kWallClock + 60), 0);
+  ExpectCleanRun(run, steps);
+  EXPECT_FALSE(asked) << "the reminder question was answered in the first run";
+}
+
+TEST(ReachScreens, TypedNamesMakePlayersWithEnterAndTheMenuGreetsTheChosenOneAtOnce) {
+  TProgramRun run("reach_players", 3 * kFramesPerMinute);
+  TRoadWalker walker(run);
+  const auto players = [] {
+    std::vector<std::string> names;
+    TProfilesModule* profiles = TProfilesModule::GetInstance();
+    for (int i = 0; profiles && i < profiles->GetNumUsers(); ++i)
+      names.emplace_back(profiles->GetUserName(i).c_str());
+    return names;
+  };
+  const auto current = [] {
+    TProfilesModule* profiles = TProfilesModule::GetInstance();
+    return profiles ? std::string(profiles->GetCurrentUserName().c_str()) : std::string();
+  };
+  TSteps steps(run, walker);
+  steps.Go({
+      {"mainmenu", steps.Keep("menu_no_player",
+                              [](TWindow* top, const kxtest::TImage&) {
+                                EXPECT_FALSE(Shown(top, "welcomeLandscape"));
+                                EXPECT_FALSE(Shown(top, "changeplayer_landscape"));
+                              })},
+      {"mainmenu", steps.Press("play")},
+      {"entername", steps.Keep("name_entry",
+                               [](TWindow* top, const kxtest::TImage&) {
+                                 EXPECT_EQ(Label(top, "nameedit"), "Guest");
+                                 EXPECT_TRUE(Shown(top, "enterok"));
+                               })},
+      {"entername", TSteps::Type("Ann")},
+      {"entername", [](TWindow* top) { return Label(top, "nameedit") == "Ann"; }},
+      {"entername", TSteps::EnterFor("enterok")},
+      {"chooserestaurant", steps.Keep("map_as_ann",
+                                      [&](TWindow*, const kxtest::TImage&) {
+                                        EXPECT_EQ(players(), std::vector<std::string>{"Ann"});
+                                        EXPECT_EQ(current(), "Ann");
+                                      })},
+      {"chooserestaurant", steps.Press("back")},
+      {"mainmenu", steps.Keep("menu_ann",
+                              [](TWindow* top, const kxtest::TImage&) {
+                                EXPECT_EQ(Welcome(top), "Welcome, Ann!");
+                              })},
+      {"mainmenu", steps.Press("changeplayer_landscape")},
+      {"chooseplayer", steps.Press("newplayer1")},
+      {"chooseplayer", TSteps::Type("Bob")},
+      {"chooseplayer", TSteps::EnterFor("ok1")},
+      {"chooseplayer", [&](TWindow*) { return players().size() == 2; }},
+      {"chooseplayer", steps.Keep("players_bob",
+                                  [&](TWindow* top, const kxtest::TImage&) {
+                                    EXPECT_EQ(players(), (std::vector<std::string>{"Ann", "Bob"}));
+                                    EXPECT_EQ(current(), "Bob");
+                                    EXPECT_TRUE(Shown(top, "buttonselected1"));
+                                    EXPECT_TRUE(Shown(top, "newplayer2"));
+                                  })},
+      {"chooseplayer", steps.Press("resume")},
+      {"mainmenu", steps.Keep("menu_bob",
+                              [](TWindow* top, const kxtest::TImage&) {
+                                EXPECT_EQ(Welcome(top), "Welcome, Bob!") << "at once";
+                              })},
+      {"mainmenu", steps.Press("changeplayer_landscape")},
+      {"chooseplayer", steps.Press("buttonon0")},
+      {"chooseplayer",
+       [&](TWindow* top) { return current() == "Ann" && Shown(top, "buttonselected0"); }},
+      {"chooseplayer", steps.Press("buttonselected0")},
+      {"mainmenu", steps.Keep("menu_ann_again",
+                              [](TWindow* top, const kxtest::TImage&) {
+                                EXPECT_EQ(Welcome(top), "Welcome, Ann!") << "at once";
+                              })},
+      // The extra levels: the bonus pack is locked and offers no Play.
+      {"mainmenu", steps.Press("extralevels")},
+      {"lockedlevels", steps.Keep("extra_levels_locked",
+                                  [](TWindow* top, const kxtest::TImage&) {
+                                    EXPECT_EQ(Label(top, "statustext_1"), "Locked");
+                                    EXPECT_FALSE(Shown(top, "gamebutton_1"));
+                                  })},
+      {"lockedlevels", steps.Press("back")},
+      {"mainmenu", TSteps::Done()},
+  });
+  EXPECT_EQ(run.Run(kWallClock), 0);
+  ExpectCleanRun(run, steps);
+}
+
+
+// An unlock announcement as the player saw it: the levels played before it and what it says.
+struct TAnnouncement {
+  size_t levels;
+  std::string body;
+  bool operator==(const TAnnouncement&) const = default;
+};
+
+void PrintTo(const TAnnouncement& announcement, std::ostream* out) {
+  *out << "{" << announcement.levels << ", \"" << announcement.body << "\"}";
+}
+
+TEST(ReachScreens, TheDinersSixthLevelAnnouncesTheOutfitItUnlocksAndTheMapKeepsItsScores) {
+  TProgramRun run("reach_unlock", 40 * kFramesPerMinute);
+  TRoadWalker walker(run);
+  std::vector<TAnnouncement> announcements;
+  // The welcome banner over the first moments of every level, kept on the first; after the
+  // announcement, the next level is left for the map through the pause screen.
+  std::vector<size_t> bannerLevels;
+  bool paused = false;
+  walker.onPlay = [&](TGame& game, bool seen) {
+    const size_t level = walker.GetResults().size();
+    const float t = game.GetWelcomeBannerTimer();
+    if (t > 0.3f && t < 1.0f && (bannerLevels.empty() || bannerLevels.back() != level)) {
+      if (!seen) return true;
+      bannerLevels.push_back(level);
+      if (level == 0) {
+        road_test::ExpectBannerDrawn(game, TGame::eBannerWelcome, t,
+                                     walker.Keep("welcome_banner"), {0xa1, 0xf3, 0xff});
+      }
+    }
+    if (!announcements.empty() && !paused && seen && bannerLevels.back() == level &&
+        game.GetFloor()->GetLevelPhase() == ePhasePlaying)
+      paused = walker.Press(game.GetParent(), "pause");
+    return false;
+  };
+  walker.onLevelOver = [&](const TLevelResult& result, TWindow*) {
+    if (!result.won) {
+      ADD_FAILURE() << "level " << result.level << " lost: " << result.score << " of "
+                    << result.goal;
+      run.Stop();
+    }
+  };
+  const auto announced = [&](TWindow* top) {
+    std::string body = Label(top, "body");
+    body.erase(body.find_last_not_of(" \n") + 1);
+    announcements.push_back({walker.GetResults().size(), body});
+    const kxtest::TImage image = walker.Keep("unlock_announced");
+    EXPECT_NE(FindKind<TUnlockWindow>(top), nullptr);
+    EXPECT_GT(Drawn(image, 300, 300, 724, 420), 200) << "the announcement's words on its panel";
+    EXPECT_FALSE(TUnlockManager::GetInstance()->IsSomethingNewUnlocked())
+        << "every new unlock announced";
+    return true;
+  };
+  int bestOfFirstLevel = -1;
+  TSteps steps(run, walker);
+  steps.Go({
+      {"unlockwindow", announced},
+      {"unlockwindow", steps.Press("ok")},
+      {"pause", steps.Press("mainmenu")},
+      // The map: the best score of the level played first, and its results.
+      {"chooserestaurant", steps.Press("level0")},
+      {"chooserestaurant", [](TWindow* top) { return Label(top, "bestscore") != "0"; }},
+      {"chooserestaurant",
+       steps.Keep("map_best_score",
+                  [&](TWindow* top, const kxtest::TImage&) {
+                    ASSERT_FALSE(walker.GetResults().empty());
+                    bestOfFirstLevel = walker.GetResults().front().score;
+                    EXPECT_NE(Label(top, "bestscore").find(std::to_string(bestOfFirstLevel)),
+                              std::string::npos)
+                        << Label(top, "bestscore");
+                    EXPECT_EQ(TGameSession::GetInstance()->GetCurrentLevel(), 0);
+                  })},
+      {"chooserestaurant", steps.Press("results")},
+      {"results", steps.Keep("results",
+                             [&](TWindow* top, const kxtest::TImage&) {
+                               EXPECT_NE(FindKind<TResultsSummary>(top), nullptr);
+                               EXPECT_NE(Label(top, "level").find(">1<"), std::string::npos);
+                               EXPECT_NE(Label(top, "best_score_val")
+                                             .find(">" + std::to_string(bestOfFirstLevel) + "<"),
+                                         std::string::npos)
+                                   << Label(top, "best_score_val");
+                             })},
+      {"results", steps.Press("back")},
+      {"chooserestaurant", TSteps::Done()},
+  });
+  EXPECT_EQ(run.Run(kWallClock), 0);
+  ExpectCleanRun(run, steps);
+  // The summer dress asks for a sixth level of 2000 or more; the bonus level waits for the
+  // diner's tenth.
+  EXPECT_EQ(announcements,
+            (std::vector<TAnnouncement>{{6, "New outfit unlocked: Summer Dress"}}));
+  std::vector<size_t> everyLevel(walker.GetResults().size() + 1);
+  for (size_t i = 0; i < everyLevel.size(); ++i) everyLevel[i] = i;
+  EXPECT_EQ(bannerLevels, everyLevel) << "a welcome banner at every level's start";
+}
+
+}  // namespace
