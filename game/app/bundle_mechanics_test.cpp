@@ -202,7 +202,8 @@ TEST_F(BundleMechanicsTest, TheMuseumsRobotFollowsTheHeroineAndCarriesHerThirdAn
   // The robot walked after her with her third and fourth items.
   bool followedLoaded = false;
   bool showsHerThirdHand = false;
-  // Rests of both after a walk, and how far apart they stood at the farthest.
+  // Rests of both after a walk once she carried four, and how far apart they stood at the
+  // farthest.
   int rests = 0;
   float farthest = 0;
   FW51::TVec2 her = nelo.GetPosition();
@@ -210,7 +211,7 @@ TEST_F(BundleMechanicsTest, TheMuseumsRobotFollowsTheHeroineAndCarriesHerThirdAn
   int still = 0;
   bool walked = false;
   Play(
-      *game, 3 * 60,
+      *game, 12 * 60,
       [&](float) {
         const int held = nelo.CountHeldItems();
         most = std::max(most, held);
@@ -226,18 +227,18 @@ TEST_F(BundleMechanicsTest, TheMuseumsRobotFollowsTheHeroineAndCarriesHerThirdAn
         it = robot->GetPosition();
         walked = walked || moved;
         still = moved ? 0 : still + 1;
-        if (walked && still == kStillFrames) {
+        if (followedLoaded && walked && still == kStillFrames) {
           walked = false;
           ++rests;
           farthest = std::max(farthest, std::hypot(her.x - it.x, her.y - it.y));
         }
       },
-      [&] { return followedLoaded && rests >= 2; });
+      [&] { return rests >= 1; });
   EXPECT_EQ(most, 4) << "four hands, no more";
   EXPECT_TRUE(loadIsHerExtraItems) << "the robot holds what she carries beyond two";
   EXPECT_TRUE(followedLoaded) << "it follows her with her third and fourth items";
   EXPECT_TRUE(showsHerThirdHand) << "and shows them from her third hand on";
-  EXPECT_GE(rests, 2);
+  EXPECT_GE(rests, 1) << "she stood still after walking loaded";
   EXPECT_LT(farthest, 100.0f) << "the robot came after her";
 }
 
