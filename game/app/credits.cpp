@@ -158,7 +158,10 @@ bool TCredits::Animate() {
   const uint32_t now = FW51::TClock::GetPlatformTime();
   const uint32_t elapsed = now - lastStep;
   lastStep = now;
+  const float before = scrollOffset;
   scrollOffset += static_cast<float>(elapsed) / -1000.0f * scrollSpeed;
   if (scrollOffset < scrollOffsetWrap) scrollOffset = startScrollOffset;
+  // Frames are drawn only when something marks the screen: a moved text does.
+  if (scrollOffset != before) InvalidateScreen();
   return true;
 }

@@ -211,6 +211,12 @@ TEST_F(CreditsDrawTest, TheHeaderAndTheNamesDrawFromTheScrollOffset) {
   EXPECT_GE(firstRed, 60);
   EXPECT_LT(firstRed, 100);
   EXPECT_GT(firstBlack, lastRed) << "the names stand below the header";
+
+  // Frames are drawn only when the screen is marked: the drawn frame cleared it, the scroll
+  // marks it again.
+  EXPECT_FALSE(windows->IsDirty());
+  Step(credits, 30);
+  EXPECT_TRUE(windows->IsDirty()) << "the scrolled text asks for a frame";
 }
 
 }  // namespace
