@@ -13,8 +13,6 @@
 // The screens are kept in build/<preset>/artifacts/reach_*/ for a person to look at.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -104,7 +102,7 @@ class TSteps {
   static std::function<bool(TWindow*)> EnterFor(const char* button) {
     return [button](TWindow* top) {
       if (!screen_run::AcceptsInput() || !Shown(top, button)) return false;
-      kxtest::PushKeyDown(SDLK_RETURN);
+      kxtest::PushKeyDown("Return");
       return true;
     };
   }

@@ -110,13 +110,13 @@ void PushTextInput(const char* utf8) {
   PushStamped(event);
 }
 
-void PushKeyDown(int sdlKeyCode) {
+void PushKeyDown(const char* keyName) {
   const TGLView* view = TGLView::getInstance();
   SDL_Event event{};
   event.type = SDL_KEYDOWN;
   event.key.windowID = view ? SDL_GetWindowID(view->GetWindow()) : 0;
   event.key.state = SDL_PRESSED;
-  event.key.keysym.sym = sdlKeyCode;
+  event.key.keysym.sym = SDL_GetKeyFromName(keyName);
   PushStamped(event);
 }
 

@@ -51,7 +51,8 @@ void PushMouseMotion(int windowX, int windowY, bool held = true);
 void PushFinger(int phase, int windowX, int windowY, long long fingerId = 1);
 // Queues text typed on the desktop's keyboard (UTF-8, at most 31 bytes), as SDL delivers it.
 void PushTextInput(const char* utf8);
-// Queues a press of a key of the desktop's keyboard (an SDL key code), as SDL delivers it.
-void PushKeyDown(int sdlKeyCode);
+// Queues a press of a key of the desktop's keyboard, named as SDL names keys ("Return",
+// "Escape"), as SDL delivers it.
+void PushKeyDown(const char* keyName);
 
 }  // namespace kxtest
