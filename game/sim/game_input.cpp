@@ -248,6 +248,8 @@ bool TGame::OnMouseUp(const TPoint& point) {
   floor->SetDragState(0);
   floor->LayoutWaitingLine();
   floor->GetOven().DropTicket(point);
+  // The grab hand goes with the party: the cursor shows what is under the pointer now.
+  OnPointerQuery(point);
   return false;
 }
 

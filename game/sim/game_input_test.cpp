@@ -137,6 +137,7 @@ TEST_F(GameInputTest, ADropOnATableQueuesTheSeatingAndHidesThePartyUntilTheStep)
   EXPECT_TRUE(party->IsAtTable()) << "shown seated while it hovers";
   const int seat = party->GetRequestedSeat();
   EXPECT_FALSE(game->OnMouseUp(Over(table)));
+  EXPECT_NE(screens.cursors.back(), IGameScreens::kCursorGrab) << "the hand went with the party";
 
   ASSERT_EQ(Pending().size(), 1u);
   const TCommand& command = Pending().front();
@@ -234,6 +235,7 @@ TEST_F(GameInputTest, ADropOffTheTablesPutsThePartyBackInItsPlace) {
   EXPECT_EQ(Table(0)->GetHoverParty(), nullptr);
   EXPECT_FALSE(second->IsAtTable());
   game->OnMouseUp(TPoint(500, 600));
+  EXPECT_EQ(screens.cursors.back(), IGameScreens::kCursorArrow) << "over the bare floor";
   EXPECT_TRUE(Pending().empty());
   EXPECT_EQ(second->GetPosition(), home);
   EXPECT_EQ(first->GetPosition(), TPoint(90, 690));
@@ -386,6 +388,7 @@ TEST_F(GameInputTest, AHoverOnABarSeatGroupThatMergedAwayIsForgotten) {
   game->OnMouseMove(TPoint(500, 600));
   EXPECT_EQ(floor->GetHoverTable(), nullptr);
   game->OnMouseUp(TPoint(500, 600));
+  EXPECT_EQ(screens.cursors.back(), IGameScreens::kCursorArrow) << "over the bare floor";
   EXPECT_TRUE(Pending().empty());
   EXPECT_FALSE(party->IsAtTable());
 }
