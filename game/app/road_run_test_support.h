@@ -103,6 +103,8 @@ class TProgramRun {
     unsetenv("WAYLAND_DISPLAY");
     FW51::TWallClock::THook clock(wallClock);
     FW51::TClock::TPlatformTimeHook platformTime(1000);
+    // The run keeps its own time: the frame loop's waits between ticks pass at once.
+    FW51::TSystem::TSleepSkip noWaits;
     time = &platformTime;
     current = this;
     int status = -1;

@@ -272,6 +272,8 @@ class TStopRun {
   // status.
   int Run(const std::function<void(std::string_view line)>& onTrace) {
     FW51::TClock::TPlatformTimeHook platformTime(1000);
+    // The run keeps its own time: the frame loop's waits between ticks pass at once.
+    FW51::TSystem::TSleepSkip noWaits;
     time = &platformTime;
     current = this;
     int status = -1;

@@ -43,6 +43,9 @@ TSink& Sink() {
 constexpr int64_t kNoBase = INT64_MIN;
 std::atomic<int64_t> gClockBaseNs{kNoBase};
 std::atomic<int64_t> gClockLastMs{0};
+// Milliseconds skipped by sleeps that returned at once; the clock never gives them back.
+std::atomic<int64_t> gSkippedMs{0};
+thread_local bool tSkipSleep = false;
 
 int64_t SteadyNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -166,7 +169,7 @@ uint32_t TSystem::GetMilliseconds() {
   int64_t base = gClockBaseNs.load();
   // The first reading fixes the origin; a thread that loses the race gets the winner's.
   if (base == kNoBase && gClockBaseNs.compare_exchange_strong(base, now)) base = now;
-  int64_t elapsed = std::max<int64_t>(0, (now - base) / 1000000);
+  int64_t elapsed = std::max<int64_t>(0, (now - base) / 1000000) + gSkippedMs.load();
   // Never answer less than another thread already got.
   int64_t last = gClockLastMs.load();
   while (elapsed > last && !gClockLastMs.compare_exchange_weak(last, elapsed)) {
@@ -177,8 +180,16 @@ uint32_t TSystem::GetMilliseconds() {
 
 void TSystem::Sleep(int milliseconds) {
   if (milliseconds <= 0) return;
+  if (tSkipSleep) {
+    gSkippedMs += milliseconds;
+    return;
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
+
+TSystem::TSleepSkip::TSleepSkip() : mPrevious(std::exchange(tSkipSleep, true)) {}
+
+TSystem::TSleepSkip::~TSleepSkip() { tSkipSleep = mPrevious; }
 
 str TSystem::FormatLocalTime(const str& format) { return TWallClock::FormatLocalTime(format); }
 

@@ -40,6 +40,19 @@ class TSystem {
   static uint32_t GetMilliseconds();
   // Suspends the calling thread; nothing for 0 or less.
   static void Sleep(int milliseconds);
+  // While it lives, Sleep on the thread that made it returns at once and GetMilliseconds moves
+  // on by the time it would have slept, so a run that keeps its own clock waits for nothing.
+  // Other threads still sleep. For tests; scopes nest.
+  class TSleepSkip {
+   public:
+    TSleepSkip();
+    ~TSleepSkip();
+    TSleepSkip(const TSleepSkip&) = delete;
+    TSleepSkip& operator=(const TSleepSkip&) = delete;
+
+   private:
+    bool mPrevious;
+  };
   // The current local time through strftime (TWallClock::FormatLocalTime).
   static str FormatLocalTime(const str& format);
   // The user's language code from LC_ALL, else LANG ("fr_FR.UTF-8" gives "fr"); "en" when

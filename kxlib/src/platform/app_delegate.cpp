@@ -108,7 +108,7 @@ bool WaitForEvent(SDL_Event& event, uint32_t waitMs) {
   // wakes every millisecond to poll. Nothing outside the program sends events there, so the
   // loop sleeps until its next timer instead.
   if (SDL_PollEvent(&event)) return true;
-  if (waitMs > 0) SDL_Delay(waitMs);
+  TSystem::Sleep(static_cast<int>(waitMs));
   return SDL_PollEvent(&event) != 0;
 }
 
