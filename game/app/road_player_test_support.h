@@ -543,12 +543,18 @@ class TRoadPlayer {
     };
     const std::vector<TEatingStation*>& tables = floor.GetEatingStations();
     const bool handFree = nelo.CountHeldItems() < nelo.GetHandsInUse();
+    // The tables whose party asks, the one with the fewest hearts first.
     const auto asking = [&tables](const std::function<bool(const TParty&)>& asks) {
       std::vector<TEatingStation*> found;
       for (TEatingStation* table : tables) {
         const TParty* party = table->GetSeatedParty();
         if (party && !party->IsFinished() && asks(*party)) found.push_back(table);
       }
+      std::stable_sort(found.begin(), found.end(),
+                       [](const TEatingStation* a, const TEatingStation* b) {
+                         return a->GetSeatedParty()->GetHearts() <
+                                b->GetSeatedParty()->GetHearts();
+                       });
       return found;
     };
     const std::vector<TEatingStation*> ready =
