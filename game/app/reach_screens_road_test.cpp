@@ -387,7 +387,8 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichT
   };
   const auto mapArea = [](TWindow* top, const char* restaurant) -> const TMapRestaurant* {
     auto* map = FindKind<TChooseRestaurant>(top);
-    for (const auto& area : map ? map->GetRestaurants() : decltype(map->GetRestaurants()){}) {
+    if (!map) return nullptr;
+    for (const auto& area : map->GetRestaurants()) {
       if (area->name == FW51::str(restaurant)) return area.get();
     }
     return nullptr;
@@ -442,11 +443,10 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichT
       // The menu's extra levels: the bonus level, locked before, is ready with its Play.
       {"mainmenu", steps.Press("extralevels")},
       {"lockedlevels", steps.Keep("extra_levels_open",
-                                  [](TWindow* top, const kxtest::TImage& image) {
+                                  [](TWindow* top, const kxtest::TImage&) {
                                     EXPECT_EQ(Label(top, "leveltext_1"), "Midnight Rush");
                                     EXPECT_EQ(Label(top, "statustext_1"), "Ready");
                                     EXPECT_TRUE(Shown(top, "gamebutton_1"));
-                                    (void)image;
                                   })},
       {"lockedlevels", TSteps::Done()},
   });
