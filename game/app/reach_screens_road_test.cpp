@@ -7,9 +7,10 @@
 // - the first Play's name entry, a name typed and Enter; the menu greeting each player chosen
 //   at once; a player made in the player choice with Enter; the extra levels' locked pack with no
 //   Play;
-// - a fresh profile's diner played level after level up to the sixth, whose end announces the
-//   summer dress; the welcome banner at each level's start; then the map's best score of the
-//   first plate and its results.
+// - a fresh profile's diner played through, level after level: the sixth's end announces the
+//   summer dress, the tenth's the bonus level; the welcome banner at each level's start; then
+//   the map with the next restaurant open, the best score of the diner's first plate and its
+//   results, and the menu's extra levels with the bonus level ready to play.
 // The screens are kept in build/<preset>/artifacts/reach_*/ for a person to look at.
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "game/app/credits.h"
 #include "game/app/road_run_test_support.h"
 #include "game/screens/choose_player.h"
+#include "game/screens/choose_restaurant.h"
 #include "game/screens/connecting.h"
 #include "game/screens/locked_levels.h"
 #include "game/screens/results_summary.h"
@@ -342,14 +344,12 @@ void PrintTo(const TAnnouncement& announcement, std::ostream* out) {
   *out << "{" << announcement.levels << ", \"" << announcement.body << "\"}";
 }
 
-TEST(ReachScreens, TheDinersSixthLevelAnnouncesTheOutfitItUnlocksAndTheMapKeepsItsScores) {
-  TProgramRun run("reach_unlock", 40 * kFramesPerMinute);
+TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichTheMenuOpens) {
+  TProgramRun run("reach_unlock", 60 * kFramesPerMinute);
   TRoadWalker walker(run);
   std::vector<TAnnouncement> announcements;
-  // The welcome banner over the first moments of every level, kept on the first; after the
-  // announcement, the next level is left for the map through the pause screen.
+  // The welcome banner over the first moments of every level, kept on the first.
   std::vector<size_t> bannerLevels;
-  bool paused = false;
   walker.onPlay = [&](TGame& game, bool seen) {
     const size_t level = walker.GetResults().size();
     const float t = game.GetWelcomeBannerTimer();
@@ -361,12 +361,12 @@ TEST(ReachScreens, TheDinersSixthLevelAnnouncesTheOutfitItUnlocksAndTheMapKeepsI
                                      walker.Keep("welcome_banner"), {0xa1, 0xf3, 0xff});
       }
     }
-    if (!announcements.empty() && !paused && seen && bannerLevels.back() == level &&
-        game.GetFloor()->GetLevelPhase() == ePhasePlaying)
-      paused = walker.Press(game.GetParent(), "pause");
     return false;
   };
   walker.onLevelOver = [&](const TLevelResult& result, TWindow*) {
+    std::printf("%s level %d: %d of its goal %d (%d served, %d lost)\n",
+                result.restaurant.c_str(), result.level, result.score, result.goal,
+                result.served, result.lost);
     if (!result.won) {
       ADD_FAILURE() << "level " << result.level << " lost: " << result.score << " of "
                     << result.goal;
@@ -377,20 +377,45 @@ TEST(ReachScreens, TheDinersSixthLevelAnnouncesTheOutfitItUnlocksAndTheMapKeepsI
     std::string body = Label(top, "body");
     body.erase(body.find_last_not_of(" \n") + 1);
     announcements.push_back({walker.GetResults().size(), body});
-    const kxtest::TImage image = walker.Keep("unlock_announced");
+    const kxtest::TImage image =
+        walker.Keep("unlock_announced_" + std::to_string(walker.GetResults().size()));
     EXPECT_NE(FindKind<TUnlockWindow>(top), nullptr);
     EXPECT_GT(Drawn(image, 300, 300, 724, 420), 200) << "the announcement's words on its panel";
     EXPECT_FALSE(TUnlockManager::GetInstance()->IsSomethingNewUnlocked())
         << "every new unlock announced";
     return true;
   };
+  const auto mapArea = [](TWindow* top, const char* restaurant) -> const TMapRestaurant* {
+    auto* map = FindKind<TChooseRestaurant>(top);
+    if (!map) return nullptr;
+    for (const auto& area : map->GetRestaurants()) {
+      if (area->name == FW51::str(restaurant)) return area.get();
+    }
+    return nullptr;
+  };
   int bestOfFirstLevel = -1;
   TSteps steps(run, walker);
   steps.Go({
+      // The sixth level's end, then the tenth's.
       {"unlockwindow", announced},
       {"unlockwindow", steps.Press("ok")},
-      {"pause", steps.Press("mainmenu")},
-      // The map: the best score of the level played first, and its results.
+      {"unlockwindow", announced},
+      {"unlockwindow", steps.Press("ok")},
+      // The map after the diner: the next restaurant open; the diner's first plate, its best
+      // score and its results.
+      {"chooserestaurant", steps.Keep("map_after_the_diner",
+                                      [&](TWindow* top, const kxtest::TImage&) {
+                                        const TMapRestaurant* next = mapArea(top, "toshiros");
+                                        ASSERT_NE(next, nullptr);
+                                        EXPECT_TRUE(next->unlocked);
+                                      })},
+      {"chooserestaurant", [&](TWindow* top) {
+         const TMapRestaurant* diner = mapArea(top, "diner");
+         if (!diner) return false;
+         walker.Tap(FW51::TPoint(static_cast<int>(diner->location.x + diner->size.x / 2),
+                                 static_cast<int>(diner->location.y + diner->size.y / 2)));
+         return true;
+       }},
       {"chooserestaurant", steps.Press("level0")},
       {"chooserestaurant", [](TWindow* top) { return Label(top, "bestscore") != "0"; }},
       {"chooserestaurant",
@@ -414,15 +439,25 @@ TEST(ReachScreens, TheDinersSixthLevelAnnouncesTheOutfitItUnlocksAndTheMapKeepsI
                                    << Label(top, "best_score_val");
                              })},
       {"results", steps.Press("back")},
-      {"chooserestaurant", TSteps::Done()},
+      {"chooserestaurant", steps.Press("back")},
+      // The menu's extra levels: the bonus level, locked before, is ready with its Play.
+      {"mainmenu", steps.Press("extralevels")},
+      {"lockedlevels", steps.Keep("extra_levels_open",
+                                  [](TWindow* top, const kxtest::TImage&) {
+                                    EXPECT_EQ(Label(top, "leveltext_1"), "Midnight Rush");
+                                    EXPECT_EQ(Label(top, "statustext_1"), "Ready");
+                                    EXPECT_TRUE(Shown(top, "gamebutton_1"));
+                                  })},
+      {"lockedlevels", TSteps::Done()},
   });
   EXPECT_EQ(run.Run(kWallClock), 0);
   ExpectCleanRun(run, steps);
-  // The summer dress asks for a sixth level of 2000 or more; the bonus level waits for the
+  // The summer dress asks for a sixth level of 2000 or more; the bonus level comes with the
   // diner's tenth.
   EXPECT_EQ(announcements,
-            (std::vector<TAnnouncement>{{6, "New outfit unlocked: Summer Dress"}}));
-  std::vector<size_t> everyLevel(walker.GetResults().size() + 1);
+            (std::vector<TAnnouncement>{{6, "New outfit unlocked: Summer Dress"},
+                                        {10, "New level unlocked: Midnight Rush"}}));
+  std::vector<size_t> everyLevel(walker.GetResults().size());
   for (size_t i = 0; i < everyLevel.size(); ++i) everyLevel[i] = i;
   EXPECT_EQ(bannerLevels, everyLevel) << "a welcome banner at every level's start";
 }

@@ -478,11 +478,22 @@ class TRoadPlayer {
   }
 
   // The free tables that take the party, the best first: one with a seat to spare for a baby's
-  // high chair, one with a rose waiting, the smallest.
+  // high chair, one with a rose waiting, the smallest. A baby waits for a seat to spare where
+  // the floor has one: without its high chair it cries, and its neighbours lose heart.
   static std::vector<TEatingStation*> TablesFor(TGameFloor& floor, const TParty& party) {
     std::vector<TEatingStation*> tables;
-    for (TEatingStation* table : floor.GetEatingStations())
+    const bool babyWaits = party.CountBabies() > 0 &&
+                           std::any_of(floor.GetEatingStations().begin(),
+                                       floor.GetEatingStations().end(),
+                                       [&party](const TEatingStation* table) {
+                                         return table->IsTable() && table->GetSeatCount() >
+                                                                        party.GetMemberCount();
+                                       });
+    for (TEatingStation* table : floor.GetEatingStations()) {
+      if (babyWaits && (!table->IsTable() || table->GetSeatCount() <= party.GetMemberCount()))
+        continue;
       if (floor.CanSeatParty(&party, table, true)) tables.push_back(table);
+    }
     const auto rank = [&party](const TEatingStation* table) {
       const int spare = table->GetSeatCount() - party.GetMemberCount();
       const bool babyRoom = party.CountBabies() == 0 || spare > 0;
@@ -532,12 +543,18 @@ class TRoadPlayer {
     };
     const std::vector<TEatingStation*>& tables = floor.GetEatingStations();
     const bool handFree = nelo.CountHeldItems() < nelo.GetHandsInUse();
+    // The tables whose party asks, the one with the fewest hearts first.
     const auto asking = [&tables](const std::function<bool(const TParty&)>& asks) {
       std::vector<TEatingStation*> found;
       for (TEatingStation* table : tables) {
         const TParty* party = table->GetSeatedParty();
         if (party && !party->IsFinished() && asks(*party)) found.push_back(table);
       }
+      std::stable_sort(found.begin(), found.end(),
+                       [](const TEatingStation* a, const TEatingStation* b) {
+                         return a->GetSeatedParty()->GetHearts() <
+                                b->GetSeatedParty()->GetHearts();
+                       });
       return found;
     };
     const std::vector<TEatingStation*> ready =
