@@ -54,6 +54,7 @@ class TFakeGLTexture final : public FW51::TGLTexture {
     filters.push_back(mode);
   }
   bool IsFilterLinear() const override { return filter == 1; }
+  bool IsOpaque() const override { return opaque; }
   void SetWrap(int s, int t) override {
     wrapS = s;
     wrapT = t;
@@ -67,6 +68,7 @@ class TFakeGLTexture final : public FW51::TGLTexture {
   int filter = -1;
   // Every filter set, in order.
   std::vector<int> filters;
+  bool opaque = false;
   int wrapS = -1;
   int wrapT = -1;
   std::vector<FW51::TRect> fills;

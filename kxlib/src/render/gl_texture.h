@@ -31,6 +31,8 @@ class TGLTexture {
   virtual bool IsFilterLinear() const { return false; }
   virtual int GetStorageWidth() const { return GetWidth(); }
   virtual int GetStorageHeight() const { return GetHeight(); }
+  // True when the texture has no alpha channel: every texel is opaque.
+  virtual bool IsOpaque() const { return false; }
   // Fills the pixels of the rectangle, as the device's FillRect received it, with the colour.
   virtual void FillRect(int left, int top, int right, int bottom, const TColor& color) = 0;
 

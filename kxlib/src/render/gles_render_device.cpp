@@ -104,6 +104,16 @@ bool HitsTexelCentres(const TVertexSet& set, const uint16_t* indices, int indexC
   return true;
 }
 
+// Whether every vertex of a small set (at most six) is fully opaque; the alpha is the top byte
+// in both colour orders.
+bool AllVerticesOpaque(const TVertexSet& set) {
+  constexpr int kMostVertices = 6;
+  if (set.count > kMostVertices) return false;
+  const auto* vertices = static_cast<const TColorTexturedVertex*>(set.data);
+  return std::all_of(vertices, vertices + set.count,
+                     [](const TColorTexturedVertex& v) { return (v.color >> 24) == 0xFFu; });
+}
+
 void SetColor4(GLenum light, GLenum name, const TColor& c) {
   const GLfloat v[4] = {c.r, c.g, c.b, c.a};
   GL().glLightfv(light, name, v);
@@ -404,8 +414,16 @@ void TGLESRenderDevice::DrawVertices(int primitive, const TVertexSet& set, const
           HitsTexelCentres(set, indices, indexCount, state.GetModelView() * state.GetProjection(),
                            state.GetViewport(), static_cast<float>(texture->GetStorageWidth()),
                            static_cast<float>(texture->GetStorageHeight()));
+      // Alpha blending of an opaque texture in opaque colours leaves the picture as drawn
+      // without it; the rasteriser then neither reads the pixels below nor blends.
+      const bool unblended = texture && state.GetBit(TGLState::kBlend) &&
+                             state.GetBlendSource() == GL_SRC_ALPHA &&
+                             state.GetBlendDestination() == GL_ONE_MINUS_SRC_ALPHA &&
+                             texture->IsOpaque() && AllVerticesOpaque(set);
       if (nearest) texture->SetFilter(0);
+      if (unblended) state.SetBit(TGLState::kBlend, false);
       GLDrawArrays(mode, set.count, indices, indexCount);
+      if (unblended) state.SetBit(TGLState::kBlend, true);
       if (nearest) texture->SetFilter(1);
       break;
     }

@@ -399,6 +399,45 @@ TEST_F(DeviceTest, DrawVerticesUsesTheKindsArraysAndCleansUp) {
   EXPECT_EQ(state->GetTexture(), nullptr);
 }
 
+// Alpha blending of an opaque texture in opaque vertex colours changes nothing, so such a
+// draw goes without it; anything that could let the pixels below show keeps it.
+TEST_F(DeviceTest, OpaquePicturesInOpaqueColoursDrawWithoutBlending) {
+  TGLESRenderDevice& d = Device();
+  Target(32, 32);
+  TFakeGLTexture picture(31, 8, 8);
+  d.SetTexture(host.Add(&picture));
+  struct TCase {
+    const char* what;
+    bool opaqueTexture;
+    uint32_t secondAlpha;
+    int blendMode;
+    bool unblended;
+  } cases[] = {
+      {"opaque", true, 0xFF, 0, true},
+      {"a translucent vertex", true, 0x80, 0, false},
+      {"a texture with alpha", false, 0xFF, 0, false},
+      {"adding blend", true, 0xFF, 2, false},
+  };
+  for (const TCase& c : cases) {
+    picture.opaque = c.opaqueTexture;
+    d.SetBlendMode(c.blendMode);
+    state->Apply();
+    TColorTexturedVertex v[6] = {};
+    for (TColorTexturedVertex& vertex : v) vertex.color = 0xFFFFFFFFu;
+    v[1].color = (c.secondAlpha << 24) | 0xFFFFFFu;
+    v[1].x = 4;
+    v[2].y = 4;
+    auto set = TVertexSet::CreateSprite(v, 6);
+    gl.Clear();
+    d.DrawVertices(TGLESRenderDevice::kTriangles, *set, nullptr, 0);
+    const TCalls disables = gl.CallsTo("glDisable");
+    const bool blendOff = std::find(disables.begin(), disables.end(),
+                                    C::Call("glDisable", GL_BLEND)) != disables.end();
+    EXPECT_EQ(blendOff, c.unblended) << c.what;
+    EXPECT_TRUE(state->GetBit(TGLState::kBlend)) << c.what << ": blending is on again after";
+  }
+}
+
 TEST_F(DeviceTest, TextureParametersGoToTheCurrentTexture) {
   TGLESRenderDevice& d = Device();
   d.SetTextureFilter(1);

@@ -57,6 +57,7 @@ class TGLESTextureData : public TTextureData, public TGLTexture {
   bool IsFilterLinear() const override;
   int GetStorageWidth() const override { return allocatedWidth; }
   int GetStorageHeight() const override { return allocatedHeight; }
+  bool IsOpaque() const override;
   // Per axis: 0 clamp to edge, 1 repeat, 2 mirrored repeat (repeat where GL lacks it); other
   // modes change nothing.
   void SetWrap(int s, int t) override;
