@@ -2,18 +2,20 @@
 # What each screen of the built game costs: CPU per thread group (the game's main thread, Mesa's
 # renderer threads, the rest) while the game stays on a screen for a fixed time. The game runs
 # under Xvfb (1024 x 768, Mesa's software renderer) and is taken from screen to screen with
-# pointer events, as a player would; then headless (SDL's offscreen driver) on its main menu.
+# pointer events, as a player would; headless (SDL's offscreen driver) on its main menu, at the
+# first start (the reminder question over it) and at the next (the menu alone).
 # Not a test: it prints figures for a person to read.
 #
 #   bench/frame_cost.sh [seconds per screen]     (default 10)
 #
 # Needs the release build (cmake --preset release && cmake --build build/release), Xvfb and
-# xdotool. FRAME_COST_DISPLAY picks the X display (default :72); FRAME_COST_SHOTS=<folder> keeps
+# xdotool. FRAME_COST_GAME runs another build of the program (in a folder beside the bundle as
+# built); FRAME_COST_DISPLAY picks the X display (default :72); FRAME_COST_SHOTS=<folder> keeps
 # a screenshot of each screen (ImageMagick's import).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-game=$root/build/release/bin/nelotable
+game=${FRAME_COST_GAME:-$root/build/release/bin/nelotable}
 seconds=${1:-10}
 display=${FRAME_COST_DISPLAY:-:72}
 shots=${FRAME_COST_SHOTS:-}
@@ -111,10 +113,10 @@ pause_resume=(512 296)
 
 echo "frame_cost: $seconds s per screen; cores of CPU (1.00 = one core busy)"
 
-echo "-- headless (SDL offscreen), the first start's question over the menu"
+echo "-- headless (SDL offscreen)"
 SDL_VIDEODRIVER=offscreen start_game headless
 sleep 8
-measure "main menu"
+measure "main menu, first start's question"
 stop_game
 
 echo "-- under Xvfb $display"
@@ -156,4 +158,11 @@ done
 sleep 8
 shot levelend
 measure "level end card after its phases"
+stop_game
+
+# The menu itself, headless: the next start of the same player, the question answered.
+echo "-- headless (SDL offscreen), the next start"
+SDL_VIDEODRIVER=offscreen start_game xvfb
+sleep 8
+measure "main menu"
 stop_game

@@ -26,6 +26,7 @@
 #include "game/app/game_main.h"
 #include "game/session/profiles_module.h"
 #include "game/session/session_test_support.h"
+#include "platform/iphone_display.h"
 #include "platform/local_notifications.h"
 #include "platform/platform_main.h"
 #include "script/lua_object_wrapper.h"
@@ -99,6 +100,7 @@ inline int RunGame(bool (*init)(const char*), int (*event)(const FW51::TEvent*),
 // it is ready marks every frame, as the system does when it exposes the window.
 inline void DrawNextFrame() {
   if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) manager->Invalidate();
+  if (TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) display->RequestRedraw();
 }
 
 // The assets the build assembled from the bundle.

@@ -86,6 +86,7 @@ bool PlatformExists() {
 // The next frame is drawn even when nothing in the game changed.
 void RedrawScreen() {
   if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) manager->Invalidate();
+  if (TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) display->RequestRedraw();
 }
 
 // The URL of a "-url=" option of the command line, up to the next blank.

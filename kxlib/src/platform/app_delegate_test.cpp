@@ -336,7 +336,8 @@ TEST(ApplicationLoop, RunsFramesAndExitsWithStatusZeroOnRequest) {
   for (const std::string& line : lines) EXPECT_EQ(line.find("http"), std::string::npos) << line;
   EXPECT_EQ(record.inits, 1);
   EXPECT_EQ(record.updates, 3);
-  EXPECT_GE(record.draws, 3);
+  // Headless, the frames after the first wait for the refresh period.
+  EXPECT_GE(record.draws, 1);
   EXPECT_EQ(record.notifies, (std::vector<std::pair<int, int>>{{0, 5}}));
   ASSERT_GE(record.events.size(), 2u);
   EXPECT_EQ(record.events[0], TEvent::kInitDone);

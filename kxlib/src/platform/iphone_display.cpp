@@ -127,12 +127,18 @@ void TIPhoneDisplay::Present() {
   const uint32_t now = FW51::TClock::GetPlatformTime();
   // Keyframed animations step every 60 ms or more, each on its own beat; together they would
   // ask for every tick, so the frames they alone ask for are gathered kAnimationFrameMs apart.
-  // Nobody sees them without a display: there they come kHeadlessRefreshMs apart.
-  const uint32_t spacing = view->HasDisplay() ? kAnimationFrameMs : kHeadlessRefreshMs;
+  // Nobody sees a frame without a display: there every frame, marked or animated, waits
+  // kHeadlessRefreshMs after the last unless a picture is asked for.
+  const bool hasDisplay = view->HasDisplay();
+  const uint32_t spacing = hasDisplay ? kAnimationFrameMs : kHeadlessRefreshMs;
+  const bool spaced = mDrewAny && now - mLastDrawMs >= spacing;
+  const bool marked = !manager || manager->IsDirty();
   const bool animated =
-      mDrewAny && now - mLastDrawMs >= spacing &&
-      (FW51::T2dAnimationInstance::AnyShownDue() || (spinner && spinner->HasMoved()));
-  if (manager && !manager->IsDirty() && !animated) return;
+      spaced && (FW51::T2dAnimationInstance::AnyShownDue() || (spinner && spinner->HasMoved()));
+  const bool draw = mRedrawAsked || !mDrewAny || animated ||
+                    (marked && (hasDisplay || spaced || !manager));
+  if (!draw) return;
+  mRedrawAsked = false;
   mDrewAny = true;
   mLastDrawMs = now;
   view->drawView();

@@ -50,11 +50,15 @@ class TIPhoneDisplay : public TDisplay {
   // when something changed: the window manager has the screen marked for redrawing (or there
   // is no manager), an animation shown in the last frame reached its next keyframe, or the
   // spinner moved on. A still screen keeps its last picture, shown or not. Frames that only
-  // animations ask for come at least kAnimationFrameMs apart, kHeadlessRefreshMs without a
-  // display (SDL's offscreen or dummy driver).
+  // animations ask for come at least kAnimationFrameMs apart. Without a display (SDL's
+  // offscreen or dummy driver) nobody sees a frame: every frame waits kHeadlessRefreshMs after
+  // the last, the marked ones too, unless a picture was asked for.
   void Present() override;
   static constexpr uint32_t kAnimationFrameMs = 33;
-  static constexpr uint32_t kHeadlessRefreshMs = 250;
+  static constexpr uint32_t kHeadlessRefreshMs = 1000;
+  // Asks for a picture at the next Present, display or not: the system lost the window's
+  // picture, input arrived, or someone reads the frame back.
+  void RequestRedraw() { mRedrawAsked = true; }
   // Whether the last Present drew a frame, and how many frames Present has drawn.
   bool DrewLastFrame() const { return mDrewLastFrame; }
   uint64_t GetFramesPresented() const { return mFramesPresented; }
@@ -118,4 +122,5 @@ class TIPhoneDisplay : public TDisplay {
   // When the last frame was drawn (engine ms), and whether one was.
   uint32_t mLastDrawMs = 0;
   bool mDrewAny = false;
+  bool mRedrawAsked = false;
 };

@@ -147,8 +147,8 @@ TEST(GLViewTest, TheWindowOpensWithTheTitleSettingAndKnowsItHasNoDisplay) {
 }
 
 // A frame is drawn only when something changed: the screen was marked, or an animation drawn in
-// the last frame has moved on (without a display, kHeadlessRefreshMs after the last picture).
-// Between draws the window keeps the last picture.
+// the last frame has moved on. Without a display every frame waits kHeadlessRefreshMs after the
+// last picture unless one is asked for. Between draws the window keeps the last picture.
 struct TPresentRun {
   int draws = 0;
   std::shared_ptr<FW51::T2dAnimationInstance> shown;
@@ -190,7 +190,9 @@ TEST(IPhoneDisplayTest, FramesAreDrawnOnlyWhenSomethingChanged) {
   const struct {
     const char* change;
     std::function<void()> make;
-    int draws;  // over ten frames, 20 ms apart; the animation shows a frame every 100 ms
+    // Over ten frames 20 ms apart, each case a refresh period after the last picture; the
+    // animation shows a frame every 100 ms.
+    int draws;
   } cases[] = {
       {"nothing", [] {}, 0},
       {"a long wait", [&time] { time.Advance(60000); }, 0},
@@ -208,7 +210,6 @@ TEST(IPhoneDisplayTest, FramesAreDrawnOnlyWhenSomethingChanged) {
          manager->Invalidate();
        },
        1},
-      // Its next keyframe came at 100 ms; without a display a quarter second after the last.
       {"the animation's next keyframe", [] {}, 1},
       {"the animation over", [] {}, 0},
   };
@@ -216,6 +217,7 @@ TEST(IPhoneDisplayTest, FramesAreDrawnOnlyWhenSomethingChanged) {
     SCOPED_TRACE(c.change);
     const int before = run.draws;
     const kxtest::TImage last = kxtest::ReadPixels(0, 0, 32, 32);
+    time.Advance(TIPhoneDisplay::kHeadlessRefreshMs);
     c.make();
     for (int frame = 0; frame < 10; ++frame) {
       const int was = run.draws;
@@ -228,6 +230,25 @@ TEST(IPhoneDisplayTest, FramesAreDrawnOnlyWhenSomethingChanged) {
       EXPECT_EQ(kxtest::ReadPixels(0, 0, 32, 32).rgba, last.rgba) << "the last picture stays";
     }
   }
+  // Without a display a mark soon after a picture waits for the refresh period, and is kept
+  // until then; a picture asked for comes at once.
+  time.Advance(TIPhoneDisplay::kHeadlessRefreshMs);
+  manager->Invalidate();
+  display->Present();
+  EXPECT_TRUE(display->DrewLastFrame());
+  time.Advance(20);
+  manager->Invalidate();
+  display->Present();
+  EXPECT_FALSE(display->DrewLastFrame()) << "too soon after the last picture";
+  time.Advance(TIPhoneDisplay::kHeadlessRefreshMs - 20);
+  display->Present();
+  EXPECT_TRUE(display->DrewLastFrame()) << "the mark was kept";
+  time.Advance(20);
+  display->RequestRedraw();
+  display->Present();
+  EXPECT_TRUE(display->DrewLastFrame()) << "a picture asked for";
+  display->Present();
+  EXPECT_FALSE(display->DrewLastFrame()) << "asked for once";
   EXPECT_EQ(display->GetFramesPresented() - presented, static_cast<uint64_t>(run.draws - 1));
   gPresent = nullptr;
   FW51::ResetPlatformMain();

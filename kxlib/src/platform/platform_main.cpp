@@ -83,8 +83,10 @@ void ResetPlatformMain() {
 
 int TPlatformData::SendEvent(const TEvent& event) {
   TGLGuard guard;
-  // Whatever a touch, a key or the system tells may change what the windows show.
+  // Whatever a touch, a key or the system tells may change what the windows show; whoever sent
+  // it looks at the answer, with a display or without.
   if (TWindowManager* manager = TWindowManager::GetInstance()) manager->Invalidate();
+  if (TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) display->RequestRedraw();
   return gCallbacks.event ? gCallbacks.event(&event) : 0;
 }
 

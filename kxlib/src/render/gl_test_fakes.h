@@ -49,7 +49,12 @@ class TFakeGLTexture final : public FW51::TGLTexture {
   int GetWidth() const override { return mWidth; }
   int GetHeight() const override { return mHeight; }
   void ApplyParameters() override { ++applyCount; }
-  void SetFilter(int mode) override { filter = mode; }
+  void SetFilter(int mode) override {
+    filter = mode;
+    filters.push_back(mode);
+  }
+  bool IsFilterLinear() const override { return filter == 1; }
+  bool IsOpaque() const override { return opaque; }
   void SetWrap(int s, int t) override {
     wrapS = s;
     wrapT = t;
@@ -61,6 +66,9 @@ class TFakeGLTexture final : public FW51::TGLTexture {
 
   int applyCount = 0;
   int filter = -1;
+  // Every filter set, in order.
+  std::vector<int> filters;
+  bool opaque = false;
   int wrapS = -1;
   int wrapT = -1;
   std::vector<FW51::TRect> fills;

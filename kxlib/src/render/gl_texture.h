@@ -26,6 +26,13 @@ class TGLTexture {
   // Wanted sampling: filter 1 linear, 0 nearest; wrap 0 clamp to edge, 1 repeat, per axis.
   virtual void SetFilter(int mode) = 0;
   virtual void SetWrap(int s, int t) = 0;
+  // Whether the wanted filter is linear, and the GL texture's own size (texture coordinates 0
+  // to 1 span it; an image may use only part of it).
+  virtual bool IsFilterLinear() const { return false; }
+  virtual int GetStorageWidth() const { return GetWidth(); }
+  virtual int GetStorageHeight() const { return GetHeight(); }
+  // True when the texture has no alpha channel: every texel is opaque.
+  virtual bool IsOpaque() const { return false; }
   // Fills the pixels of the rectangle, as the device's FillRect received it, with the colour.
   virtual void FillRect(int left, int top, int right, int bottom, const TColor& color) = 0;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "core/color32.h"
 #include "core/platform.h"
@@ -53,6 +54,65 @@ constexpr GLenum kPrimitives[] = {GL_POINTS,    GL_LINES,          GL_LINE_STRIP
                                   GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
 
 TMat4 WorldView(const TMat4& world, const TMat4& view) { return world * view; }
+
+bool NearWhole(float v, float tolerance) { return std::abs(v - std::round(v)) <= tolerance; }
+
+// Whether the one or two triangles of a textured set put every pixel centre on a texel centre:
+// the texture shifted by whole pixels, at scale 1 (mirrored or not). Linear filtering there
+// gives each texel unmixed, as nearest sampling does; the software rasteriser samples nearest
+// far faster, which counts for full-screen pictures. Larger sets are not examined.
+bool HitsTexelCentres(const TVertexSet& set, const uint16_t* indices, int indexCount,
+                      const TMat4& transform, const TRect& viewport, float texWidth,
+                      float texHeight) {
+  constexpr int kMostVertices = 6;
+  constexpr float kScaleTolerance = 1e-4f;
+  constexpr float kShiftTolerance = 1e-3f;
+  const int count = indices ? indexCount : set.count;
+  if (count < 3 || count > kMostVertices || count % 3 != 0) return false;
+  const auto* vertices = static_cast<const TColorTexturedVertex*>(set.data);
+  const float halfWidth = static_cast<float>(viewport.right - viewport.left) / 2.0f;
+  const float halfHeight = static_cast<float>(viewport.bottom - viewport.top) / 2.0f;
+  for (int first = 0; first < count; first += 3) {
+    float x[3], y[3], s[3], t[3];
+    for (int k = 0; k < 3; ++k) {
+      const int at = indices ? indices[first + k] : first + k;
+      if (at >= set.count) return false;
+      const TColorTexturedVertex& v = vertices[at];
+      const TVec4 clip = TransformVec4(TVec4(v.x, v.y, v.z, 1.0f), transform);
+      if (std::abs(clip.w - 1.0f) > kScaleTolerance) return false;
+      x[k] = static_cast<float>(viewport.left) + (clip.x + 1.0f) * halfWidth;
+      y[k] = static_cast<float>(viewport.top) + (clip.y + 1.0f) * halfHeight;
+      s[k] = v.u * texWidth;
+      t[k] = v.v * texHeight;
+    }
+    const float ax = x[1] - x[0], ay = y[1] - y[0], bx = x[2] - x[0], by = y[2] - y[0];
+    const float det = ax * by - bx * ay;
+    if (std::abs(det) < 0.5f) return false;
+    const float dsdx = ((s[1] - s[0]) * by - (s[2] - s[0]) * ay) / det;
+    const float dsdy = ((s[2] - s[0]) * ax - (s[1] - s[0]) * bx) / det;
+    const float dtdx = ((t[1] - t[0]) * by - (t[2] - t[0]) * ay) / det;
+    const float dtdy = ((t[2] - t[0]) * ax - (t[1] - t[0]) * bx) / det;
+    if (std::abs(std::abs(dsdx) - 1.0f) > kScaleTolerance || std::abs(dsdy) > kScaleTolerance ||
+        std::abs(dtdx) > kScaleTolerance || std::abs(std::abs(dtdy) - 1.0f) > kScaleTolerance) {
+      return false;
+    }
+    if (!NearWhole(s[0] - dsdx * x[0], kShiftTolerance) ||
+        !NearWhole(t[0] - dtdy * y[0], kShiftTolerance)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether every vertex of a small set (at most six) is fully opaque; the alpha is the top byte
+// in both colour orders.
+bool AllVerticesOpaque(const TVertexSet& set) {
+  constexpr int kMostVertices = 6;
+  if (set.count > kMostVertices) return false;
+  const auto* vertices = static_cast<const TColorTexturedVertex*>(set.data);
+  return std::all_of(vertices, vertices + set.count,
+                     [](const TColorTexturedVertex& v) { return (v.color >> 24) == 0xFFu; });
+}
 
 void SetColor4(GLenum light, GLenum name, const TColor& c) {
   const GLfloat v[4] = {c.r, c.g, c.b, c.a};
@@ -318,7 +378,8 @@ void TGLESRenderDevice::DrawVertices(int primitive, const TVertexSet& set, const
   }
   const GLenum mode = kPrimitives[primitive - 1];
   TGLState& state = TGLState::Get();
-  state.SetTexture(GetGLTexture(mTexture));
+  TGLTexture* texture = GetGLTexture(mTexture);
+  state.SetTexture(texture);
 
   const TRect clip = mClipRect;
   const TRect viewport = mViewport;
@@ -346,10 +407,26 @@ void TGLESRenderDevice::DrawVertices(int primitive, const TVertexSet& set, const
       GLDrawArrays(mode, set.count, indices, indexCount);
       break;
     case TVertexSet::kColorTextured:
-    case TVertexSet::kSprite:
+    case TVertexSet::kSprite: {
       arrays(true, true, false);
+      const bool nearest =
+          texture && mode == GL_TRIANGLES && texture->IsFilterLinear() &&
+          HitsTexelCentres(set, indices, indexCount, state.GetModelView() * state.GetProjection(),
+                           state.GetViewport(), static_cast<float>(texture->GetStorageWidth()),
+                           static_cast<float>(texture->GetStorageHeight()));
+      // Alpha blending of an opaque texture in opaque colours leaves the picture as drawn
+      // without it; the rasteriser then neither reads the pixels below nor blends.
+      const bool unblended = texture && state.GetBit(TGLState::kBlend) &&
+                             state.GetBlendSource() == GL_SRC_ALPHA &&
+                             state.GetBlendDestination() == GL_ONE_MINUS_SRC_ALPHA &&
+                             texture->IsOpaque() && AllVerticesOpaque(set);
+      if (nearest) texture->SetFilter(0);
+      if (unblended) state.SetBit(TGLState::kBlend, false);
       GLDrawArrays(mode, set.count, indices, indexCount);
+      if (unblended) state.SetBit(TGLState::kBlend, true);
+      if (nearest) texture->SetFilter(1);
       break;
+    }
     case TVertexSet::kScreen: {
       SetViewport(0, 0, size.x, size.y);
       arrays(true, true, false);

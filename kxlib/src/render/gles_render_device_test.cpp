@@ -399,6 +399,45 @@ TEST_F(DeviceTest, DrawVerticesUsesTheKindsArraysAndCleansUp) {
   EXPECT_EQ(state->GetTexture(), nullptr);
 }
 
+// Alpha blending of an opaque texture in opaque vertex colours changes nothing, so such a
+// draw goes without it; anything that could let the pixels below show keeps it.
+TEST_F(DeviceTest, OpaquePicturesInOpaqueColoursDrawWithoutBlending) {
+  TGLESRenderDevice& d = Device();
+  Target(32, 32);
+  TFakeGLTexture picture(31, 8, 8);
+  d.SetTexture(host.Add(&picture));
+  struct TCase {
+    const char* what;
+    bool opaqueTexture;
+    uint32_t secondAlpha;
+    int blendMode;
+    bool unblended;
+  } cases[] = {
+      {"opaque", true, 0xFF, 0, true},
+      {"a translucent vertex", true, 0x80, 0, false},
+      {"a texture with alpha", false, 0xFF, 0, false},
+      {"adding blend", true, 0xFF, 2, false},
+  };
+  for (const TCase& c : cases) {
+    picture.opaque = c.opaqueTexture;
+    d.SetBlendMode(c.blendMode);
+    state->Apply();
+    TColorTexturedVertex v[6] = {};
+    for (TColorTexturedVertex& vertex : v) vertex.color = 0xFFFFFFFFu;
+    v[1].color = (c.secondAlpha << 24) | 0xFFFFFFu;
+    v[1].x = 4;
+    v[2].y = 4;
+    auto set = TVertexSet::CreateSprite(v, 6);
+    gl.Clear();
+    d.DrawVertices(TGLESRenderDevice::kTriangles, *set, nullptr, 0);
+    const TCalls disables = gl.CallsTo("glDisable");
+    const bool blendOff = std::find(disables.begin(), disables.end(),
+                                    C::Call("glDisable", GL_BLEND)) != disables.end();
+    EXPECT_EQ(blendOff, c.unblended) << c.what;
+    EXPECT_TRUE(state->GetBit(TGLState::kBlend)) << c.what << ": blending is on again after";
+  }
+}
+
 TEST_F(DeviceTest, TextureParametersGoToTheCurrentTexture) {
   TGLESRenderDevice& d = Device();
   d.SetTextureFilter(1);
@@ -636,6 +675,71 @@ TEST_F(DeviceDriverTest, ScreenQuadDrawsWithItsColour) {
   EXPECT_EQ(image.At(40, 40), (std::array<uint8_t, 4>{0, 0, 0, 255}));
   state.PopProjection();
   state.PopModelView();
+}
+
+// A picture drawn at scale 1 on whole pixels is sampled nearest for the draw (linear sampling
+// there gives each texel unmixed); any other placing keeps linear sampling. The texels land
+// unmixed on the pixels.
+TEST_F(DeviceDriverTest, PicturesOnWholePixelsAtScaleOneAreSampledNearest) {
+  constexpr int kW = 16;
+  constexpr int kH = 8;
+  std::unique_ptr<TFakeGLTexture> picture = TFakeGLTexture::Allocate(kW, kH);
+  std::vector<uint32_t> texels(kW * kH);
+  for (int i = 0; i < kW * kH; ++i) texels[i] = (i % kW + i / kW) % 2 ? 0xFF0000FFu : 0xFFFF0000u;
+  GL().glBindTexture(GL_TEXTURE_2D, picture->GetGLName());
+  GL().glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  GL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  GL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  GL().glBindTexture(GL_TEXTURE_2D, 0);
+  device->SetOrtho(0, 1);
+  device->SetBlendMode(1);
+  device->SetTexture(host.Add(picture.get()));
+  const uint32_t white = 0xFFFFFFFFu;
+  struct TCase {
+    const char* what;
+    float x, y, scale;
+    bool mirrored;
+    bool nearest;
+  } cases[] = {
+      {"whole pixels", 8, 4, 1, false, true},
+      {"mirrored", 30, 20, 1, true, true},
+      {"half a pixel over", 8.5f, 4, 1, false, false},
+      {"twice the size", 8, 4, 2, false, false},
+  };
+  for (const TCase& c : cases) {
+    picture->SetFilter(1);
+    picture->filters.clear();
+    const float right = c.x + kW * c.scale;
+    const float bottom = c.y + kH * c.scale;
+    const float u0 = c.mirrored ? 1.0f : 0.0f;
+    const float u1 = 1.0f - u0;
+    TColorTexturedVertex v[6] = {{c.x, c.y, 0, white, u0, 0},      {right, c.y, 0, white, u1, 0},
+                                 {right, bottom, 0, white, u1, 1}, {c.x, c.y, 0, white, u0, 0},
+                                 {right, bottom, 0, white, u1, 1}, {c.x, bottom, 0, white, u0, 1}};
+    auto set = TVertexSet::CreateSprite(v, 6);
+    device->DrawVertices(TGLESRenderDevice::kTriangles, *set, nullptr, 0);
+    const std::vector<int> wanted = c.nearest ? std::vector<int>{0, 1} : std::vector<int>{};
+    EXPECT_EQ(picture->filters, wanted) << c.what;
+    EXPECT_EQ(picture->filter, 1) << c.what;
+    if (!c.nearest) continue;
+    const kxtest::TImage image = kxtest::ReadPixels(0, 0, kSize, kSize, true);
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const int texel = c.mirrored ? kW - 1 - x : x;
+        const bool odd = (texel + y) % 2 != 0;
+        const std::array<uint8_t, 4> want =
+            odd ? std::array<uint8_t, 4>{255, 0, 0, 255} : std::array<uint8_t, 4>{0, 0, 255, 255};
+        ASSERT_EQ(image.At(static_cast<int>(c.x) + x, static_cast<int>(c.y) + y), want)
+            << c.what << " " << x << "," << y;
+      }
+    }
+  }
+  // More than two triangles are not examined.
+  picture->filters.clear();
+  TColorTexturedVertex many[9] = {};
+  auto set = TVertexSet::CreateSprite(many, 9);
+  device->DrawVertices(TGLESRenderDevice::kTriangles, *set, nullptr, 0);
+  EXPECT_TRUE(picture->filters.empty());
 }
 
 }  // namespace

@@ -215,6 +215,12 @@ void TGLESTextureData::SetFilter(int mode) {
   SetParameter(GL_TEXTURE_MIN_FILTER, filter);
 }
 
+bool TGLESTextureData::IsFilterLinear() const {
+  return mWanted[GlTexParamToIdx(GL_TEXTURE_MAG_FILTER)] == GL_LINEAR;
+}
+
+bool TGLESTextureData::IsOpaque() const { return mGLFormat == GL_RGB; }
+
 void TGLESTextureData::SetWrap(int s, int t) {
   SetParameter(GL_TEXTURE_WRAP_S, WrapMode(s));
   SetParameter(GL_TEXTURE_WRAP_T, WrapMode(t));

@@ -54,6 +54,10 @@ class TGLESTextureData : public TTextureData, public TGLTexture {
   void ApplyParameters() override;
   // 1 linear, 0 nearest; other modes change nothing.
   void SetFilter(int mode) override;
+  bool IsFilterLinear() const override;
+  int GetStorageWidth() const override { return allocatedWidth; }
+  int GetStorageHeight() const override { return allocatedHeight; }
+  bool IsOpaque() const override;
   // Per axis: 0 clamp to edge, 1 repeat, 2 mirrored repeat (repeat where GL lacks it); other
   // modes change nothing.
   void SetWrap(int s, int t) override;
