@@ -100,6 +100,11 @@ inline int RunGame(bool (*init)(const char*), int (*event)(const FW51::TEvent*),
 inline void DrawNextFrame() {
   if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) manager->Invalidate();
 }
+// A run that looks at some frames only leaves the others undrawn and unpresented: presenting a
+// frame costs the software rasteriser a full-screen pass even when nothing was drawn into it.
+inline void SkipNextFrame() {
+  if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) manager->SkipFrame();
+}
 
 // The assets the build assembled from the bundle.
 inline std::filesystem::path BuiltAssets() {
