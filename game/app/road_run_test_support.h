@@ -92,8 +92,6 @@ class TProgramRun {
   std::function<bool(TWindow* top, bool seen)> look;
   // Called with each trace line of the program.
   std::function<void(std::string_view line)> onTrace;
-  // Called after each frame's update with the frame's number.
-  std::function<void(int frame)> onFrame;
 
   // Runs the program to its end in fresh folders; the wall clock reads the time given, which
   // seeds the game's generators. The platform main's status.
@@ -151,7 +149,6 @@ class TProgramRun {
     TProgramRun& run = *current;
     ++run.frames;
     run.time->Advance(kFrameMs);
-    if (run.onFrame) run.onFrame(run.frames);
     if (run.pointer.Send(run.frames)) run.lastInput = run.frames;
     if (run.stopped || run.frames >= run.maxFrames) {
       FW51::TPlatform::GetInstance()->RequestExit();
@@ -278,12 +275,6 @@ class TRoadWalker {
   // The button that closes the unlock announcement.
   static constexpr const char* kUnlockOk = "ok";
 
-  // Minutes of play after which a level that is not over ends the run.
-  int levelMinutes = kLevelMinutes;
-  // In play the player acts at each look on the state as it stands, with no frame drawn for it:
-  // for long plays that keep no picture of the play, where drawing would be most of the cost.
-  bool playUnseen = false;
-
   TRoadWalker(TProgramRun& run, TPlayerOptions options = {})
       : run(run), player(run.GetPointer(), options) {
     run.look = [this](TWindow* top, bool seen) { return Look(top, seen); };
@@ -337,14 +328,10 @@ class TRoadWalker {
     }
     if (run.GetPointer().IsBusy() || frame < run.GetLastInputFrame() + 2) return false;
     if (kind == TGame::kTypeName || InShop(kind, top)) {
-      if (frame - playFrom > levelMinutes * 60 * kFramesPerSecond) {
+      if (frame - playFrom > kLevelMinutes * 60 * kFramesPerSecond) {
         ADD_FAILURE() << "level " << TGameSession::GetInstance()->GetCurrentLevel() + 1
-                      << " not over after " << levelMinutes << " minutes of play";
+                      << " not over after " << kLevelMinutes << " minutes of play";
         run.Stop();
-        return false;
-      }
-      if (playUnseen) {
-        Play(top, true);
         return false;
       }
       return Play(top, seen);
