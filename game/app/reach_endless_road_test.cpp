@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "core/asset_manager.h"
+#include "core/platform.h"
 #include "game/app/app_test_support.h"
 #include "game/app/road_run_test_support.h"
 #include "game/app/upgrade_picker.h"
@@ -222,6 +224,9 @@ class TEndlessRoad {
     if (step == EStep::kPlayToGoal && Shown(screen, "upgrade") && !picker) {
       if (!seen) return true;
       step = EStep::kShop;
+      // The program keeps what it loaded: the parties that came share their pictures.
+      EXPECT_EQ(FW51::TAssetManager::GetInstance(),
+                FW51::TPlatform::GetInstance()->GetAssetManager());
       goalScore = floor.GetScoreManager()->GetScore(0);
       EXPECT_EQ(floor.GetLevelManager()->GetGoalsReached(), 1);
       auto* flash = FW51::window_cast<TUpgradeFlash>(Child(screen, "upgradeanim"));
