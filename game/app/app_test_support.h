@@ -102,6 +102,11 @@ inline void DrawNextFrame() {
   if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) manager->Invalidate();
   if (TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) display->RequestRedraw();
 }
+// A run that looks at some frames only leaves the others undrawn and unpresented: presenting a
+// frame costs the software rasteriser a full-screen pass even when nothing was drawn into it.
+inline void SkipNextFrame() {
+  if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) manager->SkipFrame();
+}
 
 // The assets the build assembled from the bundle.
 inline std::filesystem::path BuiltAssets() {

@@ -1,14 +1,14 @@
 // The story levels after the player's road (player_road_test.cpp, the diner's first three) as
 // the build assembled them, played by the road player from the game screen (scripts/game.lua),
-// headless in 20 ms frames, its gestures going in as touches through the game's event entry,
-// until every group has come and gone and the level-over screen is up: no file, sound, font,
-// label or dish is missing and nothing traces an error, the first level of Toshiro's and of
-// Karma's reaches its goal, the bar is used where a level has one and the entertainer is called
-// where the phone offers her. This harness opens each
-// level through the session: on the program's own road a level opens only once the one before
-// is won, and the road player wins the diner but not yet every level after it; a run of the
-// program also waits a millisecond a frame and presents every frame, so a whole restaurant on
-// its road would pass the time a test may take.
+// headless in 20 ms frames, until every group has come and gone and the level-over screen is up:
+// no file, sound, font, label or dish is missing and nothing traces an error, the first level of
+// Toshiro's and of Karma's reaches its goal, the bar is used where a level has one and the
+// entertainer is called where the phone offers her.
+// Harness: each level is opened on the session's values (restaurant, level, seed) and the
+// screens are closed again by script, since on the program's own road a level opens only once
+// the one before is won, and the road player wins the diner but not yet every level after it.
+// Road: from the level's intro on, everything is the player's: "Let's play!" and every gesture
+// of the play go in as touches through the game's event entry, at points read off the screen.
 #include <gtest/gtest.h>
 
 #include <string>

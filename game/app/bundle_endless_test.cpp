@@ -1,14 +1,15 @@
-// Endless mode of each restaurant as the build assembled it: its endless file gives every
-// difficulty of the difficulty screen groups of existing customer types and further table
-// layouts, the catalogue offers only upgrades that do something, each with its pictures and
-// labels, and every difficulty runs ten minutes under the road player, headless in 20 ms frames,
-// with nothing missing and no error; each goal reached offers an upgrade until the catalogue and
-// the layouts are used up, and the road player buys the first offer.
+// Endless mode of each restaurant as the build assembled it, on the program's start-up: its
+// endless file, read with the game's own loader, gives every difficulty of the difficulty screen
+// groups of existing customer types and further table layouts; the catalogue, loaded as the game
+// loads it in endless mode, offers only upgrades that do something, each with its pictures and
+// labels. Harness: every difficulty runs ten minutes under the road player, headless in 20 ms
+// frames, with nothing missing and no error; each goal reached offers an upgrade until the
+// catalogue and the layouts are used up, and the road player buys the first offer. The harness
+// opens each shift on the session's values and runs the commands that presses queue itself.
 #include <gtest/gtest.h>
 
 #include <tinyxml.h>
 
-#include <filesystem>
 #include <iostream>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "core/platform.h"
 #include "core/string_table.h"
+#include "core/xml_document.h"
 #include "game/app/app_test_support.h"
 #include "game/app/bundle_play_test_support.h"
 #include "game/app/road_player_test_support.h"
@@ -29,7 +31,6 @@
 #include "game/sim/score_manager.h"
 #include "render/texture.h"
 #include "script/clock.h"
-#include "testing/test_support.h"
 #include "windows/button.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
@@ -55,17 +56,6 @@ std::string Text(const TiXmlElement* parent, const std::string& name) {
 class BundleEndlessTest : public app_test::BundlePlayTest,
                           public ::testing::WithParamInterface<const char*> {
  protected:
-  void SetUp() override {
-    BundlePlayTest::SetUp();
-    if (HasFatalFailure()) return;
-    // In the game the screens' coroutine runs the commands that button presses queue; here
-    // each frame runs them.
-    Eval(
-        "function RunQueuedCommands() "
-        "while gCommandQueue and #gCommandQueue > 0 do table.remove(gCommandQueue, 1)() end "
-        "end");
-  }
-
   std::string Restaurant() const { return GetParam(); }
 
   // Opens the game screen on the restaurant's endless mode at the difficulty (0-2) and leads
@@ -97,10 +87,12 @@ class BundleEndlessTest : public app_test::BundlePlayTest,
 };
 
 TEST_P(BundleEndlessTest, EveryDifficultyHasGroupsOfExistingTypesAndMoreLayouts) {
-  TiXmlDocument document;
-  const std::filesystem::path file = std::filesystem::path(kxtest::AssetDir()) / "restaurants" /
-                                     Restaurant() / "levels" / "endless.xml";
-  ASSERT_TRUE(document.LoadFile(file.c_str())) << file;
+  TGameSession& session = *TGameSession::GetInstance();
+  session.SetCurrentRestaurant(Restaurant().c_str());
+  FW51::TXmlDocument document;
+  const FW51::str file =
+      FW51::Format(TLevelManager::kEndlessFile, session.GetCurrentRestaurantFolder());
+  ASSERT_TRUE(document.LoadFileByName(file)) << file.c_str();
   const TiXmlElement* root = document.FirstChildElement("dataroot");
   ASSERT_NE(root, nullptr);
   const TCustomerTypeTable types;
@@ -139,12 +131,13 @@ TEST_P(BundleEndlessTest, EveryDifficultyHasGroupsOfExistingTypesAndMoreLayouts)
 
 TEST_P(BundleEndlessTest, TheCatalogueOffersWhatChangesTheGameWithItsPicturesAndLabels) {
   app_test::TBundleFaultWatch faults;
-  FW51::TClock::TPlatformTimeHook now(5000);
-  TGame* game = Open(0, now);
-  ASSERT_NE(game, nullptr);
+  TGameSession& session = *TGameSession::GetInstance();
+  session.SetCurrentGameMode(TGameSession::kEndlessMode);
+  session.SetCurrentRestaurant(Restaurant().c_str());
+  const TUpgradeCatalog catalog;
   const FW51::TStringTable& strings = *platform->GetStringTable();
   std::set<std::string> ids;
-  for (const TUpgrade& upgrade : game->GetUpgradeCatalog().GetUpgrades()) {
+  for (const TUpgrade& upgrade : catalog.GetUpgrades()) {
     ids.insert(upgrade.id.c_str());
     EXPECT_FALSE(upgrade.levels.empty()) << upgrade.id.c_str();
     for (const TUpgradeLevel& level : upgrade.levels) {
@@ -161,11 +154,16 @@ TEST_P(BundleEndlessTest, TheCatalogueOffersWhatChangesTheGameWithItsPicturesAnd
     EXPECT_NE(FW51::TTexture::Get(icon), nullptr) << icon;
   for (const char* label : {"powerup.newtable.name", "powerup.newtable.description"})
     EXPECT_TRUE(strings.HasString(label)) << label;
-  Close();
 }
 
 TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgradeUntilAllIsBought) {
   app_test::TBundleFaultWatch faults;
+  // In the game the screens' coroutine runs the commands that button presses queue; here each
+  // frame runs them.
+  Eval(
+      "function RunQueuedCommands() "
+      "while gCommandQueue and #gCommandQueue > 0 do table.remove(gCommandQueue, 1)() end "
+      "end");
   FW51::TClock::TPlatformTimeHook now(5000);
   bool usedUp = false;
   for (int difficulty = 0; difficulty < kDifficulties; ++difficulty) {

@@ -1,10 +1,14 @@
-// The gameplay parts that the bundle's later levels bring in, each on the level of the built bundle
-// that brings it, played from the game screen by the road player, its gestures going in as
-// touches: the part happens there, and the player deals with it. The museum's first level throws busts at the tables, which the heroine
-// (with her robot) mops up after and takes to the cart; Toshiro's seventh has the mop for the
-// guests' spills, its eighth shakes the floor, its ninth starts with every table dirty; the
+// The gameplay parts that the bundle's later levels bring in, each on the level of the built
+// bundle that brings it, played from the game screen by the road player: the part happens there,
+// and the player deals with it. The museum's first level throws busts at the tables, which the
+// heroine (with her robot) mops up after and takes to the cart; Toshiro's seventh has the mop for
+// the guests' spills, its eighth shakes the floor, its ninth starts with every table dirty; the
 // museum's night levels show the night behind the windows until they end; on its members' day a
 // party sits only on chairs of its colours; the phone's entertainer sends her notes to the tables.
+// Harness: each level is opened on the session's values (a fresh profile cannot reach Toshiro's
+// seventh level or the museum's on the program's road) and closed again by script.
+// Road: from the level's intro on, everything is the player's: "Let's play!", the drags and taps
+// go in as touches through the game's event entry, at points read off the screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -383,11 +387,15 @@ TEST_F(BundleMechanicsTest, OnMembersDayAPartySitsOnlyOnChairsOfItsColours) {
   }
   ASSERT_NE(refusing, nullptr);
   const FW51::TRect body = party.GetMembers().front()->GetBounds();
-  ASSERT_TRUE(
-      game->OnMouseDown(FW51::TPoint((body.left + body.right) / 2, (body.top + body.bottom) / 2)));
-  game->OnMouseMove(on);
+  app_test::SendTouch(screen_run::EPointer::kDown,
+                      FW51::TPoint((body.left + body.right) / 2, (body.top + body.bottom) / 2));
+  windows->DispatchMessages();
+  ASSERT_EQ(floor.GetDraggedParty(), &party) << "the touch picks the party up";
+  app_test::SendTouch(screen_run::EPointer::kMove, on);
+  windows->DispatchMessages();
   EXPECT_TRUE(party.IsAtTable()) << "it hovers over the table";
-  game->OnMouseUp(on);
+  app_test::SendTouch(screen_run::EPointer::kUp, on);
+  windows->DispatchMessages();
   EXPECT_FALSE(game->GetCommandQueue().HasPendingSeat(party.GetPartyId()));
   EXPECT_EQ(floor.GetDraggedParty(), nullptr);
   EXPECT_FALSE(party.IsAtTable()) << "back in the line";

@@ -14,6 +14,7 @@
 #include "core/system.h"
 #include "game/app/app_test_support.h"
 #include "game/app/game_main.h"
+#include "game/app/road_player_test_support.h"
 #include "game/app/screen_run_test_support.h"
 #include "game/session/game_session.h"
 #include "game/session/session_test_support.h"
@@ -92,9 +93,10 @@ class BundlePlayTest : public GameTest {
   std::optional<kxtest::TScopedGLContext> context;
 };
 
-// Opens "scripts/game.lua" as the session stands; the level intro opens over the game, paused
-// behind it, until "letsplay", which this presses; then frames run until play begins. Null when
-// the screen has no game window.
+// Opens "scripts/game.lua" as the session stands (harness: the game's scripts open it so once the
+// map or the loader has set the session); the level intro opens over the game, paused behind it,
+// until its "letsplay" is tapped through the game's event entry; then frames run until play
+// begins. Null when the screen has no game window.
 inline TGame* OpenGameScreen(FW51::TWindowManager& windows, FW51::TWindowScript& script,
                              FW51::TClock::TPlatformTimeHook& now) {
   script.DoLuaString("PushModal('scripts/game.lua') ReadFile('scripts/game.lua')", -1, 0);
@@ -104,10 +106,17 @@ inline TGame* OpenGameScreen(FW51::TWindowManager& windows, FW51::TWindowScript&
       game = FW51::window_cast<TGame>(found);
   }
   if (!game) return nullptr;
+  // The intro's "Let's play!", tapped at its middle once it shows, as a player taps it.
   FW51::TWindow* intro = windows.GetTopModal();
-  if (auto* letsPlay =
-          FW51::window_cast<FW51::TButton>(intro ? intro->FindChild("letsplay", -1) : nullptr)) {
-    letsPlay->Press();
+  for (int frame = 0; frame < 50 && !road_test::ShownButton(intro, "letsplay"); ++frame) {
+    now.Advance(20);
+    windows.Update();
+  }
+  if (FW51::TButton* letsPlay = road_test::ShownButton(intro, "letsplay")) {
+    const FW51::TPoint at = screen_run::Centre(letsPlay->GetClippedRect());
+    SendTouch(screen_run::EPointer::kDown, at);
+    windows.DispatchMessages();
+    SendTouch(screen_run::EPointer::kUp, at);
     windows.DispatchMessages();
   }
   for (int frame = 0; frame < 50 && game->GetFloor()->GetLevelPhase() != ePhasePlaying; ++frame) {

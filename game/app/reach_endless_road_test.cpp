@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "core/asset_manager.h"
+#include "core/platform.h"
 #include "game/app/app_test_support.h"
 #include "game/app/road_run_test_support.h"
 #include "game/app/upgrade_picker.h"
@@ -60,7 +62,7 @@ const std::vector<std::string> kPackagedGames = {"teagardentram", "harbourbakery
                                                  "skylanternpost"};
 
 constexpr const char* kMoreGamesDialog = "xselldialog";
-constexpr const char* kDifficultyScreen = "scripts/choosedifficulty.lua";
+using road_test::kDifficultyScreen;
 
 int Frames(int minutes) { return minutes * 60 * road_test::kFramesPerSecond; }
 
@@ -168,25 +170,12 @@ class TEndlessRoad {
 
   // The test's way off the menu and the pop-ups; the walker's own elsewhere.
   std::optional<bool> Leave(const std::string& kind, TWindow* top) {
-    if (kind == TMainMenu::kTypeName) {
-      if (step == EStep::kOpenMoreGames) return walker.Press(top, "moregamesbutton");
-      if (step == EStep::kEndless) return walker.Press(top, "endless");
-      return std::nullopt;
-    }
+    if (kind == TMainMenu::kTypeName && step == EStep::kOpenMoreGames)
+      return walker.Press(top, "moregamesbutton");
     if (Name(top) == kMoreGamesDialog) return MoreGames(top);
-    if (kind == TChooseRestaurant::kTypeName) {
-      auto* map = FindKind<TChooseRestaurant>(top);
-      for (const auto& area : map->GetRestaurants()) {
-        if (area->name != str(kRestaurant)) continue;
-        walker.Tap(FW51::TPoint(static_cast<int>(area->location.x + area->size.x / 2),
-                                static_cast<int>(area->location.y + area->size.y / 2)));
-        return true;
-      }
-      ADD_FAILURE() << "no " << kRestaurant << " on the map";
-      return std::nullopt;
-    }
-    if (Name(top) == kDifficultyScreen) return walker.Press(top, "easy");
-    return std::nullopt;
+    if (step != EStep::kEndless) return std::nullopt;
+    // Calm.
+    return road_test::LeaveForEndless(walker, kind, top, kRestaurant, 0);
   }
 
   // The more-games list, once it has slid up: the bundle's games, then its tab closes it.
@@ -235,6 +224,9 @@ class TEndlessRoad {
     if (step == EStep::kPlayToGoal && Shown(screen, "upgrade") && !picker) {
       if (!seen) return true;
       step = EStep::kShop;
+      // The program keeps what it loaded: the parties that came share their pictures.
+      EXPECT_EQ(FW51::TAssetManager::GetInstance(),
+                FW51::TPlatform::GetInstance()->GetAssetManager());
       goalScore = floor.GetScoreManager()->GetScore(0);
       EXPECT_EQ(floor.GetLevelManager()->GetGoalsReached(), 1);
       auto* flash = FW51::window_cast<TUpgradeFlash>(Child(screen, "upgradeanim"));

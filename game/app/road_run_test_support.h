@@ -8,7 +8,7 @@
 // level intro, the level played by the road player, Continue (or Try again) on the level's end,
 // OK on what the level unlocked, Continue on a comic.
 // The walker looks at a frame only after it has been drawn; the frames between its looks are
-// not drawn, and a frame it asks to see is marked for drawing. The screens it meets are kept in build/<preset>/artifacts/<folder>/.
+// neither drawn nor presented, and a frame it asks to see is marked for drawing. The screens it meets are kept in build/<preset>/artifacts/<folder>/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -161,7 +161,11 @@ class TProgramRun {
     if (!kind.empty() && (run.screens.empty() || run.screens.back() != kind))
       run.screens.push_back(kind);
     if (top && run.look && run.frames % kLookFrames == 0) run.drawNext = run.look(top, false);
-    if (run.drawNext) app_test::DrawNextFrame();
+    if (run.drawNext) {
+      app_test::DrawNextFrame();
+    } else {
+      app_test::SkipNextFrame();
+    }
   }
 
   static int Event(const FW51::TEvent* event) {
@@ -450,5 +454,44 @@ class TRoadWalker {
   bool pressed = false;
   bool platePressed = false;
 };
+
+// The endless game's road: Endless on the main menu, the restaurant's picture on the map, one of
+// the buttons of the pop-up that the map opens over itself.
+inline constexpr const char* kDifficultyScreen = "scripts/choosedifficulty.lua";
+// The pop-up's Calm, Busy and Packed, which start levels 0, 1 and 2 of the restaurant's shift.
+inline constexpr const char* kDifficultyButtons[] = {"easy", "medium", "hard"};
+
+// The middle of the restaurant's picture on the map; none when the map shows no such restaurant.
+inline std::optional<FW51::TPoint> RestaurantOnMap(TWindow* top, const std::string& restaurant) {
+  auto* map = FindKind<TChooseRestaurant>(top);
+  if (!map) return std::nullopt;
+  for (const auto& area : map->GetRestaurants()) {
+    if (area->name != FW51::str(restaurant.c_str())) continue;
+    return FW51::TPoint(static_cast<int>(area->location.x + area->size.x / 2),
+                        static_cast<int>(area->location.y + area->size.y / 2));
+  }
+  return std::nullopt;
+}
+
+// The walker's way from the main menu into an endless shift of the restaurant at the difficulty
+// (0-2), as its onLeave answers: what it pressed on the menu, the map or the pop-up; none on the
+// other screens.
+inline std::optional<bool> LeaveForEndless(TRoadWalker& walker, const std::string& kind,
+                                           TWindow* top, const std::string& restaurant,
+                                           int difficulty) {
+  if (kind == TMainMenu::kTypeName) return walker.Press(top, "endless");
+  if (kind == TChooseRestaurant::kTypeName) {
+    const std::optional<FW51::TPoint> at = RestaurantOnMap(top, restaurant);
+    if (!at) {
+      ADD_FAILURE() << "no " << restaurant << " on the endless map";
+      return std::nullopt;
+    }
+    walker.Tap(*at);
+    return true;
+  }
+  if (top && top->GetName() == FW51::str(kDifficultyScreen))
+    return walker.Press(top, kDifficultyButtons[difficulty]);
+  return std::nullopt;
+}
 
 }  // namespace road_test

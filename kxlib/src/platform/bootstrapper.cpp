@@ -26,6 +26,9 @@ constexpr const char kMetricsFileSetting[] = "metricsfile";
 void TBootstrapper::Init(TBootstrapper& record) {
   record.windowManager = new TWindowManager;
   record.assetManager = new TAssetManager;
+  // The process's cache of pictures and sounds: without it every picture or sound asked for is
+  // read and decoded again (each party that comes would load a dozen pictures).
+  TAssetManager::SetInstance(record.assetManager);
   record.stringTable = new TStringTable;
   record.platformData =
       new TPlatformData(record.windowManager, record.assetManager, record.stringTable);

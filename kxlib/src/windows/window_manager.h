@@ -53,6 +53,9 @@ class TWindowManager {
   // Whether text windows look their labels up in the string table.
   bool GetTranslateLabels() const;
   void Invalidate() { dirty = true; }
+  // Counts the screen as drawn though nothing was drawn: a frame that nobody is to see (a test's
+  // run of the program between its looks) is then not presented either.
+  void SkipFrame() { dirty = false; }
   bool IsDirty() const { return dirty; }
 
   // Per frame. Update: the main task list, the posted messages, the top modal window's tasks
