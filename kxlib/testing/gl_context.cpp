@@ -40,6 +40,12 @@ TScopedGLContext::TScopedGLContext(int width, int height) : mWidth(width), mHeig
   mode.width = width;
   mode.height = height;
   TIPhoneDisplay::GetInstance()->SetScreenMode(mode);
+  // A new surface holds whatever memory the driver handed it (often an earlier test's
+  // pictures), and a frame's fill may leave its edge rows alone: start from black.
+  glClearColor(0, 0, 0, 0);
+  glClearDepthf(1.0f);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 TScopedGLContext::~TScopedGLContext() {

@@ -55,7 +55,7 @@ TEST(AnimTaskTest, LateRunsByMode) {
       {TAnimTask::kPeriodic, 450, 1, -350},
   };
   for (const TLateRunCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " late " << c.late);
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " late " << c.late);
     TClock::TPlatformTimeHook now(10000);
     TRecordingTask task;
     EXPECT_EQ(task.Schedule(100, c.mode), 10100);

@@ -32,7 +32,7 @@ class TLoggingTask : public TTask {
   int duePass = TTask::kUpdatePass;
 };
 
-class TaskListTest : public testing::Test {
+class TaskListTest : public ::testing::Test {
  protected:
   TLoggingTask* Add(const std::string& name) {
     auto* task = new TLoggingTask(name, log);

@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "core/system.h"
+
 namespace FW51 {
 
 // One opened font file face, kept for the life of the process.
@@ -119,6 +121,11 @@ std::vector<str> ToStrs(const std::set<std::string>& values) {
 // The best match of a pattern after the configuration's substitutions, or null.
 FcPattern* Match(FcPattern* pattern) {
   TFontconfig::Use();
+  // Fontconfig reads the language once, at its first use: the device's language now decides.
+  FcValue language;
+  if (FcPatternGet(pattern, FC_LANG, 0, &language) != FcResultMatch) {
+    FcPatternAddString(pattern, FC_LANG, ToFc(TSystem::GetLanguage().c_str()));
+  }
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;

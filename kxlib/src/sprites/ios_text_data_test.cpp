@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "sprites/text_test_support.h"
+
 namespace FW51 {
 namespace {
 
@@ -63,6 +65,19 @@ TEST_F(IOSTextDataTest, ListsFamiliesAndTheirFonts) {
   EXPECT_FALSE(TIOSTextData::IsInstalledFont("dejavu sans"));  // names compare exactly
   EXPECT_FALSE(TIOSTextData::IsInstalledFont(""));
   EXPECT_EQ(TIOSTextData::GetDefaultFamily(), str(kFamily));
+}
+
+// The default family follows the device's language at each call, whichever language the
+// first call was made in.
+TEST_F(IOSTextDataTest, TheDefaultFamilyFollowsTheLanguageOfTheMoment) {
+  for (int round = 0; round < 2; ++round) {
+    {
+      testing::TScopedLanguage language("ja_JP.UTF-8");
+      EXPECT_EQ(TIOSTextData::GetDefaultFamily(), str("Droid Sans Fallback"));
+    }
+    testing::TScopedLanguage language("en_GB.UTF-8");
+    EXPECT_EQ(TIOSTextData::GetDefaultFamily(), str(kFamily));
+  }
 }
 
 TEST_F(IOSTextDataTest, AFontThatIsNotInstalledIsNone) {
