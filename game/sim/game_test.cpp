@@ -132,6 +132,9 @@ TEST_F(GameTest, PurchasesReachTheFloorsHeroineAndTheKeptTuning) {
 // A level reset switches the floor's stations back as the layout says; in endless mode what was
 // bought comes back at once, for the rest of the run. A restart is a new run.
 TEST_F(GameTest, ABoughtUpgradeStaysForTheRestOfTheRun) {
+  // Held from the start: the session clock never reads the process's own time, which a held
+  // time set later could lie behind.
+  HoldTime();
   StartLevel(0, TGameSession::kEndlessMode);
   TUpgradeCatalog& catalog = game->GetUpgradeCatalog();
   for (const char* id : {"shoes", "podium", "bench", "bench", "drinks", "stereo", "maitred"}) {
@@ -152,7 +155,6 @@ TEST_F(GameTest, ABoughtUpgradeStaysForTheRestOfTheRun) {
   };
   expectBought("as bought");
 
-  HoldTime();
   game->GoToNextLevel();
   Frame(1100);
   ASSERT_EQ(Session().GetCurrentLevel(), 1) << "the next level started";
