@@ -391,6 +391,9 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   FW51::TPoint TouchPoint(const FW51::TTrackedTouch& touch) const;
   // This window's modal window is the top one.
   bool IsOnTop() const;
+  // The touch is this window's: its modal window is the top one and no window made over the
+  // floor (the phone's call panel, the cooking toggle) lies at the touch's point.
+  bool TakesTouch(const FW51::TTrackedTouch& touch) const;
   void SetCursor(int index);
   void SetMouseTrack(bool on);
 

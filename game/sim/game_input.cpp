@@ -17,6 +17,7 @@
 #include "game/stations/food_station.h"
 #include "game/stations/tutorial_interface.h"
 #include "game/stations/waiting_bench.h"
+#include "windows/button.h"
 #include "windows/modal_window.h"
 #include "windows/window_manager.h"
 
@@ -296,10 +297,32 @@ bool TGame::IsOnTop() const {
   return manager && modal && manager->GetTopModal() == modal;
 }
 
+bool TGame::TakesTouch(const FW51::TTrackedTouch& touch) const {
+  if (!IsOnTop()) return false;
+  // The touch handlers hear a touch before the buttons made over the floor do, so a button
+  // there (the phone's call panel, the cooking toggle) is looked for first, as the mouse's road
+  // finds it. Windows that take no press (the fade, a panel's frame) let the touch through.
+  FW51::TModalWindow* modal = GetModalParent();
+  TPoint point(touch.x, touch.y);
+  modal->GlobalToLocal(point);
+  for (FW51::TWindow* child : modal->GetChildren()) {
+    if (child == this) break;
+    if (!child->IsActive() || !child->GetRect().Contains(point)) continue;
+    TPoint inner = point;
+    child->ParentToLocal(inner);
+    for (FW51::TWindow* hit = child->FindWindowAt(inner); hit && hit != modal;
+         hit = hit->GetParent()) {
+      if (FW51::window_cast<FW51::TButton>(hit)) return false;
+    }
+  }
+  return true;
+}
+
 // Touch handlers
 
 bool TGame::TStationTouchHandler::OnTouchBegan(FW51::TTrackedTouch* touch) {
-  if (!touch || touch->phase != FW51::TEvent::TTouchInfo::kBegan || !game->IsOnTop()) return false;
+  if (!touch || touch->phase != FW51::TEvent::TTouchInfo::kBegan || !game->TakesTouch(*touch))
+    return false;
   TGameFloor* floor = game->GetFloor();
   if (!floor || floor->GetLevelPhase() != ePhasePlaying) return false;
   return game->TryStationTap(game->TouchPoint(*touch));
@@ -308,7 +331,7 @@ bool TGame::TStationTouchHandler::OnTouchBegan(FW51::TTrackedTouch* touch) {
 bool TGame::TStationTouchHandler::OnTouchChanged(FW51::TTrackedTouch*) { return true; }
 
 bool TGame::TSeatingTouchHandler::OnTouchBegan(FW51::TTrackedTouch* touch) {
-  if (!touch || touch->phase != FW51::TEvent::TTouchInfo::kBegan || !game->IsOnTop() ||
+  if (!touch || touch->phase != FW51::TEvent::TTouchInfo::kBegan || !game->TakesTouch(*touch) ||
       floor->GetDragState() != 0 || floor->GetLevelPhase() != ePhasePlaying)
     return false;
   return game->PickParty(game->TouchPoint(*touch));

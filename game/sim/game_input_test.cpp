@@ -18,6 +18,7 @@
 #include "game/stations/food_station.h"
 #include "game/stations/ticket_station.h"
 #include "game/stations/waiting_bench.h"
+#include "windows/button.h"
 #include "windows/event.h"
 #include "windows/modal_window.h"
 #include "windows/touch_test_support.h"
@@ -371,6 +372,39 @@ TEST_F(GameInputTest, TouchesReachTheGameOnlyWhileItsScreenIsOnTop) {
   windows->DeleteQueuedWindows();
   ResetDispatcher();
   EXPECT_TRUE(Touch(kBegan, On(party)));
+}
+
+// The floor's touch handlers hear a touch before the buttons made over it (the phone's call
+// panel comes before the game window): a button there keeps its touches from the table or the
+// party beneath, while the panel's frame and a window that takes no press let them through.
+TEST_F(GameInputTest, AButtonOverTheFloorKeepsItsTouchesFromTheFloorBeneath) {
+  auto* panel = new FW51::TWindow();
+  panel->SetName("phonebox2");
+  panel->SetSize(40, 20);
+  dialog->AddChild(panel, true);
+  auto* button = new FW51::TButton();
+  button->SetName("phone1");
+  button->SetSize(20, 20);
+  button->SetFlags(button->GetFlags() | FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled);
+  panel->AddChild(button, true);
+  StartLevel(0);
+  // The level start closed it; the heroine picks up.
+  panel->SetFlags(panel->GetFlags() | FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled);
+  panel->SetZOrder(FW51::TWindow::kZOrderFront);
+  TParty* party = AddParty(0, {eColorRed});
+  const TPoint station = Centre(floor->GetTicketStation()->GetBounds());
+  for (const TPoint& at : {station, On(party)}) {
+    panel->SetPosition(at.x - 10, at.y - 10);
+    Touch(kBegan, at);
+    Touch(kEnded, at);
+  }
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_EQ(floor->GetDraggedParty(), nullptr);
+  // Beside the button, on the panel's frame, the touch reaches the floor.
+  panel->SetPosition(station.x - 30, station.y - 10);
+  EXPECT_TRUE(Touch(kBegan, station));
+  Touch(kEnded, station);
+  EXPECT_EQ(Pending().size(), 1u);
 }
 
 TEST_F(GameInputTest, AHoverOnABarSeatGroupThatMergedAwayIsForgotten) {
