@@ -61,11 +61,7 @@ inline constexpr const char kStrings[] = R"(<?xml version="1.0"?>
 inline constexpr const char kMainLoop[] = "_ALERT('mainloop: ran')\n";
 
 // Ends what the game keeps for the process.
-inline void EndProcessServices() {
-  TModuleBootstrap::Destroy();
-  TAnalytics::Destroy();
-  TPlayTimeTracker::Destroy();
-}
+void EndProcessServices();
 
 // Puts TinyXML's white-space option back when it ends.
 class TCondenseGuard {
@@ -82,106 +78,44 @@ class TCondenseGuard {
 // The game run whole, headless, through the engine with these callbacks (the game's own or a
 // test's around them) and the game's notify: the engine's start-up and the data key, the
 // platform main, then what the game keeps for the process is ended. The platform main's status.
-inline int RunGame(bool (*init)(const char*), int (*event)(const FW51::TEvent*), void (*draw)(),
-                   void (*update)(float)) {
-  TCondenseGuard condense;
-  { kxtest::TScopedGLContext pinDriver(8, 8); }
-  PrepareGameMain();
-  std::string program = KX_GAME_NAME;
-  char* argv[] = {program.data()};
-  const int status =
-      FW51::PlatformMain(1, argv, init, event, draw, update, &GameShutdownCallback, 1);
-  FW51::ResetPlatformMain();
-  EndProcessServices();
-  return status;
-}
+int RunGame(bool (*init)(const char*), int (*event)(const FW51::TEvent*), void (*draw)(),
+            void (*update)(float));
 
 // A still screen is drawn only when something marks it; a run that looks at frames whenever
 // it is ready marks every frame, as the system does when it exposes the window.
-inline void DrawNextFrame() {
-  if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) manager->Invalidate();
-  if (TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) display->RequestRedraw();
-}
+void DrawNextFrame();
 // A run that looks at some frames only leaves the others undrawn and unpresented: presenting a
 // frame costs the software rasteriser a full-screen pass even when nothing was drawn into it.
-inline void SkipNextFrame() {
-  if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) manager->SkipFrame();
-}
+void SkipNextFrame();
 
 // The assets the build assembled from the bundle.
-inline std::filesystem::path BuiltAssets() {
-  return std::filesystem::path(kxtest::ArtifactDir()).parent_path() / "assets";
-}
+std::filesystem::path BuiltAssets();
 
 // The red, green and blue of a pixel.
-inline std::array<int, 3> Rgb(const kxtest::TImage& image, int x, int y) {
-  const uint8_t* p = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
-  return {p[0], p[1], p[2]};
-}
+std::array<int, 3> Rgb(const kxtest::TImage& image, int x, int y);
 
-inline void ExpectNear(const std::array<int, 3>& got, const std::array<int, 3>& want,
-                       const char* what, int tolerance) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tolerance) << what << " channel " << i;
-}
+void ExpectNear(const std::array<int, 3>& got, const std::array<int, 3>& want, const char* what,
+                int tolerance);
 
 class GameTest : public FW51::testing::TextTest {
  protected:
   static constexpr const char* kKey = "R2FtZSB0ZXN0cycga2V5LCBub3QgdGhlIGdhbWUncyBvd24=";
 
-  void SetUp() override {
-    TextTest::SetUp();
-    FW51::TPlatform::SetSetting("encryption", "qpndemoe37");
-    FW51::TPlatform::SetSetting("encryptionkey", kKey);
-    Write("strings.xml", kStrings);
-    Write("non_localized_strings.xml", kNonLocalizedStrings);
-    Write(kMainLoopScript, kMainLoop);
-    platform = kxtest::MakePlatform(new FW51::TWindowManager, nullptr, new FW51::TStringTable);
-    platform->GetStringTable()->Load("strings.xml");
-    windows = platform->GetWindowManager();
-    root = new FW51::TScreen();
-    windows->SetRootWindow(root);
-    root->SetSize(1024, 768);
-    script = new FW51::TWindowScript();
-    windows->SetScript(script);
-    FW51::TGameState::AddHandler(new session_test::TStateRecorder(states));
-    lines.clear();
-  }
-  void TearDown() override {
-    ShutdownGame(platform.get());
-    EndProcessServices();
-    FW51::TGameState::DestroyInstance();
-    platform.reset();
-    TextTest::TearDown();
-  }
+  void SetUp() override;
+  void TearDown() override;
 
-  void StartGame() {
-    InitGame(platform.get());
-    main = FW51::GetMainLuaState(script->GetLuaState());
-  }
+  void StartGame();
 
   // Runs Lua text in the main state; the first result as text, "nil" for none.
-  std::string Eval(const std::string& text) { return session_test::EvalLua(main, text); }
+  std::string Eval(const std::string& text);
   // Calls the global function with the arguments as Lua values; the first result as text.
-  std::string Call(const char* function, const std::vector<TLuaArg>& args = {}) {
-    return session_test::CallLua(main, function, args);
-  }
+  std::string Call(const char* function, const std::vector<TLuaArg>& args = {});
   // Whether the global is a function.
-  bool IsFunction(const char* name) {
-    lua_getglobal(main, name);
-    const bool function = lua_isfunction(main, -1);
-    lua_pop(main, 1);
-    return function;
-  }
+  bool IsFunction(const char* name);
 
   // The status blocks of that name, as "name=value" lines from begin to end.
-  std::vector<std::vector<std::string>> Blocks(const std::string& name) const {
-    return session_test::StatusBlocks(*states, name);
-  }
-  bool Traced(const std::string& text) const {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-      return line.find(text) != std::string::npos;
-    });
-  }
+  std::vector<std::vector<std::string>> Blocks(const std::string& name) const;
+  bool Traced(const std::string& text) const;
 
   std::unique_ptr<FW51::TPlatform> platform;
   FW51::TWindowManager* windows = nullptr;

@@ -54,76 +54,18 @@ namespace screens_test {
 template <class Base>
 class ScreensTestOn : public Base {
  protected:
-  void SetUp() override {
-    Base::SetUp();
-    const struct {
-      const char* typeName;
-      FW51::TWindow::TCreateFunction create;
-    } types[] = {
-        {TPreLoader::kTypeName, &TPreLoader::Create},
-        {TScreenFade::kTypeName, &TScreenFade::Create},
-        {TSpriteWindow::kTypeName, &TSpriteWindow::Create},
-        {TCrossSell::kTypeName, &TCrossSell::Create},
-        {TActivityIndicator::kTypeName, &TActivityIndicator::Create},
-        {TTwoPlayerWelcome::kTypeName, &TTwoPlayerWelcome::Create},
-        {TGameLoader::kTypeName, &TGameLoader::Create},
-        {TLockedLevels::kTypeName, &TLockedLevels::Create},
-        {TComic::kTypeName, &TComic::Create},
-        {TLevelIntroDoodle::kTypeName, &TLevelIntroDoodle::Create},
-        {TAnimWindow::kTypeName, &TAnimWindow::Create},
-        {THiscore::kTypeName, &THiscore::Create},
-        {TChoosePlayer::kTypeName, &TChoosePlayer::Create},
-        {TEnterName::kTypeName, &TEnterName::Create},
-        {TLevelIntro::kTypeName, &TLevelIntro::Create},
-        {TLevelOver::kTypeName, &TLevelOver::Create},
-        {TLevelOverExpert::kTypeName, &TLevelOverExpert::Create},
-        {TLevelOverDoodle::kTypeName, &TLevelOverDoodle::Create},
-        {TChooseRestaurant::kTypeName, &TChooseRestaurant::Create},
-        {TChooseRestaurantGoddess::kTypeName, &TChooseRestaurantGoddess::Create},
-        {TMainMenu::kTypeName, &TMainMenu::Create},
-        {TConnecting::kTypeName, &TConnecting::Create},
-        {TConnectionFailed::kTypeName, &TConnectionFailed::Create},
-        {TButtonsSlide::kTypeName, &TButtonsSlide::Create},
-        {TResultsSummary::kTypeName, &TResultsSummary::Create},
-        {TMapNelo::kTypeName, &TMapNelo::Create},
-        {TMainMenuForegroundAnimations::kTypeName, &TMainMenuForegroundAnimations::Create},
-        {TMainMenuMiddlegroundAnimations::kTypeName, &TMainMenuMiddlegroundAnimations::Create},
-        {TMainMenuBackgroundAnimations::kTypeName, &TMainMenuBackgroundAnimations::Create},
-        {TMainMenuTitleAnimations::kTypeName, &TMainMenuTitleAnimations::Create},
-        {TMainMenuVidadUzivezAnimations::kTypeName, &TMainMenuVidadUzivezAnimations::Create},
-        {TTextEditExtra::kTypeName, &TTextEditExtra::Create},
-    };
-    for (const auto& type : types) this->windows->RegisterWindowClass(type.typeName, type.create);
-  }
+  // Registers the screens' window classes.
+  void SetUp() override;
 
   // Writes the window file and reads it under the dialog, as the game's scripts do.
-  void Open(const std::string& file, const std::string& text) {
-    this->Write(file, text);
-    this->Eval("ReadFile('" + file + "')");
-  }
+  void Open(const std::string& file, const std::string& text);
 
   // Loads a string table of the labels and texts (in the texts, "%%1%%" is argument 1).
-  void Strings(const std::vector<std::pair<std::string, std::string>>& rows) {
-    std::string file = "<?xml version=\"1.0\"?>\n<Workbook><Table>";
-    for (const auto& [label, text] : rows) {
-      file += "<Row><Cell><Data>" + label + "</Data></Cell><Cell><Data>" + text +
-              "</Data></Cell></Row>";
-    }
-    this->Write("screenstrings.xml", file + "</Table></Workbook>\n");
-    ASSERT_TRUE(this->platform->GetStringTable()->Load("screenstrings.xml"));
-  }
+  void Strings(const std::vector<std::pair<std::string, std::string>>& rows);
 
   // Drawing tests (holding a kxtest::TScopedGLContext): the renderer drawing on the whole
   // surface of that size, the root screen and the dialog sized to it.
-  FW51::TRenderer* StartRenderer(int width, int height) {
-    FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
-    renderer->OnSetting("initcache", "1");
-    renderer->SetViewport(FW51::TRect(0, 0, width, height));
-    renderer->PushClipRect(FW51::TRect(0, 0, width, height));
-    this->root->SetSize(width, height);
-    this->dialog->SetSize(width, height);
-    return renderer;
-  }
+  FW51::TRenderer* StartRenderer(int width, int height);
 
   // A window under the top modal window, by name; null when there is none.
   template <class T = FW51::TWindow>
@@ -138,61 +80,29 @@ class ScreensTestOn : public Base {
   }
 
   // One frame's update after the platform clock moved on by the milliseconds.
-  void Step(uint32_t milliseconds) {
-    now->Advance(milliseconds);
-    this->windows->Update();
-  }
+  void Step(uint32_t milliseconds);
 
   // A PNG of one colour under the asset folder, found by name from now on.
   static void WritePng(const std::string& name, int width, int height,
-                       std::array<uint8_t, 4> colour) {
-    kxtest::TImage image(width, height);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) image.Set(x, y, colour);
-    }
-    const std::filesystem::path path = kxtest::AssetDir() + "/" + name + ".png";
-    std::filesystem::create_directories(path.parent_path());
-    ASSERT_TRUE(kxtest::SavePng(path.string(), image)) << name;
-    FW51::ClearFileMap();
-    FW51::BuildFileMap();
-  }
+                       std::array<uint8_t, 4> colour);
 
   // One finger's touch through the dispatcher (screen coordinates); whether a handler took it.
-  static bool Touch(int phase, int x, int y, int id = 1) {
-    FW51::TEvent::TTouchInfo info;
-    info.id = id;
-    info.phase = phase;
-    info.x = x;
-    info.y = y;
-    info.time = FW51::TClock::GetPlatformTime();
-    FW51::TKxVectorList<FW51::TEvent::TTouchInfo> list;
-    list.Add(info);
-    return FW51::TTouchDispatcher::GetInstance()->Dispatch(list);
-  }
+  static bool Touch(int phase, int x, int y, int id = 1);
   // A tap: down and up at the point.
-  static void Tap(int x, int y) {
-    Touch(FW51::TEvent::TTouchInfo::kBegan, x, y);
-    Touch(FW51::TEvent::TTouchInfo::kEnded, x, y);
-  }
+  static void Tap(int x, int y);
   // The dispatcher outlives the tests: it is left without touches.
-  static void ResetTouches() {
-    FW51::TTouchDispatcher* dispatcher = FW51::TTouchDispatcher::GetInstance();
-    dispatcher->CancelAllTouches();
-    FW51::TKxVectorList<FW51::TEvent::TTouchInfo> none;
-    dispatcher->Dispatch(none);
-    dispatcher->ApplyPendingChanges();
-  }
+  static void ResetTouches();
 
   // Whether a trace line holds the text.
-  bool Traced(const std::string& text) const {
-    return std::any_of(this->lines.begin(), this->lines.end(), [&](const std::string& line) {
-      return line.find(text) != std::string::npos;
-    });
-  }
+  bool Traced(const std::string& text) const;
 
   // Dropped by a test that starts a sound manager: the sound thread reads the clocks.
   std::optional<FW51::TClock::TPlatformTimeHook> now{std::in_place, 100000};
 };
+
+// Both forms are compiled once, in screens_test_support.cpp.
+extern template class ScreensTestOn<session_test::SessionTest>;
+extern template class ScreensTestOn<session_test::ProgressTest>;
 
 using ScreensTest = ScreensTestOn<session_test::SessionTest>;
 using ProgressScreensTest = ScreensTestOn<session_test::ProgressTest>;
