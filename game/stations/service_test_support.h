@@ -246,6 +246,13 @@ class ServiceTest : public stations_test::StationsTest {
   // back, rows from the top. Needs a GL context.
   template <class Draw>
   static kxtest::TImage Frame(int w, int h, Draw draw) {
+    DrawFrame(w, h, draw);
+    return kxtest::ReadPixels(0, 0, w, h, true);
+  }
+  // The same frame drawn and not read back, for a test that looks at what drawing does to the
+  // game rather than at the picture (a read-back of the whole screen costs more than the draw).
+  template <class Draw>
+  static void DrawFrame(int w, int h, Draw draw) {
     FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
     renderer->OnSetting("initcache", "1");
     renderer->SetViewport(FW51::TRect(0, 0, w, h));
@@ -258,7 +265,6 @@ class ServiceTest : public stations_test::StationsTest {
     draw();
     renderer->EndDraw();
     renderer->PopClipRect();
-    return kxtest::ReadPixels(0, 0, w, h, true);
   }
 
  protected:
