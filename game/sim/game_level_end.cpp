@@ -177,7 +177,9 @@ void TGame::CheckLevelEnd(float dt) {
       flash->Play();
     return;
   }
-  if (mode != TGameSession::kStoryMode) return;
+  // A level ends once: a step after its end (a caller stepping on past the level-over) opens no
+  // second screen and submits no second score.
+  if (mode != TGameSession::kStoryMode || f.GetLevelPhase() != ePhasePlaying) return;
   float& timer = f.GetLevelState().perLevel.closingTimer;
   if (!manager.IsScheduleDone()) {
     timer = 0;

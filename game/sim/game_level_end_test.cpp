@@ -275,6 +275,23 @@ TEST_F(LevelEndTest, ADirtyTableKeepsTheRestaurantOpenUntilTheClosingTime) {
   EXPECT_EQ(StepsToLevelOver(400), 151) << "the closing time of 3 s";
 }
 
+// The game window runs no step after the level's end; a caller that steps on anyway gets no
+// second end.
+TEST_F(LevelEndTest, ALevelEndsOnceHoweverManyStepsFollowItsEnd) {
+  StartLevel(1);
+  Score().SetScore(0, kGoal - 1);
+  game->ActivateCheat("close");
+  ASSERT_GT(StepsToLevelOver(200), 0);
+  Steps(100);
+  EXPECT_EQ(floor->GetLevelPhase(), ePhaseLevelOver);
+  EXPECT_EQ(screens.levelOvers.size(), 1u);
+  const auto& tables = Session().GetHiscores()->GetTables();
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables.begin()->second.size(), 1u) << "one score submitted";
+  EXPECT_EQ(Blocks("Level_02").size(), 1u);
+  EXPECT_EQ(Blocks("Complete_Level").size(), 1u);
+}
+
 TEST_F(LevelEndTest, WhileTheScheduleRunsTheRestaurantNeverCloses) {
   StartLevel(0);
   Steps(300);

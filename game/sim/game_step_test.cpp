@@ -111,7 +111,7 @@ class GameStepTest : public sim_test::SimTest {
     constexpr size_t kSteps = 800;
     while (trace.size() < kSteps) {
       Frame(ms);
-      if (draw) service_test::ServiceTest::Frame(1024, 768, [this] { game->Draw(); });
+      if (draw) service_test::ServiceTest::DrawFrame(1024, 768, [this] { game->Draw(); });
     }
     return std::vector<std::string>(trace.begin(), trace.begin() + kSteps);
   }
@@ -238,7 +238,7 @@ TEST_F(GameStepTest, DrawingAShakingFloorLeavesTheSessionsGeneratorAlone) {
   floor->GetLevelState().perLevel.shaking = true;
   const FW51::TRandom::TState session = Session().GetRandom().GetState();
   const FW51::TRandom::TState cosmetic = TCosmeticRandom::Get().GetState();
-  service_test::ServiceTest::Frame(1024, 768, [this] { game->Draw(); });
+  service_test::ServiceTest::DrawFrame(1024, 768, [this] { game->Draw(); });
   EXPECT_TRUE(SameState(Session().GetRandom().GetState(), session));
   EXPECT_FALSE(SameState(TCosmeticRandom::Get().GetState(), cosmetic)) << "the shake's offsets";
 }

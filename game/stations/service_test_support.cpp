@@ -179,11 +179,10 @@ void ServiceTest::BeginFrame(int w, int h) {
   renderer->FillRect(FW51::TRect(0, 0, w - 1, h - 1), FW51::TColor(0, 0, 0, 1), nullptr);
 }
 
-kxtest::TImage ServiceTest::EndFrame(int w, int h) {
+void ServiceTest::EndFrame() {
   FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
   renderer->EndDraw();
   renderer->PopClipRect();
-  return kxtest::ReadPixels(0, 0, w, h, true);
 }
 
 void ServiceTest::TypeFile(const std::string& types) {

@@ -115,9 +115,16 @@ class ServiceTest : public stations_test::StationsTest {
   // back, rows from the top. Needs a GL context.
   template <class Draw>
   static kxtest::TImage Frame(int w, int h, Draw draw) {
+    DrawFrame(w, h, draw);
+    return kxtest::ReadPixels(0, 0, w, h, true);
+  }
+  // The same frame drawn and not read back, for a test that looks at what drawing does to the
+  // game rather than at the picture (a read-back of the whole screen costs more than the draw).
+  template <class Draw>
+  static void DrawFrame(int w, int h, Draw draw) {
     BeginFrame(w, h);
     draw();
-    return EndFrame(w, h);
+    EndFrame();
   }
 
  protected:
@@ -127,9 +134,9 @@ class ServiceTest : public stations_test::StationsTest {
   std::shared_ptr<FW51::TClock> clock;
 
  private:
-  // Frame's set-up before its drawing, and the end that reads the pixels back.
+  // A frame's set-up before its drawing (the screen cleared to black), and its end.
   static void BeginFrame(int w, int h);
-  static kxtest::TImage EndFrame(int w, int h);
+  static void EndFrame();
 };
 
 }  // namespace service_test

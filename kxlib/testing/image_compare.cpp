@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -32,10 +33,16 @@ void TImage::Set(int x, int y, std::array<uint8_t, 4> pixel) {
 }
 
 void TImage::FlipRows() {
+  // Whole rows by memcpy: a screen read back is flipped every kept frame.
   const size_t row = static_cast<size_t>(width) * 4;
+  if (row == 0) return;
+  std::vector<uint8_t> spare(row);
   for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-    std::swap_ranges(rgba.begin() + top * row, rgba.begin() + (top + 1) * row,
-                     rgba.begin() + bottom * row);
+    uint8_t* upper = rgba.data() + static_cast<size_t>(top) * row;
+    uint8_t* lower = rgba.data() + static_cast<size_t>(bottom) * row;
+    std::memcpy(spare.data(), upper, row);
+    std::memcpy(upper, lower, row);
+    std::memcpy(lower, spare.data(), row);
   }
 }
 
