@@ -10,6 +10,7 @@
 #include "script/window_style.h"
 #include "windows/image.h"
 #include "windows/message.h"
+#include "windows/window_manager.h"
 
 namespace FW51 {
 namespace {
@@ -255,7 +256,15 @@ bool TSlider::OnMouseUp(const TPoint& point) {
 }
 
 bool TSlider::OnMouseLeave() {
-  if (dragging) return true;
+  // A held pointer that only left the slider drags on; otherwise the drag ends where it is.
+  const TWindowManager* manager = TWindowManager::GetInstance();
+  if (dragging && manager && manager->IsHeldPointerLeaving()) return true;
+  if (dragging) {
+    dragging = false;
+    dragOffsetX = 0;
+    dragOffsetY = 0;
+    Notify(TMessage::kSliderMouseUp);
+  }
   ShowThumb(false);
   SetMouseTracking(false);
   return true;

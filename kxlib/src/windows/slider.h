@@ -1,9 +1,10 @@
 #pragma once
 // A horizontal or vertical slider: a rail drawn from three textures (a start cap, a stretched
 // middle and an end cap) and a thumb image the player drags along it. Its value runs from 0 to
-// 1. Dragging sends kSliderValChanged and, on release, kSliderMouseUp; tapping the rail before
-// or after the thumb sends kSliderPageUp or kSliderPageDown; each message is named with the
-// slider's name and goes up the window tree from the slider's parent. Window type "Slider".
+// 1. Dragging sends kSliderValChanged and, on release (or when the pointer goes away or a modal
+// window comes over the drag), kSliderMouseUp; tapping the rail before or after the thumb sends
+// kSliderPageUp or kSliderPageDown; each message is named with the slider's name and goes up the
+// window tree from the slider's parent. Window type "Slider".
 #include <array>
 #include <memory>
 #include <vector>

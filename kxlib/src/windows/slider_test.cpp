@@ -21,6 +21,7 @@
 namespace FW51 {
 namespace {
 
+using FW51::testing::MakeEvent;
 using FW51::testing::TLogWindow;
 using FW51::testing::TTestTexture;
 
@@ -196,11 +197,12 @@ TEST_F(SliderTest, DraggingTheThumbPostsEveryMoveAndTheRelease) {
   EXPECT_TRUE(root->IsMouseTracker(slider));
   EXPECT_TRUE(slider->OnMouseMove(TPoint(95, 5)));
   EXPECT_FLOAT_EQ(slider->GetValue(), 90.0f / 178.0f) << "the roll-over thumb is 22 wide";
-  EXPECT_TRUE(slider->OnMouseMove(TPoint(900, 500)));  // far past the end, outside
+  // Far past the end, outside: the slider hears the held pointer leave and drags on.
+  manager.HandleEvent(MakeEvent(TEvent::kPointerMove, 900, 500));
   EXPECT_EQ(slider->GetValue(), 1.0f);
+  EXPECT_TRUE(slider->IsDragging());
   EXPECT_TRUE(slider->OnMouseMove(TPoint(1000, 5)));
   EXPECT_EQ(slider->GetValue(), 1.0f);
-  EXPECT_TRUE(slider->OnMouseLeave()) << "leaving while dragging changes nothing";
   EXPECT_TRUE(root->IsMouseTracker(slider));
   EXPECT_EQ(thumb->GetTexture(), textures[1]);
 
@@ -221,6 +223,23 @@ TEST_F(SliderTest, DraggingTheThumbPostsEveryMoveAndTheRelease) {
   EXPECT_TRUE(slider->OnMouseLeave());
   EXPECT_EQ(thumb->GetTexture(), textures[0]);
   EXPECT_FALSE(root->IsMouseTracker(slider));
+}
+
+// A drag that loses its pointer (the window lost the focus, a modal window came over it) ends
+// where it is, with the release's message; a press that follows is no drag.
+TEST_F(SliderTest, ADragEndsWhenThePointerGoes) {
+  TSlider* slider = Make("{name = 's', w = 200, h = 10, sliderimage = 'thumb', value = 0}");
+  ASSERT_TRUE(slider->OnMouseDown(TPoint(5, 5)));
+  EXPECT_TRUE(slider->OnMouseMove(TPoint(95, 5)));
+  const float value = slider->GetValue();
+  log.clear();
+  manager.HandleEvent(MakeEvent(TEvent::kPointerGone));
+  EXPECT_FALSE(slider->IsDragging());
+  EXPECT_FALSE(root->IsMouseTracker(slider));
+  EXPECT_EQ(slider->GetValue(), value);
+  EXPECT_EQ(log, std::vector<std::string>{Message(TMessage::kSliderMouseUp, "s")});
+  EXPECT_FALSE(slider->OnMouseMove(TPoint(150, 5))) << "no drag";
+  EXPECT_EQ(slider->GetValue(), value);
 }
 
 TEST_F(SliderTest, AThumbAsLongAsTheSliderStaysAtTheStart) {

@@ -1,6 +1,7 @@
 #include "windows/window_manager.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/asset.h"
@@ -279,7 +280,10 @@ bool TWindowManager::RouteToTracked(const TEvent* event) {
       continue;
     }
     if (!window->GetGlobalRect().Contains(global)) {
+      const bool held = event->type == TEvent::kPointerMove || event->type == TEvent::kPointerUp;
+      const bool wasLeaving = std::exchange(heldPointerLeaving, held);
       window->OnMouseLeave();
+      heldPointerLeaving = wasLeaving;
       if (!modal->IsMouseTracker(window)) {
         if (GetTopModal() != top) return false;
         continue;

@@ -81,6 +81,10 @@ class TWindowManager {
   bool SetFocus(TWindow* window);
   TWindow* GetFocus() const { return focusWindow; }
   TWindow* GetHoverWindow() const { return hoverWindow; }
+  // True during the OnMouseLeave of a tracked window that a held pointer (a move, or the
+  // release, of a press) went out of: the press goes on. Every other OnMouseLeave ends the
+  // tracking: the pointer went away, a modal window came over the window, it was disabled.
+  bool IsHeldPointerLeaving() const { return heldPointerLeaving; }
 
   // Messages. The manager owns a posted message.
   void PostMessage(TMessage* message);
@@ -132,6 +136,7 @@ class TWindowManager {
   bool dirty = true;
   bool topModalOnly = false;
   TWindow* hoverWindow = nullptr;
+  bool heldPointerLeaving = false;
   TWindow* focusWindow = nullptr;
   TWindowScript* script = nullptr;
   std::deque<TMessage*> postedMessages;
