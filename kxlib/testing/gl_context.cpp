@@ -107,6 +107,25 @@ void PushFinger(int phase, int windowX, int windowY, long long fingerId) {
   PushStamped(event);
 }
 
+namespace {
+
+void PushWindowEvent(SDL_WindowEventID id) {
+  const TGLView* view = TGLView::getInstance();
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = view ? SDL_GetWindowID(view->GetWindow()) : 0;
+  event.window.event = static_cast<Uint8>(id);
+  PushStamped(event);
+}
+
+}  // namespace
+
+void PushWindowFocus(bool gained) {
+  PushWindowEvent(gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
+}
+
+void PushWindowLeave() { PushWindowEvent(SDL_WINDOWEVENT_LEAVE); }
+
 void PushTextInput(const char* utf8) {
   const TGLView* view = TGLView::getInstance();
   SDL_Event event{};

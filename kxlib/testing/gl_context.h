@@ -49,6 +49,10 @@ void PushMouseMotion(int windowX, int windowY, bool held = true);
 // Queues a touch-screen finger's press (0 began), move (1) or lift (2) at a point of the GL
 // view's window, as the desktop delivers a touch screen's: normalised to the window's size.
 void PushFinger(int phase, int windowX, int windowY, long long fingerId = 1);
+// Queues the GL view's window gaining or losing the input focus, as the desktop reports it.
+void PushWindowFocus(bool gained);
+// Queues the pointer leaving the GL view's window, as the desktop reports it.
+void PushWindowLeave();
 // Queues text typed on the desktop's keyboard (UTF-8, at most 31 bytes), as SDL delivers it.
 void PushTextInput(const char* utf8);
 // Queues a press of a key of the desktop's keyboard, named as SDL names keys ("Return",

@@ -329,8 +329,16 @@ void TAppDelegate::BecomeActive() {
   if (mAppController) mAppController->setActive(true);
 }
 
-void TAppDelegate::applicationWillResignActive() {
+void TAppDelegate::EndPresses() {
   FW51::TTouchDispatcher::GetInstance()->CancelAllTouches();
+  // Windows that track the mouse's press hear it leave; its release, if it comes, is dropped.
+  if (!mMouseDown) return;
+  mMouseDown = false;
+  TGLViewController::SendPointerGone();
+}
+
+void TAppDelegate::applicationWillResignActive() {
+  EndPresses();
   if (!mEngineInitialized) {
     mApplicationActive = false;
     return;
@@ -338,11 +346,6 @@ void TAppDelegate::applicationWillResignActive() {
   if (!mApplicationActive) return;
   mApplicationActive = false;
   TGLViewController::SendCancelTouch();
-  // The press of a mouse ends with the activity; windows that track it hear it leave.
-  if (mMouseDown) {
-    mMouseDown = false;
-    TGLViewController::SendPointerGone();
-  }
   FW51::TSoundManager* sound = FW51::TSoundManager::GetInstance();
   if (sound && !sound->IsPaused()) sound->PauseSounds(true, -1);
   if (mAppController) mAppController->setActive(false);
@@ -483,6 +486,8 @@ void TAppDelegate::HandleWindowEvent(const SDL_WindowEvent& window) {
   const bool focusPause = TPlatform::GetSetting(kFocusPause, "1") != str("0");
   switch (window.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      // A press never outlives the focus, even where the game plays on in the background.
+      EndPresses();
       if (focusPause) applicationWillResignActive();
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -507,7 +512,7 @@ void TAppDelegate::HandleWindowEvent(const SDL_WindowEvent& window) {
       break;
     case SDL_WINDOWEVENT_LEAVE:
       // A held button keeps the mouse: its moves and release still come.
-      if (!mMouseDown && mEngineInitialized) TGLViewController::SendPointerGone();
+      if (!mMouseDown) TGLViewController::SendPointerGone();
       break;
     case SDL_WINDOWEVENT_CLOSE:
       applicationWillTerminate(0);

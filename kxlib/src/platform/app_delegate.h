@@ -129,6 +129,8 @@ class TAppDelegate {
   // One pointer event of the mouse at a window position.
   void SendPointer(int type, int windowX, int windowY);
   void HandleWindowEvent(const SDL_WindowEvent& window);
+  // Every press in progress ends: the touches are cancelled, the mouse's press is gone.
+  void EndPresses();
 
   bool mShouldProcessAppMessageQueue = true;
   std::unique_ptr<FW51::TBootstrapper> mBootstrapper;

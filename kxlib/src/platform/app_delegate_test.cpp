@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,9 +23,14 @@
 #include "platform/platform_test_support.h"
 #include "render/raw_memory_cache.h"
 #include "script/clock.h"
+#include "testing/engine_platform.h"
 #include "testing/gl_context.h"
+#include "testing/shell_input.h"
+#include "windows/button.h"
 #include "windows/screen.h"
+#include "windows/touch_dispatcher.h"
 #include "windows/window_manager.h"
+#include "windows/window_test_support.h"
 
 namespace FW51 {
 namespace {
@@ -202,6 +209,57 @@ TEST_F(LaunchedDelegateTest, APressThatWasSeenIsReleasedEvenWhileInputIsIgnored)
   EXPECT_EQ(recorder.Types(), (std::vector<int>{TEvent::kPointerDown, TEvent::kPointerUp}));
 }
 
+SDL_Event WindowEvent(SDL_WindowEventID id) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = static_cast<Uint8>(id);
+  return event;
+}
+
+// The mouse's press ends with the focus, whether the game pauses then ("focuspause" 1) or plays
+// on in the background (0): windows that track it hear the pointer go, and its release, if the
+// desktop sends one, is no release.
+TEST_F(LaunchedDelegateTest, APressEndsWithTheFocusWhetherOrNotTheGamePausesForIt) {
+  delegate->applicationDidBecomeActive();
+  Start();
+  const struct {
+    const char* focusPause;
+    std::vector<int> events;
+  } kCases[] = {
+      {"0", {TEvent::kPointerDown, TEvent::kPointerGone}},
+      {"1", {TEvent::kPointerDown, TEvent::kPointerGone, TEvent::kTouches, TEvent::kActivation}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.focusPause);
+    TPlatform::SetSetting("focuspause", c.focusPause);
+    recorder.events.clear();
+    delegate->HandleSystemEvent(LeftButton(true, 100, 200));
+    delegate->HandleSystemEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    delegate->HandleSystemEvent(LeftButton(false, 100, 200));
+    EXPECT_EQ(recorder.Types(), c.events);
+  }
+}
+
+// A held button keeps the mouse when the pointer leaves the window: its moves and its release,
+// wherever they are, still come. With the button up, the pointer leaving is the pointer gone.
+TEST_F(LaunchedDelegateTest, ThePointerLeavingWithTheButtonUpIsGoneAndWithItHeldPressesOn) {
+  delegate->applicationDidBecomeActive();
+  Start();
+  recorder.events.clear();
+  SDL_Event outside{};
+  outside.type = SDL_MOUSEMOTION;
+  outside.motion.state = SDL_BUTTON_LMASK;
+  outside.motion.x = -30;
+  outside.motion.y = 900;
+  for (const SDL_Event& e :
+       {LeftButton(true, 100, 200), WindowEvent(SDL_WINDOWEVENT_LEAVE), outside,
+        LeftButton(false, -30, 900), WindowEvent(SDL_WINDOWEVENT_LEAVE)})
+    delegate->HandleSystemEvent(e);
+  ASSERT_EQ(recorder.Types(), (std::vector<int>{TEvent::kPointerDown, TEvent::kPointerMove,
+                                                TEvent::kPointerUp, TEvent::kPointerGone}));
+  EXPECT_EQ(recorder.events[2].x - recorder.events[0].x, -130) << "released outside";
+  EXPECT_EQ(recorder.events[2].y - recorder.events[0].y, 700);
+}
+
 TEST_F(LaunchedDelegateTest, TheWindowIsDrawnAgainWhenTheSystemShowsItAnew) {
   delegate->applicationDidBecomeActive();
   Start();
@@ -283,6 +341,97 @@ TEST_F(LaunchedDelegateTest, NotificationUserDataLastsForTheEvent) {
   delegate->sendLaunchedFromLocalNotificationEventToApp({{"kind", "reminder"}});
   EXPECT_TRUE(gSawUserData);
   EXPECT_EQ(delegate->launchedFromNotificationUserData(), nullptr);
+}
+
+// A button as the player presses it through the shell: the mouse and a touch screen's finger as
+// the desktop delivers them, handed on as the game's event entry hands them.
+class ShellButtonTest : public testing::WindowManagerTest {
+ protected:
+  void SetUp() override {
+    WindowManagerTest::SetUp();
+    platform = kxtest::MakePlatform();
+    dialog = PushDialog("dialog");
+    auto* panel = new testing::TLogWindow(&log, "panel", 0, 0, 500, 500);
+    panel->consumeMessages = true;
+    dialog->AddChild(panel, true);
+    button = static_cast<TButton*>(TButton::Create());
+    button->SetName("go");
+    panel->AddChild(button, true);
+    button->SetPosition(100, 100);
+    button->SetSize(80, 40);
+    shell.emplace();
+    ASSERT_TRUE(shell->IsValid());
+  }
+  void TearDown() override {
+    shell.reset();
+    TTouchDispatcher::GetInstance()->CancelAllTouches();
+    TKxVectorList<Touch> none;
+    TTouchDispatcher::GetInstance()->Dispatch(none);
+    platform.reset();
+  }
+
+  // The button's presses that reached its panel since the last look.
+  size_t Clicks() {
+    manager.DispatchMessages();
+    const std::string click = "panel:message " + std::to_string(TMessage::kButtonPress) + " go";
+    const auto clicks = static_cast<size_t>(std::count(log.begin(), log.end(), click));
+    log.clear();
+    return clicks;
+  }
+
+  std::unique_ptr<TPlatform> platform;
+  TModalWindow* dialog = nullptr;
+  TButton* button = nullptr;
+  std::optional<kxtest::TShellInput> shell;
+};
+
+// A press ends only with its release on the button to click it: the focus lost, or the pointer
+// gone out of the window and released off it, leave the button unpressed and silent.
+TEST_F(ShellButtonTest, APressLetGoOtherwiseThanByItsReleaseOnTheButtonNeverClicks) {
+  const TPoint on(140, 120);
+  const TPoint outside(-20, 900);
+  shell->Press(on);
+  shell->Release(on);
+  EXPECT_EQ(Clicks(), 1u) << "a click through the shell";
+
+  const struct {
+    const char* what;
+    bool finger;
+    std::function<void()> end;
+  } kCases[] = {
+      {"the focus lost, the release after it", false,
+       [&] {
+         shell->LoseFocus();
+         shell->Release(on);
+       }},
+      {"the pointer out of the window, the release outside", false,
+       [&] {
+         shell->Leave();
+         shell->Move(outside);
+         shell->Release(outside);
+       }},
+      {"a finger whose touch the focus loss cancels", true,
+       [&] {
+         shell->LoseFocus();
+         shell->Finger(Touch::kEnded, on);
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (c.finger) {
+      shell->Finger(Touch::kBegan, on);
+    } else {
+      shell->Press(on);
+    }
+    ASSERT_EQ(button->GetButtonState(), TButton::kPressed);
+    c.end();
+    EXPECT_EQ(button->GetButtonState(), TButton::kNormal);
+    EXPECT_FALSE(dialog->IsMouseTracker(button));
+    EXPECT_EQ(Clicks(), 0u);
+  }
+  shell->Press(on);
+  shell->Release(on);
+  EXPECT_EQ(Clicks(), 1u) << "the next press clicks again";
 }
 
 // The whole application loop, headless.
