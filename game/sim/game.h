@@ -166,8 +166,9 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   // The mouse over the floor without a press: the click cursor over a station, the grab hand
   // over a party that a press would pick, the arrow elsewhere. Nothing is picked; true.
   bool OnPointerQuery(const FW51::TPoint& point) override;
-  // The tracked mouse went away (the application resigned, a pop-up opened): a party in the
-  // pointer's drag ends as a release would end it.
+  // The tracked mouse went away (the window lost the focus, the pointer left it with the button
+  // up, a pop-up opened): its drag is cut short as a cancelled touch's is. A held pointer that
+  // only left the screen drags on.
   bool OnMouseLeave() override;
   // (0, 0, 1024, 768); false (nothing written) for a null rectangle.
   virtual bool GetPlayArea(FW51::TRect* rect);
@@ -218,7 +219,7 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   void RefreshScoreboards(bool always = true);
   // The level number, the goal or expert line, the level score and the player's name.
   void FillScoreboard(FW51::TWindow* board, int player);
-  // The profile's current user, or the computer's name.
+  // The profile's current user (as markup that shows the name as typed), or the computer's name.
   FW51::str GetPlayerNameText(int player, bool computer);
   // Each named window (the list ends with an empty name) is shown or hidden, and moved to its
   // position plus the offset; a missing one is skipped.
@@ -387,6 +388,8 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   TEatingStation* HoverTable() const;
   // Ends the drag of a party that left the line.
   void EndDragOf(const TParty* party);
+  // A party's drag cut short: the party goes back to its place, never to a table.
+  void CancelPartyDrag();
   // The touch's point in this window's coordinates.
   FW51::TPoint TouchPoint(const FW51::TTrackedTouch& touch) const;
   // This window's modal window is the top one.

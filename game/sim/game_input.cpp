@@ -213,8 +213,11 @@ bool TGame::OnMouseDown(const TPoint& point) {
     SetCursor(IGameScreens::kCursorGrab);
     return true;
   }
-  floor->GetOven().BeginTicketDrag(point);
-  return false;
+  // The ticket follows the pointer wherever it goes, over the cooking window too, until the
+  // release.
+  if (!floor->GetOven().BeginTicketDrag(point)) return false;
+  SetMouseTrack(true);
+  return true;
 }
 
 bool TGame::OnMouseMove(const TPoint& point) {
@@ -242,10 +245,8 @@ bool TGame::OnMouseMove(const TPoint& point) {
 
 bool TGame::OnMouseUp(const TPoint& point) {
   if (!floor) return false;
-  if (floor->GetDragState() == 1) {
-    DropAt(point);
-    SetMouseTrack(false);
-  }
+  if (floor->GetDragState() == 1) DropAt(point);
+  SetMouseTrack(false);
   floor->SetDragState(0);
   floor->LayoutWaitingLine();
   floor->GetOven().DropTicket(point);
@@ -267,8 +268,20 @@ bool TGame::OnPointerQuery(const TPoint& point) {
 }
 
 bool TGame::OnMouseLeave() {
-  if (floor && floor->GetDragState() == 1) OnMouseUp(floor->GetLastDragPoint());
+  // A held pointer off the screen drags on, and its release ends the drag.
+  const FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  if (manager && manager->IsHeldPointerLeaving()) return false;
+  SetMouseTrack(false);
+  if (!floor) return false;
+  CancelPartyDrag();
+  floor->GetOven().EndDrag();
   return false;
+}
+
+void TGame::CancelPartyDrag() {
+  if (floor->GetDraggedParty()) floor->CancelDrag();
+  floor->SetDragState(0);
+  floor->LayoutWaitingLine();
 }
 
 void TGame::SetCursor(int index) {
@@ -343,11 +356,12 @@ bool TGame::TSeatingTouchHandler::OnTouchChanged(FW51::TTrackedTouch* touch) {
   if (touch->phase == FW51::TEvent::TTouchInfo::kMoved) {
     floor->GetLastDragPoint() = point;
     if (floor->GetDragState() == 1) game->DragTo(point);
-  } else if (touch->phase == FW51::TEvent::TTouchInfo::kEnded ||
-             touch->phase == FW51::TEvent::TTouchInfo::kCancelled) {
+  } else if (touch->phase == FW51::TEvent::TTouchInfo::kEnded) {
     if (floor->GetDragState() == 1) game->DropAt(point);
     floor->SetDragState(0);
     floor->LayoutWaitingLine();
+  } else if (touch->phase == FW51::TEvent::TTouchInfo::kCancelled) {
+    game->CancelPartyDrag();
   }
   return true;
 }

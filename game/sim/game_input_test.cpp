@@ -3,6 +3,9 @@
 // and the bench and dropped, which queues its seating; nothing is queued outside play.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +19,14 @@
 #include "game/stations/dish.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/food_station.h"
+#include "game/stations/oven.h"
 #include "game/stations/ticket_station.h"
 #include "game/stations/waiting_bench.h"
+#include "testing/shell_input.h"
 #include "windows/button.h"
 #include "windows/event.h"
 #include "windows/modal_window.h"
+#include "windows/touch_dispatcher.h"
 #include "windows/touch_test_support.h"
 #include "windows/window_manager.h"
 
@@ -207,21 +213,39 @@ TEST_F(GameInputTest, AHoverShowsTheGrabHandOverAWaitingPartyAndPicksNothing) {
   EXPECT_TRUE(Pending().empty());
 }
 
-// The tracked mouse that goes away (a pop-up, the application resigning) ends its drag where it
-// was last, as a cancelled touch ends the finger's.
-TEST_F(GameInputTest, APointerDragEndsWhenTheMouseLeaves) {
+// The tracked mouse that goes away (a pop-up, the focus lost) cuts its drag short, as a
+// cancelled touch cuts the finger's: the party goes back to its place, never onto the table
+// under the pointer's last point.
+TEST_F(GameInputTest, APointerDragCutShortPutsThePartyBackInItsPlace) {
   StartLevel(0);
   TParty* party = AddParty(0, {eColorRed});
-  EXPECT_TRUE(game->OnMouseDown(On(party)));
-  game->OnMouseMove(Over(Table(0)));
-  ASSERT_TRUE(party->IsAtTable());
-  game->OnMouseLeave();
-  EXPECT_EQ(floor->GetDragState(), 0);
-  EXPECT_EQ(floor->GetDraggedParty(), nullptr);
-  ASSERT_EQ(Pending().size(), 1u);
-  EXPECT_EQ(Pending().front().kind, eSeatParty);
+  const TPoint home = party->GetPosition();
+  for (const bool finger : {false, true}) {
+    SCOPED_TRACE(finger ? "a finger's touch cancelled" : "the mouse gone");
+    if (finger) {
+      EXPECT_TRUE(Touch(kBegan, On(party)));
+      Touch(kMoved, Over(Table(0)));
+    } else {
+      EXPECT_TRUE(game->OnMouseDown(On(party)));
+      game->OnMouseMove(Over(Table(0)));
+    }
+    ASSERT_TRUE(party->IsAtTable());
+    if (finger) {
+      FW51::TTouchDispatcher::GetInstance()->CancelAllTouches();
+    } else {
+      game->OnMouseLeave();
+    }
+    EXPECT_EQ(floor->GetDragState(), 0);
+    EXPECT_EQ(floor->GetDraggedParty(), nullptr);
+    EXPECT_EQ(Table(0)->GetHoverParty(), nullptr);
+    EXPECT_FALSE(party->IsAtTable());
+    EXPECT_EQ(party->GetPosition(), home);
+    EXPECT_FALSE(dialog->IsMouseTracker(game));
+    EXPECT_TRUE(Pending().empty());
+    ResetDispatcher();
+  }
   EXPECT_FALSE(game->OnMouseLeave()) << "nothing more to end";
-  EXPECT_EQ(Pending().size(), 1u);
+  EXPECT_TRUE(Pending().empty());
 }
 
 TEST_F(GameInputTest, ADropOffTheTablesPutsThePartyBackInItsPlace) {
@@ -405,6 +429,126 @@ TEST_F(GameInputTest, AButtonOverTheFloorKeepsItsTouchesFromTheFloorBeneath) {
   EXPECT_TRUE(Touch(kBegan, station));
   Touch(kEnded, station);
   EXPECT_EQ(Pending().size(), 1u);
+}
+
+// Play as the player makes it through the shell: the mouse and a touch screen's finger as the
+// desktop delivers them.
+class GameInputShellTest : public GameInputTest {
+ protected:
+  void SetUp() override {
+    GameInputTest::SetUp();
+    PutPicture("gestures/ui/ticket_sm", 40, 50);
+    PutPicture("gestures/ui/ticket_big", 80, 100);
+    Publish();
+    Eval("TicketPositions = {{100, 60}, {200, 60}, {260, 60}}");
+    shell.emplace();
+    ASSERT_TRUE(shell->IsValid());
+  }
+  void TearDown() override {
+    shell.reset();
+    GameInputTest::TearDown();
+  }
+
+  std::optional<kxtest::TShellInput> shell;
+};
+
+// A drag ends with its press, however that ends: the focus lost (the release the desktop may
+// send after it is nothing), or the release outside the window the pointer left, which seats
+// nobody; a finger's drag ends when the focus loss cancels its touch. Each time the party goes
+// back to its place, and only a release over the table seats it.
+TEST_F(GameInputShellTest, APartysDragEndsWithItsPressAndOnlyAReleaseOverATableSeatsIt) {
+  StartLevel(0);
+  TParty* party = AddParty(0, {eColorRed});
+  const TPoint home = party->GetPosition();
+  const TPoint outside(-40, 900);
+  using TStep = std::function<void()>;
+  const struct {
+    const char* what;
+    TStep press;
+    TStep end;
+  } kCases[] = {
+      {"the mouse, the focus lost",
+       [&] {
+         shell->Press(On(party));
+         shell->Move(Over(Table(0)));
+       },
+       [&] {
+         shell->LoseFocus();
+         shell->Release(Over(Table(0)));
+       }},
+      {"the mouse, released outside the window it left",
+       [&] {
+         shell->Press(On(party));
+         shell->Move(Over(Table(0)));
+       },
+       [&] {
+         shell->Leave();
+         shell->Move(outside);
+         EXPECT_EQ(floor->GetDraggedParty(), party) << "a held drag goes on off the screen";
+         shell->Release(outside);
+       }},
+      {"a finger, its touch cancelled by the focus loss",
+       [&] {
+         shell->Finger(kBegan, On(party));
+         shell->Finger(kMoved, Over(Table(0)));
+       },
+       [&] {
+         shell->LoseFocus();
+         shell->Finger(kEnded, Over(Table(0)));
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    c.press();
+    ASSERT_EQ(floor->GetDraggedParty(), party);
+    ASSERT_TRUE(party->IsAtTable());
+    c.end();
+    EXPECT_EQ(floor->GetDraggedParty(), nullptr);
+    EXPECT_EQ(floor->GetDragState(), 0);
+    EXPECT_FALSE(party->IsAtTable());
+    EXPECT_EQ(party->GetPosition(), home);
+    EXPECT_FALSE(dialog->IsMouseTracker(game));
+    EXPECT_TRUE(Pending().empty());
+  }
+  shell->Press(On(party));
+  shell->Move(Over(Table(0)));
+  shell->Release(Over(Table(0)));
+  ASSERT_EQ(Pending().size(), 1u) << "the release over the table seats it";
+  EXPECT_EQ(Pending().front().kind, eSeatParty);
+}
+
+// A ticket the mouse drags follows the pointer over any window until its release; when the focus
+// goes it goes back to its place, and the release after it joins nothing.
+TEST_F(GameInputShellTest, ATicketDraggedByTheMouseGoesBackWhenTheFocusGoes) {
+  StartLevel(0);
+  TOven& oven = floor->GetOven();
+  // As the game screen's file has the game window do once it is built.
+  oven.Init(nullptr, floor->GetTutorial(), game);
+  for (int table = 0; table < 2; ++table) {
+    auto dish = std::make_unique<TDish>();
+    dish->Load("MinestroneSoupDish");
+    oven.AddOrder(table, std::move(dish));
+  }
+  ASSERT_EQ(oven.GetWaitingChainCount(), 2u);
+  const TPoint second(260, 60);
+  const TPoint first(200, 60);
+  shell->Press(second);
+  ASSERT_NE(oven.GetDraggedChain(), nullptr);
+  EXPECT_TRUE(dialog->IsMouseTracker(game));
+  shell->Move(first);
+  EXPECT_EQ(oven.GetDragPoint(), first);
+  shell->LoseFocus();
+  EXPECT_EQ(oven.GetDraggedChain(), nullptr);
+  EXPECT_FALSE(dialog->IsMouseTracker(game));
+  shell->Release(first);
+  EXPECT_EQ(oven.GetWaitingChainCount(), 2u) << "joined nothing";
+
+  // Pressed again, the same ticket joins the other at its release.
+  shell->Press(second);
+  shell->Move(first);
+  shell->Release(first);
+  EXPECT_EQ(oven.GetDraggedChain(), nullptr);
+  EXPECT_EQ(oven.GetWaitingChainCount(), 1u);
 }
 
 TEST_F(GameInputTest, AHoverOnABarSeatGroupThatMergedAwayIsForgotten) {

@@ -90,8 +90,8 @@ void TCookingGestureWindow::Draw() {
 }
 
 bool TCookingGestureWindow::OnMouseDown(const TPoint& point) {
-  // A press that went on while a pop-up or a lost release took the pointer away is over.
-  EndPointerPress();
+  // A press whose release never came is over.
+  CancelPointerPress();
   // The window follows its own presses only: one elsewhere goes on to the window under it.
   if (point.x < 0 || point.y < 0 || point.x >= GetWidth() || point.y >= GetHeight()) return false;
   if (!HandlePress(point)) return false;
@@ -121,7 +121,21 @@ bool TCookingGestureWindow::OnMouseMove(const TPoint& point) {
   return true;
 }
 
-bool TCookingGestureWindow::OnMouseLeave() { return true; }
+bool TCookingGestureWindow::OnMouseLeave() {
+  // A held pointer that only left the window presses on; otherwise the pointer went away (or a
+  // pop-up came over the window) and the press ends where it was last.
+  const FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  if (pointerPressed && manager && manager->IsHeldPointerLeaving()) return true;
+  CancelPointerPress();
+  return true;
+}
+
+void TCookingGestureWindow::CancelPointerPress() {
+  if (!pointerPressed) return;
+  const TPoint last = pointerPoint;
+  EndPointerPress();
+  CancelPress(last);
+}
 
 void TCookingGestureWindow::EndPointerPress() {
   if (!pointerPressed) return;
@@ -149,6 +163,12 @@ void TCookingGestureWindow::EndPress(const TPoint& current, bool towardCentre) {
   HandleRelease(local);
 }
 
+void TCookingGestureWindow::CancelPress(const TPoint& current) {
+  TPoint local = current;
+  GlobalToLocal(local);
+  HandleRelease(local);
+}
+
 void TCookingGestureWindow::Open() {
   EnableWindow(this, true);
   open = true;
@@ -164,7 +184,7 @@ void TCookingGestureWindow::Open() {
 }
 
 void TCookingGestureWindow::Close() {
-  EndPointerPress();
+  CancelPointerPress();
   touchHandler->SetEnabled(false);
   EnableWindow(this, false);
   open = false;
@@ -315,6 +335,9 @@ bool TCookingGestureWindow::TCookingGestureTouchHandler::OnTouchChanged(
       break;
     case FW51::TEvent::TTouchInfo::kMoved:
       window->MovePress(TPoint(touch->previousX, touch->previousY), current, towardCentre);
+      break;
+    case FW51::TEvent::TTouchInfo::kCancelled:
+      window->CancelPress(current);
       break;
     default:
       break;

@@ -87,13 +87,16 @@ class TCookingGestureWindow : public FW51::TWindow {
   bool OnMouseDown(const FW51::TPoint& point) override;
   bool OnMouseUp(const FW51::TPoint& point) override;
   bool OnMouseMove(const FW51::TPoint& point) override;
-  // The pointer left the window: a press goes on outside it.
+  // A held pointer that left the window presses on outside it; when the pointer went away (the
+  // window lost the focus, the pointer left it with the button up) or a pop-up came over the
+  // window, the press ends as a cancelled touch does.
   bool OnMouseLeave() override;
 
   // Shows the window and takes touches; with a dish, the dish is laid out for the display's
   // orientation and shown (its sound starts).
   void Open();
-  // Hides the window, ignores touches and hides the dish (its sound stops).
+  // Ends a mouse press on the window, hides it, ignores touches and hides the dish (its sound
+  // stops).
   void Close();
   // Closes an open window, or one without a dish; opens it otherwise.
   void Toggle();
@@ -131,6 +134,8 @@ class TCookingGestureWindow : public FW51::TWindow {
   // The end of a press: a pinch when the last movement went toward the dish's centre, then the
   // release.
   void EndPress(const FW51::TPoint& current, bool towardCentre);
+  // A press cut short (a cancelled touch, the pointer gone): only the release, so a hold ends.
+  void CancelPress(const FW51::TPoint& current);
   // The opposite edge when the point lies more than kDockSwitchDistance past the move button's
   // centre toward it; the move then ends.
   void SwitchDock(const FW51::TPoint& point);
@@ -159,6 +164,8 @@ class TCookingGestureWindow : public FW51::TWindow {
   void MoveTo(const FW51::TPoint& corner);
   // The mouse's press ends: no more tracking.
   void EndPointerPress();
+  // The mouse's press, when there is one, ends with a release at its last point.
+  void CancelPointerPress();
   FW51::TPoint GetCorner() const { return FW51::TPoint(left, top); }
 
   bool open = false;

@@ -413,8 +413,10 @@ bool TOven::TCookingOrderTouchHandler::OnTouchChanged(FW51::TTrackedTouch* touch
   if (!touch) return true;
   switch (touch->phase) {
     case FW51::TEvent::TTouchInfo::kEnded:
-    case FW51::TEvent::TTouchInfo::kCancelled:
       oven->DropTicket(ToGameWindow(*touch));
+      break;
+    case FW51::TEvent::TTouchInfo::kCancelled:
+      oven->EndDrag();
       break;
     case FW51::TEvent::TTouchInfo::kMoved:
       oven->SetDragPoint(ToGameWindow(*touch));

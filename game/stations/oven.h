@@ -75,7 +75,7 @@ class TOven {
 
     // A touch that begins on a waiting ticket while the game's screen is on top.
     bool OnTouchBegan(FW51::TTrackedTouch* touch) override;
-    // Moves the dragged ticket; drops it when the touch ends or is cancelled.
+    // Moves the dragged ticket; drops it when the touch ends, puts it back when it is cancelled.
     bool OnTouchChanged(FW51::TTrackedTouch* touch) override;
 
    private:
@@ -128,6 +128,9 @@ class TOven {
   // Onto a ticket of the same dish (the cooking one too) the dragged chain joins it; anywhere
   // else it goes back with the reject sound.
   void DropTicket(const FW51::TPoint& point);
+  // Ends a drag cut short (a cancelled touch, the pointer gone): the chain stays in its place,
+  // without a sound.
+  void EndDrag();
 
   bool IsCooking() const { return cooking != nullptr; }
   const TKitchenOrder* GetCookingChain() const { return cooking.get(); }
@@ -160,8 +163,6 @@ class TOven {
   // Removes the table's first order from the chain; a removed head hands on its cooking
   // progress. False when the chain has no order of the table.
   static bool RemoveTableOrder(int tableId, std::unique_ptr<TKitchenOrder>& chain);
-  // Ends the drag without a sound: the dragged chain's marks are cleared.
-  void EndDrag();
   // Closes the window and takes its dish away; true when it was open.
   bool ReleaseWindowDish();
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "sound/sound_manager.h"
 #include "sound/sound_test_fixtures.h"
 #include "sprites/animated_sprite.h"
+#include "testing/shell_input.h"
 #include "windows/event.h"
 #include "windows/modal_window.h"
 #include "windows/touch_dispatcher.h"
@@ -228,6 +230,121 @@ TEST_F(OvenSoundTest, TheSoundOfAShownDishStopsWhenItsOrderGoes) {
     EXPECT_FALSE(window->IsOpen());
     EXPECT_EQ(sound->GetInstanceCount(), 0u);
   }
+}
+
+// The oven's cooking window and tickets as the player works them through the shell: the mouse
+// and a touch screen's finger as the desktop delivers them. A pan on the dish fries while it is
+// held, to the sizzle's loop, and idles to its own loop otherwise.
+class OvenShellTest : public OvenSoundTest {
+ protected:
+  void SetUp() override {
+    OvenSoundTest::SetUp();
+    FW51::soundtest::MakeOgg("audio/sfx/pan.ogg", 2.0);
+    Publish();
+    Eval(R"(FryDish = {icon = "cooking/icon", steps = {{background = "cooking/board", slots = {{
+        ingredient = {ingredientType = "Fried", anim = "cooking/pot",
+                      sfx = {"audio/sfx/pan", "audio/sfx/sizzle"}},
+        gesture = {gestures = {"LongPressBegin", "LongPressEnd"}},
+        portrait = {x = 100, y = 78}, landscape = {x = 75, y = 225}, time = 60}}}}})");
+    shell.emplace();
+    ASSERT_TRUE(shell->IsValid());
+    window = MakeWindow();
+    Init(oven, window);
+  }
+  void TearDown() override {
+    shell.reset();
+    floor_test::ResetTouches();
+    OvenSoundTest::TearDown();
+  }
+
+  // The pan being cooked, with the window open on it.
+  TFriedIngredient* OpenPan() {
+    oven.AddOrder(0, Dish("FryDish"));
+    Update(oven);
+    window->Toggle();
+    return static_cast<TFriedIngredient*>(
+        oven.GetCookingChain()->dish->GetCurrentStep()->GetSlot(0));
+  }
+  // The middle of the ingredient on the screen.
+  TPoint OnScreen(TCookingGestureIngredient& ingredient) const {
+    const FW51::TRect bounds = ingredient.GetBounds();
+    TPoint point((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+    window->LocalToGlobal(point);
+    return point;
+  }
+
+  std::optional<kxtest::TShellInput> shell;
+  TCookingGestureWindow* window = nullptr;
+  TOven oven;
+};
+
+// However a hold on the pan ends (the window losing the focus, the release far off the window
+// after the pointer left it, a finger whose touch the focus loss cancels), the frying and its
+// sizzle end with it and the pan's idle loop comes back; a release that comes after is nothing.
+TEST_F(OvenShellTest, AHoldOnThePanEndsWithItsSizzleHoweverThePressEnds) {
+  TFriedIngredient* pan = OpenPan();
+  ASSERT_TRUE(window->IsOpen());
+  const TPoint on = OnScreen(*pan);
+  const TPoint far(on.x - 500, on.y + 300);
+  const TPoint outside(-40, 900);
+  using TStep = std::function<void()>;
+  const struct {
+    const char* what;
+    TStep press;
+    TStep end;
+  } kCases[] = {
+      {"the mouse, the focus lost", [&] { shell->Press(on); },
+       [&] {
+         shell->LoseFocus();
+         shell->Release(on);
+       }},
+      {"the mouse, released outside the window it left", [&] { shell->Press(on); },
+       [&] {
+         shell->Move(far);
+         shell->Leave();
+         shell->Move(outside);
+         EXPECT_TRUE(pan->IsFrying()) << "a held press goes on off the window";
+         shell->Release(outside);
+       }},
+      {"a finger, its touch cancelled by the focus loss",
+       [&] { shell->Finger(TouchInfo::kBegan, on); },
+       [&] {
+         shell->Finger(TouchInfo::kMoved, far);
+         shell->LoseFocus();
+         shell->Finger(TouchInfo::kEnded, far);
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    c.press();
+    ASSERT_TRUE(pan->IsFrying());
+    EXPECT_EQ(sound->GetInstanceCount(), 1u) << "the sizzle alone";
+    c.end();
+    EXPECT_FALSE(pan->IsFrying());
+    EXPECT_EQ(Playing("audio/sfx/sizzle"), 0);
+    EXPECT_EQ(Playing("audio/sfx/pan"), 1);
+    EXPECT_FALSE(window->GetModalParent()->IsMouseTracker(window));
+    Update(oven, 5);
+    EXPECT_FALSE(pan->IsFrying());
+  }
+}
+
+// A ticket a finger drags goes back to its place when the focus loss cancels the touch: it joins
+// no ticket under the finger.
+TEST_F(OvenShellTest, ATicketDraggedByAFingerGoesBackWhenTheTouchIsCancelled) {
+  oven.AddOrder(0, Dish("SaladDish"));
+  oven.AddOrder(1, Dish("SaladDish"));
+  oven.AddOrder(2, Dish("SaladDish"));
+  Update(oven);
+  shell->Finger(TouchInfo::kBegan, kPlaces[1]);
+  ASSERT_NE(oven.GetDraggedChain(), nullptr);
+  shell->Finger(TouchInfo::kMoved, kPlaces[0]);
+  shell->LoseFocus();
+  EXPECT_EQ(oven.GetDraggedChain(), nullptr);
+  shell->Finger(TouchInfo::kEnded, kPlaces[0]);
+  EXPECT_EQ(Waiting(oven), (std::vector<std::vector<int>>{{1}, {2}}));
+  EXPECT_EQ(Played(), "000") << "not even the reject";
+  EXPECT_FALSE(oven.GetWaitingChains().back()->beingDragged);
 }
 
 TEST_F(OvenTest, ADropOnTheCookingTicketCooksTheOrdersAlongAndServesThemTogether) {
