@@ -7,6 +7,7 @@
 #include "services/promo_support.h"
 #include "services/promotional_network.h"
 #include "sprites/text_sprite.h"
+#include "windows/text.h"
 
 namespace {
 
@@ -69,10 +70,10 @@ void TAnnouncement::Load() {
   image = promo::MakeDataSprite(imageName, kImageLayer);
   headline =
       FW51::TTextSprite::Create(width, kTextHeight, 0, promo::kFont, kHeadlineSize, kWhite, 0);
-  headline->SetText(headlineText);
+  headline->SetText(FW51::TText::EscapeMarkup(headlineText));
   subline = FW51::TTextSprite::Create(width, kTextHeight, 0, promo::kFont, kSublineSize,
                                       kSublineColor, 0);
-  subline->SetText(sublineText);
+  subline->SetText(FW51::TText::EscapeMarkup(sublineText));
   for (const auto& child : {downImage, upImage, image}) AddChild(child);
   AddChild(headline);
   AddChild(subline);

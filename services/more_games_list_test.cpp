@@ -14,7 +14,9 @@
 #include "services/promo_test_support.h"
 #include "services/tap_swipe_gesture.h"
 #include "sprites/sprite.h"
+#include "sprites/text_graphic.h"
 #include "sprites/text_sprite.h"
+#include "sprites/text_test_support.h"
 
 namespace {
 
@@ -199,6 +201,21 @@ TEST_F(MoreGamesListTest, RowArtFromTheFileStaysInsideTheGamesData) {
   EXPECT_EQ(row.GetDownImages()[0]->GetTexture(), nullptr);
   EXPECT_EQ(row.GetUpImages()[1]->GetTexture(), nullptr);
   EXPECT_NE(row.GetDownImages()[1]->GetTexture(), nullptr);
+}
+
+// A downloaded text shows as it was written: markup in it is no markup.
+TEST_F(MoreGamesListTest, ARowsTextsShowAsWritten) {
+  WriteCommonArt();
+  std::string file = services_testing::MoreGamesFile(1, "http://example.com/new");
+  file.replace(file.find("\"Game 1\""), 8, "\"<b>Game</b> 1<br>\"");
+  WriteAsset("promo/moregames/moregames.json", file);
+  Rescan();
+  TMoreGamesList* list = BuildList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetRows().size(), 1u);
+  const FW51::TTextGraphic& headline = list->GetRows().front()->GetHeadline()->GetTextGraphic();
+  EXPECT_EQ(FW51::testing::ShownLines(headline), std::vector<std::string>{"<b>Game</b> 1<br>"});
+  EXPECT_FALSE(FW51::testing::ShowsBold(headline));
 }
 
 TEST_F(MoreGamesListTest, ARowLinkThatIsNoWebPageIsRefused) {

@@ -7,6 +7,7 @@
 #include "services/more_games_list.h"
 #include "services/promo_support.h"
 #include "sprites/text_sprite.h"
+#include "windows/text.h"
 
 namespace {
 
@@ -90,11 +91,11 @@ void TMoreGamesRow::Setup(unsigned rowIndex, const Json::Value& row, TMoreGamesL
   const auto width = static_cast<unsigned>(static_cast<int>(style.textWidth * GetWidth()));
   headline = FW51::TTextSprite::Create(width, kHeadlineHeight, 0, promo::kFont, style.headlineSize,
                                        kWhite, 0);
-  headline->SetText(headlineText);
+  headline->SetText(FW51::TText::EscapeMarkup(headlineText));
   AddChild(headline);
   subline = FW51::TTextSprite::Create(width, kSublineHeight, 0, promo::kFont, style.sublineSize,
                                       kWhite, 0);
-  subline->SetText(sublineText);
+  subline->SetText(FW51::TText::EscapeMarkup(sublineText));
   AddChild(subline);
 
   const Json::Value& buttons = JsonMember(row, "buttons");

@@ -12,7 +12,9 @@
 #include "services/more_games_list.h"
 #include "services/promo_test_support.h"
 #include "sprites/sprite.h"
+#include "sprites/text_graphic.h"
 #include "sprites/text_sprite.h"
+#include "sprites/text_test_support.h"
 #include "windows/event.h"
 
 namespace {
@@ -129,6 +131,25 @@ TEST_F(MoreGamesWidgetTest, ThePlainButtonShowsItsBarAndAnnouncementAtTheBottom)
             (std::vector<std::string>{std::string(kStamp) + "|newgame|announce|spring"}));
   EXPECT_TRUE(Traced("OpenURL: http://example.com/new"));
   EXPECT_EQ(windows->GetTopModal(), menu);
+}
+
+// A downloaded text shows as it was written: markup in it is no markup.
+TEST_F(MoreGamesWidgetTest, TheAnnouncementsTextsShowAsWritten) {
+  WriteContent(1);
+  std::string file = services_testing::MoreGamesFile(1, "http://example.com/new");
+  file.replace(file.find("\"New\""), 5, "\"<b>New</b><br>\"");
+  WriteAsset("promo/moregames/moregames.json", file);
+  Rescan();
+  Build("MoreGamesWidget{ name = 'button' }");
+  auto* button = Find<TMoreGamesWidget>("button");
+  ASSERT_NE(button, nullptr);
+  TAnnouncement* announcement = button->GetAnnouncement();
+  ASSERT_NE(announcement, nullptr);
+  const FW51::TTextGraphic& headline = announcement->GetHeadline()->GetTextGraphic();
+  EXPECT_EQ(FW51::testing::ShownLines(headline), std::vector<std::string>{"<b>New</b><br>"});
+  EXPECT_FALSE(FW51::testing::ShowsBold(headline));
+  EXPECT_EQ(FW51::testing::ShownLines(announcement->GetSubline()->GetTextGraphic()),
+            std::vector<std::string>{"A new game"});
 }
 
 TEST_F(MoreGamesWidgetTest, APlainButtonWithoutAnAnnouncementLinkHides) {

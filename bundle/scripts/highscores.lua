@@ -17,7 +17,8 @@ local board = { name = "hiscore", x = 112, y = 84, w = 800, h = 600,
 }
 for k = 1, 8 do
   local y = 172 + (k - 1) * 40
-  board[#board + 1] = Text{ name = "name" .. k, x = 90, y = y, w = 300, h = 36, flags = 4,
+  board[#board + 1] = Text{ name = "name" .. k, x = 90, y = y, w = 300, h = 36,
+                            flags = Parts.OneLineLeft,
                             font = { Parts.body, 24, Parts.dark } }
   board[#board + 1] = Text{ name = "score" .. k, x = 400, y = y, w = 180, h = 36, flags = 6,
                             font = { Parts.body, 24, Parts.dark } }

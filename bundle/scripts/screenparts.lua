@@ -9,6 +9,7 @@ Parts.dark = Color(59, 36, 24)
 Parts.red = Color(122, 46, 46)
 Parts.white = Color(255, 255, 255)
 Parts.OneLine = 53
+Parts.OneLineLeft = 52
 
 -- A centred title text.
 function Parts.Title(name, label, x, y, w)
@@ -17,7 +18,8 @@ function Parts.Title(name, label, x, y, w)
 end
 
 -- A text of the body font; flags 4 sets it at the left, 5 centres it, 1 wraps it from the top;
--- Parts.OneLine (53) centres one line and shrinks it until it fits, for a player's name.
+-- Parts.OneLine (53) centres one line and shrinks it until it fits, for a player's name;
+-- Parts.OneLineLeft (52) does the same at the left.
 function Parts.Label(name, label, x, y, w, h, size, flags, colour)
   return Text{ name = name, x = x, y = y, w = w, h = h, flags = flags or 4, label = label or "",
                font = { Parts.body, size or 24, colour or Parts.dark } }

@@ -90,8 +90,8 @@ constexpr const char* kFolder = "layout";
 constexpr int kScreenW = 1024;
 constexpr int kScreenH = 768;
 
-// The longest name a player can type (12 characters), with wide letters.
-constexpr const char* kLongName = "Wolfgang Max";
+// The longest name a player can type (16 characters), with wide letters.
+constexpr const char* kLongName = "Wolfgang Maximus";
 
 // Pictures that frame what stands on them: where, inside the picture, their content lies (the
 // edge a button on it keeps inside, or the card a text is written on). From their drawings.

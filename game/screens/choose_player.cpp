@@ -68,7 +68,8 @@ void TChoosePlayer::SetPlayerChoices(bool showDelete) {
     auto* text = FW51::window_cast<FW51::TText>(FindChild(SlotName(kButtonText, i), -1));
     if (text && strings && profiles) {
       const FW51::str format = strings->GetString(kOutlineLabel);
-      text->SetLabel(FW51::Format(format, 0, 0, 0, 2, profiles->GetUserName(i)));
+      text->SetLabel(
+          FW51::Format(format, 0, 0, 0, 2, FW51::TText::EscapeMarkup(profiles->GetUserName(i))));
     }
   }
   if (entering) ShowSlot(kButtonText, count, false);

@@ -9,6 +9,8 @@
 #include "game/screens/screens_test_support.h"
 #include "game/screens/text_edit_extra.h"
 #include "game/session/profiles_module.h"
+#include "sprites/text_graphic.h"
+#include "sprites/text_test_support.h"
 #include "windows/button.h"
 #include "windows/text.h"
 
@@ -116,6 +118,16 @@ TEST_F(ChoosePlayerTest, ThreeProfilesFillTheirSlotsAndOfferTheFourth) {
   Call("SetPlayerChoices", {false});
   EXPECT_FALSE(Shown("delete"));
   EXPECT_FALSE(Shown("resume"));
+}
+
+// A player's name is what the player typed: markup in it shows as typed.
+TEST_F(ChoosePlayerTest, ANameWithMarkupShowsAsTyped) {
+  Profiles({"<i>Eve</i><br>"}, 0);
+  ASSERT_NE(OpenChooser(), nullptr);
+  auto* text = FW51::window_cast<FW51::TText>(Find("buttontext0"));
+  ASSERT_NE(text->GetGraphic(), nullptr);
+  EXPECT_EQ(FW51::testing::ShownLines(*text->GetGraphic()),
+            std::vector<std::string>{"[2]<i>Eve</i><br>"});
 }
 
 TEST_F(ChoosePlayerTest, WithoutProfilesTheFirstSlotIsNewAndThereIsNothingToDelete) {

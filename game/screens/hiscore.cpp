@@ -123,9 +123,9 @@ void THiscore::FillTable() {
   const int current = profiles ? profiles->GetCurrentUser() : -1;
   for (int k = 0; k < kRowCount; ++k) {
     const TRow& row = rows[k];
-    const FW51::str texts[] = {profiles ? profiles->GetUserName(row.profile) : FW51::str(),
-                               FormatTotal(row.total, separator),
-                               FW51::str::Format("%d", row.lastLevel + 1)};
+    const FW51::str texts[] = {
+        profiles ? FW51::TText::EscapeMarkup(profiles->GetUserName(row.profile)) : FW51::str(),
+        FormatTotal(row.total, separator), FW51::str::Format("%d", row.lastLevel + 1)};
     FW51::TText* cells[] = {nameCells[k], scoreCells[k], levelCells[k]};
     for (int c = 0; c < 3; ++c) {
       // A layout without the cell gets nothing written.

@@ -8,6 +8,7 @@
 #include "game/screens/screens_test_support.h"
 #include "game/session/profiles_module.h"
 #include "sprites/text_graphic.h"
+#include "sprites/text_test_support.h"
 #include "windows/message.h"
 #include "windows/text.h"
 
@@ -123,6 +124,15 @@ TEST_F(HiscoreTest, ProfilesRankByTotalWithTheirBestLevelAndEqualTotalsKeepTheir
   EXPECT_TRUE(table->GetDesignRect(&design));
   EXPECT_EQ(design, FW51::TRect(0, 0, 800, 600));
   EXPECT_FALSE(table->GetDesignRect(nullptr));
+}
+
+// A player's name is what the player typed: markup in it shows as typed.
+TEST_F(HiscoreTest, ANameWithMarkupShowsAsTyped) {
+  Scores({{"<u>Zed</u>", {5}}});
+  ASSERT_NE(OpenTable(), nullptr);
+  ASSERT_NE(Cell("name1")->GetGraphic(), nullptr);
+  EXPECT_EQ(FW51::testing::ShownLines(*Cell("name1")->GetGraphic()),
+            std::vector<std::string>{"<u>Zed</u>"});
 }
 
 TEST_F(HiscoreTest, TheArrowsPageThroughTheThreeRestaurants) {

@@ -261,7 +261,9 @@ void TMainMenu::SetWelcomeName() {
   TProfilesModule* profiles = TProfilesModule::GetInstance();
   if (profiles && profiles->GetNumUsers() > 0) {
     for (const char* name : kChangePlayerButtons) EnableChildWindow(this, name, 1);
-    const str welcome = Text(kWelcomeLabel, profiles->GetCurrentUserName());
+    // A typed name shows as typed, never as markup.
+    const str welcome =
+        Text(kWelcomeLabel, FW51::TText::EscapeMarkup(profiles->GetCurrentUserName()));
     for (const char* name : kWelcomeTexts) {
       FW51::TWindow* window = FindChild(name, -1);
       if (!window) continue;

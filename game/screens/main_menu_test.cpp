@@ -14,6 +14,8 @@
 #include "game/session/lua_helpers.h"
 #include "game/session/profiles_module.h"
 #include "sprites/animated_sprite.h"
+#include "sprites/text_graphic.h"
+#include "sprites/text_test_support.h"
 #include "testing/gl_context.h"
 #include "windows/button.h"
 #include "windows/message.h"
@@ -160,6 +162,21 @@ TEST_F(MainMenuTest, WithoutProfilesTheGuestIsMadeAndWelcomed) {
   // With a profile, a second guest is not made.
   Call("CreateGuestUser");
   EXPECT_EQ(TProfilesModule::GetInstance()->GetNumUsers(), 1);
+}
+
+// A name is what the player typed: markup in it shows as typed, on one line, never as a style.
+TEST_F(MainMenuTest, AGreetedNameShowsAsTypedNotAsMarkup) {
+  ASSERT_NE(OpenMenu(), nullptr);
+  TProfilesModule::GetInstance()->CreateNewUser("<b>x</b><br><br>");
+  Call("SetWelcomeName");
+  for (const char* name : {"welcomePortrait", "welcomeLandscape"}) {
+    SCOPED_TRACE(name);
+    const FW51::TTextGraphic* graphic = Find<FW51::TText>(name)->GetGraphic();
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(FW51::testing::ShownLines(*graphic),
+              std::vector<std::string>{"Welcome, <b>x</b><br><br>!"});
+    EXPECT_FALSE(FW51::testing::ShowsBold(*graphic));
+  }
 }
 
 TEST_F(MainMenuTest, EachOrientationShowsExactlyItsFiveParts) {

@@ -154,7 +154,7 @@ void TGame::FillScoreboard(FW51::TWindow* board, int player) {
 str TGame::GetPlayerNameText(int, bool computer) {
   if (computer) return StringText(kComputerLabel);
   TProfilesModule* profiles = TProfilesModule::GetInstance();
-  return profiles ? profiles->GetCurrentUserName() : str();
+  return profiles ? FW51::TText::EscapeMarkup(profiles->GetCurrentUserName()) : str();
 }
 
 void TGame::PlaceHudWindows(const THudPlacement* list, const FW51::TPoint& offset, bool hide) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/format.h"
+#include "game/session/profiles_module.h"
 #include "game/sim/game_post_ui_layer.h"
 #include "game/sim/game_timer.h"
 #include "game/sim/game_ui_layer.h"
@@ -16,6 +18,7 @@
 #include "testing/gl_context.h"
 #include "render/texture.h"
 #include "sprites/text_graphic.h"
+#include "sprites/text_test_support.h"
 #include "windows/text.h"
 
 namespace {
@@ -240,6 +243,18 @@ TEST_F(GameHudTest, TheScoreboardsShowTheLevelTheGoalOrExpertLineAndTheScore) {
   EXPECT_EQ(LabelOf(board1, "scoreval"), "<outline color='000000' size='2'>40</outline>");
   EXPECT_EQ(LabelOf(board1, "nameval"), std::string(game->GetPlayerNameText(1, true).c_str()))
       << "player 1 is the computer's";
+}
+
+// The player's name on the scoreboard is what the player typed: markup in it shows as typed.
+TEST_F(GameHudTest, ThePlayersNameOnTheScoreboardShowsAsTypedNotAsMarkup) {
+  TProfilesModule::GetInstance()->CreateNewUser("<b>x</b><br><br>");
+  OpenWithHud(0);
+  Step();
+  const FW51::TTextGraphic* graphic =
+      FW51::window_cast<FW51::TText>(board0->FindChild("nameval", -1))->GetGraphic();
+  ASSERT_NE(graphic, nullptr);
+  EXPECT_EQ(FW51::testing::ShownLines(*graphic), std::vector<std::string>{"<b>x</b><br><br>"});
+  EXPECT_FALSE(FW51::testing::ShowsBold(*graphic));
 }
 
 TEST_F(GameHudTest, TheTimerShowsElevenFacesAndNoneOnceTheTimeIsUp) {

@@ -13,6 +13,7 @@
 #include "sprites/kx_mini_vec_draw.h"
 #include "sprites/sprites_test_support.h"
 #include "sprites/test_vec_font.h"
+#include "sprites/text_graphic.h"
 #include "testing/gl_context.h"
 
 namespace FW51::testing {
@@ -62,6 +63,33 @@ inline std::vector<uint8_t> TestFontFile() {
   for (uint32_t c = 'a'; c <= 'z'; ++c) add(c, -2, c == 'g' ? 1 : 0, true);
   add(173, -1, 0, true);
   return BuildFontFile(glyphs);
+}
+
+// What a laid-out text graphic shows, line by line: the characters of its runs (one byte each),
+// the markup gone and each escaped character as it shows; and whether any run is bold.
+inline std::vector<std::string> ShownLines(const TTextGraphic& graphic) {
+  const str& text = graphic.GetText();
+  std::vector<std::string> shown;
+  for (const auto& line : graphic.GetLines()) {
+    std::string characters;
+    for (const TTextRun& run : line->runs) {
+      for (int i = run.first; i <= run.last && i < text.Length(); ++i) {
+        int code = text.GetChar(i);
+        if (code == '\\' && i + 1 < text.Length()) code = text.GetChar(++i);
+        characters += static_cast<char>(code);
+      }
+    }
+    shown.push_back(characters);
+  }
+  return shown;
+}
+inline bool ShowsBold(const TTextGraphic& graphic) {
+  for (const auto& line : graphic.GetLines()) {
+    for (const TTextRun& run : line->runs) {
+      if (run.bold) return true;
+    }
+  }
+  return false;
 }
 
 class TextTest : public SpritesTest {

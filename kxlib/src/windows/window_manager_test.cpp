@@ -258,6 +258,48 @@ TEST_F(WindowManagerTest, PointerGoneTellsEveryTrackedWindow) {
   EXPECT_EQ(root->GetTrackingList().size(), 1u);
 }
 
+// What a tracked window reads when it hears the pointer leave: whether a held pointer only went
+// out of it (its press goes on) or the tracking ended.
+class TLeaveWindow : public TLogWindow {
+ public:
+  using TLogWindow::TLogWindow;
+  bool OnMouseLeave() override {
+    Note(TWindowManager::GetInstance()->IsHeldPointerLeaving() ? "left, held" : "ended");
+    return true;
+  }
+};
+
+TEST_F(WindowManagerTest, OnlyAHeldPointerGoingOutLeavesATrackedWindowPressingOn) {
+  const struct {
+    const char* what;
+    int type;
+    const char* heard;
+  } kCases[] = {{"a held move", TEvent::kPointerMove, "left, held"},
+                {"the release", TEvent::kPointerUp, "left, held"},
+                {"a new press", TEvent::kPointerDown, "ended"},
+                {"a move with no press", TEvent::kPointerQuery, "ended"},
+                {"the pointer gone", TEvent::kPointerGone, "ended"},
+                {"a modal window over it", -1, "ended"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    auto* window = new TLeaveWindow(&log, "w", 10, 10, 60, 60);
+    root->AddChild(window, true);
+    window->SetMouseTracking(true);
+    log.clear();
+    if (c.type < 0) {
+      PushDialog("dialog");
+    } else {
+      manager.HandleEvent(MakeEvent(c.type, 300, 300));
+    }
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), std::string("w:") + c.heard);
+    EXPECT_FALSE(manager.IsHeldPointerLeaving()) << "only during the notice";
+    if (c.type < 0) manager.PopModal();
+    root->RemoveChild(window);
+    delete window;
+  }
+}
+
 TEST_F(WindowManagerTest, OtherEventsGoToTheTopModalWindow) {
   std::vector<std::string> seen;
   manager.AddMessageListener(new TLogListener(&seen));
