@@ -221,7 +221,8 @@ void TGameFloor::ResetForLevel(const TiXmlDocument* globals) {
 
   SwitchStations(globals);
   SetBackgroundState();
-  if (IsStory() && Session())
+  // An extra level is no place in the story: the map keeps the story's last level.
+  if (IsStory() && Session() && Session()->GetLevelMode() == 0)
     Session()->SetLastLevelPlayed(Session()->GetCurrentRestaurant(), Session()->GetCurrentLevel());
   levelManager->GetShakeSettings(levelState.shakeFrequency, levelState.shakeLength,
                                  levelState.shakeSpill);
