@@ -217,6 +217,8 @@ void TGameFloor::ResetForLevel(const TiXmlDocument* globals) {
   phone.Reset();
   granny.Load();
   if (tutorial) tutorial->ResetForLevel();
+  // An extra level is no tutorial level, whatever restaurant and level are current.
+  if (tutorial && Session() && Session()->GetLevelMode() != 0) tutorial->SetEnabled(false);
   if (coinJar) coinJar->StopBlink();
 
   SwitchStations(globals);
