@@ -443,13 +443,15 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
     EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << "step " << step;
   // The screens in the order the road met them.
   const std::vector<std::string>& met = run.GetScreens();
-  // The story's intro comic comes between the map's Play and the first day.
+  // The story's intro comic comes between the map's Play and the first day; the map is on top
+  // again for a moment before its Play opens the loading screen.
   const std::vector<std::string> first(met.begin(), met.begin() + std::min<size_t>(met.size(), 10));
   EXPECT_EQ(first,
             (std::vector<std::string>{
                 TPreLoader::kTypeName, TMainMenu::kTypeName, TChooseRestaurant::kTypeName,
-                TComic::kTypeName, TGameLoader::kTypeName, TLevelIntro::kTypeName, TGame::kTypeName,
-                TLevelOver::kTypeName, TGame::kTypeName, TLevelIntro::kTypeName}));
+                TComic::kTypeName, TChooseRestaurant::kTypeName, TGameLoader::kTypeName,
+                TLevelIntro::kTypeName, TGame::kTypeName, TLevelOver::kTypeName,
+                TGame::kTypeName}));
   // The reminder question of the first start was the game's own, answered on its panel.
   EXPECT_TRUE(alerts.empty()) << testing::PrintToString(alerts);
 }
