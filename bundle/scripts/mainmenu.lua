@@ -44,7 +44,8 @@ end
 -- The extra levels: Play on a ready one hands back its level file, played as a level of its own
 -- (level mode 1, its best score kept apart from the story's); its end leads back to the menu.
 local function ExtraLevels()
-  local file = DoModal("scripts/lockedlevels.lua")
+  local choice = DoModal("scripts/lockedlevels.lua")
+  local file = type(choice) == "table" and choice.level
   if type(file) ~= "string" or file == "" then
     return
   end
