@@ -83,7 +83,7 @@ local function CrossSellRow(i)
   return Window{ name = "row_" .. i, x = 10, y = 75 + i * 64, w = 480, h = 60,
     Bitmap{ name = "icon", x = 16, y = 3, scale = 0.45 },
     Parts.Label("headline", "", 84, 2, 380, 26, 20, 4, Parts.red),
-    Parts.Label("subline", "", 84, 27, 380, 32, 13, 1),
+    Parts.Label("subline", "", 84, 27, 380, 32, 13, 0),
   }
 end
 
