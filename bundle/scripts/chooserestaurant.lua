@@ -2,10 +2,13 @@
 -- Karma's and the museum, where the catalogue puts them, the trail of level plates along the
 -- bottom ("level0" to "level9" for the diner, "level10" to "level19" for Toshiro's and so on,
 -- each restaurant's row on the same plates), the heroine standing on the plate of the level to
--- play, the best score of that level with its results, Play and Back. The map window shows a
--- tapped restaurant's plates and opens the unlock pop-up for a locked one; a plate picks its
--- level when it is open; Play starts the loading screen. In an endless game the map opens the
--- difficulty pop-up instead.
+-- play, the best score of that level with its results, Play and Back. The map window opens on
+-- the level to play, shows a tapped open restaurant's open plates with its next level current
+-- and opens the unlock pop-up for a locked one; a plate picks its level; Play starts the loading
+-- screen, after the story's intro comic before a new player's first day. In an endless game the
+-- map opens the difficulty pop-up instead. Once the story's last restaurant is beaten the
+-- heroine goes to the game's end spot (walking there from the last plate when the end comic
+-- sent her).
 local Parts = ReadFile("scripts/screenparts.lua")
 
 local kRestaurants = { "diner", "toshiros", "karmas", "museum" }
@@ -24,8 +27,21 @@ end
 
 local function Play()
   SetupGame()
+  if ShowComic() and ShowIntroComic() then
+    DoModal("scripts/comic_intro_01.lua")
+  end
   ReleaseMapAssets()
   DoModal("scripts/gameloading.lua")
+end
+
+-- Every level of every restaurant beaten.
+local function StoryBeaten()
+  for _, restaurant in ipairs(kRestaurants) do
+    if GetNumBeatLevels(restaurant) < 10 then
+      return false
+    end
+  end
+  return true
 end
 
 -- A restaurant's picture where the catalogue puts it: its locked picture while it has no open
@@ -78,16 +94,22 @@ MakeDialog{
 }
 
 -- The current restaurant's open plates (none in an endless game, which picks no level); the
--- heroine on its current level.
-local current = GetCurrentRestaurant()
+-- heroine on its current level, or at the game's end spot once the story is beaten.
 local story = GetCurrentGameMode() == 0
+local ended = story and StoryBeaten()
+if ended then
+  MoveNeloToGameEndPosition()
+end
+local current = GetCurrentRestaurant()
 for index, restaurant in ipairs(kRestaurants) do
   for level = 0, 9 do
     local shown = story and restaurant == current and LevelUnlocked(restaurant, level)
     EnableWindow("level" .. ((index - 1) * 10 + level), shown == true)
   end
 end
-MoveNeloToLevel(current, GetCurrentLevel())
+if not ended then
+  MoveNeloToLevel(current, GetCurrentLevel())
+end
 -- An endless shift picks no level: its own line says what to do, and it keeps no results.
 EnableWindow("metamap_instructions", story)
 EnableWindow("results", story)

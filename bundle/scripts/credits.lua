@@ -2,7 +2,7 @@
 -- bottom edge and start again once the last line has left the top of the screen; Back closes it.
 -- The website button asks the browser for the page the setting "credits.website" names, with
 -- the notice "connecting" over the credits meanwhile: a page that cannot be opened closes the
--- notice and says so, one that opens closes it too.
+-- notice and says so, one that opens closes it too. Without a page named it is not offered.
 local Parts = ReadFile("scripts/screenparts.lua")
 
 local function Website()
@@ -21,3 +21,6 @@ MakeDialog{
   Parts.Button("back", "credits.back", 412, 640, { close = true, cancel = true }),
   Parts.SmallButton("website", "credits.website", 820, 650, { command = Website }),
 }
+if GetSetting("credits.website", "") == "" then
+  EnableWindow("website", false)
+end

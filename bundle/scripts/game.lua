@@ -34,9 +34,17 @@ local function Scoreboard(name, withLevel)
   return Window(board)
 end
 
+-- The first switch to two players of a run says, over the paused game, what they are.
 local function PlayerSwitch(name, picture, twoPlayers)
   return Button{ name = name, x = 230, y = 70, graphics = { picture, picture, picture },
-                 command = function() SetTwoPlayerStatus(twoPlayers) end }
+                 command = function()
+    SetTwoPlayerStatus(twoPlayers)
+    if twoPlayers and FirstTwoPlayerInSession() then
+      PauseGame(true)
+      DoModal("scripts/twoplayerwelcome.lua")
+      PauseGame(false)
+    end
+  end }
 end
 
 MakeDialog{

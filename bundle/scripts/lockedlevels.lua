@@ -1,7 +1,7 @@
 -- The extra levels (window file): the level packs of config/levels, five rows with the pack's
--- name, its description and whether it is locked or ready. Play on a ready pack closes the
--- screen and hands back the pack's level file; a locked pack has no Play, its row says what it
--- needs.
+-- name, its description and whether it is locked or ready (or its best score). Play on a ready
+-- pack closes the screen and hands back the pack's level file ({ level = file }), which the menu
+-- plays; a locked pack has no Play, its row says what it needs.
 local Parts = ReadFile("scripts/screenparts.lua")
 
 local function Row(k)
@@ -14,7 +14,7 @@ local function Row(k)
     Text{ name = "statustext_" .. k, x = 430, y = 10, w = 140, h = 40, flags = 5,
           font = { Parts.body, 22, Parts.dark } },
     Parts.SmallButton("gamebutton_" .. k, "lockedlevels.play", 590, 10, { command = function()
-      ModalReturn(GetFullLevelName(k - 1))
+      ModalReturn({ level = GetFullLevelName(k - 1) })
       CloseWindow()
     end }),
   }

@@ -1,10 +1,11 @@
 -- The main menu (window file): the street, the menu's scenery with its sliding buttons (from
 -- scripts/mainmenu_scenery.lua), the welcome line with Change player, the parts a portrait
--- screen shows instead of the scenery's landscape ones, Quit, the cross-sell tab (empty: no
--- cross-sell file ships), the more-games tab and the fade. Play opens the restaurant map, Endless
+-- screen shows instead of the scenery's landscape ones, Quit, the more-games tab, the cross-sell
+-- tab (the games of the same list) and the fade. Play opens the restaurant map, Endless
 -- the same map for the endless shift; the first of them on a device asks the player's name first
 -- (the guest's unless another is typed). Help opens the story comic; Change player the player
--- choice, whose player the welcome line then greets.
+-- choice, whose player the welcome line then greets; Extra Levels the extra levels, whose Play
+-- starts the level.
 local Parts = ReadFile("scripts/screenparts.lua")
 
 -- The name typed in the name entry, kept when it is free; the guest's otherwise.
@@ -40,6 +41,23 @@ local function Endless()
   DoModal("scripts/chooserestaurant.lua")
 end
 
+-- The extra levels: Play on a ready one hands back its level file, played as a level of its own
+-- (level mode 1, its best score kept apart from the story's); its end leads back to the menu.
+local function ExtraLevels()
+  local choice = DoModal("scripts/lockedlevels.lua")
+  local file = type(choice) == "table" and choice.level
+  if type(file) ~= "string" or file == "" then
+    return
+  end
+  ChoosePlayerToPlay()
+  if not SetLevelFile(file) then
+    return
+  end
+  SetLevelMode(1)
+  RegisterGameModeMetric()
+  DoModal("scripts/gameloading.lua")
+end
+
 local function Help()
   RegisterHelpPressedMetric()
   DoModal("scripts/comic_intro_01.lua")
@@ -58,6 +76,15 @@ end
 local function PortraitGroup(name, button, label, y, command)
   return Window{ name = name, x = 284, y = y, w = 200, h = 64,
                  Parts.Button(button, label, 0, 0, { command = command }) }
+end
+
+-- A row of the cross-sell tab: the tab fills in a game's icon, name and line.
+local function CrossSellRow(i)
+  return Window{ name = "row_" .. i, x = 10, y = 75 + i * 64, w = 480, h = 60,
+    Bitmap{ name = "icon", x = 16, y = 3, scale = 0.45 },
+    Parts.Label("headline", "", 84, 2, 380, 26, 20, 4, Parts.red),
+    Parts.Label("subline", "", 84, 27, 380, 32, 13, 0),
+  }
 end
 
 MakeDialog{
@@ -81,19 +108,31 @@ MakeDialog{
                   620, function() DoModal("scripts/highscores.lua") end),
     PortraitGroup("help_portrait_button_group", "help_portrait", "mainmenu.help", 700, Help),
     Parts.SmallButton("quit", "mainmenu.quit", 884, 20, { command = Quit }, true),
-    CrossSell{ name = "CrossSell", x = 0, y = 0, w = 1024, h = 330 },
     -- The more-games tab at the foot of the screen; it shows itself only when the promotional
     -- content is there (the bundle ships a list of its own), and opens the list over the menu.
     Window{ name = "MoreGamesWidgetFreemiumHolder", x = 0, y = 0, w = 1024, h = 768,
       MoreGamesWidgetFreemium{ name = "moregamesbutton", coordframe = kDeviceRelative },
     },
+    -- The cross-sell tab: its board rests below the pavement with only its tab showing, bobbing
+    -- now and then; the tab slides the board up with four games of the same list, and the tab
+    -- or a press beside the board slides it back.
+    CrossSell{ name = "CrossSell", x = 262, y = 444, w = 500, h = 340,
+      Bitmap{ name = "board", x = 0, y = 0, image = "mainmenu/crosssell" },
+      Button{ name = "crossselltab", x = 150, y = 0, w = 200, h = 56,
+              command = function() PressedCrossSellTab() end,
+        Parts.Label("label", "mainmenu.crosssell", 52, 10, 140, 36, 22, 5, Parts.white),
+      },
+      CrossSellRow(0), CrossSellRow(1), CrossSellRow(2), CrossSellRow(3),
+    },
     ScreenFade{ name = "screenfade", x = 0, y = 0, w = 1024, h = 768 },
   },
 }
 
--- The scenery's Play, Endless and Help post their presses: the menu gives them their commands.
+-- The scenery's Play, Endless, Help and Extra Levels post their presses: the menu gives them
+-- their commands.
 SetCommand("play", Play)
 SetCommand("endless", Endless)
 SetCommand("help", Help)
+SetCommand("extralevels", ExtraLevels)
 -- Once per run: the short loading screen that keeps the heroine's sprites loaded.
 PreloadAssets()

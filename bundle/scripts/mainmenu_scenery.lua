@@ -6,8 +6,8 @@
 -- studio badge, the extra-levels button and the four button groups; last the sparkles.
 --
 -- Every item rests at its place in landscape; items the slide shifts by (128, -128) in
--- landscape stand at (-128, 128) from it here. The play and help buttons post their presses
--- for the menu's script (Endless too); options and high scores open their screens.
+-- landscape stand at (-128, 128) from it here. The play, help and extra-levels buttons post
+-- their presses for the menu's script (Endless too); options and high scores open their screens.
 local Parts = ReadFile("scripts/screenparts.lua")
 
 -- A full-screen holder of an animation layer; the slide moves it as one item.
@@ -33,8 +33,7 @@ MakeDialog{
            MainMenuVidadUzivezAnimations{ name = "vidaduzivezanimations", w = 1024, h = 768 }),
     Bitmap{ name = "landscape_kelvanelogo", x = 20, y = 20, image = "mainmenu/studio_badge" },
     Window{ name = "upgrade_button", x = 780, y = 690, w = 200, h = 64,
-            Parts.Button("extralevels", "mainmenu.extralevels", 0, 0,
-                         { command = function() DoModal("scripts/lockedlevels.lua") end }) },
+            Parts.Button("extralevels", "mainmenu.extralevels", 0, 0) },
     -- Play starts the story, Endless the endless shift beside it.
     Window{ name = "gamemode1_landscape_button_group", x = 520, y = 250, w = 420, h = 64,
             Parts.Button("play", "mainmenu.play", 0, 0),

@@ -38,6 +38,7 @@
 #include "game/app/screen_run_test_support.h"
 #include "game/app/upgrade_picker.h"
 #include "game/screens/buttons_slide.h"
+#include "game/screens/cross_sell.h"
 #include "game/screens/game_loader.h"
 #include "game/screens/level_intro.h"
 #include "game/screens/level_over.h"
@@ -53,8 +54,8 @@
 #include "game/stations/cooking_gesture_window.h"
 #include "game/stations/instruction_panel.h"
 #include "render/texture.h"
-#include "script/lua_table.h"
 #include "script/clock.h"
+#include "script/lua_table.h"
 #include "sprites/text_graphic.h"
 #include "testing/gl_context.h"
 #include "testing/image_compare.h"
@@ -833,6 +834,15 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
     Lua("SetWelcomeName()");
   };
   menu.ready = [](TWindow* top) { return FindKind<TMainMenu>(top) && MenuSettled(top); };
+  menu.variants.push_back({"", nullptr});
+  // The cross-sell board up, its rows filled from the more-games list.
+  menu.variants.push_back({"cross_sell_open", [](TWindow* top) {
+                             auto* tab = FindKind<TCrossSell>(top);
+                             if (!tab) return;
+                             tab->PressedCrossSellTab();
+                             for (int step = 0; step < 100 && !tab->IsMaximized(); ++step)
+                               tab->Animate();
+                           }});
   covered.insert("scripts/mainmenu.lua");
   run.stops.push_back(menu);
 
@@ -861,6 +871,7 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
   run.stops.push_back(file("comic_intro_01", "scripts/comic_intro_01.lua"));
   run.stops.push_back(file("comic_end_01", "scripts/comic_end_01.lua"));
   run.stops.push_back(file("credits", "scripts/credits.lua"));
+  run.stops.push_back(file("twoplayerwelcome", "scripts/twoplayerwelcome.lua"));
   {
     // What a finished level unlocked: each unlock alone, and both together.
     std::vector<std::string> unlocks;

@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -489,7 +490,7 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
     EXPECT_NE(intro, nullptr);
     if (intro) intro->FillLevelInfo(tutorial, text, 1200, 1800);
   };
-  const auto openLevelOver = [&](int level, bool passed, bool expert) {
+  const auto openLevelOver = [&](int level, bool passed, bool expert, const char* doodle = "") {
     story(level);
     OpenFile("scripts/levelover.lua", "scripts/levelover.lua");
     auto* over = FW51::window_cast<TLevelOver>(Child(Windows()->GetTopModal(), "leveloverwin"));
@@ -497,7 +498,7 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
     if (!over) return;
     over->EnableHighScoreButton();
     over->SetStats("7", "1", str::Format("%d", level + 1), "9", "$42", "3", "-10", "1,234");
-    over->SetOutcome(passed, !passed, "");
+    over->SetOutcome(passed, !passed, doodle);
     over->SetExpertReached(expert);
     over->SetLevelInfoText("The lunch crowd loved it.");
   };
@@ -568,6 +569,44 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
          ExpectNear(Rgb(image, 700, 500), {0xa6, 0xd2, 0x7a}, "grass", 10);
          EXPECT_NE(Rgb(image, plate.left + 40, plate.top - 60), Rgb(image, 700, 500));
        }},
+      // The story beaten: the end comic's Continue opens the map, where the heroine walks from
+      // the last plate to the game's end spot, with the diner's last level current.
+      {"chooserestaurant_game_end", 1500,
+       [&] {
+         story(0);
+         TLevelStats won;
+         won.score = 100;
+         won.goalReached = 1;
+         for (const char* restaurant : {"diner", "toshiros", "karmas", "museum"})
+           for (int level = 0; level < 10; ++level)
+             session()->SaveLevelStats(restaurant, level, won);
+         OpenFile("scripts/comic_end_01.lua", "scripts/comic_end_01.lua");
+         auto* next = FW51::window_cast<FW51::TButton>(Child(Windows()->GetTopModal(), "continue"));
+         ASSERT_NE(next, nullptr);
+         next->Press();
+       },
+       [&](FW51::TWindow* top, const kxtest::TImage&) {
+         EXPECT_EQ(top->GetName(), str("scripts/chooserestaurant.lua"));
+         for (const FW51::TWindow* modal : Windows()->GetModalStack())
+           EXPECT_NE(modal->GetName(), str("scripts/comic_end_01.lua")) << "closed";
+         auto* map = FW51::window_cast<TChooseRestaurant>(Child(top, "chooserestaurant"));
+         ASSERT_NE(map, nullptr);
+         TMapNelo* nelo = map->GetNelo();
+         ASSERT_NE(nelo, nullptr);
+         EXPECT_EQ(nelo->GetTarget(), FW51::TPoint(602, 533));
+         EXPECT_FALSE(session()->GetAnimateNeloOnMap());
+         const FW51::TRect plate = Child(top, "level19")->GetRect();
+         const FW51::TVec2 from(static_cast<float>(plate.left + 40),
+                                static_cast<float>(plate.top - 30));
+         const auto distance = [](const FW51::TVec2& a) {
+           return std::hypot(a.x - 602.0f, a.y - 533.0f);
+         };
+         EXPECT_LT(distance(nelo->GetPosition()), distance(from) - 1.0f)
+             << "she walks from the last plate toward the end spot";
+         EXPECT_EQ(session()->GetCurrentRestaurant(), str("diner"));
+         EXPECT_EQ(session()->GetCurrentLevel(), 9);
+         EXPECT_TRUE(Shown(top, "level9"));
+       }},
       {"gameloading", 0,
        [&] {
          story(0);
@@ -621,6 +660,17 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
          auto* upgrade = FW51::window_cast<FW51::TImage>(Child(top, "upgradeimage"));
          ASSERT_NE(upgrade, nullptr);
          EXPECT_NE(upgrade->GetTexture(), nullptr) << "backgrounds/nelo_upgrade_5_planterbox";
+       },
+       overDone},
+      // A restaurant's last level won: its doodle in the card's margin, clear of the counts.
+      {"levelover_doodle", 0, [&] { openLevelOver(9, true, false, "restaurant_done"); },
+       [](FW51::TWindow* top, const kxtest::TImage& image) {
+         auto* doodle = FW51::window_cast<TLevelOverDoodle>(Child(top, "leveloverdoodle"));
+         ASSERT_NE(doodle, nullptr);
+         EXPECT_NE(doodle->GetTexture(), nullptr) << "ui/doodles/restaurant_done";
+         ExpectNear(Rgb(image, 195, 195), {0xf4, 0xc4, 0x30}, "the doodle's star", 10);
+         EXPECT_GE(Child(top, "tablesserved")->GetGlobalRect().left, 262)
+             << "the counts stand right of the doodle";
        },
        overDone},
       {"levelover_lost", 0, [&] { openLevelOver(3, false, false); },

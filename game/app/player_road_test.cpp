@@ -1,18 +1,18 @@
 // The player's road: the program started as ./run.sh starts it (its own start-up and first
 // screen, the assembled bundle, fresh user folders), headless, its platform time moving 20 ms a
-// frame, and played by the road player with pointer events only: Play on the main menu, the
-// diner's first plate and Play on the map, the loading screen, "Let's play!" on the level intro,
-// then the diner's first level with its tutorial (its OK steps, two tickets of one dish
-// combined), the second with the cooking done by hand, and the third, each to its goal and
-// Continue. Every level is played to its end with every group come and gone, and no trace line
-// tells of a missing file, sound, font, label or dish or of an error. The wall clock the program starts at seeds its
-// generators: the second level is won on three of them. On a fresh profile Skip ends the
-// tutorial at the start of the first level, which is then played to its end. No run loads a
-// script, calls a Lua function, sets a session value or opens a window of its own. The first
-// start's reminder question is the game's own panel over the menu, answered no; no system
-// message box comes. Each screen, each tutorial step and a few moments of play
-// are kept in build/<preset>/artifacts/player_road*/ for a person to look at; the levels'
-// scores are printed.
+// frame, and played by the road player with pointer events only: Play on the main menu, Play on
+// the map (on the diner's first plate), "Let's go!" on the story's intro comic, the loading
+// screen, "Let's play!" on the level intro, then the diner's first level with its tutorial (its
+// OK steps, two tickets of one dish combined), the second with the cooking done by hand, and
+// the third, each to its goal and Continue. Every level is played to its end with every group
+// come and gone, and no trace line tells of a missing file, sound, font, label or dish or of an
+// error. The wall clock the program starts at seeds its generators: the second level is won on
+// three of them. On a fresh profile Skip ends the tutorial at the start of the first level,
+// which is then played to its end. No run loads a script, calls a Lua function, sets a session
+// value or opens a window of its own. The first start's reminder question is the game's own
+// panel over the menu, answered no; no system message box comes. Each screen, each tutorial
+// step and a few moments of play are kept in build/<preset>/artifacts/player_road*/ for a
+// person to look at; the levels' scores are printed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -443,12 +443,15 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
     EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << "step " << step;
   // The screens in the order the road met them.
   const std::vector<std::string>& met = run.GetScreens();
-  const std::vector<std::string> first(met.begin(), met.begin() + std::min<size_t>(met.size(), 9));
+  // The story's intro comic comes between the map's Play and the first day; the map is on top
+  // again for a moment before its Play opens the loading screen.
+  const std::vector<std::string> first(met.begin(), met.begin() + std::min<size_t>(met.size(), 10));
   EXPECT_EQ(first,
             (std::vector<std::string>{
                 TPreLoader::kTypeName, TMainMenu::kTypeName, TChooseRestaurant::kTypeName,
-                TGameLoader::kTypeName, TLevelIntro::kTypeName, TGame::kTypeName,
-                TLevelOver::kTypeName, TGame::kTypeName, TLevelIntro::kTypeName}));
+                TComic::kTypeName, TChooseRestaurant::kTypeName, TGameLoader::kTypeName,
+                TLevelIntro::kTypeName, TGame::kTypeName, TLevelOver::kTypeName,
+                TGame::kTypeName}));
   // The reminder question of the first start was the game's own, answered on its panel.
   EXPECT_TRUE(alerts.empty()) << testing::PrintToString(alerts);
 }

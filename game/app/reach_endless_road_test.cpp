@@ -58,8 +58,8 @@ constexpr const char* kRestaurant = "toshiros";
 constexpr int kPlayAfterPurchaseFrames = 10 * road_test::kFramesPerSecond;
 
 // The packaged list's games, top to bottom.
-const std::vector<std::string> kPackagedGames = {"teagardentram", "harbourbakery",
-                                                 "skylanternpost"};
+const std::vector<std::string> kPackagedGames = {"teagardentram", "harbourbakery", "skylanternpost",
+                                                 "snowpeaknoodles"};
 
 constexpr const char* kMoreGamesDialog = "xselldialog";
 using road_test::kDifficultyScreen;

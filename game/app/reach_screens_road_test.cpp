@@ -2,19 +2,23 @@
 // folders, the built bundle, pointer and key events as the desktop delivers them):
 // - the options' music and effects switches turned off, the volumes silent at once and again
 //   after the program is started anew in the same folders, where the switches show them off;
-//   the credits from the options, their website button ending in the notice that the page
-//   could not be opened;
+//   the credits from the options, with no website button while no page is named;
 // - the first Play's name entry, a name typed and Enter; the menu greeting each player chosen
 //   at once; a player made in the player choice with Enter; the extra levels' locked pack with no
 //   Play;
-// - a fresh profile's diner played through, level after level: the sixth's end announces the
-//   summer dress, the tenth's the bonus level; the welcome banner at each level's start; then
-//   the map with the next restaurant open, the best score of the diner's first plate and its
-//   results, and the menu's extra levels with the bonus level ready to play.
+// - a fresh profile's road: the menu's cross-sell tab opened and closed; a locked restaurant and
+//   a locked plate pressed on the first map, whose Play still starts the diner's first day,
+//   after the intro comic; two players switched on in the third level and their welcome; the
+//   diner played through, level after level: the sixth's end announces the summer dress, the
+//   tenth's the bonus level; the welcome banner at each level's start; then the map with the
+//   next restaurant open, the best score of the diner's first plate and its results, and the
+//   menu's extra levels, whose Play starts the bonus level, played to its level-end card with
+//   its doodle, its best score shown after.
 // The screens are kept in build/<preset>/artifacts/reach_*/ for a person to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -29,9 +33,12 @@
 #include "game/app/road_run_test_support.h"
 #include "game/screens/choose_player.h"
 #include "game/screens/choose_restaurant.h"
-#include "game/screens/connecting.h"
+#include "game/screens/comic.h"
+#include "game/screens/cross_sell.h"
+#include "game/screens/level_over.h"
 #include "game/screens/locked_levels.h"
 #include "game/screens/results_summary.h"
+#include "game/screens/two_player_welcome.h"
 #include "game/session/game_session.h"
 #include "game/session/options.h"
 #include "game/session/options_module.h"
@@ -43,6 +50,7 @@
 #include "sound/sound_manager.h"
 #include "testing/gl_context.h"
 #include "windows/button.h"
+#include "windows/image.h"
 
 namespace {
 
@@ -121,10 +129,19 @@ class TSteps {
       return true;
     }
     TStep& step = steps[next];
-    if (top->GetName() != FW51::str(("scripts/" + std::string(step.screen) + ".lua").c_str()))
+    if (top->GetName() != FW51::str(("scripts/" + std::string(step.screen) + ".lua").c_str()) &&
+        !IsKind(top, step.screen))
       return std::nullopt;
     if (step.act(top)) ++next;
     return false;
+  }
+
+  // A screen a script swapped into another's modal window keeps that window's name: its kind
+  // names it then ("MainMenu" for "mainmenu").
+  static bool IsKind(TWindow* top, const char* screen) {
+    std::string kind = road_test::ScreenKind(top);
+    for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return !kind.empty() && kind == screen;
   }
 
   TProgramRun& run;
@@ -183,9 +200,8 @@ TEST(ReachScreens, SoundSwitchedOffStaysOffAfterARestartAndTheCreditsOpenFromThe
                                })},
         {"options", steps.Press("musicmute")},
         {"options", steps.Press("effectsmute")},
-        {"options", [](TWindow* top) {
-           return ToggleOn(top, "musicmute") && ToggleOn(top, "effectsmute");
-         }},
+        {"options",
+         [](TWindow* top) { return ToggleOn(top, "musicmute") && ToggleOn(top, "effectsmute"); }},
         {"options", steps.Keep("options_off",
                                [](TWindow*, const kxtest::TImage&) {
                                  EXPECT_EQ(Volume(TOptionsModule::kMusicType), 0.0f);
@@ -193,36 +209,35 @@ TEST(ReachScreens, SoundSwitchedOffStaysOffAfterARestartAndTheCreditsOpenFromThe
                                })},
         {"options", steps.Press("credits")},
         // A second of scrolling.
-        {"credits", [&](TWindow* top) {
+        {"credits",
+         [&](TWindow* top) {
            auto* credits = FindKind<TCredits>(top);
            return credits && credits->GetScrollOffset() < credits->GetStartScrollOffset() - 50;
          }},
-        {"credits", steps.Keep("credits",
-                               [](TWindow* top, const kxtest::TImage& image) {
-                                 auto* credits = FindKind<TCredits>(top);
-                                 ASSERT_NE(credits, nullptr);
-                                 ASSERT_NE(credits->GetTextGraphic(), nullptr);
-                                 const int y = static_cast<int>(credits->GetScrollOffset());
-                                 EXPECT_GT(Drawn(image, 200, std::max(0, y), 824,
-                                                 std::min(600, y + 200)),
-                                           200)
-                                     << "the names scroll up the board";
-                               })},
-        {"credits", steps.Press("website")},
-        // No page is named in the bundle: the notice that it could not be opened.
-        {"connection_failed", steps.Keep("connection_failed",
-                                        [](TWindow* top, const kxtest::TImage&) {
-                                          EXPECT_NE(FindKind<TConnectionFailed>(top), nullptr);
-                                          EXPECT_EQ(Child(top, "connecting"), nullptr);
-                                        })},
-        {"connection_failed", steps.Press("ok")},
+        {"credits",
+         steps.Keep("credits",
+                    [](TWindow* top, const kxtest::TImage& image) {
+                      auto* credits = FindKind<TCredits>(top);
+                      ASSERT_NE(credits, nullptr);
+                      ASSERT_NE(credits->GetTextGraphic(), nullptr);
+                      const int y = static_cast<int>(credits->GetScrollOffset());
+                      EXPECT_GT(Drawn(image, 200, std::max(0, y), 824, std::min(600, y + 200)), 200)
+                          << "the names scroll up the board";
+                    })},
+        // No page is named in the bundle: no website button is offered.
+        {"credits",
+         [](TWindow* top) {
+           EXPECT_NE(Child(top, "website"), nullptr);
+           EXPECT_FALSE(Shown(top, "website"));
+           return true;
+         }},
         {"credits", steps.Press("back")},
         {"options", steps.Press("done")},
         {"mainmenu", TSteps::Done()},
     });
     EXPECT_EQ(run.Run(kWallClock), 0);
     ExpectCleanRun(run, steps);
-    EXPECT_TRUE(refusedPage) << "the website button asked for the page";
+    EXPECT_FALSE(refusedPage) << "no page was asked for";
   }
 
   // The program started anew in the same folders: the switches and the volumes as left.
@@ -344,14 +359,57 @@ void PrintTo(const TAnnouncement& announcement, std::ostream* out) {
   *out << "{" << announcement.levels << ", \"" << announcement.body << "\"}";
 }
 
-TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichTheMenuOpens) {
-  TProgramRun run("reach_unlock", 60 * kFramesPerMinute);
+// The road of a new player through the diner and past it, with the promises met on the way:
+// the menu's cross-sell tab opened and closed; on the first map a locked restaurant and a
+// locked plate pressed, and Play still starting the diner's first day, after the story's intro
+// comic; two players switched on in the third level, with their welcome; the diner's ten levels
+// and what they unlock; the map after the diner; the bonus level of the extra levels played to
+// its level-end card, its best score kept apart from the story's.
+TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichPlays) {
+  TProgramRun run("reach_unlock", 66 * kFramesPerMinute);
   TRoadWalker walker(run);
   std::vector<TAnnouncement> announcements;
   // The welcome banner over the first moments of every level, kept on the first.
   std::vector<size_t> bannerLevels;
+  // Two players switched on in the third level and off again once their welcome was met.
+  enum class ETwoPlayers { kWaiting, kSwitchedOn, kWelcomed, kSwitchedOff, kDone };
+  ETwoPlayers twoPlayers = ETwoPlayers::kWaiting;
+  bool welcomeSeen = false;
   walker.onPlay = [&](TGame& game, bool seen) {
     const size_t level = walker.GetResults().size();
+    TWindow* screen = game.GetParent();
+    switch (twoPlayers) {
+      case ETwoPlayers::kWaiting:
+        if (level != 2 || game.GetFloor()->GetLevelPhase() != ePhasePlaying ||
+            !Shown(screen, "twoplayer"))
+          break;
+        if (!seen) return true;
+        walker.HoldPlayer(true);
+        walker.Press(screen, "twoplayer");
+        twoPlayers = ETwoPlayers::kSwitchedOn;
+        return false;
+      case ETwoPlayers::kWelcomed:
+        if (!Shown(screen, "scoreboard1")) break;
+        if (!seen) return true;
+        {
+          SCOPED_TRACE("two players");
+          EXPECT_TRUE(TGame::GetTwoPlayerStatus());
+          EXPECT_FALSE(Shown(screen, "twoplayer"));
+          EXPECT_EQ(Label(screen, "nameval").empty(), false);
+          walker.Keep("two_players");
+        }
+        walker.Press(screen, "oneplayer");
+        twoPlayers = ETwoPlayers::kSwitchedOff;
+        return false;
+      case ETwoPlayers::kSwitchedOff:
+        if (TGame::GetTwoPlayerStatus() || !Shown(screen, "twoplayer")) break;
+        EXPECT_FALSE(Shown(screen, "scoreboard1"));
+        walker.HoldPlayer(false);
+        twoPlayers = ETwoPlayers::kDone;
+        break;
+      default:
+        break;
+    }
     const float t = game.GetWelcomeBannerTimer();
     if (t > 0.3f && t < 1.0f && (bannerLevels.empty() || bannerLevels.back() != level)) {
       if (!seen) return true;
@@ -393,29 +451,142 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichT
     }
     return nullptr;
   };
+  const auto tapArea = [&](TWindow* top, const char* restaurant) {
+    const TMapRestaurant* area = mapArea(top, restaurant);
+    if (!area) return false;
+    walker.Tap(FW51::TPoint(static_cast<int>(area->location.x + area->size.x / 2),
+                            static_cast<int>(area->location.y + area->size.y / 2)));
+    return true;
+  };
+  // The program makes its session when it starts.
+  const auto session = []() -> TGameSession& { return *TGameSession::GetInstance(); };
+  const auto current = [&] {
+    return std::string(session().GetCurrentRestaurant().c_str()) + " " +
+           std::to_string(session().GetCurrentLevel() + 1);
+  };
+  const auto tab = [](TWindow* top) { return FindKind<TCrossSell>(top); };
+  int tappedAt = 0;
   int bestOfFirstLevel = -1;
+  TLevelStats dinerBefore;
+  std::string lastPlayedBefore;
+  const auto lastPlayed = [&] {
+    FW51::str restaurant;
+    int level = -1;
+    session().GetLastLevelPlayed(&restaurant, &level);
+    return std::string(restaurant.c_str()) + " " + std::to_string(level);
+  };
   TSteps steps(run, walker);
   steps.Go({
+      // The cross-sell tab rests with its tab showing at the foot of the menu, and bobs.
+      {"mainmenu", steps.Keep("menu_cross_sell_closed",
+                              [&](TWindow* top, const kxtest::TImage&) {
+                                ASSERT_NE(tab(top), nullptr);
+                                EXPECT_EQ(tab(top)->GetState(), TCrossSell::kClosed);
+                                EXPECT_TRUE(Shown(top, "crossselltab"));
+                                EXPECT_LT(tab(top)->GetGlobalRect().top, 768);
+                                EXPECT_GT(tab(top)->GetGlobalRect().top, 768 - 90);
+                              })},
+      {"mainmenu", [&](TWindow* top) {
+         return tab(top) && tab(top)->GetRect().top != tab(top)->GetClosedY();
+       }},
+      {"mainmenu", steps.Press("crossselltab")},
+      {"mainmenu", [&](TWindow* top) { return tab(top) && tab(top)->IsMaximized(); }},
+      {"mainmenu", steps.Keep("menu_cross_sell_open",
+                              [&](TWindow* top, const kxtest::TImage& image) {
+                                EXPECT_EQ(Label(Child(top, "row_0"), "headline"),
+                                          "Tea Garden Tram");
+                                EXPECT_EQ(Label(Child(top, "row_3"), "headline"),
+                                          "Snow Peak Noodles");
+                                for (const char* row : {"row_0", "row_1", "row_2", "row_3"}) {
+                                  EXPECT_TRUE(Shown(top, row)) << row;
+                                  const FW51::TRect at = Child(top, row)->GetGlobalRect();
+                                  EXPECT_GE(at.top, 0) << row;
+                                  EXPECT_LE(at.bottom, 768) << row;
+                                  EXPECT_GT(Drawn(image, at.left + 80, at.top, at.right,
+                                                  at.bottom),
+                                            40)
+                                      << row << ": its game's name and line";
+                                }
+                              })},
+      {"mainmenu", steps.Press("crossselltab")},
+      {"mainmenu", [&](TWindow* top) {
+         return tab(top) && tab(top)->GetState() == TCrossSell::kClosed;
+       }},
+      {"mainmenu", steps.Keep("menu_cross_sell_closed_again",
+                              [&](TWindow* top, const kxtest::TImage&) {
+                                EXPECT_EQ(TCrossSell::GetRowRotation(), 3) << "turned a place";
+                                EXPECT_TRUE(Shown(top, "play"));
+                              })},
+      {"mainmenu", steps.Press("play")},
+      // The first map: a locked restaurant and a locked plate change nothing Play starts.
+      {"chooserestaurant", [&](TWindow* top) { return tapArea(top, "karmas"); }},
+      {"restaurantpopup_unlock", steps.Keep("map_locked_restaurant",
+                                            [&](TWindow*, const kxtest::TImage&) {
+                                              EXPECT_EQ(current(), "diner 1");
+                                            })},
+      {"restaurantpopup_unlock", steps.Press("ok")},
+      {"chooserestaurant", [&](TWindow* top) {
+         TWindow* plate = Child(top, "level1");
+         if (!plate) return false;
+         EXPECT_FALSE(Shown(top, "level1")) << "a locked level's plate is not shown";
+         walker.Tap(screen_run::Centre(plate->GetGlobalRect()));
+         tappedAt = run.GetFrame();
+         return true;
+       }},
+      {"chooserestaurant", [&](TWindow*) { return run.GetFrame() > tappedAt + 10; }},
+      {"chooserestaurant", steps.Keep("map_locked_plate",
+                                      [&](TWindow* top, const kxtest::TImage&) {
+                                        EXPECT_EQ(current(), "diner 1");
+                                        EXPECT_TRUE(Shown(top, "level0"));
+                                      })},
+      {"chooserestaurant", steps.Press("play")},
+      // The story's intro comic before the first day.
+      {"comic_intro_01", steps.Keep("intro_comic",
+                                    [&](TWindow* top, const kxtest::TImage& image) {
+                                      EXPECT_NE(FindKind<TComic>(top), nullptr);
+                                      EXPECT_TRUE(walker.GetResults().empty());
+                                      EXPECT_FALSE(Label(top, "caption1").empty());
+                                      EXPECT_GT(Drawn(image, 40, 38, 332, 90), 100);
+                                      EXPECT_EQ(current(), "diner 1");
+                                    })},
+      {"comic_intro_01", steps.Press("letsgo")},
+      // Two players, switched on in the third level: their welcome over the paused game.
+      {"twoplayerwelcome",
+       steps.Keep("two_player_welcome",
+                  [&](TWindow* top, const kxtest::TImage& image) {
+                    welcomeSeen = true;
+                    EXPECT_EQ(walker.GetResults().size(), 2u);
+                    EXPECT_NE(FindKind<TTwoPlayerWelcome>(top), nullptr);
+                    EXPECT_TRUE(Shown(top, "landscape_layout"));
+                    EXPECT_FALSE(Shown(top, "portrait_layout"));
+                    EXPECT_TRUE(Shown(top, "okButtonOneL"));
+                    EXPECT_TRUE(Shown(top, "okButtonTwoL"));
+                    EXPECT_NE(Label(top, "body").find("scoreboard"), std::string::npos);
+                    EXPECT_GT(Drawn(image, 282, 300, 742, 460), 200) << "its words";
+                    EXPECT_TRUE(TGame::GetTwoPlayerStatus());
+                  })},
+      {"twoplayerwelcome", [&](TWindow* top) {
+         if (!walker.Press(top, "okButtonTwoL")) return false;
+         twoPlayers = ETwoPlayers::kWelcomed;
+         return true;
+       }},
       // The sixth level's end, then the tenth's.
       {"unlockwindow", announced},
       {"unlockwindow", steps.Press("ok")},
       {"unlockwindow", announced},
       {"unlockwindow", steps.Press("ok")},
-      // The map after the diner: the next restaurant open; the diner's first plate, its best
-      // score and its results.
+      // The map after the diner: the next restaurant open and current at its first level; the
+      // diner's first plate, its best score and its results.
       {"chooserestaurant", steps.Keep("map_after_the_diner",
                                       [&](TWindow* top, const kxtest::TImage&) {
                                         const TMapRestaurant* next = mapArea(top, "toshiros");
                                         ASSERT_NE(next, nullptr);
                                         EXPECT_TRUE(next->unlocked);
+                                        EXPECT_EQ(current(), "toshiros 1");
+                                        EXPECT_TRUE(Shown(top, "level10"));
+                                        EXPECT_FALSE(Shown(top, "level11"));
                                       })},
-      {"chooserestaurant", [&](TWindow* top) {
-         const TMapRestaurant* diner = mapArea(top, "diner");
-         if (!diner) return false;
-         walker.Tap(FW51::TPoint(static_cast<int>(diner->location.x + diner->size.x / 2),
-                                 static_cast<int>(diner->location.y + diner->size.y / 2)));
-         return true;
-       }},
+      {"chooserestaurant", [&](TWindow* top) { return tapArea(top, "diner"); }},
       {"chooserestaurant", steps.Press("level0")},
       {"chooserestaurant", [](TWindow* top) { return Label(top, "bestscore") != "0"; }},
       {"chooserestaurant",
@@ -426,7 +597,7 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichT
                     EXPECT_NE(Label(top, "bestscore").find(std::to_string(bestOfFirstLevel)),
                               std::string::npos)
                         << Label(top, "bestscore");
-                    EXPECT_EQ(TGameSession::GetInstance()->GetCurrentLevel(), 0);
+                    EXPECT_EQ(current(), "diner 1");
                   })},
       {"chooserestaurant", steps.Press("results")},
       {"results", steps.Keep("results",
@@ -440,13 +611,60 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichT
                              })},
       {"results", steps.Press("back")},
       {"chooserestaurant", steps.Press("back")},
-      // The menu's extra levels: the bonus level, locked before, is ready with its Play.
+      // The menu's extra levels: the bonus level, locked before, is ready; its Play starts it.
       {"mainmenu", steps.Press("extralevels")},
       {"lockedlevels", steps.Keep("extra_levels_open",
-                                  [](TWindow* top, const kxtest::TImage&) {
+                                  [&](TWindow* top, const kxtest::TImage&) {
                                     EXPECT_EQ(Label(top, "leveltext_1"), "Midnight Rush");
                                     EXPECT_EQ(Label(top, "statustext_1"), "Ready");
                                     EXPECT_TRUE(Shown(top, "gamebutton_1"));
+                                    dinerBefore = session().GetLevelStats("diner", 0);
+                                    lastPlayedBefore = lastPlayed();
+                                  })},
+      {"lockedlevels", steps.Press("gamebutton_1")},
+      {"levelintro", steps.Keep("bonus_level_intro",
+                                [&](TWindow*, const kxtest::TImage&) {
+                                  EXPECT_EQ(session().GetLevelMode(), 1);
+                                  EXPECT_EQ(std::string(session().GetLevelFile().c_str()),
+                                            "assets/config/levels/bonuslevel_01.xml");
+                                  EXPECT_EQ(std::string(session().GetCurrentRestaurant().c_str()),
+                                            "diner");
+                                })},
+      // Played to its end: a card of its own, with its doodle; its score kept apart.
+      {"levelover",
+       steps.Keep("bonus_level_over",
+                  [&](TWindow* top, const kxtest::TImage& image) {
+                    ASSERT_EQ(walker.GetResults().size(), 11u);
+                    const TLevelResult& bonus = walker.GetResults().back();
+                    EXPECT_EQ(bonus.goal, 1400) << "the bonus level's own goal";
+                    EXPECT_TRUE(Shown(top, "quit"));
+                    EXPECT_TRUE(Shown(top, "tryagain"));
+                    EXPECT_FALSE(Shown(top, "continue"));
+                    auto* upgrade = FW51::window_cast<FW51::TImage>(Child(top, "upgradeimage"));
+                    ASSERT_NE(upgrade, nullptr);
+                    EXPECT_EQ(upgrade->GetTexture(), nullptr) << "no story upgrade";
+                    auto* doodle = FindKind<TLevelOverDoodle>(top);
+                    ASSERT_NE(doodle, nullptr);
+                    EXPECT_NE(doodle->GetTexture(), nullptr);
+                    // The moon, gold, left of the counts.
+                    const auto moon = Rgb(image, 180, 205);
+                    EXPECT_GT(moon[0], 200);
+                    EXPECT_GT(moon[1], 150);
+                    EXPECT_LT(moon[2], 100);
+                    EXPECT_EQ(session().GetLevelFileScore("assets/config/levels/bonuslevel_01.xml"),
+                              bonus.score);
+                    EXPECT_EQ(session().GetLevelStats("diner", 0).score, dinerBefore.score)
+                        << "the diner's levels keep their own";
+                    EXPECT_EQ(lastPlayed(), lastPlayedBefore) << "the story goes on where it was";
+                  })},
+      {"levelover", steps.Press("quit")},
+      {"mainmenu", steps.Press("extralevels")},
+      {"lockedlevels", steps.Keep("extra_levels_best",
+                                  [&](TWindow* top, const kxtest::TImage&) {
+                                    ASSERT_EQ(walker.GetResults().size(), 11u);
+                                    EXPECT_EQ(Label(top, "statustext_1"),
+                                              "Best " +
+                                                  std::to_string(walker.GetResults().back().score));
                                   })},
       {"lockedlevels", TSteps::Done()},
   });
@@ -454,9 +672,15 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichT
   ExpectCleanRun(run, steps);
   // The summer dress asks for a sixth level of 2000 or more; the bonus level comes with the
   // diner's tenth.
-  EXPECT_EQ(announcements,
-            (std::vector<TAnnouncement>{{6, "New outfit unlocked: Summer Dress"},
-                                        {10, "New level unlocked: Midnight Rush"}}));
+  EXPECT_EQ(announcements, (std::vector<TAnnouncement>{{6, "New outfit unlocked: Summer Dress"},
+                                                       {10, "New level unlocked: Midnight Rush"}}));
+  EXPECT_TRUE(welcomeSeen);
+  EXPECT_EQ(twoPlayers, ETwoPlayers::kDone);
+  ASSERT_GE(walker.GetResults().size(), 10u);
+  for (size_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(walker.GetResults()[i].restaurant, "diner");
+    EXPECT_EQ(walker.GetResults()[i].level, static_cast<int>(i) + 1);
+  }
   std::vector<size_t> everyLevel(walker.GetResults().size());
   for (size_t i = 0; i < everyLevel.size(); ++i) everyLevel[i] = i;
   EXPECT_EQ(bannerLevels, everyLevel) << "a welcome banner at every level's start";

@@ -180,6 +180,8 @@ TRoadWalker::TRoadWalker(TProgramRun& run, TPlayerOptions options)
 
 TRoadPlayer& TRoadWalker::GetPlayer() { return player; }
 
+void TRoadWalker::HoldPlayer(bool on) { playerHeld = on; }
+
 bool TRoadWalker::Press(TWindow* window, const char* name) {
   FW51::TButton* button = ShownButton(window, name);
   if (!button) return false;
@@ -202,7 +204,6 @@ bool TRoadWalker::Look(TWindow* top, bool seen) {
     arrivedAt = frame;
     kept = false;
     pressed = false;
-    platePressed = false;
   }
   if (frame - arrivedAt > kStuckFrames && kind != TGame::kTypeName) {
     ADD_FAILURE() << "stuck on \"" << kind << "\" (" << top->GetName().c_str() << ") at frame "
@@ -256,19 +257,13 @@ void TRoadWalker::Leave(const std::string& kind, TWindow* top) {
   if (kind == TMainMenu::kTypeName) {
     pressed = press("play");
   } else if (kind == TChooseRestaurant::kTypeName) {
-    // The last open plate of the restaurant shown, which is the level to play, then Play.
-    // The plate is always picked: after a restaurant's end the map keeps the level last
-    // played, so Play alone would open that level of the next restaurant.
-    std::string plate;
-    for (int n = 0; n < TChooseRestaurant::kLevelButtons; ++n) {
-      const std::string name = "level" + std::to_string(n);
-      if (ShownButton(top, name.c_str())) plate = name;
-    }
-    if (!platePressed && !plate.empty() && press(plate.c_str())) {
-      platePressed = true;
-    } else {
-      pressed = press("play");
-    }
+    // Play alone: the map opens on the level to play next, an open one (after a restaurant's
+    // end the next restaurant's first).
+    TGameSession& session = *TGameSession::GetInstance();
+    EXPECT_TRUE(session.LevelUnlocked(session.GetCurrentRestaurant(), session.GetCurrentLevel()))
+        << session.GetCurrentRestaurant().c_str() << " level " << session.GetCurrentLevel() + 1
+        << " is current on the map but locked";
+    pressed = press("play");
   } else if (kind == TLevelIntro::kTypeName) {
     pressed = press("letsplay");
     playFrom = run.GetFrame();
@@ -276,7 +271,8 @@ void TRoadWalker::Leave(const std::string& kind, TWindow* top) {
   } else if (kind == TLevelOver::kTypeName) {
     pressed = press("continue") || press("tryagain");
   } else if (kind == TComic::kTypeName) {
-    pressed = press("continue");
+    // The end comic's Continue, the intro comic's "Let's go!".
+    pressed = press("continue") || press("letsgo");
   } else if (kind.empty()) {
     // A panel over a screen: the reminder question, the name entry, an unlock.
     pressed = press(TMainMenu::kRemindersNo) || press(TEnterName::kOkButton) || press(kUnlockOk);
@@ -316,6 +312,7 @@ bool TRoadWalker::Play(TWindow* top, bool seen) {
   if (!game || !game->GetFloor()) return false;
   barUsed = barUsed || BarInUse(*game->GetFloor());
   const bool wantsToSee = onPlay && onPlay(*game, seen);
+  if (playerHeld) return wantsToSee;
   return player.Look(*game, run.GetFrame(), seen) || wantsToSee;
 }
 

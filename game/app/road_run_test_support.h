@@ -4,9 +4,9 @@
 // 20 ms a frame so that a run comes out alike on a fast or a loaded machine, and a walker that
 // goes the player's road through it with pointer events only: No to the reminder question over
 // the first menu, Play on the main menu, OK on the name entry of the first Play (the guest's
-// name), the plate of the level to play and Play on the restaurant map, "Let's play!" on the
-// level intro, the level played by the road player, Continue (or Try again) on the level's end,
-// OK on what the level unlocked, Continue on a comic.
+// name), Play on the restaurant map (which opens on the level to play next), "Let's go!" on the
+// intro comic, "Let's play!" on the level intro, the level played by the road player, Continue
+// (or Try again) on the level's end, OK on what the level unlocked, Continue on the end comic.
 // The walker looks at a frame only after it has been drawn; the frames between its looks are
 // neither drawn nor presented, and a frame it asks to see is marked for drawing. The screens it
 // meets are kept in build/<preset>/artifacts/<folder>/.
@@ -190,6 +190,9 @@ class TRoadWalker {
   std::function<std::optional<bool>(const std::string& kind, TWindow* top)> onLeave;
 
   TRoadPlayer& GetPlayer();
+  // While held, the road player makes no move in a level: the test's own presses there (a HUD
+  // button) meet no gesture of the player's.
+  void HoldPlayer(bool on);
   // Taps the middle of the shown button of that name under the window; false when it is not
   // shown.
   bool Press(TWindow* window, const char* name);
@@ -226,7 +229,7 @@ class TRoadWalker {
   bool kept = false;
   // What the walker pressed on this screen.
   bool pressed = false;
-  bool platePressed = false;
+  bool playerHeld = false;
 };
 
 // The endless game's road: Endless on the main menu, the restaurant's picture on the map, one of

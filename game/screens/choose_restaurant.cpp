@@ -164,7 +164,16 @@ void TChooseRestaurant::PostChildrenInit(const FW51::TWindowStyle& style) {
     for (const char* name : kStoryParts) EnableChildWindow(this, name, 0);
   } else {
     for (const char* name : kEndlessParts) EnableChildWindow(this, name, 0);
-    if (session) session->SetCurrentLevel(level);
+    if (session) {
+      // The last level played is the one to go on with while it is open; otherwise (a level
+      // past a restaurant's last, a restaurant locked again) the next level to play.
+      if (level < 0 || !session->LevelUnlocked(restaurant, level)) {
+        restaurant = session->GetLastUnlockedRestaurant();
+        level = NextLevel(restaurant);
+      }
+      session->SetCurrentRestaurant(restaurant);
+      session->SetCurrentLevel(level);
+    }
     mapIndex = GetRestaurantIndex(restaurant);
   }
   EnableNamedWindow(kHiddenNelo, 0);
@@ -252,19 +261,34 @@ bool TChooseRestaurant::OnMouseUp(const FW51::TPoint& point) {
   clicked = FindRestaurantAt(point);
   if (!clicked) return false;
   PlayPickSound();
-  if (session) session->SetCurrentRestaurant(clicked->name);
   const str& name = clicked->name;
-  const int index = GetRestaurantIndex(name);
   if (name == str(kRateTheApp)) {
     rateAppPopup = true;
-  } else if (index != mapIndex && clicked->unlocked) {
-    mapIndex = index;
-    ShowLevelButtons(index * kLevelsPerRestaurant, (index + 1) * kLevelsPerRestaurant - 1);
-  } else if (index != mapIndex && index != 0) {
-    // The first restaurant is never locked; a later one opens once the one before is beaten.
+  } else if (!clicked->unlocked) {
+    // A locked restaurant only says so: what Play starts stays as it was.
     unlockPopup = true;
+  } else if (session && !(session->GetCurrentRestaurant() == name)) {
+    ShowRestaurant(name);
   }
   return false;
+}
+
+int TChooseRestaurant::NextLevel(const str& restaurant) {
+  const TGameSession* session = TGameSession::GetInstance();
+  const int open = session ? session->GetNumUnlockedLevels(restaurant) : 0;
+  return std::clamp(open - 1, 0, kLevelsPerRestaurant - 1);
+}
+
+void TChooseRestaurant::ShowRestaurant(const str& name) {
+  TGameSession* session = TGameSession::GetInstance();
+  if (!session) return;
+  const int level = NextLevel(name);
+  session->SetCurrentRestaurant(name);
+  session->SetCurrentLevel(level);
+  mapIndex = GetRestaurantIndex(name);
+  const int first = mapIndex * kLevelsPerRestaurant;
+  ShowLevelButtons(first, first + session->GetNumUnlockedLevels(name) - 1);
+  MoveNeloToLevel(name, level);
 }
 
 bool TChooseRestaurant::OnMouseMove(const FW51::TPoint& point) {

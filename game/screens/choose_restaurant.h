@@ -3,9 +3,11 @@
 // the catalogue's restaurants stand on it as tappable areas, each with its row of ten level
 // buttons "level<n>" (n = 10 x map index + level; the map index is the restaurant's place in the
 // catalogue, the rate-the-app sign "ratetheapp" not counted, and 0 for a name it lacks), the
-// heroine ("mapnelo", TMapNelo) standing on the button of the level to play. In a story game a
-// tap on an open restaurant shows its buttons, on a locked one after the first the unlock pop-up
-// opens and on "ratetheapp" the rate-the-app pop-up, each on the next animation tick; in
+// heroine ("mapnelo", TMapNelo) standing on the button of the level to play. In a story game the
+// map opens on the last level played while it is open, and only an open restaurant becomes
+// current: a tap on one shows its open levels' buttons with its next level to play current, on
+// a locked one the unlock pop-up opens and on "ratetheapp" the rate-the-app pop-up, each on the
+// next animation tick; in
 // an endless game a press and release on one restaurant opens the difficulty pop-up. The map
 // plays its music and keeps the restaurants' and statues' pictures loaded. Also the window that
 // draws nothing of its own ("ChooseRestaurantGoddess").
@@ -96,6 +98,11 @@ class TChooseRestaurant : public TScreenIdentity<TChooseRestaurant> {
   TMapRestaurant* FindRestaurantAt(const FW51::TPoint& point);
   // Shows level buttons first to last, hides the others.
   void ShowLevelButtons(int first, int last);
+  // Makes the open restaurant current at its next level to play, shows its open plates and
+  // sends the heroine there.
+  void ShowRestaurant(const FW51::str& name);
+  // The restaurant's last open level (its next to play), 0 to 9.
+  static int NextLevel(const FW51::str& restaurant);
   // The current player's best score of that level, in "bestscore".
   void ShowBestScore(const FW51::str& restaurant, int level);
   // The restaurant's place among the catalogue's restaurants (the sign not counted), 0 for a

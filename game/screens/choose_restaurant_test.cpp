@@ -162,27 +162,42 @@ TEST_F(ChooseRestaurantTest, AreasAreHalfOpenAfterTruncation) {
   EXPECT_EQ(map->FindRestaurantAt(FW51::TPoint(700, 100)), map->GetRestaurants()[3].get());
 }
 
-TEST_F(ChooseRestaurantTest, ATapOnAnOpenToshirosShowsItsTenButtons) {
+// A tap on an open restaurant makes it current at its next level to play and shows the plates
+// of its open levels only; a tap on the restaurant already current keeps the plate picked.
+TEST_F(ChooseRestaurantTest, ATapOnAnOpenRestaurantShowsItsOpenPlatesAtItsNextLevel) {
   Beat("diner", 10);
+  Beat("toshiros", 3);
+  Session().SetLastLevelPlayed("diner", 7);
   TChooseRestaurant* map = OpenMap();
   ASSERT_NE(map, nullptr);
   ASSERT_TRUE(map->GetRestaurants()[1]->unlocked);
   ASSERT_EQ(map->GetMapRestaurantIndex(), 0);
+  ASSERT_EQ(Session().GetCurrentLevel(), 7);
   Tap(350, 340);
   EXPECT_EQ(map->GetMapRestaurantIndex(), 1);
-  EXPECT_EQ(ShownButtons(), Range(10, 19));
+  EXPECT_EQ(ShownButtons(), Range(10, 13)) << "its four open levels";
   EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("toshiros"));
+  EXPECT_EQ(Session().GetCurrentLevel(), 3) << "not the diner's eighth";
+  EXPECT_TRUE(Find<FW51::TButton>("level13")->GetToggleState());
+  EXPECT_EQ(map->GetNelo()->GetTarget().x, Find("level13")->GetRect().left + 40);
   EXPECT_EQ(Call("GetClickedRestaurantName"), "toshiros");
-  // The diner shows its own again; a second tap on the shown restaurant changes nothing.
+  // The diner shows its own again at its last level; a second tap keeps the plate picked.
   Tap(120, 60);
   EXPECT_EQ(ShownButtons(), Range(0, 9));
   EXPECT_EQ(map->GetMapRestaurantIndex(), 0);
+  EXPECT_EQ(Session().GetCurrentLevel(), 9);
+  Session().SetCurrentLevel(2);
   Tap(120, 60);
   EXPECT_EQ(ShownButtons(), Range(0, 9));
+  EXPECT_EQ(Session().GetCurrentLevel(), 2);
   EXPECT_EQ(Popups(), "");
 }
 
-TEST_F(ChooseRestaurantTest, ALockedToshirosOpensTheUnlockPopupOnTheNextTick) {
+// A locked restaurant only says so: the restaurant, the level and the plates stay, so Play
+// starts the level it would have started.
+TEST_F(ChooseRestaurantTest, ALockedToshirosOpensTheUnlockPopupOnTheNextTickAndChangesNothing) {
+  Beat("diner", 8);
+  Session().SetLastLevelPlayed("diner", 7);
   TChooseRestaurant* map = OpenMap();
   ASSERT_NE(map, nullptr);
   const std::vector<int> before = ShownButtons();
@@ -190,7 +205,9 @@ TEST_F(ChooseRestaurantTest, ALockedToshirosOpensTheUnlockPopupOnTheNextTick) {
   EXPECT_TRUE(map->IsUnlockPopupAsked());
   EXPECT_EQ(Popups(), "") << "not inside the touch";
   EXPECT_EQ(ShownButtons(), before);
-  EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("toshiros"));
+  EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("diner"));
+  EXPECT_EQ(Session().GetCurrentLevel(), 7);
+  EXPECT_EQ(map->GetMapRestaurantIndex(), 0);
   Step(20);
   EXPECT_EQ(Popups(), "scripts/restaurantpopup_unlock.lua");
   EXPECT_FALSE(map->IsUnlockPopupAsked());
@@ -200,14 +217,45 @@ TEST_F(ChooseRestaurantTest, ALockedToshirosOpensTheUnlockPopupOnTheNextTick) {
   EXPECT_EQ(Find<FW51::TText>("metamap_instructions")->GetLabel(), FW51::str("Pick a level"));
 }
 
+// The map opens on the last level played while it is open; otherwise on the next level to play
+// of the first restaurant not yet finished.
+TEST_F(ChooseRestaurantTest, TheMapOpensOnTheLastLevelPlayedOnlyWhileItIsOpen) {
+  Beat("diner", 10);
+  const struct {
+    const char* restaurant;
+    int level;
+    const char* current;
+    int currentLevel;
+  } cases[] = {
+      {"diner", 4, "diner", 4},       {"toshiros", 0, "toshiros", 0},
+      {"toshiros", 6, "toshiros", 0},  // past its open levels
+      {"karmas", 0, "toshiros", 0},    // locked
+      {"diner", 10, "toshiros", 0},    // past the last level
+      {"diner", -1, "toshiros", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.restaurant) + " " + std::to_string(c.level));
+    Session().SetLastLevelPlayed(c.restaurant, c.level);
+    Session().SetCurrentRestaurant("diner");
+    Session().SetCurrentLevel(0);
+    TChooseRestaurant* map = OpenMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str(c.current));
+    EXPECT_EQ(Session().GetCurrentLevel(), c.currentLevel);
+    EXPECT_EQ(map->GetMapRestaurantIndex(), TChooseRestaurant::GetRestaurantIndex(c.current));
+  }
+}
+
 // A restaurant after Toshiro's has the next row of buttons, counted without the sign, and its
 // lock.
 TEST_F(ChooseRestaurantTest, ALaterRestaurantHasTheNextRowAndItsLock) {
   Beat("diner", 10);
+  Session().SetLastLevelPlayed("diner", 7);
   TChooseRestaurant* map = OpenMap();
   ASSERT_NE(map, nullptr);
   Tap(720, 120);
-  EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("karmas"));
+  EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("diner")) << "locked: not current";
+  EXPECT_EQ(Session().GetCurrentLevel(), 7);
   EXPECT_EQ(map->GetMapRestaurantIndex(), 0) << "locked until Toshiro's is beaten";
   Step(20);
   EXPECT_EQ(Popups(), "scripts/restaurantpopup_unlock.lua");
@@ -218,7 +266,9 @@ TEST_F(ChooseRestaurantTest, ALaterRestaurantHasTheNextRowAndItsLock) {
   ASSERT_TRUE(map->GetRestaurants()[3]->unlocked);
   Tap(720, 120);
   EXPECT_EQ(map->GetMapRestaurantIndex(), 2);
-  EXPECT_EQ(ShownButtons(), Range(20, 29));
+  EXPECT_EQ(ShownButtons(), Range(20, 20)) << "its one open level";
+  EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("karmas"));
+  EXPECT_EQ(Session().GetCurrentLevel(), 0);
   Call("MoveNeloToLevel", {std::string("karmas"), 3.0});
   EXPECT_TRUE(Find<FW51::TButton>("level23")->GetToggleState());
   EXPECT_EQ(Popups(), "scripts/restaurantpopup_unlock.lua") << "no second pop-up";
@@ -228,13 +278,14 @@ TEST_F(ChooseRestaurantTest, TheRateSignOpensItsPopupAndATapOutsidePicksNothing)
   TChooseRestaurant* map = OpenMap();
   ASSERT_NE(map, nullptr);
   Tap(620, 120);
-  EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("ratetheapp"));
+  EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("diner")) << "the sign has no levels";
+  EXPECT_EQ(Call("GetClickedRestaurantName"), "ratetheapp");
   Step(20);
   EXPECT_EQ(Popups(), "scripts/rateapp.lua");
   Tap(10, 10);
   EXPECT_EQ(map->GetClickedRestaurant(), nullptr);
   EXPECT_EQ(Call("GetClickedRestaurantName"), "");
-  EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("ratetheapp")) << "unchanged";
+  EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("diner")) << "unchanged";
 }
 
 TEST_F(ChooseRestaurantTest, ATapPlaysThePickSoundOnlyOnARestaurant) {

@@ -1,11 +1,17 @@
 #include "game/screens/cross_sell.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/session/lua_helpers.h"
+#include "render/texture.h"
 #include "script/anim_task.h"
+#include "services/json_reader.h"
+#include "services/promotional_network.h"
 #include "sound/sound.h"
 #include "windows/game_state.h"
+#include "windows/image.h"
+#include "windows/text.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
 
@@ -14,6 +20,13 @@ namespace {
 constexpr const char* kButtonGroups[] = {"button_group_1", "button_group_2", "button_group_3",
                                          "button_group_4", "button_group_5"};
 constexpr const char kRowPrefix[] = "row_";
+// A row's parts, and the games of the more-games list that fill them.
+constexpr const char kCampaigns[] = "moregames";
+constexpr const char kGames[] = "row";
+constexpr const char kHeadline[] = "headline";
+constexpr const char kSubline[] = "subline";
+constexpr const char kIcon[] = "icon";
+constexpr const char kIconUp[] = "up";
 constexpr int kRowX = 10;
 constexpr float kRowPitch = 64.0f;
 constexpr float kRowTop = 75.7286f;
@@ -40,8 +53,56 @@ TCrossSell::TCrossSell() : clickSound(FW51::TSound::Get(kClickSound, true)) {
 
 void TCrossSell::PostChildrenInit(const FW51::TWindowStyle& style) {
   TWindow::PostChildrenInit(style);
-  SetPosition(0, closedY);
+  // The rest and open places count from where the layout puts the tab.
+  originX = GetRect().left;
+  closedY += GetRect().top;
+  maximizedY += GetRect().top;
+  SetPosition(originX, closedY);
+  FillRows();
   ScheduleAnimation(kStepMs, FW51::TAnimTask::kAfterRun);
+}
+
+void TCrossSell::FillRows() {
+  TPromotionalNetwork* network = TPromotionalNetwork::GetInstance();
+  if (!network) return;
+  Json::Value file;
+  const Json::Value* campaign = nullptr;
+  if (network->ValidateMoreGames() && ParseJsonText(network->GetMoreGamesText(), file))
+    campaign = TPromotionalNetwork::SelectByConditions(JsonMember(file, kCampaigns));
+  const Json::Value& games =
+      campaign ? JsonMember(*campaign, kGames) : Json::Value::nullSingleton();
+  if (!games.isArray() || games.empty()) {
+    // Nothing to show: no tab.
+    EnableWindow(this, 0);
+    return;
+  }
+  for (int i = 0; i < rowCount; ++i) {
+    TWindow* row = FindChild(FW51::str::Format("%s%d", kRowPrefix, i), -1);
+    if (!row) continue;
+    const Json::Value& game =
+        static_cast<unsigned>(i) < games.size() ? games[i] : Json::Value::nullSingleton();
+    if (!game.isObject()) continue;
+    filledRows.push_back(row);
+    for (const char* text : {kHeadline, kSubline}) {
+      if (auto* label = FW51::window_cast<FW51::TText>(row->FindChild(text, -1)))
+        label->SetLabel(JsonText(game, text));
+    }
+    if (auto* icon = FW51::window_cast<FW51::TImage>(row->FindChild(kIcon, -1))) {
+      const FW51::str picture = JsonText(JsonMember(game, kIcon), kIconUp);
+      icon->SetTexture(picture.IsEmpty() ? nullptr : FW51::TTexture::Get(picture),
+                       icon->GetScale());
+    }
+  }
+  ShowRows(false);
+}
+
+void TCrossSell::ShowRows(bool show) {
+  if (filledRows.empty()) return;
+  for (int i = 0; i < rowCount; ++i) {
+    TWindow* row = FindChild(FW51::str::Format("%s%d", kRowPrefix, i), -1);
+    const bool filled = std::find(filledRows.begin(), filledRows.end(), row) != filledRows.end();
+    if (row) EnableWindow(row, show && filled ? 1 : 0);
+  }
 }
 
 bool TCrossSell::Animate() {
@@ -63,7 +124,7 @@ void TCrossSell::Slide() {
   const float from = static_cast<float>(state == kMaximizing ? closedY : maximizedY);
   const float to = static_cast<float>(state == kMaximizing ? maximizedY : closedY);
   const float f = slideDuration > 0.0f ? slideTimeLeft / slideDuration : 0.0f;
-  SetPosition(0, static_cast<int>(from * f + to * (1.0f - f)));
+  SetPosition(originX, static_cast<int>(from * f + to * (1.0f - f)));
   if (!done) return;
   if (state == kMaximizing) {
     state = kMaximized;
@@ -71,6 +132,7 @@ void TCrossSell::Slide() {
     ShowButtonGroups(false);
   } else {
     state = kClosed;
+    ShowRows(false);
     RotateRows();
     restTimer = kRestTime;
   }
@@ -85,7 +147,7 @@ void TCrossSell::Rest() {
 
   if (bobTimer == 0.0f) {
     bobTimer = kBobPeriod;
-    SetPosition(0, closedY);
+    SetPosition(originX, closedY);
   }
   bobTimer -= kStep;
   if (bobTimer < 0.0f) {
@@ -95,7 +157,7 @@ void TCrossSell::Rest() {
   if (bobTimer < kBobWindow) {
     const float y =
         static_cast<float>(closedY) + kBobAmplitude * std::cos(kBobFrequency * bobTimer);
-    SetPosition(0, static_cast<int>(y));
+    SetPosition(originX, static_cast<int>(y));
   }
 }
 
@@ -112,6 +174,7 @@ void TCrossSell::PressedCrossSellTab() {
     ShowButtonGroups(true);
   } else if (state == kClosed) {
     StartState(kMaximizing);
+    ShowRows(true);
     if (FW51::TGameState* gameState = FW51::TGameState::GetInstance()) {
       gameState->SetStateInt(kPressedMetric, 0);
     }

@@ -2,13 +2,18 @@
 // The main menu's cross-sell tab (window type "CrossSell"): a panel of four rows advertising
 // other games that rests mostly hidden at its closed position, bobbing now and then. A press
 // slides it up over the menu, hiding the menu's button groups while it is up; a further press
-// slides it back and turns its rows one place. Stepped every 30 ms.
+// slides it back and turns its rows one place. Stepped every 30 ms. Its rest and open places
+// count from where the layout puts it (at (0, 0) the rest is at y 249). The rows "row_<i>" show
+// the games of the more-games list the promotional network holds (the packaged one without a
+// server): each row's "icon" picture, "headline" and "subline" texts, shown while the board is
+// up or moving; a row without a game stays hidden, and with no game at all the tab is.
 //
 // Lua globals, bound to the newest tab: PressedCrossSellTab(), IsMaximized(),
 // IsCrossSellActive().
 #include <lua.hpp>
 
 #include <memory>
+#include <vector>
 
 #include "game/screens/screen_identity.h"
 #include "script/lua_owned_binding.h"
@@ -65,6 +70,11 @@ class TCrossSell : public TScreenIdentity<TCrossSell> {
 
   // state = s with a whole slide ahead.
   void StartState(int newState);
+  // The rows from the more-games list; nothing without a promotional network.
+  void FillRows();
+  // The rows a game filled are shown while the board is up or on its way, hidden while it rests
+  // below the screen; the others stay hidden.
+  void ShowRows(bool show);
   // Shows and enables (or hides and disables) the menu's button groups.
   void ShowButtonGroups(bool show);
   void RotateRows();
@@ -78,6 +88,8 @@ class TCrossSell : public TScreenIdentity<TCrossSell> {
   float restTimer = 1.0f;
   float bobTimer = 0.0f;
   int rowCount = 4;
+  int originX = 0;
+  std::vector<FW51::TWindow*> filledRows;
   int closedY = 249;
   int maximizedY = closedY - rowCount * 63;
   FW51::TLuaBindingOwner luaOwner;

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "game/screens/screens_test_support.h"
+#include "services/promotional_network.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_test_fixtures.h"
+#include "windows/image.h"
+#include "windows/text.h"
 
 namespace {
 
@@ -238,6 +241,102 @@ TEST_F(CrossSellTest, TheGlobalsFollowTheNewestTabAndTraceOnceItIsGone) {
   Call("PressedCrossSellTab");
   EXPECT_EQ(first->GetState(), TCrossSell::kClosed);
   EXPECT_TRUE(Traced("PressedCrossSellTab: called after its owner was destroyed"));
+}
+
+// The menu's tab at its place in the layout, its rows with their parts.
+constexpr const char kPlacedTabFile[] = R"(
+local rows = {}
+for i = 0, 3 do
+  rows[#rows + 1] = Window{ name = 'row_' .. i, x = 10, y = 75 + i * 64, w = 480, h = 60,
+    Bitmap{ name = 'icon', x = 16, y = 3, scale = 0.5 },
+    Text{ name = 'headline', x = 84, y = 2, w = 380, h = 26 },
+    Text{ name = 'subline', x = 84, y = 27, w = 380, h = 32 },
+  }
+end
+MakeDialog{
+  Window{ name = 'menu', w = 1024, h = 768,
+    CrossSell{ name = 'xsell', x = 262, y = 444, w = 500, h = 340, unpack(rows) },
+  },
+})";
+
+// Two games in the more-games list: the first two rows show them while the board is up.
+constexpr const char kTwoGames[] = R"({"annoucement": [], "moregames": [{"campaign": "packaged",
+  "row": [{"headline": "Tea Garden Tram", "subline": "Pour the tea.", "gamename": "tea",
+           "icon": {"up": "promo/tea_up", "down": "promo/tea_up", "link": "", "type": "web"},
+           "buttons": []},
+          {"headline": "Harbour Bakery", "subline": "Bake the bread.", "gamename": "bread",
+           "icon": {"up": "promo/bread_up", "down": "promo/bread_up", "link": "", "type": "web"},
+           "buttons": []}]}]})";
+
+class CrossSellRowsTest : public CrossSellTest {
+ protected:
+  void TearDown() override {
+    TPromotionalNetwork::Destroy();
+    CrossSellTest::TearDown();
+  }
+  TCrossSell* OpenPlacedTab(const std::string& games) {
+    WritePng("promo/tea_up", 120, 120, {10, 200, 10, 255});
+    WritePng("promo/bread_up", 120, 120, {200, 10, 10, 255});
+    Write(TPromotionalNetwork::kMoreGamesFile, games);
+    FW51::ClearFileMap();
+    FW51::BuildFileMap();
+    TPromotionalNetwork::Create(nullptr, false);
+    Open("windows/placed.lua", kPlacedTabFile);
+    return Find<TCrossSell>("xsell");
+  }
+  bool RowShown(int i) {
+    FW51::TWindow* row = Find(("row_" + std::to_string(i)).c_str());
+    return row && row->HasFlags(FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled);
+  }
+  std::string Text(int row, const char* part) {
+    FW51::TWindow* window = Find(("row_" + std::to_string(row)).c_str());
+    auto* text = FW51::window_cast<FW51::TText>(window ? window->FindChild(part, -1) : nullptr);
+    return text ? text->GetLabel().c_str() : "<none>";
+  }
+};
+
+TEST_F(CrossSellRowsTest, ThePlacedTabRestsAndOpensFromItsPlaceWithTheListsGamesInItsRows) {
+  TCrossSell* tab = OpenPlacedTab(kTwoGames);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->GetRect().left, 262);
+  EXPECT_EQ(Y(tab), 444 + 249);
+  EXPECT_EQ(tab->GetMaximizedY(), 444 - 3);
+  EXPECT_EQ(Text(0, "headline"), "Tea Garden Tram");
+  EXPECT_EQ(Text(1, "subline"), "Bake the bread.");
+  auto* icon = FW51::window_cast<FW51::TImage>(Find("row_1")->FindChild("icon", -1));
+  ASSERT_NE(icon, nullptr);
+  ASSERT_NE(icon->GetTexture(), nullptr);
+  EXPECT_EQ(icon->GetScale(), 0.5f) << "at the layout's scale";
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(RowShown(i)) << "resting below the screen: " << i;
+
+  Call("PressedCrossSellTab");
+  EXPECT_TRUE(RowShown(0));
+  EXPECT_TRUE(RowShown(1));
+  EXPECT_FALSE(RowShown(2)) << "no game for it";
+  for (int i = 0; i < 15; ++i) Tick();
+  EXPECT_EQ(Y(tab), 441);
+  EXPECT_EQ(tab->GetRect().left, 262);
+  Call("PressedCrossSellTab");
+  Tick();
+  EXPECT_TRUE(RowShown(0)) << "on its way down";
+  for (int i = 0; i < 14; ++i) Tick();
+  EXPECT_EQ(Y(tab), 693);
+  EXPECT_FALSE(RowShown(0));
+  // The bob, at the place.
+  std::vector<int> ys;
+  for (int i = 0; i < 200; ++i) {
+    Tick();
+    ys.push_back(Y(tab));
+  }
+  EXPECT_LT(*std::min_element(ys.begin(), ys.end()), 693);
+  EXPECT_GT(*std::max_element(ys.begin(), ys.end()), 693);
+}
+
+TEST_F(CrossSellRowsTest, AListWithoutGamesLeavesNoTab) {
+  TCrossSell* tab = OpenPlacedTab(R"({"annoucement": [], "moregames": []})");
+  ASSERT_NE(tab, nullptr);
+  EXPECT_FALSE(tab->HasFlags(FW51::TWindow::kFlagVisible));
+  EXPECT_FALSE(tab->HasFlags(FW51::TWindow::kFlagEnabled));
 }
 
 }  // namespace

@@ -176,8 +176,10 @@ void TLevelOver::SetStats(const str& served, const str& lost, const str& level, 
     SetOutlinedText(kStatWindows[i], *texts[i], isPenalties ? 1 : 0, 0, 0, 0);
   }
   const TGameSession* session = TGameSession::GetInstance();
-  upgradeRow =
-      session ? FindUpgradeRow(session->GetCurrentRestaurant(), session->GetCurrentLevel()) : -1;
+  // An extra level (level mode other than 0) is no story level: it earns no story upgrade.
+  upgradeRow = session && session->GetLevelMode() == 0
+                   ? FindUpgradeRow(session->GetCurrentRestaurant(), session->GetCurrentLevel())
+                   : -1;
   EnableNamedWindow(kUpgradeImage, 0);
   if (upgradeRow < 0) return;
   if (auto* image = FW51::window_cast<FW51::TImage>(FindChild(kUpgradeImage, -1))) {

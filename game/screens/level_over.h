@@ -69,7 +69,8 @@ class TLevelOver : public TScreenIdentity<TLevelOver> {
   virtual bool GetDesignRect(FW51::TRect* rect);
 
   void EnableHighScoreButton() { highScoreButton = true; }
-  // The counts as texts; the earned upgrade's picture when the level has one.
+  // The counts as texts; the earned upgrade's picture when the level has one (a story level:
+  // level mode 0).
   void SetStats(const FW51::str& served, const FW51::str& lost, const FW51::str& level,
                 const FW51::str& orders, const FW51::str& tips, const FW51::str& colorMatches,
                 const FW51::str& penalties, const FW51::str& score);

@@ -7,6 +7,7 @@
 #include "core/file.h"
 #include "core/platform.h"
 #include "core/string_table.h"
+#include "game/session/game_session.h"
 #include "game/session/lua_helpers.h"
 #include "game/session/unlock_manager.h"
 #include "windows/button.h"
@@ -22,6 +23,7 @@ constexpr const char kNameSuffix[] = "_name";
 constexpr const char kDescriptionSuffix[] = "_description";
 constexpr const char kLockedLabel[] = "levellocked";
 constexpr const char kReadyLabel[] = "levelready";
+constexpr const char kBestLabel[] = "levelbest";
 constexpr const char kLocalisedExtension[] = ".xml_loc";
 constexpr const char kExtension[] = ".xml";
 constexpr int kLevelKind = 0;
@@ -88,13 +90,23 @@ void TLockedLevels::FillRows() {
       EnableWindow(gameButtons[i], 1);
       SetText(texts.level, Text(pack->name + kNameSuffix));
       SetText(texts.description, Text(pack->name + kDescriptionSuffix));
-      SetText(texts.status, Text(pack->locked == 1 ? kLockedLabel : kReadyLabel));
+      SetText(texts.status, StatusText(*pack));
     } else {
       EnableWindow(gameButtons[i], 0);
       for (FW51::TText* text : {texts.level, texts.description, texts.status}) SetText(text, "");
     }
   }
   InvalidateScreens();
+}
+
+FW51::str TLockedLevels::StatusText(const TLevelPack& pack) {
+  if (pack.locked == 1) return Text(kLockedLabel);
+  const TGameSession* session = TGameSession::GetInstance();
+  const int best = session ? session->GetLevelFileScore(pack.file) : 0;
+  if (best <= 0) return Text(kReadyLabel);
+  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
+  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  return strings ? strings->GetString(kBestLabel, FW51::str::Format("%d", best)) : FW51::str();
 }
 
 const TLevelPack* TLockedLevels::PackAt(int index) const {

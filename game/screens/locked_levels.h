@@ -2,8 +2,8 @@
 // The locked-levels screen (window type "LockedLevels"): the extra level packs lying in the
 // virtual folder "config/levels", up to five rows, each with its game button "gamebutton_<k>",
 // the pack's name "leveltext_<k>", its description "descriptiontext_<k>" and whether it is
-// locked or ready "statustext_<k>" (k from 1). The unlock manager's rules decide what is locked;
-// the list is built once, when the screen opens.
+// locked or ready "statustext_<k>" (k from 1), a ready pack's best score once it has one. The
+// unlock manager's rules decide what is locked; the list is built once, when the screen opens.
 //
 // Lua globals, bound to the newest screen; for an index outside the packs, and once the screen
 // is gone, they answer "", false and "": GetFullLevelName(index), IsButtonLocked(index),
@@ -63,6 +63,9 @@ class TLockedLevels : public TScreenIdentity<TLockedLevels> {
   // locked_levels_lua.cpp
   void RegisterLuaFunctions(lua_State* state);
 
+  // "levellocked"; for a ready pack "levelready", or "levelbest" with the current player's best
+  // score of it once one is kept.
+  static FW51::str StatusText(const TLevelPack& pack);
   // The pack at the index; null outside the list.
   const TLevelPack* PackAt(int index) const;
 

@@ -35,6 +35,7 @@ class LockedLevelsTest : public ProgressScreensTest {
     ProgressScreensTest::SetUp();
     Strings({{"levellocked", "Locked"},
              {"levelready", "Ready"},
+             {"levelbest", "Best %1%"},
              {"bonus_name", "Bonus Night"},
              {"bonus_description", "Late guests"},
              {"extra_name", "Extra"},
@@ -82,11 +83,14 @@ TEST_F(LockedLevelsTest, APackPresentTwiceIsListedOnceAndOtherFilesAreSkipped) {
   }
 }
 
-TEST_F(LockedLevelsTest, AnUnlockedPackIsReady) {
+TEST_F(LockedLevelsTest, AnUnlockedPackIsReadyAndShowsItsBestScoreOnceItHasOne) {
   Write("config/levels/extra.xml", kLevel);
   ASSERT_NE(OpenScreen(), nullptr);
   EXPECT_EQ(Label("statustext_1"), "Ready");
   EXPECT_EQ(Call("IsButtonLocked", {0.0}), "false");
+  Session().SaveLevelFileScore("assets/config/levels/extra.xml", 1234);
+  ASSERT_NE(OpenScreen(), nullptr);
+  EXPECT_EQ(Label("statustext_1"), "Best 1234");
 }
 
 TEST_F(LockedLevelsTest, SevenPacksFillFiveRowsAndTheGlobalsAnswerForAll) {

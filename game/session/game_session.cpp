@@ -1,11 +1,13 @@
 #include "game/session/game_session.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/platform.h"
 #include "core/prefs.h"
 #include "core/string_table.h"
 #include "core/system.h"
+#include "core/xml_document.h"
 #include "game/session/lua_helpers.h"
 #include "game/session/options_module.h"
 #include "game/session/profiles_module.h"
@@ -36,6 +38,11 @@ constexpr const char kNotificationsOff[] = "Notifications Disabled";
 constexpr const char kBadLevel[] =
     "SaveLevelStats: level %d of \"%s\" is outside 0 to 9; not saved";
 constexpr int kMusicType = TOptionsModule::kMusicType;
+// A level file: the career level under the data root, and the restaurant it is played in.
+constexpr const char kLevelRoot[] = "dataroot";
+constexpr const char kLevelElement[] = "career";
+constexpr const char kLevelRestaurant[] = "restaurant";
+constexpr const char kNoLevelInFile[] = "SetLevelFile: no level in \"%s\"";
 
 TGameSession* gInstance = nullptr;
 
@@ -52,6 +59,14 @@ int ReadInt(const str& key, int fallback, int user) {
 
 void WriteInt(const str& key, int value, int user) {
   if (FW51::TPrefsBase* prefs = Store()) prefs->SetInt(key, value, user, true);
+}
+
+// "extrascore_" and the level file's name without its folder and extension.
+str LevelFileScoreKey(const str& file) {
+  std::string name(file.c_str());
+  name = name.substr(name.find_last_of('/') + 1);
+  name = name.substr(0, name.find('.'));
+  return str(TGameSession::kLevelFileScorePrefix) + name.c_str();
 }
 
 bool ValidLevel(int level) { return level >= 0 && level < TGameSession::kLevelsPerRestaurant; }
@@ -378,6 +393,34 @@ void TGameSession::SetLastLevelPlayed(const str& restaurant, int level) {
     prefs->SetString(kLastLevelPlayedKey, str::Format(kLastLevelPattern, restaurant.c_str(), level),
                      CurrentUser(), true);
   }
+}
+
+bool TGameSession::SetLevelFile(const str& file) {
+  FW51::TXmlDocument document;
+  document.LoadFileByName(file);
+  const TiXmlElement* root = document.FirstChildElement(kLevelRoot);
+  const TiXmlElement* level = root ? root->FirstChildElement(kLevelElement) : nullptr;
+  if (!level) {
+    FW51::TSystem::DebugOut(str::Format(kNoLevelInFile, file.c_str()));
+    return false;
+  }
+  levelFile = file;
+  const TiXmlElement* named = level->FirstChildElement(kLevelRestaurant);
+  const str restaurant = named && named->GetText() ? str(named->GetText()) : str();
+  // The name becomes a folder path: only a restaurant of the catalogue is taken.
+  if (!restaurant.IsEmpty() && Catalog() && Catalog()->GetNumber(restaurant) <= CatalogCount())
+    currentRestaurant = restaurant;
+  return true;
+}
+
+int TGameSession::GetLevelFileScore(const str& file) const {
+  return ReadInt(LevelFileScoreKey(file), 0, CurrentUser());
+}
+
+bool TGameSession::SaveLevelFileScore(const str& file, int score) {
+  if (score <= GetLevelFileScore(file)) return false;
+  WriteInt(LevelFileScoreKey(file), score, CurrentUser());
+  return true;
 }
 
 bool TGameSession::HasDecorUpgrade(int index) const {

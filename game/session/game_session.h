@@ -4,7 +4,7 @@
 // the game's random generator and the local high-score store, and answers every question about
 // the player's saved progress. Progress lives as named values of the profiles module's
 // preferences store: per user (the current user's section, the shared one without a current
-// user) or shared. Every write saves the store at once. Scripts reach the session through 38
+// user) or shared. Every write saves the store at once. Scripts reach the session through 39
 // Lua globals (game_session_lua.cpp). Main thread only.
 //
 // Restaurants are names of the restaurant catalogue (restaurant_catalog.h); levels are 0 to 9.
@@ -56,6 +56,8 @@ class TGameSession {
   static constexpr const char* kNotificationsKey = "notifications";
   static constexpr const char* kNotificationAlertKey = "notification_alert";
   static constexpr const char* kProfileIdKey = "profileid";
+  // Per user: the best score of an extra level, by its level file's name.
+  static constexpr const char* kLevelFileScorePrefix = "extrascore_";
   static constexpr const char* kConvertedKey = "BistrovaDataJX_To_v1_2";
   // Shared: the device's memory was reported for this store.
   static constexpr const char* kMemoryReportedKey = "MemoryAlreadyReported";
@@ -92,6 +94,16 @@ class TGameSession {
   int GetHiscoreMode() const { return hiscoreMode; }
   int GetLevelMode() const { return levelMode; }
   void SetLevelMode(int mode) { levelMode = mode; }
+  // The level file an extra level (level mode other than 0) is played from, as the extra
+  // levels' screen names it ("assets/config/levels/<name>.xml"). False, nothing changed, when
+  // the file holds no level; otherwise it is kept and the catalogue restaurant the level names
+  // becomes current.
+  bool SetLevelFile(const FW51::str& file);
+  const FW51::str& GetLevelFile() const { return levelFile; }
+  // The current user's best score of the extra level of that file; 0 when none is kept.
+  int GetLevelFileScore(const FW51::str& file) const;
+  // Keeps the score when it beats the one kept; false otherwise.
+  bool SaveLevelFileScore(const FW51::str& file, int score);
   // Stored without a range test; then the high-score table follows.
   void SetCurrentLevel(int level);
   int GetCurrentLevel() const { return currentLevel; }
@@ -239,7 +251,7 @@ class TGameSession {
   // copied.
   int ReadLegacyBinaryPref(const FW51::str& key, void* buffer, int size, int user) const;
 
-  // Binds the 38 Lua globals to this session (game_session_lua.cpp).
+  // Binds the 39 Lua globals to this session (game_session_lua.cpp).
   void RegisterLuaFunctions(lua_State* state);
 
  private:
@@ -261,6 +273,7 @@ class TGameSession {
   int gameMode = kStoryMode;
   int hiscoreMode = kHiscoreOnline;
   int levelMode = 0;
+  FW51::str levelFile;
   FW51::str currentRestaurant;
   int currentLevel = 0;
   std::shared_ptr<FW51::TClock> helpClock;

@@ -1,5 +1,6 @@
-// The session's 38 Lua globals, bound to the session that registers them: after it is
-// destroyed a call only traces a line, until a new session binds them again.
+// The session's Lua globals (the 38 of the scripts' API and SetLevelFile), bound to the session
+// that registers them: after it is destroyed a call only traces a line, until a new session binds
+// them again.
 #include <lua.hpp>
 
 #include "game/session/game_session.h"
@@ -13,6 +14,7 @@ void TGameSession::RegisterLuaFunctions(lua_State* state) {
   bind("GetCurrentGameMode", &TGameSession::GetCurrentGameMode);
   bind("GetLevelMode", &TGameSession::GetLevelMode);
   bind("SetLevelMode", &TGameSession::SetLevelMode);
+  bind("SetLevelFile", &TGameSession::SetLevelFile);
   bind("GetCurrentLevel", &TGameSession::GetCurrentLevel);
   bind("SetCurrentLevel", &TGameSession::SetCurrentLevel);
   bind("ActivateHelpClock", &TGameSession::ActivateHelpClock);

@@ -30,11 +30,12 @@ class TFocusWindow : public TWindow {
 
 using GameSessionLuaTest = session_test::ProgressTest;
 
-TEST_F(GameSessionLuaTest, TheThirtyEightGlobalsAreFunctions) {
+TEST_F(GameSessionLuaTest, TheThirtyNineGlobalsAreFunctions) {
   const char* kNames[] = {"SetCurrentGameMode",
                           "GetCurrentGameMode",
                           "GetLevelMode",
                           "SetLevelMode",
+                          "SetLevelFile",
                           "GetCurrentLevel",
                           "SetCurrentLevel",
                           "ActivateHelpClock",
@@ -69,7 +70,7 @@ TEST_F(GameSessionLuaTest, TheThirtyEightGlobalsAreFunctions) {
                           "GetElapsedTimeInSec",
                           "GetBVJXProfileId",
                           "CheatsEnabled"};
-  EXPECT_EQ(std::size(kNames), 38u);
+  EXPECT_EQ(std::size(kNames), 39u);
   for (const char* name : kNames) {
     EXPECT_EQ(Eval(std::string("return type(") + name + ")"), "function") << name;
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -373,6 +375,43 @@ TEST_F(GameSessionTest, PlayTimeCountsAsStoryOnlyAtLevelModeZeroAndAsEndlessInEn
   EXPECT_EQ(time.storyTotal, 2.0f);
   EXPECT_EQ(time.endless, 5.0f);
   EXPECT_EQ(time.endlessTotal, 5.0f);
+}
+
+// An extra level's file: kept when it holds a level, its catalogue restaurant made current; its
+// best score kept per player, under the file's name.
+TEST_F(GameSessionTest, AnExtraLevelsFileAndItsBestScore) {
+  Write("config/levels/night.xml",
+        "<dataroot><career><restaurant>toshiros</restaurant><goal>5</goal></career></dataroot>");
+  Write("config/levels/away.xml",
+        "<dataroot><career><restaurant>../etc</restaurant></career></dataroot>");
+  Write("config/levels/empty.xml", "<dataroot><endless/></dataroot>");
+  Session().SetCurrentRestaurant("diner");
+  EXPECT_TRUE(Session().SetLevelFile("assets/config/levels/night.xml"));
+  EXPECT_EQ(Session().GetLevelFile(), str("assets/config/levels/night.xml"));
+  EXPECT_EQ(Session().GetCurrentRestaurant(), str("toshiros"));
+  {
+    TTraceLines trace;
+    EXPECT_FALSE(Session().SetLevelFile("assets/config/levels/empty.xml"));
+    EXPECT_FALSE(Session().SetLevelFile("assets/config/levels/missing.xml"));
+    EXPECT_NE(std::find(trace.lines.begin(), trace.lines.end(),
+                        "SetLevelFile: no level in \"assets/config/levels/missing.xml\""),
+              trace.lines.end());
+  }
+  EXPECT_EQ(Session().GetLevelFile(), str("assets/config/levels/night.xml")) << "unchanged";
+  Session().SetCurrentRestaurant("diner");
+  EXPECT_TRUE(Session().SetLevelFile("assets/config/levels/away.xml"));
+  EXPECT_EQ(Session().GetCurrentRestaurant(), str("diner")) << "no restaurant of the catalogue";
+  EXPECT_EQ(Call("SetLevelFile", {std::string("assets/config/levels/night.xml")}), "true");
+
+  const str night = "assets/config/levels/night.xml";
+  EXPECT_EQ(Session().GetLevelFileScore(night), 0);
+  EXPECT_TRUE(Session().SaveLevelFileScore(night, 900));
+  EXPECT_FALSE(Session().SaveLevelFileScore(night, 800));
+  EXPECT_EQ(Session().GetLevelFileScore(night), 900);
+  EXPECT_EQ(Prefs().GetInt("extrascore_night", 0, 0), 900) << "the player's, by the file's name";
+  EXPECT_EQ(Session().GetLevelFileScore("assets/config/levels/away.xml"), 0);
+  TProfilesModule::GetInstance()->CreateNewUser("Bob");
+  EXPECT_EQ(Session().GetLevelFileScore(night), 0) << "another player's own";
 }
 
 TEST_F(GameSessionTest, CheatsFollowCheatModeElseCheatsEnabled) {

@@ -229,7 +229,7 @@ void TGame::PauseGame(bool on) {
 void TGame::UpdateCurrentLevel() {
   TGameSession* session = Session();
   if (!session || session->GetCurrentGameMode() == TGameSession::kEndlessMode ||
-      currentLevelRecorded)
+      session->GetLevelMode() != 0 || currentLevelRecorded)
     return;
   currentLevelRecorded = true;
   session->SetLastLevelPlayed(session->GetCurrentRestaurant(), session->GetCurrentLevel() + 1);

@@ -217,11 +217,14 @@ void TGameFloor::ResetForLevel(const TiXmlDocument* globals) {
   phone.Reset();
   granny.Load();
   if (tutorial) tutorial->ResetForLevel();
+  // An extra level is no tutorial level, whatever restaurant and level are current.
+  if (tutorial && Session() && Session()->GetLevelMode() != 0) tutorial->SetEnabled(false);
   if (coinJar) coinJar->StopBlink();
 
   SwitchStations(globals);
   SetBackgroundState();
-  if (IsStory() && Session())
+  // An extra level is no place in the story: the map keeps the story's last level.
+  if (IsStory() && Session() && Session()->GetLevelMode() == 0)
     Session()->SetLastLevelPlayed(Session()->GetCurrentRestaurant(), Session()->GetCurrentLevel());
   levelManager->GetShakeSettings(levelState.shakeFrequency, levelState.shakeLength,
                                  levelState.shakeSpill);

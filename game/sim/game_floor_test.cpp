@@ -333,6 +333,30 @@ TEST_F(GameFloorTest, TheTutorialRunsInTheFirstLevelsOfTheFirstRestaurant) {
   EXPECT_FALSE(TTestTutorial::last->enabled) << "the third level teaches nothing";
 }
 
+// A tutorial that turns itself on for the first levels of the first restaurant, as the game's
+// does, stays off in an extra level (level mode 1) played there.
+TEST_F(GameFloorTest, AnExtraLevelOfTheFirstRestaurantRunsNoTutorial) {
+  struct TSelfStarting : TTestTutorial {
+    void ResetForLevel() override {
+      TTestTutorial::ResetForLevel();
+      enabled = true;
+    }
+    static std::unique_ptr<ITutorial> Make() {
+      auto tutorial = std::make_unique<TSelfStarting>();
+      last = tutorial.get();
+      return tutorial;
+    }
+  };
+  ITutorial::SetMaker(&TSelfStarting::Make);
+  Level(1, CareerLevel(100, LayoutText({"r2b...r2b"}), {}));
+  StartLevel(0);
+  EXPECT_TRUE(TTestTutorial::last->enabled) << "the story's first level";
+  Session().SetLevelMode(1);
+  StartLevel(0);
+  EXPECT_EQ(TTestTutorial::last->resets, 1);
+  EXPECT_FALSE(TTestTutorial::last->enabled);
+}
+
 TEST_F(GameFloorTest, SendingTheHeroineQueuesAVisitOfAStationOnTheFloor) {
   Level(1, CareerLevel(100, LayoutText({"r2b"}), {}));
   StartLevel(0);

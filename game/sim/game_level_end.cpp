@@ -244,7 +244,10 @@ void TGame::EndLevel() {
     passed = levelScore >= manager.GetGoal();
     if (passed) {
       expert = levelScore >= manager.GetExpertGoal();
-      if (session) {
+      if (session && session->GetLevelMode() != 0) {
+        // An extra level keeps its own best score, apart from the story's levels.
+        session->SaveLevelFileScore(session->GetLevelFile(), levelScore);
+      } else if (session) {
         TLevelStats stats;
         floor->GetScoreManager()->FillLevelStats(stats, manager.GetGoal(),
                                                  manager.GetExpertGoal());

@@ -148,6 +148,46 @@ TEST_F(LevelEndTest, TheExpertScoreMarksTheStatsTheMetricsAndTheScreen) {
   EXPECT_TRUE(screens.levelOvers.at(0).second.expertReached);
 }
 
+// An extra level (level mode 1) is played from its own file; won, it keeps its best score apart
+// from the story's levels, whose statistics and last level played stay as they were.
+TEST_F(LevelEndTest, AnExtraLevelKeepsItsBestScoreApartFromTheStorysLevels) {
+  constexpr const char* kFile = "assets/config/levels/extra.xml";
+  Put("config/levels/extra.xml", CareerLevel(kGoal + 100, LayoutText({"", "", "....r2b"}), {{8000}},
+                                             "<restaurant>" + std::string(sim_test::kRestaurant) +
+                                                 "</restaurant><doodle>moon</doodle>"));
+  Publish();
+  TLevelStats before;
+  before.score = 50;
+  ASSERT_TRUE(Session().SaveLevelStats(sim_test::kRestaurant, 0, before));
+  Session().SetLastLevelPlayed(sim_test::kRestaurant, 1);
+  ASSERT_TRUE(Session().SetLevelFile(kFile));
+  Session().SetLevelMode(1);
+  StartLevel(0);
+  EXPECT_EQ(floor->GetLevelManager()->GetGoal(), kGoal + 100) << "the extra level's own file";
+  game->SetLevelScore(kGoal + 150);
+  game->EndLevel();
+
+  EXPECT_EQ(Session().GetLevelFileScore(kFile), kGoal + 150);
+  EXPECT_EQ(Session().GetLevelStats(sim_test::kRestaurant, 0).score, 50) << "the story's own";
+  str restaurant;
+  int level = -1;
+  Session().GetLastLevelPlayed(&restaurant, &level);
+  EXPECT_EQ(level, 1) << "the story goes on where it was";
+  const IGameScreens::TLevelResults& results = screens.levelOvers.at(0).second;
+  EXPECT_TRUE(results.passed);
+  EXPECT_EQ(results.doodle, str("moon"));
+
+  // A lower score later keeps the best; a lost one keeps nothing.
+  StartLevel(0);
+  game->SetLevelScore(kGoal + 120);
+  game->EndLevel();
+  StartLevel(0);
+  game->SetLevelScore(kGoal);
+  game->EndLevel();
+  EXPECT_EQ(Session().GetLevelFileScore(kFile), kGoal + 150);
+  EXPECT_EQ(Session().GetLevelStats(sim_test::kRestaurant, 0).score, 50);
+}
+
 TEST_F(LevelEndTest, BelowTheGoalFailsAndSubmitsTheWholeScore) {
   StartLevel(1);
   Score().GetState().scoreFloor[0] = 1000;

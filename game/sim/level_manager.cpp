@@ -131,6 +131,11 @@ void TLevelManager::LoadCareerLevel() {
     document.Clear();
     document.LoadFileByName(FW51::Format(kCareerFile, SessionFolder(), SessionLevel() + 1));
     dataRoot = document.FirstChildElement(kDataRoot);
+  } else if (!dataRoot && Session()) {
+    // An extra level: the session's level file, read once; a restart reads the same again.
+    document.Clear();
+    document.LoadFileByName(Session()->GetLevelFile());
+    dataRoot = document.FirstChildElement(kDataRoot);
   }
   snackChance = 0;
   levelElement = dataRoot ? dataRoot->FirstChildElement(kCareer) : nullptr;
