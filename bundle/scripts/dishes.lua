@@ -3,7 +3,8 @@
 -- is a background and up to three ingredient slots, placed for the window on a side edge
 -- (landscape) and on the top or bottom edge (portrait, where the step is turned a quarter
 -- round). A step is done when one of its ingredients is: every ingredient here finishes by its
--- time alone, and the right gesture makes it quicker.
+-- time alone, and the right gesture makes it quicker. An ingredient's how-to shows while it
+-- takes a gesture.
 
 -- Where an ingredient stands, on the stove's burner: low on the upright step (side edges),
 -- left on the step turned a quarter round (top and bottom edges). The ingredients stay upright
@@ -24,7 +25,16 @@ local function instructions(label)
   }
 end
 
--- One ingredient of a step.
+-- A how-to picture with it: the arrow that shows which way to move, placed from the ingredient
+-- on a side edge (landscape) and on the top or bottom edge (portrait, with its turn there).
+local quarter = 1.5707964
+local function withArrow(how, landscape, portrait)
+  how.anim = "cooking/howto_arrow"
+  how.animOffsets = { left = landscape, right = landscape, top = portrait, bottom = portrait }
+  return how
+end
+
+-- One ingredient of a step, at the burner's place unless the parameters give its own.
 local function slot(ingredient, gestures, parameters)
   local entry = {
     ingredient = ingredient,
@@ -34,6 +44,25 @@ local function slot(ingredient, gestures, parameters)
   }
   for key, value in pairs(parameters) do entry[key] = value end
   return entry
+end
+
+-- The seasoning step: the spice jar low on the board (left of it on the step turned a quarter
+-- round), the food between it and the step's middle, so that a drag from the jar to the food
+-- goes toward the middle all the way: that is a pinch. Both how-to texts stand in one place
+-- (above, or right of, the food): the jar's while it waits, the food's once the spice is in.
+local season = {
+  food = { landscape = { x = 75, y = 195 }, portrait = { x = 140, y = 78 } },
+  spice = { landscape = { x = 75, y = 285 }, portrait = { x = 40, y = 78 } },
+}
+
+local function seasonInstructions(label, from)
+  local text = { landscape = { x = 75, y = 90 }, portrait = { x = 240, y = 78 } }
+  local landscape = { x = text.landscape.x - from.landscape.x, y = text.landscape.y - from.landscape.y }
+  local portrait = { x = text.portrait.x - from.portrait.x, y = text.portrait.y - from.portrait.y }
+  return {
+    text = label,
+    textOffsets = { left = landscape, right = landscape, top = portrait, bottom = portrait },
+  }
 end
 
 SaladDish = {
@@ -79,6 +108,33 @@ MinestroneSoupDish = {
       slots = { slot({ ingredientType = "Soup", anim = "cooking/minestrone_pot",
                        instructions = instructions("cooking.stir") },
                      { "Drag" }, { time = 8, timeBonus = 0.12, direction = 1 }) } },
+  },
+}
+
+-- The diner's burger: flicked over on the griddle, then seasoned with a pinch of spice, which
+-- lets the player stack it by clicking; untouched it stacks itself.
+BurgerDish = {
+  icon = "cooking/icons/burger",
+  plate = "cooking/plates/burger",
+  steps = {
+    { background = "cooking/steps/stove",
+      slots = { slot({ ingredientType = "Acceleration", anim = "cooking/patty_pan",
+                       instructions = withArrow(instructions("cooking.flip"),
+                                                { x = 55, y = -40 },
+                                                { x = 0, y = 0, orientation = -quarter }) },
+                     { "FlickLeftUp" }, { time = 7, timeBonus = 0.2 }) } },
+    { background = "cooking/steps/board",
+      slots = {
+        slot({ ingredientType = "Chopped", anim = "cooking/burger_stack",
+               instructions = seasonInstructions("cooking.stack", season.food) },
+             {}, { time = 8, landscape = season.food.landscape, portrait = season.food.portrait }),
+        slot({ ingredientType = "Spice", anim = "cooking/spice_jar",
+               instructions = withArrow(seasonInstructions("cooking.season", season.spice),
+                                        { x = 50, y = -35 },
+                                        { x = 50, y = 0, orientation = quarter }) },
+             { "Pinch" }, { powerupIndex = 1, landscape = season.spice.landscape,
+                            portrait = season.spice.portrait }),
+      } },
   },
 }
 

@@ -14,18 +14,22 @@ TicketPositions = {
   { 565, 95 }, { 615, 95 }, { 665, 95 }, { 715, 95 }, { 765, 95 }, { 815, 95 },
 }
 
--- The move button, in the cooking window's coordinates, on each screen edge: by the corner that
--- faces the middle of the screen, clear of the ingredient and its instructions.
+-- The move button, in the cooking window's coordinates, by the edge nearest to the window: by the
+-- corner that faces the middle of the screen, clear of the ingredient and its instructions; on
+-- a side, low, where the top of the screen's buttons (Skip, the second player's scoreboard)
+-- never lie over it.
 CookingGestureMoveButtonConfig = {
   anim = "gestures/ui/move_button",
   top = { x = 300, y = 128 },
   bottom = { x = 300, y = 26 },
-  left = { x = 124, y = 24 },
-  right = { x = 26, y = 24 },
+  left = { x = 124, y = 306 },
+  right = { x = 26, y = 306 },
 }
 
--- 150 x 330: a cooking step on a side edge; it first opens on the right edge in landscape.
-Cooking.Window = CookingGestureWindow{ name = "gesturewindow", x = 874, y = 175, w = 150, h = 330 }
+-- 150 x 330: a cooking step upright. It first opens in the top right corner, over the wall and
+-- where the Cook button was, clear of the tickets, the counter and the stations below it (the
+-- dish cart's handle reaches just under its lower edge); the player can drag it anywhere.
+Cooking.Window = CookingGestureWindow{ name = "gesturewindow", x = 874, y = 0, w = 150, h = 330 }
 
 Cooking.ToggleButton = Parts.SmallButton("CookingGestureToggleButton", "game.cooking.toggle", 890,
                                          112, { command = function() ToggleCookingGestureWindow() end })

@@ -3,7 +3,8 @@
 // headless in 20 ms frames, until every group has come and gone and the level-over screen is up:
 // no file, sound, font, label or dish is missing and nothing traces an error, the first level of
 // Toshiro's and of Karma's reaches its goal, the bar is used where a level has one and the
-// entertainer is called where the phone offers her.
+// entertainer is called where the phone offers her, and a dish with a spice (the diner's burger)
+// is cooked by hand.
 // Harness: each level is opened on the session's values (restaurant, level, seed) and the
 // screens are closed again by script, since on the program's own road a level opens only once
 // the one before is won, and the road player wins the diner but not yet every level after it.
@@ -23,6 +24,7 @@
 #include "game/sim/level_manager.h"
 #include "game/sim/score_manager.h"
 #include "game/stations/entertainer.h"
+#include "game/stations/oven.h"
 #include "game/stations/phone_station.h"
 #include "game/stations/service_test_support.h"
 #include "script/clock.h"
@@ -49,6 +51,7 @@ class BundleAutoplayTest : public app_test::BundlePlayTest,
             FW51::TClock::TPlatformTimeHook& now, const std::string& picture) {
     TGameFloor& floor = *game.GetFloor();
     bool barUsed = false;
+    spiced = false;
     bool saved = false;
     for (int frame = 0; frame < kMaxMinutes * 60 * road_test::kFramesPerSecond; ++frame) {
       if (frame % road_test::kLookFrames == 0) player.Look(game, frame, true);
@@ -57,6 +60,9 @@ class BundleAutoplayTest : public app_test::BundlePlayTest,
       windows->Update();
       game.Animate();
       barUsed = barUsed || road_test::BarInUse(floor);
+      const TKitchenOrder* cooking = floor.GetOven().GetCookingChain();
+      spiced =
+          spiced || (cooking && cooking->dish && road_test::TRoadPlayer::HasSpice(*cooking->dish));
       if (!saved && SeatGroupsTaken(floor) >= 2) {
         saved = true;
         // The game screen alone: the intro above it only slides away in the window loop.
@@ -80,6 +86,9 @@ class BundleAutoplayTest : public app_test::BundlePlayTest,
     }
     return seated;
   }
+
+  // Whether a dish with a spice cooked in the last level played.
+  bool spiced = false;
 
   // The level-over screen and the game screen go.
   void Close() {
@@ -107,6 +116,7 @@ TEST_P(BundleAutoplayTest, EveryLevelIsPlayedToItsEndWithEveryFileThereAndTheFir
         Play(*game, player, pointer, now, "bundle_" + restaurant + "_bar_in_play.png");
     EXPECT_EQ(player.GetEntertainerCalls(), entertainerOffered ? 1 : 0)
         << "the phone's entertainer is called where the phone offers her";
+    if (spiced) EXPECT_GT(player.GetCookingStrokes(), 0) << "a spiced dish is cooked by hand";
     EXPECT_EQ(floor.GetLevelPhase(), ePhaseLevelOver);
     const TLevelManager& manager = *floor.GetLevelManager();
     EXPECT_TRUE(manager.IsScheduleDone()) << "every group came";
@@ -114,8 +124,9 @@ TEST_P(BundleAutoplayTest, EveryLevelIsPlayedToItsEndWithEveryFileThereAndTheFir
     EXPECT_TRUE(!floor.GetBar() || barUsed) << "parties sit at the bar";
     const TScoreManager::TState& scores = floor.GetScoreManager()->GetState();
     const int score = scores.score[0] - scores.scoreFloor[0];
-    std::printf("%s level %d: %d of its goal %d (%d served, %d lost)\n", restaurant.c_str(),
-                level + 1, score, manager.GetGoal(), scores.served[0], scores.lost[0]);
+    std::printf("%s level %d: %d of its goal %d (%d served, %d lost, %d cooking strokes)\n",
+                restaurant.c_str(), level + 1, score, manager.GetGoal(), scores.served[0],
+                scores.lost[0], player.GetCookingStrokes());
     EXPECT_GT(score, 0);
     if (level == 0) EXPECT_GE(score, manager.GetGoal());
     EXPECT_FALSE(floor.GetTutorial()->IsEnabled());

@@ -123,8 +123,8 @@ const TFramedPicture* FindFramed(const std::shared_ptr<FW51::TTexture>& texture)
   const TFramedPicture* found = nullptr;
   for (const TFramedPicture& picture : kFramedPictures) {
     const std::string_view tail = picture.name;
-    if (name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(),
-                                                   tail) == 0 &&
+    if (name.size() >= tail.size() &&
+        name.compare(name.size() - tail.size(), tail.size(), tail) == 0 &&
         (!found || tail.size() > std::string_view(found->name).size())) {
       found = &picture;
     }
@@ -175,7 +175,8 @@ std::string LineText(const FW51::TTextGraphic& graphic, const FW51::TTextLine& l
   std::string out;
   const str& text = graphic.GetText();
   for (const FW51::TTextRun& run : line.runs) {
-    for (int i = run.first; i <= run.last && i < text.Length(); ++i) AppendUtf8(out, text.GetChar(i));
+    for (int i = run.first; i <= run.last && i < text.Length(); ++i)
+      AppendUtf8(out, text.GetChar(i));
   }
   return out;
 }
@@ -245,7 +246,8 @@ class TLayoutCheck {
     const TRect box(origin.x, origin.y, origin.x + graphic.GetWidth(),
                     origin.y + graphic.GetHeight());
     const auto fault = [&](const std::string& what) {
-      faults.push_back({screen + ": window \"" + window + "\": text \"" + text + "\" " + what, box});
+      faults.push_back(
+          {screen + ": window \"" + window + "\": text \"" + text + "\" " + what, box});
     };
     const auto& lines = graphic.GetLines();
     for (const auto& line : lines) {
@@ -271,7 +273,8 @@ class TLayoutCheck {
       }
     }
     for (size_t i = 1; i < lines.size(); ++i) {
-      const bool last = i + 1 == lines.size() || ParagraphBreakBetween(graphic, *lines[i], *lines[i + 1]);
+      const bool last =
+          i + 1 == lines.size() || ParagraphBreakBetween(graphic, *lines[i], *lines[i + 1]);
       if (!last || ParagraphBreakBetween(graphic, *lines[i - 1], *lines[i])) continue;
       const std::vector<std::string> alone = Words(LineText(graphic, *lines[i]));
       const std::vector<std::string> before = Words(LineText(graphic, *lines[i - 1]));
@@ -425,12 +428,14 @@ void Frame(kxtest::TImage& image, const std::vector<TFault>& faults) {
     for (int t = 0; t < 2; ++t) {
       for (int x = r.left - t; x <= r.right + t; ++x) {
         for (int y : {r.top - t, r.bottom + t}) {
-          if (x >= 0 && y >= 0 && x < image.width && y < image.height) image.Set(x, y, {255, 0, 0, 255});
+          if (x >= 0 && y >= 0 && x < image.width && y < image.height)
+            image.Set(x, y, {255, 0, 0, 255});
         }
       }
       for (int y = r.top - t; y <= r.bottom + t; ++y) {
         for (int x : {r.left - t, r.right + t}) {
-          if (x >= 0 && y >= 0 && x < image.width && y < image.height) image.Set(x, y, {255, 0, 0, 255});
+          if (x >= 0 && y >= 0 && x < image.width && y < image.height)
+            image.Set(x, y, {255, 0, 0, 255});
         }
       }
     }
@@ -531,9 +536,8 @@ std::set<std::string> WindowFiles() {
 std::pair<FW51::TPoint, FW51::TPoint> LinePlaces(const char* restaurant) {
   TiXmlDocument document(
       (app_test::BuiltAssets() / "restaurants" / restaurant / "setup.xml").string().c_str());
-  const TiXmlElement* queue = document.LoadFile()
-                                  ? document.RootElement()->FirstChildElement("queue")
-                                  : nullptr;
+  const TiXmlElement* queue =
+      document.LoadFile() ? document.RootElement()->FirstChildElement("queue") : nullptr;
   int values[4] = {0, 0, 0, 0};
   const char* names[4] = {"x", "y", "xspacing", "yspacing"};
   for (int i = 0; queue && i < 4; ++i) queue->QueryIntAttribute(names[i], &values[i]);
@@ -573,8 +577,8 @@ void CheckClosedSign(const char* restaurant, TGame& game, TLayoutCheck& check) {
   const TRect card = Offset(framed->inside, picture.left, picture.top);
   const TRect ink = Offset(bounds, origin.x, origin.y);
   if (!Inside(ink, card)) {
-    check.faults.push_back({check.screen + ": the closed sign's text \"" + Plain(*text) +
-                                "\" at " + RectText(ink) + " runs off its card " + RectText(card),
+    check.faults.push_back({check.screen + ": the closed sign's text \"" + Plain(*text) + "\" at " +
+                                RectText(ink) + " runs off its card " + RectText(card),
                             ink});
   }
   const TWaitingLine& line = floor.GetWaitingLine();
@@ -624,9 +628,9 @@ void CheckTutorialRow(int row, const TTutorial* live, const TRect& cooking, TLay
   const TRect rect(left, top, left + w, top + h);
   const std::string name = "tutorial row " + std::to_string(row) + " (\"" + step.textKey + "\")";
   if (!Inside(rect, TRect(0, 0, kScreenW, kScreenH))) {
-    check.faults.push_back({check.screen + ": " + name + ": its box " + RectText(rect) +
-                                " runs off the screen",
-                            rect});
+    check.faults.push_back(
+        {check.screen + ": " + name + ": its box " + RectText(rect) + " runs off the screen",
+         rect});
   }
   if (Overlap(rect, cooking)) {
     check.faults.push_back({check.screen + ": " + name + ": its box " + RectText(rect) +
@@ -641,12 +645,13 @@ void CheckTutorialRow(int row, const TTutorial* live, const TRect& cooking, TLay
     const float dx = -std::sin(each.angle);
     const float dy = std::cos(each.angle);
     for (float d = reach; d <= reach + 40.0f; d += 4.0f) {
-      const FW51::TPoint target(static_cast<int>(each.x + dx * d), static_cast<int>(each.y + dy * d));
+      const FW51::TPoint target(static_cast<int>(each.x + dx * d),
+                                static_cast<int>(each.y + dy * d));
       if (rect.Contains(target)) {
         check.faults.push_back({check.screen + ": " + name + ": its box " + RectText(rect) +
-                                    " covers what its arrow at (" + std::to_string(static_cast<int>(each.x)) +
-                                    ", " + std::to_string(static_cast<int>(each.y)) +
-                                    ") points at",
+                                    " covers what its arrow at (" +
+                                    std::to_string(static_cast<int>(each.x)) + ", " +
+                                    std::to_string(static_cast<int>(each.y)) + ") points at",
                                 rect});
         break;
       }
@@ -661,9 +666,9 @@ void CheckTutorialRow(int row, const TTutorial* live, const TRect& cooking, TLay
                        static_cast<int>(step.boxY + 53.0f) + ok->GetHeight());
     const TRect drawn = Offset(framed->drawn, left, top);
     if (!Inside(button, drawn)) {
-      check.faults.push_back({check.screen + ": " + name + ": its button \"" + TTutorial::kOkButton +
-                                  "\" at " + RectText(button) + " crosses the box's edge " +
-                                  RectText(drawn),
+      check.faults.push_back({check.screen + ": " + name + ": its button \"" +
+                                  TTutorial::kOkButton + "\" at " + RectText(button) +
+                                  " crosses the box's edge " + RectText(drawn),
                               button});
     }
   }
@@ -734,8 +739,7 @@ void CheckGameScreen(TLayoutCheck& check) {
       if (!text) continue;
       const str was = text->GetLabel();
       const std::string shown = Plain(*text->GetGraphic());
-      text->SetLabel(
-          Refill(was, std::regex_replace(shown, std::regex("[0-9]+"), each.number)));
+      text->SetLabel(Refill(was, std::regex_replace(shown, std::regex("[0-9]+"), each.number)));
       check.CheckText(*text);
       text->SetLabel(was);
     }
@@ -743,7 +747,7 @@ void CheckGameScreen(TLayoutCheck& check) {
 }
 
 // Every how-to text of every dish's cooking steps as the cooking window shows it on its first
-// place (the right edge): made from the step's instructions, above its ingredient, inside the
+// place (the top right corner): made from the step's instructions, above its ingredient, inside the
 // window.
 void CheckCookingTexts(TLayoutCheck& check) {
   TGame* game = GameWindow();
@@ -782,11 +786,9 @@ void CheckCookingTexts(TLayoutCheck& check) {
     if (!text) continue;
     const FW51::TPoint at = panel.GetTextLayout().GetPoint(eDockRight);
     const int half = TInstructionPanel::kTextBox / 2;
-    const FW51::TPoint origin(
-        window.left + static_cast<int>(slot->GetNumber("x", 0)) + at.x - half,
-        window.top + static_cast<int>(slot->GetNumber("y", 0)) + at.y - half);
-    const std::string name =
-        std::string("gesturewindow ") + slot->GetString("dish", "").c_str();
+    const FW51::TPoint origin(window.left + static_cast<int>(slot->GetNumber("x", 0)) + at.x - half,
+                              window.top + static_cast<int>(slot->GetNumber("y", 0)) + at.y - half);
+    const std::string name = std::string("gesturewindow ") + slot->GetString("dish", "").c_str();
     check.CheckGraphic(*text, origin, name);
     const TRect ink = Offset(text->GetTextBounds(1.0f), origin.x, origin.y);
     if (!Inside(ink, window)) {
@@ -942,13 +944,14 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
       char label[64];
       std::snprintf(label, sizeof label, "restaurant.%s.%02d.intro", restaurant, level + 1);
       const std::string words = text(label);
-      intro.variants.push_back({std::to_string(level + 1), [restaurant, level, words](TWindow* top) {
-                                  Story(restaurant, level);
-                                  const bool tutorial = std::string(restaurant) == "diner" && level < 2;
-                                  if (TLevelIntro* screen = Intro(top)) {
-                                    screen->FillLevelInfo(tutorial, words.c_str(), 8888, 8888);
-                                  }
-                                }});
+      intro.variants.push_back(
+          {std::to_string(level + 1), [restaurant, level, words](TWindow* top) {
+             Story(restaurant, level);
+             const bool tutorial = std::string(restaurant) == "diner" && level < 2;
+             if (TLevelIntro* screen = Intro(top)) {
+               screen->FillLevelInfo(tutorial, words.c_str(), 8888, 8888);
+             }
+           }});
     }
     intro.variants.push_back({"endless", [restaurant](TWindow* top) {
                                 Session()->SetCurrentGameMode(TGameSession::kEndlessMode);
@@ -1037,11 +1040,11 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
       for (int row = 1; row < TTutorial::GetStepCount(); ++row) {
         const TTutorial::TTutorialStep& step = TTutorial::GetStep(row);
         if (step.boxX < 0 || step.event == 22 || step.event == 27) continue;
-        tutorial.variants.push_back(
-            {"row" + std::to_string(row), [row](TWindow*) {
-               auto* live = dynamic_cast<TTutorial*>(GameWindow()->GetFloor()->GetTutorial());
-               if (live) WalkTutorialTo(*live, row);
-             }});
+        tutorial.variants.push_back({"row" + std::to_string(row), [row](TWindow*) {
+                                       auto* live = dynamic_cast<TTutorial*>(
+                                           GameWindow()->GetFloor()->GetTutorial());
+                                       if (live) WalkTutorialTo(*live, row);
+                                     }});
       }
       tutorial.extra = [](TWindow*, TLayoutCheck& check) {
         TGame* game = GameWindow();
@@ -1123,8 +1126,7 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
 
   EXPECT_EQ(status, 0);
   if (const auto* stuck = run.program.GetStuck()) {
-    ADD_FAILURE() << "stopped before \"" << stuck->name << "\" at frame "
-                  << run.program.GetFrame();
+    ADD_FAILURE() << "stopped before \"" << stuck->name << "\" at frame " << run.program.GetFrame();
   }
   for (const std::string& error : errors) ADD_FAILURE() << error;
   for (const TFault& fault : run.faults) ADD_FAILURE() << fault.message;

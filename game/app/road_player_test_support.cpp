@@ -123,7 +123,8 @@ TRoadPlayer::TNext TRoadPlayer::Decide(TGame& game, int frame) {
   if (!TutorialOn(floor)) {
     if (TNext combine = CombineTickets(floor.GetOven())) return combine;
   }
-  return Serve(floor, frame);
+  if (TNext serve = Serve(floor, frame)) return serve;
+  return CookSpicedDish(floor.GetOven());
 }
 
 TRoadPlayer::TNext TRoadPlayer::CallHelper(TGameFloor& floor) {
@@ -222,7 +223,7 @@ TRoadPlayer::TNext TRoadPlayer::CombineTickets(TOven& oven) {
   return std::nullopt;
 }
 
-TRoadPlayer::TNext TRoadPlayer::CookByHand(TOven& oven) {
+TRoadPlayer::TNext TRoadPlayer::CookByHand(TOven& oven, int holdFrames) {
   TCookingGestureWindow* window = oven.GetWindow();
   TDish* dish = window ? window->GetDish() : nullptr;
   if (!dish) return std::nullopt;
@@ -230,8 +231,12 @@ TRoadPlayer::TNext TRoadPlayer::CookByHand(TOven& oven) {
     return Press(screen_run::Top(), TOven::kToggleButton, otherPresses);
   }
   TCookingStep* step = dish->GetStep(dish->GetCurrentStepIndex());
-  TCookingGestureIngredient* slot = step ? step->GetSlot(0) : nullptr;
-  if (!slot || slot->GetGestureMask() == 0) return std::nullopt;
+  TCookingGestureIngredient* slot = nullptr;
+  for (int index = 0; step && !slot && index < TCookingStep::kSlotCount; ++index) {
+    TCookingGestureIngredient* ingredient = step->GetSlot(index);
+    if (ingredient && ingredient->GetGestureMask() != 0) slot = ingredient;
+  }
+  if (!slot) return std::nullopt;
   const TRect dishRect = window->GetScreenDishRect();
   TRect bounds = slot->GetBounds();
   TPoint corner(bounds.left, bounds.top);
@@ -240,12 +245,31 @@ TRoadPlayer::TNext TRoadPlayer::CookByHand(TOven& oven) {
   window->LocalToGlobal(far);
   bounds = TRect::Intersection(TRect(corner.x, corner.y, far.x, far.y), dishRect);
   if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) bounds = dishRect;
-  std::vector<TPoint> path = CookingStroke(*slot, window->GetDock(), bounds);
-  return TGesture{std::move(path), kHoldFrames, [this] { ++cookingStrokes; }};
+  std::vector<TPoint> path =
+      CookingStroke(*slot, window->GetDock(), bounds, screen_run::Centre(dishRect));
+  // Only a pan wants the press held; a tap is a tap.
+  const int hold = dynamic_cast<TFriedIngredient*>(slot) ? kHoldFrames : holdFrames;
+  return TGesture{std::move(path), hold, [this] { ++cookingStrokes; }};
+}
+
+TRoadPlayer::TNext TRoadPlayer::CookSpicedDish(TOven& oven) {
+  const TKitchenOrder* chain = oven.GetCookingChain();
+  if (!chain || !chain->dish || !HasSpice(*chain->dish)) return std::nullopt;
+  return CookByHand(oven, kGestureFrames);
+}
+
+bool TRoadPlayer::HasSpice(TDish& dish) {
+  for (int index = 0; index < dish.GetStepCount(); ++index) {
+    TCookingStep* step = dish.GetStep(index);
+    for (int slot = 0; step && slot < TCookingStep::kSlotCount; ++slot) {
+      if (dynamic_cast<TPowerUpIngredient*>(step->GetSlot(slot))) return true;
+    }
+  }
+  return false;
 }
 
 std::vector<TPoint> TRoadPlayer::CookingStroke(TCookingGestureIngredient& slot, EDock dock,
-                                               const TRect& area) {
+                                               const TRect& area, const TPoint& dishCentre) {
   const std::int32_t mask = slot.GetGestureMask();
   const TPoint middle = screen_run::Centre(area);
   const int rx = std::max(2, (area.right - area.left) / 4);
@@ -273,11 +297,26 @@ std::vector<TPoint> TRoadPlayer::CookingStroke(TCookingGestureIngredient& slot, 
     return path;
   }
   if (mask & (eFlickLeftUp | eFlickRightDown)) {
+    // Along the edge: up or down on a side, left or right on the top or bottom.
     const int sign = (mask & eFlickLeftUp) ? -1 : 1;
-    return {middle, TPoint(across ? middle.x : middle.x + sign * rx,
-                           across ? middle.y + sign * ry : middle.y)};
+    std::vector<TPoint> path{middle};
+    for (int k = 1; k <= kFlickSamples; ++k) {
+      path.emplace_back(across ? middle.x : middle.x + sign * rx * k / kFlickSamples,
+                        across ? middle.y + sign * ry * k / kFlickSamples : middle.y);
+    }
+    return path;
   }
-  if (mask & ePinch) return {TPoint(middle.x + rx, middle.y + ry), middle};
+  if (mask & ePinch) {
+    // From the ingredient three quarters of the way to the step's middle: every move goes
+    // toward it, the last one too.
+    const TPoint from = middle == dishCentre ? TPoint(middle.x + rx, middle.y + ry) : middle;
+    std::vector<TPoint> path{from};
+    for (int leg = 1; leg <= 3; ++leg) {
+      path.emplace_back(from.x + (dishCentre.x - from.x) * leg / 4,
+                        from.y + (dishCentre.y - from.y) * leg / 4);
+    }
+    return path;
+  }
   if (mask & eDrag) return {middle, TPoint(middle.x + rx, middle.y)};
   return {middle};
 }

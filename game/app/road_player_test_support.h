@@ -4,8 +4,9 @@
 // (the windows, the floor's parties, tables and stations, the tickets, the cooking window, the
 // tutorial's step) and decides what to do next: seat a waiting party at the smallest free table
 // that takes it, follow the tutorial (its OK button, two tickets of one dish combined, the
-// cooking done by hand), put tickets of one dish together, and send the heroine where she is
-// wanted (see Wanted); in endless mode it shops. Each decision becomes a gesture: a tap on a
+// cooking done by hand), put tickets of one dish together, send the heroine where she is wanted
+// (see Wanted) and, with nothing else to do, cook a dish with a spice by hand; in endless mode it
+// shops. Each decision becomes a gesture: a tap on a
 // point that the game's own tap order gives to the station, a party dragged onto its table's
 // drop area, a ticket dragged onto another, a button tapped on its rectangle, and the cooking
 // window's strokes that its recogniser turns into the gestures the current step wants. Where
@@ -129,6 +130,9 @@ class TRoadPlayer {
   // them (TMouseCursor's indexes); none when no such point lies free of the buttons now.
   static std::optional<TPoint> HoverPoint(TGameFloor& floor, int cursor);
 
+  // Whether a step of the dish holds a spice: the player cooks such a dish by hand.
+  static bool HasSpice(TDish& dish);
+
   static constexpr const char* kOkButton = "okButton";
   static constexpr const char* kSkipButton = "skiptutorial";
   // The endless shop's picker.
@@ -162,15 +166,21 @@ class TRoadPlayer {
   TNext CombineTickets(TOven& oven);
 
   // While the kitchen waits for the player's hands: the cooking window opened by its toggle,
-  // then strokes on the current step's first ingredient that its recogniser makes into the
-  // gestures the ingredient wants.
-  TNext CookByHand(TOven& oven);
+  // then strokes on the current step's first ingredient that takes a gesture, which its
+  // recogniser makes into the gestures the ingredient wants; a single press is held for the
+  // frames given (a pan's always as long as a pan wants).
+  TNext CookByHand(TOven& oven, int holdFrames = kHoldFrames);
 
-  // The stroke for the ingredient's gestures, in screen points inside its rectangle: a stir
-  // round its middle in its direction for a soup, a held press for a pan, a roll across the
-  // window's edge, a flick along it, a pinch toward the middle; a tap otherwise.
+  // With nothing else to do: a dish with a spice is cooked by hand (untouched, it is the
+  // slowest: its spice lets the food be worked).
+  TNext CookSpicedDish(TOven& oven);
+
+  // The stroke for the ingredient's gestures, in screen points, starting inside its rectangle:
+  // a stir round its middle in its direction for a soup, a held press for a pan, a roll across
+  // the window's edge, a flick along it, a pinch from it toward the step's middle; a tap
+  // otherwise.
   static std::vector<TPoint> CookingStroke(TCookingGestureIngredient& slot, EDock dock,
-                                           const TRect& area);
+                                           const TRect& area, const TPoint& dishCentre);
 
   // A press, moves toward the target in four legs, and the release over it.
   static std::vector<TPoint> DragPath(const TPoint& from, const TPoint& to);
@@ -260,6 +270,8 @@ class TRoadPlayer {
   static constexpr int kTapTakesFrames = 6;
   // Frames a cooking press is held (a pan fries while it is held).
   static constexpr int kHoldFrames = 25;
+  // Movement samples of a flick.
+  static constexpr int kFlickSamples = 4;
 
   TPointer& pointer;
   TPlayerOptions options;

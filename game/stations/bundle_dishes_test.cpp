@@ -28,7 +28,7 @@ namespace {
 
 using FW51::TRect;
 
-constexpr const char* kDishes[] = {"SaladDish", "SoupDish", "MinestroneSoupDish"};
+constexpr const char* kDishes[] = {"SaladDish", "SoupDish", "MinestroneSoupDish", "BurgerDish"};
 constexpr int kCell = 340;
 constexpr int kColumns = 5;
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/format.h"
 #include "core/string_table.h"
@@ -19,11 +20,14 @@
 #include "game/sim/restaurant_list.h"
 #include "game/sim/restaurant_scene.h"
 #include "game/stations/bar.h"
+#include "game/stations/cooking_gesture_ingredient.h"
 #include "game/stations/cooking_gesture_window.h"
+#include "game/stations/cooking_step.h"
 #include "game/stations/dessert_station.h"
 #include "game/stations/dish.h"
 #include "game/stations/dish_cart.h"
 #include "game/stations/drink_station.h"
+#include "game/stations/eating_station.h"
 #include "game/stations/globals_file.h"
 #include "game/stations/oven.h"
 #include "game/stations/rose_station.h"
@@ -38,6 +42,7 @@
 #include "testing/image_compare.h"
 #include "testing/null_art.h"
 #include "testing/test_support.h"
+#include "windows/event.h"
 
 namespace {
 
@@ -151,13 +156,40 @@ TEST_F(BundleStationsTest, TheCookingFragmentPlacesTheTicketsAndTheMoveButton) {
   Eval("ReadFile('windows/game.lua')");
   TCookingGestureWindow* placed = TCookingGestureWindow::FindCurrent();
   ASSERT_NE(placed, nullptr);
-  EXPECT_EQ(placed->GetRect(), FW51::TRect(874, 175, 874 + 150, 175 + 330));
+  const FW51::TRect first = placed->GetRect();
+  EXPECT_EQ(first, FW51::TRect(874, 0, 874 + 150, 330));
+  EXPECT_EQ(placed->GetLandscapePosition(), FW51::TPoint(874, 0)) << "where it first opens";
   EXPECT_FALSE(placed->IsOpen());
+  // There it covers none of what the player works while it cooks: the stations' points, the
+  // food counters, the tables (below: the tickets).
+  FW51::TXmlDocument* setup = TRestaurantLayout::GetInstance();
+  const auto covers = [&first](const FW51::TVec2& point) {
+    return first.Contains(FW51::TPoint(static_cast<int>(point.x), static_cast<int>(point.y)));
+  };
+  for (const int type :
+       {eDessertStation, eDishCart, eDrinkStation, eRoseStation, eEntertainer, eSnackStation,
+        eSnackStation2, eTicketStation, eHighChairStation, eMopStation}) {
+    if (!TRestaurantLayout::HasStation(setup, type)) continue;
+    EXPECT_FALSE(covers(TRestaurantLayout::GetStationPos(setup, type)))
+        << TRestaurantLayout::StationTypeName(type).c_str();
+  }
+  std::vector<FW51::TVec2> counters;
+  std::vector<FW51::TVec2> stands;
+  TRestaurantLayout::GetFoodStations(setup, counters, stands);
+  ASSERT_FALSE(counters.empty());
+  for (const FW51::TVec2& counter : counters) EXPECT_FALSE(covers(counter)) << "a food counter";
+  ASSERT_FALSE(floor->GetEatingStations().empty());
+  for (TEatingStation* table : floor->GetEatingStations()) {
+    const FW51::TRect both = FW51::TRect::Intersection(first, table->GetBounds());
+    EXPECT_TRUE(both.right <= both.left || both.bottom <= both.top) << "a table";
+  }
   EXPECT_NE(windows->GetTopModal()->FindChild(TOven::kToggleButton, -1), nullptr);
   TOven& oven = floor->GetOven();
   lines.clear();
   oven.Init(nullptr, nullptr, nullptr);
   EXPECT_EQ(oven.GetTicketPositions().size(), 7u);
+  for (const FW51::TVec2& ticket : oven.GetTicketPositions())
+    EXPECT_FALSE(covers(ticket)) << "a ticket";
   for (int timer = 0; timer < 2; ++timer) EXPECT_EQ(oven.GetTimer(timer)->GetFrameCount(), 9);
   EXPECT_EQ(oven.GetMultiplier()->GetFrameCount(), 4);
   ASSERT_NE(oven.GetSparkles()->GetAnimatedTexture(), nullptr);
@@ -187,6 +219,90 @@ TEST_F(BundleStationsTest, TheCookingFragmentPlacesTheTicketsAndTheMoveButton) {
   }
   window.SetDish(nullptr);
   for (const std::string& line : lines) ADD_FAILURE() << "trace: " << line;
+}
+
+// The diner's burger in the cooking window where it first opens, worked with the mouse alone:
+// upward flicks on the pan turn the patty, a drag from the spice jar toward the step's middle
+// (the mouse's pinch) seasons it and lets clicks stack the burger.
+TEST_F(BundleStationsTest, TheBurgerIsFlickedSeasonedAndStackedWithTheMouse) {
+  kxtest::TNullArt nullArt;
+  Write("windows/game.lua",
+        "local Cooking = ReadFile('scripts/game_cooking.lua')\n"
+        "MakeDialog{ Cooking.Window }");
+  Eval("ReadFile('windows/game.lua')");
+  TCookingGestureWindow* window = TCookingGestureWindow::FindCurrent();
+  ASSERT_NE(window, nullptr);
+  auto burger = Dish("BurgerDish");
+  window->SetDish(burger.get());
+  window->Open();
+  ASSERT_EQ(window->GetRect().left, 874);
+  ASSERT_EQ(window->GetRect().top, 0);
+  const auto send = [&](int type, const FW51::TPoint& at) {
+    FW51::TEvent event;
+    event.type = type;
+    event.x = at.x;
+    event.y = at.y;
+    windows->HandleEvent(event);
+  };
+  const auto stroke = [&](const std::vector<FW51::TPoint>& path) {
+    send(FW51::TEvent::kPointerDown, path.front());
+    for (size_t i = 1; i < path.size(); ++i) send(FW51::TEvent::kPointerMove, path[i]);
+    send(FW51::TEvent::kPointerUp, path.back());
+  };
+  float seconds = 0;
+  const auto cook = [&](int ticks) {
+    for (int i = 0; i < ticks && !burger->IsFinished(); ++i) {
+      burger->Update(0.02f);
+      seconds += 0.02f;
+    }
+  };
+
+  // The griddle: the pan at (75, 225) of the window, the step's middle at (75, 165). Each flick
+  // runs from the pan up past the middle, ten moves a tenth of a second apart.
+  TCookingGestureIngredient* patty = burger->GetCurrentStep()->GetSlot(0);
+  ASSERT_EQ(patty->GetGestureMask(), eFlickLeftUp);
+  int flicks = 0;
+  while (burger->GetCurrentStepIndex() == 0 && flicks < 50) {
+    std::vector<FW51::TPoint> path;
+    for (int k = 0; k <= 10; ++k) path.emplace_back(874 + 75, 200 - 6 * k);
+    stroke(path);
+    ++flicks;
+    cook(5);
+  }
+  EXPECT_EQ(burger->GetCurrentStepIndex(), 1);
+  EXPECT_LE(flicks, 5) << "about a frame a flick";
+  EXPECT_LT(seconds, 1.0f) << "the patty alone takes 7 s";
+
+  // The board: the burger at (75, 195), the jar at (75, 285).
+  TCookingStep* board = burger->GetCurrentStep();
+  TCookingGestureIngredient* food = board->GetSlot(0);
+  auto* spice = dynamic_cast<TPowerUpIngredient*>(board->GetSlot(1));
+  ASSERT_NE(spice, nullptr);
+  EXPECT_EQ(food->GetGestureMask(), 0);
+  EXPECT_EQ(spice->GetGestureMask(), ePinch);
+  const FW51::TPoint bun(874 + 75, 195);
+  const FW51::TPoint jar(874 + 75, 285);
+  stroke({bun});
+  EXPECT_EQ(food->GetAnimation()->GetFrame(), 0) << "unseasoned, a click stacks nothing";
+  // A drag from the jar that ends away from the middle is no pinch.
+  stroke({jar, FW51::TPoint(jar.x - 40, jar.y), FW51::TPoint(jar.x - 60, jar.y + 10)});
+  EXPECT_EQ(spice->GetAnimation()->GetFrame(), 0);
+  stroke({jar, FW51::TPoint(jar.x, 260), FW51::TPoint(jar.x, 235), FW51::TPoint(jar.x, 210)});
+  EXPECT_EQ(spice->GetAnimation()->GetFrame(), 1) << "tipped: the spice is in";
+  EXPECT_EQ(spice->GetGestureMask(), 0) << "used once";
+  EXPECT_EQ(food->GetGestureMask(), eTap) << "the burger takes clicks now";
+  for (int click = 1; click <= 3; ++click) {
+    stroke({bun});
+    EXPECT_EQ(food->GetAnimation()->GetFrame(), click);
+    cook(1);
+  }
+  stroke({bun});
+  cook(1);
+  EXPECT_TRUE(burger->IsFinished()) << "the fourth click puts its top on";
+  EXPECT_LT(seconds, 1.5f) << "untouched it takes " << burger->GetTotalTime() << " s";
+  EXPECT_FALSE(spice->IsFinished());
+  window->Close();
+  window->SetDish(nullptr);
 }
 
 TEST_F(BundleStationsTest, TheDinerWithEveryStationIsDrawnForAPersonToLookAt) {

@@ -92,7 +92,9 @@ void TCookingGestureIngredient::DrawAt(float rotation) {
                        layout.orientation, 0);
   }
   DrawSpriteAt(animation, layout.x, layout.y, 1.0f, rotation);
-  panel.Draw(FW51::TPoint(TruncateToInt(layout.x), TruncateToInt(layout.y)));
+  // The how-to says what to do now: an ingredient that takes no gesture (a used spice, food
+  // waiting for one) shows none.
+  if (gestureMask != 0) panel.Draw(FW51::TPoint(TruncateToInt(layout.x), TruncateToInt(layout.y)));
   if (!effect) return;
   if (effectPending && !effect->IsAnimating(kOwnSequence)) {
     effect->PlayAnimation(kEffectSequence);

@@ -40,6 +40,7 @@ class TCookingGestureIngredient {
 
   // Seconds of cooking.
   virtual void Update(float dt);
+  // The background, the animation, the how-to while the ingredient takes a gesture, the effect.
   virtual void Draw();
   // Plays sound 1 in a loop.
   virtual void StartSound();
@@ -116,7 +117,7 @@ class TCookingGestureIngredient {
   void LoadIngredientTable(const FW51::TLuaTable& ingredient);
 };
 
-// "Spice": a tap unlocks taps for another slot of its step; it never finishes.
+// "Spice": its gesture unlocks taps for another slot of its step; it never finishes.
 class TPowerUpIngredient : public TCookingGestureIngredient {
  public:
   void Update(float dt) override;

@@ -81,6 +81,8 @@ void TCookingGestureWindow::PostChildrenInit(const FW51::TWindowStyle& style) {
   TWindow::PostChildrenInit(style);
   Close();
   moveButton.Init(this);
+  landscapePosition = GetCorner();
+  landscapeDock = NearestDock(true);
 }
 
 void TCookingGestureWindow::Draw() {
@@ -147,7 +149,7 @@ void TCookingGestureWindow::MovePress(const TPoint& previous, const TPoint& curr
                                       bool& towardCentre) {
   towardCentre = MovesTowardCentre(Centre(GetScreenDishRect()), previous, current);
   if (open && moveButton.IsPressed()) {
-    DragBy(current, TPoint(current.x - previous.x, current.y - previous.y));
+    DragTo(current);
     return;
   }
   TPoint local = current;
@@ -215,10 +217,25 @@ void TCookingGestureWindow::ClampToDock() {
     dock = eDockTop;
     return;
   }
-  const TDockRange& range = kDockRanges[dock];
+  const TArea area = GetArea();
   const TPoint corner = GetCorner();
-  MoveTo(TPoint(corner.x < range.xFrom ? range.xFrom : std::min(corner.x, range.xTo),
-                corner.y < range.yFrom ? range.yFrom : std::min(corner.y, range.yTo)));
+  MoveTo(TPoint(std::clamp(corner.x, area.xFrom, std::max(area.xFrom, area.xTo)),
+                std::clamp(corner.y, area.yFrom, std::max(area.yFrom, area.yTo))));
+}
+
+TCookingGestureWindow::TArea TCookingGestureWindow::GetArea() const {
+  // The edge tells the orientation the window is laid out for: left and right are landscape's.
+  if (dock == eDockLeft || dock == eDockRight)
+    return TArea{0, 0, kScreenLong - GetWidth(), kScreenShort - GetHeight()};
+  // Turned a quarter round, the step is as wide as the window is high. The bottom edge is not
+  // for the two-player layout: the window keeps to the top edge there.
+  return TArea{0, 0, kScreenShort - GetHeight(), twoPlayerLayout ? 0 : kScreenLong - GetWidth()};
+}
+
+EDock TCookingGestureWindow::NearestDock(bool landscape) const {
+  // The step's middle: in portrait it is as high as the window is wide.
+  if (landscape) return 2 * left + GetWidth() > kScreenLong ? eDockRight : eDockLeft;
+  return 2 * top + GetWidth() > kScreenLong ? eDockBottom : eDockTop;
 }
 
 void TCookingGestureWindow::ApplyPortrait() {
@@ -247,6 +264,7 @@ void TCookingGestureWindow::HandleOrientation(bool landscape) {
 bool TCookingGestureWindow::HandlePress(const TPoint& point) {
   if (moveButton.GetBounds().Contains(point)) {
     moveButton.Press();
+    grabPoint = point;
     return true;
   }
   if (!dish) return false;
@@ -260,44 +278,30 @@ bool TCookingGestureWindow::HandleDrag(const TPoint& point) {
 }
 
 bool TCookingGestureWindow::HandleRelease(const TPoint& point) {
-  if (IsLandscapeDisplay()) {
+  const bool landscape = IsLandscapeDisplay();
+  const bool moved = moveButton.IsPressed();
+  if (moved) {
+    moveButton.Release();
+    dock = NearestDock(landscape);
+    ClampToDock();
+  }
+  if (landscape) {
     landscapePosition = GetCorner();
     landscapeDock = dock;
   } else {
     portraitPosition = GetCorner();
     portraitDock = dock;
   }
-  if (moveButton.IsPressed()) {
-    moveButton.Release();
-    ClampToDock();
-    return true;
-  }
-  return SendGesture(dish, eLongPressEnd, point);
+  return moved || SendGesture(dish, eLongPressEnd, point);
 }
 
-void TCookingGestureWindow::DragBy(const TPoint& touchPoint, const TPoint& delta) {
-  SwitchDock(touchPoint);
+void TCookingGestureWindow::DragTo(const TPoint& touchPoint) {
+  // The point pressed goes under the finger: the window's corner moves as far as that point
+  // has to on the screen.
+  TPoint pressed = grabPoint;
+  LocalToGlobal(pressed);
   const TPoint corner = GetCorner();
-  MoveTo(TPoint(corner.x + delta.x, corner.y + delta.y));
-  ClampToDock();
-}
-
-void TCookingGestureWindow::SwitchDock(const TPoint& point) {
-  // Per edge: the opposite edge and the direction across the screen toward it.
-  struct TSwitch {
-    EDock to;
-    int dx;
-    int dy;
-  };
-  static constexpr TSwitch kSwitches[kDockCount] = {
-      {eDockBottom, 0, 1}, {eDockTop, 0, -1}, {eDockRight, 1, 0}, {eDockLeft, -1, 0}};
-  TPoint centre = Centre(moveButton.GetBounds());
-  LocalToGlobal(centre);
-  const TSwitch& rule = kSwitches[dock];
-  if (rule.dx * (point.x - centre.x) + rule.dy * (point.y - centre.y) <= kDockSwitchDistance)
-    return;
-  dock = rule.to;
-  moveButton.Release();
+  MoveTo(TPoint(corner.x + touchPoint.x - pressed.x, corner.y + touchPoint.y - pressed.y));
   ClampToDock();
 }
 

@@ -3,10 +3,11 @@
 // "gesturewindow" of the game window's screen. The oven binds the dish of the chain being cooked
 // to it; while open it draws the dish's current cooking step, turns the player's touches on the
 // dish into gestures for it, and lets the player drag it to another screen edge with its move
-// button. It docks on the top or bottom edge in portrait, on the left or right in landscape, and
-// keeps one position and edge per orientation. The Lua globals "ToggleCookingGestureWindow" and
-// "PauseCookingGestureSfx" are bound to the newest window for as long as it lives. Main thread
-// only.
+// button, which puts it down where it is dropped. It keeps one place per orientation, and the
+// edge nearest to it (top or bottom in portrait, left or right in landscape) sets how its
+// strokes read and where its move button and how-to texts stand. The Lua globals
+// "ToggleCookingGestureWindow" and "PauseCookingGestureSfx" are bound to the newest window for as
+// long as it lives. Main thread only.
 #include <memory>
 
 #include "core/rect.h"
@@ -25,20 +26,17 @@ class TCookingGestureWindow : public FW51::TWindow {
   static constexpr const char* kWindowName = "gesturewindow";
   static constexpr const char* kToggleFunction = "ToggleCookingGestureWindow";
   static constexpr const char* kPauseSfxFunction = "PauseCookingGestureSfx";
-  // A drag of the move button this far past the button's centre, across the screen, takes the
-  // window to the opposite edge.
-  static constexpr int kDockSwitchDistance = 100;
+  // The screen in landscape; portrait turns it a quarter round.
+  static constexpr int kScreenLong = 1024;
+  static constexpr int kScreenShort = 768;
 
-  // The window's allowed top-left corners on an edge, inclusive.
-  struct TDockRange {
+  // The window's allowed top-left corners, inclusive.
+  struct TArea {
     int xFrom;
     int yFrom;
     int xTo;
     int yTo;
   };
-  // Indexed by EDock.
-  static constexpr TDockRange kDockRanges[kDockCount] = {
-      {0, 0, 438, 0}, {0, 874, 438, 874}, {0, 175, 0, 438}, {874, 175, 874, 438}};
 
   // Takes the touches that begin on the dish while the window is open and its screen is on top.
   class TCookingGestureTouchHandler : public FW51::TTouchHandler {
@@ -76,7 +74,8 @@ class TCookingGestureWindow : public FW51::TWindow {
   // Whether the pointer is a window of this class that has not been destroyed.
   static bool IsLive(const TCookingGestureWindow* window);
 
-  // Closed once the window tree is built; the move button reads its layout.
+  // Closed once the window tree is built; the move button reads its layout. Its place in the
+  // layout is where it first opens in landscape.
   void PostChildrenInit(const FW51::TWindowStyle& style) override;
   // The dish's current step, then the move button.
   void Draw() override;
@@ -107,9 +106,12 @@ class TCookingGestureWindow : public FW51::TWindow {
   TDish* GetDish() const { return dish; }
   bool IsOpen() const { return open; }
 
-  // Keeps the window's corner within its edge's range; in the two-player layout a window on
-  // the bottom edge goes to the top edge instead, without moving in this call.
+  // Keeps the window's step on the screen; in the two-player layout a window on the bottom edge
+  // goes to the top edge instead, without moving in this call (then it keeps to the top edge).
   void ClampToDock();
+  // Where the corner may lie now: the step on the screen, laid out for the orientation of the
+  // current edge (turned a quarter round on the top and bottom edges).
+  TArea GetArea() const;
   // The saved place and edge of the orientation, clamped; the dish follows.
   void ApplyPortrait();
   void ApplyLandscape();
@@ -121,12 +123,13 @@ class TCookingGestureWindow : public FW51::TWindow {
   bool HandlePress(const FW51::TPoint& point);
   // With a dish: a drag at the point.
   bool HandleDrag(const FW51::TPoint& point);
-  // Saves the window's place and edge for the orientation; releases a pressed move button and
-  // clamps, or ends a long press on the dish.
+  // Releases a pressed move button, docking on the edge nearest to where the window was
+  // dropped, or ends a long press on the dish; then saves the window's place and edge for the
+  // orientation.
   bool HandleRelease(const FW51::TPoint& point);
-  // Screen coordinates: the move button drags the window by the delta, switching edges first
-  // when the finger went far enough across.
-  void DragBy(const FW51::TPoint& touchPoint, const FW51::TPoint& delta);
+  // Screen coordinates: the move button's press takes the window along, the point of the
+  // window it was pressed on kept under the finger, the window kept on the screen.
+  void DragTo(const FW51::TPoint& touchPoint);
   // Both roads, screen coordinates. One movement of a press: the move button drags the window,
   // otherwise a drag and the movement's stroke class go to the dish; towardCentre keeps whether
   // it went toward the dish's centre.
@@ -136,9 +139,9 @@ class TCookingGestureWindow : public FW51::TWindow {
   void EndPress(const FW51::TPoint& current, bool towardCentre);
   // A press cut short (a cancelled touch, the pointer gone): only the release, so a hold ends.
   void CancelPress(const FW51::TPoint& current);
-  // The opposite edge when the point lies more than kDockSwitchDistance past the move button's
-  // centre toward it; the move then ends.
-  void SwitchDock(const FW51::TPoint& point);
+  // The edge of the orientation nearest to the window's middle: left on a tie in landscape,
+  // top in portrait.
+  EDock NearestDock(bool landscape) const;
 
   // The screen edge the window docks on.
   EDock GetDock() const { return dock; }
@@ -176,6 +179,8 @@ class TCookingGestureWindow : public FW51::TWindow {
   EDock portraitDock = eDockTop;
   EDock landscapeDock = eDockRight;
   bool twoPlayerLayout = false;
+  // Where the move button was pressed, in window coordinates.
+  FW51::TPoint grabPoint;
   std::shared_ptr<TCookingGestureTouchHandler> touchHandler;
   // The mouse's press that the window took: its last screen point, and whether a movement of
   // this or an earlier press went toward the dish's centre.

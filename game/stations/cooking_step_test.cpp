@@ -29,6 +29,26 @@ class CookingStepTest : public stations_test::StationsTest {
     if (table) step->Load(*table);
     return step;
   }
+  // The step drawn over black on the GL context of the test, read back.
+  static kxtest::TImage Drawn(TCookingStep& step, int width, int height) {
+    FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
+    renderer->OnSetting("initcache", "1");
+    renderer->SetViewport(TRect(0, 0, width, height));
+    renderer->PushClipRect(TRect(0, 0, width, height));
+    EXPECT_TRUE(renderer->BeginDraw());
+    {
+      FW51::TBegin2dGuard in2d(renderer->Begin2d());
+      renderer->FillRect(TRect(0, 0, width - 1, height - 1), FW51::TColor(0, 0, 0, 1), nullptr);
+      step.Draw();
+    }
+    renderer->EndDraw();
+    renderer->PopClipRect();
+    return kxtest::ReadPixels(0, 0, width, height, true);
+  }
+  static int Rgb(const kxtest::TImage& image, int x, int y) {
+    const uint8_t* p = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  }
 };
 
 TEST_F(CookingStepTest, TheBackgroundRectangleInBothLayouts) {
@@ -156,6 +176,40 @@ TEST_F(CookingStepTest, ASpiceUnlocksTapsForItsTargetSlot) {
   EXPECT_FALSE(spice->CanFinish());
 }
 
+// A how-to says what to do now: the spice's while it waits, the food's once the spice has given
+// it a gesture to take. Each how-to is a picture here, red for the food and blue for the spice.
+TEST_F(CookingStepTest, AHowToShowsWhileItsIngredientTakesAGesture) {
+  constexpr int kSize = 128;
+  kxtest::TScopedGLContext context{kSize, kSize};
+  ASSERT_TRUE(context.IsValid());
+  Anim("cooking/leaf", 2, 16, 16, FW51::TColor32(0xff30c040));
+  Anim("cooking/spice", 2, 16, 16, FW51::TColor32(0xff30c040));
+  Anim("cooking/howto_food", 1, 16, 16, FW51::TColor32(0xffff2020));
+  Anim("cooking/howto_spice", 1, 16, 16, FW51::TColor32(0xff2020ff));
+  sheets.Add("cooking/board", FW51::testing::TSheetTexture::Strips(
+                                  128, 128, {FW51::TColor32(0xff000000)}, "cooking/board"));
+  auto step = Step(R"({background = "cooking/board", slots = {
+      {ingredient = {ingredientType = "Chopped", anim = "cooking/leaf",
+                     instructions = {anim = "cooking/howto_food",
+                                     animOffsets = {top = {x = 0, y = -30}}}},
+       landscape = {x = 30, y = 90}, time = 20},
+      {ingredient = {ingredientType = "Spice", anim = "cooking/spice",
+                     instructions = {anim = "cooking/howto_spice",
+                                     animOffsets = {top = {x = 0, y = -70}}}},
+       gesture = {gestures = {"Pinch"}}, landscape = {x = 90, y = 90}, powerupIndex = 1}}})");
+  step->SetLandscape();
+  // On the black board: the food's how-to at (30, 60), the spice's at (90, 20) (no window: the
+  // top edge's offsets), the ingredients themselves green.
+  const kxtest::TImage waiting = Drawn(*step, kSize, kSize);
+  EXPECT_EQ(Rgb(waiting, 30, 60), 0) << "the food takes no gesture yet";
+  EXPECT_EQ(Rgb(waiting, 90, 20), 0x2020ff) << "the spice's how-to";
+  EXPECT_EQ(Rgb(waiting, 30, 90), 0x30c040);
+  step->HandleGesture(TGestureEvent{ePinch, 0, 0});
+  const kxtest::TImage seasoned = Drawn(*step, kSize, kSize);
+  EXPECT_EQ(Rgb(seasoned, 30, 60), 0xff2020) << "the food's how-to, now that it takes taps";
+  EXPECT_EQ(Rgb(seasoned, 90, 20), 0) << "a used spice says nothing more";
+}
+
 TEST_F(CookingStepTest, ASpiceWithoutIndexAimsAtNoSlot) {
   Texture("cooking/board", 150, 330);
   Anim("cooking/spice", 2);
@@ -183,54 +237,36 @@ TEST_F(CookingStepTest, DrawsItsBackgroundThenItsIngredientsInEitherLayout) {
                 landscape = {x = 250, y = 180}, portrait = {x = 285, y = 130}, time = 5}}})");
   ASSERT_NE(step->GetSlot(0), nullptr);
 
-  FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
-  renderer->OnSetting("initcache", "1");
-  renderer->SetViewport(TRect(0, 0, kWidth, kHeight));
-  renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
-  const auto draw = [&] {
-    EXPECT_TRUE(renderer->BeginDraw());
-    {
-      FW51::TBegin2dGuard in2d(renderer->Begin2d());
-      renderer->FillRect(TRect(0, 0, kWidth - 1, kHeight - 1), FW51::TColor(0, 0, 0, 1), nullptr);
-      step->Draw();
-    }
-    renderer->EndDraw();
-    return kxtest::ReadPixels(0, 0, kWidth, kHeight, true);
-  };
-  const auto rgb = [](const kxtest::TImage& image, int x, int y) {
-    const uint8_t* p = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
-    return (p[0] << 16) | (p[1] << 8) | p[2];
-  };
   // Inside each corner of the rectangle the board, just outside it nothing.
   const auto expectBoard = [&](const kxtest::TImage& image, const TRect& r, const char* what) {
     for (const auto& [x, y] : {std::pair{r.left + 1, r.top + 1},
                                {r.right - 2, r.top + 1},
                                {r.left + 1, r.bottom - 2},
                                {r.right - 2, r.bottom - 2}}) {
-      EXPECT_EQ(rgb(image, x, y), 0xd03020) << what << " at " << x << ", " << y;
+      EXPECT_EQ(Rgb(image, x, y), 0xd03020) << what << " at " << x << ", " << y;
     }
     const int cx = (r.left + r.right) / 2;
     const int cy = (r.top + r.bottom) / 2;
     for (const auto& [x, y] :
          {std::pair{r.left - 2, cy}, {r.right + 1, cy}, {cx, r.top - 2}, {cx, r.bottom + 1}}) {
-      EXPECT_EQ(rgb(image, x, y), 0) << what << " outside at " << x << ", " << y;
+      EXPECT_EQ(Rgb(image, x, y), 0) << what << " outside at " << x << ", " << y;
     }
   };
 
   step->SetLandscape();
-  const kxtest::TImage landscape = draw();
+  const kxtest::TImage landscape = Drawn(*step, kWidth, kHeight);
   kxtest::SavePng(kxtest::ArtifactDir() + "/cooking_step_landscape.png", landscape);
   EXPECT_EQ(step->GetRect(), TRect(136, 148, 264, 212));
   expectBoard(landscape, step->GetRect(), "landscape");
-  EXPECT_EQ(rgb(landscape, 250, 180), 0x30c040) << "leaf";
+  EXPECT_EQ(Rgb(landscape, 250, 180), 0x30c040) << "leaf";
 
   // Turned a quarter round and moved by (85, -87): 64 wide and 128 high.
   step->SetPortrait();
-  const kxtest::TImage portrait = draw();
+  const kxtest::TImage portrait = Drawn(*step, kWidth, kHeight);
   kxtest::SavePng(kxtest::ArtifactDir() + "/cooking_step_portrait.png", portrait);
   EXPECT_EQ(step->GetRect(), TRect(253, 29, 317, 157));
   expectBoard(portrait, step->GetRect(), "portrait");
-  EXPECT_EQ(rgb(portrait, 285, 130), 0x30c040) << "leaf";
+  EXPECT_EQ(Rgb(portrait, 285, 130), 0x30c040) << "leaf";
 }
 
 }  // namespace

@@ -75,10 +75,11 @@ inline void ResetTouches() {
   dispatcher->ApplyPendingChanges();
 }
 
-// One event of finger 1 at the screen point (TTouchInfo's phases); true when a handler took it.
-inline bool Touch(int phase, const FW51::TPoint& at) {
+// One event of a finger (1 unless given) at the screen point (TTouchInfo's phases); true when a
+// handler took it.
+inline bool Touch(int phase, const FW51::TPoint& at, int finger = 1) {
   FW51::TEvent::TTouchInfo info;
-  info.id = 1;
+  info.id = finger;
   info.phase = phase;
   info.x = at.x;
   info.y = at.y;
