@@ -2,6 +2,7 @@
 
 #include "core/platform.h"
 #include "game/app/game_init.h"
+#include "game/screens/main_menu.h"
 #include "game/screens/mouse_cursor.h"
 #include "game/session/game_session.h"
 #include "game/session/lua_helpers.h"
@@ -51,6 +52,17 @@ void SendNotificationLaunch() {
   StartMetric(kNotificationLaunchBlock);
   SetMetricStr(GetCurrentTimeStamp());
   EndMetric(kNotificationLaunchBlock);
+}
+
+// A reminder that came due while the game was away, shown over the menu with its text; only
+// to a player who asked for reminders and still wants them.
+void ShowReminder(const str& text) {
+  const TGameSession* session = TGameSession::GetInstance();
+  if (text.IsEmpty() || !session || !session->WasNotificationAlertShown() ||
+      !TGameSession::AreNotificationsEnabled()) {
+    return;
+  }
+  TMainMenu::ShowReminder(text);
 }
 
 void OnActivation(FW51::TWindowManager* manager, const TEvent& event) {
@@ -106,7 +118,10 @@ int HandleAppEvent(FW51::TPlatform* platform, const TEvent& event) {
   if (TPromotionalNetwork* network = TPromotionalNetwork::GetInstance()) {
     network->OnAppEvent(event);
   }
-  if (event.type == TEvent::kNotificationLaunch) SendNotificationLaunch();
+  if (event.type == TEvent::kNotificationLaunch) {
+    SendNotificationLaunch();
+    ShowReminder(event.text);
+  }
   return 1;
 }
 

@@ -3,7 +3,8 @@
 // the background posts the user message 1000 twice and schedules the reminders, a return posts
 // 1001, cancels them and reports a device heartbeat; a URL that failed to open shows the
 // connection notice; every other event goes to the options module, the window manager and the
-// promotional network, and a launch from a notification is reported.
+// promotional network, and a launch from a notification is reported and its reminder shown over
+// the main menu (when the player wants reminders).
 #include <cstdint>
 #include <memory>
 

@@ -9,6 +9,7 @@
 
 #include "core/platform.h"
 #include "game/app/app_test_support.h"
+#include "game/screens/main_menu.h"
 #include "game/screens/mouse_cursor.h"
 #include "game/session/game_session.h"
 #include "game/session/lua_helpers.h"
@@ -253,6 +254,36 @@ TEST_F(AppEventsTest, ALaunchFromANotificationIsReportedWithTheTime) {
       std::string("add-value=") + GetCurrentTimeStamp().c_str(),
       "end-status=Launched Via Notification"};
   EXPECT_EQ(blocks[0], expected);
+}
+
+TEST_F(AppEventsTest, AReminderThatCameDueWaitsForTheMenuOnlyForAPlayerWhoWantsReminders) {
+  struct Case {
+    const char* what;
+    bool asked;
+    bool on;
+    const char* text;
+    const char* waiting;
+  };
+  const Case cases[] = {
+      {"asked and answered yes", true, true, "One day", "One day"},
+      {"switched off since", true, false, "One day", ""},
+      {"never asked", false, true, "One day", ""},
+      {"a launch without a text", true, true, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMainMenu::ResetFirstMenuForTests();
+    FW51::TPrefsBase* prefs = TProfilesModule::GetInstance()->GetPrefs();
+    prefs->SetInt(TGameSession::kNotificationAlertKey, c.asked ? 1 : 0,
+                  TProfilesModule::kSharedSection, true);
+    TGameSession::GetInstance()->SetNotificationsEnabled(c.on);
+    TEvent event;
+    event.type = TEvent::kNotificationLaunch;
+    event.text = c.text;
+    EXPECT_EQ(HandleAppEvent(platform.get(), event), 1);
+    EXPECT_EQ(TMainMenu::GetWaitingReminder(), FW51::str(c.waiting));
+  }
+  TMainMenu::ResetFirstMenuForTests();
 }
 
 TEST_F(AppEventsTest, TheComicScreenTimerRunsWhileTheScriptsSaySo) {

@@ -859,6 +859,8 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
   run.stops.push_back(players);
   run.stops.push_back(file("entername", "scripts/entername.lua"));
   run.stops.push_back(file("reminders", "scripts/reminders.lua"));
+  run.stops.push_back(file("reminder_due", "scripts/reminder_due.lua",
+                           {{"body", texts("notifications\\.remind_body[0-9]*")}}));
   run.stops.push_back(file("options", "scripts/options.lua"));
   run.stops.push_back(file("highscores", "scripts/highscores.lua"));
   TStop results = file("results", "scripts/results.lua");

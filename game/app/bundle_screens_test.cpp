@@ -194,6 +194,7 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
                            "scripts/connection_failed.lua",
                            "scripts/connecting.lua",
                            "scripts/reminders.lua",
+                           "scripts/reminder_due.lua",
                            "scripts/comic_intro_01.lua",
                            "scripts/comic_end_01.lua",
                            "scripts/mainmenu_scenery.lua",
@@ -280,7 +281,17 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
            EXPECT_FALSE(button->GetToggleState()) << name;
          }
          // The music switch shows the sound on.
-         ExpectNear(Rgb(image, 232 + 394 + 20, 184 + 120 + 24), {0x2e, 0x7a, 0x3c}, "switch", 10);
+         ExpectNear(Rgb(image, 232 + 394 + 20, 184 + 102 + 24), {0x2e, 0x7a, 0x3c}, "switch", 10);
+         // The reminders' switch shows the answer to the first start's question (no): its knob
+         // on the left, the track on the right.
+         auto* reminders = FW51::window_cast<FW51::TButton>(Child(top, "notificationOptions"));
+         ASSERT_NE(reminders, nullptr);
+         EXPECT_EQ(reminders->GetType(), FW51::TButton::kToggle);
+         EXPECT_FALSE(TGameSession::AreNotificationsEnabled());
+         EXPECT_FALSE(reminders->GetToggleState());
+         ExpectNear(Rgb(image, 232 + 394 + 26, 184 + 226 + 24), {0xfb, 0xf8, 0xf1}, "knob", 10);
+         ExpectNear(Rgb(image, 232 + 394 + 70, 184 + 226 + 24), {0xb8, 0xab, 0x93}, "track", 10);
+         EXPECT_EQ(Label(top, "reminderslabel"), "Reminders");
        }},
       {"credits", 3000, [] { OpenFile("credits", "scripts/credits.lua"); },
        [](FW51::TWindow* top, const kxtest::TImage&) {
@@ -371,6 +382,7 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
              {"easy", "medium", "hard", "back"}),
       Notice("restaurantpopup_unlock", "scripts/restaurantpopup_unlock.lua", {"body", "ok"}),
       Notice("connection_failed", "scripts/connection_failed.lua", {"connectionfailed", "ok"}),
+      Notice("reminder_due", "scripts/reminder_due.lua", {"reminder", "title", "body", "ok"}),
       {"reminders", 0, [] { OpenFile("screen_reminders", "scripts/reminders.lua"); },
        [](FW51::TWindow* top, const kxtest::TImage&) {
          for (const char* part : {"reminders", "reminderyes", "reminderno"})

@@ -3,17 +3,21 @@
 // - the options' music and effects switches turned off, the volumes silent at once and again
 //   after the program is started anew in the same folders, where the switches show them off;
 //   the credits from the options, with no website button while no page is named;
+// - reminders: the first start's question answered yes, the options' switch shown on, the
+//   three reminders written at Quit; two days on, the program's next start shows the one that
+//   came due over the menu with its text; the switch turned off there, Quit writes none, and a
+//   month on no reminder shows and the switch still shows off;
 // - the first Play's name entry, a name typed and Enter; the menu greeting each player chosen
 //   at once; a player made in the player choice with Enter; the extra levels' locked pack with no
 //   Play;
 // - a fresh profile's road: the menu's cross-sell tab opened and closed; a locked restaurant and
 //   a locked plate pressed on the first map, whose Play still starts the diner's first day,
 //   after the intro comic; two players switched on in the third level and their welcome; the
-//   diner played through, level after level: the sixth's end announces the summer dress, the
-//   tenth's the bonus level; the welcome banner at each level's start; then the map with the
-//   next restaurant open, the best score of the diner's first plate and its results, and the
-//   menu's extra levels, whose Play starts the bonus level, played to its level-end card with
-//   its doodle, its best score shown after.
+//   diner played through, level after level: the sixth's end announces the summer dress, which
+//   the heroine wears from the seventh on, the tenth's the bonus level; the welcome banner at
+//   each level's start; then the map with the next restaurant open, the best score of the
+//   diner's first plate and its results, and the menu's extra levels, whose Play starts the
+//   bonus level, played to its level-end card with its doodle, its best score shown after.
 // The screens are kept in build/<preset>/artifacts/reach_*/ for a person to look at.
 #include <gtest/gtest.h>
 
@@ -28,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/string_table.h"
 #include "game/app/app_test_support.h"
 #include "game/app/credits.h"
 #include "game/app/road_run_test_support.h"
@@ -47,6 +52,8 @@
 #include "game/session/unlock_window.h"
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
+#include "game/stations/nelo.h"
+#include "platform/local_notifications.h"
 #include "sound/sound_manager.h"
 #include "testing/gl_context.h"
 #include "windows/button.h"
@@ -267,6 +274,97 @@ TEST(ReachScreens, SoundSwitchedOffStaysOffAfterARestartAndTheCreditsOpenFromThe
   EXPECT_FALSE(asked) << "the reminder question was answered in the first run";
 }
 
+std::string Text(const char* label) {
+  return FW51::TPlatform::GetInstance()->GetStringTable()->GetString(label).c_str();
+}
+
+TEST(ReachScreens, AReminderWrittenAtQuitShowsAtTheNextStartUntilTheOptionsSwitchItOff) {
+  using FW51::TLocalNotifications;
+  constexpr std::time_t kDay = 86400;
+  const auto remindersOn = [](TWindow* top) { return ToggleOn(top, "notificationOptions"); };
+  {
+    TProgramRun run("reach_reminders", 2 * kFramesPerMinute);
+    TRoadWalker walker(run);
+    TSteps steps(run, walker);
+    steps.Go({
+        {"reminders", steps.Keep("question", [](TWindow*, const kxtest::TImage&) {})},
+        {"reminders", steps.Press(TMainMenu::kRemindersYes)},
+        {"mainmenu", steps.Press("options")},
+        {"options", steps.Keep("options_reminders_on",
+                               [&](TWindow* top, const kxtest::TImage&) {
+                                 EXPECT_TRUE(remindersOn(top));
+                                 EXPECT_TRUE(TGameSession::AreNotificationsEnabled());
+                               })},
+        {"options", steps.Press("done")},
+        {"mainmenu", steps.Press("quit")},
+    });
+    EXPECT_EQ(run.Run(kWallClock), 0);
+    ExpectCleanRun(run, steps);
+  }
+  const auto written = TLocalNotifications::GetScheduledNotifications();
+  ASSERT_EQ(written.size(), 3u) << "written at Quit";
+  EXPECT_EQ(written[0].fireTime, kWallClock + 7 * kDay);
+  EXPECT_EQ(written[1].fireTime, kWallClock + 3 * kDay);
+  EXPECT_EQ(written[2].fireTime, kWallClock + kDay);
+
+  // Two days on: the day's reminder came due.
+  {
+    TProgramRun run("reach_reminders_due", 2 * kFramesPerMinute);
+    TRoadWalker walker(run);
+    TSteps steps(run, walker);
+    steps.Go({
+        {"reminder_due",
+         steps.Keep(
+             "reminder",
+             [](TWindow* top, const kxtest::TImage& image) {
+               EXPECT_EQ(Label(top, TMainMenu::kReminderText), Text("notifications.remind_body"));
+               EXPECT_EQ(Label(top, "title"), Text("notifications.reminder.title"));
+               EXPECT_NE(FindKind<TMainMenu>(screen_run::Windows()->GetRootWindow()), nullptr)
+                   << "over the menu";
+               EXPECT_GT(Drawn(image, 282, 294, 742, 464), 300) << "its text on the panel";
+             })},
+        {"reminder_due", steps.Press("ok")},
+        {"mainmenu", steps.Press("options")},
+        {"options",
+         steps.Keep("options_reminders_still_on",
+                    [&](TWindow* top, const kxtest::TImage&) { EXPECT_TRUE(remindersOn(top)); })},
+        {"options", steps.Press("notificationOptions")},
+        {"options",
+         [&](TWindow* top) {
+           return !remindersOn(top) && !TGameSession::AreNotificationsEnabled();
+         }},
+        {"options", steps.Keep("options_reminders_off", [](TWindow*, const kxtest::TImage&) {})},
+        {"options", steps.Press("done")},
+        {"mainmenu", steps.Press("quit")},
+    });
+    EXPECT_EQ(run.Run(kWallClock + 2 * kDay), 0);
+    ExpectCleanRun(run, steps);
+  }
+  EXPECT_TRUE(TLocalNotifications::GetScheduledNotifications().empty())
+      << "none written with reminders off";
+
+  // A month on: no reminder, and the switch as it was left.
+  TProgramRun run("reach_reminders_off", 2 * kFramesPerMinute);
+  TRoadWalker walker(run);
+  bool reminded = false;
+  walker.onScreen = [&](const std::string&, TWindow* top, const kxtest::TImage&) {
+    reminded = reminded || top->GetName() == FW51::str(TMainMenu::kReminderScript);
+  };
+  TSteps steps(run, walker);
+  steps.Go({
+      {"mainmenu", steps.Press("options")},
+      {"options",
+       steps.Keep("options_reminders_kept_off",
+                  [&](TWindow* top, const kxtest::TImage&) { EXPECT_FALSE(remindersOn(top)); })},
+      {"options", steps.Press("done")},
+      {"mainmenu", steps.Press("quit")},
+  });
+  EXPECT_EQ(run.Run(kWallClock + 30 * kDay), 0);
+  ExpectCleanRun(run, steps);
+  EXPECT_FALSE(reminded);
+  EXPECT_TRUE(TLocalNotifications::GetScheduledNotifications().empty());
+}
+
 TEST(ReachScreens, TypedNamesMakePlayersWithEnterAndTheMenuGreetsTheChosenOneAtOnce) {
   TProgramRun run("reach_players", 3 * kFramesPerMinute);
   TRoadWalker walker(run);
@@ -375,6 +473,11 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
   enum class ETwoPlayers { kWaiting, kSwitchedOn, kWelcomed, kSwitchedOff, kDone };
   ETwoPlayers twoPlayers = ETwoPlayers::kWaiting;
   bool welcomeSeen = false;
+  // The outfit the heroine wears at each level's welcome; she is kept 20 s into the first level
+  // she wears one in.
+  std::vector<std::string> outfits;
+  int levelFrom = 0;
+  bool keptInOutfit = false;
   walker.onPlay = [&](TGame& game, bool seen) {
     const size_t level = walker.GetResults().size();
     TWindow* screen = game.GetParent();
@@ -410,10 +513,19 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
       default:
         break;
     }
+    if (!keptInOutfit && !outfits.empty() && outfits.size() == level + 1 &&
+        !outfits.back().empty() && run.GetFrame() - levelFrom > 20 * road_test::kFramesPerSecond) {
+      if (!seen) return true;
+      keptInOutfit = true;
+      walker.Keep("heroine_in_" + outfits.back());
+    }
     const float t = game.GetWelcomeBannerTimer();
     if (t > 0.3f && t < 1.0f && (bannerLevels.empty() || bannerLevels.back() != level)) {
       if (!seen) return true;
       bannerLevels.push_back(level);
+      const TNelo* nelo = game.GetFloor()->GetHeroine(0);
+      outfits.emplace_back(nelo ? nelo->GetOutfit().c_str() : "<none>");
+      levelFrom = run.GetFrame();
       if (level == 0) {
         road_test::ExpectBannerDrawn(game, TGame::eBannerWelcome, t,
                                      walker.Keep("welcome_banner"), {0xa1, 0xf3, 0xff});
@@ -684,6 +796,10 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
   std::vector<size_t> everyLevel(walker.GetResults().size());
   for (size_t i = 0; i < everyLevel.size(); ++i) everyLevel[i] = i;
   EXPECT_EQ(bannerLevels, everyLevel) << "a welcome banner at every level's start";
+  // Worn from the level after the one that earned it.
+  std::vector<std::string> expected(10, "");
+  for (size_t level = 6; level < expected.size(); ++level) expected[level] = "summerdress";
+  EXPECT_EQ(outfits, expected);
 }
 
 }  // namespace

@@ -83,6 +83,9 @@ constexpr const char kFullUrlSetting[] = "tellafriend.full_version_url";
 constexpr const char kLiteUrlSetting[] = "tellafriend.lite_version_url";
 
 bool gMainMenuShown = false;
+// The reminder waiting for a menu on top, and the menus there are.
+str gWaitingReminder;
+int gLiveMenus = 0;
 
 FW51::str Text(const char* label, const str& argument = str()) {
   FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
@@ -140,6 +143,7 @@ void TMainMenu::TAlertCallback::OnAlertButton(int button) {
 // The menu
 
 TMainMenu::TMainMenu() {
+  ++gLiveMenus;
   if (lua_State* state = GetWindowScriptState()) RegisterLuaFunctions(state);
   StartMusic();
   hair = StartAnimation(kHair);
@@ -154,6 +158,7 @@ TMainMenu::TMainMenu() {
 }
 
 TMainMenu::~TMainMenu() {
+  --gLiveMenus;
   if (music) music->Stop();
 }
 
@@ -162,7 +167,18 @@ void TMainMenu::StartMusic() {
   if (music) music->Play(true, 0.0f);
 }
 
-void TMainMenu::ResetFirstMenuForTests() { gMainMenuShown = false; }
+void TMainMenu::ResetFirstMenuForTests() {
+  gMainMenuShown = false;
+  gWaitingReminder = str();
+}
+
+void TMainMenu::ShowReminder(const str& text) {
+  // In play, with no menu since the run's first, the player is back already.
+  if (gLiveMenus == 0 && gMainMenuShown) return;
+  gWaitingReminder = text;
+}
+
+const str& TMainMenu::GetWaitingReminder() { return gWaitingReminder; }
 
 void TMainMenu::PostChildrenInit(const FW51::TWindowStyle& style) {
   FW51::TWindow::PostChildrenInit(style);
@@ -197,10 +213,19 @@ bool TMainMenu::Animate() {
   // Once the menu is the top screen (the loading screen over it has gone).
   FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
   FW51::TModalWindow* modal = GetModalParent();
-  if (reminderQuestionDue && manager && modal && manager->GetTopModal() == modal &&
-      manager->GetScript()) {
+  if (!manager || !modal || manager->GetTopModal() != modal || !manager->GetScript()) return true;
+  if (reminderQuestionDue) {
     reminderQuestionDue = false;
     manager->GetScript()->DoLuaString(kAskRemindersLua, -1, 0);
+  } else if (!gWaitingReminder.IsEmpty()) {
+    const str text = gWaitingReminder;
+    gWaitingReminder = str();
+    manager->GetScript()->DoLuaString(str("DoModal('") + kReminderScript + "')", -1, 0);
+    FW51::TWindow* panel = manager->GetTopModal();
+    if (auto* body = FW51::window_cast<FW51::TText>(
+            panel && panel != modal ? panel->FindChild(kReminderText, -1) : nullptr)) {
+      body->SetLabel(text);
+    }
   }
   return true;
 }

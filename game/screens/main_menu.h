@@ -3,8 +3,9 @@
 // music, fades the screen in (the first menu of a run from half dark over two seconds of the
 // session clock, later ones not), shows the welcome line for the current player, picks the
 // portrait or landscape parts, asks once per installation whether the player wants reminder
-// notifications, and offers its script the Lua functions of the menu's buttons. Its scenery,
-// button slide, cross-sell tab and fade are windows of their own in its layout.
+// notifications, shows a reminder that came due while the game was away, and offers its script the
+// Lua functions of the menu's buttons. Its scenery, button slide, cross-sell tab and fade are
+// windows of their own in its layout.
 //
 // Lua globals, bound to the newest menu; once it is gone they answer defaults (false):
 // SetWelcomeName(), SetDefaultGameSettings(), ShowIntroComic(), OpenAppStore(link),
@@ -37,6 +38,9 @@ class TMainMenu : public TScreenIdentity<TMainMenu> {
   static constexpr const char* kRemindersScript = "scripts/reminders.lua";
   static constexpr const char* kRemindersYes = "reminderyes";
   static constexpr const char* kRemindersNo = "reminderno";
+  // The panel of a reminder that came due while the game was away, and its text window.
+  static constexpr const char* kReminderScript = "scripts/reminder_due.lua";
+  static constexpr const char* kReminderText = "body";
   static constexpr int kFadeMs = 2000;
   static constexpr float kFirstFadeAlpha = 0.5f;
   static constexpr int kAnimateMs = 16;
@@ -63,8 +67,8 @@ class TMainMenu : public TScreenIdentity<TMainMenu> {
   void Draw() override {}
   // Message 1004 restarts the music.
   bool OnMessage(FW51::TMessage* message) override;
-  // The fade's step; once the menu is the top screen, the reminder question when it is due.
-  // Always true.
+  // The fade's step; once the menu is the top screen, the reminder question when it is due,
+  // else a reminder waiting to be shown. Always true.
   bool Animate() override;
   // The social buttons and the cross-sell tab hear of a press; always consumed.
   bool OnMouseDown(const FW51::TPoint& point) override;
@@ -95,8 +99,14 @@ class TMainMenu : public TScreenIdentity<TMainMenu> {
   // Whether the window and every window up to its first modal window are visible and enabled;
   // false without a modal window above it.
   static bool IsShown(const FW51::TWindow* window);
-  // The first menu of a run fades; tests start each case as a fresh run.
+  // The first menu of a run fades; tests start each case as a fresh run (no reminder waiting).
   static void ResetFirstMenuForTests();
+  // The reminder's panel with this text over the menu, as soon as a menu is the top screen; a
+  // later reminder replaces one that has not shown yet. Dropped while no menu is open after the
+  // run's first one (the player is in a level, back already).
+  static void ShowReminder(const FW51::str& text);
+  // The text of the reminder waiting for the menu; "" when none waits.
+  static const FW51::str& GetWaitingReminder();
 
   float GetFadeStartAlpha() const { return fadeStartAlpha; }
   uint32_t GetFadeStartTime() const { return fadeStartTime; }

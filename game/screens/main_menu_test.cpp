@@ -51,6 +51,12 @@ MakeDialog{ Window{ name = 'reminders', x = 0, y = 0, w = 100, h = 100,
   Button{ name = 'reminderyes', x = 0, y = 0, w = 10, h = 10 },
   Button{ name = 'reminderno', x = 20, y = 0, w = 10, h = 10 } } })";
 
+// A reminder's panel: a modal window of its script's name with the text window for the
+// reminder's text.
+constexpr const char kReminderFile[] = R"(
+MakeDialog{ Window{ name = 'reminder', x = 0, y = 0, w = 300, h = 100,
+  Text{ name = 'body', x = 0, y = 0, w = 300, h = 50, label = '#Waiting' } } })";
+
 constexpr int kShown = FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled;
 constexpr const char* kPortraitParts[] = {
     "portrait_kelvanelogo", "gamemode1_portrait_button_group", "options_portrait_button_group",
@@ -76,6 +82,7 @@ class MainMenuTest : public ProgressScreensTest {
              {"tellafriend.body", "Get it at FULL_VERSION_URL or LITE_VERSION_URL."}});
     Write(kMenuScript, kMenuFile);
     Write(TMainMenu::kRemindersScript, kRemindersFile);
+    Write(TMainMenu::kReminderScript, kReminderFile);
     // Answered, unless a case asks it again: the question's panel would cover the menu.
     Prefs().SetInt(TGameSession::kNotificationAlertKey, 1, TProfilesModule::kSharedSection, true);
   }
@@ -283,6 +290,45 @@ TEST_F(MainMenuTest, NoTurnsRemindersOffAndAQuestionNotAnsweredIsAskedAgain) {
   TMainMenu* menu = OpenMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(menu->IsReminderQuestionDue());
+}
+
+TEST_F(MainMenuTest, AReminderShowsItsTextOverTheMenuOnceItIsTheTopScreen) {
+  // Handed over before any menu exists, as at the program's start.
+  TMainMenu::ShowReminder("Your guests miss you");
+  TMainMenu::ShowReminder("Your guests are waiting");
+  Write(TMainMenu::kLoadingScript, "MakeDialog{ Window{ name = 'loadingpart', w = 10, h = 10 } }");
+  TMainMenu* menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  FW51::TWindow* menuModal = windows->GetTopModal();
+  Call("PreloadAssets");
+  Step(16);
+  EXPECT_EQ(windows->GetTopModal()->GetName(), FW51::str(TMainMenu::kLoadingScript))
+      << "not while the loading screen covers the menu";
+  EXPECT_EQ(TMainMenu::GetWaitingReminder(), FW51::str("Your guests are waiting"));
+  windows->DoPopModal(TMainMenu::kLoadingScript);
+  windows->Update();
+  Step(16);
+  ASSERT_NE(windows->GetTopModal(), menuModal);
+  EXPECT_EQ(windows->GetTopModal()->GetName(), FW51::str(TMainMenu::kReminderScript));
+  EXPECT_EQ(Label(TMainMenu::kReminderText), "Your guests are waiting") << "the latest only";
+  EXPECT_TRUE(TMainMenu::GetWaitingReminder().IsEmpty());
+  windows->DoPopModal(TMainMenu::kReminderScript);
+  windows->Update();
+  Step(16);
+  EXPECT_EQ(windows->GetTopModal(), menuModal) << "shown once";
+
+  // With no menu open after the first (a level in play), a reminder is dropped.
+  CloseMenu();
+  TMainMenu::ShowReminder("In play");
+  EXPECT_TRUE(TMainMenu::GetWaitingReminder().IsEmpty());
+
+  // The reminder question, when it is due, comes first.
+  Prefs().SetInt(TGameSession::kNotificationAlertKey, 0, TProfilesModule::kSharedSection, true);
+  ASSERT_NE(OpenMenu(), nullptr);
+  TMainMenu::ShowReminder("Later");
+  Step(16);
+  EXPECT_EQ(windows->GetTopModal()->GetName(), FW51::str(TMainMenu::kRemindersScript));
+  EXPECT_EQ(TMainMenu::GetWaitingReminder(), FW51::str("Later"));
 }
 
 TEST_F(MainMenuTest, TheMenusSettingsAndMetrics) {

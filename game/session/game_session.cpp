@@ -388,6 +388,15 @@ void TGameSession::GetLastLevelPlayed(str* restaurant, int* level) const {
   if (level) *level = text.Mid(at + 1).ToInt();
 }
 
+str TGameSession::GetOutfit() const {
+  FW51::TPrefsBase* prefs = Prefs();
+  return prefs ? prefs->GetString(kOutfitKey, str(), CurrentUser()) : str();
+}
+
+void TGameSession::SetOutfit(const str& name) {
+  if (FW51::TPrefsBase* prefs = Prefs()) prefs->SetString(kOutfitKey, name, CurrentUser(), true);
+}
+
 void TGameSession::SetLastLevelPlayed(const str& restaurant, int level) {
   if (FW51::TPrefsBase* prefs = Prefs()) {
     prefs->SetString(kLastLevelPlayedKey, str::Format(kLastLevelPattern, restaurant.c_str(), level),

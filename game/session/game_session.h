@@ -58,6 +58,8 @@ class TGameSession {
   static constexpr const char* kProfileIdKey = "profileid";
   // Per user: the best score of an extra level, by its level file's name.
   static constexpr const char* kLevelFileScorePrefix = "extrascore_";
+  // Per user: the outfit the heroine wears, "" for her own dress.
+  static constexpr const char* kOutfitKey = "outfit";
   static constexpr const char* kConvertedKey = "BistrovaDataJX_To_v1_2";
   // Shared: the device's memory was reported for this store.
   static constexpr const char* kMemoryReportedKey = "MemoryAlreadyReported";
@@ -191,6 +193,10 @@ class TGameSession {
   // outputs stay as they were for a stored text without "_".
   void GetLastLevelPlayed(FW51::str* restaurant, int* level) const;
   void SetLastLevelPlayed(const FW51::str& restaurant, int level);
+  // The outfit the current user's heroine wears (an outfit of the unlock table), "" for her own
+  // dress; set when an outfit is earned, kept with the player's progress.
+  FW51::str GetOutfit() const;
+  void SetOutfit(const FW51::str& name);
   // Whether the current user owns decoration upgrade index (0 to 9) of the current restaurant.
   bool HasDecorUpgrade(int index) const;
   int GetBackgroundState(const FW51::str& restaurant) const;

@@ -2,6 +2,7 @@
 
 #include "core/platform.h"
 #include "core/string_table.h"
+#include "game/session/game_session.h"
 #include "game/session/unlock_manager.h"
 #include "windows/text.h"
 
@@ -48,6 +49,8 @@ void TUnlockWindow::PostChildrenInit(const FW51::TWindowStyle&) {
     const str displayName = text_of(name + kDisplayNameSuffix);
     if (kind == eUnlockOutfit) {
       text += text_of(kNewOutfitLabel, displayName);
+      // Worn from now on.
+      if (TGameSession* session = TGameSession::GetInstance()) session->SetOutfit(name);
     } else if (kind == eUnlockLevel) {
       text += text_of(kNewLevelLabel, displayName);
     }

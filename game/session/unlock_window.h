@@ -1,7 +1,8 @@
 #pragma once
 // The unlock window (window type "UnlockWindow"): once its children from the window file exist
 // it takes every new unlock from the unlock manager and writes one line per unlock into its
-// text child "body" ("newlevel" or "newoutfit" with the display name "<name>_name" as %1%).
+// text child "body" ("newlevel" or "newoutfit" with the display name "<name>_name" as %1%);
+// an outfit it announces becomes the one the current player's heroine wears.
 // Layout, buttons and closing come from the window file and the scripts.
 #include "windows/window.h"
 

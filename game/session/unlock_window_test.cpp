@@ -67,6 +67,30 @@ TEST_F(UnlockWindowTest, LinesFollowTheFileOrderAndAnotherKindGivesAnEmptyLine) 
   EXPECT_EQ(Open(), "New outfit: Straw Hat\n\nNew level: Bonus Room\n");
 }
 
+TEST_F(UnlockWindowTest, AnAnnouncedOutfitIsWhatThePlayerWhoEarnedItWearsAfterARestartToo) {
+  TProfilesModule* profiles = TProfilesModule::GetInstance();
+  profiles->CreateNewUser("Ada");
+  LoadUnlocks(R"(<unlock name="bonus" type="level" level="1"/>
+                 <unlock name="hat" type="outfit" level="2"/>)");
+  BeatFirstLevel();
+  EXPECT_EQ(Open(), "New level: Bonus Room\n");
+  EXPECT_EQ(Session().GetOutfit(), str("")) << "a level is no outfit";
+  Beat("diner", 2);
+  EXPECT_EQ(Open(), "New outfit: Straw Hat\n");
+  EXPECT_EQ(Session().GetOutfit(), str("hat"));
+  profiles->CreateNewUser("Bo");
+  EXPECT_EQ(Session().GetOutfit(), str("")) << "the other player wears her own";
+
+  // The program started anew: the store read again.
+  TUnlockManager::Destroy();
+  TGameSession::Destroy();
+  TProfilesModule::Destroy();
+  TProfilesModule::Create();
+  TGameSession::Create();
+  TProfilesModule::GetInstance()->SetCurrentUser(0, true);
+  EXPECT_EQ(Session().GetOutfit(), str("hat"));
+}
+
 TEST_F(UnlockWindowTest, WithoutABodyTheUnlocksStayNew) {
   LoadUnlocks(R"(<unlock name="bonus" type="level" level="1"/>)");
   BeatFirstLevel();

@@ -2,9 +2,13 @@
 // moves (two frames at least); every table of every restaurant has its chairs in the order the
 // layout grid gives their colours, a plate beside each chair and its other points; the bar's
 // dividers run down between its stools; the heroine has every flourish, half and hand point the
-// game and the loading screen ask for, and the shared people and props are there.
+// game and the loading screen ask for, and the shared people and props are there; every outfit
+// the unlock table promises has its copy of every sheet of her dress, and the heroine of a
+// player who earned one wears it (drawn from its sheets), after a restart too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,10 +17,15 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <tinyxml.h>
+
 #include "core/format.h"
+#include "core/system.h"
 #include "game/session/session_test_support.h"
+#include "game/session/unlock_manager.h"
 #include "game/sim/game_floor.h"
 #include "game/sim/restaurant_layout.h"
 #include "game/stations/bar.h"
@@ -24,9 +33,12 @@
 #include "game/stations/cooking_step.h"
 #include "game/stations/dish.h"
 #include "game/stations/nelo.h"
+#include "render/renderer.h"
 #include "render/texture.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/animated_texture.h"
+#include "testing/gl_context.h"
+#include "testing/image_compare.h"
 #include "testing/null_art.h"
 #include "testing/test_support.h"
 
@@ -216,6 +228,156 @@ TEST_F(BundleArtTest, TheHeroineHasEveryFlourishHalfAndHandAndHerProps) {
       EXPECT_NE(FW51::TTexture::Get(prop), nullptr) << prop;
   }
   EXPECT_TRUE(nullArt.GetMissing().empty()) << nullArt.GetMissing().front();
+}
+
+// The outfits the unlock table of the built bundle promises.
+std::vector<std::string> PromisedOutfits() {
+  std::vector<std::string> outfits;
+  TiXmlDocument document((kxtest::AssetDir() + "/" + TUnlockManager::kFile).c_str());
+  if (!document.LoadFile()) {
+    ADD_FAILURE() << "no " << TUnlockManager::kFile;
+    return outfits;
+  }
+  const TiXmlElement* unlocks = document.FirstChildElement("unlocks");
+  for (const TiXmlElement* entry = unlocks ? unlocks->FirstChildElement("unlock") : nullptr; entry;
+       entry = entry->NextSiblingElement("unlock")) {
+    const char* type = entry->Attribute("type");
+    const char* name = entry->Attribute("name");
+    if (type && name && std::string(type) == "outfit") outfits.emplace_back(name);
+  }
+  return outfits;
+}
+
+TEST_F(BundleArtTest, EveryPromisedOutfitHasEverySheetOfHerDressWithTheSameFrames) {
+  kxtest::TNullArt nullArt;
+  const std::vector<std::string> outfits = PromisedOutfits();
+  ASSERT_FALSE(outfits.empty()) << "the unlock table names an outfit";
+  // Every animation of her dress: the poses, the podium, the flourishes and the halves.
+  std::vector<std::string> animations;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(kxtest::AssetDir()) / "nelo")) {
+    if (entry.path().extension() == ".ani") animations.push_back(entry.path().stem().string());
+  }
+  std::sort(animations.begin(), animations.end());
+  for (const char* name : {"base", "podium", "upper", "lower"})
+    EXPECT_TRUE(std::binary_search(animations.begin(), animations.end(), name)) << name;
+  for (const char* flourish : TNelo::kFlourishes)
+    EXPECT_TRUE(std::binary_search(animations.begin(), animations.end(), flourish)) << flourish;
+  for (const std::string& outfit : outfits) {
+    for (const std::string& name : animations) {
+      SCOPED_TRACE(outfit + ": nelo/" + name);
+      const auto own = Animation("nelo/" + name);
+      ASSERT_NE(own, nullptr);
+      const std::string sheet = own->GetData().imageName.c_str();
+      unsigned w = 0, h = 0, ow = 0, oh = 0;
+      ASSERT_TRUE(kxtest::ReadImageSize(("nelo/" + sheet).c_str(), &w, &h));
+      ASSERT_TRUE(kxtest::ReadImageSize(("nelo/" + outfit + "/" + sheet).c_str(), &ow, &oh))
+          << "the outfit's " << sheet;
+      EXPECT_EQ(ow, w);
+      EXPECT_EQ(oh, h);
+      const auto dressed = Animation("nelo/" + name + "?image=" + outfit + "/" + sheet);
+      ASSERT_NE(dressed, nullptr);
+      ASSERT_EQ(dressed->GetFrameCount(), own->GetFrameCount());
+      for (int frame = 0; frame < own->GetFrameCount(); ++frame)
+        EXPECT_EQ(dressed->GetFrameRect(frame), own->GetFrameRect(frame)) << "frame " << frame;
+    }
+  }
+  EXPECT_TRUE(nullArt.GetMissing().empty()) << nullArt.GetMissing().front();
+}
+
+// Her figure drawn on a 160 x 200 frame, her feet at (80, 180); the pixels of her red dress and
+// of the summer dress's blue.
+struct TDressPixels {
+  int red = 0;
+  int blue = 0;
+};
+TDressPixels DrawHer(TNelo& nelo) {
+  FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
+  renderer->OnSetting("initcache", "1");
+  renderer->SetViewport(FW51::TRect(0, 0, 160, 200));
+  renderer->PushClipRect(FW51::TRect(0, 0, 160, 200));
+  EXPECT_TRUE(renderer->BeginDraw());
+  {
+    FW51::TBegin2dGuard in2d(renderer->Begin2d());
+    renderer->FillRect(FW51::TRect(0, 0, 159, 199), FW51::TColor(1, 1, 1, 1), nullptr);
+  }
+  nelo.SetPosition(FW51::TVec2(80, 180));
+  nelo.Draw();
+  renderer->EndDraw();
+  renderer->PopClipRect();
+  const kxtest::TImage image = kxtest::ReadPixels(0, 0, 160, 200, true);
+  const auto near = [](const std::array<uint8_t, 4>& p, int r, int g, int b) {
+    return std::abs(p[0] - r) < 10 && std::abs(p[1] - g) < 10 && std::abs(p[2] - b) < 10;
+  };
+  TDressPixels seen;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      const auto p = image.At(x, y);
+      seen.red += near(p, 0xd8, 0x43, 0x3a);
+      seen.blue += near(p, 0x4f, 0xb0, 0xe0);
+    }
+  }
+  return seen;
+}
+
+TEST_F(BundleArtTest, APlayerWhoEarnedTheSummerDressSeesHerInItFromTheNextLevelAndAfterARestart) {
+  kxtest::TScopedGLContext context{160, 200};
+  ASSERT_TRUE(context.IsValid());
+  TProfilesModule::GetInstance()->CreateNewUser("Ada");
+  TGameSession::GetInstance()->SetOutfit("summerdress");
+  TProfilesModule::GetInstance()->CreateNewUser("Bo");
+  TProfilesModule::GetInstance()->CreateNewUser("Cy");
+  TGameSession::GetInstance()->SetOutfit("ballgown");
+  // The program started anew: the store read again.
+  TGameSession::Destroy();
+  TProfilesModule::Destroy();
+  TProfilesModule::Create();
+  TGameSession::Create();
+
+  const struct {
+    int user;
+    int player;
+    const char* outfit;
+  } cases[] = {{0, 0, "summerdress"}, {1, 0, ""}, {0, 1, ""}, {2, 0, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("user " + std::to_string(c.user) + ", player " + std::to_string(c.player));
+    TProfilesModule::GetInstance()->SetCurrentUser(c.user, true);
+    std::vector<std::string> lines;
+    FW51::TSystem::TDebugOutHook hook([&](std::string_view line) { lines.emplace_back(line); });
+    TNelo nelo(nullptr, c.player);
+    EXPECT_EQ(nelo.GetOutfit(), str(c.outfit));
+    const bool dressed = *c.outfit != '\0';
+    // Standing, on the podium, and in a flourish: each from the outfit's sheets.
+    for (const char* pose : {"standing", "podium", "flourish"}) {
+      SCOPED_TRACE(pose);
+      if (std::string(pose) == "podium") nelo.SetOnPodium(true, true);
+      if (std::string(pose) == "flourish") {
+        nelo.SetOnPodium(false, true);
+        nelo.PlayAnimation("fistpump", 0);
+      }
+      const TDressPixels seen = DrawHer(nelo);
+      EXPECT_GT(dressed ? seen.blue : seen.red, 150);
+      EXPECT_EQ(dressed ? seen.red : seen.blue, 0);
+    }
+    if (c.user == 2) {
+      ASSERT_EQ(lines.size(), 1u) << "the outfit without art is traced";
+      EXPECT_EQ(lines[0].rfind("TNelo: no art for the outfit \"ballgown\"", 0), 0u) << lines[0];
+    } else {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+    }
+  }
+
+  // Earned in a level: the floor's heroine, made before, wears it from the next level's start.
+  TProfilesModule::GetInstance()->SetCurrentUser(1, true);
+  TNelo nelo(nullptr, 0);
+  EXPECT_GT(DrawHer(nelo).red, 150);
+  TGameSession::GetInstance()->SetOutfit("summerdress");
+  nelo.ResetForLevel();
+  EXPECT_EQ(nelo.GetOutfit(), str("summerdress"));
+  const TDressPixels seen = DrawHer(nelo);
+  EXPECT_GT(seen.blue, 150);
+  EXPECT_EQ(seen.red, 0);
+  FW51::TRenderer::DeleteInstance();
 }
 
 }  // namespace

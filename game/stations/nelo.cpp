@@ -3,8 +3,10 @@
 #include <tinyxml.h>
 #include <algorithm>
 
+#include "core/file.h"
 #include "core/format.h"
 #include "core/platform.h"
+#include "core/system.h"
 #include "game/session/game_session.h"
 #include "game/session/xml_util.h"
 #include "game/sim/cosmetic_random.h"
@@ -38,6 +40,7 @@ constexpr const char* kFlashAnimation = "main";
 constexpr const char* kHandPoint = "hand%d";
 constexpr const char* kPropsFolder = "props/";
 constexpr const char* kHighChairBoostKey = "highchairboost";
+constexpr const char* kImageOption = "?image=";
 // Standing by held items (0, 1, 2 or more); walking by facing (down, left, right, up) too.
 constexpr const char* kStandingPoses[] = {"IdleForward", "OneHandForward", "TwoHandForward"};
 constexpr const char* kWalkingPoses[4][3] = {
@@ -58,10 +61,29 @@ bool InStoryAt(const char* restaurant) {
 
 float Distance(const TVec2& a, const TVec2& b) { return (a - b).Length(); }
 
+// The outfit the player's heroine wears: the current player's, when its sheets are there.
+str WornOutfit(int player) {
+  const TGameSession* session = Session();
+  if (player != 0 || !session) return str();
+  const str outfit = session->GetOutfit();
+  if (outfit.IsEmpty()) return str();
+  for (const char* sheet : {TNelo::kBodySheet, TNelo::kFlourishSheet}) {
+    const str path = str(TNelo::kFlourishFolder) + outfit + "/" + sheet;
+    if (!FW51::FileExists(path)) {
+      FW51::TSystem::DebugOut(FW51::Format(TNelo::kNoOutfitArtLine, outfit, path));
+      return str();
+    }
+  }
+  return outfit;
+}
+
 }  // namespace
 
 TNelo::TNelo(const TiXmlDocument* globals, int playerIndex)
-    : body(MakeFloorSprite(kBodyArt)), podium(MakeFloorSprite(kPodiumArt)), player(playerIndex) {
+    : outfit(WornOutfit(playerIndex)),
+      body(MakeFloorSprite(Dressed(kBodyArt, kBodySheet))),
+      podium(MakeFloorSprite(Dressed(kPodiumArt, kBodySheet))),
+      player(playerIndex) {
   FW51::TXmlDocument* layout = TRestaurantLayout::GetInstance();
   position = TRestaurantLayout::GetStationPos(layout, eNelo1 + playerIndex);
   if (TRestaurantLayout::HasRobotHelper(layout)) {
@@ -101,6 +123,11 @@ TNelo::~TNelo() {
   refresh = nullptr;
 }
 
+str TNelo::Dressed(const str& animation, const char* sheet) const {
+  if (outfit.IsEmpty()) return animation;
+  return animation + kImageOption + outfit + "/" + sheet;
+}
+
 const std::shared_ptr<FW51::TTexture>& TNelo::GetProp(int kind) const {
   static const std::shared_ptr<FW51::TTexture> none;
   return kind >= 0 && static_cast<size_t>(kind) < props.size() ? props[static_cast<size_t>(kind)]
@@ -118,6 +145,13 @@ void TNelo::PlayBody(const str& name) {
 }
 
 void TNelo::ResetForLevel() {
+  // An outfit earned in the level before is worn from this one on.
+  if (const str worn = WornOutfit(player); worn != outfit) {
+    outfit = worn;
+    body = MakeFloorSprite(Dressed(kBodyArt, kBodySheet));
+    podium = MakeFloorSprite(Dressed(kPodiumArt, kBodySheet));
+    flourish.reset();
+  }
   for (TCarriedItem& hand : hands) hand.Clear();
   photoRunning = false;
   position = TRestaurantLayout::GetStationPos(TRestaurantLayout::GetInstance(), eNelo1 + player);
@@ -374,7 +408,7 @@ void TNelo::PlayAnimation(const str& name, int mirrorFlag) {
     PlayBody(name);
     return;
   }
-  flourish = MakeFloorSprite(str(kFlourishFolder) + name);
+  flourish = MakeFloorSprite(Dressed(str(kFlourishFolder) + name, kFlourishSheet));
   flourish->PlayAnimation(kFlashAnimation);
 }
 

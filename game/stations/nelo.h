@@ -79,6 +79,13 @@ class TNelo final : public TSortedObject {
   static constexpr const char* kBodyArt = "nelo/base";
   static constexpr const char* kPodiumArt = "nelo/podium";
   static constexpr const char* kFlourishFolder = "nelo/";
+  // The sheets her animations draw from: the body and the podium share one, the flourishes
+  // have theirs. An outfit is a folder "nelo/<outfit>/" with its own copy of each sheet, the
+  // same frames in the same cells, shown in place of hers.
+  static constexpr const char* kBodySheet = "base.png";
+  static constexpr const char* kFlourishSheet = "flourishes.png";
+  static constexpr const char* kNoOutfitArtLine =
+      "TNelo: no art for the outfit \"%s\" (%s); she wears her own dress";
   static constexpr const char* kCameraFlashArt = "ui/camera_flash";
   static constexpr const char* kCheckmarkArt = "ui/checkmark";
   static constexpr const char* kFlourishes[] = {"backflip",     "cartwheel",   "fistpump",
@@ -109,14 +116,16 @@ class TNelo final : public TSortedObject {
   };
 
   // Placed at the layout point of "nelo1" (player 0) or "nelo2". The globals document (may be
-  // null) gives "waiterSpeed" (px/s) and "highchairboost".
+  // null) gives "waiterSpeed" (px/s) and "highchairboost". Player 0 wears the outfit the
+  // current player has earned (the session's), when its art is there.
   explicit TNelo(const TiXmlDocument* globals = nullptr, int player = 0);
   ~TNelo();
   TNelo(const TNelo&) = delete;
   TNelo& operator=(const TNelo&) = delete;
 
   // Empties her hands (their dishes deleted) and her visit queue, puts her back at her layout
-  // point, standing, facing down; her walk speed, hands in use and high-chair boost stay.
+  // point, standing, facing down, in the outfit the player wears now; her walk speed, hands in
+  // use and high-chair boost stay.
   void ResetForLevel();
   // Her path grid blocks every table and the bar (may be null).
   void RebuildPathGrid(const std::vector<TEatingStation*>& tables, TBar* bar);
@@ -211,6 +220,11 @@ class TNelo final : public TSortedObject {
   void SetFacing(int value) { facing = value; }
   float GetIdleTime() const { return idleTime; }
   const FW51::str& GetBodyAnimation() const { return bodyAnimation; }
+  // The outfit she wears, "" for her own dress.
+  const FW51::str& GetOutfit() const { return outfit; }
+  // The animation drawn from the sheet of the outfit she wears (the animation itself in her own
+  // dress).
+  FW51::str Dressed(const FW51::str& animation, const char* sheet) const;
   const FW51::str& GetPodiumAnimation() const { return podiumAnimation; }
   const std::shared_ptr<FW51::TAnimatedSprite>& GetBody() const { return body; }
   const std::shared_ptr<FW51::TAnimatedSprite>& GetPodiumSprite() const { return podium; }
@@ -254,6 +268,8 @@ class TNelo final : public TSortedObject {
   std::vector<TFoodStation*> foodCounters;
   std::vector<TEatingStation*> tableList;
   std::optional<IStation::TStationId> currentStation;
+  // Before her sprites, which are made in it.
+  FW51::str outfit;
   std::shared_ptr<FW51::TAnimatedSprite> body;
   std::shared_ptr<FW51::TAnimatedSprite> podium;
   std::shared_ptr<FW51::TAnimatedSprite> flourish;

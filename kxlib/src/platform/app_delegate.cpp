@@ -17,6 +17,7 @@
 #include "platform/gl_view_controller.h"
 #include "platform/iphone_display.h"
 #include "platform/keyboard_controller.h"
+#include "platform/local_notifications.h"
 #include "platform/platform_data.h"
 #include "platform/platform_main.h"
 #include "platform/quit_signals.h"
@@ -319,10 +320,17 @@ void TAppDelegate::BecomeActive() {
   if (TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) {
     display->SetScreenMode(*display->GetScreenMode());
   }
+  // Taken before the activation, whose handler cancels every kept notification.
+  const std::vector<FW51::TLocalNotifications::TNotification> due =
+      FW51::TLocalNotifications::TakeDueNotifications();
   RaiseEvent(TEvent::kActivation, 1);
   FW51::TSoundManager* sound = FW51::TSoundManager::GetInstance();
   if (sound && !sound->IsPaused()) sound->PauseSounds(false, -1);
-  if (mLaunchedFromNotification) {
+  if (!due.empty()) {
+    // The latest is the one a person would find on top; it stands for the older ones.
+    sendLaunchedFromLocalNotificationEventToApp(due.back().userInfo, due.back().body);
+    mLaunchedFromNotification = false;
+  } else if (mLaunchedFromNotification) {
     RaiseEvent(TEvent::kNotificationLaunch);
     mLaunchedFromNotification = false;
   }
@@ -383,14 +391,19 @@ void TAppDelegate::sendHandleOpenURLEventToApp(const str& url) {
 
 void TAppDelegate::sendOpenURLEventToApp(const str& url) { SendUrlEvent(TEvent::kOpenUrl, url); }
 
-void TAppDelegate::sendLaunchedFromLocalNotificationEventToApp(const std::map<str, str>& userInfo) {
+void TAppDelegate::sendLaunchedFromLocalNotificationEventToApp(const std::map<str, str>& userInfo,
+                                                               const str& body) {
   if (!PlatformExists()) {
-    Schedule(kPlatformWaitMs,
-             [this, userInfo] { sendLaunchedFromLocalNotificationEventToApp(userInfo); });
+    Schedule(kPlatformWaitMs, [this, userInfo, body] {
+      sendLaunchedFromLocalNotificationEventToApp(userInfo, body);
+    });
     return;
   }
   mLaunchedFromNotificationUserData = std::make_unique<std::map<str, str>>(userInfo);
-  RaiseEvent(TEvent::kNotificationLaunch);
+  TEvent event;
+  event.type = TEvent::kNotificationLaunch;
+  event.text = body;
+  TPlatformData::SendEvent(event);
   mLaunchedFromNotificationUserData.reset();
 }
 

@@ -85,8 +85,9 @@ class TAppDelegate {
   // Event 21 (handle) or 22 (open) with the URL, retried every 0.15 s until the platform exists.
   void sendHandleOpenURLEventToApp(const FW51::str& url);
   void sendOpenURLEventToApp(const FW51::str& url);
-  // Event 18 with the notification's user data readable during the event.
-  void sendLaunchedFromLocalNotificationEventToApp(const std::map<FW51::str, FW51::str>& userInfo);
+  // Event 18 with the notification's text and its user data readable during the event.
+  void sendLaunchedFromLocalNotificationEventToApp(const std::map<FW51::str, FW51::str>& userInfo,
+                                                   const FW51::str& body = FW51::str());
   const std::map<FW51::str, FW51::str>* launchedFromNotificationUserData() const;
   // Runs the engine's termination (notify callback, bootstrapper, display) once and ends the
   // application loop with the status.
@@ -121,7 +122,8 @@ class TAppDelegate {
   void setupViews();
   void awakeFromNib();
   void ShowLaunchImage();
-  // The activation of a started engine.
+  // The activation of a started engine: event 12 (code 1), then event 18 for the latest kept
+  // notification that came due while it was away, or for a launch by a notification.
   void BecomeActive();
   void SendUrlEvent(int type, const FW51::str& url);
   // One system touch at a window position, SDL's timestamp in ms.

@@ -15,10 +15,12 @@
 #include "core/key_names.h"
 #include "core/platform.h"
 #include "core/system.h"
+#include "core/wall_clock.h"
 #include "platform/engine_platform.h"
 #include "platform/gl_view.h"
 #include "platform/gl_view_controller.h"
 #include "platform/iphone_display.h"
+#include "platform/local_notifications.h"
 #include "platform/platform_data.h"
 #include "platform/platform_test_support.h"
 #include "render/raw_memory_cache.h"
@@ -432,6 +434,38 @@ TEST_F(ShellButtonTest, APressLetGoOtherwiseThanByItsReleaseOnTheButtonNeverClic
   shell->Press(on);
   shell->Release(on);
   EXPECT_EQ(Clicks(), 1u) << "the next press clicks again";
+}
+
+TEST_F(LaunchedDelegateTest, TheLatestNotificationDueAtAnActivationFollowsItAsEvent18WithItsText) {
+  TWallClock::THook clock(1700000000);
+  TLocalNotifications::ScheduleLocalNotification("A week", 604800, {});
+  TLocalNotifications::ScheduleLocalNotification("Three days", 259200, {{"kind", "reminder"}});
+  TLocalNotifications::ScheduleLocalNotification("A day", 86400, {});
+  // Four days later the program starts.
+  clock.Set(1700000000 + 4 * 86400);
+  delegate->applicationDidBecomeActive();
+  Start();
+  ASSERT_EQ(recorder.Types(), (std::vector<int>{TEvent::kInitDone, TEvent::kActivation,
+                                                TEvent::kNotificationLaunch}));
+  EXPECT_STREQ(recorder.events[2].text.c_str(), "Three days");
+  // Both due ones were taken; the week's is left for the game to cancel or keep.
+  const auto left = TLocalNotifications::GetScheduledNotifications();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_STREQ(left[0].body.c_str(), "A week");
+
+  // Back from the background with nothing due: no event 18.
+  delegate->applicationWillResignActive();
+  recorder.events.clear();
+  delegate->applicationDidBecomeActive();
+  EXPECT_EQ(recorder.Types(), std::vector<int>{TEvent::kActivation});
+  // A week on, the last one comes when the application is active again.
+  clock.Set(1700000000 + 8 * 86400);
+  delegate->applicationWillResignActive();
+  recorder.events.clear();
+  delegate->applicationDidBecomeActive();
+  ASSERT_EQ(recorder.Types(), (std::vector<int>{TEvent::kActivation, TEvent::kNotificationLaunch}));
+  EXPECT_STREQ(recorder.events[1].text.c_str(), "A week");
+  EXPECT_TRUE(TLocalNotifications::GetScheduledNotifications().empty());
 }
 
 // The whole application loop, headless.

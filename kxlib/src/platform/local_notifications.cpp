@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <string>
 
@@ -14,7 +13,7 @@
 #include "core/platform.h"
 #include "core/private_file.h"
 #include "core/system.h"
-#include "platform/app_delegate.h"
+#include "core/wall_clock.h"
 #include "platform/gl_view.h"
 #include "script/task.h"
 
@@ -199,7 +198,7 @@ void TLocalNotifications::ScheduleLocalNotification(const str& body, int seconds
     return;
   }
   std::vector<TNotification> list = Load(path);
-  list.push_back({static_cast<int64_t>(std::time(nullptr)) + seconds, body, userInfo});
+  list.push_back({static_cast<int64_t>(TWallClock::GetTime()) + seconds, body, userInfo});
   Store(path, list);
 }
 
@@ -217,7 +216,7 @@ std::vector<TLocalNotifications::TNotification> TLocalNotifications::TakeDueNoti
   const std::string path = FilePath();
   if (path.empty()) return {};
   std::vector<TNotification> list = Load(path);
-  const int64_t now = std::time(nullptr);
+  const int64_t now = TWallClock::GetTime();
   std::vector<TNotification> due;
   std::vector<TNotification> later;
   for (TNotification& notification : list) {
@@ -229,16 +228,6 @@ std::vector<TLocalNotifications::TNotification> TLocalNotifications::TakeDueNoti
     return a.fireTime < b.fireTime;
   });
   return due;
-}
-
-int TLocalNotifications::RaiseDueNotifications() {
-  TAppDelegate* delegate = TAppDelegate::getInstance();
-  if (!delegate) return 0;
-  const std::vector<TNotification> due = TakeDueNotifications();
-  for (const TNotification& notification : due) {
-    delegate->sendLaunchedFromLocalNotificationEventToApp(notification.userInfo);
-  }
-  return static_cast<int>(due.size());
 }
 
 }  // namespace FW51

@@ -1,7 +1,9 @@
 #pragma once
 // System alerts with an answer callback, and local notifications. A desktop has no
 // notification centre: scheduled notifications are kept in "notifications.xml" in the user's
-// data folder and raised as event 18 at the next start once they are due.
+// data folder; the application delegate takes those that are due when the application becomes
+// active (at start or back from the background) and raises event 18 with the latest. Fire times
+// follow the wall clock (core/wall_clock.h).
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -51,10 +53,6 @@ class TLocalNotifications {
 
   // Takes the notifications that are due out of the file, oldest first.
   static std::vector<TNotification> TakeDueNotifications();
-  // Takes the due notifications and has the application delegate raise event 18 for each, its
-  // user information readable during the event; answers how many. Nothing (and nothing taken)
-  // without the delegate.
-  static int RaiseDueNotifications();
 };
 
 }  // namespace FW51

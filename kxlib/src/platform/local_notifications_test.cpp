@@ -13,12 +13,10 @@
 #include "core/platform.h"
 #include "core/string_table.h"
 #include "core/system.h"
-#include "platform/app_delegate.h"
+#include "core/wall_clock.h"
 #include "platform/engine_platform.h"
 #include "platform/platform_data.h"
-#include "platform/platform_main.h"
 #include "testing/test_support.h"
-#include "windows/event.h"
 
 namespace FW51 {
 namespace {
@@ -169,35 +167,17 @@ TEST_F(NotificationTest, DueNotificationsAreTakenOnceOldestFirst) {
   EXPECT_TRUE(TLocalNotifications::TakeDueNotifications().empty());
 }
 
-// The game's event callback of the next test: the user information of each event 18.
-std::vector<std::string>* gLaunches = nullptr;
-int RecordLaunch(const TEvent* event) {
-  const auto* info = TAppDelegate::getInstance()->launchedFromNotificationUserData();
-  if (gLaunches && event->type == TEvent::kNotificationLaunch) {
-    gLaunches->push_back(!info ? "none" : info->empty() ? "-" : Text(info->begin()->second));
-  }
-  return 0;
-}
-
-TEST_F(NotificationTest, TheDelegateRaisesEachDueNotification) {
-  std::vector<std::string> launches;
-  gLaunches = &launches;
-  TPlatformCallbacks callbacks;
-  callbacks.event = &RecordLaunch;
-  SetUpPlatformMain(0, nullptr, callbacks);
-  TLocalNotifications::ScheduleLocalNotification("b", -1, {{"n", "second"}});
-  TLocalNotifications::ScheduleLocalNotification("a", -9, {{"n", "first"}});
-  // Without the delegate nothing is taken.
-  EXPECT_EQ(TLocalNotifications::RaiseDueNotifications(), 0);
-  EXPECT_EQ(TLocalNotifications::GetScheduledNotifications().size(), 2u);
-  {
-    TEnginePlatform platform(new TPlatformData(nullptr, new TAssetManager, new TStringTable));
-    TAppDelegate delegate;
-    EXPECT_EQ(TLocalNotifications::RaiseDueNotifications(), 2);
-  }
-  ResetPlatformMain();
-  gLaunches = nullptr;
-  EXPECT_EQ(launches, (std::vector<std::string>{"first", "second"}));
+TEST_F(NotificationTest, ANotificationComesDueWhenTheWallClockReachesItsFireTime) {
+  TWallClock::THook clock(1700000000);
+  TLocalNotifications::ScheduleLocalNotification("Tomorrow", 86400, {});
+  ASSERT_EQ(TLocalNotifications::GetScheduledNotifications().size(), 1u);
+  EXPECT_EQ(TLocalNotifications::GetScheduledNotifications()[0].fireTime, 1700086400);
+  clock.Set(1700086399);
+  EXPECT_TRUE(TLocalNotifications::TakeDueNotifications().empty());
+  clock.Set(1700086400);
+  const auto due = TLocalNotifications::TakeDueNotifications();
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_EQ(Text(due[0].body), "Tomorrow");
   EXPECT_TRUE(TLocalNotifications::GetScheduledNotifications().empty());
 }
 

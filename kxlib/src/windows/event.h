@@ -65,7 +65,7 @@ struct TEvent {
   int modifiers = 0;
   // The touches of a touch event; empty otherwise.
   std::shared_ptr<TKxVectorList<TTouchInfo>> touches;
-  // The URL of 21 and 22.
+  // The URL of 21 and 22; the notification's text of 18 (empty for a launch without one).
   str text;
 
   // True for the types that carry a pointer position.
