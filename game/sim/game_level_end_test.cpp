@@ -13,6 +13,7 @@
 #include "game/session/game_session.h"
 #include "game/session/lua_helpers.h"
 #include "game/session/session_test_support.h"
+#include "game/sim/customer_type.h"
 #include "game/sim/game.h"
 #include "game/sim/level_manager.h"
 #include "game/sim/party.h"
@@ -31,9 +32,9 @@
 namespace {
 
 using FW51::str;
+using session_test::StatusBlocks;
 using sim_test::CareerLevel;
 using sim_test::LayoutText;
-using session_test::StatusBlocks;
 
 constexpr int kGoal = 300;
 constexpr int kExpert = 450;
@@ -132,7 +133,8 @@ TEST_F(LevelEndTest, AScoreExactlyAtTheGoalPassesSavesTheStatsAndReportsMedalOne
   EXPECT_FALSE(results.expertReached);
   std::vector<std::string> stats;
   for (const str& text : results.stats) stats.emplace_back(text.c_str());
-  EXPECT_EQ(stats, (std::vector<std::string>{"4", "0", "1", "120", "0", "0", "0", "300"}));
+  // The score was set, not earned: what no line names counts with the service.
+  EXPECT_EQ(stats, (std::vector<std::string>{"4", "0", "1", "300", "0", "0", "0", "300"}));
   EXPECT_FLOAT_EQ(screens.GetFade(game->GetScreenFade()), 0.0f) << "no fade window here";
   EXPECT_TRUE(Session().GetSessionClock()->IsPaused());
 }
@@ -170,6 +172,42 @@ TEST_F(LevelEndTest, BelowTheGoalFailsAndSubmitsTheWholeScore) {
                                     {"add-value=No", "add-value=No"}}));
   EXPECT_EQ(Blocks("Complete_Level").at(0).at(3), "add-value=0");
   EXPECT_EQ(Blocks("Complete_Level").at(0).at(4), "add-value=NO");
+}
+
+// The lines of the level's end add up to its score: points of every action count as service,
+// and the penalties show what they took, since the score never falls below the level's start.
+TEST_F(LevelEndTest, TheLinesOfTheLevelsEndAddUpToItsScore) {
+  const struct {
+    const char* name;
+    std::vector<int> penalties;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // Tickets 50 + 100, the check 10 and drinks 20; a tip of 25; a colour chain of two 200.
+      {"a small penalty", {15}, {"1", "1", "2", "180", "25", "200", "-15", "390"}},
+      // Penalties of 250 and 300 at 405 take all of it: the score stays at the start.
+      {"penalties beyond the points", {250, 300}, {"1", "2", "2", "180", "25", "200", "-405", "0"}},
+  };
+  Put("config/actionpoints.xml",
+      "<dataroot><actionpoints><ticket>50</ticket><check>10</check><drinks>20</drinks>"
+      "<baseChairBonus>100</baseChairBonus></actionpoints></dataroot>");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartLevel(1);
+    Score().AddActionPoints(0, eActionTicket, 0, 0);
+    Score().AddActionPoints(0, eActionTicket, 0, 0);
+    Score().AddActionPoints(0, eActionCheck, 0, 0);
+    Score().AddActionPoints(0, eActionDrinks, 0, 0);
+    Score().AddColorChainBonus(0, 2, eColorRed, 0, 0);
+    Score().AddTip(0, 25, 0, 0);
+    for (int i = 0; i < 60; ++i) Score().Update(0.02f);
+    for (const int amount : c.penalties) Score().AddPenalty(0, amount, 0, 0);
+    game->EndLevel();
+    const IGameScreens::TLevelResults& results = screens.levelOvers.back().second;
+    std::vector<std::string> lines;
+    for (const str& text : results.stats) lines.emplace_back(text.c_str());
+    EXPECT_EQ(lines, c.lines);
+    CloseGame();
+  }
 }
 
 TEST_F(LevelEndTest, TheHighScoreButtonShowsForABestScoreUnlessScoresAreLocal) {
