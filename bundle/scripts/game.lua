@@ -36,6 +36,9 @@ local function Scoreboard(name, withLevel)
   return Window(board)
 end
 
+-- How dark the floor lies under the pause panel.
+local kPausedFade = 0.5
+
 local function PlayerSwitch(name, picture, twoPlayers)
   return Button{ name = name, x = 230, y = 70, graphics = { picture, picture, picture },
                  command = function() SetTwoPlayerStatus(twoPlayers) end }
@@ -62,6 +65,8 @@ MakeDialog{
         GameTimer{ name = "gametimer", x = 22, y = 80, w = 40, h = 40 },
         Parts.SmallButton("pause", "game.pause", 60, 120, { command = function()
           PauseGame(true)
+          -- The paused floor lies dimmed under the pause panel; going on clears it.
+          SetFade(kPausedFade)
           DoModal("scripts/pause.lua")
         end }),
         PlayerSwitch("twoplayer", "ui/hud_twoplayer", true),
