@@ -585,12 +585,12 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
          auto* picture = FW51::window_cast<FW51::TImage>(Child(top, "chalkpicside"));
          ASSERT_NE(picture, nullptr);
          EXPECT_NE(picture->GetTexture(), nullptr) << "ui/nelos_intro/level5businesswoman";
-         // The heroine waves from the left of the chalk tray, facing the board, her feet at
+         // The heroine waves at the player from the left of the chalk tray, her feet at
          // (165, 268): the board stands over the kitchen, the floor in sight below it.
          auto* heroine = FW51::window_cast<TNeloWindow>(Child(top, "introheroine"));
          ASSERT_NE(heroine, nullptr);
          EXPECT_TRUE(Shown(top, "introheroine"));
-         EXPECT_EQ(heroine->GetFigure()->GetFacing(), eFacingRight);
+         EXPECT_EQ(heroine->GetFigure()->GetFacing(), eFacingDown);
          EXPECT_EQ(heroine->GetFigure()->GetBody()->GetFrame(), 8);
          EXPECT_LT(heroine->GetRect().top, 268);
          EXPECT_GE(heroine->GetRect().bottom, 268);
