@@ -18,21 +18,26 @@ local Cooking = ReadFile("scripts/game_cooking.lua")
 -- button and the switches between one and two players. The far player's scoreboard comes after
 -- the near one's, so that its texts are the ones turned upside down in portrait.
 -- The level number shows on the near scoreboard only.
+-- Each field holds five digits (the goal's or the expert score's at a size smaller, beside its
+-- word); six digits of a score no longer fit.
 local function Scoreboard(name, withLevel)
-  local text = function(textName, x, w, flags)
+  local text = function(textName, x, w, flags, size)
     return Text{ name = textName, x = x, y = 4, w = w, h = 22, flags = flags or 5, label = "#",
-                 font = { Parts.body, 16, Parts.white } }
+                 font = { Parts.body, size or 16, Parts.white } }
   end
-  local board = { name = name, x = 20, y = 40, w = 270, h = 30,
+  local board = { name = name, x = 20, y = 40, w = 300, h = 30,
     Bitmap{ name = "board", x = 0, y = 0, image = "ui/hud_scoreboard" },
-    text("nameval", 4, 80, Parts.OneLine),
-    text("goal", 122, 90),
-    text("expert", 122, 90),
-    text("scoreval", 212, 56),
+    text("nameval", 4, 74, Parts.OneLine),
+    text("goal", 112, 116, 5, 15),
+    text("expert", 112, 116, 5, 15),
+    text("scoreval", 232, 64),
   }
-  if withLevel then table.insert(board, text("levelval", 86, 36)) end
+  if withLevel then table.insert(board, text("levelval", 82, 26)) end
   return Window(board)
 end
+
+-- How dark the floor lies under the pause panel.
+local kPausedFade = 0.5
 
 -- The first switch to two players of a run says, over the paused game, what they are.
 local function PlayerSwitch(name, picture, twoPlayers)
@@ -68,6 +73,8 @@ MakeDialog{
         GameTimer{ name = "gametimer", x = 22, y = 80, w = 40, h = 40 },
         Parts.SmallButton("pause", "game.pause", 60, 120, { command = function()
           PauseGame(true)
+          -- The paused floor lies dimmed under the pause panel; going on clears it.
+          SetFade(kPausedFade)
           DoModal("scripts/pause.lua")
         end }),
         PlayerSwitch("twoplayer", "ui/hud_twoplayer", true),

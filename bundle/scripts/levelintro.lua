@@ -1,7 +1,8 @@
 -- The level intro (window file), opened by the game window over the restaurant when a level is
--- set up: the chalkboard with the restaurant's name, the level's number, its goal and expert
--- scores, the level's chalk picture ("chalkpic" below the middle, or "chalkpicside" on the right
--- with the text on the left), the heroine waving on the board's chalk tray, and
+-- set up: the chalkboard at the top of the screen, over the kitchen, with the restaurant's name,
+-- the level's number, its goal and expert scores, the level's text and, beside it, the level's
+-- side picture ("chalkpicside", brought onto the board's right), the heroine waving on the
+-- board's chalk tray, and
 -- "letsplay", which slides the board away and starts the level (after the promotional pop-up
 -- of a level's start, when the promotional content has one) with the welcome banner. The game
 -- window fills it through the window "levelintrowin".
@@ -17,27 +18,37 @@ local function Chalk(name, label, x, y, w, h, size, flags)
                font = { Parts.hand, size, Parts.white } }
 end
 
+-- Where the game window places the side picture (the middle of the screen, moved on) is inside
+-- this holder, which brings it onto the board's right.
+local function PictureHolder(name, x, y)
+  return Window{ name = name .. "holder", x = x, y = y, w = 1024, h = 768,
+                 Bitmap{ name = name, x = 0, y = 0 } }
+end
+
 MakeDialog{
   LevelIntro{ name = "levelintrowin", x = 0, y = 0, w = 1024, h = 768,
-    Window{ name = "introbackground", x = 0, y = 0, w = 1024, h = 768,
-      Bitmap{ name = "board", x = 112, y = 84, image = "backgrounds/levelintro" },
-      Outlined("restaurant_name", 162, 126, 700, 40),
-      Chalk("levellabel", "levelintro.level", 182, 190, 120, 36, 26),
-      Outlined("level", 290, 186, 80, 30),
-      Chalk("goallabel", "levelintro.goal", 420, 190, 100, 36, 26),
-      Outlined("goal", 510, 186, 110, 30),
-      Chalk("expertlabel", "levelintro.expert", 650, 190, 110, 36, 26),
-      Outlined("expert", 750, 186, 110, 30),
-      Bitmap{ name = "chalkpic", x = 450, y = 420 },
-      Bitmap{ name = "chalkpicside", x = 600, y = 340 },
-      Chalk("careerintro", "", 182, 250, 660, 110, 24, 1),
-      Chalk("careerintroside", "", 182, 250, 410, 270, 24, 1),
-      Chalk("tutoriallevel", "levelintro.tutorial", 182, 540, 420, 36, 22),
-      -- She stands on the board's chalk tray (her feet at x, y; the window takes the size of her
-      -- art above them); frame 8 of her body is the wave.
-      NeloWindow{ name = "introheroine", x = 812, y = 646, flip = true, frame = 8 },
+    -- The board stands over the kitchen: the floor and its tables lie in sight below it. The
+    -- name and the level's scores go along its top; a level with a side picture has its text
+    -- beside the picture, any other its text across the board (there is no room for a picture
+    -- under it).
+    Window{ name = "introbackground", x = 0, y = 0, w = 1024, h = 306,
+      Bitmap{ name = "board", x = 112, y = 6, image = "backgrounds/levelintro" },
+      Outlined("restaurant_name", 150, 34, 270, 26),
+      Chalk("levellabel", "levelintro.level", 426, 40, 62, 34, 20),
+      Outlined("level", 488, 36, 42, 24),
+      Chalk("goallabel", "levelintro.goal", 538, 40, 54, 34, 20),
+      Outlined("goal", 592, 36, 92, 24),
+      Chalk("expertlabel", "levelintro.expert", 690, 40, 76, 34, 20),
+      Outlined("expert", 766, 36, 92, 24),
+      PictureHolder("chalkpicside", 24, -255),
+      Chalk("careerintro", "", 200, 86, 640, 110, 22, 1),
+      Chalk("careerintroside", "", 200, 86, 410, 110, 22, 1),
+      Chalk("tutoriallevel", "levelintro.tutorial", 418, 214, 200, 52, 18, 1),
+      -- She stands on the left of the board's chalk tray (her feet at x, y; the window takes the
+      -- size of her art above them); frame 8 of her body is the wave.
+      NeloWindow{ name = "introheroine", x = 165, y = 268, frame = 8 },
       -- The game waits, paused, until the player is ready; the board then slides away.
-      Button{ name = "letsplay", x = 412, y = 584,
+      Button{ name = "letsplay", x = 200, y = 204,
               graphics = { "buttons/med_chalkbutton", "buttons/med_chalkbuttonovr",
                            "buttons/med_chalkbutton" },
               command = function()

@@ -72,11 +72,12 @@ MakeDialog{
                  { command = Then(function() RestartLevel() end) }),
     Parts.Button("restart", "levelover.restart", 460, 596,
                  { command = Then(function() RestartLevel() end) }),
-    Parts.Button("quit", "levelover.quit", 460, 596,
+    -- Back to the menu, won or lost: on the tray beside the heroine.
+    Parts.Button("quit", "levelover.quit", 250, 596,
                  { command = Then(function() SwapToModal("scripts/mainmenu.lua") end) }),
-    Parts.SmallButton("highscorebutton", "levelover.highscores", 300, 604,
+    Parts.SmallButton("highscorebutton", "levelover.highscores", 520, 604,
                       { command = function() DoModal("scripts/highscores.lua") end }),
-    Parts.Label("highscoretext", "levelover.highscoretext", 280, 560, 200, 30, 18, 5, Parts.red),
+    Parts.Label("highscoretext", "levelover.highscoretext", 480, 560, 200, 30, 18, 5, Parts.red),
   },
 }
 

@@ -8,6 +8,7 @@ local Parts = ReadFile("scripts/screenparts.lua")
 local function Resume()
   Parts.Promotion(GetAdvertisement("returntogame", tostring(GetCurrentLevel() + 1)),
                   "advertisement")
+  SetFade(0)
   PauseGame(false)
   CloseWindow()
 end
@@ -21,8 +22,12 @@ MakeDialog{
       RestartLevel()
       Resume()
     end }),
-    Parts.Button("options", "pause.options", 180, 264,
-                 { command = function() DoModal("scripts/options.lua") end }),
+    -- The options panel takes the pause panel's place while it is open.
+    Parts.Button("options", "pause.options", 180, 264, { command = function()
+      SetWindowVisible("pause", false)
+      DoModal("scripts/options.lua")
+      SetWindowVisible("pause", true)
+    end }),
     Parts.Button("mainmenu", "pause.mainmenu", 180, 336, { command = function()
       PauseGame(false)
       PopModal("scripts/pause.lua")

@@ -47,11 +47,18 @@
 #include "game/session/game_session.h"
 #include "game/session/lua_helpers.h"
 #include "game/session/profiles_module.h"
+#include "game/sim/customer.h"
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
+#include "game/sim/level_layout.h"
 #include "game/sim/level_manager.h"
 #include "game/sim/party.h"
+#include "game/sim/party_state.h"
+#include "game/sim/score_manager.h"
+#include "game/stations/bar.h"
+#include "game/stations/chair.h"
 #include "game/stations/cooking_gesture_window.h"
+#include "game/stations/eating_station.h"
 #include "game/stations/instruction_panel.h"
 #include "render/texture.h"
 #include "script/clock.h"
@@ -88,6 +95,7 @@ constexpr uint32_t kFrameMs = 60;
 constexpr int kSettleFrames = 4;
 constexpr int kStopFrames = 1500;
 constexpr const char* kFolder = "layout";
+constexpr const char* kKnownBadFolder = "layout_known_bad";
 constexpr int kScreenW = 1024;
 constexpr int kScreenH = 768;
 
@@ -106,10 +114,19 @@ constexpr TFramedPicture kFramedPictures[] = {
     {"ui/wide_panel", {22, 24, 778, 578}, {}},
     {"backgrounds/level_over", {20, 28, 780, 580}, {}},
     {"backgrounds/level_over_upgrade", {20, 28, 780, 580}, {}},
-    {"backgrounds/levelintro", {30, 30, 770, 570}, {}},
+    {"backgrounds/levelintro", {30, 30, 770, 266}, {}},
     {"closedsign", {22, 64, 96, 138}, {14, 50, 104, 160}},
     {"ui/tutorial_box", {7, 41, 413, 177}, {0, 34, 420, 218}},
+    // A chair's colour-run flag: the round paper badge its run is written on.
+    {"ui/flag_red", {11, 9, 32, 30}, {}},
+    {"ui/flag_blue", {11, 9, 32, 30}, {}},
+    {"ui/flag_green", {11, 9, 32, 30}, {}},
+    {"ui/flag_yellow", {11, 9, 32, 30}, {}},
+    {"ui/flag_purple", {11, 9, 32, 30}, {}},
 };
+// The level played on until guests wait in line (the diner's third: its expert score has four
+// digits).
+constexpr int kClosedLevel = 2;
 // The most guests a party brings, and how far apart they stand in line.
 constexpr int kLargestParty = 6;
 constexpr int kLineSpacing = 30;
@@ -414,6 +431,8 @@ struct TStop {
 // The run of the layout check: the program going through the stops, the pictures kept and the
 // faults found.
 struct TRun {
+  // Where its pictures are kept, under the artifacts' folder.
+  std::string folder = kFolder;
   screen_run::TStopRun program{kFrameMs, kSettleFrames, kStopFrames};
   std::vector<TStop> stops;
   std::vector<TFault> faults;
@@ -447,7 +466,7 @@ void KeepVariant(const std::string& name, const std::vector<TFault>& faults) {
   GameDrawCallback();
   kxtest::TImage image = kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true);
   Frame(image, faults);
-  const std::filesystem::path dir = std::filesystem::path(kxtest::ArtifactDir()) / kFolder;
+  const std::filesystem::path dir = std::filesystem::path(kxtest::ArtifactDir()) / gRun->folder;
   std::filesystem::create_directories(dir);
   char number[8];
   std::snprintf(number, sizeof number, "%03zu_", gRun->kept.size() + 1);
@@ -544,6 +563,31 @@ std::pair<FW51::TPoint, FW51::TPoint> LinePlaces(const char* restaurant) {
   return {FW51::TPoint(values[0], values[1]), FW51::TPoint(values[2], values[3])};
 }
 
+// A picture's size; 0 x 0 without it.
+FW51::TPoint PictureSize(const char* name) {
+  const std::shared_ptr<FW51::TTexture> picture = FW51::TTexture::Get(name);
+  return picture ? FW51::TPoint(static_cast<int>(picture->GetWidth()),
+                                static_cast<int>(picture->GetHeight()))
+                 : FW51::TPoint(0, 0);
+}
+
+// The picture drawn centred on the point (as DrawAt draws it).
+TRect Centred(const FW51::TPoint& at, const FW51::TPoint& size) {
+  return TRect(at.x - size.x / 2, at.y - size.y / 2, at.x - size.x / 2 + size.x,
+               at.y - size.y / 2 + size.y);
+}
+
+// Where a party's row of hearts lies when drawn from the point, with every heart it may show:
+// five across to the left of the point, or (vertical) down from it with the empty ones across.
+TRect HeartsRect(const FW51::TPoint& at, bool vertical) {
+  const FW51::TPoint heart = PictureSize(TParty::kHeartArt);
+  const int count = TParty::kMaxHearts / 2;
+  TRect hearts(at.x - (count - 1) * heart.x - heart.x / 2, at.y - heart.y / 2,
+               at.x + heart.x - heart.x / 2, at.y + heart.y - heart.y / 2);
+  if (vertical) hearts.bottom += (count - 1) * heart.y;
+  return hearts;
+}
+
 // The closed sign of the restaurant's floor, drawn as the game draws it: its text on its card,
 // the sign clear of the six places of the waiting line (each as the front party stands there
 // with its hearts, widened to a party of the most guests).
@@ -587,11 +631,7 @@ void CheckClosedSign(const char* restaurant, TGame& game, TLayoutCheck& check) {
     return;
   }
   const TParty& front = *line.front();
-  const std::shared_ptr<FW51::TTexture> heart = FW51::TTexture::Get("accessories/heart");
-  const int hw = heart ? static_cast<int>(heart->GetWidth()) : 0;
-  const int hh = heart ? static_cast<int>(heart->GetHeight()) : 0;
-  const FW51::TPoint hp = front.GetHeartsPoint();
-  const TRect hearts(hp.x - 4 * hw - hw / 2, hp.y - hh / 2, hp.x + hw - hw / 2, hp.y + hh - hh / 2);
+  const TRect hearts = HeartsRect(front.GetHeartsPoint(), false);
   // The front party as it stands, widened to as many guests as a party brings at most, and
   // its hearts.
   TRect guests = front.GetBounds();
@@ -722,28 +762,12 @@ bool Playing() {
          !Intro(Top());
 }
 
-// The game screen's texts as the game fills them, and with the widest numbers.
+// The game screen's texts as the game fills them (the scoreboards' widest values are their own
+// variants, filled through the game's setters).
 void CheckGameScreen(TLayoutCheck& check) {
   TGame* game = GameWindow();
   if (!game) return;
-  TWindow* screen = game->GetParent();
-  check.CheckTree(screen);
-  const struct {
-    const char* window;
-    const char* number;
-  } widest[] = {{"goal", "8888"}, {"expert", "8888"}, {"scoreval", "88888"}, {"levelval", "10"}};
-  for (const auto& each : widest) {
-    for (int board : {0, 1}) {
-      TWindow* scoreboard = Child(screen, ("scoreboard" + std::to_string(board)).c_str());
-      auto* text = FW51::window_cast<FW51::TText>(Child(scoreboard, each.window));
-      if (!text) continue;
-      const str was = text->GetLabel();
-      const std::string shown = Plain(*text->GetGraphic());
-      text->SetLabel(Refill(was, std::regex_replace(shown, std::regex("[0-9]+"), each.number)));
-      check.CheckText(*text);
-      text->SetLabel(was);
-    }
-  }
+  check.CheckTree(game->GetParent());
 }
 
 // Every how-to text of every dish's cooking steps as the cooking window shows it on its first
@@ -801,6 +825,405 @@ void CheckCookingTexts(TLayoutCheck& check) {
   Lua("LayoutCookingTexts = nil");
 }
 
+// The largest values the game writes while a day runs: five-digit goals, expert scores and
+// scores, three-digit counts of groups.
+constexpr int kWidestPoints = 88888;
+constexpr int kWidestCount = 888;
+// One digit more than the score bar holds: a known-bad case.
+constexpr int kTooWidePoints = 888888;
+
+// What a player reads over the floor, for the check that nothing lies over a party's hearts and
+// no colour-run flag over another: each with the table it belongs to.
+struct TFloorSign {
+  enum EKind { kHearts, kOrderBubble, kRequestBubble, kFlag };
+  EKind kind;
+  int table;  // the table's number as the player reads it
+  TRect rect;
+};
+
+const char* SignName(TFloorSign::EKind kind) {
+  switch (kind) {
+    case TFloorSign::kHearts:
+      return "hearts";
+    case TFloorSign::kOrderBubble:
+      return "order bubble";
+    case TFloorSign::kRequestBubble:
+      return "request bubble";
+    case TFloorSign::kFlag:
+      return "colour-run flag";
+  }
+  return "";
+}
+
+// The signs of the floor's eating stations as they show with a party at each (hearts, order
+// bubble) and, at each table, its chairs' flags as they show while it is empty.
+std::vector<TFloorSign> StationSigns(const std::vector<TEatingStation*>& stations) {
+  std::vector<TFloorSign> signs;
+  const FW51::TPoint bubble = PictureSize(TParty::kOrderBubbleArt);
+  for (const TEatingStation* station : stations) {
+    const int table = station->GetTableId() + 1;
+    signs.push_back({TFloorSign::kHearts, table, HeartsRect(station->GetHeartPoint(), false)});
+    signs.push_back(
+        {TFloorSign::kOrderBubble, table, Centred(station->GetOrderBubblePoint(), bubble)});
+    for (const TChair* chair : station->GetChairDrawList()) {
+      const std::shared_ptr<FW51::TTexture>& flag = chair->GetFlagArt(0);
+      if (!flag) continue;
+      signs.push_back(
+          {TFloorSign::kFlag, table,
+           Centred(chair->GetFlagPoint(), FW51::TPoint(static_cast<int>(flag->GetWidth()),
+                                                       static_cast<int>(flag->GetHeight())))});
+    }
+  }
+  return signs;
+}
+
+// Nothing of another table over a party's hearts, no flag over another table's flag, every
+// sign on the screen; each fault names the floor, both signs and their tables.
+void CheckSigns(const std::vector<TFloorSign>& signs, const std::string& floorName,
+                TLayoutCheck& check) {
+  for (size_t i = 0; i < signs.size(); ++i) {
+    const TFloorSign& a = signs[i];
+    if (!Inside(a.rect, TRect(0, 0, kScreenW, kScreenH))) {
+      check.faults.push_back({check.screen + ": " + floorName + ": table " +
+                                  std::to_string(a.table) + "'s " + SignName(a.kind) + " at " +
+                                  RectText(a.rect) + " runs off the screen",
+                              a.rect});
+    }
+    for (size_t j = i + 1; j < signs.size(); ++j) {
+      const TFloorSign& b = signs[j];
+      if (a.table == b.table || !Overlap(a.rect, b.rect)) continue;
+      const bool hearts = a.kind == TFloorSign::kHearts || b.kind == TFloorSign::kHearts;
+      const bool flags = a.kind == TFloorSign::kFlag && b.kind == TFloorSign::kFlag;
+      if (!hearts && !flags) continue;
+      const TFloorSign& over = b.kind == TFloorSign::kHearts ? a : b;
+      const TFloorSign& under = b.kind == TFloorSign::kHearts ? b : a;
+      check.faults.push_back({check.screen + ": " + floorName + ": table " +
+                                  std::to_string(over.table) + "'s " + SignName(over.kind) +
+                                  " at " + RectText(over.rect) + " meets table " +
+                                  std::to_string(under.table) + "'s " + SignName(under.kind) +
+                                  " at " + RectText(under.rect),
+                              over.rect});
+    }
+  }
+}
+
+// The windows of the game screen that stand over the floor (its buttons, the scoreboards, the
+// money jar) where they show: nothing of them over a party's hearts.
+void CheckHudOverSigns(const std::vector<TFloorSign>& signs, const std::string& floorName,
+                       TLayoutCheck& check) {
+  TGame* game = GameWindow();
+  if (!game) return;
+  std::vector<TWindow*> hud;
+  const std::function<void(TWindow*)> collect = [&](TWindow* window) {
+    if (!TLayoutCheck::Shown(*window)) return;
+    const std::string name = window->GetName().c_str();
+    if (FW51::window_cast<FW51::TButton>(window) || name.rfind("scoreboard", 0) == 0 ||
+        name == "coinjar") {
+      hud.push_back(window);
+      return;
+    }
+    for (TWindow* child : window->GetChildren()) collect(child);
+  };
+  collect(game->GetParent());
+  for (const TFloorSign& sign : signs) {
+    if (sign.kind != TFloorSign::kHearts) continue;
+    for (TWindow* window : hud) {
+      const TRect rect = window->GetGlobalRect();
+      if (!Overlap(rect, sign.rect)) continue;
+      check.faults.push_back({check.screen + ": " + floorName + ": \"" + window->GetName().c_str() +
+                                  "\" at " + RectText(rect) + " covers table " +
+                                  std::to_string(sign.table) + "'s hearts at " +
+                                  RectText(sign.rect),
+                              sign.rect});
+    }
+  }
+}
+
+// The layout text of a level file of the restaurant ("level_NNN.xml", or "endless.xml" with its
+// further layouts), empty when missing.
+std::vector<std::pair<std::string, std::string>> LevelLayouts(const char* restaurant) {
+  std::vector<std::pair<std::string, std::string>> layouts;
+  const std::filesystem::path folder =
+      app_test::BuiltAssets() / "restaurants" / restaurant / "levels";
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == ".xml") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::filesystem::path& file : files) {
+    TiXmlDocument document(file.string().c_str());
+    if (!document.LoadFile() || !document.RootElement()) continue;
+    for (const TiXmlElement* level = document.RootElement()->FirstChildElement(); level;
+         level = level->NextSiblingElement()) {
+      for (const TiXmlElement* child = level->FirstChildElement(); child;
+           child = child->NextSiblingElement()) {
+        const std::string name = child->Value();
+        if (name.rfind("layout", 0) != 0 || !child->GetText()) continue;
+        // An endless file holds one level of each difficulty, each with its further layouts.
+        const std::string difficulty =
+            file.stem().string() == "endless" ? std::string(" ") + level->Value() : std::string();
+        layouts.emplace_back(
+            file.stem().string() + difficulty + (name == "layout" ? "" : " " + name),
+            child->GetText());
+      }
+    }
+  }
+  return layouts;
+}
+
+// The tables and the bar of a layout, placed as a level places them.
+struct TPlacedFloor {
+  TTableList tables;
+  std::unique_ptr<TBar> bar;
+  int seats = 0;
+
+  std::vector<TEatingStation*> Stations() const {
+    std::vector<TEatingStation*> stations;
+    for (const auto& table : tables) stations.push_back(table.get());
+    if (bar) {
+      for (const auto& group : bar->GetSeatGroups()) stations.push_back(group.get());
+    }
+    return stations;
+  }
+};
+
+// Adds the layout's tables to the floor, as a level or an endless level's further layout does.
+void PlaceOnto(TPlacedFloor& placed, const std::string& text) {
+  TLevelLayout layout;
+  layout.Load(text.c_str());
+  layout.PlaceTables(placed.tables, placed.bar, Session()->GetCurrentRestaurantFolder(), nullptr);
+  placed.seats = 0;
+  for (const TEatingStation* station : placed.Stations()) placed.seats += station->GetSeatCount();
+}
+
+TPlacedFloor PlaceLayout(const std::string& text) {
+  TPlacedFloor placed;
+  PlaceOnto(placed, text);
+  return placed;
+}
+
+// Every floor of the restaurant's levels as a full day shows it (an endless level's with each
+// further layout's tables added): a party at every table with its hearts and order bubble, and
+// beside it the flags of the empty tables.
+void CheckEveryFloorsSigns(const char* restaurant, TLayoutCheck& check) {
+  std::map<std::string, TPlacedFloor> growing;
+  for (const auto& [name, text] : LevelLayouts(restaurant)) {
+    const auto further = name.find(" layout");
+    TPlacedFloor& placed = growing[further == std::string::npos ? name : name.substr(0, further)];
+    if (further == std::string::npos) placed = TPlacedFloor();
+    PlaceOnto(placed, text);
+    CheckSigns(StationSigns(placed.Stations()), std::string(restaurant) + " " + name, check);
+  }
+}
+
+// The restaurant's floor of the most seats, placed in the game for the full-floor pictures.
+void PlaceFullestFloor(const char* restaurant, TGameFloor& floor) {
+  TPlacedFloor fullest;
+  for (const auto& [name, text] : LevelLayouts(restaurant)) {
+    TPlacedFloor placed = PlaceLayout(text);
+    if (placed.seats > fullest.seats) fullest = std::move(placed);
+  }
+  floor.GetTables() = std::move(fullest.tables);
+  floor.GetOwnedBar() = std::move(fullest.bar);
+  floor.RebuildStationLists();
+}
+
+// Every chair of every table shows its flag with the longest run it counts.
+void ShowEveryFlag(TGameFloor& floor) {
+  const int longest = floor.GetScoreManager()->GetMaxChairMultiplier() - 1;
+  int colour = 0;
+  for (TEatingStation* station : floor.GetEatingStations()) {
+    for (TChair* chair : station->GetChairDrawList()) {
+      chair->SetColor(colour++ % TChair::kFlagColors);
+      chair->SetMatchCount(longest);
+      chair->SetFlagShown(true);
+    }
+  }
+}
+
+// A party of as many guests as each eating station seats (six at most) at every one of them,
+// in the state given.
+void SeatEveryStation(TGameFloor& floor, int state) {
+  int id = 9000;
+  for (int guard = 0; guard < 32; ++guard) {
+    TEatingStation* free = nullptr;
+    for (TEatingStation* station : floor.GetEatingStations()) {
+      if (!station->GetSeatedParty() && station->GetSeatCount() > 0) free = station;
+    }
+    if (!free) break;
+    std::vector<int> colours;
+    for (int k = 0; k < std::min({free->GetSeatCount(), kLargestParty, TParty::kMaxMembers}); ++k)
+      colours.push_back(k % TChair::kFlagColors);
+    auto party = std::make_unique<TParty>(++id, colours, 0, true, "default",
+                                          &floor.GetLevelManager()->GetCustomerTypes(),
+                                          TLevelManager::kDefaultDish);
+    floor.GetWaitingLine().push_back(party.get());
+    floor.GetParties().push_back(std::move(party));
+    floor.SeatParty(0, id, free->GetStationId(), 0);
+  }
+  for (TEatingStation* station : floor.GetEatingStations()) {
+    if (TParty* party = station->GetSeatedParty()) party->SetState(state);
+  }
+  // The colour-run bonuses the seating scored float away within a second; the picture shows
+  // the floor without them.
+  floor.GetScoreManager()->BeginLevel();
+}
+
+// The drawn full floor: the signs as the parties show them (their hearts, their order or request
+// bubbles), the flags of the tables' chairs, and the run written on each flag inside its badge.
+void CheckDrawnFloor(TLayoutCheck& check) {
+  TGame* game = GameWindow();
+  if (!game || !game->GetFloor()) return;
+  TGameFloor& floor = *game->GetFloor();
+  std::vector<TFloorSign> signs;
+  const FW51::TPoint bubble = PictureSize(TParty::kOrderBubbleArt);
+  for (TEatingStation* station : floor.GetEatingStations()) {
+    const int table = station->GetTableId() + 1;
+    if (const TParty* party = station->GetSeatedParty()) {
+      signs.push_back({TFloorSign::kHearts, table,
+                       HeartsRect(party->GetHeartsPoint(), party->AreHeartsVertical())});
+      if (party->GetState() == eReady && party->GetOrder()) {
+        signs.push_back(
+            {TFloorSign::kOrderBubble, table, Centred(party->GetOrderBubblePoint(), bubble)});
+      }
+      const int chosen = party->GetChosenMember();
+      if (party->GetRequestKind() > 0 && chosen >= 0 && chosen < party->GetMemberCount()) {
+        signs.push_back({TFloorSign::kRequestBubble, table,
+                         party->GetMembers()[static_cast<size_t>(chosen)]->GetRequestBubbleRect()});
+      }
+      continue;
+    }
+    for (TChair* chair : station->GetChairDrawList()) {
+      if (!chair->IsFlagVisible()) continue;
+      const std::shared_ptr<FW51::TTexture>& art = chair->GetFlagArt(chair->GetColor());
+      const TRect flag = Centred(
+          chair->GetFlagPoint(),
+          FW51::TPoint(static_cast<int>(art->GetWidth()), static_cast<int>(art->GetHeight())));
+      signs.push_back({TFloorSign::kFlag, table, flag});
+      const FW51::TTextGraphic* label = chair->GetLabelGraphic();
+      if (!label) continue;
+      const FW51::TPoint at = chair->GetLabelPoint();
+      const TRect ink = Offset(label->GetTextBounds(1.0f), at.x, at.y);
+      // The run is written on the flag's round paper badge.
+      const TFramedPicture* framed = FindFramed(art);
+      TRect badge =
+          framed ? framed->inside : TRect(0, 0, flag.right - flag.left, flag.bottom - flag.top);
+      if (chair->IsMirrored()) {
+        badge = TRect(flag.right - flag.left - badge.right, badge.top,
+                      flag.right - flag.left - badge.left, badge.bottom);
+      }
+      badge = Offset(badge, flag.left, flag.top);
+      if (!Inside(ink, badge)) {
+        check.faults.push_back({check.screen + ": table " + std::to_string(table) +
+                                    ": the flag's text \"" + Plain(*label) + "\" at " +
+                                    RectText(ink) + " runs off its badge " + RectText(badge),
+                                ink});
+      }
+    }
+  }
+  CheckSigns(signs, "the drawn floor", check);
+  CheckHudOverSigns(signs, "the drawn floor", check);
+}
+
+// The scoreboards as the game fills them after a step (its own setters), the level's goal and
+// expert score and each player's level score given, for one player or two.
+void FillScoreboards(bool twoPlayers, int goal, int expert, int score0, int score1) {
+  TGame* game = GameWindow();
+  if (!game || !game->GetFloor()) return;
+  TGameFloor& floor = *game->GetFloor();
+  floor.GetLevelManager()->SetGoals(goal, expert);
+  TScoreManager& scores = *floor.GetScoreManager();
+  scores.SetScore(0, scores.GetState().scoreFloor[0] + score0);
+  scores.SetScore(1, scores.GetState().scoreFloor[1] + score1);
+  game->SetTwoPlayerStatus(twoPlayers);
+  game->RefreshScoreboards(true);
+}
+
+// The statistics of a day at their widest: every line five digits (the penalties what the
+// lines leave over), the counts three.
+TLevelStats WidestStats() {
+  TLevelStats stats;
+  stats.served = kWidestCount;
+  stats.lost = kWidestCount;
+  stats.orderPoints = 99999;
+  stats.tipPoints = 38888;
+  stats.colorMatchPoints = 38888;
+  stats.score = kWidestPoints;
+  stats.penaltyPoints = stats.score - stats.orderPoints - stats.tipPoints - stats.colorMatchPoints;
+  return stats;
+}
+
+// The first menu, welcoming a player of the longest name.
+TStop MenuStop() {
+  TStop menu;
+  menu.name = "mainmenu";
+  menu.open = [] {
+    TProfilesModule* profiles = TProfilesModule::GetInstance();
+    profiles->CreateNewUser(kLongName);
+    profiles->SetCurrentUser(0, true);
+    TLevelStats stats;
+    stats.score = kWidestPoints;
+    stats.served = kWidestCount;
+    stats.lost = kWidestCount;
+    Session()->SaveLevelStats("diner", 0, stats);
+    Lua("SetWelcomeName()");
+  };
+  menu.ready = [](TWindow* top) { return FindKind<TMainMenu>(top) && MenuSettled(top); };
+  return menu;
+}
+
+// The diner's first level: its intro, then play with the tutorial on.
+TStop DinerGameStop() {
+  TStop game;
+  game.name = "diner_game";
+  game.open = [] {
+    Story("diner", 0);
+    Lua(TGameLoader::kLaunchLua);
+  };
+  game.ready = [](TWindow* top) { return Intro(top) && GameWindow(); };
+  game.leave = [](TWindow* top) { PressLetsPlay(top); };
+  return game;
+}
+
+// Where the cooking window first opens; empty (with a fault) without one.
+TRect CookingPlace(TLayoutCheck& check) {
+  TGame* game = GameWindow();
+  auto* cooking = game ? FindKind<TCookingGestureWindow>(game->GetParent()) : nullptr;
+  if (!cooking) {
+    check.faults.push_back({check.screen + ": no cooking window", TRect()});
+    return TRect();
+  }
+  const FW51::TPoint corner = cooking->GetLandscapePosition();
+  return TRect(corner.x, corner.y, corner.x + cooking->GetWidth(), corner.y + cooking->GetHeight());
+}
+
+// Shows a tutorial board with the text given for its label, through the tutorial's own steps:
+// the label's text replaced in the string table, the first level's tutorial walked anew to
+// the row.
+bool ShowBoardWith(TTutorial& tutorial, int row, const std::string& words) {
+  const char* dir = std::getenv("KX_CACHE_DIR");
+  if (!dir) return false;
+  const std::string path = std::string(dir) + "/layout_board.xml";
+  {
+    std::ofstream out(path);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Workbook><Table><Row><Cell><Data>"
+        << TTutorial::GetStep(row).textKey << "</Data></Cell><Cell><Data>" << words
+        << "</Data></Cell></Row></Table></Workbook>\n";
+  }
+  FW51::TStringTable* strings = FW51::TPlatform::GetInstance()->GetStringTable();
+  if (!strings || !strings->Load("cache:layout_board.xml")) return false;
+  Session()->SetCurrentLevel(0);
+  tutorial.ResetForLevel();
+  WalkTutorialTo(tutorial, row);
+  return tutorial.GetStepIndex() == row;
+}
+
+// Whether one of the faults names the window (or the tutorial row) given.
+bool Names(const std::vector<TFault>& faults, const std::string& what) {
+  return std::any_of(faults.begin(), faults.end(), [&](const TFault& fault) {
+    return fault.message.find(what) != std::string::npos;
+  });
+}
 }  // namespace
 
 TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanels) {
@@ -821,21 +1244,8 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
     return FileStop(name, path, std::move(fills));
   };
 
-  // The first menu, welcoming a player of the longest name.
-  TStop menu;
-  menu.name = "mainmenu";
-  menu.open = [] {
-    TProfilesModule* profiles = TProfilesModule::GetInstance();
-    profiles->CreateNewUser(kLongName);
-    profiles->SetCurrentUser(0, true);
-    TLevelStats stats;
-    stats.score = 88888;
-    stats.served = 888;
-    stats.lost = 888;
-    Session()->SaveLevelStats("diner", 0, stats);
-    Lua("SetWelcomeName()");
-  };
-  menu.ready = [](TWindow* top) { return FindKind<TMainMenu>(top) && MenuSettled(top); };
+  covered.insert("scripts/mainmenu.lua");
+  TStop menu = MenuStop();
   menu.variants.push_back({"", nullptr});
   // The cross-sell board up, its rows filled from the more-games list.
   menu.variants.push_back({"cross_sell_open", [](TWindow* top) {
@@ -845,7 +1255,6 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
                              for (int step = 0; step < 100 && !tab->IsMaximized(); ++step)
                                tab->Animate();
                            }});
-  covered.insert("scripts/mainmenu.lua");
   run.stops.push_back(menu);
 
   TStop players = file("chooseplayer", "scripts/chooseplayer.lua");
@@ -967,53 +1376,6 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
     run.stops.push_back(intro);
   }
 
-  // The level's end: won with the upgrade it earned, won, lost, and the end of an endless game,
-  // with the counts at their widest and every closing text.
-  {
-    struct TOutcome {
-      const char* name;
-      int level;
-      bool passed;
-      bool endless;
-      std::vector<std::string> info;
-    };
-    // The closing text shows in "upgradetext" beside the earned upgrade, else in "levelinfo".
-    const std::vector<TOutcome> outcomes = {
-        {"won_upgrade", 0, true, false, texts("restaurant\\..*\\.succeed")},
-        {"won", 1, true, false, texts("restaurant\\..*\\.succeed")},
-        {"lost", 1, false, false, texts("restaurant\\..*\\.fail")},
-        {"endless", 0, false, true, {text("leveloutro.gameover")}},
-    };
-    for (const TOutcome& outcome : outcomes) {
-      const bool upgrade = std::string(outcome.name) == "won_upgrade";
-      TStop over = file("levelover", "scripts/levelover.lua",
-                        {{"restaurant_name", texts("restaurant\\.[a-z]+\\.name")},
-                         {upgrade ? "upgradetext" : "levelinfo", outcome.info}});
-      over.name = std::string("levelover_") + outcome.name;
-      over.open = [outcome] {
-        Story("diner", outcome.level);
-        if (outcome.endless) Session()->SetCurrentGameMode(TGameSession::kEndlessMode);
-        OpenFile("scripts/levelover.lua");
-        auto* screen = FindKind<TLevelOver>(Top());
-        if (!screen) return;
-        screen->EnableHighScoreButton();
-        screen->SetStats("888", "888", "10", "8888", "8888", "888", "-8888", "88888");
-        screen->SetOutcome(outcome.passed, !outcome.passed, "");
-        screen->SetExpertReached(outcome.passed);
-        screen->SetLevelInfoText(outcome.info.empty() ? "" : outcome.info.front().c_str());
-      };
-      over.ready = [](TWindow* top) {
-        auto* screen = FindKind<TLevelOver>(top);
-        return screen && screen->GetPhase() == TLevelOver::kDone;
-      };
-      over.leave = [](TWindow*) {
-        Windows()->PopModal();
-        Session()->SetCurrentGameMode(TGameSession::kStoryMode);
-      };
-      run.stops.push_back(over);
-    }
-  }
-
   // The game screen of each restaurant: its first level's intro over it, then the level in
   // play; in the diner every step of the tutorial; then a later level until guests wait in
   // line, closed.
@@ -1063,6 +1425,9 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
         const std::string& screen = check.screen;
         const int row = std::stoi(screen.substr(screen.rfind("row") + 3));
         CheckTutorialRow(row, live, place, check);
+        if (!live || live->GetStepIndex() != row) {
+          check.faults.push_back({screen + ": the tutorial never showed this row", TRect()});
+        }
       };
       tutorial.leave = [](TWindow*) { Lua("SwapToModal('scripts/mainmenu.lua')"); };
       run.stops.push_back(tutorial);
@@ -1075,13 +1440,15 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
       run.stops.push_back(leave);
     }
 
-    // A later level, played on until guests wait in line, then closed.
+    // A later level, played on until guests wait in line, then closed; its floor's signs, every
+    // level's floor's signs, then the fullest floor full of parties, and the scoreboards with
+    // their widest values.
     TStop closed;
     closed.name = name + "_closed";
     auto state = std::make_shared<int>(0);
     closed.open = [restaurant, state] {
       *state = 0;
-      Story(restaurant, 2);
+      Story(restaurant, kClosedLevel);
       Lua(TGameLoader::kLaunchLua);
     };
     closed.ready = [state](TWindow* top) {
@@ -1102,12 +1469,98 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
       }
       return true;
     };
+    const auto floor = [] { return GameWindow()->GetFloor(); };
+    closed.variants = {
+        {"", nullptr},
+        {"flags",
+         [restaurant, floor](TWindow*) {
+           PlaceFullestFloor(restaurant, *floor());
+           ShowEveryFlag(*floor());
+           // The runs are written on the flags as they are drawn.
+           GameDrawCallback();
+         }},
+        {"orders", [floor](TWindow*) { SeatEveryStation(*floor(), eReady); }},
+        {"requests",
+         [floor](TWindow*) {
+           for (TEatingStation* station : floor()->GetEatingStations()) {
+             if (TParty* party = station->GetSeatedParty()) party->SetState(eOrderDessert);
+           }
+         }},
+        // Five digits everywhere and the longest name, the expert score shown once past the
+        // goal; two players, the first below the goal and the second past it.
+        {"scorebar",
+         [](TWindow*) { FillScoreboards(false, kWidestPoints, kWidestPoints, kWidestPoints, 0); }},
+        {"twoplayers",
+         [](TWindow*) {
+           FillScoreboards(true, kWidestPoints, kWidestPoints, kWidestPoints - 1, kWidestPoints);
+         }},
+    };
     closed.extra = [restaurant](TWindow*, TLayoutCheck& check) {
       CheckGameScreen(check);
-      CheckClosedSign(restaurant, *GameWindow(), check);
+      const std::string& screen = check.screen;
+      const std::string variant = screen.substr(screen.rfind("_closed") + 7);
+      if (variant.empty()) {
+        CheckClosedSign(restaurant, *GameWindow(), check);
+        CheckEveryFloorsSigns(restaurant, check);
+      } else if (variant == "_flags" || variant == "_orders" || variant == "_requests") {
+        CheckDrawnFloor(check);
+      }
     };
-    closed.leave = [](TWindow*) { Lua("SwapToModal('scripts/mainmenu.lua')"); };
+    // The game stays for the diner's level ends, paused so that nobody leaves meanwhile.
+    closed.leave = [diner](TWindow*) {
+      if (diner) {
+        GameWindow()->PauseGame(true);
+      } else {
+        Lua("SwapToModal('scripts/mainmenu.lua')");
+      }
+    };
     run.stops.push_back(closed);
+    if (!diner) continue;
+
+    // The level's end over the diner's game, filled by the game window from a day's statistics
+    // at their widest: won with the upgrade the level earned, won, lost, and the end of an
+    // endless game, each with every closing text.
+    struct TOutcome {
+      const char* name;
+      int level;
+      bool passed;
+      bool endless;
+      std::vector<std::string> info;
+    };
+    // The closing text shows in "upgradetext" beside the earned upgrade, else in "levelinfo".
+    const std::vector<TOutcome> outcomes = {
+        {"won_upgrade", kClosedLevel, true, false, texts("restaurant\\..*\\.succeed")},
+        {"won", kClosedLevel + 1, true, false, texts("restaurant\\..*\\.succeed")},
+        {"lost", kClosedLevel, false, false, texts("restaurant\\..*\\.fail")},
+        {"endless", kClosedLevel, false, true, {text("leveloutro.gameover")}},
+    };
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+      const TOutcome& outcome = outcomes[i];
+      const bool upgrade = std::string(outcome.name) == "won_upgrade";
+      TStop over = file("levelover", "scripts/levelover.lua",
+                        {{"restaurant_name", texts("restaurant\\.[a-z]+\\.name")},
+                         {upgrade ? "upgradetext" : "levelinfo", outcome.info}});
+      over.name = std::string("levelover_") + outcome.name;
+      over.open = [outcome] {
+        Story("diner", outcome.level);
+        if (outcome.endless) Session()->SetCurrentGameMode(TGameSession::kEndlessMode);
+        OpenFile("scripts/levelover.lua");
+        // A lost day submits its score: the high-score button may show.
+        GameWindow()->FillLevelOver(Top(), WidestStats(), outcome.passed, !outcome.passed,
+                                    !outcome.passed);
+      };
+      over.ready = [](TWindow* top) {
+        auto* screen = FindKind<TLevelOver>(top);
+        return screen && screen->GetPhase() == TLevelOver::kDone;
+      };
+      const bool last = i + 1 == outcomes.size();
+      over.leave = [last](TWindow*) {
+        Windows()->PopModal();
+        Story("diner", kClosedLevel);
+        if (last) Lua("SwapToModal('scripts/mainmenu.lua')");
+      };
+      run.stops.push_back(over);
+    }
   }
 
   for (const std::string& path : WindowFiles()) {
@@ -1132,4 +1585,111 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
   }
   for (const std::string& error : errors) ADD_FAILURE() << error;
   for (const TFault& fault : run.faults) ADD_FAILURE() << fault.message;
+}
+
+// The check fails on what a player must not meet, naming it: a level score of one digit more
+// than the score bar holds (five digits pass), and a tutorial board given one word more than
+// its box holds (its own words pass), both filled through the game's own calls.
+TEST(BundleLayoutKnownBad, ASixDigitScoreAndABoardOfOneWordTooManyFailNamingTheirWindows) {
+  ASSERT_TRUE(screen_run::PrepareFreshRun(kKnownBadFolder));
+  FW51::TPlatform::SetSetting("alert.autoanswer", "0");
+  TRun run;
+  run.folder = kKnownBadFolder;
+  run.stops.push_back(MenuStop());
+  run.stops.push_back(DinerGameStop());
+
+  // The board of the first level's tutorial with the longest text that passes, and that text
+  // with words added until the board's box no longer holds it.
+  struct TBoard {
+    int row = -1;
+    std::string fits;
+    std::string tooMany;
+  };
+  auto board = std::make_shared<TBoard>();
+  const std::vector<std::string> more = {"and",  "then",  "serve",  "the",   "next", "table",
+                                         "with", "a",     "big",    "smile", "on",   "your",
+                                         "face", "every", "single", "time",  "you",  "can"};
+  TStop play;
+  play.name = "diner_play";
+  play.ready = [](TWindow*) { return Playing(); };
+  play.variants = {
+      {"score_five_digits",
+       [](TWindow*) { FillScoreboards(false, kWidestPoints, kWidestPoints, kWidestPoints, 0); }},
+      {"score_six_digits",
+       [](TWindow*) { FillScoreboards(false, kWidestPoints, kWidestPoints, kTooWidePoints, 0); }},
+      {"board_fits",
+       [board](TWindow*) {
+         FillScoreboards(false, kWidestPoints, kWidestPoints, kWidestPoints, 0);
+         auto* live = dynamic_cast<TTutorial*>(GameWindow()->GetFloor()->GetTutorial());
+         FW51::TStringTable* strings = FW51::TPlatform::GetInstance()->GetStringTable();
+         std::vector<std::pair<size_t, int>> rows;
+         for (int row = 1; row < 41; ++row) {
+           const TTutorial::TTutorialStep& step = TTutorial::GetStep(row);
+           if (step.boxX < 0 || !*step.textKey) continue;
+           rows.emplace_back(strings->GetString(step.textKey).Length(), row);
+         }
+         std::sort(rows.rbegin(), rows.rend());
+         for (const auto& [length, row] : rows) {
+           const std::string words = strings->GetString(TTutorial::GetStep(row).textKey).c_str();
+           if (!live || !ShowBoardWith(*live, row, words)) continue;
+           TLayoutCheck probe("probe");
+           CheckTutorialRow(row, live, CookingPlace(probe), probe);
+           if (!probe.faults.empty()) continue;
+           board->row = row;
+           board->fits = words;
+           break;
+         }
+       }},
+      {"board_one_word_too_many",
+       [board, more](TWindow*) {
+         auto* live = dynamic_cast<TTutorial*>(GameWindow()->GetFloor()->GetTutorial());
+         if (!live || board->row < 0) return;
+         std::string words = board->fits;
+         for (const std::string& word : more) {
+           words += " " + word;
+           if (!ShowBoardWith(*live, board->row, words)) return;
+           const FW51::TTextGraphic* text = live->GetTextGraphic();
+           if (text && text->GetBlockHeight() > text->GetHeight()) {
+             board->tooMany = words;
+             return;
+           }
+         }
+       }},
+  };
+  play.extra = [board](TWindow*, TLayoutCheck& check) {
+    CheckGameScreen(check);
+    if (check.screen.find("board") == std::string::npos || board->row < 0) return;
+    auto* live = dynamic_cast<TTutorial*>(GameWindow()->GetFloor()->GetTutorial());
+    CheckTutorialRow(board->row, live, CookingPlace(check), check);
+  };
+  play.leave = [](TWindow*) { Lua("SwapToModal('scripts/mainmenu.lua')"); };
+  run.stops.push_back(play);
+
+  for (TStop& stop : run.stops) {
+    run.program.stops.push_back({stop.name, stop.open, stop.ready,
+                                 [&stop](TWindow* top) { CheckStop(stop, top); }, stop.leave,
+                                 stop.settleFrames});
+  }
+  gRun = &run;
+  const int status = run.program.Run([](std::string_view) {});
+  gRun = nullptr;
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(run.program.GetStuck(), nullptr) << "stopped at frame " << run.program.GetFrame();
+
+  const auto faultsOf = [&](const std::string& screen) {
+    std::vector<TFault> found;
+    for (const TFault& fault : run.faults) {
+      if (fault.message.rfind("diner_play_" + screen + ":", 0) == 0) found.push_back(fault);
+    }
+    return found;
+  };
+  EXPECT_FALSE(Names(faultsOf("score_five_digits"), "\"scoreval\""));
+  EXPECT_TRUE(Names(faultsOf("score_six_digits"), "\"scoreval\""))
+      << "a six-digit score passed the check";
+  ASSERT_GE(board->row, 0) << "no tutorial board passes the check with its own words";
+  const std::string name = "tutorial row " + std::to_string(board->row);
+  EXPECT_FALSE(Names(faultsOf("board_fits"), name)) << board->fits;
+  ASSERT_FALSE(board->tooMany.empty()) << "the board of row " << board->row << " held every word";
+  EXPECT_TRUE(Names(faultsOf("board_one_word_too_many"), name))
+      << "the board of row " << board->row << " passed the check with \"" << board->tooMany << "\"";
 }

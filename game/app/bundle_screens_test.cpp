@@ -631,26 +631,30 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
          EXPECT_GT(TGameLoader::GetLevelAssets().GetCount(), 0u);
          EXPECT_EQ(Label(top, "loading"), "Setting the tables...");
        }},
-      {"levelintro", 100,
-       [&] { openLevelIntro(2, false, "Soup is on the menu today. Serve it hot!"); },
+      {"levelintro", 100, [&] { openLevelIntro(4, false, "A critic is coming. Serve her well!"); },
        [](FW51::TWindow* top, const kxtest::TImage& image) {
-         auto* picture = FW51::window_cast<FW51::TImage>(Child(top, "chalkpic"));
+         auto* picture = FW51::window_cast<FW51::TImage>(Child(top, "chalkpicside"));
          ASSERT_NE(picture, nullptr);
-         EXPECT_NE(picture->GetTexture(), nullptr) << "ui/nelos_intro/level3soup";
-         // The heroine waves from the chalk tray, facing the board, her feet at (812, 646).
+         EXPECT_NE(picture->GetTexture(), nullptr) << "ui/nelos_intro/level5businesswoman";
+         // The heroine waves at the player from the left of the chalk tray, her feet at
+         // (165, 268): the board stands over the kitchen, the floor in sight below it.
          auto* heroine = FW51::window_cast<TNeloWindow>(Child(top, "introheroine"));
          ASSERT_NE(heroine, nullptr);
          EXPECT_TRUE(Shown(top, "introheroine"));
-         EXPECT_EQ(heroine->GetFigure()->GetFacing(), eFacingLeft);
+         EXPECT_EQ(heroine->GetFigure()->GetFacing(), eFacingDown);
          EXPECT_EQ(heroine->GetFigure()->GetBody()->GetFrame(), 8);
-         EXPECT_LT(heroine->GetRect().top, 646);
-         EXPECT_GE(heroine->GetRect().bottom, 646);
-         ExpectNear(Rgb(image, 812, 590), {0xd8, 0x43, 0x3a}, "her dress", 10);
-         EXPECT_TRUE(Shown(top, "chalkpic"));
-         EXPECT_FALSE(Shown(top, "chalkpicside"));
+         EXPECT_LT(heroine->GetRect().top, 268);
+         EXPECT_GE(heroine->GetRect().bottom, 268);
+         ExpectNear(Rgb(image, 165, 212), {0xd8, 0x43, 0x3a}, "her dress", 10);
+         EXPECT_TRUE(Shown(top, "chalkpicside"));
+         EXPECT_TRUE(Shown(top, "careerintroside"));
          EXPECT_FALSE(Shown(top, "tutoriallevel"));
-         EXPECT_EQ(picture->GetRect().left, 512 - picture->GetWidth() / 2 + 48);
-         EXPECT_NE(Label(top, "level").find(">3<"), std::string::npos) << Label(top, "level");
+         // Placed by the game as ever; its holder brings it onto the board's right, and the
+         // board ends above the floor.
+         EXPECT_EQ(picture->GetRect().left, 512 - picture->GetWidth() / 2 + 204);
+         EXPECT_LE(picture->GetGlobalRect().bottom, 306);
+         EXPECT_LE(Child(top, "introbackground")->GetGlobalRect().bottom, 306);
+         EXPECT_NE(Label(top, "level").find(">5<"), std::string::npos) << Label(top, "level");
        }},
       {"levelintro_tutorial", 100,
        [&] { openLevelIntro(0, true, "Your first guests are at the door. Nelo shows you how."); },
@@ -663,6 +667,7 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
        [](FW51::TWindow* top, const kxtest::TImage&) {
          EXPECT_TRUE(Shown(top, "continue"));
          EXPECT_TRUE(Shown(top, "restart"));
+         EXPECT_TRUE(Shown(top, "quit")) << "a won day leads back to the menu too";
          EXPECT_TRUE(Shown(top, "highscorebutton"));
          EXPECT_FALSE(Shown(top, "tryagain"));
          EXPECT_TRUE(Shown(top, "upgradetext"));

@@ -290,8 +290,10 @@ void TLevelOver::ShowButtons() {
   if (IsEndless()) {
     show(kQuit);
   } else if (passed) {
+    // A won level leads on, plays again, or back to the menu.
     show(kContinue);
     show(kRestart);
+    show(kQuit);
   } else if (gameOver) {
     show(kQuit);
     show(kTryAgain);

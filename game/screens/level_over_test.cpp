@@ -229,7 +229,7 @@ TEST_F(LevelOverTest, AStoryLevelShowsEveryCountAndAnEndlessOneThreeThenOnlyQuit
     EXPECT_EQ(Find(name)->GetRect().top, home.second) << name;
     EXPECT_TRUE(Shown(name)) << name;
   }
-  EXPECT_EQ(ShownButtons(), (std::vector<std::string>{"continue", "restart"}));
+  EXPECT_EQ(ShownButtons(), (std::vector<std::string>{"continue", "restart", "quit"}));
   windows->DoPopModal(kOverScript);
   windows->Update();
 
@@ -256,10 +256,10 @@ TEST_F(LevelOverTest, TheButtonsFollowTheOutcomeAndTheLevelMode) {
     bool highScores;
     std::vector<std::string> buttons;
   } cases[] = {
-      {true, false, 0, false, {"continue", "restart"}},
+      {true, false, 0, false, {"continue", "restart", "quit"}},
       {false, true, 0, false, {"tryagain", "quit"}},
       {false, false, 0, false, {"tryagain"}},
-      {true, false, 0, true, {"continue", "restart", "highscorebutton", "highscoretext"}},
+      {true, false, 0, true, {"continue", "restart", "quit", "highscorebutton", "highscoretext"}},
       {true, false, 1, true, {"tryagain", "quit"}},
       {false, true, 2, false, {"tryagain", "quit"}},
   };
@@ -310,7 +310,7 @@ TEST_F(LevelOverTest, TheExpertStampGrowsSwellsAndSettlesIn22Runs) {
   EXPECT_TRUE(Shown("expertlabel"));
   EXPECT_EQ(over->GetPhase(), TLevelOver::kShowButtons);
   over->Update(TLevelOver::kStepSeconds);
-  EXPECT_EQ(ShownButtons(), (std::vector<std::string>{"continue", "restart"}));
+  EXPECT_EQ(ShownButtons(), (std::vector<std::string>{"continue", "restart", "quit"}));
 }
 
 TEST_F(LevelOverTest, WithoutAStampTheButtonsFollowTheScore) {
@@ -340,7 +340,7 @@ TEST_F(LevelOverTest, TheTaskStepsTheScreenEvery16MsAndEndsWithTheButtons) {
   for (int i = 0; i < 1000 && over->GetTask(); ++i) Step(16);
   EXPECT_EQ(over->GetTask(), nullptr);
   EXPECT_EQ(over->GetPhase(), TLevelOver::kDone);
-  EXPECT_EQ(ShownButtons(), (std::vector<std::string>{"continue", "restart"}));
+  EXPECT_EQ(ShownButtons(), (std::vector<std::string>{"continue", "restart", "quit"}));
 }
 
 TEST_F(LevelOverTest, AScreenClosedEarlyTakesItsTaskAlong) {

@@ -1,7 +1,7 @@
 #include "game/sim/customer.h"
 
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/format.h"
 #include "game/session/game_session.h"
@@ -375,6 +375,20 @@ FW51::TRect TCustomer::GetBounds() const {
   return FW51::TRect(frame.left + x, frame.top + y, frame.right + x, frame.bottom + y);
 }
 
+TPoint TCustomer::RequestBubblePoint() const {
+  TPoint bubble = GetNamedPoint(kPointSmoke);
+  bubble.y -= kBubbleLift;
+  return bubble;
+}
+
+FW51::TRect TCustomer::GetRequestBubbleRect() const {
+  if (!requestBubble) return FW51::TRect();
+  const TPoint at = RequestBubblePoint();
+  const int w = static_cast<int>(requestBubble->GetWidth());
+  const int h = static_cast<int>(requestBubble->GetHeight());
+  return FW51::TRect(at.x - w / 2, at.y - h / 2, at.x - w / 2 + w, at.y - h / 2 + h);
+}
+
 bool TCustomer::HitTest(const TPoint& point, bool withBubble) const {
   FW51::TRect bounds = GetBounds();
   if (withBubble && requestBubble) {
@@ -488,8 +502,7 @@ void TCustomer::Draw(int partyState, bool, int requestKind) {
   if (reading && !babyVariant) DrawMenu();
   if (drinking && IsAnimating()) DrawAtPoint(art.cup, GetNamedPoint(kPointCup));
   if (requestKind > 0) {
-    TPoint bubble = GetNamedPoint(kPointSmoke);
-    bubble.y -= kBubbleLift;
+    const TPoint bubble = RequestBubblePoint();
     DrawAtPoint(requestBubble, bubble);
     DrawAtPoint(GetRequestIcon(requestKind), bubble);
   }

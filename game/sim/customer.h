@@ -95,6 +95,8 @@ class TCustomer {
   FW51::TPoint GetNamedPoint(const char* name) const;
   // The body's current frame around the truncated position; empty there without art.
   FW51::TRect GetBounds() const;
+  // Where a request bubble shows over the customer; empty without the bubble's picture.
+  FW51::TRect GetRequestBubbleRect() const;
   bool HitTest(const FW51::TPoint& point, bool withBubble) const;
   // False: the customer blocks nothing.
   bool GetObstacleRect(FW51::TRect& out) const;
@@ -136,6 +138,8 @@ class TCustomer {
   void SetNextPartner(TCustomer* partner) { nextPartner = partner; }
 
  private:
+  // The request bubble's middle: a little above the body's smoke point.
+  FW51::TPoint RequestBubblePoint() const;
   // Plays the named body animation (with "_Baby" when asked and holding a baby).
   void Play(const char* name, bool babyForm);
   int BodyFrame() const;

@@ -35,6 +35,7 @@ class TFloorDrawList;
 class TGameFloor;
 class TNelo;
 class TParty;
+struct TLevelStats;
 
 // The level phases the game window leads a level through.
 enum ELevelPhase : int {
@@ -279,6 +280,11 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   void EndLevel();
   // Fills the level-over screen of the modal window (its child "leveloverwin").
   void CompleteLevel(FW51::TWindow* window, bool passed, bool failed, bool showHighScore);
+  // Fills the level-over screen of the modal window from the level's statistics; false when it
+  // has no such screen. Its lines add up to the score: every action's points count as service,
+  // and the penalties show what they took, since the score never falls below the level's start.
+  bool FillLevelOver(FW51::TWindow* window, const TLevelStats& stats, bool passed, bool failed,
+                     bool showHighScore);
   // Submits player 0's score to the local high scores; true when the high-score button should
   // show (the score is at least the player's best and scores are not local only).
   bool SubmitHighScore();

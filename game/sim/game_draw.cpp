@@ -1,6 +1,7 @@
 // The floor's drawing, once per frame: the scene's background, the stations that lie under
 // everything, the waiting line, then the tables, the bar, the people and the flying objects in
-// ascending sort key, the markers and effects on top, and the scene's foreground. While the
+// ascending sort key, the markers and effects on top, then the seated parties' hearts and order
+// bubbles over all of it, and the scene's foreground. While the
 // floor shakes the whole view is moved by a few pixels. Drawing changes nothing of the
 // simulation; the shake's offsets and the debug outlines' colours are cosmetic draws.
 #include <algorithm>
@@ -165,6 +166,9 @@ void TGame::Draw() {
   }
   if (TNelo* heroine = GetCurrentHeroine()) heroine->DrawTaskMarkers(f.GetStationList());
   for (const auto& ring : f.GetNoiseRings()) ring->Draw();
+  for (TEatingStation* station : f.GetEatingStations()) {
+    if (!(hideNew && station->IsNew())) station->DrawPartySigns();
+  }
   f.GetOven().Draw();
   TParty* dragged = f.GetDraggedParty();
   if (f.GetDragState() == 1 && dragged && !dragged->IsAtTable()) {

@@ -1,14 +1,19 @@
-// The floor's drawing by the game window: which stations a phase shows, and the debug outlines
-// of the touch areas.
+// The floor's drawing by the game window: which stations a phase shows, what a party's hearts lie
+// over, and the debug outlines of the touch areas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/session/game_session.h"
+#include "game/sim/customer_type.h"
 #include "game/sim/game.h"
 #include "game/sim/party.h"
 #include "game/sim/sim_test_support.h"
+#include "game/stations/chair.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/floor_test_support.h"
 #include "game/stations/service_test_support.h"
 #include "game/stations/ticket_station.h"
 #include "testing/gl_context.h"
@@ -110,6 +115,52 @@ TEST_F(GameDrawTest, APartyWhoseSeatingIsQueuedIsDrawnNeitherInLineNorAtTheTable
   EXPECT_FALSE(outlined()) << "nor does the line";
   Step();
   EXPECT_EQ(Table(0)->GetSeatedParty(), party);
+}
+
+// A seated party's hearts lie over the floor: the table two rows further down, whose chairs'
+// colour-run flags stand up to them, is drawn before them.
+TEST_F(GameDrawTest, APartysHeartsLieOverTheFlagsOfTheTableBelow) {
+  Put(std::string(sim_test::kFolder) + "levels/level_001.xml",
+      CareerLevel(100, LayoutText({"", "", "...........r2b", "", ".........b2g"}), {}));
+  // One recorded picture under the heart's name and the flags', so that their draws keep one
+  // order.
+  const auto picture = floor_test::RecordedPicture(manager, TParty::kHeartArt, 16, 14);
+  for (int colour = 0; colour < TChair::kFlagColors; ++colour)
+    manager.AddAsset(TChair::FlagArtName(colour), picture, false);
+  StartLevel(0);
+  TEatingStation* upper = Table(0);
+  TEatingStation* lower = Table(1);
+  ASSERT_NE(upper, nullptr);
+  ASSERT_NE(lower, nullptr);
+  ASSERT_LT(upper->GetSortKey(), lower->GetSortKey());
+  AddParty(1, {eColorRed, eColorBlue});
+  Seat(1, upper->GetStationId());
+  Step();
+  ASSERT_NE(upper->GetSeatedParty(), nullptr);
+  std::vector<FW51::TPoint> flags;
+  for (TChair* chair : lower->GetChairDrawList()) {
+    chair->SetMatchCount(2);
+    chair->SetFlagShown(true);
+    flags.push_back(chair->GetFlagPoint());
+  }
+  picture->draws.clear();
+  {
+    floor_test::TRecordedFrame frame;
+    ASSERT_TRUE(frame.IsDrawing());
+    game->Draw();
+  }
+  const FW51::TPoint hearts = upper->GetSeatedParty()->GetHeartsPoint();
+  int lastFlag = -1;
+  int firstHeart = -1;
+  for (int i = 0; i < static_cast<int>(picture->draws.size()); ++i) {
+    const auto& at = picture->draws[static_cast<size_t>(i)].matrix[2];
+    const FW51::TPoint point(static_cast<int>(at.x), static_cast<int>(at.y));
+    if (std::find(flags.begin(), flags.end(), point) != flags.end()) lastFlag = i;
+    if (point.y == hearts.y && point.x <= hearts.x && firstHeart < 0) firstHeart = i;
+  }
+  ASSERT_GE(lastFlag, 0) << "no flag drawn";
+  ASSERT_GE(firstHeart, 0) << "no heart drawn";
+  EXPECT_GT(firstHeart, lastFlag) << "a flag of the table below covers the hearts";
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ struct THudCase {
 };
 const THudCase kPortraitTwo{{20, 860}, {20, 140}, {20, 140}, {20, 140}};
 const THudCase kPortraitOne{{20, 140}, {20, 860}, {20, 140}, {20, 140}};
-const THudCase kLandscapeTwo{{20, 40}, {750, 40}, {20, 40}, {750, 40}};
+// The far board keeps its 300 px on the 1024 px screen.
+const THudCase kLandscapeTwo{{20, 40}, {720, 40}, {20, 40}, {750, 40}};
 const THudCase kLandscapeOne{{20, 40}, {20, 860}, {20, 40}, {20, 40}};
 
 // Process-wide: whether "FirstTwoPlayerInSession" was asked before.

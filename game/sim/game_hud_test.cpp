@@ -15,10 +15,10 @@
 #include "platform/iphone_display.h"
 #include "platform/platform_services.h"
 #include "render/display.h"
-#include "testing/gl_context.h"
 #include "render/texture.h"
 #include "sprites/text_graphic.h"
 #include "sprites/text_test_support.h"
+#include "testing/gl_context.h"
 #include "windows/text.h"
 
 namespace {
@@ -174,7 +174,7 @@ TEST_F(GameHudTest, TwoPlayersInLandscapeShowTheSecondBoardAtTheRight) {
   game->SetTwoPlayerStatus(true);
   EXPECT_EQ(At("scoreboard0"), FW51::TPoint(20, 40));
   EXPECT_EQ(At("coinjar"), FW51::TPoint(20, 30));
-  EXPECT_EQ(At("scoreboard1"), FW51::TPoint(750, 40));
+  EXPECT_EQ(At("scoreboard1"), FW51::TPoint(720, 40));
   EXPECT_EQ(At("oneplayer"), FW51::TPoint(960, 70));
   EXPECT_TRUE(Shown("oneplayer"));
   EXPECT_TRUE(Hidden("oneplayer_upsidedown"));

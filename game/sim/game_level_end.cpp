@@ -277,47 +277,57 @@ void TGame::EndLevel() {
 }
 
 void TGame::CompleteLevel(FW51::TWindow* window, bool passed, bool failed, bool showHighScore) {
-  FW51::TWindow* over = window ? window->FindChild(kLevelOverWindow, -1) : nullptr;
-  IGameScreens* screens = IGameScreens::Get();
-  if (!over || !screens || !floor) return;
+  if (!floor) return;
   TLevelManager& manager = *floor->GetLevelManager();
-  const TScoreManager::TState& counts = floor->GetScoreManager()->GetState();
-  const int levelScore = GetLevelScore();
-  IGameScreens::TLevelResults results;
-  results.highScoreButton = showHighScore;
-  const str stats[] = {Number(counts.served[0]),      Number(counts.lost[0]),
-                       manager.GetCurrentLevelStr(),  Number(counts.orderPoints[0]),
-                       Number(counts.tipPoints[0]),   Number(counts.colorPoints[0]),
-                       Number(counts.penaltyPoints[0]), Number(levelScore)};
-  std::copy(std::begin(stats), std::end(stats), results.stats);
-  results.passed = passed;
-  results.failed = failed;
-  if (GameMode() == TGameSession::kStoryMode) {
-    results.infoText = manager.GetResultText(passed);
-    results.doodle = manager.GetDoodle();
-    results.expertReached = levelScore >= manager.GetExpertGoal();
-  } else if (failed) {
-    FW51::TStringTable* strings = Strings();
-    if (strings) results.infoText = strings->GetString(kGameOverLabel);
-  }
-  if (!screens->FillLevelOver(over, results)) return;
+  TLevelStats stats;
+  floor->GetScoreManager()->FillLevelStats(stats, manager.GetGoal(), manager.GetExpertGoal());
+  if (!FillLevelOver(window, stats, passed, failed, showHighScore)) return;
 
   FW51::TGameState* state = FW51::TGameState::GetInstance();
   if (!state) return;
   const TGameSession* session = Session();
   int medal = 0;
-  if (levelScore >= manager.GetExpertGoal()) {
+  if (stats.score >= manager.GetExpertGoal()) {
     medal = 2;
-  } else if (levelScore >= manager.GetGoal()) {
+  } else if (stats.score >= manager.GetGoal()) {
     medal = 1;
   }
   state->SetState(kBeginStatus, kCompleteLevel);
   state->SetStateInt(kAddValue, session ? session->GetCurrentLevelTag() + 1 : 1);
   state->SetState(kAddValue, GetCurrentTimeStamp());
-  state->SetStateInt(kAddValue, levelScore);
+  state->SetStateInt(kAddValue, stats.score);
   state->SetStateInt(kAddValue, medal);
   state->SetState(kAddValue, passed ? "YES" : "NO");
   state->SetState(kEndStatus, kCompleteLevel);
+}
+
+bool TGame::FillLevelOver(FW51::TWindow* window, const TLevelStats& stats, bool passed, bool failed,
+                          bool showHighScore) {
+  FW51::TWindow* over = window ? window->FindChild(kLevelOverWindow, -1) : nullptr;
+  IGameScreens* screens = IGameScreens::Get();
+  if (!over || !screens || !floor) return false;
+  TLevelManager& manager = *floor->GetLevelManager();
+  // What the named lines leave over: the penalties as far as they took points (none below the
+  // level's start), or points no line names (a cheat's), which count with the service.
+  const int rest = stats.score - stats.orderPoints - stats.tipPoints - stats.colorMatchPoints;
+  IGameScreens::TLevelResults results;
+  results.highScoreButton = showHighScore;
+  const str lines[] = {Number(stats.served),         Number(stats.lost),
+                       manager.GetCurrentLevelStr(), Number(stats.orderPoints + std::max(rest, 0)),
+                       Number(stats.tipPoints),      Number(stats.colorMatchPoints),
+                       Number(std::min(rest, 0)),    Number(stats.score)};
+  std::copy(std::begin(lines), std::end(lines), results.stats);
+  results.passed = passed;
+  results.failed = failed;
+  if (GameMode() == TGameSession::kStoryMode) {
+    results.infoText = manager.GetResultText(passed);
+    results.doodle = manager.GetDoodle();
+    results.expertReached = passed && stats.score >= manager.GetExpertGoal();
+  } else if (failed) {
+    FW51::TStringTable* strings = Strings();
+    if (strings) results.infoText = strings->GetString(kGameOverLabel);
+  }
+  return screens->FillLevelOver(over, results);
 }
 
 bool TGame::SubmitHighScore() {

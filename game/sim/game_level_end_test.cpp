@@ -13,6 +13,7 @@
 #include "game/session/game_session.h"
 #include "game/session/lua_helpers.h"
 #include "game/session/session_test_support.h"
+#include "game/sim/customer_type.h"
 #include "game/sim/game.h"
 #include "game/sim/level_manager.h"
 #include "game/sim/party.h"
@@ -31,9 +32,9 @@
 namespace {
 
 using FW51::str;
+using session_test::StatusBlocks;
 using sim_test::CareerLevel;
 using sim_test::LayoutText;
-using session_test::StatusBlocks;
 
 constexpr int kGoal = 300;
 constexpr int kExpert = 450;
@@ -46,8 +47,7 @@ class LevelEndTest : public sim_test::SimTest {
     const std::string tables = LayoutText({"", "", "....r2b.....r4b"});
     for (int level = 1; level <= 3; ++level) {
       Put(FW51::Format("%slevels/level_%03d.xml", sim_test::kFolder, level).c_str(),
-          CareerLevel(kGoal, tables, {{8000}},
-                      "<expert>" + std::to_string(kExpert) + "</expert>"));
+          CareerLevel(kGoal, tables, {{8000}}, "<expert>" + std::to_string(kExpert) + "</expert>"));
     }
     Put(std::string(sim_test::kFolder) + "levels/endless.xml",
         "<dataroot><a><level>1</level><goal1>2000</goal1><goal2>1000</goal2><layout>" + tables +
@@ -113,8 +113,8 @@ TEST_F(LevelEndTest, AScoreExactlyAtTheGoalPassesSavesTheStatsAndReportsMedalOne
               Session().GetHiscores()->GetTables().begin()->second.empty())
       << "a pass submits no high score";
 
-  EXPECT_EQ(Blocks("Level_01"), (std::vector<std::vector<std::string>>{
-                                    {"add-value=Yes", "add-value=No"}}));
+  EXPECT_EQ(Blocks("Level_01"),
+            (std::vector<std::vector<std::string>>{{"add-value=Yes", "add-value=No"}}));
   const auto complete = Blocks("Complete_Level");
   ASSERT_EQ(complete.size(), 1u);
   ASSERT_EQ(complete[0].size(), 5u);
@@ -132,7 +132,8 @@ TEST_F(LevelEndTest, AScoreExactlyAtTheGoalPassesSavesTheStatsAndReportsMedalOne
   EXPECT_FALSE(results.expertReached);
   std::vector<std::string> stats;
   for (const str& text : results.stats) stats.emplace_back(text.c_str());
-  EXPECT_EQ(stats, (std::vector<std::string>{"4", "0", "1", "120", "0", "0", "0", "300"}));
+  // The score was set, not earned: what no line names counts with the service.
+  EXPECT_EQ(stats, (std::vector<std::string>{"4", "0", "1", "300", "0", "0", "0", "300"}));
   EXPECT_FLOAT_EQ(screens.GetFade(game->GetScreenFade()), 0.0f) << "no fade window here";
   EXPECT_TRUE(Session().GetSessionClock()->IsPaused());
 }
@@ -142,8 +143,8 @@ TEST_F(LevelEndTest, TheExpertScoreMarksTheStatsTheMetricsAndTheScreen) {
   game->SetLevelScore(kExpert);
   game->EndLevel();
   EXPECT_EQ(Session().GetLevelStats(sim_test::kRestaurant, 0).expertReached, 1);
-  EXPECT_EQ(Blocks("Level_01"), (std::vector<std::vector<std::string>>{
-                                    {"add-value=Yes", "add-value=Yes"}}));
+  EXPECT_EQ(Blocks("Level_01"),
+            (std::vector<std::vector<std::string>>{{"add-value=Yes", "add-value=Yes"}}));
   EXPECT_EQ(Blocks("Complete_Level").at(0).at(3), "add-value=2");
   EXPECT_TRUE(screens.levelOvers.at(0).second.expertReached);
 }
@@ -206,10 +207,56 @@ TEST_F(LevelEndTest, BelowTheGoalFailsAndSubmitsTheWholeScore) {
   EXPECT_TRUE(results.failed);
   EXPECT_TRUE(results.highScoreButton) << "at least the best there was (none)";
   EXPECT_EQ(std::string(results.stats[7].c_str()), std::to_string(kGoal - 1));
-  EXPECT_EQ(Blocks("Level_02"), (std::vector<std::vector<std::string>>{
-                                    {"add-value=No", "add-value=No"}}));
+  EXPECT_EQ(Blocks("Level_02"),
+            (std::vector<std::vector<std::string>>{{"add-value=No", "add-value=No"}}));
   EXPECT_EQ(Blocks("Complete_Level").at(0).at(3), "add-value=0");
   EXPECT_EQ(Blocks("Complete_Level").at(0).at(4), "add-value=NO");
+}
+
+// The lines of the level's end add up to its score: points of every action count as service,
+// and the penalties show what they took, since the score never falls below the level's start.
+TEST_F(LevelEndTest, TheLinesOfTheLevelsEndAddUpToItsScore) {
+  const struct {
+    const char* name;
+    std::vector<int> penalties;
+    bool won;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // Tickets 50 + 100, the check 10 and drinks 20; a tip of 25; a colour chain of two 200.
+      {"a won day, a small penalty", {15}, true, {"1", "1", "2", "180", "25", "200", "-15", "390"}},
+      // Penalties of 250 and 300 at 405 take all of it: the score stays at the start.
+      {"a lost day, penalties beyond the points",
+       {250, 300},
+       false,
+       {"1", "2", "2", "180", "25", "200", "-405", "0"}},
+  };
+  Put("config/actionpoints.xml",
+      "<dataroot><actionpoints><ticket>50</ticket><check>10</check><drinks>20</drinks>"
+      "<baseChairBonus>100</baseChairBonus></actionpoints></dataroot>");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartLevel(1);
+    Score().AddActionPoints(0, eActionTicket, 0, 0);
+    Score().AddActionPoints(0, eActionTicket, 0, 0);
+    Score().AddActionPoints(0, eActionCheck, 0, 0);
+    Score().AddActionPoints(0, eActionDrinks, 0, 0);
+    Score().AddColorChainBonus(0, 2, eColorRed, 0, 0);
+    Score().AddTip(0, 25, 0, 0);
+    for (int i = 0; i < 60; ++i) Score().Update(0.02f);
+    for (const int amount : c.penalties) Score().AddPenalty(0, amount, 0, 0);
+    game->EndLevel();
+    const IGameScreens::TLevelResults& results = screens.levelOvers.back().second;
+    std::vector<std::string> lines;
+    for (const str& text : results.stats) lines.emplace_back(text.c_str());
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(results.passed, c.won);
+    EXPECT_EQ(results.failed, !c.won);
+    // Service, tips, colours and penalties make the score the card shows.
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(std::stoi(lines[3]) + std::stoi(lines[4]) + std::stoi(lines[5]) + std::stoi(lines[6]),
+              std::stoi(lines[7]));
+    CloseGame();
+  }
 }
 
 TEST_F(LevelEndTest, TheHighScoreButtonShowsForABestScoreUnlessScoresAreLocal) {
@@ -280,8 +327,7 @@ TEST_F(LevelEndTest, AnEndlessLevelAlwaysPassesAndSubmitsItsScore) {
   EXPECT_TRUE(results.infoText.IsEmpty()) << "the game-over text is for a failed level";
   EXPECT_TRUE(results.doodle.IsEmpty());
   EXPECT_FALSE(Session().GetHiscores()->GetTables().empty());
-  EXPECT_EQ(Blocks("Level_01").at(0),
-            (std::vector<std::string>{"add-value=Yes", "add-value=No"}));
+  EXPECT_EQ(Blocks("Level_01").at(0), (std::vector<std::string>{"add-value=Yes", "add-value=No"}));
   game->CompleteLevel(Top(), false, true, false);
   EXPECT_EQ(screens.levelOvers.back().second.infoText, str("Game over"));
 }
@@ -415,9 +461,10 @@ TEST_F(LevelEndTest, CheatWordsMatchExactlyAndSetTheScoreTheyName) {
     const char* word;
     int score;  // -1: the level does not end
     bool passed;
-  } cases[] = {{"WINLEVEL", -1, false},   {"winlevel ", -1, false}, {"", -1, false},
-               {"winlevel", kGoal, true}, {"winexpert", kExpert, true},
-               {"windollar", 2 * kExpert, true}, {"endlevel", 10, false}};
+  } cases[] = {
+      {"WINLEVEL", -1, false},   {"winlevel ", -1, false},     {"", -1, false},
+      {"winlevel", kGoal, true}, {"winexpert", kExpert, true}, {"windollar", 2 * kExpert, true},
+      {"endlevel", 10, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
     StartLevel(0);
@@ -536,7 +583,8 @@ TEST_F(LevelEndTest, StereoReachesWaitingSeatedAndLaterParties) {
   Step();
   ASSERT_EQ(Table(0)->GetSeatedParty(), seated);
   game->SetPatienceMultiplier(1.75f);
-  for (const TParty* party : {first, second, seated}) EXPECT_EQ(party->GetPatienceMultiplier(), 1.75f);
+  for (const TParty* party : {first, second, seated})
+    EXPECT_EQ(party->GetPatienceMultiplier(), 1.75f);
   EXPECT_EQ(floor->GetLevelManager()->GetPatienceMultiplier(), 1.75f) << "for parties to come";
 
   game->SetLinePatienceMultiplier(0.5f);

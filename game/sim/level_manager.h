@@ -66,6 +66,12 @@ class TLevelManager {
 
   int GetGoal() const { return goal; }
   int GetExpertGoal() const { return expertGoal; }
+  // Replaces the level's goal and expert score until its next load (the layout check shows the
+  // widest values with them).
+  void SetGoals(int newGoal, int newExpertGoal) {
+    goal = newGoal;
+    expertGoal = newExpertGoal;
+  }
   void AdvanceEndlessGoal();
   // Endless table upgrade: the next "layout%d" of the definition adds its tables.
   bool HasNextLayout() const;

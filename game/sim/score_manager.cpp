@@ -129,7 +129,7 @@ void TScoreManager::AddActionPoints(int player, int kind, float x, float y) {
   }
   const int points = state.chain[p] * state.actionPoints[static_cast<size_t>(kind)];
   if (points >= 1) {
-    if (kind >= eActionTicket && kind <= eActionCheck) state.orderPoints[p] += points;
+    state.orderPoints[p] += points;
     str text = FW51::Format(kPointsFormat, points);
     if (state.chain[p] >= 2) {
       if (const char* label = ChainLabel(kind)) {

@@ -96,6 +96,7 @@ class TScoreManager {
     std::array<std::int32_t, kPlayers> lastKind{kNoKind, kNoKind};
     std::array<std::int32_t, kPlayers> chain{};
     std::array<std::int32_t, kPlayers> longestChain{};
+    // The points of every scored action (the level's end shows them as its service line).
     std::array<std::int32_t, kPlayers> orderPoints{};
     std::array<std::int32_t, kPlayers> tipPoints{};
     std::array<std::int32_t, kPlayers> colorPoints{};

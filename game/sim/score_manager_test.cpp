@@ -103,13 +103,14 @@ TEST_F(ScoreManagerTest, LikeActionsChainAndMultiplyTheirPoints) {
   EXPECT_EQ(score.GetState().orderPoints[0], 150);
   EXPECT_EQ(score.GetScore(0), 150);
 
-  // Drinks chain too, but have no chain line and count no order points.
+  // Drinks chain too, but have no chain line; their points count with the orders', so that
+  // the level's end adds up.
   score.AddActionPoints(0, eActionDrinks, 0, 0);
   score.AddActionPoints(0, eActionDrinks, 0, 0);
   ASSERT_EQ(score.GetPopups().size(), 4u);
   EXPECT_EQ(Texts(score)[2], "+ 20");
   EXPECT_EQ(Texts(score)[3], "+ 40");
-  EXPECT_EQ(score.GetState().orderPoints[0], 150);
+  EXPECT_EQ(score.GetState().orderPoints[0], 210);
   EXPECT_EQ(score.GetScore(0), 210);
 
   // Snacks never chain and leave the longest chain alone.

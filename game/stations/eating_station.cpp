@@ -747,6 +747,9 @@ void TEatingStation::DrawTop(TFloorDrawList* drawList) {
   for (TChair* chair : chairDrawList) {
     if (chair->IsHighChair()) chair->Draw();
   }
+}
+
+void TEatingStation::DrawPartySigns() {
   if (seatedParty) {
     seatedParty->DrawHearts();
     seatedParty->DrawOrderBubble();

@@ -116,6 +116,10 @@ class TEatingStation : public IStation {
   void DrawBase();
   void DrawTop(TFloorDrawList* drawList);
   void DrawPlates();
+  // What a player reads of the party here, its hearts and its order bubble (or the hearts of
+  // the party dragged over it): the floor draws these over every station and person, so that
+  // nothing of the next table covers them.
+  void DrawPartySigns();
 
   // For the bar's seat groups.
   void SetSeatRange(int first, int end);
