@@ -50,25 +50,18 @@ class BundleAutoplayTest : public app_test::BundlePlayTest,
     TGameFloor& floor = *game.GetFloor();
     bool barUsed = false;
     bool saved = false;
-    for (int frame = 0; frame < kMaxMinutes * 60 * road_test::kFramesPerSecond; ++frame) {
-      if (frame % road_test::kLookFrames == 0) player.Look(game, frame, true);
-      pointer.Send(frame);
-      now.Advance(road_test::kFrameMs);
-      windows->Update();
-      game.Animate();
+    app_test::PlayToLevelOver(*windows, game, player, pointer, now, kMaxMinutes, [&] {
       barUsed = barUsed || road_test::BarInUse(floor);
-      if (!saved && SeatGroupsTaken(floor) >= 2) {
-        saved = true;
-        // The game screen alone: the intro above it only slides away in the window loop.
-        kxtest::SavePng(kxtest::ArtifactDir() + "/" + picture,
-                        service_test::ServiceTest::Frame(kScreenWidth, kScreenHeight, [&] {
-                          for (FW51::TWindow* modal : windows->GetModalStack()) {
-                            if (modal->GetName() == "scripts/game.lua") modal->DrawTree();
-                          }
-                        }));
-      }
-      if (floor.GetLevelPhase() == ePhaseLevelOver) break;
-    }
+      if (saved || SeatGroupsTaken(floor) < 2) return;
+      saved = true;
+      // The game screen alone: the intro above it only slides away in the window loop.
+      kxtest::SavePng(kxtest::ArtifactDir() + "/" + picture,
+                      service_test::ServiceTest::Frame(kScreenWidth, kScreenHeight, [&] {
+                        for (FW51::TWindow* modal : windows->GetModalStack()) {
+                          if (modal->GetName() == "scripts/game.lua") modal->DrawTree();
+                        }
+                      }));
+    });
     return barUsed;
   }
 
@@ -79,13 +72,6 @@ class BundleAutoplayTest : public app_test::BundlePlayTest,
       for (const auto& stools : bar->GetSeatGroups()) seated += stools->GetSeatedParty() ? 1 : 0;
     }
     return seated;
-  }
-
-  // The level-over screen and the game screen go.
-  void Close() {
-    for (const char* screen :
-         {"scripts/levelover.lua", "scripts/levelintro.lua", "scripts/game.lua"})
-      script->DoLuaString(("PopModal('" + std::string(screen) + "')").c_str(), -1, 0);
   }
 };
 
@@ -119,7 +105,7 @@ TEST_P(BundleAutoplayTest, EveryLevelIsPlayedToItsEndWithEveryFileThereAndTheFir
     EXPECT_GT(score, 0);
     if (level == 0) EXPECT_GE(score, manager.GetGoal());
     EXPECT_FALSE(floor.GetTutorial()->IsEnabled());
-    Close();
+    CloseGameScreen();
   }
 }
 
