@@ -53,28 +53,21 @@ class BundleAutoplayTest : public app_test::BundlePlayTest,
     bool barUsed = false;
     spiced = false;
     bool saved = false;
-    for (int frame = 0; frame < kMaxMinutes * 60 * road_test::kFramesPerSecond; ++frame) {
-      if (frame % road_test::kLookFrames == 0) player.Look(game, frame, true);
-      pointer.Send(frame);
-      now.Advance(road_test::kFrameMs);
-      windows->Update();
-      game.Animate();
+    app_test::PlayToLevelOver(*windows, game, player, pointer, now, kMaxMinutes, [&] {
       barUsed = barUsed || road_test::BarInUse(floor);
       const TKitchenOrder* cooking = floor.GetOven().GetCookingChain();
       spiced =
           spiced || (cooking && cooking->dish && road_test::TRoadPlayer::HasSpice(*cooking->dish));
-      if (!saved && SeatGroupsTaken(floor) >= 2) {
-        saved = true;
-        // The game screen alone: the intro above it only slides away in the window loop.
-        kxtest::SavePng(kxtest::ArtifactDir() + "/" + picture,
-                        service_test::ServiceTest::Frame(kScreenWidth, kScreenHeight, [&] {
-                          for (FW51::TWindow* modal : windows->GetModalStack()) {
-                            if (modal->GetName() == "scripts/game.lua") modal->DrawTree();
-                          }
-                        }));
-      }
-      if (floor.GetLevelPhase() == ePhaseLevelOver) break;
-    }
+      if (saved || SeatGroupsTaken(floor) < 2) return;
+      saved = true;
+      // The game screen alone: the intro above it only slides away in the window loop.
+      kxtest::SavePng(kxtest::ArtifactDir() + "/" + picture,
+                      service_test::ServiceTest::Frame(kScreenWidth, kScreenHeight, [&] {
+                        for (FW51::TWindow* modal : windows->GetModalStack()) {
+                          if (modal->GetName() == "scripts/game.lua") modal->DrawTree();
+                        }
+                      }));
+    });
     return barUsed;
   }
 
@@ -89,13 +82,6 @@ class BundleAutoplayTest : public app_test::BundlePlayTest,
 
   // Whether a dish with a spice cooked in the last level played.
   bool spiced = false;
-
-  // The level-over screen and the game screen go.
-  void Close() {
-    for (const char* screen :
-         {"scripts/levelover.lua", "scripts/levelintro.lua", "scripts/game.lua"})
-      script->DoLuaString(("PopModal('" + std::string(screen) + "')").c_str(), -1, 0);
-  }
 };
 
 TEST_P(BundleAutoplayTest, EveryLevelIsPlayedToItsEndWithEveryFileThereAndTheFirstToItsGoal) {
@@ -130,7 +116,7 @@ TEST_P(BundleAutoplayTest, EveryLevelIsPlayedToItsEndWithEveryFileThereAndTheFir
     EXPECT_GT(score, 0);
     if (level == 0) EXPECT_GE(score, manager.GetGoal());
     EXPECT_FALSE(floor.GetTutorial()->IsEnabled());
-    Close();
+    CloseGameScreen();
   }
 }
 

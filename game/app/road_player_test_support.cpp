@@ -38,16 +38,26 @@ std::optional<TPoint> FindPoint(const TRect& area,
 }
 
 TRoadPlayer::TRoadPlayer(TPointer& pointer, TPlayerOptions options)
-    : pointer(pointer), options(options) {}
+    : pointer(pointer), options(options), rest(options.paceFrames), paceRandom(options.paceSeed) {}
 
 bool TRoadPlayer::Look(TGame& game, int frame, bool seen) {
   if (pointer.IsBusy() || !game.GetFloor()) return false;
+  if (options.paceFrames > 0) {
+    // One thing at a time: the heroine's walk and work count as part of what was done.
+    if (!game.GetFloor()->GetHeroine(0)->GetVisits().empty()) restFrom = frame;
+    if (frame < std::max(pointer.GetLastDue(), restFrom) + rest) return false;
+  }
   lookFrame = frame;
   std::optional<TGesture> next = Decide(game, frame);
   if (!next) return false;
   if (!seen) return true;
   pointer.Stroke(frame, next->path, next->holdFrames);
   if (next->made) next->made();
+  if (options.paceSpreadFrames > 0) {
+    const auto spread = static_cast<std::uint32_t>(options.paceSpreadFrames);
+    rest = options.paceFrames - options.paceSpreadFrames +
+           static_cast<int>(paceRandom() % (2 * spread + 1));
+  }
   return false;
 }
 

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -70,6 +71,10 @@ using screen_run::TPointer;
 inline constexpr int kGestureFrames = TPointer::kStepFrames;
 // Frames between two looks of the player: a tenth of a second.
 inline constexpr int kLookFrames = 5;
+// Frames a person rests between two things done at the game: a second and a half, give or take
+// half a second.
+inline constexpr int kPersonPaceFrames = 75;
+inline constexpr int kPersonPaceSpreadFrames = 25;
 
 // The shown button of that name under the window (its whole tree): it and its parents visible
 // and enabled, its modal window reached; null otherwise.
@@ -85,6 +90,12 @@ std::optional<TPoint> FindPoint(const TRect& area, const std::function<bool(cons
 struct TPlayerOptions {
   // Press "skiptutorial" once, as soon as it shows, and play on.
   bool skipTutorial = false;
+  // Frames the player rests after each thing it does (the gesture, and the heroine's walk and
+  // work it set off) before it looks for the next; 0 acts at once, and while the heroine walks.
+  int paceFrames = 0;
+  // Each rest is paceFrames give or take up to this many, drawn from a generator of the seed.
+  int paceSpreadFrames = 0;
+  std::uint32_t paceSeed = 0;
 };
 
 // What the player does next: a stroke of the pointer (a press at the first point, moves to the
@@ -276,6 +287,10 @@ class TRoadPlayer {
   TPointer& pointer;
   TPlayerOptions options;
   int lookFrame = 0;
+  // The last frame the heroine was still at what she was sent for, and the rest after it.
+  int restFrom = 0;
+  int rest = 0;
+  std::mt19937 paceRandom;
   int lastTapFrame = -1000;
   bool inShop = false;
   int seatings = 0;

@@ -25,6 +25,25 @@ bool AllGone(TGameFloor& floor) {
   return true;
 }
 
+TLevelResult ReadLevelResult(TGameFloor& floor) {
+  TLevelResult result;
+  const TGameSession& session = *TGameSession::GetInstance();
+  result.restaurant = session.GetCurrentRestaurant().c_str();
+  result.level = session.GetCurrentLevel() + 1;
+  const TScoreManager::TState& scores = floor.GetScoreManager()->GetState();
+  result.score = scores.score[0] - scores.scoreFloor[0];
+  result.served = scores.served[0];
+  result.lost = scores.lost[0];
+  result.goal = floor.GetLevelManager()->GetGoal();
+  result.expert = floor.GetLevelManager()->GetExpertGoal();
+  result.won = result.score >= result.goal;
+  result.scheduleDone = floor.GetLevelManager()->IsScheduleDone();
+  result.allGone = AllGone(floor);
+  result.hasBar = floor.GetBar() != nullptr;
+  result.tutorialOn = floor.GetTutorial() && floor.GetTutorial()->IsEnabled();
+  return result;
+}
+
 bool BarInUse(TGameFloor& floor) {
   const TBar* bar = floor.GetBar();
   if (!bar) return false;
@@ -283,21 +302,8 @@ void TRoadWalker::LevelOver(TWindow* top) {
   TGame* game = screen_run::GameWindow();
   TGameFloor* floor = game ? game->GetFloor() : nullptr;
   if (!floor) return;
-  TLevelResult result;
-  TGameSession& session = *TGameSession::GetInstance();
-  result.restaurant = session.GetCurrentRestaurant().c_str();
-  result.level = session.GetCurrentLevel() + 1;
-  const TScoreManager::TState& scores = floor->GetScoreManager()->GetState();
-  result.score = scores.score[0] - scores.scoreFloor[0];
-  result.served = scores.served[0];
-  result.lost = scores.lost[0];
-  result.goal = floor->GetLevelManager()->GetGoal();
-  result.won = result.score >= result.goal;
-  result.scheduleDone = floor->GetLevelManager()->IsScheduleDone();
-  result.allGone = AllGone(*floor);
-  result.hasBar = floor->GetBar() != nullptr;
+  TLevelResult result = ReadLevelResult(*floor);
   result.barUsed = barUsed;
-  result.tutorialOn = floor->GetTutorial() && floor->GetTutorial()->IsEnabled();
   results.push_back(result);
   if (onLevelOver) onLevelOver(result, top);
 }

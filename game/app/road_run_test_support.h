@@ -137,6 +137,7 @@ struct TLevelResult {
   int level = 0;  // 1-based
   int score = 0;
   int goal = 0;
+  int expert = 0;
   int served = 0;
   int lost = 0;
   bool won = false;
@@ -152,6 +153,10 @@ struct TLevelResult {
 // Every party that came has walked out: none waits in line or sits at a table (one that lost
 // its patience in line left it without changing its state).
 bool AllGone(TGameFloor& floor);
+
+// The level of the session as its floor stands, read as the level's end reads it (the bar's use
+// is the caller's to tell).
+TLevelResult ReadLevelResult(TGameFloor& floor);
 
 // A party sits at the bar.
 bool BarInUse(TGameFloor& floor);

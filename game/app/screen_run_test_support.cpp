@@ -140,6 +140,8 @@ void TPointer::SetSink(TSink newSink) { sink = std::move(newSink); }
 
 bool TPointer::IsBusy() const { return !inputs.empty(); }
 
+int TPointer::GetLastDue() const { return lastDue; }
+
 bool TPointer::Send(int frame) {
   if (!AcceptsInput()) return false;
   bool sent = false;

@@ -116,6 +116,8 @@ class TPointer {
 
   // Some event of a gesture is still to be sent.
   bool IsBusy() const;
+  // The frame of the last event queued: the end of the last gesture.
+  int GetLastDue() const;
   // Sends the events due by the frame, unless a screen change ignores input now (they wait
   // then); answers whether one was sent.
   bool Send(int frame);
