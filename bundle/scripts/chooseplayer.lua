@@ -1,7 +1,7 @@
 -- The player choice (window file): the players of this device in two columns of four rows,
 -- the current one lit. The row after the last player makes a new one: its name is typed in
 -- that row, OK (or Enter) makes the player, Cancel (or Escape) gives up. Play closes the screen
--- with the current player; Delete removes the current player.
+-- with the current player; Delete removes the current player; Close (or Escape) leaves as it is.
 local Parts = ReadFile("scripts/screenparts.lua")
 
 -- Row i: the player's buttons and name, the new-player button, the name entry with its OK and
@@ -16,7 +16,7 @@ local function Slot(i)
     Button{ name = "buttonselected" .. i, x = 0, y = 0, close = true,
             graphics = { "ui/slot_selected", "ui/slot_selected", "ui/slot_selected" } },
     Text{ name = "buttontext" .. i, x = 60, y = 8, w = 280, h = 40, flags = Parts.OneLineLeft,
-          label = "#", font = { Parts.body, 24, Parts.white } },
+          label = "#", font = { Parts.body, 24, Parts.dark } },
     Button{ name = "newplayer" .. i, x = 0, y = 0,
             graphics = { "ui/slot_new", "ui/slot_new", "ui/slot_new" },
             command = function() StartEnterName() end,
@@ -48,5 +48,9 @@ chooser[#chooser + 1] = Parts.Button("delete", "chooseplayer.delete", 160, 500,
       SetPlayerChoices(true)
     end })
 chooser[#chooser + 1] = Parts.Button("resume", "chooseplayer.resume", 440, 500, { close = true })
+-- Leaves the panel as it is, shown once there is a player; Escape presses it outside a name
+-- entry (the entry's Cancel, earlier in the panel, takes Escape while it shows).
+chooser[#chooser + 1] = Parts.SmallButton("close", "chooseplayer.close", 640, 36,
+                                          { close = true, cancel = true }, true)
 
 MakeDialog{ ChoosePlayerWindow(chooser) }

@@ -72,8 +72,11 @@ parts[#parts + 1] = Parts.SmallButton("results", "map.results", 74, 176,
 parts[#parts + 1] = Parts.Label("career_star", "", 36, 160, 10, 10, 10, 4)
 parts[#parts + 1] = Parts.Label("careerinfo", "", 36, 160, 10, 10, 10, 4)
 parts[#parts + 1] = Parts.Label("endlessshift", "", 0, 0, 10, 10, 10, 4)
-parts[#parts + 1] = Parts.Label("endlessinfo", "map.endless", 262, 614, 500, 52, 22, 5)
+-- On the trail, which an endless shift leaves without plates.
+parts[#parts + 1] = Parts.Label("endlessinfo", "map.endless", 60, 688, 900, 52, 22, 5)
 parts[#parts + 1] = Parts.Button("play", "map.play", 800, 560, { command = Play })
+
+local story = GetCurrentGameMode() == 0
 
 MakeDialog{
   Bitmap{ name = "map", x = 0, y = 0, image = "map/background" },
@@ -81,7 +84,7 @@ MakeDialog{
   Restaurant("toshiros", 620, 230),
   Restaurant("karmas", 380, 120),
   Restaurant("museum", 40, 230),
-  Parts.Title("title", "map.title", 262, 8, 500),
+  Parts.Title("title", story and "map.title" or "map.endlesstitle", 262, 8, 500),
   Parts.SmallButton("back", "map.back", 884, 20, { close = true, cancel = true }, true),
   Window{ name = "trailwindow", x = 0, y = 0, w = 1024, h = 768 },
   MapNelo{ name = "mapnelo", x = 0, y = 0, w = 1024, h = 768 },
@@ -95,7 +98,6 @@ MakeDialog{
 
 -- The current restaurant's open plates (none in an endless game, which picks no level); the
 -- heroine on its current level, or at the game's end spot once the story is beaten.
-local story = GetCurrentGameMode() == 0
 local ended = story and StoryBeaten()
 if ended then
   MoveNeloToGameEndPosition()

@@ -82,7 +82,6 @@ MakeDialog{
         PlayerSwitch("oneplayer_upsidedown", "ui/hud_oneplayer", false),
         Scoreboard("scoreboard1", false),
       },
-      UpgradeFlash{ name = "upgradeanim", x = 880, y = 640, w = 120, h = 100 },
       -- Endless mode: shown with the flash when a goal is reached; opens the shop over the
       -- paused game, which its "continue" button resumes.
       Parts.SmallButton("upgrade", "game.upgrade", 880, 666, { command = function()
@@ -92,6 +91,9 @@ MakeDialog{
         DoFitToChildren()
         SetupUpgradeScreen()
       end }),
+      -- Its star bursts on the button's top left corner until the button is pressed; the window
+      -- itself stays clear of the button, so it never takes its clicks.
+      UpgradeFlash{ name = "upgradeanim", x = 846, y = 640, w = 34, h = 26 },
       -- The tutorial shows Skip while it runs, and OK by its box on the steps that wait for it.
       Parts.SmallButton("skiptutorial", "tutorial.skip", 888, 12, { command = function()
         DoSkipTutorial()

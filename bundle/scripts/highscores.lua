@@ -1,6 +1,6 @@
 -- The high scores (window file): the players of this device ranked by their total score in the
--- restaurant of the page, with the highest level each scored in; the arrows turn to the other
--- restaurants.
+-- restaurant of the page, with the highest level each scored in (or a line saying that nobody
+-- has yet); the arrows turn to the other restaurants.
 local Parts = ReadFile("scripts/screenparts.lua")
 
 local board = { name = "hiscore", x = 112, y = 84, w = 800, h = 600,
@@ -14,6 +14,8 @@ local board = { name = "hiscore", x = 112, y = 84, w = 800, h = 600,
   Button{ name = "left", x = 40, y = 80, graphics = { "ui/arrow_left", "ui/arrow_left_down", "ui/arrow_left" } },
   Button{ name = "right", x = 700, y = 80, graphics = { "ui/arrow_right", "ui/arrow_right_down", "ui/arrow_right" } },
   Parts.Button("back", "highscores.back", 300, 510, { close = true }),
+  -- Shown instead of the rows while nobody has scored in the page's restaurant.
+  Parts.Label("empty", "highscores.empty", 90, 220, 620, 120, 26, 5),
 }
 for k = 1, 8 do
   local y = 172 + (k - 1) * 40

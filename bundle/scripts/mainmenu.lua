@@ -94,7 +94,11 @@ MakeDialog{
     Parts.Label("welcomeLandscape", "", 470, 196, 300, 40, 26, Parts.OneLine),
     Parts.SmallButton("changeplayer_landscape", "mainmenu.changeplayer", 780, 190,
                       { command = ChoosePlayer }),
-    Bitmap{ name = "portrait_kelvanelogo", x = 20, y = 20, image = "mainmenu/studio_badge" },
+    -- The studio's badge: it opens the credits, which tell who made the game.
+    Button{ name = "portrait_kelvanelogo", x = 20, y = 20,
+            graphics = { "mainmenu/studio_badge", "mainmenu/studio_badge",
+                         "mainmenu/studio_badge" },
+            command = function() DoModal("scripts/credits.lua") end },
     Window{ name = "gamemode1_portrait_button_group", x = 284, y = 420, w = 200, h = 110,
       Parts.Label("welcomePortrait", "", 0, 0, 200, 40, 22, Parts.OneLine),
       Parts.Button("play_portrait", "mainmenu.play", 0, 46, { command = Play }),

@@ -31,7 +31,11 @@ MakeDialog{
            MainMenuMiddlegroundAnimations{ name = "middlegroundanimations", w = 1024, h = 768 }),
     Holder("vidad_uzivez_landscape",
            MainMenuVidadUzivezAnimations{ name = "vidaduzivezanimations", w = 1024, h = 768 }),
-    Bitmap{ name = "landscape_kelvanelogo", x = 20, y = 20, image = "mainmenu/studio_badge" },
+    -- The studio's badge: it opens the credits, which tell who made the game.
+    Button{ name = "landscape_kelvanelogo", x = 20, y = 20,
+            graphics = { "mainmenu/studio_badge", "mainmenu/studio_badge",
+                         "mainmenu/studio_badge" },
+            command = function() DoModal("scripts/credits.lua") end },
     Window{ name = "upgrade_button", x = 780, y = 690, w = 200, h = 64,
             Parts.Button("extralevels", "mainmenu.extralevels", 0, 0) },
     -- Play starts the story, Endless the endless shift beside it.

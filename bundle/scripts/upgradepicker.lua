@@ -1,6 +1,7 @@
 -- The endless shop (window file): the picker makes the three offers on the shelf, their
 -- pictures and the check mark; this file gives it the offers' names under the shelf, the
--- description of the pressed offer, the inventory of what was bought and the button that leaves.
+-- description of the selected offer, Buy (shown while an offer is selected), the inventory of
+-- what was bought and the button that leaves.
 -- The game window's SetupUpgradeScreen fills it once it is open.
 local dark = Color(59, 36, 24)
 local red = Color(122, 46, 46)
@@ -29,8 +30,15 @@ MakeDialog{
     Inventory("maitred", 2),
     Inventory("stereo", 3),
     Inventory("shoes", 4),
-    Inventory("oven", 5),
-    Inventory("heatlamp", 6),
+    Inventory("bench", 5),
+    Inventory("oven", 6),
+    Inventory("heatlamp", 7),
+    -- No command: the picker hears the press and buys the selected offer.
+    Button{ name = "buy", x = 282, y = 620,
+            graphics = { "ui/button", "ui/button", "ui/button_down" },
+      Text{ name = "label", x = 0, y = 6, w = 200, h = 48, flags = 5,
+            label = "upgrades.buy", font = { body, 26, Color(255, 255, 255) } },
+    },
     Button{ name = "continue", x = 282, y = 620,
             command = function()
               PauseGame(false)

@@ -5,10 +5,10 @@
 // than the box, no line below its bottom, no text off the screen, and no last line holding one
 // word where the line before could give it a second. Every button lies inside the panel it
 // stands on. In the game screen of each restaurant, the closed sign's text lies on its card and
-// the sign stays clear of the waiting line; in the diner, every step of the tutorial shows its
-// box on the screen, clear of the cooking window's first place and of what its arrows point
-// at, with its text inside the box; every dish's how-to texts lie inside the cooking window. A
-// fault names the screen, the window and the text.
+// the sign stays clear of the waiting line, as does the waiting bench, whole on the screen; in the
+// diner, every step of the tutorial shows its box on the screen, clear of the cooking window's
+// first place and of what its arrows point at, with its text inside the box; every dish's how-to
+// texts lie inside the cooking window. A fault names the screen, the window and the text.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -648,6 +648,30 @@ void CheckClosedSign(const char* restaurant, TGame& game, TLayoutCheck& check) {
                                   " " + RectText(place),
                               sign});
     }
+  }
+}
+
+// The waiting bench (an endless upgrade, placed by the restaurant's setup) stands whole on the
+// screen, clear of the waiting line's first places.
+void CheckBench(const char* restaurant, TGame& game, TLayoutCheck& check) {
+  const TRect bench = game.GetFloor()->GetBench().GetBounds();
+  if (!Inside(bench, TRect(0, 0, kScreenW, kScreenH))) {
+    check.faults.push_back(
+        {check.screen + ": the waiting bench at " + RectText(bench) + " runs off the screen",
+         bench});
+  }
+  const TWaitingLine& line = game.GetFloor()->GetWaitingLine();
+  if (line.empty()) return;
+  const TParty& front = *line.front();
+  const auto [first, step] = LinePlaces(restaurant);
+  const FW51::TPoint home = front.GetPosition();
+  for (int k = 0; k < 4; ++k) {
+    const TRect place =
+        Offset(front.GetBounds(), first.x + k * step.x - home.x, first.y + k * step.y - home.y);
+    if (!Overlap(place, bench)) continue;
+    check.faults.push_back({check.screen + ": the waiting bench at " + RectText(bench) +
+                                " covers the waiting line's place " + std::to_string(k + 1),
+                            bench});
   }
 }
 
@@ -1501,6 +1525,7 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
       const std::string variant = screen.substr(screen.rfind("_closed") + 7);
       if (variant.empty()) {
         CheckClosedSign(restaurant, *GameWindow(), check);
+        CheckBench(restaurant, *GameWindow(), check);
         CheckEveryFloorsSigns(restaurant, check);
       } else if (variant == "_flags" || variant == "_orders" || variant == "_requests") {
         CheckDrawnFloor(check);

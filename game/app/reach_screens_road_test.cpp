@@ -8,8 +8,8 @@
 //   came due over the menu with its text; the switch turned off there, Quit writes none, and a
 //   month on no reminder shows and the switch still shows off;
 // - the first Play's name entry, a name typed and Enter; the menu greeting each player chosen
-//   at once; a player made in the player choice with Enter; the extra levels' locked pack with no
-//   Play;
+//   at once; a player made in the player choice with Enter; the player choice left by its Close
+//   and by Escape; the extra levels' locked pack with no Play, saying what opens it;
 // - a fresh profile's road: the menu's cross-sell tab opened and closed; a locked restaurant and
 //   a locked plate pressed on the first map, whose Play still starts the diner's first day,
 //   after the intro comic; two players switched on in the third level and their welcome; the
@@ -115,13 +115,16 @@ class TSteps {
       return true;
     };
   }
-  // Enter, once the button it presses is shown.
-  static std::function<bool(TWindow*)> EnterFor(const char* button) {
-    return [button](TWindow* top) {
+  // The key, once the button it presses is shown.
+  static std::function<bool(TWindow*)> KeyFor(const char* key, const char* button) {
+    return [key, button](TWindow* top) {
       if (!screen_run::AcceptsInput() || !Shown(top, button)) return false;
-      kxtest::PushKeyDown("Return");
+      kxtest::PushKeyDown(key);
       return true;
     };
+  }
+  static std::function<bool(TWindow*)> EnterFor(const char* button) {
+    return KeyFor("Return", button);
   }
   static std::function<bool(TWindow*)> Done() {
     return [](TWindow*) { return true; };
@@ -431,11 +434,23 @@ TEST(ReachScreens, TypedNamesMakePlayersWithEnterAndTheMenuGreetsTheChosenOneAtO
                               [](TWindow* top, const kxtest::TImage&) {
                                 EXPECT_EQ(Welcome(top), "Welcome, Ann!") << "at once";
                               })},
+      // The player choice left as it is: by its Close, then by Escape.
+      {"mainmenu", steps.Press("changeplayer_landscape")},
+      {"chooseplayer", steps.Press("close")},
+      {"mainmenu", steps.Press("changeplayer_landscape")},
+      {"chooseplayer", TSteps::KeyFor("Escape", "close")},
+      {"mainmenu", steps.Keep("menu_after_escape",
+                              [&](TWindow* top, const kxtest::TImage&) {
+                                EXPECT_EQ(Welcome(top), "Welcome, Ann!");
+                                EXPECT_EQ(players(), (std::vector<std::string>{"Ann", "Bob"}));
+                              })},
       // The extra levels: the bonus pack is locked and offers no Play.
       {"mainmenu", steps.Press("extralevels")},
       {"lockedlevels", steps.Keep("extra_levels_locked",
                                   [](TWindow* top, const kxtest::TImage&) {
                                     EXPECT_EQ(Label(top, "statustext_1"), "Locked");
+                                    EXPECT_EQ(Label(top, "descriptiontext_1"),
+                                              "Win all ten days at the diner to open it.");
                                     EXPECT_FALSE(Shown(top, "gamebutton_1"));
                                   })},
       {"lockedlevels", steps.Press("back")},

@@ -28,6 +28,7 @@ constexpr const char kItemPrefix[] = "item";
 constexpr const char kCheckName[] = "endlesscheck";
 constexpr const char kDescription[] = "descrip";
 constexpr const char kContinue[] = "continue";
+constexpr const char kBuy[] = "buy";
 constexpr const char kHighlightSuffix[] = "_a";
 constexpr const char kNameSuffix[] = ".name";
 constexpr const char kDescriptionSuffix[] = ".description";
@@ -37,7 +38,7 @@ constexpr const char kTableDescription[] = "powerup.newtable.description";
 constexpr const char* kGameAnnouncements[] = {"upgrade", "upgradeanim"};
 // The inventory texts, each named after its upgrade.
 constexpr const char* kInventory[] = {"drinks", "podium", "maitred", "stereo",
-                                      "shoes",  "oven",   "heatlamp"};
+                                      "shoes",  "bench",  "oven",    "heatlamp"};
 // The tutorial offers' catalogue indexes, in slot order.
 constexpr int kTutorialUpgrades[] = {2, 3};
 // Where the offers stand: the centre of slot s is (kSlotX + kSlotStep * s, kSlotY).
@@ -85,14 +86,27 @@ int SlotOf(const str& name) {
 
 }  // namespace
 
-TUpgradeButton::TUpgradeButton(const str& description, FW51::TText* target)
-    : description(description), target(target) {
+TUpgradeButton::TUpgradeButton(TUpgradePicker* picker, int slot) : picker(picker), slot(slot) {
   SetType(kPush);
 }
 
 void TUpgradeButton::OnStateChanged(int newState, int oldState) {
-  if (target) target->SetLabel(newState != kNormal ? description : str());
+  if (picker) picker->OnOfferHeld(slot, newState != kNormal);
   TTextDropButton::OnStateChanged(newState, oldState);
+}
+
+void TUpgradeButton::SetPictures(FW51::TImage* image, const std::shared_ptr<FW51::TTexture>& normal,
+                                 const std::shared_ptr<FW51::TTexture>& highlight) {
+  normalImage = image;
+  picture = normal;
+  lit = highlight;
+}
+
+void TUpgradeButton::SetSelected(bool on) {
+  selected = on;
+  // An offer without a lit picture keeps its own.
+  if (normalImage && lit) normalImage->SetTexture(on ? lit : picture, 1.0f);
+  InvalidateScreen();
 }
 
 TUpgradeTask::TUpgradeTask(TUpgradePicker* picker) : picker(picker) {
@@ -136,6 +150,7 @@ void TUpgradePicker::Setup(TGame* setupGame, bool tutorial, bool nextLayout) {
   }
   for (int slot = 0; slot < kSlots; ++slot) BuildSlot(slot, offers[slot].name);
   EnableNamedWindow(kContinue, 0);
+  EnableNamedWindow(kBuy, 0);
   for (const char* child : kGameAnnouncements) EnableChildWindow(game, child, 0);
   InvalidateScreen();
   RefreshInventory();
@@ -185,8 +200,7 @@ std::array<TUpgradePicker::TOffer, TUpgradePicker::kSlots> TUpgradePicker::Choos
 }
 
 void TUpgradePicker::BuildSlot(int slot, const str& offerName) {
-  auto* description = FW51::window_cast<FW51::TText>(FindChild(kDescription, -1));
-  auto* button = new TUpgradeButton(descriptions[slot], description);
+  auto* button = new TUpgradeButton(this, slot);
   button->SetName(Numbered(kButtonPrefix, slot));
 
   const std::shared_ptr<FW51::TTexture> picture = Texture(icons[slot]);
@@ -199,8 +213,8 @@ void TUpgradePicker::BuildSlot(int slot, const str& offerName) {
     h = static_cast<int>(picture->GetHeight());
     button->SetSize(w, h);
   }
-  const int x = static_cast<int>(kSlotX + kSlotStep * static_cast<float>(slot) -
-                                 static_cast<float>(w / 2));
+  const int x =
+      static_cast<int>(kSlotX + kSlotStep * static_cast<float>(slot) - static_cast<float>(w / 2));
   const int y = static_cast<int>(kSlotY - static_cast<float>(h / 2) + kSlotDrop);
   if (picture) {
     const struct {
@@ -220,7 +234,9 @@ void TUpgradePicker::BuildSlot(int slot, const str& offerName) {
   const std::shared_ptr<FW51::TTexture>* layers[] = {&picture, &highlight, &highlight};
   for (int layer = 0; layer < static_cast<int>(std::size(layers)); ++layer) {
     button->SetLayer(layer);
-    button->AddChild(MakeImage(*layers[layer]), true);
+    FW51::TImage* image = MakeImage(*layers[layer]);
+    button->AddChild(image, true);
+    if (layer == 0) button->SetPictures(image, picture, highlight);
   }
   AddChild(button, true);
   button->SetPosition(x, y);
@@ -232,18 +248,50 @@ void TUpgradePicker::BuildSlot(int slot, const str& offerName) {
 
 bool TUpgradePicker::OnMessage(FW51::TMessage* message) {
   if (!message || message->type != FW51::TMessage::kButtonPress) return false;
-  if (std::string(message->name.c_str()).find(kButtonPrefix) == std::string::npos) return false;
-  const int slot = SlotOf(message->name);
-  if (slot < 0) return false;
-  pressed = slot;
+  if (message->name == kBuy) {
+    if (selected < 0) return true;
+    pressed = selected;
+  } else {
+    if (std::string(message->name.c_str()).find(kButtonPrefix) == std::string::npos) return false;
+    const int slot = SlotOf(message->name);
+    if (slot < 0) return false;
+    pressed = slot;
+  }
   if (FW51::TModalWindow* modal = GetModalParent()) modal->RemoveMouseTracker(this);
   if (selected < 0 || selected != pressed) {
-    selected = pressed;
+    Select(pressed);
     return true;
   }
-  selected = -1;
+  Select(-1);
   Buy();
   return true;
+}
+
+void TUpgradePicker::Select(int slot) {
+  selected = slot;
+  for (int s = 0; s < kSlots; ++s) {
+    if (auto* button = dynamic_cast<TUpgradeButton*>(FindChild(Numbered(kButtonPrefix, s), -1)))
+      button->SetSelected(s == slot);
+  }
+  EnableNamedWindow(kBuy, slot >= 0 ? 1 : 0);
+  ShowDescription();
+}
+
+void TUpgradePicker::OnOfferHeld(int slot, bool on) {
+  if (on) {
+    held = slot;
+  } else if (held == slot) {
+    held = -1;
+  }
+  ShowDescription();
+}
+
+void TUpgradePicker::ShowDescription() {
+  auto* text = FW51::window_cast<FW51::TText>(FindChild(kDescription, -1));
+  if (!text) return;
+  const int shown = held >= 0 ? held : selected;
+  text->SetLabel(shown >= 0 && shown < kSlots ? descriptions[shown] : str());
+  InvalidateScreen();
 }
 
 void TUpgradePicker::Buy() {
@@ -273,10 +321,17 @@ void TUpgradePicker::Buy() {
 }
 
 void TUpgradePicker::FinishPurchase() {
-  static constexpr const char* kHidden[] = {
-      "upgradeimage0",     "upgradeimage1",     "upgradeimage2", "upgradeimageover0",
-      "upgradeimageover1", "upgradeimageover2", kCheckName,      "item1",
-      "item2",             "item3"};
+  static constexpr const char* kHidden[] = {"upgradeimage0",
+                                            "upgradeimage1",
+                                            "upgradeimage2",
+                                            "upgradeimageover0",
+                                            "upgradeimageover1",
+                                            "upgradeimageover2",
+                                            kCheckName,
+                                            "item1",
+                                            "item2",
+                                            "item3",
+                                            kBuy};
   for (const char* name : kHidden) EnableNamedWindow(name, 0);
   EnableNamedWindow(kContinue, 1);
   RefreshInventory();

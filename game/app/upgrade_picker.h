@@ -1,14 +1,15 @@
 #pragma once
 // The upgrade picker (window type "UpgradePicker"): after an endless level the player picks one
 // of up to three upgrades of the game window's catalogue. Each offer is a button showing the
-// picture of the upgrade's next level with its name below; the first press of an offer shows
-// its description, a second press of the same offer buys it: a check mark goes on it, the
-// purchase applies to the running game, and half a second later the offers give way to the
-// "continue" button and the inventory texts are brought up to date. Nothing is paid.
+// picture of the upgrade's next level with its name below; the first press of an offer selects
+// it: its picture is lit and its description stays shown, and "buy" appears. A second press of
+// the same offer, or "buy", buys it: a check mark goes on it, the purchase applies to the
+// running game, and half a second later the offers give way to the "continue" button and the
+// inventory texts are brought up to date. Nothing is paid.
 //
 // Names it relies on: from its window file "descrip" (the description text), "item1" to "item3"
-// (the offers' names), "continue" and the inventory texts "drinks", "podium", "maitred",
-// "stereo", "shoes", "oven" and "heatlamp"; it makes "upgrade0" to "upgrade2" (the offer
+// (the offers' names), "buy", "continue" and the inventory texts "drinks", "podium", "maitred",
+// "stereo", "shoes", "bench", "oven" and "heatlamp"; it makes "upgrade0" to "upgrade2" (the offer
 // buttons), "upgradeimage0" to "upgradeimage2", "upgradeimageover0" to "upgradeimageover2" and
 // "endlesscheck"; it hides the game window's children "upgrade" and "upgradeanim".
 #include <array>
@@ -20,6 +21,7 @@
 #include "script/anim_task.h"
 
 namespace FW51 {
+class TImage;
 class TModalWindow;
 class TText;
 class TTexture;
@@ -28,17 +30,28 @@ class TTexture;
 class TGame;
 class TUpgradePicker;
 
-// The button of one offer: while it is not in its normal state its description shows in the
-// target text window.
+// The button of one offer: it tells its picker when it is held or hovered, and shows its lit
+// picture while it is the selected offer.
 class TUpgradeButton : public TTextDropButton {
  public:
-  // A push button; the target (may be null) is not owned.
-  TUpgradeButton(const FW51::str& description, FW51::TText* target);
+  // A push button of the picker's slot; the picker outlives it (it is the button's parent).
+  TUpgradeButton(TUpgradePicker* picker, int slot);
   void OnStateChanged(int newState, int oldState) override;
+  // The picture window of the normal state and the two pictures it shows.
+  void SetPictures(FW51::TImage* normalImage, const std::shared_ptr<FW51::TTexture>& picture,
+                   const std::shared_ptr<FW51::TTexture>& lit);
+  void SetSelected(bool on);
+  bool IsSelected() const { return selected; }
+  // The picture window of the normal state; null before SetPictures.
+  FW51::TImage* GetNormalImage() const { return normalImage; }
 
  private:
-  FW51::str description;
-  FW51::TText* target;
+  TUpgradePicker* picker;
+  int slot;
+  bool selected = false;
+  FW51::TImage* normalImage = nullptr;
+  std::shared_ptr<FW51::TTexture> picture;
+  std::shared_ptr<FW51::TTexture> lit;
 };
 
 // Ends a purchase 500 ms after it, once, on the platform's millisecond time.
@@ -81,10 +94,14 @@ class TUpgradePicker : public TScreenIdentity<TUpgradePicker> {
   // As Setup, with whether the level has a further table layout given.
   void Setup(TGame* game, bool tutorial, bool nextLayout);
   // The presses of the offer buttons ("upgrade0" to "upgrade2"): the first selects, a second of
-  // the same offer buys it. Other messages, and a slot outside 0 to 2, are not consumed.
+  // the same offer, or "buy", buys it. Other messages, and a slot outside 0 to 2, are not
+  // consumed.
   bool OnMessage(FW51::TMessage* message) override;
-  // The seven inventory texts from the catalogue.
+  // The inventory texts from the catalogue.
   void RefreshInventory();
+  // An offer button held or hovered (on) or let go: the description shows the held offer's,
+  // else the selected offer's, else nothing.
+  void OnOfferHeld(int slot, bool on);
 
   const FW51::str& GetOfferId(int slot) const { return ids[slot]; }
   const FW51::str& GetOfferIcon(int slot) const { return icons[slot]; }
@@ -105,6 +122,8 @@ class TUpgradePicker : public TScreenIdentity<TUpgradePicker> {
 
   std::array<TOffer, kSlots> ChooseOffers(bool tutorial, bool nextLayout);
   void BuildSlot(int slot, const FW51::str& offerName);
+  void Select(int slot);
+  void ShowDescription();
   void Buy();
   // The end of a purchase.
   void FinishPurchase();
@@ -113,6 +132,7 @@ class TUpgradePicker : public TScreenIdentity<TUpgradePicker> {
   std::array<FW51::str, kSlots> icons;
   std::array<FW51::str, kSlots> descriptions;
   std::shared_ptr<FW51::TTexture> check;
+  int held = -1;
   int pressed = -1;
   TGame* game = nullptr;
   int selected = -1;

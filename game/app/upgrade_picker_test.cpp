@@ -12,6 +12,7 @@
 #include "game/session/game_session.h"
 #include "game/sim/game.h"
 #include "render/test_texture.h"
+#include "render/texture.h"
 #include "script/clock.h"
 #include "windows/image.h"
 #include "windows/message.h"
@@ -76,10 +77,12 @@ MakeDialog{
     Text{ name = "item2", x = 302, y = 220, w = 160, h = 30 },
     Text{ name = "item3", x = 454, y = 220, w = 160, h = 30 },
     Button{ name = "continue", x = 412, y = 600, w = 200, h = 60 },
+    Button{ name = "buy", x = 412, y = 600, w = 200, h = 60 },
     Text{ name = "drinks", x = 700, y = 300, w = 200, h = 20 },
     Text{ name = "shoes", x = 700, y = 320, w = 200, h = 20 },
     Text{ name = "oven", x = 700, y = 340, w = 200, h = 20 },
     Text{ name = "podium", x = 700, y = 360, w = 200, h = 20 },
+    Text{ name = "bench", x = 700, y = 380, w = 200, h = 20 },
   },
 }
 )";
@@ -114,9 +117,10 @@ class UpgradePickerTest : public GameTest {
   TUpgradePicker* Open(const std::vector<TUpgradeSpec>& upgrades, bool tutorial = false,
                        bool nextLayout = false) {
     Write("config/endlessupgrades.xml", Catalogue(upgrades));
-    Eval("MakeDialog{ GameWindow{ name = 'maingamewindow', w = 1024, h = 768,"
-         "  Window{ name = 'upgrade', w = 10, h = 10 },"
-         "  Window{ name = 'upgradeanim', w = 10, h = 10 } } }");
+    Eval(
+        "MakeDialog{ GameWindow{ name = 'maingamewindow', w = 1024, h = 768,"
+        "  Window{ name = 'upgrade', w = 10, h = 10 },"
+        "  Window{ name = 'upgradeanim', w = 10, h = 10 } } }");
     game = FW51::window_cast<TGame>(root->FindChild("maingamewindow", -1));
     EXPECT_NE(game, nullptr);
     Eval(kPickerFile);
@@ -132,8 +136,7 @@ class UpgradePickerTest : public GameTest {
   }
   bool Shown(const std::string& name) const {
     FW51::TWindow* window = Find(name);
-    return window &&
-           window->HasFlags(FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled);
+    return window && window->HasFlags(FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled);
   }
   std::string Label(const std::string& name) const {
     auto* text = FW51::window_cast<FW51::TText>(Find(name));
@@ -176,9 +179,8 @@ class UpgradePickerTest : public GameTest {
 };
 
 // Three upgrades of one level each.
-const std::vector<TUpgradeSpec> kThree = {{"drinks", {{"a1", "icons/a"}}},
-                                          {"shoes", {{"b1", "icons/b"}}},
-                                          {"oven", {{"c1", "icons/c"}}}};
+const std::vector<TUpgradeSpec> kThree = {
+    {"drinks", {{"a1", "icons/a"}}}, {"shoes", {{"b1", "icons/b"}}}, {"oven", {{"c1", "icons/c"}}}};
 // What the inventory says once each is bought.
 const std::map<std::string, std::string> kInventory = {
     {"drinks", "Have A1"}, {"shoes", "Have B1"}, {"oven", "Have C1"}};
@@ -250,8 +252,8 @@ TEST_F(UpgradePickerTest, ASecondPressOfTheSameOfferBuysItAndHalfASecondLaterOnl
   EXPECT_TRUE(Shown("upgradeimageover2"));
   Later(1);
   EXPECT_EQ(picker->GetTask(), nullptr);
-  EXPECT_EQ(ShownChildren(),
-            (std::set<std::string>{"continue", "descrip", "drinks", "shoes", "oven", "podium"}));
+  EXPECT_EQ(ShownChildren(), (std::set<std::string>{"continue", "descrip", "drinks", "shoes",
+                                                    "oven", "podium", "bench"}));
   EXPECT_EQ(Label("descrip"), "");
   for (const auto& [id, text] : kInventory) {
     EXPECT_EQ(Label(id), id == bought ? text : "") << id;
@@ -270,6 +272,67 @@ TEST_F(UpgradePickerTest, ThePressedOfferShowsItsDescriptionWhileHeld) {
   EXPECT_FALSE(picker->GetOfferDescription(1).IsEmpty());
   button->SetButtonState(FW51::TButton::kNormal);
   EXPECT_EQ(Label("descrip"), "");
+}
+
+// A player's first click on an offer: it lights, its description stays once the button is let
+// go, and Buy shows; hovering another offer shows that one's only while over it.
+TEST_F(UpgradePickerTest, TheFirstPressSelectsLightsAndKeepsTheDescriptionTheSecondBuys) {
+  for (const char* icon : {"icons/a", "icons/b", "icons/c"}) {
+    Texture(icon, 101, 51);
+    Texture(std::string(icon) + "_a", 101, 51);
+  }
+  ASSERT_NE(Open(kThree), nullptr);
+  EXPECT_FALSE(Shown("buy"));
+  auto* one = dynamic_cast<TUpgradeButton*>(Find("upgrade1"));
+  auto* two = dynamic_cast<TUpgradeButton*>(Find("upgrade2"));
+  ASSERT_TRUE(one && two && one->GetNormalImage());
+  const auto picture = one->GetNormalImage()->GetTexture();
+  const std::string id = picker->GetOfferId(1).c_str();
+
+  // The click as the mouse makes it: held, the press, let go.
+  one->SetButtonState(FW51::TButton::kPressed);
+  EXPECT_TRUE(Press("upgrade1"));
+  one->SetButtonState(FW51::TButton::kNormal);
+  EXPECT_EQ(picker->GetSelectedSlot(), 1);
+  EXPECT_EQ(Label("descrip"), picker->GetOfferDescription(1).c_str());
+  EXPECT_TRUE(one->IsSelected());
+  EXPECT_NE(one->GetNormalImage()->GetTexture(), picture) << "lit";
+  EXPECT_EQ(one->GetNormalImage()->GetTexture(),
+            FW51::TTexture::Get(picker->GetOfferIcon(1) + "_a"));
+  EXPECT_TRUE(Shown("buy"));
+  EXPECT_EQ(OwnedLevel(id), 0) << "nothing bought yet";
+
+  two->SetButtonState(FW51::TButton::kHover);
+  EXPECT_EQ(Label("descrip"), picker->GetOfferDescription(2).c_str());
+  two->SetButtonState(FW51::TButton::kNormal);
+  EXPECT_EQ(Label("descrip"), picker->GetOfferDescription(1).c_str()) << "back to the selected";
+
+  EXPECT_TRUE(Press("upgrade1"));
+  EXPECT_EQ(OwnedLevel(id), 1);
+  EXPECT_FALSE(Shown("buy"));
+}
+
+// Buy buys the selected offer; with nothing selected it does nothing.
+TEST_F(UpgradePickerTest, BuyBuysTheSelectedOffer) {
+  ASSERT_NE(Open(kThree), nullptr);
+  EXPECT_TRUE(Press("buy"));
+  EXPECT_EQ(picker->GetTask(), nullptr);
+  for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(OwnedLevel(picker->GetOfferId(slot).c_str()), 0);
+  Press("upgrade0");
+  const std::string id = picker->GetOfferId(0).c_str();
+  EXPECT_TRUE(Press("buy"));
+  EXPECT_EQ(OwnedLevel(id), 1);
+  EXPECT_NE(picker->GetTask(), nullptr);
+}
+
+// The bench bought shows in the inventory with the rest.
+TEST_F(UpgradePickerTest, TheBoughtBenchIsListedInTheInventory) {
+  ASSERT_NE(Open({{"bench", {{"a1", "icons/a"}}}}), nullptr);
+  ASSERT_EQ(picker->GetOfferId(0), str("bench"));
+  Press("upgrade0");
+  Press("upgrade0");
+  Later(TUpgradeTask::kDelayMs);
+  EXPECT_EQ(Label("bench"), "Have A1");
 }
 
 TEST_F(UpgradePickerTest, WithAFurtherLayoutSlotZeroIsTheNewTable) {

@@ -24,7 +24,7 @@ constexpr const char kOk[] = "ok%d";
 constexpr const char kCancel[] = "cancel%d";
 constexpr const char kDelete[] = "delete";
 constexpr const char kResume[] = "resume";
-constexpr const char kOutlineLabel[] = "formattext.outline_rgb_cpp";
+constexpr const char kClose[] = "close";
 
 FW51::str SlotName(const char* format, int slot) { return FW51::str::Format(format, slot); }
 
@@ -58,7 +58,6 @@ void TChoosePlayer::SetPlayerChoices(bool showDelete) {
   TProfilesModule* profiles = TProfilesModule::GetInstance();
   const int count = ProfileCount();
   const int current = profiles ? profiles->GetCurrentUser() : -1;
-  FW51::TStringTable* strings = Strings();
   for (int i = 0; i < count && i < kSlotCount; ++i) {
     for (const char* format : {kNewPlayer, kNameEdit, kOk, kCancel}) ShowSlot(format, i, false);
     const bool selected = i == current && !entering;
@@ -66,11 +65,8 @@ void TChoosePlayer::SetPlayerChoices(bool showDelete) {
     ShowSlot(kButtonOn, i, !selected);
     ShowSlot(kButtonText, i, true);
     auto* text = FW51::window_cast<FW51::TText>(FindChild(SlotName(kButtonText, i), -1));
-    if (text && strings && profiles) {
-      const FW51::str format = strings->GetString(kOutlineLabel);
-      text->SetLabel(
-          FW51::Format(format, 0, 0, 0, 2, FW51::TText::EscapeMarkup(profiles->GetUserName(i))));
-    }
+    // Plain, in the window file's font and colour, as every other text of the screen.
+    if (text && profiles) text->SetLabel(FW51::TText::EscapeMarkup(profiles->GetUserName(i)));
   }
   if (entering) ShowSlot(kButtonText, count, false);
   if (count < kSlotCount) {
@@ -88,6 +84,8 @@ void TChoosePlayer::SetPlayerChoices(bool showDelete) {
   const int showExtras = count > 0 && showDelete ? 1 : 0;
   EnableNamedWindow(kDelete, showExtras);
   EnableNamedWindow(kResume, showExtras);
+  // Nobody to go back with: the panel stays until a player is made.
+  EnableNamedWindow(kClose, count > 0 ? 1 : 0);
   InvalidateScreens();
 }
 

@@ -18,7 +18,8 @@ namespace {
 
 using screens_test::ProgressScreensTest;
 
-// Eight slots of every window, "delete" and "resume"; the screen script's part is left out.
+// Eight slots of every window, "delete", "resume" and "close"; the screen script's part is left
+// out.
 constexpr const char kChooserFile[] = R"(
 local children = { name = 'chooser', w = 1024, h = 768 }
 for i = 0, 7 do
@@ -38,6 +39,7 @@ MakeDialog{
   ChoosePlayerWindow(children),
   Button{ name = 'delete', x = 700, w = 10, h = 10 },
   Button{ name = 'resume', x = 720, w = 10, h = 10 },
+  Button{ name = 'close', x = 740, w = 10, h = 10, close = true, cancel = true },
 })";
 
 class ChoosePlayerTest : public ProgressScreensTest {
@@ -110,14 +112,23 @@ TEST_F(ChoosePlayerTest, ThreeProfilesFillTheirSlotsAndOfferTheFourth) {
                                       "buttonon2", "buttontext2", "buttontext3", "newplayer3"}));
   EXPECT_TRUE(Shown("delete"));
   EXPECT_TRUE(Shown("resume"));
-  EXPECT_EQ(Label("buttontext0"), "[2]Ann");
-  EXPECT_EQ(Label("buttontext2"), "[2]Cyd");
+  EXPECT_EQ(Label("buttontext0"), "Ann");
+  EXPECT_EQ(Label("buttontext2"), "Cyd");
   EXPECT_EQ(Call("GetCurrentSelectedUser"), "1");
   EXPECT_EQ(Call("GetSelectedPlayerName"), "Bob");
 
   Call("SetPlayerChoices", {false});
   EXPECT_FALSE(Shown("delete"));
   EXPECT_FALSE(Shown("resume"));
+}
+
+// Close leaves the panel as it is; with nobody made yet there is nobody to go back with.
+TEST_F(ChoosePlayerTest, CloseShowsOnceThereIsAPlayer) {
+  ASSERT_NE(OpenChooser(), nullptr);
+  EXPECT_FALSE(Shown("close"));
+  Profiles({"Ann"}, 0);
+  Call("SetPlayerChoices", {false});
+  EXPECT_TRUE(Shown("close")) << "even while Delete and Play are hidden";
 }
 
 // A player's name is what the player typed: markup in it shows as typed.
@@ -127,7 +138,7 @@ TEST_F(ChoosePlayerTest, ANameWithMarkupShowsAsTyped) {
   auto* text = FW51::window_cast<FW51::TText>(Find("buttontext0"));
   ASSERT_NE(text->GetGraphic(), nullptr);
   EXPECT_EQ(FW51::testing::ShownLines(*text->GetGraphic()),
-            std::vector<std::string>{"[2]<i>Eve</i><br>"});
+            std::vector<std::string>{"<i>Eve</i><br>"});
 }
 
 TEST_F(ChoosePlayerTest, WithoutProfilesTheFirstSlotIsNewAndThereIsNothingToDelete) {

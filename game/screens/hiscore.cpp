@@ -21,6 +21,8 @@ constexpr const char kLevelCell[] = "%d";
 constexpr const char kLeft[] = "left";
 constexpr const char kRight[] = "right";
 constexpr const char kRestaurant[] = "restaurant";
+// Said in the table's place while nobody has scored in the page's restaurant.
+constexpr const char kEmpty[] = "empty";
 // Windows of other high-score layouts, switched off on every page.
 constexpr const char* kSwitchedOff[] = {"eligible",   "eligibleasterisk", "server",  "error",
                                         "info",       "category",         "local",   "global",
@@ -121,6 +123,9 @@ void THiscore::FillTable() {
   FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
   const FW51::str separator = strings ? strings->GetString(kSeparatorLabel) : FW51::str();
   const int current = profiles ? profiles->GetCurrentUser() : -1;
+  const bool empty =
+      std::none_of(rows.begin(), rows.end(), [](const TRow& row) { return row.total != 0; });
+  EnableNamedWindow(kEmpty, empty ? 1 : 0);
   for (int k = 0; k < kRowCount; ++k) {
     const TRow& row = rows[k];
     const FW51::str texts[] = {

@@ -28,6 +28,7 @@ local children = { name = 'hiscore', w = 800, h = 600,
   Button{ name = 'right', x = 700, y = 500, w = 10, h = 10 },
   Text{ name = 'server', y = 550, w = 10, h = 10 },
   Window{ name = 'scrollup', y = 560, w = 10, h = 10 },
+  Text{ name = 'empty', y = 580, w = 300, h = 20 },
 }
 for k = 1, 8 do
   for _, name in ipairs({ 'name' .. k, 'score' .. k, tostring(k) }) do
@@ -155,6 +156,19 @@ TEST_F(HiscoreTest, TheArrowsPageThroughTheThreeRestaurants) {
   EXPECT_FALSE(Press(table, "other"));
   FW51::TMessage changed(FW51::TMessage::kTextEditChanged, "left", nullptr);
   EXPECT_FALSE(table->OnMessage(&changed));
+}
+
+// A page where nobody has scored says so instead of standing blank.
+TEST_F(HiscoreTest, APageWithoutScoresShowsItsEmptyLine) {
+  Scores({{"Ann", {50}}});
+  THiscore* table = OpenTable();
+  ASSERT_NE(table, nullptr);
+  EXPECT_FALSE(Shown("empty"));
+  EXPECT_TRUE(Press(table, "right"));
+  EXPECT_EQ(Row(1), "-");
+  EXPECT_TRUE(Shown("empty"));
+  EXPECT_TRUE(Press(table, "left"));
+  EXPECT_FALSE(Shown("empty"));
 }
 
 TEST_F(HiscoreTest, ItOpensOnTheLastRestaurantWithAnUnlockedLevel) {

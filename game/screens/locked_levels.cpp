@@ -21,6 +21,8 @@ constexpr const char kDescriptionText[] = "descriptiontext_%d";
 constexpr const char kStatusText[] = "statustext_%d";
 constexpr const char kNameSuffix[] = "_name";
 constexpr const char kDescriptionSuffix[] = "_description";
+// What opens a locked pack, said on its row instead of its description.
+constexpr const char kUnlockSuffix[] = "_unlock";
 constexpr const char kLockedLabel[] = "levellocked";
 constexpr const char kReadyLabel[] = "levelready";
 constexpr const char kBestLabel[] = "levelbest";
@@ -32,6 +34,12 @@ FW51::str Text(const FW51::str& label) {
   FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
   FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
   return strings ? strings->GetString(label) : FW51::str();
+}
+
+bool HasText(const FW51::str& label) {
+  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
+  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  return strings && strings->HasString(label);
 }
 
 void SetText(FW51::TText* text, const FW51::str& label) {
@@ -89,7 +97,9 @@ void TLockedLevels::FillRows() {
     if (const TLevelPack* pack = PackAt(i)) {
       EnableWindow(gameButtons[i], 1);
       SetText(texts.level, Text(pack->name + kNameSuffix));
-      SetText(texts.description, Text(pack->name + kDescriptionSuffix));
+      const FW51::str unlock = pack->name + kUnlockSuffix;
+      const bool tellUnlock = pack->locked == 1 && HasText(unlock);
+      SetText(texts.description, Text(tellUnlock ? unlock : pack->name + kDescriptionSuffix));
       SetText(texts.status, StatusText(*pack));
     } else {
       EnableWindow(gameButtons[i], 0);

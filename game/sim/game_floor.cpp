@@ -209,6 +209,8 @@ void TGameFloor::ResetForLevel(const TiXmlDocument* globals) {
   drinkServer->Reset();
   dishCart->Reset();
   bench.Reset();
+  if (FW51::TVec2 benchPoint; TRestaurantLayout::GetBenchPos(Layout(), &benchPoint))
+    bench.SetPosition(WholePoint(benchPoint));
   entertainer->Reset();
   hostess->Reset();
   podium.Reset();
@@ -476,7 +478,15 @@ void TGameFloor::CancelDrag(bool refused) {
 
 void TGameFloor::LayoutWaitingLine() {
   TPoint point = WholePoint(TRestaurantLayout::GetStationPos(Layout(), eQueue));
-  const TPoint spacing = WholePoint(TRestaurantLayout::GetQueueSpacing(Layout()));
+  TPoint spacing = WholePoint(TRestaurantLayout::GetQueueSpacing(Layout()));
+  // A line too long for its room closes up, so that its last party still stands at the top.
+  const auto standing = std::count_if(waitingLine.begin(), waitingLine.end(),
+                                      [](const TParty* party) { return !party->IsOnBench(); });
+  if (float top = 0;
+      standing > 1 && spacing.y < 0 && TRestaurantLayout::GetQueueTop(Layout(), &top)) {
+    const int closest = (static_cast<int>(top) - point.y) / static_cast<int>(standing - 1);
+    spacing.y = std::max(spacing.y, std::min(closest, 0));
+  }
   for (TParty* party : waitingLine) {
     if (party->IsOnBench()) continue;
     if (dragState == 1 && party == draggedParty) {

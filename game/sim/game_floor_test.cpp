@@ -235,6 +235,31 @@ TEST_F(GameFloorTest, TheLineLeavesNoSlotForABenchPartyAndKeepsTheDraggedOnesSlo
   EXPECT_EQ(second->GetPosition(), TPoint(90, 690)) << "back at its home point";
 }
 
+// The bench stands where the restaurant's setup puts it, and a line longer than its room closes
+// up so that its last party stands no higher than the queue's top.
+TEST_F(GameFloorTest, TheBenchStandsAtItsSetupPlaceAndALongLineClosesUpBelowTheTop) {
+  std::string setup = sim_test::kSetup;
+  const std::string queue = R"(<queue x="90" y="690" xspacing="0" yspacing="-70"/>)";
+  setup.replace(setup.find(queue), queue.size(),
+                R"(<queue x="90" y="690" xspacing="0" yspacing="-70" top="480"/>)"
+                R"(<bench x="250" y="260"/>)");
+  Put(std::string(sim_test::kFolder) + "setup.xml", setup);
+  Level(1, CareerLevel(100, LayoutText({"r2b"}, "e"), {}));
+  StartLevel(0);
+  EXPECT_EQ(floor->GetBench().GetPosition(), TPoint(250, 260));
+
+  std::vector<TParty*> line;
+  for (int id = 0; id < 3; ++id) line.push_back(AddParty(id, {eColorRed}));
+  floor->LayoutWaitingLine();
+  EXPECT_EQ(line[2]->GetPosition(), TPoint(90, 550)) << "room enough: the usual spacing";
+
+  for (int id = 3; id < 5; ++id) line.push_back(AddParty(id, {eColorBlue}));
+  floor->LayoutWaitingLine();
+  // (480 - 690) / 4, rounded toward the front.
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(line[k]->GetPosition(), TPoint(90, 690 - 52 * k)) << k;
+  EXPECT_GE(line[4]->GetPosition().y, 480);
+}
+
 TEST_F(GameFloorTest, SeatingBlocksTheMembersAreasAndUnknownIdsOnlyLayOutTheLine) {
   Level(1, CareerLevel(100, LayoutText({"r2b.......4"}), {}));
   StartLevel(0);

@@ -173,6 +173,8 @@ void TGame::CheckLevelEnd(float dt) {
     if (!upgradeCatalog.HasUpgradesLeft() && !manager.HasNextLayout()) return;
     FW51::TWindow* screen = Screen();
     EnableChildWindow(screen, kUpgrade, 1);
+    // The shop hid the flash when it last opened.
+    EnableChildWindow(screen, kUpgradeAnim, 1);
     if (auto* flash = FW51::window_cast<TUpgradeFlash>(screen->FindChild(kUpgradeAnim, -1)))
       flash->Play();
     return;

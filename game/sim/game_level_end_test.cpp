@@ -540,6 +540,27 @@ TEST_F(LevelEndTest, ReachingTheEndlessGoalAdvancesItAndFlashesTheUpgradeInThatS
   EXPECT_EQ(floor->GetLevelPhase(), ePhasePlaying) << "an endless level goes on";
 }
 
+// The shop hides the flash when it opens; the next goal reached brings it back.
+TEST_F(LevelEndTest, TheNextGoalShowsTheFlashThatTheShopHid) {
+  Put(TUpgradeCatalog::kFile, R"(<upgrades>
+    <upgrade id="stereo"><level name="st1"><props patienceMultiplier="1.2"/></level></upgrade>
+  </upgrades>)");
+  StartLevel(0, TGameSession::kEndlessMode);
+  AddChildWindow("upgrade");
+  auto* flash = new TUpgradeFlash();
+  AddChildWindow("upgradeanim", flash);
+  Score().SetScore(0, 2000);
+  Step();
+  ASSERT_TRUE(Shown("upgradeanim"));
+  EnableChildWindow(game, "upgrade", 0);
+  EnableChildWindow(game, "upgradeanim", 0);
+  Score().SetScore(0, 3000);
+  Step();
+  EXPECT_TRUE(Shown("upgrade"));
+  EXPECT_TRUE(Shown("upgradeanim"));
+  EXPECT_TRUE(flash->IsPlaying());
+}
+
 TEST_F(LevelEndTest, WithNothingLeftToOfferTheGoalAdvancesQuietly) {
   Put(TUpgradeCatalog::kFile, "<upgrades/>");
   Put(std::string(sim_test::kFolder) + "levels/endless.xml",

@@ -66,6 +66,7 @@ constexpr float kIntroFade = 0.5f;
 constexpr float kBoostStagger = 0.25f;
 
 constexpr const char* kUpgrade = "upgrade";
+constexpr const char* kUpgradeAnim = "upgradeanim";
 constexpr const char* kSkipTutorial = "skiptutorial";
 
 TGameSession* Session() { return TGameSession::GetInstance(); }
@@ -359,6 +360,7 @@ void TGame::StartLevel() {
   if (session) session->GetSessionClock()->Pause();
   BindCoinJar();
   EnableChildWindow(Screen(), kUpgrade, 0);
+  EnableChildWindow(Screen(), kUpgradeAnim, 0);
   // A drag that a level's end cut short is over.
   SetMouseTrack(false);
   floor->SetDragState(0);

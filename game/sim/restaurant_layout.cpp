@@ -20,6 +20,8 @@ constexpr const char kNeloSpeedAttribute[] = "nelospeed";
 constexpr const char kGeneralTuningElement[] = "generaltuning";
 constexpr const char kHelperAttribute[] = "helper";
 constexpr const char kRobotHelper[] = "robot";
+constexpr const char kBenchElement[] = "bench";
+constexpr const char kQueueTopAttribute[] = "top";
 constexpr float kDefaultNeloSpeed = 1.0f;
 
 constexpr const char* kStationTypeNames[eStationTypeCount] = {
@@ -154,6 +156,20 @@ void TRestaurantLayout::GetFoodStations(TXmlDocument* document, std::vector<TVec
 
 TVec2 TRestaurantLayout::GetQueueSpacing(TXmlDocument* document) {
   return ReadXmlPoint(Station(document, eQueue), "xspacing", "yspacing");
+}
+
+bool TRestaurantLayout::GetQueueTop(TXmlDocument* document, float* top) {
+  const TiXmlElement* queue = Station(document, eQueue);
+  if (!queue || !top || !queue->Attribute(kQueueTopAttribute)) return false;
+  *top = TXmlUtil::GetFloatAttribute(queue, kQueueTopAttribute);
+  return true;
+}
+
+bool TRestaurantLayout::GetBenchPos(TXmlDocument* document, TVec2* point) {
+  const TiXmlElement* bench = Child(document, kBenchElement);
+  if (!bench || !point) return false;
+  *point = ReadXmlPoint(bench);
+  return true;
 }
 
 float TRestaurantLayout::GetCareerTuning(TXmlDocument* document, int kind) {

@@ -103,6 +103,11 @@ class TRestaurantLayout {
                               std::vector<FW51::TVec2>& standPoints);
   // "xspacing", "yspacing" of "queue".
   static FW51::TVec2 GetQueueSpacing(FW51::TXmlDocument* document);
+  // "top" of "queue": the highest y the waiting line reaches, however long it grows; false
+  // (top untouched) without one.
+  static bool GetQueueTop(FW51::TXmlDocument* document, float* top);
+  // "x", "y" of "bench", where the waiting bench stands; false (point untouched) without one.
+  static bool GetBenchPos(FW51::TXmlDocument* document, FW51::TVec2* point);
   // Kind 0: the heroine's walk-speed factor ("careertuning" "nelospeed"), 1.0 when absent or
   // empty; any other kind 0.0.
   static float GetCareerTuning(FW51::TXmlDocument* document, int kind);
