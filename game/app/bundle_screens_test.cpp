@@ -652,7 +652,7 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
          auto* layer = dynamic_cast<TTutorialLayer*>(Child(top, "layer"));
          ASSERT_NE(layer, nullptr);
          EXPECT_EQ(layer->tutorial->GetStepIndex(), 3);
-         EXPECT_EQ(layer->tutorial->GetText(), str("Drop them at table 2."));
+         EXPECT_EQ(layer->tutorial->GetText(), str("Drop them on a table."));
        }},
   };
   RunScreens(run);

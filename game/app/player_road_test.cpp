@@ -139,14 +139,15 @@ class TPlayWatch {
 
  private:
   // A step that seats a party at a named table points its first arrow at that table: the
-  // table nearest the arrow.
+  // table nearest the arrow as it is shown.
   static void CheckSeatingArrow(TGame& game, const TTutorial& tutorial) {
     const TTutorial::TTutorialStep& row = TTutorial::GetStep(tutorial.GetStepIndex());
     if ((row.event != eTutorialPartySeated && row.event != eTutorialPartySeatedAgain) ||
         row.key < 0)
       return;
-    const TTutorial::TTutorialArrow& arrow = row.arrows[0];
-    ASSERT_GE(arrow.x, 0) << "step " << tutorial.GetStepIndex();
+    const std::vector<TTutorial::TTutorialArrow> arrows = tutorial.GetShownArrows();
+    ASSERT_FALSE(arrows.empty()) << "step " << tutorial.GetStepIndex();
+    const TTutorial::TTutorialArrow& arrow = arrows[0];
     const TEatingStation* nearest = nullptr;
     float best = 0;
     for (const auto& table : game.GetFloor()->GetTables()) {
