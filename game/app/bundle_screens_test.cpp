@@ -557,7 +557,7 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
            EXPECT_FALSE(Shown(top, name)) << name;
          }
          EXPECT_EQ(Label(top, "metamap_instructions"),
-                   "Tap a restaurant, pick a level and press Play.");
+                   "Click a restaurant, pick a level and press Play.");
          TMapNelo* nelo = map->GetNelo();
          ASSERT_NE(nelo, nullptr);
          const FW51::TRect plate = Child(top, "level0")->GetRect();

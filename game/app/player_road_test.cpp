@@ -139,7 +139,7 @@ class TPlayWatch {
 
  private:
   // A step that seats a party at a named table points its first arrow at that table: the
-  // table nearest the arrow as it is shown.
+  // table nearest the tip of the arrow as it is shown.
   static void CheckSeatingArrow(TGame& game, const TTutorial& tutorial) {
     const TTutorial::TTutorialStep& row = TTutorial::GetStep(tutorial.GetStepIndex());
     if ((row.event != eTutorialPartySeated && row.event != eTutorialPartySeatedAgain) ||
@@ -148,12 +148,19 @@ class TPlayWatch {
     const std::vector<TTutorial::TTutorialArrow> arrows = tutorial.GetShownArrows();
     ASSERT_FALSE(arrows.empty()) << "step " << tutorial.GetStepIndex();
     const TTutorial::TTutorialArrow& arrow = arrows[0];
+    // The picture points down at angle 0, its tip half its height from its middle.
+    constexpr float kReach = 35.0f;
+    const float tipX = arrow.x - kReach * std::sin(arrow.angle);
+    const float tipY = arrow.y + kReach * std::cos(arrow.angle);
     const TEatingStation* nearest = nullptr;
     float best = 0;
     for (const auto& table : game.GetFloor()->GetTables()) {
-      const FW51::TPoint at = table->GetLayoutPosition();
-      const float distance =
-          std::hypot(static_cast<float>(at.x) - arrow.x, static_cast<float>(at.y) - arrow.y);
+      const FW51::TRect bounds = table->GetBounds();
+      const float dx = std::max({static_cast<float>(bounds.left) - tipX, 0.0f,
+                                 tipX - static_cast<float>(bounds.right)});
+      const float dy = std::max({static_cast<float>(bounds.top) - tipY, 0.0f,
+                                 tipY - static_cast<float>(bounds.bottom)});
+      const float distance = std::hypot(dx, dy);
       if (!nearest || distance < best) {
         nearest = table.get();
         best = distance;
