@@ -434,8 +434,7 @@ bool TEatingStation::HitTest(int, const TPoint& point, ITutorial* tutorial, int*
         {eTutorialOrderTaken, pending == 0 && state == eReady},
         {eTutorialFoodServed, pending == 0 && state == eOrdered},
         {eTutorialCheckCollected, pending == 0 && state == eCheck},
-        {eTutorialDishesTaken,
-         checkQueued || (dirty && (!seatedParty || seatedParty->IsFinished()))},
+        {eTutorialDishesTaken, checkQueued || !seatedParty || seatedParty->IsFinished()},
     };
     if (std::none_of(std::begin(rules), std::end(rules), [&](const auto& rule) {
           return rule.need && tutorial->AllowsClick(rule.event, tableId);
