@@ -5,10 +5,10 @@
 // then the diner's first level with its tutorial (its OK steps, two tickets of one dish
 // combined), the second with the cooking done by hand, and the third, each to its goal and
 // Continue. Every level is played to its end with every group come and gone, and no trace line
-// tells of a missing file, sound, font, label or dish or of an error. The wall clock the program starts at seeds its
-// generators: the second level is won on three of them. On a fresh profile Skip ends the
-// tutorial at the start of the first level, which is then played to its end. No run loads a
-// script, calls a Lua function, sets a session value or opens a window of its own. The first
+// tells of a missing file, sound, font, label or dish or of an error. The wall clock the program
+// starts at seeds its generators: the second level is won on three of them. On a fresh profile Skip
+// ends the tutorial at the start of the first level, which is then played to its end. No run loads
+// a script, calls a Lua function, sets a session value or opens a window of its own. The first
 // start's reminder question is the game's own panel over the menu, answered no; no system
 // message box comes. Each screen, each tutorial step and a few moments of play
 // are kept in build/<preset>/artifacts/player_road*/ for a person to look at; the levels'
@@ -38,6 +38,7 @@
 #include "game/sim/game_floor.h"
 #include "game/sim/game_post_ui_layer.h"
 #include "game/sim/granny.h"
+#include "game/sim/party.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/food_station.h"
 #include "game/stations/nelo.h"
@@ -116,6 +117,7 @@ class TPlayWatch {
       step = tutorial->GetStepIndex();
       steps.push_back(step);
       CheckSeatingArrow(game, *tutorial);
+      CheckArrowsClearOfHearts(game, *tutorial);
       walker.Keep("tutorial_step" + std::to_string(step));
     }
     if (due) {
@@ -156,10 +158,10 @@ class TPlayWatch {
     float best = 0;
     for (const auto& table : game.GetFloor()->GetTables()) {
       const FW51::TRect bounds = table->GetBounds();
-      const float dx = std::max({static_cast<float>(bounds.left) - tipX, 0.0f,
-                                 tipX - static_cast<float>(bounds.right)});
-      const float dy = std::max({static_cast<float>(bounds.top) - tipY, 0.0f,
-                                 tipY - static_cast<float>(bounds.bottom)});
+      const float dx = std::max(
+          {static_cast<float>(bounds.left) - tipX, 0.0f, tipX - static_cast<float>(bounds.right)});
+      const float dy = std::max(
+          {static_cast<float>(bounds.top) - tipY, 0.0f, tipY - static_cast<float>(bounds.bottom)});
       const float distance = std::hypot(dx, dy);
       if (!nearest || distance < best) {
         nearest = table.get();
@@ -168,6 +170,24 @@ class TPlayWatch {
     }
     ASSERT_NE(nearest, nullptr);
     EXPECT_EQ(nearest->GetTableId(), row.key) << "step " << tutorial.GetStepIndex();
+  }
+
+  // No arrow of the step covers a party's hearts, nor the place of a table's.
+  static void CheckArrowsClearOfHearts(TGame& game, const TTutorial& tutorial) {
+    std::vector<FW51::TRect> hearts;
+    for (const TEatingStation* table : game.GetFloor()->GetEatingStations())
+      hearts.push_back(TParty::GetHeartsBounds(table->GetHeartPoint(), false));
+    for (const auto& party : game.GetFloor()->GetParties())
+      hearts.push_back(party->GetHeartsBounds());
+    for (const TTutorial::TTutorialArrow& arrow : tutorial.GetShownArrows()) {
+      const FW51::TRect covered = tutorial.GetArrowBounds(arrow);
+      for (const FW51::TRect& place : hearts) {
+        EXPECT_FALSE(covered.left < place.right && place.left < covered.right &&
+                     covered.top < place.bottom && place.top < covered.bottom)
+            << "step " << tutorial.GetStepIndex() << ": the arrow at (" << arrow.x << ", "
+            << arrow.y << ") covers hearts at (" << place.left << ", " << place.top << ")";
+      }
+    }
   }
 
   TRoadWalker& walker;
@@ -452,11 +472,10 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
   // The screens in the order the road met them.
   const std::vector<std::string>& met = run.GetScreens();
   const std::vector<std::string> first(met.begin(), met.begin() + std::min<size_t>(met.size(), 9));
-  EXPECT_EQ(first,
-            (std::vector<std::string>{
-                TPreLoader::kTypeName, TMainMenu::kTypeName, TChooseRestaurant::kTypeName,
-                TGameLoader::kTypeName, TLevelIntro::kTypeName, TGame::kTypeName,
-                TLevelOver::kTypeName, TGame::kTypeName, TLevelIntro::kTypeName}));
+  EXPECT_EQ(first, (std::vector<std::string>{
+                       TPreLoader::kTypeName, TMainMenu::kTypeName, TChooseRestaurant::kTypeName,
+                       TGameLoader::kTypeName, TLevelIntro::kTypeName, TGame::kTypeName,
+                       TLevelOver::kTypeName, TGame::kTypeName, TLevelIntro::kTypeName}));
   // The reminder question of the first start was the game's own, answered on its panel.
   EXPECT_TRUE(alerts.empty()) << testing::PrintToString(alerts);
 }
