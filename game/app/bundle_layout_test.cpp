@@ -116,7 +116,7 @@ constexpr TFramedPicture kFramedPictures[] = {
     {"backgrounds/level_over_upgrade", {20, 28, 780, 580}, {}},
     {"backgrounds/levelintro", {30, 30, 770, 266}, {}},
     {"closedsign", {22, 64, 96, 138}, {14, 50, 104, 160}},
-    {"ui/tutorial_box", {7, 41, 413, 177}, {0, 34, 420, 218}},
+    {"ui/tutorial_box", {7, 7, 413, 143}, {0, 0, 420, 210}},
     // A chair's colour-run flag: the round paper badge its run is written on.
     {"ui/flag_red", {11, 9, 32, 30}, {}},
     {"ui/flag_blue", {11, 9, 32, 30}, {}},
@@ -702,7 +702,11 @@ void CheckTutorialRow(int row, const TTutorial* live, const TRect& cooking, TLay
                             rect});
   }
   const float reach = static_cast<float>(arrow->GetHeight()) / 2.0f;
-  for (const TTutorial::TTutorialArrow& each : step.arrows) {
+  const bool shown = live && live->IsEnabled() && live->GetStepIndex() == row;
+  const std::vector<TTutorial::TTutorialArrow> arrows =
+      shown ? live->GetShownArrows()
+            : std::vector<TTutorial::TTutorialArrow>(step.arrows.begin(), step.arrows.end());
+  for (const TTutorial::TTutorialArrow& each : arrows) {
     if (each.x < 0) continue;
     // The tip, half the arrow's height from its middle along its direction, and what lies
     // just beyond it.
@@ -738,8 +742,7 @@ void CheckTutorialRow(int row, const TTutorial* live, const TRect& cooking, TLay
   }
   if (live && live->IsEnabled() && live->GetStepIndex() == row && live->GetTextGraphic()) {
     const FW51::TTextGraphic& text = *live->GetTextGraphic();
-    const FW51::TPoint origin(static_cast<int>(step.boxX - static_cast<float>((w - 20) / 2)),
-                              static_cast<int>(step.boxY - static_cast<float>((h - 20) / 2)));
+    const FW51::TPoint origin(live->GetTextRect().left, live->GetTextRect().top);
     check.CheckGraphic(text, origin, name);
     if (framed) {
       const TRect ink = Offset(text.GetTextBounds(1.0f), origin.x, origin.y);

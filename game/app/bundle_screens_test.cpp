@@ -570,7 +570,7 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
            EXPECT_FALSE(Shown(top, name)) << name;
          }
          EXPECT_EQ(Label(top, "metamap_instructions"),
-                   "Tap a restaurant, pick a level and press Play.");
+                   "Click a restaurant, pick a level and press Play.");
          TMapNelo* nelo = map->GetNelo();
          ASSERT_NE(nelo, nullptr);
          const FW51::TRect plate = Child(top, "level0")->GetRect();
@@ -719,7 +719,7 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
          auto* layer = dynamic_cast<TTutorialLayer*>(Child(top, "layer"));
          ASSERT_NE(layer, nullptr);
          EXPECT_EQ(layer->tutorial->GetStepIndex(), 3);
-         EXPECT_EQ(layer->tutorial->GetText(), str("Drop them at table 2."));
+         EXPECT_EQ(layer->tutorial->GetText(), str("Drop them on a table."));
        }},
   };
   RunScreens(run);

@@ -38,6 +38,7 @@
 #include "game/sim/game_floor.h"
 #include "game/sim/game_post_ui_layer.h"
 #include "game/sim/granny.h"
+#include "game/sim/party.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/food_station.h"
 #include "game/stations/nelo.h"
@@ -116,6 +117,7 @@ class TPlayWatch {
       step = tutorial->GetStepIndex();
       steps.push_back(step);
       CheckSeatingArrow(game, *tutorial);
+      CheckArrowsClearOfHearts(game, *tutorial);
       walker.Keep("tutorial_step" + std::to_string(step));
     }
     if (due) {
@@ -139,20 +141,28 @@ class TPlayWatch {
 
  private:
   // A step that seats a party at a named table points its first arrow at that table: the
-  // table nearest the arrow.
+  // table nearest the tip of the arrow as it is shown.
   static void CheckSeatingArrow(TGame& game, const TTutorial& tutorial) {
     const TTutorial::TTutorialStep& row = TTutorial::GetStep(tutorial.GetStepIndex());
     if ((row.event != eTutorialPartySeated && row.event != eTutorialPartySeatedAgain) ||
         row.key < 0)
       return;
-    const TTutorial::TTutorialArrow& arrow = row.arrows[0];
-    ASSERT_GE(arrow.x, 0) << "step " << tutorial.GetStepIndex();
+    const std::vector<TTutorial::TTutorialArrow> arrows = tutorial.GetShownArrows();
+    ASSERT_FALSE(arrows.empty()) << "step " << tutorial.GetStepIndex();
+    const TTutorial::TTutorialArrow& arrow = arrows[0];
+    // The picture points down at angle 0, its tip half its height from its middle.
+    constexpr float kReach = 35.0f;
+    const float tipX = arrow.x - kReach * std::sin(arrow.angle);
+    const float tipY = arrow.y + kReach * std::cos(arrow.angle);
     const TEatingStation* nearest = nullptr;
     float best = 0;
     for (const auto& table : game.GetFloor()->GetTables()) {
-      const FW51::TPoint at = table->GetLayoutPosition();
-      const float distance =
-          std::hypot(static_cast<float>(at.x) - arrow.x, static_cast<float>(at.y) - arrow.y);
+      const FW51::TRect bounds = table->GetBounds();
+      const float dx = std::max(
+          {static_cast<float>(bounds.left) - tipX, 0.0f, tipX - static_cast<float>(bounds.right)});
+      const float dy = std::max(
+          {static_cast<float>(bounds.top) - tipY, 0.0f, tipY - static_cast<float>(bounds.bottom)});
+      const float distance = std::hypot(dx, dy);
       if (!nearest || distance < best) {
         nearest = table.get();
         best = distance;
@@ -160,6 +170,24 @@ class TPlayWatch {
     }
     ASSERT_NE(nearest, nullptr);
     EXPECT_EQ(nearest->GetTableId(), row.key) << "step " << tutorial.GetStepIndex();
+  }
+
+  // No arrow of the step covers a party's hearts, nor the place of a table's.
+  static void CheckArrowsClearOfHearts(TGame& game, const TTutorial& tutorial) {
+    std::vector<FW51::TRect> hearts;
+    for (const TEatingStation* table : game.GetFloor()->GetEatingStations())
+      hearts.push_back(TParty::GetHeartsBounds(table->GetHeartPoint(), false));
+    for (const auto& party : game.GetFloor()->GetParties())
+      hearts.push_back(party->GetHeartsBounds());
+    for (const TTutorial::TTutorialArrow& arrow : tutorial.GetShownArrows()) {
+      const FW51::TRect covered = tutorial.GetArrowBounds(arrow);
+      for (const FW51::TRect& place : hearts) {
+        EXPECT_FALSE(covered.left < place.right && place.left < covered.right &&
+                     covered.top < place.bottom && place.top < covered.bottom)
+            << "step " << tutorial.GetStepIndex() << ": the arrow at (" << arrow.x << ", "
+            << arrow.y << ") covers hearts at (" << place.left << ", " << place.top << ")";
+      }
+    }
   }
 
   TRoadWalker& walker;

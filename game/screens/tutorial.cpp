@@ -1,5 +1,7 @@
 #include "game/screens/tutorial.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -8,11 +10,16 @@
 #include "game/screens/screen_identity.h"
 #include "game/session/game_session.h"
 #include "game/session/lua_helpers.h"
+#include "game/sim/game_floor.h"
+#include "game/sim/party.h"
+#include "game/stations/cooking_gesture_window.h"
+#include "game/stations/eating_station.h"
+#include "game/stations/oven.h"
 #include "platform/platform_services.h"
 #include "render/renderer.h"
 #include "render/texture.h"
-#include "sound/sound.h"
 #include "script/clock.h"
+#include "sound/sound.h"
 #include "sprites/text_graphic.h"
 #include "windows/window_manager.h"
 
@@ -21,8 +28,6 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kThreeHalvesPi = 4.712389f;
 
-// The box's text keeps 10 pixels from each edge.
-constexpr int kTextMargin = 20;
 constexpr int kTextFlags = 5;
 constexpr int kEnglishTextSize = 30;
 constexpr int kOtherTextSize = 20;
@@ -30,81 +35,139 @@ constexpr const char kEnglish[] = "en";
 // The arrows bob by up to 5 pixels along their direction, 8 radians a second.
 constexpr float kBounce = 5.0f;
 constexpr float kBounceRate = 8.0f / 1000.0f;
-// The OK button's place from the box's centre.
-constexpr float kOkButtonDx = -29.0f;
-constexpr float kOkButtonDy = 53.0f;
+// An arrow's tip stands this far from what it points at; a placed arrow keeps this far inside
+// its target's sides.
+constexpr int kArrowGap = 7;
+constexpr int kArrowInset = 8;
+// A refused step shakes its box sideways for so long, so far and so fast.
+constexpr float kShakeSeconds = 0.4f;
+constexpr float kShakePixels = 8.0f;
+constexpr float kShakeRate = 50.0f;
+// The box keeps so far from the open cooking window.
+constexpr int kCookingClearance = 8;
 // The timed events wait so long on their step, in seconds.
 constexpr float kShortWait = 2.0f;
 constexpr float kLongWait = 4.0f;
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
 
 using TStep = TTutorial::TTutorialStep;
+using TArrow = TTutorial::TTutorialArrow;
+using FW51::TPoint;
+using FW51::TRect;
+
+constexpr int kChosen = TTutorial::kChosenTable;
+constexpr int kGuests = TTutorial::kAtGuests;
+constexpr int kCook = TTutorial::kAtCookButton;
+// An arrow that shows nothing; one at a target.
+constexpr TArrow kNone{-1, -1, 0, TTutorial::kAtPoint};
+constexpr TArrow At(int target) { return TArrow{-1, -1, 0, target}; }
+
+// The diner's fixed places that arrows point at, each from below or beside it, off the
+// guests' seats: the ticket wheel from its left along the counter, the food on the counter from
+// the kitchen's window above it.
+constexpr TArrow kTicketWheel{450, 212, kThreeHalvesPi};
+constexpr TArrow kCounterLeft{615, 160, 0};
+constexpr TArrow kCounterRight{720, 160, 0};
+constexpr TArrow kDishCart{880, 345, kThreeHalvesPi};
+constexpr TArrow kNewTicket{565, 165, kPi};
+constexpr TArrow kBigTicket{490, 195, kPi};
+
+// Where the boxes stand: on the first floor below the tables, on the second floor low on the
+// right, below table 3 and clear of the waiting line and the door.
+constexpr float kFirstX = 600;
+constexpr float kFirstY = 655;
+constexpr float kSecondX = 810;
+constexpr float kSecondY = 662;
 
 // The two tutorials, each opened by its level's marker (event 23) and closed by an end step
 // (event 22), and the end of the table (event 27). Shared by every overlay; a level reset
 // clears the done flags. One row a line: event, key, box, three arrows, text, done, mode.
-// Boxes and arrows are placed for the diner's first two floors: each arrow's tip (35 pixels
-// from its middle, along its direction) touches what the step's text names, and each box stands
-// clear of it, of the counter and of the cooking window's first place.
+// In the first tutorial the first party goes to the table the player picks, and the steps
+// after follow it there; where two tables wait for the same thing, the second row points
+// only at the table still waiting.
 // clang-format off
 TStep gTutorialSteps[] = {
-    {23, 1, -1, -1, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "", false, 0},  // 0
-    {0, -1, -1, -1, {{{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}}, "", false, 0},  // 1
-    {1, -1, 480, 620, {{{100, 590, 0}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.01", false, 0},  // 2
-    {2, 1, 719, 595, {{{719, 475, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.02", false, 0},  // 3
-    {4, 1, 584, 580, {{{-1, -1, 0}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.03", false, 0},  // 4
-    {10, 1, 719, 595, {{{719, 475, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.04", false, 0},  // 5
-    {5, -1, 584, 590, {{{520, 290, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.05", false, 0},  // 6
-    {6, 1, 584, 580, {{{-1, 214, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.06", false, 0},  // 7
-    {7, 1, 584, 590, {{{615, 305, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.07", false, 0},  // 8
-    {11, 1, 719, 595, {{{719, 475, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.08", false, 0},  // 9
-    {8, 1, 584, 580, {{{-1, 214, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.09", false, 0},  // 10
-    {12, 1, 719, 595, {{{719, 475, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.10", false, 0},  // 11
-    {13, 1, 719, 595, {{{719, 475, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.11", false, 0},  // 12
-    {9, -1, 584, 590, {{{880, 345, kThreeHalvesPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.12", false, 0},  // 13
-    {18, -1, 584, 580, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.13", false, 0},  // 14
-    {0, -1, -1, -1, {{{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}}, "", false, 0},  // 15
-    {0, -1, -1, -1, {{{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}}, "", false, 0},  // 16
-    {19, -1, 480, 620, {{{100, 520, 0}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.14", false, 0},  // 17
-    {19, -1, 480, 620, {{{100, 520, 0}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.14", false, 0},  // 18
-    {10, -1, 588, 595, {{{719, 475, -kPi}, {455, 475, kPi}, {-1, -1, -1}}}, "game.tutorial.15", false, 0},  // 19
-    {10, -1, 588, 595, {{{719, 475, -kPi}, {455, 475, kPi}, {-1, -1, -1}}}, "game.tutorial.15", false, 0},  // 20
-    {5, -1, 584, 590, {{{520, 290, kPi}, {-1, 345, kThreeHalvesPi}, {-1, -1, -1}}}, "game.tutorial.16", false, 0},  // 21
-    {5, -1, 584, 590, {{{520, 290, kPi}, {-1, 345, kThreeHalvesPi}, {-1, -1, -1}}}, "game.tutorial.16", false, 0},  // 22
-    {20, -1, 584, 590, {{{565, 165, kPi}, {-1, 64, kPi}, {-1, -1, -1}}}, "game.tutorial.17", false, 0},  // 23
-    {21, -1, 584, 590, {{{490, 195, kPi}, {-1, 64, kPi}, {-1, -1, -1}}}, "game.tutorial.18", false, 0},  // 24
-    {6, 1, 584, 580, {{{-1, 214, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.19", false, 0},  // 25
-    {7, -1, 584, 590, {{{615, 305, kPi}, {720, 305, kPi}, {-1, -1, -1}}}, "game.tutorial.20", false, 0},  // 26
-    {7, -1, 584, 590, {{{615, 305, kPi}, {720, 305, kPi}, {-1, -1, -1}}}, "game.tutorial.20", false, 0},  // 27
-    {11, -1, 588, 595, {{{719, 475, -kPi}, {455, 475, kPi}, {-1, -1, -1}}}, "game.tutorial.21", false, 0},  // 28
-    {11, -1, 588, 595, {{{719, 475, -kPi}, {455, 475, kPi}, {-1, -1, -1}}}, "game.tutorial.21", false, 0},  // 29
-    {8, -1, 584, 580, {{{-1, 214, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.22", false, 0},  // 30
-    {8, -1, 584, 580, {{{-1, 214, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.22", false, 0},  // 31
-    {12, -1, 588, 595, {{{719, 475, -kPi}, {455, 475, kPi}, {-1, -1, -1}}}, "game.tutorial.23", false, 0},  // 32
-    {12, -1, 588, 595, {{{719, 475, -kPi}, {455, 475, kPi}, {-1, -1, -1}}}, "game.tutorial.23", false, 0},  // 33
-    {13, -1, 588, 595, {{{719, 475, -kPi}, {455, 475, kPi}, {-1, 91, kThreeHalvesPi}}}, "game.tutorial.24", false, 0},  // 34
-    {13, -1, 588, 595, {{{719, 475, -kPi}, {455, 475, kPi}, {-1, 91, kThreeHalvesPi}}}, "game.tutorial.24", false, 0},  // 35
-    {9, -1, 584, 590, {{{880, 345, kThreeHalvesPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.25", false, 0},  // 36
-    {9, -1, 584, 590, {{{880, 345, kThreeHalvesPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.25", false, 0},  // 37
-    {16, -1, 584, 580, {{{-1, 214, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.26", false, 1},  // 38
-    {18, -1, 584, 580, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.27", false, 0},  // 39
-    {22, -1, 0, 0, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "end", false, 0},  // 40
-    {23, 2, -1, -1, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "", false, 0},  // 41
-    {0, -1, -1, -1, {{{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}}, "", false, 0},  // 42
-    {3, 2, 446, 620, {{{673, 560, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.28", false, 0},  // 43
-    {4, 2, -1, -1, {{{-1, -1, 0}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.03", false, 0},  // 44
-    {10, 2, -1, -1, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.04", false, 0},  // 45
-    {5, -1, -1, -1, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.05", false, 0},  // 46
-    {24, -1, 446, 620, {{{950, 215, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.29", false, 0},  // 47
-    {25, -1, 446, 620, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.30", false, 0},  // 48
-    {26, -1, -1, -1, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "game.tutorial.30", false, 0},  // 49
-    {22, -1, 0, 0, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "end", false, 0},  // 50
-    {27, -1, 0, 0, {{{-1, -1, kPi}, {-1, -1, 0}, {-1, -1, -1}}}, "end", false, 0},  // 51
+    {23, 1, -1, -1, {{kNone, kNone, kNone}}, "", false, 0},  // 0
+    {0, -1, -1, -1, {{kNone, kNone, kNone}}, "", false, 0},  // 1
+    {1, -1, kFirstX, kFirstY, {{At(kGuests), kNone, kNone}}, "game.tutorial.01", false, 0},  // 2
+    {2, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.02", false, 0},  // 3
+    {4, kChosen, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.03", false, 0},  // 4
+    {10, kChosen, kFirstX, kFirstY, {{At(kChosen), kNone, kNone}}, "game.tutorial.04", false, 0},  // 5
+    {5, -1, kFirstX, kFirstY, {{kTicketWheel, kNone, kNone}}, "game.tutorial.05", false, 0},  // 6
+    {6, kChosen, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.06", false, 0},  // 7
+    {7, kChosen, kFirstX, kFirstY, {{kCounterLeft, kNone, kNone}}, "game.tutorial.07", false, 0},  // 8
+    {11, kChosen, kFirstX, kFirstY, {{At(kChosen), kNone, kNone}}, "game.tutorial.08", false, 0},  // 9
+    {8, kChosen, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.09", false, 0},  // 10
+    {12, kChosen, kFirstX, kFirstY, {{At(kChosen), kNone, kNone}}, "game.tutorial.10", false, 0},  // 11
+    {13, kChosen, kFirstX, kFirstY, {{At(kChosen), kNone, kNone}}, "game.tutorial.11", false, 0},  // 12
+    {9, -1, kFirstX, kFirstY, {{kDishCart, kNone, kNone}}, "game.tutorial.12", false, 0},  // 13
+    {18, -1, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.13", false, 0},  // 14
+    {0, -1, -1, -1, {{kNone, kNone, kNone}}, "", false, 0},  // 15
+    {0, -1, -1, -1, {{kNone, kNone, kNone}}, "", false, 0},  // 16
+    {19, -1, kFirstX, kFirstY, {{At(kGuests), kNone, kNone}}, "game.tutorial.14", false, 0},  // 17
+    {19, -1, kFirstX, kFirstY, {{At(kGuests), kNone, kNone}}, "game.tutorial.14", false, 0},  // 18
+    {10, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.15", false, 0},  // 19
+    {10, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.31", false, 0},  // 20
+    {5, -1, kFirstX, kFirstY, {{kTicketWheel, kNone, kNone}}, "game.tutorial.16", false, 0},  // 21
+    {5, -1, kFirstX, kFirstY, {{kTicketWheel, kNone, kNone}}, "game.tutorial.16", false, 0},  // 22
+    {20, -1, kFirstX, kFirstY, {{kNewTicket, kNone, kNone}}, "game.tutorial.17", false, 0},  // 23
+    {21, -1, kFirstX, kFirstY, {{kBigTicket, kNone, kNone}}, "game.tutorial.18", false, 0},  // 24
+    {6, -1, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.19", false, 0},  // 25
+    {7, -1, kFirstX, kFirstY, {{kCounterLeft, kCounterRight, kNone}}, "game.tutorial.20", false, 0},  // 26
+    {7, -1, kFirstX, kFirstY, {{kCounterLeft, kCounterRight, kNone}}, "game.tutorial.20", false, 0},  // 27
+    {11, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.21", false, 0},  // 28
+    {11, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.32", false, 0},  // 29
+    {8, -1, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.22", false, 0},  // 30
+    {8, -1, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.22", false, 0},  // 31
+    {12, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.23", false, 0},  // 32
+    {12, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.33", false, 0},  // 33
+    {13, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.24", false, 0},  // 34
+    {13, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.34", false, 0},  // 35
+    {9, -1, kFirstX, kFirstY, {{kDishCart, kNone, kNone}}, "game.tutorial.25", false, 0},  // 36
+    {9, -1, kFirstX, kFirstY, {{kDishCart, kNone, kNone}}, "game.tutorial.25", false, 0},  // 37
+    {16, -1, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.26", false, 1},  // 38
+    {18, -1, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.27", false, 0},  // 39
+    {22, -1, 0, 0, {{kNone, kNone, kNone}}, "end", false, 0},  // 40
+    {23, 2, -1, -1, {{kNone, kNone, kNone}}, "", false, 0},  // 41
+    {0, -1, -1, -1, {{kNone, kNone, kNone}}, "", false, 0},  // 42
+    {3, 2, kSecondX, kSecondY, {{At(2), kNone, kNone}}, "game.tutorial.28", false, 0},  // 43
+    {4, 2, -1, -1, {{kNone, kNone, kNone}}, "game.tutorial.03", false, 0},  // 44
+    {10, 2, -1, -1, {{kNone, kNone, kNone}}, "game.tutorial.04", false, 0},  // 45
+    {5, -1, -1, -1, {{kNone, kNone, kNone}}, "game.tutorial.05", false, 0},  // 46
+    {28, -1, kSecondX, kSecondY, {{At(kCook), kNone, kNone}}, "game.tutorial.29", false, 0},  // 47
+    {24, -1, kSecondX, kSecondY, {{kNone, kNone, kNone}}, "game.tutorial.35", false, 0},  // 48
+    {25, -1, kSecondX, kSecondY, {{kNone, kNone, kNone}}, "game.tutorial.30", false, 0},  // 49
+    {26, -1, -1, -1, {{kNone, kNone, kNone}}, "game.tutorial.30", false, 0},  // 50
+    {22, -1, 0, 0, {{kNone, kNone, kNone}}, "end", false, 0},  // 51
+    {27, -1, 0, 0, {{kNone, kNone, kNone}}, "end", false, 0},  // 52
 };
 // clang-format on
 
 constexpr int kStepCount = static_cast<int>(std::size(gTutorialSteps));
 
-bool KeyMatches(int stepKey, int key) { return stepKey == -1 || stepKey == key; }
+// The events a station's click makes: the steps AllowsClick looks over.
+bool IsClickEvent(int event) {
+  switch (event) {
+    case eTutorialTicketDelivered:
+    case eTutorialFoodTaken:
+    case eTutorialDishesDropped:
+    case eTutorialOrderTaken:
+    case eTutorialFoodServed:
+    case eTutorialCheckCollected:
+    case eTutorialDishesTaken:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The steps that hold the kitchen's cooking for the player's hands.
+bool IsCookingEvent(int event) {
+  return event == eTutorialTicketDragBegan || event == eTutorialTicketsCombined ||
+         event == eTutorialCookingOpened || event == eTutorialCookingStepDone ||
+         event == eTutorialFoodOnCounterAgain;
+}
 
 // A control of the overlay in the game screen, wherever the screen lies in the window tree.
 FW51::TWindow* FindControl(const char* name) {
@@ -121,18 +184,25 @@ FW51::str Text(const char* label) {
   return strings ? strings->GetString(label) : FW51::str();
 }
 
+bool Overlap(const TRect& a, const TRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool IsEmpty(const TRect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
+
 }  // namespace
 
 TTutorial::TTutorial()
     : box(FW51::TTexture::Get(kBoxTexture)), arrow(FW51::TTexture::Get(kArrowTexture)) {
-  const int width = box ? static_cast<int>(box->GetWidth()) - kTextMargin : 0;
-  const int height = box ? static_cast<int>(box->GetHeight()) - kTextMargin : 0;
   const int size = FW51::TPlatformServices::GetLanguage() == FW51::str(kEnglish) ? kEnglishTextSize
                                                                                  : kOtherTextSize;
-  text = FW51::TTextGraphic::Create("", width > 0 ? width : 0, height > 0 ? height : 0, kTextFlags,
+  text = FW51::TTextGraphic::Create("", kTextRight - kTextLeft, kTextBottom - kTextTop, kTextFlags,
                                     kFont, size, FW51::TColor(1, 1, 1, 1), true);
   ShowText(0);
-  for (TStep& step : gTutorialSteps) step.done = false;
+  for (TStep& step : gTutorialSteps) {
+    step.done = false;
+    step.doneKey = -1;
+  }
   refuseSound = FW51::TSound::Get(kRefuseSound, false);
   if (lua_State* state = GetWindowScriptState()) RegisterLuaFunctions(state);
 }
@@ -156,6 +226,11 @@ const TTutorial::TTutorialStep* TTutorial::CurrentStep() const {
 bool TTutorial::Waits(int event) const {
   const TTutorialStep* step = CurrentStep();
   return enabled && step && step->event == event;
+}
+
+bool TTutorial::KeyMatches(int stepKey, int key) const {
+  if (stepKey == kChosenTable) return chosenTable < 0 || chosenTable == key;
+  return stepKey == -1 || stepKey == key;
 }
 
 void TTutorial::ShowText(int row) {
@@ -192,7 +267,12 @@ void TTutorial::ResetForLevel() {
   }
   stepIndex = 0;
   stepTime = 0;
-  for (TStep& step : gTutorialSteps) step.done = false;
+  chosenTable = -1;
+  shake = 0;
+  for (TStep& step : gTutorialSteps) {
+    step.done = false;
+    step.doneKey = -1;
+  }
   for (int row = 0; row < kStepCount; ++row) {
     TStep& step = gTutorialSteps[row];
     stepIndex = row;
@@ -225,11 +305,16 @@ void TTutorial::Skip() {
   ShowControls();
 }
 
-void TTutorial::RefuseTable() {
+void TTutorial::Refuse() {
   if (!enabled) return;
   stepTime = 0;
+  shake = kShakeSeconds;
   if (refuseSound) refuseSound->Play(false, 0);
 }
+
+void TTutorial::RefuseTable() { Refuse(); }
+
+void TTutorial::RefuseClick() { Refuse(); }
 
 void TTutorial::ShowControls() {
   const TTutorialStep* step = CurrentStep();
@@ -237,8 +322,8 @@ void TTutorial::ShowControls() {
   if (FW51::TWindow* ok = FindControl(kOkButton)) {
     EnableWindow(ok, waitsForOk ? 1 : 0);
     if (waitsForOk) {
-      ok->SetPosition(static_cast<int>(step->boxX + kOkButtonDx),
-                      static_cast<int>(step->boxY + kOkButtonDy));
+      const TPoint place = GetOkButtonPoint();
+      ok->SetPosition(place.x, place.y);
     }
   }
   if (FW51::TWindow* skip = FindControl(kSkipButton)) EnableWindow(skip, enabled ? 1 : 0);
@@ -250,6 +335,9 @@ void TTutorial::OnEvent(int event, int key) {
           stepIndex >= 0 && stepIndex < kStepCount ? &gTutorialSteps[stepIndex] : nullptr;
       step && step->event == event && KeyMatches(step->key, key)) {
     step->done = true;
+    step->doneKey = key;
+    // The first party's table is the one the steps after it follow.
+    if (event == eTutorialPartySeated && chosenTable < 0) chosenTable = key;
     ++stepIndex;
     while (enabled) {
       if (stepIndex >= kStepCount) {
@@ -263,6 +351,7 @@ void TTutorial::OnEvent(int event, int key) {
     if (enabled) {
       ShowText(stepIndex);
       stepTime = 0;
+      shake = 0;
     }
   } else if (event != eTutorialPartyPickedUp && event != eTutorialPartySeatedLast &&
              event != eTutorialTicketDragBegan) {
@@ -271,6 +360,7 @@ void TTutorial::OnEvent(int event, int key) {
       TStep& later = gTutorialSteps[row];
       if (later.event == event && KeyMatches(later.key, key)) {
         later.done = true;
+        later.doneKey = key;
         break;
       }
     }
@@ -284,6 +374,17 @@ void TTutorial::OnEvent(int event, int key) {
 bool TTutorial::AllowsEvent(int event, int key) const {
   const TTutorialStep* step = CurrentStep();
   return !enabled || !step || (step->event == event && KeyMatches(step->key, key));
+}
+
+bool TTutorial::AllowsClick(int event, int key) const {
+  if (!enabled || !CurrentStep()) return true;
+  for (int row = stepIndex; row < kStepCount; ++row) {
+    const TTutorialStep& step = gTutorialSteps[row];
+    if (row > stepIndex && (step.done || !StopsInCurrentMode(step))) continue;
+    if (step.event == event && KeyMatches(step.key, key)) return true;
+    if (!IsClickEvent(step.event)) return false;
+  }
+  return false;
 }
 
 bool TTutorial::AllowsSeating() const {
@@ -321,15 +422,21 @@ bool TTutorial::IsOutsideTutorialLevel() const {
 }
 
 bool TTutorial::IsOutsideCookingSteps() const {
-  const TTutorialStep* step = CurrentStep();
-  if (!step) return true;
-  return step->event != eTutorialTicketDragBegan && step->event != eTutorialTicketsCombined &&
-         step->event != eTutorialCookingStepDone && step->event != eTutorialFoodOnCounterAgain;
+  // The current step, or one the clicks it keeps lead to: the kitchen waits for the tickets
+  // the player brings before it cooks.
+  for (int row = stepIndex; row >= 0 && row < kStepCount; ++row) {
+    const TTutorialStep& step = gTutorialSteps[row];
+    if (row > stepIndex && (step.done || !StopsInCurrentMode(step))) continue;
+    if (IsCookingEvent(step.event)) return false;
+    if (!enabled || !IsClickEvent(step.event)) return true;
+  }
+  return true;
 }
 
 void TTutorial::Update(float seconds) {
   if (!enabled) return;
   stepTime += seconds;
+  shake = shake > seconds ? shake - seconds : 0;
   if (Waits(eTutorialTwoSeconds) && stepTime > kShortWait) {
     OnEvent(eTutorialTwoSeconds, -1);
   } else if (Waits(eTutorialFourSeconds) && stepTime > kLongWait) {
@@ -340,26 +447,215 @@ void TTutorial::Update(float seconds) {
   }
 }
 
+FW51::TVec2 TTutorial::BoxCentre(const TTutorialStep& step) const {
+  FW51::TVec2 centre(step.boxX, step.boxY);
+  TCookingGestureWindow* cooking = floor ? floor->GetOven().GetWindow() : nullptr;
+  if (!box || !cooking || !cooking->IsOpen()) return centre;
+  const TRect window = cooking->GetGlobalRect();
+  const float halfWidth = static_cast<float>(box->GetWidth()) / 2.0f;
+  const float halfHeight = static_cast<float>(box->GetHeight()) / 2.0f;
+  const TRect here(static_cast<int>(centre.x - halfWidth), static_cast<int>(centre.y - halfHeight),
+                   static_cast<int>(centre.x + halfWidth), static_cast<int>(centre.y + halfHeight));
+  if (!Overlap(here, window)) return centre;
+  // Aside, on the side of the window that has more room.
+  if (window.left >= kScreenWidth - window.right) {
+    centre.x = std::max(halfWidth, static_cast<float>(window.left - kCookingClearance) - halfWidth);
+  } else {
+    centre.x = std::min(static_cast<float>(kScreenWidth) - halfWidth,
+                        static_cast<float>(window.right + kCookingClearance) + halfWidth);
+  }
+  return centre;
+}
+
+FW51::TRect TTutorial::GetBoxRect() const {
+  const TTutorialStep* step = CurrentStep();
+  if (!enabled || !step || step->boxX < 0 || !box) return TRect();
+  const FW51::TVec2 centre = BoxCentre(*step);
+  const int w = static_cast<int>(box->GetWidth());
+  const int h = static_cast<int>(box->GetHeight());
+  const int left = static_cast<int>(centre.x) - w / 2;
+  const int top = static_cast<int>(centre.y) - h / 2;
+  return TRect(left, top, left + w, top + h);
+}
+
+FW51::TRect TTutorial::GetTextRect() const {
+  const TRect frame = GetBoxRect();
+  if (IsEmpty(frame)) return TRect();
+  return TRect(frame.left + kTextLeft, frame.top + kTextTop, frame.left + kTextRight,
+               frame.top + kTextBottom);
+}
+
+FW51::TPoint TTutorial::GetOkButtonPoint() const {
+  const TTutorialStep* step = CurrentStep();
+  if (!step) return TPoint();
+  const FW51::TVec2 centre = BoxCentre(*step);
+  return TPoint(static_cast<int>(centre.x) + kOkButtonDx, static_cast<int>(centre.y) + kOkButtonDy);
+}
+
+bool TTutorial::FindTarget(const TTutorialStep& step, int target, TRect& out) const {
+  if (!floor) return false;
+  if (target == kAtGuests) {
+    for (TParty* party : floor->GetWaitingLine()) {
+      if (party->GetState() != eWaiting || party->IsOnBench() || party->IsAtTable() ||
+          party == floor->GetDraggedParty())
+        continue;
+      out = party->GetBounds();
+      return !IsEmpty(out);
+    }
+    return false;
+  }
+  if (target == kAtCookButton) {
+    FW51::TWindow* button = FindControl(TOven::kToggleButton);
+    if (!button || !button->IsActive()) return false;
+    out = button->GetGlobalRect();
+    return true;
+  }
+  const int table = target == kChosenTable ? chosenTable : target;
+  if (table < 0) return false;
+  // Where two rows wait for the same event, the second points only where it did not happen.
+  if (const TTutorialStep* before = stepIndex >= 1 ? &gTutorialSteps[stepIndex - 1] : nullptr;
+      before && before->event == step.event && before->done && before->doneKey == table)
+    return false;
+  for (TEatingStation* station : floor->GetEatingStations()) {
+    if (station->GetTableId() != table) continue;
+    // The table with the place of its party's hearts: the arrow points at both, over neither.
+    out = TRect::Union(station->GetBounds(),
+                       TParty::GetHeartsBounds(station->GetHeartPoint(), false));
+    return true;
+  }
+  return false;
+}
+
+FW51::TRect TTutorial::GetArrowBounds(const TTutorialArrow& shown) const {
+  const int w = arrow ? static_cast<int>(arrow->GetWidth()) : 0;
+  const int h = arrow ? static_cast<int>(arrow->GetHeight()) : 0;
+  // Turned a quarter either way, the picture lies on its side.
+  const bool sideways = std::fabs(std::sin(shown.angle)) > 0.5f;
+  const int across = sideways ? h : w;
+  const int down = sideways ? w : h;
+  const int bob = static_cast<int>(std::ceil(kBounce));
+  const int x = static_cast<int>(std::lround(shown.x));
+  const int y = static_cast<int>(std::lround(shown.y));
+  return TRect(x - across / 2 - (sideways ? bob : 0), y - down / 2 - (sideways ? 0 : bob),
+               x + across - across / 2 + (sideways ? bob : 0),
+               y + down - down / 2 + (sideways ? 0 : bob));
+}
+
+bool TTutorial::PlaceArrow(const TRect& target, bool guests, const std::vector<TRect>& avoid,
+                           TTutorialArrow& out) const {
+  if (!arrow) return false;
+  const int w = static_cast<int>(arrow->GetWidth());
+  const int reach = static_cast<int>(arrow->GetHeight()) / 2 + kArrowGap;
+  const auto fits = [&](const TTutorialArrow& candidate) {
+    const TRect covered = GetArrowBounds(candidate);
+    if (covered.left < 0 || covered.top < 0 || covered.right > kScreenWidth ||
+        covered.bottom > kScreenHeight)
+      return false;
+    return std::none_of(avoid.begin(), avoid.end(),
+                        [&](const TRect& rect) { return Overlap(covered, rect); });
+  };
+  // Along a side, its middle first, then slid past each rectangle in its way, inside the
+  // target's span.
+  const auto along = [&](bool vertical) {
+    const int low = vertical ? target.left : target.top;
+    const int high = vertical ? target.right : target.bottom;
+    std::vector<int> places{(low + high) / 2};
+    for (const TRect& rect : avoid) {
+      places.push_back((vertical ? rect.left : rect.top) - w / 2 - 1);
+      places.push_back((vertical ? rect.right : rect.bottom) + w - w / 2 + 1);
+    }
+    std::vector<int> inside;
+    for (int place : places) {
+      if (place >= low + kArrowInset && place <= high - kArrowInset) inside.push_back(place);
+    }
+    return inside;
+  };
+  // A table from below, or from a side, and only then from above, over its guests' heads; the
+  // guests in line from above.
+  struct TSide {
+    float angle;
+    bool vertical;
+  };
+  constexpr TSide kFromBelow{kPi, true};
+  constexpr TSide kFromAbove{0, true};
+  constexpr TSide kFromRight{kPi / 2, false};
+  constexpr TSide kFromLeft{kThreeHalvesPi, false};
+  const std::array<TSide, 4> sides =
+      guests ? std::array{kFromAbove, kFromRight, kFromLeft, kFromBelow}
+             : std::array{kFromBelow, kFromRight, kFromLeft, kFromAbove};
+  for (const auto& side : sides) {
+    for (int place : along(side.vertical)) {
+      TTutorialArrow candidate;
+      candidate.angle = side.angle;
+      if (side.vertical) {
+        candidate.x = static_cast<float>(place);
+        candidate.y =
+            static_cast<float>(side.angle == 0 ? target.top - reach : target.bottom + reach);
+      } else {
+        candidate.y = static_cast<float>(place);
+        candidate.x =
+            static_cast<float>(side.angle == kPi / 2 ? target.right + reach : target.left - reach);
+      }
+      if (fits(candidate)) {
+        out = candidate;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::vector<TTutorial::TTutorialArrow> TTutorial::GetShownArrows() const {
+  std::vector<TTutorialArrow> shown;
+  const TTutorialStep* step = CurrentStep();
+  if (!enabled || !step || step->boxX < 0) return shown;
+  // Every party's hearts and every table's place for them, the guests waiting in line, and
+  // the box.
+  std::vector<TRect> avoid;
+  if (floor) {
+    for (const TEatingStation* station : floor->GetEatingStations())
+      avoid.push_back(TParty::GetHeartsBounds(station->GetHeartPoint(), false));
+    for (const auto& party : floor->GetParties()) avoid.push_back(party->GetHeartsBounds());
+    for (const TParty* party : floor->GetWaitingLine()) avoid.push_back(party->GetBounds());
+  }
+  if (const TRect frame = GetBoxRect(); !IsEmpty(frame)) avoid.push_back(frame);
+  for (const TTutorialArrow& each : step->arrows) {
+    if (each.target == kAtPoint) {
+      if (each.x >= 0) shown.push_back(each);
+      continue;
+    }
+    TRect target;
+    TTutorialArrow placed;
+    if (FindTarget(*step, each.target, target) &&
+        PlaceArrow(target, each.target == kAtGuests, avoid, placed)) {
+      placed.target = each.target;
+      shown.push_back(placed);
+    }
+  }
+  return shown;
+}
+
 void TTutorial::Draw() {
   const TTutorialStep* step = CurrentStep();
   if (!enabled || !step || step->boxX < 0) return;
   FW51::TRenderer* renderer = FW51::TRenderer::FindInstance();
   if (!renderer) return;
   FW51::TBegin2dGuard in2d(renderer->Begin2d());
-  if (box) box->DrawAt(step->boxX, step->boxY, 1.0f, 1.0f, 0.0f, 0);
+  // A refusal shakes the box and its text, fading out.
+  const float jolt =
+      shake > 0 ? kShakePixels * (shake / kShakeSeconds) * std::sin(shake * kShakeRate) : 0.0f;
+  const FW51::TVec2 centre = BoxCentre(*step);
+  if (box) box->DrawAt(centre.x + jolt, centre.y, 1.0f, 1.0f, 0.0f, 0);
   const float bounce =
       kBounce * std::sin(static_cast<float>(FW51::TClock::GetPlatformTime()) * kBounceRate);
-  for (const TTutorialArrow& each : step->arrows) {
-    if (each.x < 0 || !arrow) continue;
-    arrow->DrawAt(each.x - bounce * std::sin(each.angle), each.y + bounce * std::cos(each.angle),
-                  1.0f, 1.0f, each.angle, 0);
+  if (arrow) {
+    for (const TTutorialArrow& each : GetShownArrows()) {
+      arrow->DrawAt(each.x - bounce * std::sin(each.angle), each.y + bounce * std::cos(each.angle),
+                    1.0f, 1.0f, each.angle, 0);
+    }
   }
-  if (!text || !box) return;
-  const unsigned halfWidth = (box->GetWidth() - kTextMargin) / 2;
-  const unsigned halfHeight = (box->GetHeight() - kTextMargin) / 2;
-  const int x0 = static_cast<int>(step->boxX - static_cast<float>(halfWidth));
-  const int y0 = static_cast<int>(step->boxY - static_cast<float>(halfHeight));
-  const int y1 = static_cast<int>(step->boxY + static_cast<float>(halfHeight));
-  text->Draw(FW51::TVec2(static_cast<float>(x0), static_cast<float>(y0)), y1 - y0, 1.0f, 1.0f,
-             nullptr);
+  const TRect area = GetTextRect();
+  if (!text || IsEmpty(area)) return;
+  text->Draw(FW51::TVec2(static_cast<float>(area.left) + jolt, static_cast<float>(area.top)),
+             area.bottom - area.top, 1.0f, 1.0f, nullptr);
 }

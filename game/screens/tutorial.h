@@ -4,7 +4,9 @@
 // bouncing arrows, and tells the floor, the stations and the game window what the player may do
 // meanwhile. The table holds the tutorials of the first two levels of "diner"; a level reset
 // switches the overlay on there. While off, or once no step is left, it allows everything and
-// ignores events. Main thread only.
+// ignores events. Arrows at a table or at the waiting guests are placed from the floor each
+// frame, clear of every party's hearts and of the box; the box keeps clear of the open cooking
+// window. Main thread only.
 //
 // Lua globals, bound to the newest overlay; once it is gone they do nothing: TutorialOkPress()
 // (event 18), AdvanceCookingGestureTutorial() (event 24), ResetTutorial(), SkipTutorial().
@@ -12,8 +14,11 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
+#include "core/rect.h"
 #include "core/str.h"
+#include "core/vec.h"
 #include "game/stations/tutorial_interface.h"
 #include "script/lua_owned_binding.h"
 
@@ -30,25 +35,45 @@ class TTutorial : public ITutorial {
   static constexpr const char* kFont = "assets/fonts/vagrounded.mvec";
   static constexpr const char* kOkButton = "okButton";
   static constexpr const char* kSkipButton = "skiptutorial";
-  // Played when a drop on a table is refused by the current step.
+  // Played when a drop on a table or a click on a station is refused by the current step.
   static constexpr const char* kRefuseSound = "audio/sfx/order_combine_reject?group=0";
   static constexpr const char* kTwoPlayerWindow = "twoplayer";
   // Game modes a step stops in.
   static constexpr int kAnyMode = 0;
   static constexpr int kStoryOnly = 1;
   static constexpr int kEndlessOnly = 2;
+  // A step key and an arrow target: the table the player seated the first party at (any table
+  // until then).
+  static constexpr int kChosenTable = -3;
+  // Arrow targets besides a table id: the arrow's own point, the party at the head of the
+  // waiting line, the cooking window's toggle button.
+  static constexpr int kAtPoint = -1;
+  static constexpr int kAtGuests = -2;
+  static constexpr int kAtCookButton = -4;
+  // Where the box picture's board holds the text, inside its dashed border, in the picture's
+  // pixels; and where the OK button stands on its tray, from the picture's middle.
+  static constexpr int kTextLeft = 24;
+  static constexpr int kTextTop = 16;
+  static constexpr int kTextRight = 396;
+  static constexpr int kTextBottom = 136;
+  static constexpr int kOkButtonDx = -29;
+  static constexpr int kOkButtonDy = 53;
 
-  // An arrow; one whose x is below 0 is not drawn. The angle is in radians.
+  // An arrow; one at its own point (target kAtPoint) whose x is below 0 is not drawn. The angle
+  // is in radians; the arrow picture points down at angle 0. An arrow with another target is
+  // placed at it each frame (x, y and angle are not used) and not drawn while the target is not
+  // there.
   struct TTutorialArrow {
     float x = -1;
     float y = -1;
     float angle = 0;
+    int target = kAtPoint;
   };
 
   // One row of the step table: the event it waits for and the key that event must carry (-1 for
-  // any key; the level number, 1-based, for a level marker), where its box and arrows stand (a
-  // box x below 0 draws nothing), its text's label, whether its event has happened, and the game
-  // modes it stops in.
+  // any key; the level number, 1-based, for a level marker; kChosenTable), where its box and
+  // arrows stand (a box x below 0 draws nothing), its text's label, whether its event has
+  // happened and with which key, and the game modes it stops in.
   struct TTutorialStep {
     int event = 0;
     int key = -1;
@@ -58,6 +83,7 @@ class TTutorial : public ITutorial {
     const char* textKey = "";
     bool done = false;
     int mode = kAnyMode;
+    int doneKey = -1;
   };
 
   TTutorial();
@@ -77,11 +103,16 @@ class TTutorial : public ITutorial {
   bool IsEnabled() const override { return enabled; }
   void OnEvent(int event, int key) override;
   bool AllowsEvent(int event, int key) const override;
+  // Looks past the current step over the click steps that follow it (a station's click: an
+  // order, a ticket, food, a check, dishes, the cart), up to the first step of another kind.
+  bool AllowsClick(int event, int key) const override;
   bool AllowsSeating() const override;
   bool AllowsTable(int tableId) const override;
   void StepBack(int event) override;
-  // Keeps the current step and plays the refusal sound.
+  // Both keep the current step, play the refusal sound and shake the box.
   void RefuseTable() override;
+  void RefuseClick() override;
+  void SetFloor(TGameFloor* gameFloor) override { floor = gameFloor; }
   bool IsWaitingForStart() const override;
   // True while off away from the first level; otherwise true exactly outside "diner".
   bool IsOutsideTutorialLevel() const override;
@@ -96,10 +127,23 @@ class TTutorial : public ITutorial {
 
   int GetStepIndex() const { return stepIndex; }
   float GetStepTime() const { return stepTime; }
+  // The table the player seated the first party at; -1 before.
+  int GetChosenTable() const { return chosenTable; }
   // The text shown now.
   FW51::str GetText() const;
-  // The text laid out in the box; null without a box picture's size to lay it out in.
+  // The text laid out for the board, kTextRight - kTextLeft by kTextBottom - kTextTop.
   const FW51::TTextGraphic* GetTextGraphic() const { return text.get(); }
+  // Where the current step's box is drawn on the screen (at rest), its text laid out and the OK
+  // button placed; empty rectangles when the step draws nothing.
+  FW51::TRect GetBoxRect() const;
+  FW51::TRect GetTextRect() const;
+  FW51::TPoint GetOkButtonPoint() const;
+  // The current step's arrows as they are drawn now (at rest), each at its point and angle.
+  std::vector<TTutorialArrow> GetShownArrows() const;
+  // What an arrow covers at every point of its bounce.
+  FW51::TRect GetArrowBounds(const TTutorialArrow& shown) const;
+  // Seconds the box still shakes after a refusal.
+  float GetShakeTime() const { return shake; }
 
  private:
   // tutorial_lua.cpp
@@ -111,6 +155,8 @@ class TTutorial : public ITutorial {
   const TTutorialStep* CurrentStep() const;
   // On, and the current step waits for the event.
   bool Waits(int event) const;
+  // The step's key matches the event's (a step key of -1 matches any key).
+  bool KeyMatches(int stepKey, int key) const;
   // The row's text goes into the text graphic.
   void ShowText(int row);
   // The row stops in the session's game mode.
@@ -119,13 +165,27 @@ class TTutorial : public ITutorial {
   // placed by the box while the current step waits for it, hidden otherwise; "skiptutorial"
   // shown while the overlay is on.
   void ShowControls();
+  // The step refuses what the player did: it stays, and says so.
+  void Refuse();
+  // The middle of the current step's box: its place, moved aside from the open cooking window.
+  FW51::TVec2 BoxCentre(const TTutorialStep& step) const;
+  // What an arrow with a target points at on the floor now; none while it is not there (or,
+  // for a table, once the step's event has happened there on the row before).
+  bool FindTarget(const TTutorialStep& step, int target, FW51::TRect& out) const;
+  // An arrow at the target (the guests in line, or a table or a button), clear of the
+  // rectangles and on the screen; false when none fits.
+  bool PlaceArrow(const FW51::TRect& target, bool guests, const std::vector<FW51::TRect>& avoid,
+                  TTutorialArrow& out) const;
 
   std::shared_ptr<FW51::TTexture> box;
   std::shared_ptr<FW51::TTexture> arrow;
   std::unique_ptr<FW51::TTextGraphic> text;
   std::shared_ptr<FW51::TSound> refuseSound;
+  TGameFloor* floor = nullptr;
   int stepIndex = 0;
   bool enabled = false;
   float stepTime = 0;
+  int chosenTable = -1;
+  float shake = 0;
   FW51::TLuaBindingOwner luaOwner;
 };

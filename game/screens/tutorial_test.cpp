@@ -33,16 +33,17 @@ void ExpectAllowsEverything(const ITutorial& tutorial) {
   EXPECT_TRUE(tutorial.IsWaitingForStart());
 }
 
-// Sends what the current step waits for: its event (a key of -1 answered with table 1), or
-// the time of a timed step.
+// Sends what the current step waits for: its event (a key of -1 answered with the chosen
+// table, table 1 before one is chosen), or the time of a timed step.
 void Satisfy(TTutorial& tutorial) {
   const TTutorial::TTutorialStep& step = TTutorial::GetStep(tutorial.GetStepIndex());
+  const int chosen = tutorial.GetChosenTable() >= 0 ? tutorial.GetChosenTable() : 1;
   if (step.event == eTutorialFourSeconds) {
     tutorial.Update(4.1f);
   } else if (step.event == eTutorialTwoSeconds) {
     tutorial.Update(2.1f);
   } else {
-    tutorial.OnEvent(step.event, step.key == -1 ? 1 : step.key);
+    tutorial.OnEvent(step.event, step.key >= 0 ? step.key : chosen);
   }
 }
 
@@ -56,44 +57,46 @@ bool RunTo(TTutorial& tutorial, int row) {
 }
 
 TEST(Tutorial, TheStepTableHoldsTwoTutorialsAndItsEnd) {
-  ASSERT_EQ(TTutorial::GetStepCount(), 52);
+  ASSERT_EQ(TTutorial::GetStepCount(), 53);
   const struct {
     int row;
     int event;
     int key;
-    float boxX;
-    float boxY;
     const char* text;
     int mode;
   } rows[] = {
-      {0, eTutorialLevelMarker, 1, -1, -1, "", 0},
-      {3, eTutorialPartySeated, 1, 719, 595, "game.tutorial.02", 0},
-      {14, eTutorialOkPressed, -1, 584, 580, "game.tutorial.13", 0},
-      {23, eTutorialTicketDragBegan, -1, 584, 590, "game.tutorial.17", 0},
-      {38, eTutorialFourSeconds, -1, 584, 580, "game.tutorial.26", TTutorial::kStoryOnly},
-      {40, eTutorialEnd, -1, 0, 0, "end", 0},
-      {41, eTutorialLevelMarker, 2, -1, -1, "", 0},
-      {43, eTutorialPartySeatedAgain, 2, 446, 620, "game.tutorial.28", 0},
-      {49, eTutorialTwoPlayerNote, -1, -1, -1, "game.tutorial.30", 0},
-      {51, eTutorialTableEnd, -1, 0, 0, "end", 0},
+      {0, eTutorialLevelMarker, 1, "", 0},
+      {3, eTutorialPartySeated, -1, "game.tutorial.02", 0},
+      {5, eTutorialOrderTaken, TTutorial::kChosenTable, "game.tutorial.04", 0},
+      {14, eTutorialOkPressed, -1, "game.tutorial.13", 0},
+      {20, eTutorialOrderTaken, -1, "game.tutorial.31", 0},
+      {23, eTutorialTicketDragBegan, -1, "game.tutorial.17", 0},
+      {38, eTutorialFourSeconds, -1, "game.tutorial.26", TTutorial::kStoryOnly},
+      {40, eTutorialEnd, -1, "end", 0},
+      {41, eTutorialLevelMarker, 2, "", 0},
+      {43, eTutorialPartySeatedAgain, 2, "game.tutorial.28", 0},
+      {47, eTutorialCookingOpened, -1, "game.tutorial.29", 0},
+      {48, eTutorialCookingStepDone, -1, "game.tutorial.35", 0},
+      {50, eTutorialTwoPlayerNote, -1, "game.tutorial.30", 0},
+      {52, eTutorialTableEnd, -1, "end", 0},
   };
   for (const auto& want : rows) {
     const TTutorial::TTutorialStep& step = TTutorial::GetStep(want.row);
     EXPECT_EQ(step.event, want.event) << want.row;
     EXPECT_EQ(step.key, want.key) << want.row;
-    EXPECT_EQ(step.boxX, want.boxX) << want.row;
-    EXPECT_EQ(step.boxY, want.boxY) << want.row;
     EXPECT_STREQ(step.textKey, want.text) << want.row;
     EXPECT_EQ(step.mode, want.mode) << want.row;
   }
-  // The arrows: row 19 points both ways, row 34's third arrow points up, row 13's points right
-  // at the cart.
+  // The arrows: row 19 points at both tables, row 2 at the guests, row 13 right at the cart,
+  // row 47 at the Cook button.
   const auto& two = TTutorial::GetStep(19).arrows;
-  EXPECT_FLOAT_EQ(two[0].angle, -kPi);
-  EXPECT_FLOAT_EQ(two[1].x, 455);
+  EXPECT_EQ(two[0].target, 0);
+  EXPECT_EQ(two[1].target, 1);
   EXPECT_EQ(two[2].x, -1);
-  EXPECT_FLOAT_EQ(TTutorial::GetStep(34).arrows[2].angle, 4.712389f);
+  EXPECT_EQ(TTutorial::GetStep(2).arrows[0].target, TTutorial::kAtGuests);
+  EXPECT_EQ(TTutorial::GetStep(13).arrows[0].target, TTutorial::kAtPoint);
   EXPECT_FLOAT_EQ(TTutorial::GetStep(13).arrows[0].angle, 4.712389f);
+  EXPECT_EQ(TTutorial::GetStep(47).arrows[0].target, TTutorial::kAtCookButton);
 }
 
 TEST_F(TutorialTest, ALevelResetSwitchesTheDinersFirstTwoLevelsOnAndFindsTheirMarker) {
@@ -107,7 +110,7 @@ TEST_F(TutorialTest, ALevelResetSwitchesTheDinersFirstTwoLevelsOnAndFindsTheirMa
       {"diner", 0, TGameSession::kStoryMode, true, 1},
       {"diner", 1, TGameSession::kStoryMode, true, 42},
       {"diner", 1, TGameSession::kEndlessMode, true, 42},
-      {"diner", 3, TGameSession::kStoryMode, false, 51},
+      {"diner", 3, TGameSession::kStoryMode, false, 52},
       {"toshiros", 0, TGameSession::kStoryMode, false, 1},
       {"Diner", 1, TGameSession::kStoryMode, false, 42},
   };
@@ -138,7 +141,7 @@ TEST_F(TutorialTest, ALevelResetSwitchesTheDinersFirstTwoLevelsOnAndFindsTheirMa
   Session().SetCurrentLevel(5);
   tutorial.ResetForLevel();
   EXPECT_TRUE(tutorial.IsEnabled());
-  EXPECT_EQ(tutorial.GetStepIndex(), 51);
+  EXPECT_EQ(tutorial.GetStepIndex(), 52);
 }
 
 TEST_F(TutorialTest, OffItAllowsEverythingAndIgnoresEvents) {
@@ -165,7 +168,7 @@ TEST_F(TutorialTest, ARowWithoutATextKeyShowsNoTextAndLooksNothingUp) {
   EXPECT_FALSE(Traced("Missing string")) << "rows 0 and 1 have no text";
 }
 
-TEST_F(TutorialTest, TheFirstTutorialSeatsAtTableOneAndStepsBackWhenThePartyIsDropped) {
+TEST_F(TutorialTest, TheFirstTutorialSeatsAtAnyTableFollowsItAndStepsBackWhenDropped) {
   TTutorial tutorial;
   Session().SetCurrentRestaurant("diner");
   Session().SetCurrentLevel(0);
@@ -182,7 +185,7 @@ TEST_F(TutorialTest, TheFirstTutorialSeatsAtTableOneAndStepsBackWhenThePartyIsDr
   ASSERT_EQ(tutorial.GetStepIndex(), 3);
   EXPECT_EQ(tutorial.GetStepTime(), 0.0f);
   EXPECT_TRUE(tutorial.AllowsSeating());
-  EXPECT_FALSE(tutorial.AllowsTable(2));
+  EXPECT_TRUE(tutorial.AllowsTable(0)) << "any table";
   EXPECT_TRUE(tutorial.AllowsTable(1));
   EXPECT_FALSE(tutorial.AllowsEvent(eTutorialOrderTaken, 1));
 
@@ -195,17 +198,110 @@ TEST_F(TutorialTest, TheFirstTutorialSeatsAtTableOneAndStepsBackWhenThePartyIsDr
   EXPECT_EQ(tutorial.GetText(), FW51::str("#####")) << "no string table row: the fallback";
   EXPECT_EQ(tutorial.GetStepTime(), 0.0f);
 
-  // The floor's seating at table 2 is not this step's; at table 1 it is (1, 2, 3, 19).
+  // Seated at the first table (1, 2, 3, 19): the steps after it wait for that table.
   tutorial.OnEvent(eTutorialPartyPickedUp, -1);
-  tutorial.OnEvent(eTutorialPartySeated, 2);
-  EXPECT_EQ(tutorial.GetStepIndex(), 3);
   for (const int event :
        {eTutorialPartySeated, eTutorialPartySeatedAgain, eTutorialPartySeatedLast}) {
-    tutorial.OnEvent(event, 1);
+    tutorial.OnEvent(event, 0);
   }
   EXPECT_EQ(tutorial.GetStepIndex(), 4);
+  EXPECT_EQ(tutorial.GetChosenTable(), 0);
   EXPECT_TRUE(TTutorial::GetStep(3).done);
   EXPECT_FALSE(tutorial.AllowsSeating());
+  tutorial.OnEvent(eTutorialReadyToOrder, 1);
+  EXPECT_EQ(tutorial.GetStepIndex(), 4) << "the other table is not theirs";
+  tutorial.OnEvent(eTutorialReadyToOrder, 0);
+  EXPECT_EQ(tutorial.GetStepIndex(), 5);
+  EXPECT_TRUE(tutorial.AllowsEvent(eTutorialOrderTaken, 0));
+  EXPECT_FALSE(tutorial.AllowsEvent(eTutorialOrderTaken, 1));
+  // A new level forgets the choice.
+  tutorial.ResetForLevel();
+  EXPECT_EQ(tutorial.GetChosenTable(), -1);
+}
+
+// A click for a step ahead is allowed while only clicks lie between: up to the first step that
+// waits for the game (or a drag, OK, the kitchen). The steps' own events stay strict.
+TEST_F(TutorialTest, AClickForTheStepsAheadIsAllowedUpToTheNextWait) {
+  Session().SetCurrentRestaurant("diner");
+  Session().SetCurrentLevel(0);
+  const struct {
+    int row;
+    int event;
+    int key;
+    bool allowed;
+  } cases[] = {
+      {5, eTutorialOrderTaken, 1, true},         // the step itself
+      {5, eTutorialTicketDelivered, -1, true},   // the wheel after the order
+      {5, eTutorialFoodTaken, 1, false},         // past the cooking
+      {4, eTutorialOrderTaken, 1, false},        // nothing while they read
+      {11, eTutorialDishesTaken, 1, true},       // the check, then the dishes
+      {11, eTutorialDishesDropped, -1, true},    // and the cart
+      {11, eTutorialDishesTaken, 0, false},      // not at the other table
+      {19, eTutorialTicketDelivered, -1, true},  // the wheel during both orders
+      {26, eTutorialFoodServed, 0, true},        // serve while picking up
+      {34, eTutorialDishesDropped, -1, true},    // the cart during the clearing
+      {36, eTutorialOrderTaken, 0, false},       // the end of the lesson is a wait
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("row " + std::to_string(c.row) + " event " + std::to_string(c.event));
+    TTutorial tutorial;
+    tutorial.ResetForLevel();
+    ASSERT_TRUE(RunTo(tutorial, c.row));
+    EXPECT_EQ(tutorial.AllowsClick(c.event, c.key), c.allowed);
+    EXPECT_EQ(ITutorial::Allows(&tutorial, c.event, c.key), c.allowed);
+    EXPECT_EQ(tutorial.AllowsEvent(c.event, c.key),
+              TTutorial::GetStep(c.row).event == c.event && c.key == 1);
+  }
+  TTutorial off;
+  EXPECT_TRUE(off.AllowsClick(eTutorialDishesDropped, -1));
+}
+
+// While tickets for a combined cooking are on their way, the kitchen waits for them.
+TEST_F(TutorialTest, TheKitchenWaitsForTheTicketsOfTheCookingSteps) {
+  Session().SetCurrentRestaurant("diner");
+  const struct {
+    int level;
+    int row;
+    bool outside;
+  } cases[] = {
+      {0, 5, true},    // one order: it cooks by itself
+      {0, 7, true},    // the cook at work
+      {0, 19, false},  // both orders, to be combined
+      {0, 22, false},  // the second ticket
+      {0, 23, false},  // the drag
+      {0, 26, true},   // the food is out
+      {1, 45, false},  // the order the player cooks
+      {1, 47, false},  // the Cook button
+      {1, 48, false},  // the hands-on cooking
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("row " + std::to_string(c.row));
+    Session().SetCurrentLevel(c.level);
+    TTutorial tutorial;
+    tutorial.ResetForLevel();
+    ASSERT_TRUE(RunTo(tutorial, c.row));
+    EXPECT_EQ(tutorial.IsOutsideCookingSteps(), c.outside);
+  }
+}
+
+TEST_F(TutorialTest, ARefusedClickKeepsTheStepAndShakesItsBoxAWhile) {
+  Session().SetCurrentRestaurant("diner");
+  Session().SetCurrentLevel(0);
+  TTutorial tutorial;
+  tutorial.ResetForLevel();
+  ASSERT_TRUE(RunTo(tutorial, 4));
+  tutorial.Update(1.0f);
+  tutorial.RefuseClick();
+  EXPECT_EQ(tutorial.GetStepIndex(), 4);
+  EXPECT_EQ(tutorial.GetStepTime(), 0.0f);
+  EXPECT_GT(tutorial.GetShakeTime(), 0.0f);
+  tutorial.Update(0.2f);
+  EXPECT_GT(tutorial.GetShakeTime(), 0.0f);
+  tutorial.Update(0.3f);
+  EXPECT_EQ(tutorial.GetShakeTime(), 0.0f) << "the shake is short";
+  tutorial.RefuseClick();
+  Satisfy(tutorial);
+  EXPECT_EQ(tutorial.GetShakeTime(), 0.0f) << "the next step starts still";
 }
 
 TEST_F(TutorialTest, StepBackOnTheFirstRowDoesNothing) {
@@ -298,13 +394,19 @@ TEST_F(TutorialTest, TheEndStepSwitchesItOffAndTheSecondTutorialShowsTheTwoPlaye
   EXPECT_TRUE(second.AllowsTable(2));
   ASSERT_TRUE(RunTo(second, 47));
   EXPECT_FALSE(second.IsOutsideCookingSteps());
-  Call("AdvanceCookingGestureTutorial");
+  // The cooking window opened, then closed again before a step was cooked: back to the button.
+  second.OnEvent(eTutorialCookingOpened, -1);
   EXPECT_EQ(second.GetStepIndex(), 48);
+  second.StepBack(eTutorialCookingStepDone);
+  EXPECT_EQ(second.GetStepIndex(), 47);
+  second.OnEvent(eTutorialCookingOpened, -1);
+  Call("AdvanceCookingGestureTutorial");
+  EXPECT_EQ(second.GetStepIndex(), 49);
   Satisfy(second);
-  ASSERT_EQ(second.GetStepIndex(), 49);
+  ASSERT_EQ(second.GetStepIndex(), 50);
   second.Update(0.02f);
   EXPECT_TRUE(note->HasFlags(FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled));
-  EXPECT_EQ(second.GetStepIndex(), 50);
+  EXPECT_EQ(second.GetStepIndex(), 51);
   EXPECT_FALSE(second.IsEnabled());
 }
 
@@ -382,7 +484,8 @@ TEST_F(TutorialTest, SkipEndsTheTutorialWhereverItStandsAndTakesItsControlsAway)
       {0, 1, 40},   // before the first group
       {0, 3, 40},   // a party in hand
       {0, 14, 40},  // waiting for OK
-      {1, 47, 50},  // the kitchen held for the player's hands
+      {1, 47, 51},  // the kitchen held for the player's hands
+      {1, 48, 51},  // the cooking window open
   };
   Session().SetCurrentRestaurant("diner");
   for (const auto& c : cases) {
@@ -417,24 +520,25 @@ TEST_F(TutorialTest, SkipEndsTheTutorialWhereverItStandsAndTakesItsControlsAway)
 
 TEST_F(TutorialTest, ARefusedTableKeepsTheSeatingStepWhereOtherDropsStepBack) {
   Session().SetCurrentRestaurant("diner");
-  Session().SetCurrentLevel(0);
+  Session().SetCurrentLevel(1);
   TTutorial tutorial;
   tutorial.ResetForLevel();
-  ASSERT_TRUE(RunTo(tutorial, 3));
-  ASSERT_FALSE(tutorial.AllowsTable(0));
+  ASSERT_TRUE(RunTo(tutorial, 43));
+  ASSERT_FALSE(tutorial.AllowsTable(0)) << "the second day names table 3";
   tutorial.Update(1.0f);
   tutorial.RefuseTable();
-  EXPECT_EQ(tutorial.GetStepIndex(), 3) << "the step that names the table stays";
+  EXPECT_EQ(tutorial.GetStepIndex(), 43) << "the step that names the table stays";
   EXPECT_EQ(tutorial.GetStepTime(), 0.0f);
+  EXPECT_GT(tutorial.GetShakeTime(), 0.0f);
   // A pick-up on that step changes nothing; the drop at the right table moves on.
   tutorial.OnEvent(eTutorialPartyPickedUp, -1);
-  EXPECT_EQ(tutorial.GetStepIndex(), 3);
-  tutorial.OnEvent(eTutorialPartySeated, 1);
-  EXPECT_EQ(tutorial.GetStepIndex(), 4);
+  EXPECT_EQ(tutorial.GetStepIndex(), 43);
+  tutorial.OnEvent(eTutorialPartySeatedAgain, 2);
+  EXPECT_EQ(tutorial.GetStepIndex(), 44);
   // Off, a refusal does nothing.
   tutorial.SetEnabled(false);
   tutorial.RefuseTable();
-  EXPECT_EQ(tutorial.GetStepIndex(), 4);
+  EXPECT_EQ(tutorial.GetStepIndex(), 44);
 }
 
 // Drawing: the overlay in a window of the dialog, on a 1024 x 768 surface over a white screen.
@@ -496,42 +600,58 @@ TEST_F(TutorialDrawTest, TheBoxArrowsAndOkButtonFollowTheStep) {
 
   // Row 1 has no box: nothing drawn, and no OK button.
   kxtest::TImage image = Frame();
-  EXPECT_EQ(image.At(719, 595), kWhite);
+  EXPECT_EQ(image.At(600, 655), kWhite);
   EXPECT_FALSE(ok->HasFlags(FW51::TWindow::kFlagVisible));
 
-  // Row 3 at time 0 (no bounce): the box round (719, 595), the arrow round (719, 475), upside
-  // down; the button hidden.
-  ASSERT_TRUE(RunTo(tutorial, 3));
+  // Row 6 at time 0 (no bounce): the box round (600, 655), the arrow at the ticket wheel round
+  // (450, 212), turned to point right; the button hidden.
+  ASSERT_TRUE(RunTo(tutorial, 6));
   now.emplace(0);
   image = Frame();
-  kxtest::SavePng(kxtest::ArtifactDir() + "/tutorial_row3.png", image);
-  EXPECT_EQ(image.At(630, 555), kBlue);
-  EXPECT_EQ(image.At(810, 640), kBlue);
-  EXPECT_EQ(image.At(615, 595), kWhite);
-  EXPECT_EQ(image.At(719, 475), kRed);
-  EXPECT_EQ(image.At(719, 494), kRed);
-  EXPECT_EQ(image.At(719, 497), kWhite);
-  EXPECT_EQ(image.At(732, 475), kWhite);
+  kxtest::SavePng(kxtest::ArtifactDir() + "/tutorial_row6.png", image);
+  EXPECT_EQ(image.At(510, 615), kBlue);
+  EXPECT_EQ(image.At(690, 700), kBlue);
+  EXPECT_EQ(image.At(495, 655), kWhite);
+  EXPECT_EQ(image.At(450, 212), kRed);
+  EXPECT_EQ(image.At(468, 212), kRed);
+  EXPECT_EQ(image.At(472, 212), kWhite);
+  EXPECT_EQ(image.At(450, 225), kWhite);
   EXPECT_FALSE(ok->HasFlags(FW51::TWindow::kFlagVisible));
+  EXPECT_EQ(tutorial.GetBoxRect(), FW51::TRect(500, 605, 700, 705));
+  EXPECT_EQ(tutorial.GetTextRect(),
+            FW51::TRect(500 + TTutorial::kTextLeft, 605 + TTutorial::kTextTop,
+                        500 + TTutorial::kTextRight, 605 + TTutorial::kTextBottom));
 
-  // A quarter bounce later (sin = 1) the arrow pointing up sits 5 pixels higher.
+  // A quarter bounce later (sin = 1) the arrow pointing right sits 5 pixels further right.
   now.emplace(static_cast<uint32_t>(std::lround(kPi / 2 / 0.008f)));
   image = Frame();
-  EXPECT_EQ(image.At(719, 456), kRed);
-  EXPECT_EQ(image.At(719, 491), kWhite);
+  EXPECT_EQ(image.At(473, 212), kRed);
+  EXPECT_EQ(image.At(433, 212), kWhite);
 
-  // Row 14 waits for OK: the button shows below the box's centre as the step begins, drawn or
-  // not; the press moves on to row 15, which has no box, and the button goes with the step.
+  // A refusal shakes the box sideways (54 ms in, about 7 pixels to the left); still again once
+  // the shake is over.
+  tutorial.RefuseClick();
+  tutorial.Update(0.054f);
+  image = Frame();
+  EXPECT_EQ(image.At(495, 655), kBlue);
+  EXPECT_EQ(image.At(697, 655), kWhite);
+  tutorial.Update(0.5f);
+  image = Frame();
+  EXPECT_EQ(image.At(495, 655), kWhite);
+  EXPECT_EQ(image.At(705, 655), kWhite);
+
+  // Row 14 waits for OK: the button shows on the box's tray as the step begins, drawn or not;
+  // the press moves on to row 15, which has no box, and the button goes with the step.
   ASSERT_TRUE(RunTo(tutorial, 14));
   EXPECT_TRUE(ok->HasFlags(FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled));
-  EXPECT_EQ(ok->GetRect().left, 584 - 29);
-  EXPECT_EQ(ok->GetRect().top, 580 + 53);
+  EXPECT_EQ(ok->GetRect().left, 600 + TTutorial::kOkButtonDx);
+  EXPECT_EQ(ok->GetRect().top, 655 + TTutorial::kOkButtonDy);
   Satisfy(tutorial);
   ASSERT_EQ(tutorial.GetStepIndex(), 15);
   EXPECT_FALSE(ok->HasFlags(FW51::TWindow::kFlagVisible));
   EXPECT_FALSE(ok->HasFlags(FW51::TWindow::kFlagEnabled));
   image = Frame();
-  EXPECT_EQ(image.At(584, 580), kWhite) << "no box on row 15";
+  EXPECT_EQ(image.At(600, 655), kWhite) << "no box on row 15";
 }
 
 }  // namespace

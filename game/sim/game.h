@@ -30,6 +30,7 @@ class TTexture;
 }  // namespace FW51
 
 class IStation;
+class ITutorial;
 class TEatingStation;
 class TFloorDrawList;
 class TGameFloor;
@@ -388,8 +389,10 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   void DropAt(const FW51::TPoint& point);
   // The point lies on a table the tutorial's current step does not allow.
   bool IsRefusedByTutorial(const FW51::TPoint& point) const;
-  // Whether a food counter or a station of the list answers the point (nothing queued).
+  // Whether a food counter or a station of the list answers the point (nothing queued), as
+  // the floor's tutorial lets it, or as it would without one (null).
   bool IsOverStation(const FW51::TPoint& point);
+  bool IsOverStation(const FW51::TPoint& point, ITutorial* tutorial);
   // The floor's hover table while it is still one of its eating stations; else none.
   TEatingStation* HoverTable() const;
   // Ends the drag of a party that left the line.

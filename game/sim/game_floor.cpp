@@ -92,6 +92,7 @@ void Remove(List& list, Item* item) {
 }  // namespace
 
 TGameFloor::TGameFloor(const TiXmlDocument* globals) : tutorial(ITutorial::Make()) {
+  if (tutorial) tutorial->SetFloor(this);
   if (FW51::TPlatform* platform = FW51::TPlatform::GetInstance())
     TCosmeticRandom::Seed(platform->Random());
   levelState.closedSignPoint = TRestaurantLayout::GetStationPos(Layout(), eClosedSign);

@@ -58,12 +58,20 @@ bool TGame::TryStationTap(const TPoint& point) {
     station->AddPendingVisit();
     return true;
   }
+  // A station that would take the click but for the tutorial: its step says so, unless the
+  // click picks up a waiting party.
+  if (tutorial && tutorial->IsEnabled() && IsOverStation(point, nullptr) &&
+      !PartyAt(point, nullptr))
+    tutorial->RefuseClick();
   return false;
 }
 
 bool TGame::IsOverStation(const TPoint& point) {
+  return IsOverStation(point, floor->GetTutorial());
+}
+
+bool TGame::IsOverStation(const TPoint& point, ITutorial* tutorial) {
   const int player = floor->GetCurrentPlayer();
-  ITutorial* tutorial = floor->GetTutorial();
   for (TFoodStation* slot : floor->GetFoodCounters()) {
     if (slot->HitTest(player, point, tutorial, nullptr)) return true;
   }

@@ -736,6 +736,19 @@ void TParty::DrawHearts() {
     draw(emptyHeartArt, heartsPoint.x - (filled + j) * step, heartsPoint.y);
 }
 
+FW51::TRect TParty::GetHeartsBounds(const TPoint& point, bool vertical) {
+  const std::shared_ptr<FW51::TTexture> art = FW51::TTexture::Get(kHeartArt);
+  if (!art) return FW51::TRect();
+  const int w = static_cast<int>(art->GetWidth());
+  const int h = static_cast<int>(art->GetHeight());
+  const int places = kMaxHearts / 2;
+  // Drawn centred on their points: the row runs left of the point, a column below it.
+  FW51::TRect bounds(point.x - (places - 1) * w - w / 2, point.y - h / 2, point.x + w - w / 2,
+                     point.y + h - h / 2);
+  if (vertical) bounds.bottom += (places - 1) * h;
+  return bounds;
+}
+
 void TParty::DrawOrderBubble() {
   if (state != eReady || !order) return;
   TFloorPass pass;

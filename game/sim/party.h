@@ -158,6 +158,10 @@ class TParty {
   // The draw list is the floor's; nothing of it is needed by the party itself.
   void Draw(TFloorDrawList* drawList, bool foodOnTheWay);
   void DrawHearts();
+  // What hearts drawn from the point may cover: every place of a full row (and of a column),
+  // whatever the count; empty without the heart picture. The party's own at its hearts point.
+  static FW51::TRect GetHeartsBounds(const FW51::TPoint& point, bool vertical);
+  FW51::TRect GetHeartsBounds() const { return GetHeartsBounds(heartsPoint, heartsVertical); }
   void DrawOrderBubble();
   // The draw order: members by their y, equal ones in creation order.
   void SortMembers();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/format.h"
 #include "game/session/game_session.h"
@@ -419,23 +420,26 @@ int TEatingStation::Update(float seconds, const std::array<TNelo*, 2>& heroines,
 bool TEatingStation::HitTest(int, const TPoint& point, ITutorial* tutorial, int* outPart) {
   if (outPart) *outPart = 0;
   if (tutorial && tutorial->IsEnabled()) {
-    if (GetPendingVisits() != 0) return false;
+    // The table as the heroine will find it: a visit queued for the check leaves it to be
+    // cleared by the next one; other queued visits leave nothing the tutorial can foresee. A
+    // party that has paid leaves its dishes to be cleared as it walks out.
+    const int pending = GetPendingVisits();
+    const int state = seatedParty ? seatedParty->GetState() : -1;
+    const bool checkQueued = pending == 1 && state == eCheck;
+    if (pending != 0 && !checkQueued) return false;
     const struct {
       int event;
       bool need;
     } rules[] = {
-        {eTutorialOrderTaken, seatedParty && seatedParty->GetState() == eReady},
-        {eTutorialFoodServed, seatedParty && seatedParty->GetState() == eOrdered},
-        {eTutorialCheckCollected, seatedParty && seatedParty->GetState() == eCheck},
-        {eTutorialDishesTaken, seatedParty == nullptr},
+        {eTutorialOrderTaken, pending == 0 && state == eReady},
+        {eTutorialFoodServed, pending == 0 && state == eOrdered},
+        {eTutorialCheckCollected, pending == 0 && state == eCheck},
+        {eTutorialDishesTaken, checkQueued || !seatedParty || seatedParty->IsFinished()},
     };
-    bool anyAllowed = false;
-    for (const auto& rule : rules) {
-      if (!tutorial->AllowsEvent(rule.event, tableId)) continue;
-      if (!rule.need) return false;
-      anyAllowed = true;
-    }
-    if (!anyAllowed) return false;
+    if (std::none_of(std::begin(rules), std::end(rules), [&](const auto& rule) {
+          return rule.need && tutorial->AllowsClick(rule.event, tableId);
+        }))
+      return false;
   }
   TRect rect = bounds;
   if (barSeatGroup) {

@@ -494,6 +494,23 @@ TEST_F(EatingStationTest, DuringTheTutorialATableTakesOnlyTheTapsItsStepWaitsFor
   EXPECT_TRUE(Use(*table, 0, &tutorial));
   EXPECT_EQ(table->GetPendingVisits(), 0);
   EXPECT_EQ(tutorial.events.back(), (std::pair<int, int>{eTutorialOrderTaken, 0}));
+
+  // A visit queued for the check leaves the table to be cleared: a second click for the dishes
+  // is taken, not a second one for the check; a party that has paid leaves its dishes to the
+  // next click as it walks out.
+  party.SetState(eCheck);
+  tutorial.allowed = {eTutorialCheckCollected, eTutorialDishesTaken};
+  EXPECT_TRUE(table->HitTest(0, centre, &tutorial, nullptr));
+  table->AddPendingVisit();
+  tutorial.allowed = {eTutorialCheckCollected};
+  EXPECT_FALSE(table->HitTest(0, centre, &tutorial, nullptr)) << "the check is on its way";
+  tutorial.allowed = {eTutorialDishesTaken};
+  EXPECT_TRUE(table->HitTest(0, centre, &tutorial, nullptr)) << "then the dishes";
+  table->AddPendingVisit();
+  EXPECT_FALSE(table->HitTest(0, centre, &tutorial, nullptr)) << "both visits queued";
+  table->ResetPendingVisits();
+  party.SetState(ePaying);
+  EXPECT_TRUE(table->HitTest(0, centre, &tutorial, nullptr)) << "paid and walking out";
 }
 
 }  // namespace

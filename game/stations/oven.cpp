@@ -215,6 +215,17 @@ void TOven::Update(float dt, const std::vector<TFoodStation*>& foodCounters,
 
   if (!cooking && granny) granny->ReturnToIdle();
   UpdateToggleButton();
+  FollowWindowForTutorial(floorTutorial);
+}
+
+void TOven::FollowWindowForTutorial(ITutorial* floorTutorial) {
+  TCookingGestureWindow* shown = GetWindow();
+  if (!floorTutorial || !floorTutorial->IsEnabled() || !shown) return;
+  if (shown->IsOpen() && floorTutorial->AllowsEvent(eTutorialCookingOpened, -1)) {
+    floorTutorial->OnEvent(eTutorialCookingOpened, -1);
+  } else if (!shown->IsOpen() && floorTutorial->AllowsEvent(eTutorialCookingStepDone, -1)) {
+    floorTutorial->StepBack(eTutorialCookingStepDone);
+  }
 }
 
 void TOven::UpdateToggleButton() {

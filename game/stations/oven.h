@@ -156,6 +156,9 @@ class TOven {
 
   void ReadTicketPositions();
   void UpdateToggleButton();
+  // The tutorial's hands-on cooking follows the window: opened, its step moves on; closed
+  // again before a step is cooked, it goes back to asking for the window.
+  void FollowWindowForTutorial(ITutorial* floorTutorial);
   // The chain whose ticket is under the point: the big ticket at position 0 for the cooking
   // chain, small tickets at positions 1, 2, ... for the waiting chains; null for none.
   TKitchenOrder* ChainAtPoint(const FW51::TPoint& point) const;

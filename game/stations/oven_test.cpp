@@ -38,11 +38,14 @@ using TouchInfo = FW51::TEvent::TTouchInfo;
 constexpr TPoint kCookingPlace{100, 60};
 constexpr TPoint kPlaces[] = {{200, 60}, {260, 60}, {320, 60}, {380, 60}};
 
-// A tutorial that can hold the cooking while it waits for a cooking event.
+// A tutorial that can hold the cooking while it waits for a cooking event, and wait for one
+// event only (any while waitingFor is below 0).
 class TCookingTutorial : public TTestTutorial {
  public:
   bool IsOutsideCookingSteps() const override { return !waitingForCooking; }
+  bool AllowsEvent(int event, int) const override { return waitingFor < 0 || event == waitingFor; }
   bool waitingForCooking = false;
+  int waitingFor = -1;
 };
 
 class OvenTest : public sim_test::SimTest {
@@ -486,8 +489,8 @@ TEST_F(OvenTest, AStepFinishedByHandWhileTheTutorialWaitsForItMovesTheTutorialOn
     const int step = dish.GetCurrentStepIndex();
     for (int roll = 0; roll < 500 && dish.GetCurrentStepIndex() == step; ++roll) {
       const FW51::TRect bounds = dish.GetStep(step)->GetSlot(0)->GetBounds();
-      dish.DispatchGesture(TGestureEvent{eRoll, (bounds.left + bounds.right) / 2,
-                                         (bounds.top + bounds.bottom) / 2});
+      dish.DispatchGesture(
+          TGestureEvent{eRoll, (bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2});
       Update(oven);
     }
     return dish.GetCurrentStepIndex() > step;
@@ -501,6 +504,38 @@ TEST_F(OvenTest, AStepFinishedByHandWhileTheTutorialWaitsForItMovesTheTutorialOn
   tutorial.enabled = false;
   tutorial.events.clear();
   ASSERT_TRUE(cookByHand());
+  EXPECT_TRUE(tutorial.events.empty());
+}
+
+// The tutorial's hands-on cooking follows the cooking window: the oven tells a step waiting
+// for the window that it opened, and sends the step after it back when the window closes
+// before a step is cooked; off, the tutorial hears nothing.
+TEST_F(OvenTest, TheTutorialHearsTheCookingWindowOpenAndCloseAgain) {
+  TOven oven;
+  TCookingGestureWindow* window = MakeWindow();
+  Init(oven, window);
+  AddCounters(1);
+  oven.AddOrder(0, Dish("RoastDish"));
+  tutorial.enabled = true;
+  tutorial.waitingForCooking = true;
+  tutorial.waitingFor = eTutorialCookingOpened;
+  Update(oven);
+  EXPECT_TRUE(tutorial.events.empty()) << "closed: nothing to tell";
+  window->Open();
+  Update(oven);
+  EXPECT_EQ(tutorial.events, (std::vector<std::pair<int, int>>{{eTutorialCookingOpened, -1}}));
+  tutorial.waitingFor = eTutorialCookingStepDone;
+  Update(oven);
+  EXPECT_TRUE(tutorial.stepBacks.empty()) << "open: the hands-on step stays";
+  window->Close();
+  Update(oven);
+  EXPECT_EQ(tutorial.stepBacks, std::vector<int>{eTutorialCookingStepDone});
+
+  tutorial.enabled = false;
+  tutorial.waitingFor = eTutorialCookingOpened;
+  tutorial.events.clear();
+  window->Open();
+  Update(oven);
   EXPECT_TRUE(tutorial.events.empty());
 }
 

@@ -35,7 +35,10 @@ enum ETutorialEvent : int {
   eTutorialFoodOnCounterAgain = 25,
   eTutorialTwoPlayerNote = 26,
   eTutorialTableEnd = 27,
+  eTutorialCookingOpened = 28,  // the cooking window was opened on the dish; -1
 };
+
+class TGameFloor;
 
 class ITutorial {
  public:
@@ -62,6 +65,10 @@ class ITutorial {
   virtual void OnEvent(int event, int key) = 0;
   // True while off, or when the current step waits for the event and key.
   virtual bool AllowsEvent(int event, int key) const = 0;
+  // What a station asks before it takes a click: true while off, or when the current step or one
+  // of the click steps right after it waits for the event and key, so that a click queued for
+  // the next step is kept.
+  virtual bool AllowsClick(int event, int key) const { return AllowsEvent(event, key); }
   // True while off, or when the current step waits for a seating.
   virtual bool AllowsSeating() const = 0;
   // False only while the current step waits for a seating at another table.
@@ -71,11 +78,18 @@ class ITutorial {
   // A dragged party was dropped on a table that AllowsTable refused: the current step stays and
   // tells the player so. Nothing by default.
   virtual void RefuseTable() {}
+  // A click on a station was refused by the current step: the step stays and tells the player
+  // so. Nothing by default.
+  virtual void RefuseClick() {}
+  // The floor whose tables, guests and kitchen the overlay's arrows and box follow; the floor
+  // that makes the overlay hands itself over and outlives it. Nothing by default.
+  virtual void SetFloor(TGameFloor*) {}
   // True while off, or when the current step waits for the first group.
   virtual bool IsWaitingForStart() const = 0;
   // False only in the tutorial levels.
   virtual bool IsOutsideTutorialLevel() const = 0;
-  // True unless the current step waits for a cooking event.
+  // True unless the current step waits for a cooking event, or the click steps right after it
+  // lead to one (the kitchen then waits for the tickets the player brings).
   virtual bool IsOutsideCookingSteps() const = 0;
   // Seconds of play.
   virtual void Update(float seconds) = 0;
@@ -85,8 +99,8 @@ class ITutorial {
   // False only on the first level of the restaurant "diner" (the session's current position).
   static bool IsOutsideFirstLevel();
 
-  // A station's tutorial rule: a null tutorial allows everything.
+  // A station's tutorial rule for a click: a null tutorial allows everything.
   static bool Allows(const ITutorial* tutorial, int event, int key) {
-    return !tutorial || tutorial->AllowsEvent(event, key);
+    return !tutorial || tutorial->AllowsClick(event, key);
   }
 };
