@@ -125,6 +125,7 @@ int TProgramRun::Run(std::time_t wallClock) {
     });
     status = app_test::RunGame(&GameInitCallback, &Event, &Draw, &Update);
   }
+  reach_scan::ExpectReached(registered, folder);
   current = nullptr;
   time = nullptr;
   return status;
@@ -152,8 +153,11 @@ int TProgramRun::GetEvents(int type) const {
 }
 
 kxtest::TImage TProgramRun::Keep(const std::string& name) {
+  registered.Look();
   return screen_run::KeepScreen(folder.c_str(), kept++, name);
 }
+
+const reach_scan::TRegistered& TProgramRun::GetRegistered() const { return registered; }
 
 void TProgramRun::Update(float seconds) {
   GameUpdateCallback(seconds);
@@ -166,6 +170,11 @@ void TProgramRun::Update(float seconds) {
     return;
   }
   TWindow* top = screen_run::Top();
+  // A screen registers its Lua globals while it is open: they are read as it comes on top.
+  if (top != run.registeredTop) {
+    run.registeredTop = top;
+    run.registered.Look();
+  }
   const std::string kind = ScreenKind(top);
   if (!kind.empty() && (run.screens.empty() || run.screens.back() != kind))
     run.screens.push_back(kind);

@@ -31,6 +31,7 @@
 #include "game/app/app_test_support.h"
 #include "game/app/game_init.h"
 #include "game/app/game_main.h"
+#include "game/app/reach_scan_test_support.h"
 #include "game/app/road_player_test_support.h"
 #include "game/app/screen_run_test_support.h"
 #include "game/screens/choose_restaurant.h"
@@ -106,6 +107,10 @@ class TProgramRun {
   // Reads back the frame just drawn and keeps it as "NN_name.png", NN counting from 1.
   kxtest::TImage Keep(const std::string& name);
 
+  // The Lua globals and window types registered on the screens met so far; at the run's end each
+  // must be called or placed by reached code, or listed as out of reach.
+  const reach_scan::TRegistered& GetRegistered() const;
+
  private:
   static void Update(float seconds);
 
@@ -129,6 +134,8 @@ class TProgramRun {
   std::vector<std::string> faults;
   std::vector<std::string> screens;
   std::map<int, int> events;
+  reach_scan::TRegistered registered;
+  TWindow* registeredTop = nullptr;
 };
 
 // A level's end as the walker met it.
