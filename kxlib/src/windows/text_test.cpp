@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform_data.h"
 #include "render/renderer.h"
+#include "script/clock.h"
 #include "sprites/text_graphic.h"
+#include "testing/display_frames.h"
 #include "testing/gl_context.h"
 #include "windows/button.h"
 #include "windows/event.h"
@@ -218,6 +221,56 @@ TEST_F(TextLinkTest, HoverTracksThePointerWhileOverALink) {
   EXPECT_TRUE(text->OnMouseLeave());
   EXPECT_EQ(text->GetGraphic()->GetHoverLink(), str(""));
   EXPECT_FALSE(dialog->IsMouseTracker(text));
+}
+
+// On a desktop's window the mouse moving over a still screen asks for a frame only where it
+// changes what is drawn: onto a link and off it, onto a button (its hover picture) and off it.
+TEST_F(TextLinkTest, TheMouseMovingAsksForAFrameOnlyWhenTheHoverChangesWhatIsDrawn) {
+  kxtest::TScopedGLContext context{1024, 768};
+  ASSERT_TRUE(context.IsValid());
+  TRenderer* renderer = TRenderer::GetInstance();
+  renderer->OnSetting("initcache", "1");
+  renderer->SetViewport(TRect(0, 0, 1024, 768));
+  renderer->PushClipRect(TRect(0, 0, 1024, 768));
+  TClock::TPlatformTimeHook now(1000);
+  ASSERT_NE(LinkText("ok"), nullptr);
+  TWindow* button = panel->FindChild("ok", 1);
+  ASSERT_NE(button, nullptr);
+  button->SetPosition(300, 200);
+  button->SetSize(40, 20);
+  kxtest::TDisplayFrames frames(now);
+  frames.Frame(17);
+  ASSERT_EQ(frames.Frame(17), false) << "a still screen";
+  const struct {
+    const char* move;
+    int type;
+    TPoint at;
+    bool drawn;
+  } moves[] = {
+      {"over the panel", TEvent::kPointerQuery, {200, 100}, false},
+      {"along the panel", TEvent::kPointerQuery, {210, 104}, false},
+      {"onto the text's plain words", TEvent::kPointerQuery, offLink, false},
+      {"onto the link", TEvent::kPointerQuery, onLink, true},
+      {"along the link", TEvent::kPointerQuery, {onLink.x + 1, onLink.y + 1}, false},
+      {"off the link onto its words", TEvent::kPointerQuery, offLink, true},
+      {"onto the link again", TEvent::kPointerQuery, onLink, true},
+      {"out of the window from the link", TEvent::kPointerGone, onLink, true},
+      {"back over the panel", TEvent::kPointerQuery, {200, 100}, false},
+      {"onto the button", TEvent::kPointerQuery, {310, 210}, true},
+      {"across the button", TEvent::kPointerQuery, {330, 215}, false},
+      {"off the button", TEvent::kPointerQuery, {200, 100}, true},
+      {"out of the window", TEvent::kPointerGone, {200, 100}, false},
+  };
+  for (const auto& m : moves) {
+    TEvent event;
+    event.type = m.type;
+    event.x = m.at.x;
+    event.y = m.at.y;
+    TPlatformData::SendEvent(event);
+    EXPECT_EQ(frames.Frame(17), m.drawn) << m.move;
+    EXPECT_FALSE(frames.Frame(17)) << "once: " << m.move;
+  }
+  TRenderer::DeleteInstance();
 }
 
 TEST_F(TextWindowTest, ColourRotationAlphaAndBounds) {
