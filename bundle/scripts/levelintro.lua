@@ -34,8 +34,8 @@ MakeDialog{
       Chalk("careerintroside", "", 182, 250, 410, 270, 24, 1),
       Chalk("tutoriallevel", "levelintro.tutorial", 182, 540, 420, 36, 22),
       -- She stands on the board's chalk tray (her feet at x, y; the window takes the size of her
-      -- art above them); frame 8 of her body is the wave.
-      NeloWindow{ name = "introheroine", x = 812, y = 646, flip = true, frame = 8 },
+      -- art above them) and waves.
+      NeloWindow{ name = "introheroine", x = 812, y = 646, flip = true, animation = "Wave" },
       -- The game waits, paused, until the player is ready; the board then slides away.
       Button{ name = "letsplay", x = 412, y = 584,
               graphics = { "buttons/med_chalkbutton", "buttons/med_chalkbuttonovr",
