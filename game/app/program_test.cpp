@@ -299,13 +299,14 @@ TEST(Program, AStillScreenResizedOrUncoveredShowsItsWholePictureAtOnce) {
   keep(x.Capture(window), "covered");
   x.Remove(cover);
 
+  // The fault drew nothing until the next input: a loaded machine may take a few seconds.
   const auto waitFor = [&](const kxtest::TImage& expected, int tolerance, kxtest::TImage& shown) {
     return WaitUntil(
         [&] {
           shown = x.Capture(window);
           return CellDifference(shown, expected) <= tolerance;
         },
-        3000);
+        10000);
   };
   kxtest::TImage shown;
   EXPECT_TRUE(waitFor(still, 2, shown)) << "the uncovered part is drawn again";
@@ -329,7 +330,7 @@ TEST(Program, AStillScreenResizedOrUncoveredShowsItsWholePictureAtOnce) {
                  CellDifference(kxtest::Crop(shown, 0, size.top, size.width, size.pictureHeight),
                                 expected) <= 12;
         },
-        3000);
+        10000);
     keep(shown, std::to_string(size.width) + "x" + std::to_string(size.height));
     EXPECT_TRUE(whole) << "the whole picture, scaled";
     if (size.top > 0) {
