@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -223,8 +224,10 @@ TEST_F(TextLinkTest, HoverTracksThePointerWhileOverALink) {
   EXPECT_FALSE(dialog->IsMouseTracker(text));
 }
 
-// On a desktop's window the mouse moving over a still screen asks for a frame only where it
-// changes what is drawn: onto a link and off it, onto a button (its hover picture) and off it.
+// On a desktop's window the mouse moving with no button held only asks what lies under it (the
+// cursor is the system's): over links, buttons and plain windows it asks for no frame, nor does
+// leaving the window. A text whose hovered link changes (a move routed to it while dragging)
+// asks for a frame at each change and for none while the link stays.
 TEST_F(TextLinkTest, TheMouseMovingAsksForAFrameOnlyWhenTheHoverChangesWhatIsDrawn) {
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
@@ -233,33 +236,27 @@ TEST_F(TextLinkTest, TheMouseMovingAsksForAFrameOnlyWhenTheHoverChangesWhatIsDra
   renderer->SetViewport(TRect(0, 0, 1024, 768));
   renderer->PushClipRect(TRect(0, 0, 1024, 768));
   TClock::TPlatformTimeHook now(1000);
-  ASSERT_NE(LinkText("ok"), nullptr);
+  TText* text = LinkText("ok");
+  ASSERT_NE(text, nullptr);
   TWindow* button = panel->FindChild("ok", 1);
   ASSERT_NE(button, nullptr);
   button->SetPosition(300, 200);
   button->SetSize(40, 20);
   kxtest::TDisplayFrames frames(now);
   frames.Frame(17);
-  ASSERT_EQ(frames.Frame(17), false) << "a still screen";
+  ASSERT_FALSE(frames.Frame(17)) << "a still screen";
   const struct {
     const char* move;
     int type;
     TPoint at;
-    bool drawn;
   } moves[] = {
-      {"over the panel", TEvent::kPointerQuery, {200, 100}, false},
-      {"along the panel", TEvent::kPointerQuery, {210, 104}, false},
-      {"onto the text's plain words", TEvent::kPointerQuery, offLink, false},
-      {"onto the link", TEvent::kPointerQuery, onLink, true},
-      {"along the link", TEvent::kPointerQuery, {onLink.x + 1, onLink.y + 1}, false},
-      {"off the link onto its words", TEvent::kPointerQuery, offLink, true},
-      {"onto the link again", TEvent::kPointerQuery, onLink, true},
-      {"out of the window from the link", TEvent::kPointerGone, onLink, true},
-      {"back over the panel", TEvent::kPointerQuery, {200, 100}, false},
-      {"onto the button", TEvent::kPointerQuery, {310, 210}, true},
-      {"across the button", TEvent::kPointerQuery, {330, 215}, false},
-      {"off the button", TEvent::kPointerQuery, {200, 100}, true},
-      {"out of the window", TEvent::kPointerGone, {200, 100}, false},
+      {"over the panel", TEvent::kPointerQuery, {200, 100}},
+      {"onto the text's plain words", TEvent::kPointerQuery, offLink},
+      {"onto the link", TEvent::kPointerQuery, onLink},
+      {"along the link", TEvent::kPointerQuery, {onLink.x + 1, onLink.y + 1}},
+      {"onto the button", TEvent::kPointerQuery, {310, 210}},
+      {"across the button", TEvent::kPointerQuery, {330, 215}},
+      {"out of the window", TEvent::kPointerGone, {330, 215}},
   };
   for (const auto& m : moves) {
     TEvent event;
@@ -267,8 +264,29 @@ TEST_F(TextLinkTest, TheMouseMovingAsksForAFrameOnlyWhenTheHoverChangesWhatIsDra
     event.x = m.at.x;
     event.y = m.at.y;
     TPlatformData::SendEvent(event);
-    EXPECT_EQ(frames.Frame(17), m.drawn) << m.move;
-    EXPECT_FALSE(frames.Frame(17)) << "once: " << m.move;
+    EXPECT_FALSE(frames.Frame(17)) << m.move;
+  }
+
+  const struct {
+    const char* move;
+    std::optional<TPoint> at;
+    bool drawn;
+  } hovers[] = {
+      {"onto the link", onLink, true},
+      {"along the link", TPoint(onLink.x + 1, onLink.y + 1), false},
+      {"onto its plain words", offLink, true},
+      {"along them", TPoint(offLink.x + 1, offLink.y), false},
+      {"onto the link again", onLink, true},
+      {"out of the text", std::nullopt, true},
+  };
+  for (const auto& h : hovers) {
+    if (h.at) {
+      text->OnMouseMove(*h.at);
+    } else {
+      text->OnMouseLeave();
+    }
+    EXPECT_EQ(frames.Frame(17), h.drawn) << h.move;
+    EXPECT_FALSE(frames.Frame(17)) << "once: " << h.move;
   }
   TRenderer::DeleteInstance();
 }
