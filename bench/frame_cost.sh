@@ -11,7 +11,8 @@
 # Needs the release build (cmake --preset release && cmake --build build/release), Xvfb and
 # xdotool. FRAME_COST_GAME runs another build of the program (in a folder beside the bundle as
 # built); FRAME_COST_DISPLAY picks the X display (default :72); FRAME_COST_SHOTS=<folder> keeps
-# a screenshot of each screen (ImageMagick's import).
+# a screenshot of each screen (ImageMagick's import); FRAME_COST_CIRCLE=1 moves the pointer
+# round the middle of the window (no button held) while each screen under Xvfb is measured.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,6 +20,9 @@ game=${FRAME_COST_GAME:-$root/build/release/bin/nelotable}
 seconds=${1:-10}
 display=${FRAME_COST_DISPLAY:-:72}
 shots=${FRAME_COST_SHOTS:-}
+circling=${FRAME_COST_CIRCLE:-0}
+# 1 while the game runs under Xvfb.
+onx=0
 ticks=$(getconf CLK_TCK)
 
 [[ -x $game ]] || { echo "frame_cost: build the release preset first ($game)" >&2; exit 1; }
@@ -29,7 +33,9 @@ done
 work=$(mktemp -d)
 xvfb=
 pid=
+circler=
 cleanup() {
+  [[ -n $circler ]] && kill "$circler" 2>/dev/null && wait "$circler" 2>/dev/null
   [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
   rm -rf "$work"
@@ -57,12 +63,34 @@ threads() {
   done
 }
 
-# Cores used per group over the given seconds, on one line after the screen's name.
+# The pointer going round the middle of the window, 20 moves a second, until killed.
+circle() {
+  local step=0 point
+  while true; do
+    point=$(awk -v s=$step 'BEGIN { a = s * 0.25; printf "%d %d", 512 + 220 * cos(a), 384 + 160 * sin(a) }')
+    DISPLAY=$display xdotool mousemove $point
+    step=$((step + 1))
+    sleep 0.05
+  done
+}
+
+# Cores used per group over the given seconds, on one line after the screen's name; under Xvfb
+# with FRAME_COST_CIRCLE=1 the pointer circles meanwhile.
 measure() {
   local label=$1 before after
+  if [[ $circling == 1 && $onx == 1 ]]; then
+    circle &
+    circler=$!
+    label="$label, pointer circling"
+  fi
   before=$(threads)
   sleep "$seconds"
   after=$(threads)
+  if [[ -n $circler ]]; then
+    kill "$circler" 2>/dev/null
+    wait "$circler" 2>/dev/null || true
+    circler=
+  fi
   awk -v label="$label" -v seconds="$seconds" -v ticks="$ticks" '
     NR == FNR { start[$1] = $3; next }
     { used = $3 - ($1 in start ? start[$1] : 0); group[$2] += used; total += used }
@@ -124,6 +152,7 @@ Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 sleep 1
 DISPLAY=$display start_game xvfb
+onx=1
 sleep 8
 # The first start asks about reminders over the menu.
 click "${reminders_no[@]}" 4
@@ -161,6 +190,7 @@ measure "level end card after its phases"
 stop_game
 
 # The menu itself, headless: the next start of the same player, the question answered.
+onx=0
 echo "-- headless (SDL offscreen), the next start"
 SDL_VIDEODRIVER=offscreen start_game xvfb
 sleep 8

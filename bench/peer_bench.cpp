@@ -5,9 +5,10 @@
 //   peer_bench content <folder>   writes the test images (PNG) into the folder
 //   peer_bench startup            one image and one line of text; "first_frame" after the
 //                                 first presented frame, then exits
-//   peer_bench sprites <size>     2,000 sprites of size x size from 8 textures; after 10
-//                                 frames to warm up, "cpu_seconds <s> frames <n>" over 600
-//                                 frames (process CPU time, llvmpipe's threads included)
+//   peer_bench sprites <size>     2,000 sprites of size x size from 8 textures, moving a
+//                                 pixel right and back every other frame; after 10 frames to
+//                                 warm up, "cpu_seconds <s> frames <n>" over 600 frames
+//                                 (process CPU time, llvmpipe's threads included)
 //
 // The content is read from KX_ASSET_DIR (the folder written by "content").
 #include <sys/resource.h>
@@ -55,10 +56,12 @@ struct TBench {
   TMode mode = TMode::kStartup;
   int spriteSize = 64;
   int frames = 0;
+  int ticks = 0;
   double cpuStart = 0;
   std::shared_ptr<TSurfaceTexture> image;
   std::unique_ptr<FW51::TTextGraphic> text;
   std::shared_ptr<TSprite> root;
+  std::vector<TQuad> quads;
 };
 
 TBench gBench;
@@ -162,7 +165,8 @@ bool Init(const char*) {
     if (!textures.back()) return false;
   }
   gBench.root = TSprite::Create(0);
-  for (const TQuad& q : Quads(gBench.spriteSize)) {
+  gBench.quads = Quads(gBench.spriteSize);
+  for (const TQuad& q : gBench.quads) {
     std::shared_ptr<TSprite> sprite = TSprite::Create(0, textures[q.texture]);
     sprite->SetPosition(FW51::TVec2(q.x, q.y));
     // Kept in the order made: the drawing order is the content's.
@@ -173,7 +177,15 @@ bool Init(const char*) {
 
 int Event(const FW51::TEvent*) { return 0; }
 
-void Update(float) {}
+// The sprites move as a game's do, each move marking the screen for the next frame.
+void Update(float) {
+  if (gBench.mode != TMode::kSprites || !gBench.root) return;
+  const float shift = static_cast<float>(MoveShift(++gBench.ticks));
+  const std::vector<std::shared_ptr<TSprite>>& sprites = gBench.root->GetChildren();
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    sprites[i]->SetPosition(FW51::TVec2(gBench.quads[i].x + shift, gBench.quads[i].y));
+  }
+}
 
 void DrawStartup() {
   gBench.image->DrawAt(kImageX, kImageY, 1, 1, 0, 0);
@@ -246,6 +258,7 @@ void Draw() {
 
 void Notify(int, int) {
   gBench.root.reset();
+  gBench.quads.clear();
   gBench.text.reset();
   gBench.image.reset();
 }
@@ -273,6 +286,8 @@ int main(int argc, char** argv) {
     return Usage();
   }
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // Frames are paced as on a desktop's window: one drawn at each tick that changed the scene.
+  TIPhoneDisplay::SetShownOnDisplay(true);
   FW51::TEnginePlatform::StartUp();
   // A 2D scene needs no depth buffer: both programs run without one (LÖVE's default; the
   // engine's setting), since a bound depth buffer alone costs llvmpipe about a tenth here.

@@ -1,8 +1,8 @@
 #pragma once
 // The content both programs of the peer comparison draw: screen size, the start screen's image
 // and text, and the 2,000 sprites in their drawing order (16 runs of 125 sprites, each run from
-// one of 8 textures). The engine's side reads it from here; "peer_bench content" writes it as
-// scene.lua for the peer's side.
+// one of 8 textures), which move a pixel right and back every other frame. The engine's side reads
+// it from here; "peer_bench content" writes it as scene.lua for the peer's side.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +46,10 @@ inline std::string TextureName(int size, int texture) {
 inline uint32_t TextureColor(int texture) {
   return 0xFF000000u | (0x1F1F1Fu * static_cast<uint32_t>(texture + 1));
 }
+
+// How far the sprites stand right of their places in a frame: 0 and 1 by turns, so that every
+// frame moves them.
+inline int MoveShift(int frame) { return frame % 2; }
 
 // Spread over the screen, whole-pixel corners.
 inline std::vector<TQuad> Quads(int size) {

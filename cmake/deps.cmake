@@ -28,4 +28,7 @@ find_program(KX_PROTOC protoc REQUIRED)
 if(KX_TESTS)
   find_package(GTest REQUIRED)
   pkg_check_modules(KXDEP_httplib REQUIRED IMPORTED_TARGET cpp-httplib)
+  # The program tests' own client of the X server they start: pictures of windows, a covering
+  # window.
+  pkg_check_modules(KXDEP_x11 REQUIRED IMPORTED_TARGET x11)
 endif()

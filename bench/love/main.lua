@@ -50,12 +50,14 @@ local function drawStartup()
   love.graphics.print(scene.text, scene.textX, scene.textY)
 end
 
+-- The sprites move a pixel right and back every other frame, as the engine's side moves them.
 local function drawSprites()
   local quads = scene.quads[size]
   local half = size / 2
+  local shift = frames % 2
   local draw = love.graphics.draw
   for i = 1, #quads, 3 do
-    draw(textures[quads[i + 2]], quads[i], quads[i + 1], 0, 1, 1, half, half)
+    draw(textures[quads[i + 2]], quads[i] + shift, quads[i + 1], 0, 1, 1, half, half)
   end
 end
 

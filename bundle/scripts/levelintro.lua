@@ -45,8 +45,8 @@ MakeDialog{
       Chalk("careerintroside", "", 200, 86, 410, 110, 22, 1),
       Chalk("tutoriallevel", "levelintro.tutorial", 418, 214, 200, 52, 18, 1),
       -- She stands on the left of the board's chalk tray (her feet at x, y; the window takes the
-      -- size of her art above them); frame 8 of her body is the wave.
-      NeloWindow{ name = "introheroine", x = 165, y = 268, frame = 8 },
+      -- size of her art above them) and waves.
+      NeloWindow{ name = "introheroine", x = 165, y = 268, animation = "Wave" },
       -- The game waits, paused, until the player is ready; the board then slides away.
       Button{ name = "letsplay", x = 200, y = 204,
               graphics = { "buttons/med_chalkbutton", "buttons/med_chalkbuttonovr",

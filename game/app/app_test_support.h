@@ -14,6 +14,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,17 @@ void DrawNextFrame();
 // A run that looks at some frames only leaves the others undrawn and unpresented: presenting a
 // frame costs the software rasteriser a full-screen pass even when nothing was drawn into it.
 void SkipNextFrame();
+
+// While it lives, frames are drawn as on a desktop's window (every marked frame at once,
+// animations' frames 33 ms apart), not at the headless second's pace: a run draws the frames the
+// program draws for a player, so that what happens while drawing happens in the run too.
+class TShownOnDisplay {
+ public:
+  TShownOnDisplay() { TIPhoneDisplay::SetShownOnDisplay(true); }
+  ~TShownOnDisplay() { TIPhoneDisplay::SetShownOnDisplay(std::nullopt); }
+  TShownOnDisplay(const TShownOnDisplay&) = delete;
+  TShownOnDisplay& operator=(const TShownOnDisplay&) = delete;
+};
 
 // The assets the build assembled from the bundle.
 std::filesystem::path BuiltAssets();

@@ -642,7 +642,9 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
          ASSERT_NE(heroine, nullptr);
          EXPECT_TRUE(Shown(top, "introheroine"));
          EXPECT_EQ(heroine->GetFigure()->GetFacing(), eFacingDown);
-         EXPECT_EQ(heroine->GetFigure()->GetBody()->GetFrame(), 8);
+         const std::shared_ptr<FW51::TAnimatedSprite>& body = heroine->GetFigure()->GetBody();
+         EXPECT_TRUE(body->IsAnimating(-1)) << "she waves";
+         EXPECT_TRUE(body->GetFrame() == 8 || body->GetFrame() == 10) << body->GetFrame();
          EXPECT_LT(heroine->GetRect().top, 268);
          EXPECT_GE(heroine->GetRect().bottom, 268);
          ExpectNear(Rgb(image, 165, 212), {0xd8, 0x43, 0x3a}, "her dress", 10);

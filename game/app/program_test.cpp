@@ -1,10 +1,14 @@
-// The program itself, started as a child process on the content bundle: its window's title
-// under a real X server, and a clean run that ends with status 0 under the sanitizers.
+// The program itself, started as a child process on the content bundle: its window's title,
+// a click that ends it, and its picture when the desktop resizes or uncovers its window, under a
+// real X server; and a clean run that ends with status 0 under the sanitizers.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +20,7 @@
 #include "game/app/game_init.h"
 #include "testing/child_process.h"
 #include "testing/test_support.h"
+#include "testing/x_client.h"
 
 namespace {
 
@@ -174,6 +179,182 @@ TEST(Program, AClickOnTheMainMenusQuitButtonEndsItWithStatusZero) {
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 0) << ReadLog(log);
   EXPECT_GT(clicks, 0) << "it ended before a click";
+}
+
+// The picture scaled to width x height, each pixel the average of what it covers.
+kxtest::TImage Scaled(const kxtest::TImage& image, int width, int height) {
+  kxtest::TImage scaled(width, height);
+  for (int y = 0; y < height; ++y) {
+    const int top = y * image.height / height;
+    const int bottom = std::max(top + 1, (y + 1) * image.height / height);
+    for (int x = 0; x < width; ++x) {
+      const int left = x * image.width / width;
+      const int right = std::max(left + 1, (x + 1) * image.width / width);
+      std::array<int, 3> sum{};
+      for (int sy = top; sy < bottom; ++sy) {
+        for (int sx = left; sx < right; ++sx) {
+          const auto p = image.At(sx, sy);
+          for (size_t c = 0; c < 3; ++c) sum[c] += p[c];
+        }
+      }
+      const int count = (bottom - top) * (right - left);
+      scaled.Set(x, y,
+                 {static_cast<uint8_t>(sum[0] / count), static_cast<uint8_t>(sum[1] / count),
+                  static_cast<uint8_t>(sum[2] / count), 255});
+    }
+  }
+  return scaled;
+}
+
+// How far apart two pictures of one size are, as the largest difference of a channel's average
+// over cells of 16 x 16 pixels: scaling filters differ a little at edges, a picture shifted, cut
+// or of another screen differs a lot.
+int CellDifference(const kxtest::TImage& a, const kxtest::TImage& b) {
+  if (a.width != b.width || a.height != b.height || a.width == 0) return 255;
+  constexpr int kCell = 16;
+  int worst = 0;
+  for (int top = 0; top < a.height; top += kCell) {
+    for (int left = 0; left < a.width; left += kCell) {
+      std::array<int, 3> sumA{};
+      std::array<int, 3> sumB{};
+      int count = 0;
+      for (int y = top; y < std::min(top + kCell, a.height); ++y) {
+        for (int x = left; x < std::min(left + kCell, a.width); ++x) {
+          const auto pa = a.At(x, y);
+          const auto pb = b.At(x, y);
+          for (size_t c = 0; c < 3; ++c) {
+            sumA[c] += pa[c];
+            sumB[c] += pb[c];
+          }
+          ++count;
+        }
+      }
+      for (size_t c = 0; c < 3; ++c) worst = std::max(worst, std::abs(sumA[c] - sumB[c]) / count);
+    }
+  }
+  return worst;
+}
+
+// The rows of the picture from top, height rows, all black.
+bool BlackRows(const kxtest::TImage& image, int top, int height) {
+  for (int y = top; y < top + height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const auto p = image.At(x, y);
+      if (p[0] > 8 || p[1] > 8 || p[2] > 8) return false;
+    }
+  }
+  return true;
+}
+
+// A still screen (the first start's reminder question over the menu, which holds the menu
+// still) while another window has the focus, which stops the game's frames: that window put
+// over the game's and taken away leaves no trace; resized to 800 x 600, 1280 x 1000 and back to
+// 1024 x 768 the game's shows the whole picture each time, scaled with its shape kept and black
+// bars beside it; and at 800 x 600 a click on the scaled "No, thanks" answers the question.
+TEST(Program, AStillScreenResizedOrUncoveredShowsItsWholePictureAtOnce) {
+  if (!fs::exists(kXvfb)) GTEST_SKIP() << kXvfb << " is missing (scripts/install-deps installs it)";
+  if (!fs::exists(kPointer)) GTEST_SKIP() << kPointer << " is missing";
+  const fs::path assets = BundleAssets();
+  ASSERT_TRUE(fs::exists(assets / "scripts/mainloop.lua"));
+  TXServer server;
+  ASSERT_TRUE(server.Start()) << "no X server would start";
+  const std::string log = kxtest::ArtifactDir() + "/program_still_window.log";
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  kxtest::TChildProcess program;
+  ASSERT_TRUE(program.Start({KX_PROGRAM},
+                            {{"DISPLAY", server.display},
+                             {"SDL_VIDEODRIVER", "x11"},
+                             {"KX_ASSET_DIR", assets.string()},
+                             {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}},
+                            log));
+  kxtest::TXClient x(server.display);
+  ASSERT_TRUE(x.IsOpen());
+  const auto pointer = [&](const std::string& arguments) {
+    return Output("DISPLAY=" + server.display + " " + kPointer + " " + arguments + " 2>/dev/null");
+  };
+  const auto keep = [](const kxtest::TImage& image, const std::string& name) {
+    kxtest::SavePng(kxtest::ArtifactDir() + "/program_still_" + name + ".png", image);
+  };
+  unsigned long window = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (window = x.FindWindow("Nelo's Table")) != 0; }, 60000))
+      << ReadLog(log);
+  x.Place(window, 0, 0, 1024, 768);
+  x.Focus(window);
+  kxtest::TImage still;
+  const bool settled = WaitUntil(
+      [&] {
+        const kxtest::TImage before = x.Capture(window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        still = x.Capture(window);
+        return !before.rgba.empty() && before.rgba == still.rgba && !BlackRows(still, 300, 1);
+      },
+      90000);
+  keep(still, "question");
+  ASSERT_TRUE(settled) << ReadLog(log);
+  // Another window takes the focus: the game's frames stop. Put over the game's and taken
+  // away, it leaves the focus to nobody.
+  const unsigned long cover = x.Cover(100, 100, 400, 300, 0xFF00FF);
+  x.Focus(cover);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  keep(x.Capture(window), "covered");
+  x.Remove(cover);
+
+  // The fault drew nothing until the next input: a loaded machine may take a few seconds.
+  const auto waitFor = [&](const kxtest::TImage& expected, int tolerance, kxtest::TImage& shown) {
+    return WaitUntil(
+        [&] {
+          shown = x.Capture(window);
+          return CellDifference(shown, expected) <= tolerance;
+        },
+        10000);
+  };
+  kxtest::TImage shown;
+  EXPECT_TRUE(waitFor(still, 2, shown)) << "the uncovered part is drawn again";
+  keep(shown, "uncovered");
+
+  const struct {
+    int width;
+    int height;
+    // Where the picture lies: its top and height (it fills the width).
+    int top;
+    int pictureHeight;
+  } sizes[] = {{800, 600, 0, 600}, {1280, 1000, 20, 960}, {1024, 768, 0, 768}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    x.Place(window, 0, 0, size.width, size.height);
+    const kxtest::TImage expected = Scaled(still, size.width, size.pictureHeight);
+    const bool whole = WaitUntil(
+        [&] {
+          shown = x.Capture(window);
+          return shown.width == size.width && shown.height == size.height &&
+                 CellDifference(kxtest::Crop(shown, 0, size.top, size.width, size.pictureHeight),
+                                expected) <= 12;
+        },
+        10000);
+    keep(shown, std::to_string(size.width) + "x" + std::to_string(size.height));
+    EXPECT_TRUE(whole) << "the whole picture, scaled";
+    if (size.top > 0) {
+      EXPECT_TRUE(BlackRows(shown, 0, size.top)) << "a bar above";
+      EXPECT_TRUE(BlackRows(shown, size.top + size.pictureHeight, size.top)) << "and below";
+    }
+  }
+  EXPECT_LE(CellDifference(shown, still), 2) << "back at its own size";
+
+  // "No, thanks" (392, 516 on the screen) where 800 x 600 shows it, clicked as a window
+  // manager would deliver the click: the window focused first.
+  x.Place(window, 0, 0, 800, 600);
+  ASSERT_TRUE(waitFor(Scaled(still, 800, 600), 12, shown));
+  x.Focus(window);
+  pointer("mousemove 306 403 click 1");
+  const bool answered = WaitUntil(
+      [&] {
+        shown = x.Capture(window);
+        return CellDifference(shown, Scaled(still, 800, 600)) > 40;
+      },
+      10000);
+  keep(shown, "answered");
+  EXPECT_TRUE(answered) << "the question closed";
+  program.Kill(SIGKILL);
 }
 
 TEST(Program, ACleanRunEndsWithStatusZeroUnderTheSanitizers) {

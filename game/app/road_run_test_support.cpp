@@ -115,6 +115,8 @@ int TProgramRun::Run(std::time_t wallClock) {
   FW51::TClock::TPlatformTimeHook platformTime(1000);
   // The run keeps its own time: the frame loop's waits between ticks pass at once.
   FW51::TSystem::TSleepSkip noWaits;
+  // Frames are drawn when the program on a desktop would draw them.
+  app_test::TShownOnDisplay display;
   time = &platformTime;
   current = this;
   int status = -1;
@@ -179,11 +181,7 @@ void TProgramRun::Update(float seconds) {
   if (!kind.empty() && (run.screens.empty() || run.screens.back() != kind))
     run.screens.push_back(kind);
   if (top && run.look && run.frames % kLookFrames == 0) run.drawNext = run.look(top, false);
-  if (run.drawNext) {
-    app_test::DrawNextFrame();
-  } else {
-    app_test::SkipNextFrame();
-  }
+  if (run.drawNext) app_test::DrawNextFrame();
 }
 
 int TProgramRun::Event(const FW51::TEvent* event) {
@@ -193,10 +191,10 @@ int TProgramRun::Event(const FW51::TEvent* event) {
 
 void TProgramRun::Draw() {
   TProgramRun& run = *current;
-  if (!run.drawNext || run.stopped) return;
-  run.drawNext = false;
   ++run.drawn;
   GameDrawCallback();
+  if (!run.drawNext || run.stopped) return;
+  run.drawNext = false;
   TWindow* top = screen_run::Top();
   if (top && run.look) run.drawNext = run.look(top, true);
 }

@@ -7,8 +7,9 @@
 // name), Play on the restaurant map (which opens on the level to play next), "Let's go!" on the
 // intro comic, "Let's play!" on the level intro, the level played by the road player, Continue
 // (or Try again) on the level's end, OK on what the level unlocked, Continue on the end comic.
-// The walker looks at a frame only after it has been drawn; the frames between its looks are
-// neither drawn nor presented, and a frame it asks to see is marked for drawing. The screens it
+// Frames are drawn when the program on a desktop would draw them (app_test::TShownOnDisplay),
+// so that what runs while drawing runs as it does for a player; the walker looks at a frame
+// only after it has been drawn, and a frame it asks to see is marked for drawing. The screens it
 // meets are kept in build/<preset>/artifacts/<folder>/.
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ class TProgramRun {
 
   static int Event(const FW51::TEvent* event);
 
-  // Only the frames the walker asked to see are drawn.
+  // Draws the frame; one the walker asked to see is then shown to it.
   static void Draw();
 
   static inline TProgramRun* current = nullptr;

@@ -20,6 +20,7 @@
 #include "sound/sound_test_fixtures.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/animated_texture.h"
+#include "testing/display_frames.h"
 #include "testing/gl_context.h"
 #include "testing/null_art.h"
 #include "windows/message.h"
@@ -344,6 +345,40 @@ TEST_F(MapNeloDrawTest, SkipFirstFrameLeavesHerOutOfOneFrame) {
   Call("SkipFirstFrame");
   EXPECT_EQ(Frame().At(x, y), white);
   EXPECT_EQ(Frame().At(x, y), red);
+}
+
+// The map on a desktop's window: every step of her 900-pixel walk asks for a frame; standing,
+// the flourish over, she asks for none.
+TEST_F(MapNeloDrawTest, EveryStepOfHerWalkAsksForAFrameAndStandingForNone) {
+  TMapNelo* nelo = OpenMap();
+  ASSERT_NE(nelo, nullptr);
+  kxtest::TDisplayFrames frames(*now);
+  nelo->SetTarget(50, 300, TMapNelo::kDefaultSpeed);
+  nelo->SetPosition(FW51::TVec2(50, 300));
+  // Under 2 s of standing each time: then she starts an idle animation, which asks for frames.
+  for (int frame = 0; frame < 10; ++frame) frames.Frame(17);
+  int drawn = frames.GetDrawn();
+  for (int frame = 0; frame < 60; ++frame) frames.Frame(17);
+  EXPECT_EQ(frames.GetDrawn(), drawn) << "standing";
+
+  nelo->SetTarget(950, 300, TMapNelo::kDefaultSpeed);
+  int steps = 0;
+  int stepsDrawn = 0;
+  for (int frame = 0; frame < 600 && nelo->GetPosition().x != 950.0f; ++frame) {
+    const FW51::TVec2 before = nelo->GetFigure()->GetPosition();
+    const bool drew = frames.Frame(17);
+    if (nelo->GetFigure()->GetPosition().x == before.x) continue;
+    ++steps;
+    stepsDrawn += drew ? 1 : 0;
+  }
+  EXPECT_EQ(nelo->GetPosition().x, 950.0f) << "she arrived";
+  EXPECT_GT(steps, 200);
+  EXPECT_EQ(stepsDrawn, steps) << "every step drawn";
+
+  for (int frame = 0; frame < 10; ++frame) frames.Frame(17);
+  drawn = frames.GetDrawn();
+  for (int frame = 0; frame < 60; ++frame) frames.Frame(17);
+  EXPECT_EQ(frames.GetDrawn(), drawn) << "standing again";
 }
 
 }  // namespace

@@ -33,4 +33,8 @@ bool TScreenFade::GetDesignRect(FW51::TRect* rect) {
   return WriteDesignRect(rect, kScreenDesignRect);
 }
 
-void TScreenFade::SetFade(float alpha) { fadeAlpha = alpha; }
+void TScreenFade::SetFade(float alpha) {
+  if (alpha == fadeAlpha) return;
+  fadeAlpha = alpha;
+  InvalidateScreen();
+}

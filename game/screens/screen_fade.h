@@ -27,7 +27,7 @@ class TScreenFade : public TScreenIdentity<TScreenFade> {
   // (0, 0, 1024, 768).
   virtual bool GetDesignRect(FW51::TRect* rect);
 
-  // Stores the alpha; whoever changes it has the screen redrawn.
+  // A new alpha marks the screen.
   void SetFade(float alpha);
   float GetFade() const { return fadeAlpha; }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include "game/screens/screens_test_support.h"
 #include "game/screens/sprite_window.h"
 #include "render/renderer.h"
+#include "testing/display_frames.h"
 #include "testing/gl_context.h"
 #include "windows/screen.h"
 
@@ -126,6 +128,22 @@ TEST_F(ScreenFadeDrawTest, FullFadeBlacksOutTheScreenAndNoFadeDrawsNothing) {
   for (const auto& [x, y] : {std::pair{0, 0}, {512, 384}, {1023, 767}}) {
     EXPECT_EQ(image.At(x, y), kWhite) << x << "," << y;
   }
+}
+
+// On a desktop's window a fade asks for a frame at each new alpha, and for none while it holds.
+TEST_F(ScreenFadeDrawTest, EachStepOfAFadeIsDrawnAndAHeldFadeDrawsNothing) {
+  WritePng(TScreenFade::kTextureName, 4, 4, {0, 0, 0, 255});
+  Open("windows/fade.lua", kFadeFile);
+  ASSERT_NE(Find<TScreenFade>("fade"), nullptr);
+  kxtest::TDisplayFrames frames(*now);
+  frames.Frame(17);
+  std::string drawn;
+  for (int step = 0; step <= 20; ++step) {
+    // Up to black over ten frames, then held.
+    Call("SetFade", {std::min(step, 10) / 10.0});
+    drawn += frames.Frame(17) ? '1' : '0';
+  }
+  EXPECT_EQ(drawn, "011111111110000000000") << "alpha 0 was there already";
 }
 
 TEST_F(ScreenFadeDrawTest, WithoutItsTextureTheFadeDrawsNothing) {

@@ -6,6 +6,7 @@
 #include "core/file.h"
 #include "core/format.h"
 #include "core/platform.h"
+#include "core/screen_mark.h"
 #include "core/system.h"
 #include "game/session/game_session.h"
 #include "game/session/xml_util.h"
@@ -137,6 +138,12 @@ const std::shared_ptr<FW51::TTexture>& TNelo::GetProp(int kind) const {
 bool TNelo::HasCamera() const {
   const std::shared_ptr<FW51::TTexture>& camera = GetProp(eCamera);
   return camera && camera->GetWidth() > 0;
+}
+
+void TNelo::SetPosition(const TVec2& point) {
+  if (point.x == position.x && point.y == position.y) return;
+  position = point;
+  FW51::TScreenMark::Set();
 }
 
 void TNelo::PlayBody(const str& name) {
@@ -277,8 +284,7 @@ void TNelo::QueueStationVisit(IStation* station, const std::vector<IStation*>& s
   if (!station) return;
   if (visits.empty()) {
     SetOutFor(station);
-    if (IStation* current = FindOnFloor(currentStation, stationList))
-      current->OnHeroineLeave(this);
+    if (IStation* current = FindOnFloor(currentStation, stationList)) current->OnHeroineLeave(this);
   }
   visits.push_back({station->GetStationId(), part});
 }

@@ -214,7 +214,8 @@ class TNelo final : public TSortedObject {
       const std::vector<IStation*>& stationList) const;
 
   const FW51::TVec2& GetPosition() const { return position; }
-  void SetPosition(const FW51::TVec2& point) { position = point; }
+  // Marks the screen when she moves.
+  void SetPosition(const FW51::TVec2& point);
   int GetFacing() const { return facing; }
   // The figure of the heroine window faces as its style says.
   void SetFacing(int value) { facing = value; }

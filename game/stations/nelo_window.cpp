@@ -3,7 +3,7 @@
 #include "game/stations/nelo.h"
 #include "script/window_style.h"
 #include "sprites/animated_sprite.h"
-#include "windows/window_manager.h"
+#include "windows/modal_window.h"
 
 TNeloWindow::TNeloWindow() : figure(std::make_unique<TNelo>(nullptr, 0)) {
   figure->SetPosition(FW51::TVec2());
@@ -14,11 +14,18 @@ TNeloWindow::~TNeloWindow() = default;
 void TNeloWindow::PostChildrenInit(const FW51::TWindowStyle& style) {
   FW51::TWindow::PostChildrenInit(style);
   if (style.GetBool(kFlipKey, false)) figure->SetFacing(eFacingLeft);
+  const std::shared_ptr<FW51::TAnimatedSprite>& body = figure->GetBody();
   const int frame = static_cast<int>(style.GetNumber(kFrameKey, -1));
   if (frame >= 0) {
     // A held frame: the pose's animation would take it back.
-    figure->GetBody()->StopAnimation();
-    figure->GetBody()->SetFrame(frame);
+    body->StopAnimation();
+    body->SetFrame(frame);
+  }
+  const FW51::str animation = style.GetString(kAnimationKey, "");
+  if (!animation.IsEmpty()) {
+    // The screen's own clock: the game under it may stand still.
+    if (const FW51::TModalWindow* modal = GetModalParent()) body->SetClock(modal->GetClock());
+    body->PlayAnimation(animation);
   }
   figure->SetPosition(FW51::TVec2());
   const FW51::TRect art = figure->GetBounds();
@@ -31,8 +38,3 @@ void TNeloWindow::PostChildrenInit(const FW51::TWindowStyle& style) {
 }
 
 void TNeloWindow::Draw() { figure->Draw(); }
-
-bool TNeloWindow::Animate() {
-  if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) manager->Invalidate();
-  return true;
-}

@@ -8,8 +8,12 @@
 
 #include "game/stations/nelo.h"
 #include "game/stations/service_test_support.h"
+#include "render/renderer.h"
+#include "script/clock.h"
 #include "sprites/animated_sprite.h"
+#include "testing/display_frames.h"
 #include "testing/gl_context.h"
+#include "windows/modal_window.h"
 
 namespace {
 
@@ -23,9 +27,9 @@ class NeloWindowTest : public service_test::ServiceTest {
 
   void SetUp() override {
     ServiceTest::SetUp();
-    Write("nelo/base.xml",
-          service_test::AnimationXml("nelo/base", 4, 16, 32, 8, 32, {},
-                                     {{"IdleForward", {{1, 100}, {2, 100}}}}));
+    Write("nelo/base.xml", service_test::AnimationXml("nelo/base", 4, 16, 32, 8, 32, {},
+                                                      {{"IdleForward", {{1, 100}, {2, 100}}},
+                                                       {"Wave", {{3, 100}, {4, 100}, {3, 100}}}}));
     std::vector<FW51::TColor32> pixels;
     for (int y = 0; y < 32; ++y) {
       for (int x = 0; x < 64; ++x) {
@@ -58,7 +62,6 @@ TEST_F(NeloWindowTest, TheWindowTakesThePlaceAndSizeOfHerArt) {
   EXPECT_EQ(window->GetDrawOffset(), FW51::TVec2(8, 32));
   EXPECT_EQ(window->GetFigure()->GetFacing(), eFacingDown);
   EXPECT_TRUE(window->GetFigure()->GetBody()->IsAnimating(-1)) << "no frame given: her pose plays";
-  EXPECT_TRUE(window->Animate());
 }
 
 TEST_F(NeloWindowTest, FlipMirrorsTheFigureAndFrameHoldsThatFrame) {
@@ -90,6 +93,40 @@ TEST_F(NeloWindowTest, FlipMirrorsTheFigureAndFrameHoldsThatFrame) {
   // Redrawn at the same clock, she keeps the frame.
   image = Frame(256, 256, [&] { flipped->DrawTree(); });
   EXPECT_EQ(colour(image, 105, 84), kYellow);
+}
+
+// "animation" plays her timeline on the screen's clock, which runs while the game beneath may
+// stand, and asks for a frame at each of its keyframes; a held frame asks for none.
+TEST_F(NeloWindowTest, AnAnimationPlaysOnTheScreensClockAndAsksForItsFrames) {
+  kxtest::TScopedGLContext context{256, 256};
+  ASSERT_TRUE(context.IsValid());
+  FW51::TClock::TPlatformTimeHook time{5000};
+  FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
+  renderer->OnSetting("initcache", "1");
+  renderer->SetViewport(FW51::TRect(0, 0, 256, 256));
+  renderer->PushClipRect(FW51::TRect(0, 0, 256, 256));
+  TNeloWindow* waving = Open(", frame = 3, animation = 'Wave'");
+  ASSERT_NE(waving, nullptr);
+  const std::shared_ptr<FW51::TAnimatedSprite>& body = waving->GetFigure()->GetBody();
+  ASSERT_TRUE(body->IsAnimating(-1));
+  ASSERT_NE(waving->GetModalParent(), nullptr);
+  EXPECT_EQ(body->GetClock(), waving->GetModalParent()->GetClock());
+
+  kxtest::TDisplayFrames frames(time);
+  std::vector<int> shown;
+  for (int frame = 0; frame < 20; ++frame) {
+    if (frames.Frame(17)) shown.push_back(body->GetFrame());
+  }
+  // The new window, then each keyframe as it comes and the end of the last, then nothing.
+  EXPECT_EQ(shown, (std::vector<int>{2, 3, 2, 2}));
+  EXPECT_FALSE(body->IsAnimating(-1));
+
+  TNeloWindow* held = Open(", frame = 3");
+  ASSERT_NE(held, nullptr);
+  const int drawn = frames.GetDrawn();
+  for (int frame = 0; frame < 20; ++frame) frames.Frame(17);
+  EXPECT_EQ(frames.GetDrawn() - drawn, 1) << "the new window only";
+  FW51::TRenderer::DeleteInstance();
 }
 
 }  // namespace

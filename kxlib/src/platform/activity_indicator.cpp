@@ -6,9 +6,9 @@
 #include <tuple>
 
 #include "core/color.h"
-#include "core/system.h"
 #include "platform/iphone_display.h"
 #include "render/renderer.h"
+#include "script/clock.h"
 
 namespace FW51 {
 namespace {
@@ -17,9 +17,10 @@ constexpr float kHalfSizeInPoints = 18.0f;
 constexpr int kDots = 8;
 constexpr uint32_t kStepMs = 100;
 
-// Half the side: trunc(content scale x 18).
-int LeadDot() { return static_cast<int>(TSystem::GetMilliseconds() / kStepMs % kDots); }
+// The brightest dot: one on every kStepMs of the platform clock.
+int LeadDot() { return static_cast<int>(TClock::GetPlatformTime() / kStepMs % kDots); }
 
+// Half the side: trunc(content scale x 18).
 int HalfSide() { return static_cast<int>(TIPhoneDisplay::GetContentScale() * kHalfSizeInPoints); }
 
 }  // namespace

@@ -271,6 +271,20 @@ void TAppDelegate::ShowLaunchImage() {
 void TAppDelegate::PumpEvents() {
   SDL_Event event;
   while (!mTerminated && SDL_PollEvent(&event)) HandleSystemEvent(event);
+  RepaintLostPicture();
+}
+
+void TAppDelegate::RepaintLostPicture() {
+  if (!mPictureLost || mTerminated) return;
+  mPictureLost = false;
+  const bool resized = std::exchange(mResized, false);
+  if (!mEngineInitialized || !PlatformExists()) return;
+  // The frames may be stopped (the window lost the focus) or a refresh period away: the window
+  // gets its picture back at once, and the game's clock stays where it is.
+  TPlatformData::PresentNow();
+  // Mesa's software driver takes a window's new size only after a swap, so the first frame
+  // after a resize is drawn at the old size; the next one fills the window.
+  if (resized) TPlatformData::PresentNow();
 }
 
 void TAppDelegate::processAppMessageQueue() {
@@ -513,15 +527,19 @@ void TAppDelegate::HandleWindowEvent(const SDL_WindowEvent& window) {
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
       RedrawScreen();
+      mPictureLost = true;
       applicationDidBecomeActive();
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       if (mView) mView->layoutSubviews();
       RedrawScreen();
+      mPictureLost = true;
+      mResized = true;
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       // The system lost the window's picture: only a new frame brings it back.
       RedrawScreen();
+      mPictureLost = true;
       break;
     case SDL_WINDOWEVENT_LEAVE:
       // A held button keeps the mouse: its moves and release still come.

@@ -102,7 +102,9 @@ class TAppDelegate {
   // One SDL event: window and life-cycle changes, the mouse as pointer events, fingers as
   // touches, keys.
   void HandleSystemEvent(const SDL_Event& event);
-  // Handles the SDL events waiting, until none is left.
+  // Handles the SDL events waiting, until none is left; then, when the system lost the window's
+  // picture (exposed, resized, restored, shown), draws one at once, frames running or not (two
+  // after a resize: the first may still have the old size).
   void PumpEvents();
   // Pumps SDL events and fires due timers until the application terminates; the exit status.
   int Run();
@@ -133,6 +135,7 @@ class TAppDelegate {
   void HandleWindowEvent(const SDL_WindowEvent& window);
   // Every press in progress ends: the touches are cancelled, the mouse's press is gone.
   void EndPresses();
+  void RepaintLostPicture();
 
   bool mShouldProcessAppMessageQueue = true;
   std::unique_ptr<FW51::TBootstrapper> mBootstrapper;
@@ -148,6 +151,8 @@ class TAppDelegate {
   int mIgnoreInteraction = 0;
   bool mUserInteractionDisabled = false;
   bool mMouseDown = false;
+  bool mPictureLost = false;
+  bool mResized = false;
   bool mTerminated = false;
   int mExitStatus = 0;
   std::unique_ptr<TGLViewController> mViewController;

@@ -288,6 +288,65 @@ TEST_F(LaunchedDelegateTest, TheWindowIsDrawnAgainWhenTheSystemShowsItAnew) {
   TIPhoneDisplay::ReleaseGLContext();
 }
 
+// Unfocused, the frames stop; a window the system shows anew (uncovered, resized, restored,
+// shown) gets its picture at once all the same, once for a burst of such events, and the game's
+// clock stays where it stopped.
+TEST_F(LaunchedDelegateTest, ALostPictureIsDrawnAtOnceWhileTheFramesStand) {
+  delegate->applicationDidBecomeActive();
+  Start();
+  TWindowManager* manager = TWindowManager::GetInstance();
+  ASSERT_NE(manager, nullptr);
+  if (!manager->GetTopModal()) manager->SetRootWindow(new TScreen());
+  TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  TAppController* controller = delegate->GetAppController();
+  const auto push = [](SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = id;
+    e.window.windowID = SDL_GetWindowID(TGLView::getInstance()->GetWindow());
+    SDL_PushEvent(&e);
+  };
+  delegate->PumpEvents();
+  SDL_Event focusLost{};
+  focusLost.type = SDL_WINDOWEVENT;
+  focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  delegate->HandleSystemEvent(focusLost);
+  ASSERT_FALSE(controller->IsActive());
+  const uint32_t lastTick = controller->GetTimeOfLastEventInMs();
+  const struct {
+    const char* what;
+    std::vector<SDL_WindowEventID> events;
+    uint64_t frames;
+  } cases[] = {
+      {"nothing", {}, 0},
+      {"moved", {SDL_WINDOWEVENT_MOVED}, 0},
+      {"uncovered", {SDL_WINDOWEVENT_EXPOSED}, 1},
+      {"uncovered bit by bit",
+       {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_EXPOSED},
+       1},
+      // The first frame may have the old size (Mesa's software driver): a second follows.
+      {"resized", {SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_EXPOSED}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = display->GetFramesPresented();
+    for (SDL_WindowEventID id : c.events) push(id);
+    delegate->PumpEvents();
+    EXPECT_EQ(display->GetFramesPresented() - before, c.frames);
+    EXPECT_FALSE(controller->IsActive()) << "the frames still stand";
+    EXPECT_EQ(controller->GetTimeOfLastEventInMs(), lastTick);
+  }
+  // Restored or shown, the window is drawn at once and the frames start again.
+  for (SDL_WindowEventID id : {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SHOWN}) {
+    delegate->HandleSystemEvent(focusLost);
+    const uint64_t before = display->GetFramesPresented();
+    push(id);
+    delegate->PumpEvents();
+    EXPECT_EQ(display->GetFramesPresented() - before, 1u) << static_cast<int>(id);
+    EXPECT_TRUE(controller->IsActive());
+  }
+}
+
 TEST_F(LaunchedDelegateTest, NamedKeysReachTheEngineWithTheKeyboardHidden) {
   delegate->applicationDidBecomeActive();
   Start();

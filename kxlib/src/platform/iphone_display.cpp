@@ -31,6 +31,7 @@ constexpr const char kPopOtherView[] =
 constexpr const char kNoCursor[] = "TIPhoneDisplay: the cursor texture cannot be used: %s";
 
 TIPhoneDisplay* gDisplay = nullptr;
+std::optional<bool> gShownOnDisplay;
 // Each thread's nesting count of the GL context guard.
 FW51::TKxTLS gGuardDepth;
 
@@ -129,14 +130,14 @@ void TIPhoneDisplay::Present() {
   // ask for every tick, so the frames they alone ask for are gathered kAnimationFrameMs apart.
   // Nobody sees a frame without a display: there every frame, marked or animated, waits
   // kHeadlessRefreshMs after the last unless a picture is asked for.
-  const bool hasDisplay = view->HasDisplay();
+  const bool hasDisplay = gShownOnDisplay.value_or(view->HasDisplay());
   const uint32_t spacing = hasDisplay ? kAnimationFrameMs : kHeadlessRefreshMs;
   const bool spaced = mDrewAny && now - mLastDrawMs >= spacing;
   const bool marked = !manager || manager->IsDirty();
   const bool animated =
       spaced && (FW51::T2dAnimationInstance::AnyShownDue() || (spinner && spinner->HasMoved()));
-  const bool draw = mRedrawAsked || !mDrewAny || animated ||
-                    (marked && (hasDisplay || spaced || !manager));
+  const bool draw =
+      mRedrawAsked || !mDrewAny || animated || (marked && (hasDisplay || spaced || !manager));
   if (!draw) return;
   mRedrawAsked = false;
   mDrewAny = true;
@@ -145,6 +146,8 @@ void TIPhoneDisplay::Present() {
   mDrewLastFrame = true;
   ++mFramesPresented;
 }
+
+void TIPhoneDisplay::SetShownOnDisplay(std::optional<bool> shown) { gShownOnDisplay = shown; }
 
 void TIPhoneDisplay::IgnoreTouchesPriorToNow() {
   if (TGLViewController* controller = TGLViewController::getInstance()) {

@@ -59,6 +59,10 @@ class TIPhoneDisplay : public TDisplay {
   // Asks for a picture at the next Present, display or not: the system lost the window's
   // picture, input arrived, or someone reads the frame back.
   void RequestRedraw() { mRedrawAsked = true; }
+  // Paces frames as for a display that shows them (true) or for none (false), whatever the GL
+  // view's driver says; no value follows the driver. For the process, displays made later
+  // included: headless tests and benchmarks take the path of a window on a desktop this way.
+  static void SetShownOnDisplay(std::optional<bool> shown);
   // Whether the last Present drew a frame, and how many frames Present has drawn.
   bool DrewLastFrame() const { return mDrewLastFrame; }
   uint64_t GetFramesPresented() const { return mFramesPresented; }

@@ -22,6 +22,7 @@
 #include "script/clock.h"
 #include "sprites/2d_animation_instance.h"
 #include "sprites/key_framed_animation.h"
+#include "sprites/sprite.h"
 #include "testing/gl_context.h"
 #include "windows/screen.h"
 #include "windows/window_manager.h"
@@ -149,43 +150,59 @@ TEST(GLViewTest, TheWindowOpensWithTheTitleSettingAndKnowsItHasNoDisplay) {
 // A frame is drawn only when something changed: the screen was marked, or an animation drawn in
 // the last frame has moved on. Without a display every frame waits kHeadlessRefreshMs after the
 // last picture unless one is asked for. Between draws the window keeps the last picture.
-struct TPresentRun {
+class PresentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(context.IsValid());
+    manager->SetRootWindow(screen);
+    screen->SetSize(32, 32);
+    FW51::TRenderer::GetInstance();
+    current = this;
+    FW51::TPlatformCallbacks callbacks;
+    callbacks.draw = [] {
+      ++current->draws;
+      FW51::TWindowManager::GetInstance()->Draw();
+      // Each picture in a colour of its own; the animation advances as a drawn sprite's does.
+      const auto& gl = FW51::GL();
+      gl.glClearColor(0.0f, static_cast<float>(current->draws) / 255.0f, 0.0f, 1.0f);
+      gl.glClear(GL_COLOR_BUFFER_BIT);
+      if (current->startInDraw) {
+        current->shown = FW51::T2dAnimationInstance::Create(current->startInDraw, current->clock);
+        current->startInDraw.reset();
+      }
+      if (current->shown) current->shown->Update();
+    };
+    FW51::SetUpPlatformMain(0, nullptr, callbacks);
+    timeline->GetKeyFrames().Add({100, 0, FW51::T2dKeyFrame::kShowFrame, "", ""});
+    timeline->GetKeyFrames().Add({100, 1, FW51::T2dKeyFrame::kShowFrame, "", ""});
+    clock->Start();
+    display = TIPhoneDisplay::GetInstance();
+    display->Present();
+    ASSERT_EQ(draws, 1) << "a new screen is drawn";
+  }
+  void TearDown() override {
+    TIPhoneDisplay::SetShownOnDisplay(std::nullopt);
+    FW51::ResetPlatformMain();
+    current = nullptr;
+  }
+
+  static inline PresentTest* current = nullptr;
+  kxtest::TScopedGLContext context{32, 32};
+  FW51::TWindowManager* manager = new FW51::TWindowManager;
+  FW51::TEnginePlatform platform{new FW51::TPlatformData(manager, nullptr, nullptr)};
+  FW51::TScreen* screen = new FW51::TScreen();
+  FW51::TClock::TPlatformTimeHook time{1000};
+  std::shared_ptr<FW51::TKeyFramedAnimation> timeline =
+      std::make_shared<FW51::TKeyFramedAnimation>("t", 0);
+  const std::shared_ptr<FW51::TClock> clock = FW51::TClock::Create();
+  TIPhoneDisplay* display = nullptr;
   int draws = 0;
   std::shared_ptr<FW51::T2dAnimationInstance> shown;
+  // A timeline the next drawn frame starts showing.
+  std::shared_ptr<FW51::TKeyFramedAnimation> startInDraw;
 };
-TPresentRun* gPresent = nullptr;
 
-TEST(IPhoneDisplayTest, FramesAreDrawnOnlyWhenSomethingChanged) {
-  kxtest::TScopedGLContext context(32, 32);
-  ASSERT_TRUE(context.IsValid());
-  auto* manager = new FW51::TWindowManager;
-  FW51::TEnginePlatform platform(new FW51::TPlatformData(manager, nullptr, nullptr));
-  auto* screen = new FW51::TScreen();
-  manager->SetRootWindow(screen);
-  screen->SetSize(32, 32);
-  FW51::TRenderer::GetInstance();
-  TPresentRun run;
-  gPresent = &run;
-  FW51::TPlatformCallbacks callbacks;
-  callbacks.draw = [] {
-    ++gPresent->draws;
-    FW51::TWindowManager::GetInstance()->Draw();
-    // Each picture in a colour of its own; the animation advances as a drawn sprite's does.
-    const auto& gl = FW51::GL();
-    gl.glClearColor(0.0f, static_cast<float>(gPresent->draws) / 255.0f, 0.0f, 1.0f);
-    gl.glClear(GL_COLOR_BUFFER_BIT);
-    if (gPresent->shown) gPresent->shown->Update();
-  };
-  FW51::SetUpPlatformMain(0, nullptr, callbacks);
-  FW51::TClock::TPlatformTimeHook time(1000);
-  auto timeline = std::make_shared<FW51::TKeyFramedAnimation>("t", 0);
-  timeline->GetKeyFrames().Add({100, 0, FW51::T2dKeyFrame::kShowFrame, "", ""});
-  timeline->GetKeyFrames().Add({100, 1, FW51::T2dKeyFrame::kShowFrame, "", ""});
-  const std::shared_ptr<FW51::TClock> clock = FW51::TClock::Create();
-  clock->Start();
-  TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
-  display->Present();
-  ASSERT_EQ(run.draws, 1) << "a new screen is drawn";
+TEST_F(PresentTest, FramesAreDrawnOnlyWhenSomethingChanged) {
   const uint64_t presented = display->GetFramesPresented();
   const struct {
     const char* change;
@@ -195,18 +212,18 @@ TEST(IPhoneDisplayTest, FramesAreDrawnOnlyWhenSomethingChanged) {
     int draws;
   } cases[] = {
       {"nothing", [] {}, 0},
-      {"a long wait", [&time] { time.Advance(60000); }, 0},
-      {"the screen marked", [manager] { manager->Invalidate(); }, 1},
-      {"a window moved", [screen] { screen->SetPosition(1, 0); }, 1},
+      {"a long wait", [this] { time.Advance(60000); }, 0},
+      {"the screen marked", [this] { manager->Invalidate(); }, 1},
+      {"a window moved", [this] { screen->SetPosition(1, 0); }, 1},
       {"a window set where and as it is",
-       [screen] {
+       [this] {
          screen->SetPosition(1, 0);
          screen->SetSize(32, 32);
        },
        0},
       {"an animation started",
-       [&] {
-         run.shown = FW51::T2dAnimationInstance::Create(timeline, clock);
+       [this] {
+         shown = FW51::T2dAnimationInstance::Create(timeline, clock);
          manager->Invalidate();
        },
        1},
@@ -215,17 +232,17 @@ TEST(IPhoneDisplayTest, FramesAreDrawnOnlyWhenSomethingChanged) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.change);
-    const int before = run.draws;
+    const int before = draws;
     const kxtest::TImage last = kxtest::ReadPixels(0, 0, 32, 32);
     time.Advance(TIPhoneDisplay::kHeadlessRefreshMs);
     c.make();
     for (int frame = 0; frame < 10; ++frame) {
-      const int was = run.draws;
+      const int was = draws;
       display->Present();
-      EXPECT_EQ(display->DrewLastFrame(), run.draws != was) << frame;
+      EXPECT_EQ(display->DrewLastFrame(), draws != was) << frame;
       time.Advance(20);
     }
-    EXPECT_EQ(run.draws - before, c.draws);
+    EXPECT_EQ(draws - before, c.draws);
     if (c.draws == 0) {
       EXPECT_EQ(kxtest::ReadPixels(0, 0, 32, 32).rgba, last.rgba) << "the last picture stays";
     }
@@ -249,9 +266,102 @@ TEST(IPhoneDisplayTest, FramesAreDrawnOnlyWhenSomethingChanged) {
   EXPECT_TRUE(display->DrewLastFrame()) << "a picture asked for";
   display->Present();
   EXPECT_FALSE(display->DrewLastFrame()) << "asked for once";
-  EXPECT_EQ(display->GetFramesPresented() - presented, static_cast<uint64_t>(run.draws - 1));
-  gPresent = nullptr;
-  FW51::ResetPlatformMain();
+  EXPECT_EQ(display->GetFramesPresented() - presented, static_cast<uint64_t>(draws - 1));
+}
+
+// With a display (the path of a window on a desktop): every change is drawn at the frame it
+// happens in, animations' frames at most every kAnimationFrameMs, the spinner at each of its
+// steps; a still screen draws nothing, the mouse moving over it included.
+TEST_F(PresentTest, WithADisplayEveryChangeIsDrawnAtOnceAndAStillScreenNothing) {
+  TIPhoneDisplay::SetShownOnDisplay(true);
+  // A loop of 20 ms keyframes: due at every frame.
+  auto quick = std::make_shared<FW51::TKeyFramedAnimation>("quick", 0);
+  quick->GetKeyFrames().Add({20, 0, FW51::T2dKeyFrame::kShowFrame, "", ""});
+  quick->GetKeyFrames().Add({20, 1, FW51::T2dKeyFrame::kShowFrame, "", ""});
+  quick->GetKeyFrames().Add({0, 0, FW51::T2dKeyFrame::kJumpTo, "", "0"});
+  const std::shared_ptr<FW51::TSprite> sprite = FW51::TSprite::Create(0);
+  const auto pointer = [](int type, int x) {
+    FW51::TEvent event;
+    event.type = type;
+    event.x = x;
+    event.y = 10;
+    FW51::TPlatformData::SendEvent(event);
+  };
+  // A refresh period at 60 Hz, to the millisecond above.
+  constexpr uint32_t kFrameMs = 17;
+  const struct {
+    const char* change;
+    // At each of ten frames, before the present.
+    std::function<void(int frame)> make;
+    // The frames drawn, one bit a frame from the first.
+    unsigned drawn;
+  } cases[] = {
+      {"nothing", [](int) {}, 0},
+      {"the screen marked at every frame", [this](int) { manager->Invalidate(); }, 0x3FF},
+      {"the screen marked once",
+       [this](int f) {
+         if (f == 3) manager->Invalidate();
+       },
+       0x8},
+      {"a sprite moving a pixel a frame",
+       [&](int f) { sprite->SetPosition(FW51::TVec2(static_cast<float>(f), 0.0f)); }, 0x3FE},
+      {"a sprite set where it stands", [&](int) { sprite->SetPosition(FW51::TVec2(9, 0)); }, 0},
+      {"the mouse moving with no button held, then leaving",
+       [&](int f) {
+         pointer(f == 9 ? FW51::TEvent::kPointerGone : FW51::TEvent::kPointerQuery, 3 * f);
+       },
+       0},
+      {"a press and its release",
+       [&](int f) {
+         if (f == 2) pointer(FW51::TEvent::kPointerDown, 5);
+         if (f == 4) pointer(FW51::TEvent::kPointerUp, 5);
+       },
+       0x14},
+      {"an animation of 20 ms keyframes, started with a mark",
+       [&](int f) {
+         if (f != 0) return;
+         shown = FW51::T2dAnimationInstance::Create(quick, clock);
+         manager->Invalidate();
+       },
+       0x155},
+      {"the animation stopped",
+       [&](int f) {
+         if (f == 0) shown.reset();
+       },
+       0},
+      {"an animation started while a frame was drawn",
+       [&](int f) {
+         if (f != 0) return;
+         startInDraw = quick;
+         manager->Invalidate();
+       },
+       0x155},
+      {"that animation stopped",
+       [&](int f) {
+         if (f == 0) shown.reset();
+       },
+       0},
+      {"the spinner started, and started again at its place every frame",
+       [](int) { FW51::TPlatformData::StartActivityIndicator(0, 16, 16); }, 0x1 | 0x40},
+      {"the spinner stopped",
+       [](int f) {
+         if (f == 0) FW51::TPlatformData::StopActivityIndicator();
+       },
+       0x1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    // Nothing left over: a while after the last picture, at a spinner's step.
+    time.Set((time.Get() / 1000 + 1) * 1000);
+    unsigned drawn = 0;
+    for (int frame = 0; frame < 10; ++frame) {
+      c.make(frame);
+      display->Present();
+      if (display->DrewLastFrame()) drawn |= 1u << frame;
+      time.Advance(kFrameMs);
+    }
+    EXPECT_EQ(drawn, c.drawn);
+  }
 }
 
 }  // namespace

@@ -159,8 +159,12 @@ void TPlatformData::StartActivityIndicator(int style, int x, int y) {
   if (!services.activityIndicator) {
     services.activityIndicator = std::make_unique<ActivityIndicator>();
   }
-  services.activityIndicator->startAnimating(style >= 0 && style < kActivityStyles ? style : 0, x,
-                                             y);
+  ActivityIndicator& indicator = *services.activityIndicator;
+  const bool wasSpinning = indicator.IsAnimating();
+  const TRect wasAt = indicator.GetBounds();
+  indicator.startAnimating(style >= 0 && style < kActivityStyles ? style : 0, x, y);
+  // Spinning on where it spins shows nothing new: its steps ask for their own frames.
+  if (wasSpinning && indicator.GetBounds() == wasAt) return;
   if (TWindowManager* manager = TWindowManager::GetInstance()) manager->Invalidate();
 }
 

@@ -84,8 +84,11 @@ class TPlatformData {
   // guard: the event callback's answer (0 without one); one frame (sound, the main task list,
   // metrics, the update callback, the display's present); the draw callback; the game's init
   // (a failure ends the process; "nowindow" asks for exit); the notify callback with 0, 5.
+  // PresentNow draws and shows a picture outside the frames, nothing else moving on: the
+  // system lost the window's picture or changed its size while no frame may come.
   static int SendEvent(const TEvent& event);
   static void Tick(float seconds);
+  static void PresentNow();
   static void Draw();
   static void Init();
   static void Shutdown();

@@ -84,9 +84,13 @@ void ResetPlatformMain() {
 int TPlatformData::SendEvent(const TEvent& event) {
   TGLGuard guard;
   // Whatever a touch, a key or the system tells may change what the windows show; whoever sent
-  // it looks at the answer, with a display or without.
-  if (TWindowManager* manager = TWindowManager::GetInstance()) manager->Invalidate();
-  if (TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) display->RequestRedraw();
+  // it looks at the answer, with a display or without. The mouse moving with no button held, or
+  // leaving the window, only tells where it is: a window whose picture that changes marks the
+  // screen itself.
+  if (event.type != TEvent::kPointerQuery && event.type != TEvent::kPointerGone) {
+    if (TWindowManager* manager = TWindowManager::GetInstance()) manager->Invalidate();
+    if (TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) display->RequestRedraw();
+  }
   return gCallbacks.event ? gCallbacks.event(&event) : 0;
 }
 
@@ -102,6 +106,14 @@ void TPlatformData::Tick(float seconds) {
   if (TMetricsManager* metrics = TMetricsManager::GetInstance()) metrics->Idle();
   if (gCallbacks.update) gCallbacks.update(seconds);
   if (TIPhoneDisplay* display = TIPhoneDisplay::GetInstance()) display->Present();
+}
+
+void TPlatformData::PresentNow() {
+  TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  if (!display) return;
+  TGLGuard guard;
+  display->RequestRedraw();
+  display->Present();
 }
 
 void TPlatformData::Draw() {

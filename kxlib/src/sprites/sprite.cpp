@@ -7,6 +7,7 @@
 
 #include "core/format.h"
 #include "core/platform.h"
+#include "core/screen_mark.h"
 #include "render/texture.h"
 #include "script/lua_table.h"
 #include "script/window_style.h"
@@ -114,6 +115,7 @@ bool TSprite::RemoveChild(const std::shared_ptr<TSprite>& child) {
   if (it == children.end()) return false;
   (*it)->parent = nullptr;
   children.erase(it);
+  TScreenMark::Set();
   return true;
 }
 
@@ -148,7 +150,11 @@ bool TSprite::HitTest(int x, int y, const TDrawParams& parentParams, int, int de
   return GetBounds(parentParams, depth).Contains(TPoint(x, y));
 }
 
-void TSprite::SetTexture(const std::shared_ptr<TTexture>& value) { texture = value; }
+void TSprite::SetTexture(const std::shared_ptr<TTexture>& value) {
+  if (value == texture) return;
+  texture = value;
+  TScreenMark::Set();
+}
 
 void TSprite::PostInit(const TWindowStyle&) {}
 
@@ -173,12 +179,14 @@ void TSprite::AddChild(const std::shared_ptr<TSprite>& child, bool noSort) {
   children.push_back(child);
   if (!noSort) SortChildren();
   child->parent = this;
+  TScreenMark::Set();
 }
 
 void TSprite::SetLayer(int value, bool noSort) {
   if (value == layer) return;
   layer = value;
   if (parent && !noSort) parent->SortChildren();
+  TScreenMark::Set();
 }
 
 std::shared_ptr<TSprite> TSprite::FindChild(const str& wanted, int depth) {
@@ -193,8 +201,16 @@ std::shared_ptr<TSprite> TSprite::FindChild(const str& wanted, int depth) {
 TVec2 TSprite::GetPosition() const { return TVec2(params.matrix[2].x, params.matrix[2].y); }
 
 void TSprite::SetPosition(const TVec2& position) {
+  if (params.matrix[2].x == position.x && params.matrix[2].y == position.y) return;
   params.matrix[2].x = position.x;
   params.matrix[2].y = position.y;
+  TScreenMark::Set();
+}
+
+void TSprite::SetVisible(bool on) {
+  if (visible == on) return;
+  visible = on;
+  TScreenMark::Set();
 }
 
 void TSprite::Init(const TWindowStyle& style) {

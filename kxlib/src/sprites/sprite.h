@@ -2,7 +2,9 @@
 // The 2D scene-graph node: an optional texture drawn with the sprite's own draw parameters, a
 // layer, a name, a visible flag and children kept sorted by layer. Children on negative layers
 // draw before the parent's texture, the others after it. Sprites are always held by shared
-// pointers; a parent owns its children. Main thread only.
+// pointers; a parent owns its children. A change of position, visibility, layer, texture or
+// children marks the screen (core/screen_mark.h); the parameters reached through GetParams do
+// not. Main thread only.
 #include <memory>
 #include <vector>
 
@@ -66,7 +68,7 @@ class TSprite : public std::enable_shared_from_this<TSprite> {
   void AddChild(const std::shared_ptr<TSprite>& child, bool noSort = false);
   // Re-sorts the parent's children unless noSort or the layer is unchanged.
   void SetLayer(int layer, bool noSort = false);
-  void SetVisible(bool on) { visible = on; }
+  void SetVisible(bool on);
   // The sprite itself when its name matches, else the first match among the children down to
   // depth levels (negative: the whole subtree); null when none.
   std::shared_ptr<TSprite> FindChild(const str& name, int depth);

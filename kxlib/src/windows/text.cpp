@@ -159,7 +159,7 @@ bool TText::Setup(const str& label, int width, int height, int textFlags, const 
 
 void TText::SetLabel(const str& text) {
   if (!graphic || text == graphic->GetText()) return;
-  if (!graphic->GetText().IsEmpty()) InvalidateScreen();
+  InvalidateScreen();
   graphic->SetText(text);
 }
 
@@ -240,16 +240,13 @@ bool TText::OnMouseUp(const TPoint& point) {
 bool TText::OnMouseMove(const TPoint& point) {
   if (!graphic) return false;
   const bool changed = graphic->UpdateHoverLink(point);
-  InvalidateScreen();
+  if (changed) InvalidateScreen();
   SetMouseTracking(changed);
   return changed;
 }
 
 bool TText::OnMouseLeave() {
-  if (graphic) {
-    graphic->UpdateHoverLink(std::nullopt);
-    InvalidateScreen();
-  }
+  if (graphic && graphic->UpdateHoverLink(std::nullopt)) InvalidateScreen();
   SetMouseTracking(false);
   return true;
 }

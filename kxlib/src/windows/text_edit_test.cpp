@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/key_names.h"
+#include "render/renderer.h"
 #include "script/clock.h"
 #include "sprites/text_graphic.h"
+#include "testing/display_frames.h"
+#include "testing/gl_context.h"
 #include "windows/text_window_test_support.h"
 #include "windows/window_test_support.h"
 
@@ -205,6 +209,32 @@ TEST_F(TextEditTest, FocusShowsABlinkingCursorAtTheCursor) {
   EXPECT_FALSE(edit->IsEditing());
   edit->Animate();
   EXPECT_EQ(Shown(edit), "a");
+}
+
+// On a desktop's window the cursor's blink asks for a frame when it shows and when it hides,
+// and for none in between; a field without the focus asks for none.
+TEST_F(TextEditTest, TheBlinkingCursorAsksForAFrameAtEachBlink) {
+  kxtest::TScopedGLContext context{1024, 768};
+  ASSERT_TRUE(context.IsValid());
+  TRenderer* renderer = TRenderer::GetInstance();
+  renderer->OnSetting("initcache", "1");
+  renderer->SetViewport(TRect(0, 0, 1024, 768));
+  renderer->PushClipRect(TRect(0, 0, 1024, 768));
+  TClock::TPlatformTimeHook now(1000);
+  auto* edit = Field("label = 'ab'");
+  kxtest::TDisplayFrames frames(now);
+  const auto run = [&frames] {
+    std::vector<bool> shownAt;
+    for (int frame = 0; frame < 100; ++frame) shownAt.push_back(frames.Frame(17));
+    return std::count(shownAt.begin(), shownAt.end(), true);
+  };
+  run();
+  EXPECT_EQ(run(), 0) << "without the focus";
+  windows->SetFocus(edit);
+  run();
+  // 1.7 s: the cursor shows or hides every 400 ms.
+  EXPECT_EQ(run(), 4);
+  TRenderer::DeleteInstance();
 }
 
 TEST_F(TextEditTest, TypedMarkupShowsAsTyped) {

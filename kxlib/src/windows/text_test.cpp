@@ -4,11 +4,15 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/platform_data.h"
 #include "render/renderer.h"
+#include "script/clock.h"
 #include "sprites/text_graphic.h"
+#include "testing/display_frames.h"
 #include "testing/gl_context.h"
 #include "windows/button.h"
 #include "windows/event.h"
@@ -218,6 +222,73 @@ TEST_F(TextLinkTest, HoverTracksThePointerWhileOverALink) {
   EXPECT_TRUE(text->OnMouseLeave());
   EXPECT_EQ(text->GetGraphic()->GetHoverLink(), str(""));
   EXPECT_FALSE(dialog->IsMouseTracker(text));
+}
+
+// On a desktop's window the mouse moving with no button held only asks what lies under it (the
+// cursor is the system's): over links, buttons and plain windows it asks for no frame, nor does
+// leaving the window. A text whose hovered link changes (a move routed to it while dragging)
+// asks for a frame at each change and for none while the link stays.
+TEST_F(TextLinkTest, TheMouseMovingAsksForAFrameOnlyWhenTheHoverChangesWhatIsDrawn) {
+  kxtest::TScopedGLContext context{1024, 768};
+  ASSERT_TRUE(context.IsValid());
+  TRenderer* renderer = TRenderer::GetInstance();
+  renderer->OnSetting("initcache", "1");
+  renderer->SetViewport(TRect(0, 0, 1024, 768));
+  renderer->PushClipRect(TRect(0, 0, 1024, 768));
+  TClock::TPlatformTimeHook now(1000);
+  TText* text = LinkText("ok");
+  ASSERT_NE(text, nullptr);
+  TWindow* button = panel->FindChild("ok", 1);
+  ASSERT_NE(button, nullptr);
+  button->SetPosition(300, 200);
+  button->SetSize(40, 20);
+  kxtest::TDisplayFrames frames(now);
+  frames.Frame(17);
+  ASSERT_FALSE(frames.Frame(17)) << "a still screen";
+  const struct {
+    const char* move;
+    int type;
+    TPoint at;
+  } moves[] = {
+      {"over the panel", TEvent::kPointerQuery, {200, 100}},
+      {"onto the text's plain words", TEvent::kPointerQuery, offLink},
+      {"onto the link", TEvent::kPointerQuery, onLink},
+      {"along the link", TEvent::kPointerQuery, {onLink.x + 1, onLink.y + 1}},
+      {"onto the button", TEvent::kPointerQuery, {310, 210}},
+      {"across the button", TEvent::kPointerQuery, {330, 215}},
+      {"out of the window", TEvent::kPointerGone, {330, 215}},
+  };
+  for (const auto& m : moves) {
+    TEvent event;
+    event.type = m.type;
+    event.x = m.at.x;
+    event.y = m.at.y;
+    TPlatformData::SendEvent(event);
+    EXPECT_FALSE(frames.Frame(17)) << m.move;
+  }
+
+  const struct {
+    const char* move;
+    std::optional<TPoint> at;
+    bool drawn;
+  } hovers[] = {
+      {"onto the link", onLink, true},
+      {"along the link", TPoint(onLink.x + 1, onLink.y + 1), false},
+      {"onto its plain words", offLink, true},
+      {"along them", TPoint(offLink.x + 1, offLink.y), false},
+      {"onto the link again", onLink, true},
+      {"out of the text", std::nullopt, true},
+  };
+  for (const auto& h : hovers) {
+    if (h.at) {
+      text->OnMouseMove(*h.at);
+    } else {
+      text->OnMouseLeave();
+    }
+    EXPECT_EQ(frames.Frame(17), h.drawn) << h.move;
+    EXPECT_FALSE(frames.Frame(17)) << "once: " << h.move;
+  }
+  TRenderer::DeleteInstance();
 }
 
 TEST_F(TextWindowTest, ColourRotationAlphaAndBounds) {

@@ -190,7 +190,9 @@ void TWindowManager::Draw() {
   TRenderer* renderer = TRenderer::FindInstance();
   if (!renderer || !renderer->BeginDraw()) return;
   renderer->Clear();
+  // A change made while drawing marks the next frame.
   dirty = false;
+  TScreenMark::Clear();
   T2dAnimationInstance::NoteFrameDrawn();
 
   if (!stopDrawing && HasPlatformData() && !modalStack.empty()) {

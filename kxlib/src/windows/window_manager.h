@@ -13,6 +13,7 @@
 #include <map>
 #include <vector>
 
+#include "core/screen_mark.h"
 #include "core/str.h"
 #include "windows/window.h"
 
@@ -53,10 +54,14 @@ class TWindowManager {
   // Whether text windows look their labels up in the string table.
   bool GetTranslateLabels() const;
   void Invalidate() { dirty = true; }
-  // Counts the screen as drawn though nothing was drawn: a frame that nobody is to see (a test's
-  // run of the program between its looks) is then not presented either.
-  void SkipFrame() { dirty = false; }
-  bool IsDirty() const { return dirty; }
+  // Counts the screen as drawn though nothing was drawn: a frame that nobody is to see is then
+  // not presented either.
+  void SkipFrame() {
+    dirty = false;
+    TScreenMark::Clear();
+  }
+  // Marked by a window or by what lies below the windows (TScreenMark) since the last frame.
+  bool IsDirty() const { return dirty || TScreenMark::IsSet(); }
 
   // Per frame. Update: the main task list, the posted messages, the top modal window's tasks
   // and the deferred deletions; false only without a platform object.

@@ -1,0 +1,34 @@
+#pragma once
+// Frames as the shell runs them for a window on a desktop, for tests that hold a
+// kxtest::TScopedGLContext and a platform object: while it lives, the display paces frames as
+// for a display that shows them, the platform main's event, update and draw callbacks are the
+// window manager's own (an event sent with TPlatformData::SendEvent arrives as from the shell), and
+// each Frame moves the platform clock on and runs one frame of the shell (the platform's tasks, the
+// update, the display's present, which draws only when something changed).
+#include <cstdint>
+
+#include "script/clock.h"
+
+namespace kxtest {
+
+class TDisplayFrames {
+ public:
+  explicit TDisplayFrames(FW51::TClock::TPlatformTimeHook& time);
+  // Empties the callbacks; the display follows its driver again.
+  ~TDisplayFrames();
+  TDisplayFrames(const TDisplayFrames&) = delete;
+  TDisplayFrames& operator=(const TDisplayFrames&) = delete;
+
+  // One frame after the milliseconds; whether it was drawn.
+  bool Frame(uint32_t milliseconds);
+  // Frames drawn of the frames run so far, and frames run.
+  int GetDrawn() const { return drawn; }
+  int GetRun() const { return run; }
+
+ private:
+  FW51::TClock::TPlatformTimeHook& time;
+  int drawn = 0;
+  int run = 0;
+};
+
+}  // namespace kxtest
