@@ -182,6 +182,9 @@ void TProgramRun::Update(float seconds) {
     run.screens.push_back(kind);
   if (top && run.look && run.frames % kLookFrames == 0) run.drawNext = run.look(top, false);
   if (run.drawNext) app_test::DrawNextFrame();
+  // A screen in play is marked at every step: drawing each would cost the software rasteriser
+  // minutes a run, so marked frames wait kDrawFramesApart after the last (their marks kept).
+  TIPhoneDisplay::SetShownOnDisplay(run.frames - run.lastDrawnFrame >= kDrawFramesApart);
 }
 
 int TProgramRun::Event(const FW51::TEvent* event) {
@@ -192,6 +195,7 @@ int TProgramRun::Event(const FW51::TEvent* event) {
 void TProgramRun::Draw() {
   TProgramRun& run = *current;
   ++run.drawn;
+  run.lastDrawnFrame = run.frames;
   GameDrawCallback();
   if (!run.drawNext || run.stopped) return;
   run.drawNext = false;

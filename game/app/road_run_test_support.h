@@ -7,10 +7,10 @@
 // name), Play on the restaurant map (which opens on the level to play next), "Let's go!" on the
 // intro comic, "Let's play!" on the level intro, the level played by the road player, Continue
 // (or Try again) on the level's end, OK on what the level unlocked, Continue on the end comic.
-// Frames are drawn when the program on a desktop would draw them (app_test::TShownOnDisplay),
-// so that what runs while drawing runs as it does for a player; the walker looks at a frame
-// only after it has been drawn, and a frame it asks to see is marked for drawing. The screens it
-// meets are kept in build/<preset>/artifacts/<folder>/.
+// Frames are drawn as the program on a desktop draws them (app_test::TShownOnDisplay), at most
+// ten a second, so that what runs while drawing runs as it does for a player; the walker looks
+// at a frame only after it has been drawn, and a frame it asks to see is drawn at once. The
+// screens it meets are kept in build/<preset>/artifacts/<folder>/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,6 +67,9 @@ using screen_run::FindKind;
 // the display's period, so the frame pacer never waits for a frame that is already late.
 inline constexpr uint32_t kFrameMs = 20;
 inline constexpr int kFramesPerSecond = 1000 / static_cast<int>(kFrameMs);
+// Frames drawn in a run come at least this many frames apart (100 ms), as a slow display would
+// show them; a frame the walker asks to see is drawn at once.
+inline constexpr int kDrawFramesApart = 5;
 
 // Which screen the top modal window is, by the window types it holds; empty for none of them.
 std::string ScreenKind(TWindow* top);
@@ -128,6 +131,7 @@ class TProgramRun {
   FW51::TClock::TPlatformTimeHook* time = nullptr;
   int frames = 0;
   int drawn = 0;
+  int lastDrawnFrame = 0;
   int lastInput = 0;
   bool drawNext = false;
   bool stopped = false;
