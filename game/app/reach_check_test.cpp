@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/road_run_test_support.h"
+#include "game/testing/road_run_test_support.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
 

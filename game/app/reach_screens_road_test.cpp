@@ -28,9 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/app/app_test_support.h"
 #include "game/app/credits.h"
-#include "game/app/road_run_test_support.h"
 #include "game/screens/choose_player.h"
 #include "game/screens/choose_restaurant.h"
 #include "game/screens/comic.h"
@@ -47,6 +45,8 @@
 #include "game/session/unlock_window.h"
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
+#include "game/testing/app_test_support.h"
+#include "game/testing/road_run_test_support.h"
 #include "sound/sound_manager.h"
 #include "testing/gl_context.h"
 #include "windows/button.h"

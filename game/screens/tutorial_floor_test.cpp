@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/screens/tutorial.h"
-#include "game/sim/sim_test_support.h"
+#include "game/testing/sim_test_support.h"
 
 namespace {
 

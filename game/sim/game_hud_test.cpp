@@ -11,14 +11,14 @@
 #include "game/sim/game_post_ui_layer.h"
 #include "game/sim/game_timer.h"
 #include "game/sim/game_ui_layer.h"
-#include "game/sim/sim_test_support.h"
+#include "game/testing/sim_test_support.h"
 #include "platform/iphone_display.h"
 #include "platform/platform_services.h"
 #include "render/display.h"
-#include "testing/gl_context.h"
 #include "render/texture.h"
 #include "sprites/text_graphic.h"
 #include "sprites/text_test_support.h"
+#include "testing/gl_context.h"
 #include "windows/text.h"
 
 namespace {

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "core/format.h"
-#include "game/session/session_test_support.h"
 #include "game/sim/game_floor.h"
 #include "game/sim/restaurant_layout.h"
 #include "game/stations/bar.h"
@@ -24,6 +23,7 @@
 #include "game/stations/cooking_step.h"
 #include "game/stations/dish.h"
 #include "game/stations/nelo.h"
+#include "game/testing/session_test_support.h"
 #include "render/texture.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/animated_texture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/stations/nelo.h"
-#include "game/stations/service_test_support.h"
+#include "game/testing/service_test_support.h"
 #include "sprites/animated_sprite.h"
 #include "testing/gl_context.h"
 
