@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/sim/replay_test_support.h"
+#include "game/testing/replay_test_support.h"
 
 namespace {
 

@@ -5,24 +5,16 @@ set(KX_PCH_HEADERS <algorithm> <array> <cmath> <cstdint> <cstring> <functional> 
     <optional> <set> <string> <string_view> <unordered_map> <utility> <vector>)
 set(KX_TEST_PCH_HEADERS ${KX_PCH_HEADERS} <filesystem> <gtest/gtest.h> <gmock/gmock.h>)
 
-# kx_add_folder(<target> <folder> [LINK libs...] [TEST_LINK libs...] [TEST_SUPPORT lib])
+# kx_add_folder(<target> <folder> [LINK libs...] [TEST_LINK libs...])
 # One OBJECT library per source folder from its *.cpp files (tests, test support and main.cpp
 # left out), and, when the folder has *_test.cpp files, one test program <target>_tests run
 # through CTest. The test program links TEST_LINK (the static library the folder is gathered
-# into). The folder's *_test_support.cpp (the bodies of its *_test_support.h) join the static
-# library TEST_SUPPORT, compiled once rather than in every test source.
+# into, and the test support above the engine).
 function(kx_add_folder target folder)
-  cmake_parse_arguments(ARG "" "TEST_SUPPORT" "LINK;TEST_LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINK;TEST_LINK" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.c)
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${folder}/*_test.cpp)
-  file(GLOB_RECURSE support CONFIGURE_DEPENDS ${folder}/*_test_support.cpp)
   list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$|_test_support\\.cpp$|/main\\.cpp$|/testdata/")
-  if(support AND KX_TESTS)
-    if(NOT ARG_TEST_SUPPORT)
-      message(FATAL_ERROR "${folder} has test support sources but no TEST_SUPPORT library")
-    endif()
-    target_sources(${ARG_TEST_SUPPORT} PRIVATE ${support})
-  endif()
   foreach(excluded IN LISTS KX_EXCLUDED_SOURCES)
     list(FILTER srcs EXCLUDE REGEX "${excluded}")
     list(FILTER tests EXCLUDE REGEX "${excluded}")
@@ -41,7 +33,7 @@ function(kx_add_folder target folder)
       KX_GAME_NAME="${KX_GAME_NAME}" KX_GAME_VERSION="${KX_GAME_VERSION}")
   endif()
   if(KX_TESTS AND tests AND ARG_TEST_LINK)
-    kx_add_test_program(${target}_tests ${tests} LINK ${ARG_TEST_SUPPORT} ${ARG_TEST_LINK})
+    kx_add_test_program(${target}_tests ${tests} LINK ${ARG_TEST_LINK})
     kx_precompile_test_support(${target}_tests ${tests})
   endif()
 endfunction()

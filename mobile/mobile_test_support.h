@@ -19,6 +19,7 @@
 #include "core/system.h"
 #include "platform/engine_platform.h"
 #include "platform/platform_data.h"
+#include "testing/lua_text.h"
 #include "windows/screen.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
@@ -49,25 +50,7 @@ class MobileTest : public FW51::testing::FileSystemTest {
   }
 
   // Runs Lua text in the window manager's script; the first result as text ("nil" for none).
-  std::string Lua(const std::string& text) {
-    lua_State* state = script->GetLuaState();
-    const int top = lua_gettop(state);
-    if (luaL_dostring(state, text.c_str()) != 0) {
-      std::string error = lua_tostring(state, -1);
-      lua_settop(state, top);
-      ADD_FAILURE() << error;
-      return "<error>";
-    }
-    std::string result = "nil";
-    if (lua_gettop(state) > top) {
-      lua_getglobal(state, "tostring");
-      lua_pushvalue(state, top + 1);
-      lua_call(state, 1, 1);
-      result = lua_tostring(state, -1);
-    }
-    lua_settop(state, top);
-    return result;
-  }
+  std::string Lua(const std::string& text) { return kxtest::EvalLua(script->GetLuaState(), text); }
 
   int LuaTop() { return lua_gettop(script->GetLuaState()); }
 

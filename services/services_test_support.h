@@ -14,23 +14,24 @@
 #include <vector>
 
 #include "core/file_test_fixture.h"
-#include "platform/engine_platform.h"
 #include "core/platform.h"
 #include "core/prefs.h"
-#include "windows/game_state_handler.h"
 #include "core/system.h"
 #include "core/wall_clock.h"
+#include "platform/engine_platform.h"
 #include "platform/platform_data.h"
+#include "script/clock.h"
+#include "script/lua_table.h"
+#include "script/task.h"
 #include "services/core_services.h"
 #include "services/core_services_settings.h"
 #include "services/email_capture_service.h"
 #include "services/promotional_network.h"
 #include "services/rest_resource.h"
-#include "script/clock.h"
+#include "testing/lua_text.h"
 #include "windows/game_state.h"
-#include "script/lua_table.h"
+#include "windows/game_state_handler.h"
 #include "windows/screen.h"
-#include "script/task.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
 
@@ -120,25 +121,7 @@ class ServicesTest : public FW51::testing::FileSystemTest {
   }
 
   // Runs Lua text in the window manager's script; the first result as text ("nil" for none).
-  std::string Lua(const std::string& text) {
-    lua_State* state = script->GetLuaState();
-    const int top = lua_gettop(state);
-    if (luaL_dostring(state, text.c_str()) != 0) {
-      std::string error = lua_tostring(state, -1);
-      lua_settop(state, top);
-      ADD_FAILURE() << error;
-      return "<error>";
-    }
-    std::string result = "nil";
-    if (lua_gettop(state) > top) {
-      lua_getglobal(state, "tostring");
-      lua_pushvalue(state, top + 1);
-      lua_call(state, 1, 1);
-      result = lua_tostring(state, -1);
-    }
-    lua_settop(state, top);
-    return result;
-  }
+  std::string Lua(const std::string& text) { return kxtest::EvalLua(script->GetLuaState(), text); }
 
   bool Traced(const std::string& line) const {
     return std::find(lines.begin(), lines.end(), line) != lines.end();

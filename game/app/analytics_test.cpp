@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app/app_test_support.h"
 #include "game/session/lua_helpers.h"
+#include "game/testing/app_test_support.h"
 
 namespace {
 

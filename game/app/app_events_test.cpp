@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "game/app/app_test_support.h"
 #include "game/screens/main_menu.h"
 #include "game/screens/mouse_cursor.h"
 #include "game/session/game_session.h"
 #include "game/session/lua_helpers.h"
 #include "game/session/profiles_module.h"
+#include "game/testing/app_test_support.h"
 #include "platform/local_notifications.h"
 #include "script/clock.h"
 #include "windows/event.h"

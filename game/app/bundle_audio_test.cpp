@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app_test_support.h"
 #include "core/file.h"
+#include "game/testing/app_test_support.h"
 #include "sound/ogg_data_source.h"
 
 namespace {

@@ -15,9 +15,6 @@
 #include <string>
 
 #include "core/platform.h"
-#include "game/app/bundle_play_test_support.h"
-#include "game/app/road_player_test_support.h"
-#include "game/app/road_run_test_support.h"
 #include "game/session/game_session.h"
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
@@ -26,7 +23,10 @@
 #include "game/stations/entertainer.h"
 #include "game/stations/oven.h"
 #include "game/stations/phone_station.h"
-#include "game/stations/service_test_support.h"
+#include "game/testing/bundle_play_test_support.h"
+#include "game/testing/road_player_test_support.h"
+#include "game/testing/road_run_test_support.h"
+#include "game/testing/service_test_support.h"
 #include "script/clock.h"
 #include "testing/image_compare.h"
 #include "windows/window_manager.h"

@@ -18,8 +18,6 @@
 #include <optional>
 #include <string>
 
-#include "game/app/bundle_play_test_support.h"
-#include "game/app/road_player_test_support.h"
 #include "game/session/game_session.h"
 #include "game/sim/customer.h"
 #include "game/sim/game.h"
@@ -36,7 +34,9 @@
 #include "game/stations/nelo.h"
 #include "game/stations/nelo_helper.h"
 #include "game/stations/phone_station.h"
-#include "game/stations/service_test_support.h"
+#include "game/testing/bundle_play_test_support.h"
+#include "game/testing/road_player_test_support.h"
+#include "game/testing/service_test_support.h"
 #include "script/clock.h"
 #include "testing/image_compare.h"
 #include "windows/window_manager.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "game/app/app_test_support.h"
+#include "game/testing/app_test_support.h"
 #include "render/renderer.h"
 #include "script/clock.h"
 #include "sprites/text_graphic.h"

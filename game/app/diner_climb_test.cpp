@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "game/app/bundle_play_test_support.h"
+#include "game/testing/bundle_play_test_support.h"
 #include "script/clock.h"
 
 namespace {

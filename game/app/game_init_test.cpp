@@ -10,9 +10,8 @@
 
 #include "core/file.h"
 #include "core/platform.h"
-#include "core/system.h"
 #include "core/prefs.h"
-#include "game/app/app_test_support.h"
+#include "core/system.h"
 #include "game/app/credits.h"
 #include "game/screens/game_loader.h"
 #include "game/screens/mouse_cursor.h"
@@ -24,6 +23,7 @@
 #include "game/session/unlock_manager.h"
 #include "game/sim/restaurant_list.h"
 #include "game/stations/dish.h"
+#include "game/testing/app_test_support.h"
 #include "platform/metrics_manager.h"
 #include "services/core_services.h"
 #include "services/core_services_settings.h"

@@ -2,7 +2,7 @@
 // the game on the content bundle, headless: start-up in stages, the frame loop, the first
 // screen drawn, a mouse press and release on its Quit button, and the exit it asks for.
 #include "game/app/game_main.h"
-#include "game/app/screen_run_test_support.h"
+#include "game/testing/screen_run_test_support.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -22,10 +22,10 @@
 #include "core/system.h"
 #include "game/app/analytics.h"
 #include "game/app/app_events.h"
-#include "game/app/app_test_support.h"
 #include "game/app/data_key.h"
 #include "game/app/game_init.h"
 #include "game/session/game_session.h"
+#include "game/testing/app_test_support.h"
 #include "platform/engine_platform.h"
 #include "platform/gl_view.h"
 #include "platform/local_notifications.h"

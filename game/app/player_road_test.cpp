@@ -26,8 +26,6 @@
 #include <string_view>
 #include <vector>
 
-#include "game/app/app_test_support.h"
-#include "game/app/road_run_test_support.h"
 #include "game/screens/ambient_animations.h"
 #include "game/screens/buttons_slide.h"
 #include "game/screens/mouse_cursor.h"
@@ -44,6 +42,8 @@
 #include "game/stations/nelo.h"
 #include "game/stations/phone_station.h"
 #include "game/stations/ticket_station.h"
+#include "game/testing/app_test_support.h"
+#include "game/testing/road_run_test_support.h"
 #include "render/texture.h"
 #include "sound/sound.h"
 #include "sprites/animated_sprite.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/reach_scan_test_support.h"
+#include "game/testing/reach_scan_test_support.h"
 
 namespace {
 

@@ -18,8 +18,6 @@
 
 #include "core/asset_manager.h"
 #include "core/platform.h"
-#include "game/app/app_test_support.h"
-#include "game/app/road_run_test_support.h"
 #include "game/app/upgrade_picker.h"
 #include "game/session/game_session.h"
 #include "game/session/upgrade_catalog.h"
@@ -27,6 +25,8 @@
 #include "game/sim/game_floor.h"
 #include "game/sim/level_manager.h"
 #include "game/sim/upgrade_flash.h"
+#include "game/testing/app_test_support.h"
+#include "game/testing/road_run_test_support.h"
 #include "services/more_games.h"
 #include "services/more_games_list.h"
 #include "services/more_games_row.h"

@@ -33,9 +33,7 @@
 #include <vector>
 
 #include "core/string_table.h"
-#include "game/app/app_test_support.h"
 #include "game/app/credits.h"
-#include "game/app/road_run_test_support.h"
 #include "game/screens/choose_player.h"
 #include "game/screens/choose_restaurant.h"
 #include "game/screens/comic.h"
@@ -53,6 +51,8 @@
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
 #include "game/stations/nelo.h"
+#include "game/testing/app_test_support.h"
+#include "game/testing/road_run_test_support.h"
 #include "platform/local_notifications.h"
 #include "sound/sound_manager.h"
 #include "testing/gl_context.h"

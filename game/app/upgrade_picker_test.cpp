@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game/app/app_test_support.h"
 #include "game/session/game_session.h"
 #include "game/sim/game.h"
+#include "game/testing/app_test_support.h"
 #include "render/test_texture.h"
 #include "render/texture.h"
 #include "script/clock.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/screens/screens_test_support.h"
+#include "game/testing/screens_test_support.h"
 #include "platform/activity_indicator.h"
 #include "platform/platform_data.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/screens_test_support.h"
+#include "game/testing/screens_test_support.h"
 #include "render/effect.h"
 #include "render/gl_state.h"
 #include "render/renderer.h"

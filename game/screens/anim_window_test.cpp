@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "game/screens/screens_test_support.h"
 #include "game/sim/customer_type.h"
+#include "game/testing/screens_test_support.h"
 #include "render/renderer.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/animated_texture.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/platform.h"
-#include "game/screens/screens_test_support.h"
+#include "game/testing/screens_test_support.h"
 #include "platform/platform_services.h"
 #include "render/display.h"
 #include "script/task_list.h"

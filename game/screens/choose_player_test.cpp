@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "game/screens/mouse_cursor.h"
-#include "game/screens/screens_test_support.h"
 #include "game/screens/text_edit_extra.h"
 #include "game/session/profiles_module.h"
+#include "game/testing/screens_test_support.h"
 #include "sprites/text_graphic.h"
 #include "sprites/text_test_support.h"
 #include "windows/button.h"

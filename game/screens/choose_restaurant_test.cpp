@@ -7,8 +7,8 @@
 
 #include "game/screens/map_nelo.h"
 #include "game/screens/mouse_cursor.h"
-#include "game/screens/screens_test_support.h"
 #include "game/sim/restaurant_list.h"
+#include "game/testing/screens_test_support.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_test_fixtures.h"
 #include "windows/button.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/screens_test_support.h"
+#include "game/testing/screens_test_support.h"
 #include "render/renderer.h"
 #include "render/test_texture.h"
 #include "testing/gl_context.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "game/screens/screens_test_support.h"
+#include "game/testing/screens_test_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/screens_test_support.h"
+#include "game/testing/screens_test_support.h"
 #include "services/promotional_network.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_test_fixtures.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "game/screens/screens_test_support.h"
 #include "game/screens/text_edit_extra.h"
+#include "game/testing/screens_test_support.h"
 #include "windows/button.h"
 #include "windows/message.h"
 

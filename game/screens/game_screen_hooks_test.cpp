@@ -9,7 +9,7 @@
 #include "game/screens/game_loader.h"
 #include "game/screens/mouse_cursor.h"
 #include "game/screens/screen_fade.h"
-#include "game/screens/screens_test_support.h"
+#include "game/testing/screens_test_support.h"
 
 namespace {
 

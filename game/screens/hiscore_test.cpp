@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/screens_test_support.h"
 #include "game/session/profiles_module.h"
+#include "game/testing/screens_test_support.h"
 #include "sprites/text_graphic.h"
 #include "sprites/text_test_support.h"
 #include "windows/message.h"

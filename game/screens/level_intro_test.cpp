@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/screens_test_support.h"
+#include "game/testing/screens_test_support.h"
 #include "testing/null_art.h"
 #include "windows/button.h"
 #include "windows/image.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/screens_test_support.h"
 #include "game/session/unlock_manager.h"
+#include "game/testing/screens_test_support.h"
 #include "windows/button.h"
 #include "windows/text.h"
 

@@ -10,8 +10,8 @@
 
 #include "core/platform.h"
 #include "game/screens/level_intro.h"
-#include "game/screens/screens_test_support.h"
 #include "game/stations/nelo.h"
+#include "game/testing/screens_test_support.h"
 #include "platform/platform_services.h"
 #include "render/display.h"
 #include "render/renderer.h"

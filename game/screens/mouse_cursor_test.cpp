@@ -13,7 +13,7 @@
 #include "core/platform.h"
 #include "core/system.h"
 #include "game/screens/draw_util.h"
-#include "game/screens/screens_test_support.h"
+#include "game/testing/screens_test_support.h"
 #include "platform/platform_data.h"
 #include "render/renderer.h"
 #include "render/test_texture.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/screens/screens_test_support.h"
+#include "game/testing/screens_test_support.h"
 #include "platform/activity_indicator.h"
 #include "platform/platform_data.h"
 #include "render/renderer.h"

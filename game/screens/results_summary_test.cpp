@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/screens/screens_test_support.h"
+#include "game/testing/screens_test_support.h"
 #include "windows/text.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/screens/screens_test_support.h"
 #include "game/screens/sprite_window.h"
+#include "game/testing/screens_test_support.h"
 #include "render/renderer.h"
 #include "testing/display_frames.h"
 #include "testing/gl_context.h"

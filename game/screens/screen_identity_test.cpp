@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/screens_test_support.h"
+#include "game/testing/screens_test_support.h"
 #include "windows/modal_window.h"
 #include "windows/text_edit.h"
 

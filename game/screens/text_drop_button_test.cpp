@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/screens/mouse_cursor.h"
-#include "game/screens/screens_test_support.h"
+#include "game/testing/screens_test_support.h"
 #include "testing/gl_context.h"
 #include "windows/layered_window.h"
 #include "windows/modal_window.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "game/screens/screens_test_support.h"
 #include "game/session/lua_helpers.h"
+#include "game/testing/screens_test_support.h"
 #include "windows/button.h"
 #include "windows/text.h"
 

@@ -12,11 +12,11 @@
 
 #include "game/screens/tutorial.h"
 #include "game/sim/party.h"
-#include "game/sim/sim_test_support.h"
 #include "game/stations/dish_cart.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/oven.h"
 #include "game/stations/ticket_station.h"
+#include "game/testing/sim_test_support.h"
 
 namespace {
 

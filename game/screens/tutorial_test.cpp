@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/screens_test_support.h"
-#include "game/session/session_test_support.h"
+#include "game/testing/screens_test_support.h"
+#include "game/testing/session_test_support.h"
 #include "render/renderer.h"
 #include "testing/gl_context.h"
 #include "windows/button.h"

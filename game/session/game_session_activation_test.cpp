@@ -14,7 +14,7 @@
 #include "game/session/game_session.h"
 #include "game/session/options_module.h"
 #include "game/session/profiles_module.h"
-#include "game/session/session_test_support.h"
+#include "game/testing/session_test_support.h"
 #include "platform/local_notifications.h"
 #include "sound/sound_manager.h"
 

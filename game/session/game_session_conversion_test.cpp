@@ -8,7 +8,7 @@
 #include "core/prefs.h"
 #include "game/session/game_session.h"
 #include "game/session/profiles_module.h"
-#include "game/session/session_test_support.h"
+#include "game/testing/session_test_support.h"
 #include "script/script_test_support.h"
 #include "testing/test_support.h"
 

@@ -11,7 +11,7 @@
 #include "core/prefs.h"
 #include "game/session/options_module.h"
 #include "game/session/profiles_module.h"
-#include "game/session/session_test_support.h"
+#include "game/testing/session_test_support.h"
 #include "platform/kx_hiscores.h"
 #include "script/clock.h"
 #include "script/script_test_support.h"

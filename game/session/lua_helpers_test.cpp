@@ -10,7 +10,7 @@
 
 #include "core/platform.h"
 #include "core/string_table.h"
-#include "game/session/session_test_support.h"
+#include "game/testing/session_test_support.h"
 #include "platform/iphone_display.h"
 #include "testing/test_support.h"
 #include "windows/button.h"

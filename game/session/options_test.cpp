@@ -10,7 +10,7 @@
 #include "game/session/lua_helpers.h"
 #include "game/session/options_module.h"
 #include "game/session/profiles_module.h"
-#include "game/session/session_test_support.h"
+#include "game/testing/session_test_support.h"
 #include "sound/sound_manager.h"
 #include "windows/button.h"
 #include "windows/event.h"

@@ -9,7 +9,7 @@
 
 #include "core/prefs.h"
 #include "game/session/options_module.h"
-#include "game/session/session_test_support.h"
+#include "game/testing/session_test_support.h"
 #include "sound/sound_manager.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "core/string_table.h"
 #include "game/session/game_session.h"
 #include "game/session/profiles_module.h"
-#include "game/session/session_test_support.h"
 #include "game/session/unlock_manager.h"
+#include "game/testing/session_test_support.h"
 #include "windows/text.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "game/sim/sim_test_support.h"
+#include "game/testing/sim_test_support.h"
 #include "sprites/animated_sprite.h"
 
 namespace {

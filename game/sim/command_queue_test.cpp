@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "game/sim/sim_test_support.h"
 #include "game/stations/ticket_station.h"
+#include "game/testing/sim_test_support.h"
 
 namespace {
 

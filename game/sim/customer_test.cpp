@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/sim/customer_type.h"
-#include "game/stations/service_test_support.h"
+#include "game/testing/service_test_support.h"
 #include "render/renderer.h"
 #include "sprites/animated_sprite.h"
 #include "testing/gl_context.h"

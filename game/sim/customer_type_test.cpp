@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/system.h"
-#include "game/stations/service_test_support.h"
+#include "game/testing/service_test_support.h"
 
 namespace {
 

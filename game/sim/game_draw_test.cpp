@@ -10,12 +10,12 @@
 #include "game/sim/customer_type.h"
 #include "game/sim/game.h"
 #include "game/sim/party.h"
-#include "game/sim/sim_test_support.h"
 #include "game/stations/chair.h"
 #include "game/stations/eating_station.h"
-#include "game/stations/floor_test_support.h"
-#include "game/stations/service_test_support.h"
 #include "game/stations/ticket_station.h"
+#include "game/testing/floor_test_support.h"
+#include "game/testing/service_test_support.h"
+#include "game/testing/sim_test_support.h"
 #include "testing/gl_context.h"
 
 namespace {

@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "game/sim/sim_test_support.h"
 #include "game/sim/party.h"
-#include "game/stations/carried_item.h"
-#include "game/stations/nelo.h"
 #include "game/stations/bar.h"
 #include "game/stations/bus_boy.h"
+#include "game/stations/carried_item.h"
 #include "game/stations/dessert_station.h"
 #include "game/stations/dish_cart.h"
 #include "game/stations/drink_server.h"
 #include "game/stations/drink_station.h"
 #include "game/stations/entertainer.h"
+#include "game/stations/nelo.h"
 #include "game/stations/rose_station.h"
 #include "game/stations/snack_station.h"
 #include "game/stations/ticket_station.h"
+#include "game/testing/sim_test_support.h"
 
 namespace {
 

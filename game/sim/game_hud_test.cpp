@@ -11,7 +11,7 @@
 #include "game/sim/game_post_ui_layer.h"
 #include "game/sim/game_timer.h"
 #include "game/sim/game_ui_layer.h"
-#include "game/sim/sim_test_support.h"
+#include "game/testing/sim_test_support.h"
 #include "platform/iphone_display.h"
 #include "platform/platform_services.h"
 #include "render/display.h"

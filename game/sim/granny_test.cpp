@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "game/stations/dish.h"
-#include "game/stations/helpers_test_support.h"
 #include "game/stations/oven.h"
+#include "game/testing/helpers_test_support.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/animated_texture.h"
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "game/sim/sim_test_support.h"
 #include "game/stations/bar.h"
 #include "game/stations/chair.h"
 #include "game/stations/eating_station.h"
+#include "game/testing/sim_test_support.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "game/sim/customer.h"
-#include "game/sim/sim_test_support.h"
 #include "game/stations/bar.h"
 #include "game/stations/dish.h"
+#include "game/testing/sim_test_support.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "game/sim/replay_test_support.h"
+#include "game/testing/replay_test_support.h"
 #include "render/renderer.h"
 #include "testing/gl_context.h"
 

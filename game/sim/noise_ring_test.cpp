@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/sim/sim_test_support.h"
+#include "game/testing/sim_test_support.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/file.h"
-#include "game/session/session_test_support.h"
 #include "game/sim/restaurant_list.h"
+#include "game/testing/session_test_support.h"
 #include "render/test_texture.h"
 #include "testing/test_support.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/prefs.h"
-#include "game/sim/sim_test_support.h"
-#include "game/stations/floor_test_support.h"
+#include "game/testing/floor_test_support.h"
+#include "game/testing/sim_test_support.h"
 #include "render/test_texture.h"
 #include "sound/sound.h"
 #include "sprites/text_graphic.h"

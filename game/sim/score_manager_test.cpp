@@ -9,7 +9,7 @@
 #include "core/string_table.h"
 #include "game/sim/coin_jar.h"
 #include "game/sim/restaurant_layout.h"
-#include "game/stations/service_test_support.h"
+#include "game/testing/service_test_support.h"
 #include "sprites/animated_sprite.h"
 #include "testing/gl_context.h"
 #include "testing/image_compare.h"

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/sim/sim_test_support.h"
-#include "game/stations/floor_test_support.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/waiting_bench.h"
+#include "game/testing/floor_test_support.h"
+#include "game/testing/sim_test_support.h"
 
 namespace {
 

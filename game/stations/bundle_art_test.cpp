@@ -24,7 +24,6 @@
 
 #include "core/format.h"
 #include "core/system.h"
-#include "game/session/session_test_support.h"
 #include "game/session/unlock_manager.h"
 #include "game/sim/game_floor.h"
 #include "game/sim/restaurant_layout.h"
@@ -33,6 +32,7 @@
 #include "game/stations/cooking_step.h"
 #include "game/stations/dish.h"
 #include "game/stations/nelo.h"
+#include "game/testing/session_test_support.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "sprites/animated_sprite.h"

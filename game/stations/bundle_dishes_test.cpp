@@ -12,11 +12,11 @@
 
 #include "core/file.h"
 #include "core/string_table.h"
-#include "game/session/session_test_support.h"
 #include "game/sim/restaurant_layout.h"
 #include "game/stations/cooking_gesture_ingredient.h"
 #include "game/stations/cooking_step.h"
 #include "game/stations/dish.h"
+#include "game/testing/session_test_support.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "sprites/animated_sprite.h"

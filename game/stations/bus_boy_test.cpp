@@ -8,8 +8,8 @@
 #include "game/stations/dish_cart.h"
 #include "game/stations/drink_server.h"
 #include "game/stations/drink_station.h"
-#include "game/stations/helpers_test_support.h"
 #include "game/stations/phone_station.h"
+#include "game/testing/helpers_test_support.h"
 #include "sprites/animated_sprite.h"
 
 namespace {

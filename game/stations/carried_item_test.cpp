@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "game/stations/dish.h"
-#include "game/stations/stations_test_support.h"
+#include "game/testing/stations_test_support.h"
 #include "render/texture.h"
 #include "sprites/animated_sprite.h"
 

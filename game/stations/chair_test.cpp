@@ -6,7 +6,7 @@
 
 #include "game/sim/customer_type.h"
 #include "game/sim/score_manager.h"
-#include "game/stations/service_test_support.h"
+#include "game/testing/service_test_support.h"
 #include "render/renderer.h"
 #include "sprites/font_cache.h"
 #include "sprites/text_graphic.h"

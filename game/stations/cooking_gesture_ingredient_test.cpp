@@ -10,7 +10,7 @@
 #include "core/random.h"
 #include "game/sim/cosmetic_random.h"
 #include "game/stations/cooking_support.h"
-#include "game/stations/stations_test_support.h"
+#include "game/testing/stations_test_support.h"
 #include "script/lua_table.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/animated_texture.h"

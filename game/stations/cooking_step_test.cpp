@@ -7,7 +7,7 @@
 
 #include "game/stations/cooking_gesture_ingredient.h"
 #include "game/stations/cooking_support.h"
-#include "game/stations/stations_test_support.h"
+#include "game/testing/stations_test_support.h"
 #include "render/renderer.h"
 #include "script/lua_table.h"
 #include "sprites/animated_sprite.h"

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "game/sim/sim_test_support.h"
-#include "game/stations/floor_test_support.h"
 #include "game/stations/snack_station.h"
+#include "game/testing/floor_test_support.h"
+#include "game/testing/sim_test_support.h"
 
 namespace {
 

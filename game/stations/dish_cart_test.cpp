@@ -7,14 +7,14 @@
 #include <memory>
 #include <string>
 
-#include "game/sim/sim_test_support.h"
 #include "game/stations/dish.h"
-#include "game/stations/floor_test_support.h"
-#include "sprites/test_sheet_texture.h"
+#include "game/testing/floor_test_support.h"
+#include "game/testing/sim_test_support.h"
 #include "sound/sound.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_test_fixtures.h"
 #include "sprites/animated_sprite.h"
+#include "sprites/test_sheet_texture.h"
 
 namespace {
 

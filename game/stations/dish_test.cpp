@@ -7,7 +7,7 @@
 
 #include "game/stations/cooking_gesture_ingredient.h"
 #include "game/stations/cooking_step.h"
-#include "game/stations/stations_test_support.h"
+#include "game/testing/stations_test_support.h"
 #include "sprites/animated_sprite.h"
 
 namespace {

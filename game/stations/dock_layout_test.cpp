@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/stations/cooking_support.h"
-#include "game/stations/stations_test_support.h"
+#include "game/testing/stations_test_support.h"
 #include "script/lua_table.h"
 
 namespace {

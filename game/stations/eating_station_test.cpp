@@ -13,9 +13,9 @@
 #include "game/stations/dish.h"
 #include "game/stations/food_station.h"
 #include "game/stations/nelo.h"
-#include "game/stations/service_test_support.h"
 #include "game/stations/table.h"
 #include "game/stations/tutorial_interface.h"
+#include "game/testing/service_test_support.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/text_graphic.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/stations/helpers_test_support.h"
+#include "game/testing/helpers_test_support.h"
 #include "sprites/animated_sprite.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <memory>
 
-#include "game/sim/sim_test_support.h"
 #include "game/stations/carried_item.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/nelo.h"
+#include "game/testing/sim_test_support.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "game/stations/cooking_gesture_window.h"
 #include "game/stations/cooking_support.h"
-#include "game/stations/stations_test_support.h"
+#include "game/testing/stations_test_support.h"
 #include "script/lua_table.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/text_graphic.h"

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "game/sim/sim_test_support.h"
-#include "game/stations/floor_test_support.h"
 #include "game/stations/high_chair_station.h"
+#include "game/testing/floor_test_support.h"
+#include "game/testing/sim_test_support.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "game/stations/carried_item.h"
-#include "game/stations/helpers_test_support.h"
 #include "game/stations/nelo.h"
-#include "game/stations/service_test_support.h"
+#include "game/testing/helpers_test_support.h"
+#include "game/testing/service_test_support.h"
 #include "sprites/2d_animation_instance.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/animated_texture.h"

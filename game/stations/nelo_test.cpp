@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "game/sim/sim_test_support.h"
 #include "game/stations/dish.h"
 #include "game/stations/nelo_helper.h"
-#include "game/stations/service_test_support.h"
 #include "game/stations/table.h"
+#include "game/testing/service_test_support.h"
+#include "game/testing/sim_test_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/stations/nelo.h"
-#include "game/stations/service_test_support.h"
+#include "game/testing/service_test_support.h"
 #include "render/renderer.h"
 #include "script/clock.h"
 #include "sprites/animated_sprite.h"

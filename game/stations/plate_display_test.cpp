@@ -6,7 +6,7 @@
 
 #include "game/sim/restaurant_layout.h"
 #include "game/stations/cooking_support.h"
-#include "game/stations/stations_test_support.h"
+#include "game/testing/stations_test_support.h"
 #include "script/lua_table.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/text_graphic.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/stations/dish_cart.h"
-#include "game/stations/helpers_test_support.h"
 #include "game/stations/hostess.h"
+#include "game/testing/helpers_test_support.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_test_fixtures.h"
 #include "sprites/animated_sprite.h"

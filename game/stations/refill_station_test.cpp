@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "game/sim/sim_test_support.h"
 #include "game/stations/drink_station.h"
-#include "game/stations/floor_test_support.h"
 #include "game/stations/rose_station.h"
+#include "game/testing/floor_test_support.h"
+#include "game/testing/sim_test_support.h"
 
 namespace {
 

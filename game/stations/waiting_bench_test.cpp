@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/stations/service_test_support.h"
+#include "game/testing/service_test_support.h"
 #include "sprites/animated_sprite.h"
 
 namespace {

@@ -41,7 +41,7 @@
 #include "game/screens/sprite_window.h"
 #include "game/screens/text_edit_extra.h"
 #include "game/screens/two_player_welcome.h"
-#include "game/session/session_test_support.h"
+#include "game/testing/session_test_support.h"
 #include "render/renderer.h"
 #include "script/clock.h"
 #include "testing/image_compare.h"

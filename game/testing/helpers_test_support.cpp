@@ -1,4 +1,4 @@
-#include "game/stations/helpers_test_support.h"
+#include "game/testing/helpers_test_support.h"
 
 #include <fstream>
 #include <regex>

@@ -23,6 +23,7 @@
 #include "game/session/restaurant_catalog.h"
 #include "game/session/unlock_manager.h"
 #include "script/lua_object_wrapper.h"
+#include "testing/lua_text.h"
 #include "testing/test_support.h"
 #include "windows/game_state.h"
 #include "windows/game_state_handler.h"
@@ -64,11 +65,8 @@ bool UseBuiltBundle(const std::string& file);
 // An argument handed to a Lua function as a value.
 using TLuaArg = std::variant<std::string, bool, double>;
 
-// The value at the index as Lua's tostring gives it; everything above top is then dropped.
-std::string LuaResult(lua_State* state, int top);
-
-// Runs Lua text in the state; the first result as text, "nil" for none.
-std::string EvalLua(lua_State* state, const std::string& text);
+using kxtest::EvalLua;
+using kxtest::LuaResult;
 
 // Calls the global function with the arguments as Lua values; the first result as text.
 std::string CallLua(lua_State* state, const char* function, const std::vector<TLuaArg>& args);

@@ -1,4 +1,4 @@
-#include "game/app/screen_run_test_support.h"
+#include "game/testing/screen_run_test_support.h"
 
 namespace screen_run {
 

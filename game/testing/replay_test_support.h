@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "game/sim/sim_test_support.h"
 #include "game/stations/dish.h"
+#include "game/stations/dish_cart.h"
 #include "game/stations/food_station.h"
 #include "game/stations/oven.h"
 #include "game/stations/ticket_station.h"
-#include "game/stations/dish_cart.h"
+#include "game/testing/sim_test_support.h"
 #include "testing/test_support.h"
 #include "windows/modal_window.h"
 
@@ -148,7 +148,8 @@ class ReplayTest : public sim_test::SimTest {
   // party, dirty, pending visits), the food counters (id and table of the food) and the oven's
   // chains (the tables of each, front first).
   std::string ReplayTraceLine() const {
-    std::string text = TraceLine() + " phase=" + std::to_string(floor->GetLevelPhase()) + " tables=";
+    std::string text =
+        TraceLine() + " phase=" + std::to_string(floor->GetLevelPhase()) + " tables=";
     for (const TEatingStation* station : floor->GetEatingStations()) {
       const TParty* party = station->GetSeatedParty();
       text += std::to_string(station->GetStationId()) + ":" +
@@ -180,8 +181,8 @@ class ReplayTest : public sim_test::SimTest {
       if (queue.HasPendingSeat(party->GetPartyId())) continue;
       for (TEatingStation* table : floor->GetEatingStations()) {
         if (!floor->CanSeatParty(party, table, true)) continue;
-        out.push_back({step, true, party->GetPartyId(),
-                       static_cast<std::int32_t>(table->GetStationId()), 0});
+        out.push_back(
+            {step, true, party->GetPartyId(), static_cast<std::int32_t>(table->GetStationId()), 0});
         break;
       }
       break;
@@ -194,15 +195,16 @@ class ReplayTest : public sim_test::SimTest {
     if (nelo.HasItem(eOrderTicket, -1)) return go(floor->GetTicketStation());
     if (nelo.HasItem(eDirtyDishes, -1)) return go(floor->GetDishCart());
     int carried = 0;
-    for (int hand = 0; hand < nelo.GetHandsInUse(); ++hand) carried += nelo.GetHand(hand).kind != eNoItem;
+    for (int hand = 0; hand < nelo.GetHandsInUse(); ++hand)
+      carried += nelo.GetHand(hand).kind != eNoItem;
     for (const TFoodStation* counter : floor->GetFoodCounters()) {
       if (counter->HasFood() && carried < 2) return go(counter);
     }
     for (const TEatingStation* table : floor->GetEatingStations()) {
       const TParty* party = table->GetSeatedParty();
-      const bool wanted = party && (party->GetState() == eReady || party->GetState() == eCheck ||
-                                    (party->GetState() == eOrdered &&
-                                     nelo.HasItem(eFood, table->GetTableId())));
+      const bool wanted =
+          party && (party->GetState() == eReady || party->GetState() == eCheck ||
+                    (party->GetState() == eOrdered && nelo.HasItem(eFood, table->GetTableId())));
       if (wanted || (!party && table->IsDirty())) return go(table);
     }
   }

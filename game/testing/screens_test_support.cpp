@@ -1,4 +1,4 @@
-#include "game/screens/screens_test_support.h"
+#include "game/testing/screens_test_support.h"
 
 namespace screens_test {
 

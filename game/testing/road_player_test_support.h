@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "core/rect.h"
-#include "game/app/screen_run_test_support.h"
 #include "game/screens/mouse_cursor.h"
 #include "game/sim/customer.h"
 #include "game/sim/customer_type.h"
@@ -55,6 +54,7 @@
 #include "game/stations/snack_station.h"
 #include "game/stations/ticket_station.h"
 #include "game/stations/tutorial_interface.h"
+#include "game/testing/screen_run_test_support.h"
 #include "windows/button.h"
 #include "windows/window.h"
 #include "windows/window_manager.h"

@@ -1,4 +1,4 @@
-#include "game/app/road_player_test_support.h"
+#include "game/testing/road_player_test_support.h"
 
 namespace road_test {
 

@@ -15,7 +15,7 @@
 #include "game/sim/cosmetic_random.h"
 #include "game/sim/customer.h"
 #include "game/sim/customer_type.h"
-#include "game/stations/stations_test_support.h"
+#include "game/testing/stations_test_support.h"
 #include "render/renderer.h"
 #include "script/clock.h"
 #include "testing/gl_context.h"

@@ -1,4 +1,4 @@
-#include "game/app/bundle_play_test_support.h"
+#include "game/testing/bundle_play_test_support.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "game/session/session_test_support.h"
+#include "game/testing/session_test_support.h"
 
 namespace session_test {
 
@@ -48,24 +48,6 @@ bool UseBuiltBundle(const std::string& file) {
   FW51::ClearFileMap();
   FW51::BuildFileMap();
   return true;
-}
-
-std::string LuaResult(lua_State* state, int top) {
-  std::string result = "nil";
-  if (lua_gettop(state) > top) {
-    lua_getglobal(state, "tostring");
-    lua_pushvalue(state, top + 1);
-    lua_call(state, 1, 1);
-    result = lua_tostring(state, -1);
-  }
-  lua_settop(state, top);
-  return result;
-}
-
-std::string EvalLua(lua_State* state, const std::string& text) {
-  const int top = lua_gettop(state);
-  EXPECT_EQ(luaL_dostring(state, text.c_str()), 0) << lua_tostring(state, -1);
-  return LuaResult(state, top);
 }
 
 std::string CallLua(lua_State* state, const char* function, const std::vector<TLuaArg>& args) {

@@ -1,4 +1,4 @@
-#include "game/sim/sim_test_support.h"
+#include "game/testing/sim_test_support.h"
 
 #include <algorithm>
 

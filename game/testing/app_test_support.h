@@ -26,7 +26,7 @@
 #include "game/app/game_init.h"
 #include "game/app/game_main.h"
 #include "game/session/profiles_module.h"
-#include "game/session/session_test_support.h"
+#include "game/testing/session_test_support.h"
 #include "platform/iphone_display.h"
 #include "platform/local_notifications.h"
 #include "platform/platform_main.h"

@@ -1,4 +1,4 @@
-#include "game/app/app_test_support.h"
+#include "game/testing/app_test_support.h"
 
 namespace app_test {
 

@@ -1,4 +1,4 @@
-#include "game/stations/service_test_support.h"
+#include "game/testing/service_test_support.h"
 
 #include <algorithm>
 

@@ -13,13 +13,13 @@
 
 #include "core/string_table.h"
 #include "core/system.h"
-#include "game/app/app_test_support.h"
 #include "game/app/game_main.h"
-#include "game/app/road_player_test_support.h"
-#include "game/app/road_run_test_support.h"
-#include "game/app/screen_run_test_support.h"
 #include "game/session/game_session.h"
-#include "game/session/session_test_support.h"
+#include "game/testing/app_test_support.h"
+#include "game/testing/road_player_test_support.h"
+#include "game/testing/road_run_test_support.h"
+#include "game/testing/screen_run_test_support.h"
+#include "game/testing/session_test_support.h"
 
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"

@@ -11,7 +11,7 @@
 #include "core/color32.h"
 #include "game/session/game_session.h"
 #include "game/session/profiles_module.h"
-#include "game/session/session_test_support.h"
+#include "game/testing/session_test_support.h"
 #include "render/test_texture.h"
 #include "sprites/test_sheet_texture.h"
 

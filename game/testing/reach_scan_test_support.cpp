@@ -1,4 +1,4 @@
-#include "game/app/reach_scan_test_support.h"
+#include "game/testing/reach_scan_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "game/app/app_test_support.h"
+#include "game/testing/app_test_support.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
 
