@@ -3,4 +3,4 @@
 -- OK or Enter closes it.
 local Parts = ReadFile("scripts/screenparts.lua")
 
-MakeDialog{ Window(Parts.Notice("reminder", "notifications.reminder")) }
+MakeDialog{ Window(Parts.Notice("reminder", "reminderdue")) }

@@ -130,6 +130,11 @@ TEST(ReachCheck, TheScannersCountCppTextsAsCallsOnlyWhereTheScriptRunsThem) {
        "void G() { Log(\"Open()\"); }",
        "Open", false},
       {"void F() { RegisterFunction(state, \"Open\", &Open); }", "Open", false},
+      // The engine's error handler, fetched by name before each protected call.
+      {"constexpr const char* kAlert = \"_ALERT\";\n"
+       "void F() { lua_getfield(state, LUA_GLOBALSINDEX, kAlert); lua_pcall(state, 0, 0, -2); }",
+       "_ALERT", true},
+      {"void F() { lua_getglobal(state, \"OnIdle\"); lua_call(state, 0, 0); }", "OnIdle", true},
   };
   for (const auto& c : cases) {
     const reach_scan::TSources sources = reach_scan::ScanSources({}, {{"game/x.cpp", c.cpp}});

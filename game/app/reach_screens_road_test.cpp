@@ -321,7 +321,7 @@ TEST(ReachScreens, AReminderWrittenAtQuitShowsAtTheNextStartUntilTheOptionsSwitc
              "reminder",
              [](TWindow* top, const kxtest::TImage& image) {
                EXPECT_EQ(Label(top, TMainMenu::kReminderText), Text("notifications.remind_body"));
-               EXPECT_EQ(Label(top, "title"), Text("notifications.reminder.title"));
+               EXPECT_EQ(Label(top, "title"), Text("reminderdue.title"));
                EXPECT_NE(FindKind<TMainMenu>(screen_run::Windows()->GetRootWindow()), nullptr)
                    << "over the menu";
                EXPECT_GT(Drawn(image, 282, 294, 742, 464), 300) << "its text on the panel";

@@ -125,6 +125,8 @@ TEST_F(ChoosePlayerTest, ThreeProfilesFillTheirSlotsAndOfferTheFourth) {
 // Close leaves the panel as it is; with nobody made yet there is nobody to go back with.
 TEST_F(ChoosePlayerTest, CloseShowsOnceThereIsAPlayer) {
   ASSERT_NE(OpenChooser(), nullptr);
+  // As the screen's script does when it opens.
+  Call("SetPlayerChoices", {true});
   EXPECT_FALSE(Shown("close"));
   Profiles({"Ann"}, 0);
   Call("SetPlayerChoices", {false});
@@ -199,7 +201,7 @@ TEST_F(ChoosePlayerTest, CreatingTheProfileMakesItCurrentAndCountsThePlayers) {
   EXPECT_TRUE(button->GetToggleState());
   EXPECT_EQ(ShownSlots(), (std::vector<std::string>{"buttonon0", "buttontext0", "buttonselected1",
                                                     "buttontext1", "newplayer2"}));
-  EXPECT_EQ(Label("buttontext1"), "[2]Dee");
+  EXPECT_EQ(Label("buttontext1"), "Dee");
   EXPECT_EQ(windows->GetFocus(), dialog);
 }
 

@@ -696,6 +696,32 @@ TSources ScanSources(const std::vector<TSourceText>& scriptTexts,
       sources.placed.insert(type->second);
     });
   }
+  // A global that C++ fetches by name to call it (the engine's error handler): a call, its name
+  // given as a literal or a constant.
+  std::set<std::string> fetched;
+  for (const TCppText& cpp : cpps) {
+    const std::string& code = cpp.code;
+    ForEachWord(code, 0, code.size(), [&](std::string_view word, size_t at) {
+      if (word != "lua_getfield" && word != "lua_getglobal") return;
+      const size_t end = StatementEnd(code, at);
+      for (const auto& [from, value] : cpp.literals)
+        if (from > at && from < end && IsName(value)) sources.calls.insert(value);
+      ForEachWord(code, at, end, [&](std::string_view w, size_t) {
+        if (IsConstantName(w)) fetched.insert(std::string(w));
+      });
+    });
+  }
+  for (const TCppText& cpp : cpps) {
+    const std::string& code = cpp.code;
+    ForEachWord(code, 0, code.size(), [&](std::string_view word, size_t at) {
+      if (!fetched.count(std::string(word))) return;
+      const size_t k = SkipSpaces(code, at + word.size());
+      if (k >= code.size() || code[k] != '=') return;
+      const size_t end = StatementEnd(code, k);
+      for (const auto& [from, value] : cpp.literals)
+        if (from > k && from < end && IsName(value)) sources.calls.insert(value);
+    });
+  }
   for (const auto& [text, owner] : lua) reach.AddUnit(units.emplace_back(ScanLuaUnit(text)), owner);
   reach.Run(scripts);
   return sources;

@@ -33,6 +33,14 @@ TDisplayFrames::~TDisplayFrames() {
   TIPhoneDisplay::SetShownOnDisplay(std::nullopt);
 }
 
+void TDisplayFrames::Send(int type, int x, int y) {
+  FW51::TEvent event;
+  event.type = type;
+  event.x = x;
+  event.y = y;
+  FW51::TPlatformData::SendEvent(event);
+}
+
 bool TDisplayFrames::Frame(uint32_t milliseconds) {
   time.Advance(milliseconds);
   FW51::TPlatformData::Tick(static_cast<float>(milliseconds) / 1000.0f);

@@ -2,9 +2,9 @@
 // Frames as the shell runs them for a window on a desktop, for tests that hold a
 // kxtest::TScopedGLContext and a platform object: while it lives, the display paces frames as
 // for a display that shows them, the platform main's event, update and draw callbacks are the
-// window manager's own (an event sent with TPlatformData::SendEvent arrives as from the shell), and
-// each Frame moves the platform clock on and runs one frame of the shell (the platform's tasks, the
-// update, the display's present, which draws only when something changed).
+// window manager's own (an event given to Send arrives as from the shell), and each Frame moves
+// the platform clock on and runs one frame of the shell (the platform's tasks, the update, the
+// display's present, which draws only when something changed).
 #include <cstdint>
 
 #include "script/clock.h"
@@ -21,6 +21,8 @@ class TDisplayFrames {
 
   // One frame after the milliseconds; whether it was drawn.
   bool Frame(uint32_t milliseconds);
+  // A pointer event of the type at the point, as the shell sends it.
+  static void Send(int type, int x, int y);
   // Frames drawn of the frames run so far, and frames run.
   int GetDrawn() const { return drawn; }
   int GetRun() const { return run; }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform_data.h"
 #include "render/renderer.h"
 #include "script/clock.h"
 #include "sprites/text_graphic.h"
@@ -259,11 +258,7 @@ TEST_F(TextLinkTest, TheMouseMovingAsksForAFrameOnlyWhenTheHoverChangesWhatIsDra
       {"out of the window", TEvent::kPointerGone, {330, 215}},
   };
   for (const auto& m : moves) {
-    TEvent event;
-    event.type = m.type;
-    event.x = m.at.x;
-    event.y = m.at.y;
-    TPlatformData::SendEvent(event);
+    kxtest::TDisplayFrames::Send(m.type, m.at.x, m.at.y);
     EXPECT_FALSE(frames.Frame(17)) << m.move;
   }
 
