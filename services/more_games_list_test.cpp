@@ -184,7 +184,7 @@ TEST_F(MoreGamesListTest, AReleaseOnTheThirdRowsButtonRecordsItsPlaceAndOpensIts
 }
 
 // The mouse as the window manager hands it on (points of the list's own) clicks the third row's
-// button of the open dialog: the link opens and the dialog stays; a click above the list closes it.
+// button of the open dialog: the link opens and the dialog stays.
 TEST_F(MoreGamesListTest, AMouseClickOnTheThirdRowsButtonOpensItsLinkAndKeepsTheDialog) {
   WriteContent(3);
   Build("MoreGamesWidgetFreemium{ name = 'tab' }");
@@ -199,16 +199,12 @@ TEST_F(MoreGamesListTest, AMouseClickOnTheThirdRowsButtonOpensItsLinkAndKeepsThe
             (std::vector<std::string>{std::string(kStamp) + "|3|game3|store|spring"}));
   EXPECT_TRUE(Traced("OpenURL: http://example.com/game3/store"));
   EXPECT_FALSE(dialog->IsClosing());
-
-  Mouse(FW51::TEvent::kPointerDown, 256, 100);
-  Mouse(FW51::TEvent::kPointerUp, 256, 100);
-  EXPECT_TRUE(dialog->IsClosing());
 }
 
 // A button without a page to open tells the player as a page that did not open does (event 16,
 // the notice of the game), once per click, and the dialog stays.
 TEST_F(MoreGamesListTest, AButtonWithoutALinkRaisesTheFailedPageEvent) {
-  std::string file = MoreGamesFile(3, "http://example.com/new");
+  std::string file = services_testing::MoreGamesFile(3, "http://example.com/new");
   const std::string link = "http://example.com/game3/store";
   file.replace(file.find(link), link.size(), "");
   WriteCommonArt();

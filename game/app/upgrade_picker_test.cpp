@@ -79,8 +79,7 @@ MakeDialog{
     Text{ name = "item1", x = 150, y = 220, w = 160, h = 30 },
     Text{ name = "item2", x = 302, y = 220, w = 160, h = 30 },
     Text{ name = "item3", x = 454, y = 220, w = 160, h = 30 },
-    Button{ name = "continue", x = 412, y = 600, w = 200, h = 60,
-            command = function() continued = (continued or 0) + 1 end },
+    Button{ name = "continue", x = 412, y = 600, w = 200, h = 60, close = true },
     Button{ name = "buy", x = 412, y = 600, w = 200, h = 60 },
     Text{ name = "drinks", x = 700, y = 300, w = 200, h = 20 },
     Text{ name = "shoes", x = 700, y = 320, w = 200, h = 20 },
@@ -487,9 +486,9 @@ TEST_F(UpgradePickerTest, AfterBuyTheFirstClickOnContinueUnderThePointerLeaves) 
   for (const bool moved : {false, true}) {
     SCOPED_TRACE(moved ? "moved on Buy" : "resting on Buy");
     ASSERT_NE(Open(kThree), nullptr);
+    FW51::TWindow* shop = windows->GetTopModal();
     kxtest::TShellInput shell;
     ASSERT_TRUE(shell.IsValid());
-    Eval("continued = 0");
     const FW51::TPoint offer = middle("upgrade1");
     shell.Press(offer);
     shell.Release(offer);
@@ -512,8 +511,8 @@ TEST_F(UpgradePickerTest, AfterBuyTheFirstClickOnContinueUnderThePointerLeaves) 
               FW51::TButton::kPressed);
     shell.Release(here);
     windows->Update();
-    EXPECT_EQ(Eval("return continued"), "1");
-    windows->PopModal();
+    EXPECT_NE(windows->GetTopModal(), shop) << "Continue left the shop";
+    if (windows->GetTopModal() == shop) windows->PopModal();
     windows->DeleteQueuedWindows();
   }
 }
