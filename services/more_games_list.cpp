@@ -101,7 +101,9 @@ void TMoreGamesList::PostChildrenInit(const FW51::TWindowStyle& style) {
   constexpr float kNoLimit = std::numeric_limits<float>::max();
   swipeGesture = std::make_shared<FW51::TSwipePositionGesture>(this, GetParent(), kMomentum,
                                                                FW51::TVec2(kNoLimit, kNoLimit));
-  tapSwipeGesture = std::make_shared<FW51::TTapSwipeGesture>(this, swipeGesture, false);
+  // A finger's points come as the mouse's do from the window manager: the list's own.
+  tapSwipeGesture =
+      std::make_shared<FW51::TTapSwipeGesture>(this, swipeGesture, false, /*localPoints=*/true);
 }
 
 void TMoreGamesList::Draw() {
@@ -128,7 +130,14 @@ TMoreGamesRow* TMoreGamesList::FindRow(const FW51::TPoint& point, FW51::TVec2& i
   return nullptr;
 }
 
-bool TMoreGamesList::OnMouseDown(const FW51::TPoint& point) {
+FW51::TPoint TMoreGamesList::ScreenPoint(const FW51::TPoint& local) const {
+  FW51::TPoint point = local;
+  LocalToGlobal(point);
+  return point;
+}
+
+bool TMoreGamesList::OnMouseDown(const FW51::TPoint& local) {
+  const FW51::TPoint point = ScreenPoint(local);
   const auto y = static_cast<float>(point.y);
   if (y < pressTop) {
     FW51::TWindow* container = GetParent();
@@ -149,13 +158,15 @@ bool TMoreGamesList::OnMouseDown(const FW51::TPoint& point) {
   return row && row->Press(inRow);
 }
 
-bool TMoreGamesList::OnMouseMove(const FW51::TPoint& point) {
+bool TMoreGamesList::OnMouseMove(const FW51::TPoint& local) {
+  const FW51::TPoint point = ScreenPoint(local);
   FW51::TVec2 inRow;
   if (TMoreGamesRow* row = FindRow(point, inRow)) row->Move(inRow);
   return true;
 }
 
-bool TMoreGamesList::OnMouseUp(const FW51::TPoint& point) {
+bool TMoreGamesList::OnMouseUp(const FW51::TPoint& local) {
+  const FW51::TPoint point = ScreenPoint(local);
   if (static_cast<float>(point.y) < pressTop) return true;
   FW51::TVec2 inRow;
   if (TMoreGamesRow* row = FindRow(point, inRow)) row->Release(inRow);

@@ -31,10 +31,11 @@ class TMoreGamesList : public TPromoWindow<TMoreGamesList> {
   // and makes the gestures.
   void PostChildrenInit(const FW51::TWindowStyle& style) override;
   void Draw() override;
-  // Points in screen coordinates, as the tap/swipe handler gives them.
-  bool OnMouseDown(const FW51::TPoint& point) override;
-  bool OnMouseUp(const FW51::TPoint& point) override;
-  bool OnMouseMove(const FW51::TPoint& point) override;
+  // Points in the list's own coordinates, from the mouse (the window manager) or a finger (the
+  // tap/swipe handler) alike.
+  bool OnMouseDown(const FW51::TPoint& local) override;
+  bool OnMouseUp(const FW51::TPoint& local) override;
+  bool OnMouseMove(const FW51::TPoint& local) override;
   // Drops every row's pressed look.
   bool OnMouseLeave() override;
 
@@ -47,6 +48,8 @@ class TMoreGamesList : public TPromoWindow<TMoreGamesList> {
   static int GetVisibleLimit();
 
  private:
+  // The screen point of a point of the list.
+  FW51::TPoint ScreenPoint(const FW51::TPoint& local) const;
   // The row under the screen point, and the point relative to its top edge; null for none.
   TMoreGamesRow* FindRow(const FW51::TPoint& point, FW51::TVec2& inRow) const;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/coordinate_scaling.h"
+#include "platform/platform_services.h"
 #include "render/texture.h"
 #include "services/more_games.h"
 #include "services/more_games_row.h"
@@ -17,6 +18,7 @@
 #include "sprites/text_graphic.h"
 #include "sprites/text_sprite.h"
 #include "sprites/text_test_support.h"
+#include "windows/event.h"
 
 namespace {
 
@@ -42,6 +44,25 @@ class MoreGamesListTest : public PromoTest {
     auto* list = Find<TMoreGamesList>("moregameslist");
     if (list) list->GetParent()->SetPosition(0, kHeight - list->GetParent()->GetHeight());
     return list;
+  }
+
+  // A mouse event at the screen point through the window manager.
+  void Mouse(int type, int x, int y) {
+    FW51::TEvent event;
+    event.type = type;
+    event.x = x;
+    event.y = y;
+    windows->HandleEvent(event);
+  }
+  // The first child of that class of the top modal window.
+  template <class T>
+  T* FindChildOfTop() {
+    FW51::TWindow* top = windows->GetTopModal();
+    if (!top) return nullptr;
+    for (FW51::TWindow* child : top->GetChildren()) {
+      if (auto* found = FW51::window_cast<T>(child)) return found;
+    }
+    return nullptr;
   }
 
   static bool Pressed(const TMoreGamesRow& row, size_t button) {
@@ -160,6 +181,49 @@ TEST_F(MoreGamesListTest, AReleaseOnTheThirdRowsButtonRecordsItsPlaceAndOpensIts
   Tap(600, y, 2000);
   EXPECT_EQ(Metrics("Click_Game").size(), 1u);
   EXPECT_FALSE(TracedPart("OpenURL:"));
+}
+
+// The mouse as the window manager hands it on (points of the list's own) clicks the third row's
+// button of the open dialog: the link opens and the dialog stays.
+TEST_F(MoreGamesListTest, AMouseClickOnTheThirdRowsButtonOpensItsLinkAndKeepsTheDialog) {
+  WriteContent(3);
+  Build("MoreGamesWidgetFreemium{ name = 'tab' }");
+  Find<TMoreGamesWidgetFreemium>("tab")->OpenDialog();
+  for (int n = 0; n < 20; ++n) Step(30);
+  auto* dialog = FindChildOfTop<TMoreGames>();
+  ASSERT_NE(dialog, nullptr);
+  const int y = kHeight + 40 - 190 + 135;
+  Mouse(FW51::TEvent::kPointerDown, 256, y);
+  Mouse(FW51::TEvent::kPointerUp, 256, y);
+  EXPECT_EQ(Metrics("Click_Game"),
+            (std::vector<std::string>{std::string(kStamp) + "|3|game3|store|spring"}));
+  EXPECT_TRUE(Traced("OpenURL: http://example.com/game3/store"));
+  EXPECT_FALSE(dialog->IsClosing());
+}
+
+// A button without a page to open tells the player as a page that did not open does (event 16,
+// the notice of the game), once per click, and the dialog stays.
+TEST_F(MoreGamesListTest, AButtonWithoutALinkRaisesTheFailedPageEvent) {
+  std::string file = services_testing::MoreGamesFile(3, "http://example.com/new");
+  const std::string link = "http://example.com/game3/store";
+  file.replace(file.find(link), link.size(), "");
+  WriteCommonArt();
+  WriteAsset("promo/moregames/moregames.json", file);
+  Rescan();
+  Build("MoreGamesWidgetFreemium{ name = 'tab' }");
+  Find<TMoreGamesWidgetFreemium>("tab")->OpenDialog();
+  for (int n = 0; n < 20; ++n) Step(30);
+  static std::vector<int> raised;
+  raised.clear();
+  const auto previous = FW51::TPlatformServices::SetEventHandler(
+      [](const FW51::TEvent& event) { raised.push_back(event.type); });
+  Tap(256, kHeight + 40 - 190 + 135, 1000);
+  FW51::TPlatformServices::SetEventHandler(previous);
+  EXPECT_EQ(raised, std::vector<int>{FW51::TEvent::kUrlFailed});
+  EXPECT_FALSE(TracedPart("OpenURL:"));
+  auto* dialog = FindChildOfTop<TMoreGames>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->IsClosing());
 }
 
 TEST_F(MoreGamesListTest, WithoutTheRowBackgroundOrAFileTheListIsEmpty) {

@@ -163,7 +163,12 @@ void RecordMetric(const char* name, std::initializer_list<TMetricValue> values) 
 
 bool OpenLink(const str& link) {
   FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  if (!platform || RefuseOddLink(link)) return false;
+  if (!platform) return false;
+  if (RefuseOddLink(link)) {
+    // The player hears of it as of any page that did not open.
+    FW51::RaiseUrlResult(false);
+    return false;
+  }
   platform->OpenBrowser(link.c_str());
   return true;
 }

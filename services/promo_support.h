@@ -87,8 +87,9 @@ bool Hits(FW51::TSprite* sprite, float x, float y);
 using TMetricValue = std::variant<FW51::str, int>;
 void RecordMetric(const char* name, std::initializer_list<TMetricValue> values);
 
-// Opens a link from downloaded data in the browser: only http and https links; another is
-// refused with a trace line. True when it was handed over.
+// Opens a link from downloaded data in the browser: only http and https links; another (or
+// none) is refused with a trace line and event 16, as a page that did not open. True when it
+// was handed over.
 bool OpenLink(const FW51::str& link);
 // The same through the platform services' URL opening (no escaping, no redirects).
 bool OpenUrl(const FW51::str& link);

@@ -36,10 +36,11 @@ const TThresholds& Thresholds() {
 
 TTapSwipeGesture::TTapSwipeGesture(TWindow* targetWindow,
                                    std::shared_ptr<TSwipeGesture> swipeGesture,
-                                   bool restrictToParent)
+                                   bool restrictToParent, bool localPoints)
     : swipeGesture(std::move(swipeGesture)),
       targetWindow(targetWindow),
-      restrictToParent(restrictToParent) {
+      restrictToParent(restrictToParent),
+      localPoints(localPoints) {
   if (this->swipeGesture) TTouchDispatcher::GetInstance()->RemoveHandler(this->swipeGesture.get());
 }
 
@@ -63,10 +64,11 @@ int TTapSwipeGesture::GetMinimumSpeed() { return Thresholds().minimumSpeed; }
 
 TPoint TTapSwipeGesture::PointOf(const TTrackedTouch& touch) const {
   // Device-relative windows take the point on the render surface, as buttons do.
-  if (targetWindow && targetWindow->HasFlags(TWindow::kFlagDeviceRelative)) {
-    return GetTouchDevicePoint(touch);
-  }
-  return TPoint(touch.x, touch.y);
+  TPoint point = targetWindow && targetWindow->HasFlags(TWindow::kFlagDeviceRelative)
+                     ? GetTouchDevicePoint(touch)
+                     : TPoint(touch.x, touch.y);
+  if (localPoints && targetWindow) targetWindow->GlobalToLocal(point);
+  return point;
 }
 
 bool TTapSwipeGesture::OnTouchBegan(TTrackedTouch* touch) {
@@ -82,6 +84,7 @@ bool TTapSwipeGesture::OnTouchBegan(TTrackedTouch* touch) {
     TWindow* parent = targetWindow->GetParent();
     if (!parent) return false;
     TPoint local = point;
+    if (localPoints) targetWindow->LocalToGlobal(local);
     parent->GlobalToLocal(local);
     const TRect area = parent->GetLocalRect();
     if (local.x < 0 || local.x >= area.right || local.y < 0 || local.y >= area.bottom) {

@@ -1,6 +1,7 @@
 #pragma once
 // The touch handler of the more-games list: one finger either taps (presses, moves and
-// releases reach the window as pointer calls, in screen coordinates) or swipes (a swipe
+// releases reach the window as pointer calls, in screen coordinates or, asked for, in the
+// window's own as the window manager gives them) or swipes (a swipe
 // gesture that the handler alone feeds scrolls the window). A move is a swipe while the finger
 // is farther than the tap radius from its start, not farther than the swipe limit, and its
 // smoothed speed reaches the minimum swipe speed.
@@ -18,9 +19,10 @@ class TWindow;
 class TTapSwipeGesture : public TTouchHandler {
  public:
   // Registers with the touch dispatcher and takes the swipe gesture off it. With
-  // restrictToParent, touches outside the window's parent are refused.
+  // restrictToParent, touches outside the window's parent are refused. With localPoints, the
+  // pointer calls take points in the window's own coordinates.
   TTapSwipeGesture(TWindow* targetWindow, std::shared_ptr<TSwipeGesture> swipeGesture,
-                   bool restrictToParent);
+                   bool restrictToParent, bool localPoints = false);
   ~TTapSwipeGesture() override;
 
   const char* ClassName() const override;
@@ -51,6 +53,7 @@ class TTapSwipeGesture : public TTouchHandler {
   TVec2 velocity{0.0f, 0.0f};
   bool swiping = false;
   bool restrictToParent;
+  bool localPoints;
 };
 
 }  // namespace FW51

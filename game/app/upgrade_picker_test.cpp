@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "render/test_texture.h"
 #include "render/texture.h"
 #include "script/clock.h"
+#include "testing/shell_input.h"
+#include "windows/button.h"
 #include "windows/image.h"
 #include "windows/message.h"
 #include "windows/modal_window.h"
@@ -76,7 +79,7 @@ MakeDialog{
     Text{ name = "item1", x = 150, y = 220, w = 160, h = 30 },
     Text{ name = "item2", x = 302, y = 220, w = 160, h = 30 },
     Text{ name = "item3", x = 454, y = 220, w = 160, h = 30 },
-    Button{ name = "continue", x = 412, y = 600, w = 200, h = 60 },
+    Button{ name = "continue", x = 412, y = 600, w = 200, h = 60, close = true },
     Button{ name = "buy", x = 412, y = 600, w = 200, h = 60 },
     Text{ name = "drinks", x = 700, y = 300, w = 200, h = 20 },
     Text{ name = "shoes", x = 700, y = 320, w = 200, h = 20 },
@@ -467,6 +470,51 @@ TEST_F(UpgradePickerTest, APickerClosedBeforeThePurchaseEndsTakesItsTaskAlong) {
   windows->PopModal();
   windows->DeleteQueuedWindows();
   Later(TUpgradeTask::kDelayMs);
+}
+
+// Buy clicked with the mouse as the desktop delivers it, the pointer left where Continue then
+// shows (resting, or moved a little on it): one click on Continue leaves the shop.
+TEST_F(UpgradePickerTest, AfterBuyTheFirstClickOnContinueUnderThePointerLeaves) {
+  for (const char* icon : {"icons/a", "icons/b", "icons/c"}) {
+    Texture(icon, 101, 51);
+    Texture(std::string(icon) + "_a", 101, 51);
+  }
+  const auto middle = [this](const std::string& name) {
+    const FW51::TRect rect = Find(name)->GetGlobalRect();
+    return FW51::TPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  };
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "moved on Buy" : "resting on Buy");
+    ASSERT_NE(Open(kThree), nullptr);
+    FW51::TWindow* shop = windows->GetTopModal();
+    kxtest::TShellInput shell;
+    ASSERT_TRUE(shell.IsValid());
+    const FW51::TPoint offer = middle("upgrade1");
+    shell.Press(offer);
+    shell.Release(offer);
+    windows->Update();
+    ASSERT_EQ(picker->GetSelectedSlot(), 1);
+    const FW51::TPoint buy = middle("buy");
+    shell.Move(buy);
+    shell.Press(buy);
+    shell.Release(buy);
+    windows->Update();
+    ASSERT_NE(picker->GetTask(), nullptr) << "bought";
+    if (moved) shell.Move(FW51::TPoint(buy.x + 3, buy.y + 2));
+    Later(TUpgradeTask::kDelayMs);
+    ASSERT_TRUE(Shown("continue"));
+    ASSERT_FALSE(Shown("buy"));
+
+    const FW51::TPoint here = moved ? FW51::TPoint(buy.x + 3, buy.y + 2) : buy;
+    shell.Press(here);
+    EXPECT_EQ(FW51::window_cast<FW51::TButton>(Find("continue"))->GetButtonState(),
+              FW51::TButton::kPressed);
+    shell.Release(here);
+    windows->Update();
+    EXPECT_NE(windows->GetTopModal(), shop) << "Continue left the shop";
+    if (windows->GetTopModal() == shop) windows->PopModal();
+    windows->DeleteQueuedWindows();
+  }
 }
 
 }  // namespace

@@ -353,7 +353,9 @@ bool TButton::OnMouseUp(const TPoint& point) {
 }
 
 bool TButton::OnMouseLeave() {
-  if (GetButtonState() != kNormal) SetMouseTracking(false);
+  // A clicked button stays tracked in its normal state while the pointer rests on it; it lets
+  // go here too, or once hidden it would still take the next press at its place.
+  SetMouseTracking(false);
   SetButtonState(kNormal);
   return true;
 }

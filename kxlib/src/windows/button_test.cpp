@@ -131,6 +131,25 @@ TEST_F(ButtonTest, APushButtonClickPostsOnePressAndEndsNormal) {
   EXPECT_EQ(button->GetButtonState(), TButton::kNormal);
 }
 
+// A button clicked and then hidden while the pointer rests on it lets go of the pointer: the
+// next press there reaches the button that shows in its place.
+TEST_F(ButtonTest, AClickedButtonHiddenUnderTheRestingPointerTakesNoFurtherPress) {
+  TButton* under = Make("{name = 'under', w = 20, h = 10}");
+  TButton* over = Make("{name = 'over', w = 20, h = 10}");
+  TEvent event;
+  event.x = 5;
+  event.y = 5;
+  for (const int type : {TEvent::kPointerDown, TEvent::kPointerUp}) {
+    event.type = type;
+    manager.HandleEvent(event);
+  }
+  over->SetFlags(over->GetFlags() & ~TWindow::kFlagVisible);
+  event.type = TEvent::kPointerDown;
+  manager.HandleEvent(event);
+  EXPECT_EQ(under->GetButtonState(), TButton::kPressed);
+  EXPECT_EQ(over->GetButtonState(), TButton::kNormal);
+}
+
 TEST_F(ButtonTest, AToggleButtonShowsLayerOneAfterTheFirstClickAndZeroAfterTheSecond) {
   TButton* button = Make("{name = 't', type = 1, w = 20, h = 10, graphics = {'a', 'b', 'c', 'd'}}");
   ASSERT_EQ(button->GetType(), TButton::kToggle);
