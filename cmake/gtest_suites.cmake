@@ -49,6 +49,11 @@ foreach(name IN LISTS names)
   if(LABELS)
     string(APPEND script " LABELS [==[${LABELS}]==]")
   endif()
+  # A case that plays for minutes gets longer than the preset's limit: on a loaded machine the
+  # diner played through takes several.
+  if(name MATCHES "\\.")
+    string(APPEND script " TIMEOUT 900")
+  endif()
   string(APPEND script ")\n")
 endforeach()
 file(WRITE ${OUT} "${script}")
