@@ -811,8 +811,8 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
   std::vector<size_t> everyLevel(walker.GetResults().size());
   for (size_t i = 0; i < everyLevel.size(); ++i) everyLevel[i] = i;
   EXPECT_EQ(bannerLevels, everyLevel) << "a welcome banner at every level's start";
-  // Worn from the level after the one that earned it.
-  std::vector<std::string> expected(10, "");
+  // Worn from the level after the one that earned it, the bonus level too.
+  std::vector<std::string> expected(walker.GetResults().size(), "");
   for (size_t level = 6; level < expected.size(); ++level) expected[level] = "summerdress";
   EXPECT_EQ(outfits, expected);
 }
