@@ -134,7 +134,8 @@ menu_play=(620 282)
 name_ok=(512 515)
 map_level1=(92 712)
 map_play=(900 592)
-intro_play=(512 615)
+comic_go=(884 701)
+intro_play=(300 232)
 skip_tutorial=(948 35)
 game_pause=(120 145)
 pause_resume=(512 296)
@@ -164,7 +165,9 @@ click "${name_ok[@]}" 5
 shot map
 measure "map"
 click "${map_level1[@]}" 1
-click "${map_play[@]}" 10
+click "${map_play[@]}" 8
+# A first level opens with the story's comic first.
+click "${comic_go[@]}" 8
 shot intro
 measure "level intro waiting for its button"
 click "${intro_play[@]}" 3
@@ -176,12 +179,12 @@ shot pause
 measure "pause panel"
 click "${pause_resume[@]}" 1
 # Nobody serves the guests: the level ends once they have lost their patience and gone, and
-# the game keeps the result.
-prefs=$work/xvfb/user/prefs.dat
-saved=$(stat -c %Y "$prefs" 2>/dev/null || echo 0)
-sleep 120
+# the game writes the lost day's score to the player's folder.
+resumed=$work/resumed
+touch "$resumed"
+sleep 100
 for _ in $(seq 1 60); do
-  [[ $(stat -c %Y "$prefs" 2>/dev/null || echo 0) != "$saved" ]] && break
+  [[ -n $(find "$work/xvfb/user" -type f -newer "$resumed") ]] && break
   sleep 5
 done
 sleep 8

@@ -1113,10 +1113,11 @@ void CheckDrawnFloor(TLayoutCheck& check) {
         signs.push_back(
             {TFloorSign::kOrderBubble, table, Centred(party->GetOrderBubblePoint(), bubble)});
       }
-      const int chosen = party->GetChosenMember();
-      if (party->GetRequestKind() > 0 && chosen >= 0 && chosen < party->GetMemberCount()) {
-        signs.push_back({TFloorSign::kRequestBubble, table,
-                         party->GetMembers()[static_cast<size_t>(chosen)]->GetRequestBubbleRect()});
+      // Which member asks is a cosmetic roll: the bubble of each must stay clear.
+      if (party->GetRequestKind() > 0) {
+        for (const auto& member : party->GetMembers()) {
+          signs.push_back({TFloorSign::kRequestBubble, table, member->GetRequestBubbleRect()});
+        }
       }
       continue;
     }
@@ -1721,3 +1722,4 @@ TEST(BundleLayoutKnownBad, ASixDigitScoreAndABoardOfOneWordTooManyFailNamingThei
   EXPECT_TRUE(Names(faultsOf("board_one_word_too_many"), name))
       << "the board of row " << board->row << " passed the check with \"" << board->tooMany << "\"";
 }
+

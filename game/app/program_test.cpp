@@ -95,6 +95,19 @@ struct TXServer {
   ~TXServer() { process.Kill(SIGTERM); }
 };
 
+// The program on the bundle as built, its window on the server. SDL's X11 driver leaves libdbus's
+// connection to the process's end; the clean run below checks the program's own leaks.
+bool StartOnTheServer(kxtest::TChildProcess& program, const TXServer& server,
+                      const std::string& log) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return program.Start({KX_PROGRAM},
+                       {{"DISPLAY", server.display},
+                        {"SDL_VIDEODRIVER", "x11"},
+                        {"KX_ASSET_DIR", BundleAssets().string()},
+                        {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}},
+                       log);
+}
+
 TEST(Program, TheWindowIsTitledFromTheBundlesSettingsUnderARealXServer) {
   if (!fs::exists(kXvfb)) GTEST_SKIP() << kXvfb << " is missing (scripts/install-deps installs it)";
   if (!fs::exists(kWindowInfo)) GTEST_SKIP() << kWindowInfo << " is missing";
@@ -131,7 +144,8 @@ TEST(Program, TheWindowIsTitledFromTheBundlesSettingsUnderARealXServer) {
 // The game as it ships: the bundle's main loop opens the main menu, and a click on its Quit
 // button (the centre of its 120 x 48 face at (884, 20) of the 1024 x 768 window) ends the
 // program with status 0. The first start's reminder question, the game's own panel over the
-// menu, is answered with a click on "No, thanks" (the centre of its face at (292, 484)).
+// menu, is answered with a click on "No, thanks" (the centre of its face, whose top left is at
+// (292, 484)).
 TEST(Program, AClickOnTheMainMenusQuitButtonEndsItWithStatusZero) {
   if (!fs::exists(kXvfb)) GTEST_SKIP() << kXvfb << " is missing (scripts/install-deps installs it)";
   if (!fs::exists(kPointer)) GTEST_SKIP() << kPointer << " is missing";
@@ -141,16 +155,8 @@ TEST(Program, AClickOnTheMainMenusQuitButtonEndsItWithStatusZero) {
   ASSERT_TRUE(server.Start()) << "no X server would start";
 
   const std::string log = kxtest::ArtifactDir() + "/program_quit_click.log";
-  // SDL's X11 driver leaves libdbus's connection to the process's end; the clean run below
-  // checks the program's own leaks.
-  const char* asan = std::getenv("ASAN_OPTIONS");
   kxtest::TChildProcess program;
-  ASSERT_TRUE(program.Start({KX_PROGRAM},
-                            {{"DISPLAY", server.display},
-                             {"SDL_VIDEODRIVER", "x11"},
-                             {"KX_ASSET_DIR", assets.string()},
-                             {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}},
-                            log));
+  ASSERT_TRUE(StartOnTheServer(program, server, log));
   // The pointer tool on the server, its messages dropped.
   const auto pointer = [&](const std::string& arguments) {
     return Output("DISPLAY=" + server.display + " " + kPointer + " " + arguments + " 2>/dev/null");
@@ -246,12 +252,32 @@ bool BlackRows(const kxtest::TImage& image, int top, int height) {
   return true;
 }
 
-// A still screen (the first start's reminder question over the menu, which holds the menu
-// still) while another window has the focus, which stops the game's frames: that window put
-// over the game's and taken away leaves no trace; resized to 800 x 600, 1280 x 1000 and back to
-// 1024 x 768 the game's shows the whole picture each time, scaled with its shape kept and black
-// bars beside it; and at 800 x 600 a click on the scaled "No, thanks" answers the question.
-TEST(Program, AStillScreenResizedOrUncoveredShowsItsWholePictureAtOnce) {
+// Whether the pixel at (x, y) is the colour, each channel within 8.
+bool PixelIs(const kxtest::TImage& image, int x, int y, std::array<uint8_t, 3> rgb) {
+  if (x < 0 || y < 0 || x >= image.width || y >= image.height) return false;
+  const auto p = image.At(x, y);
+  for (size_t c = 0; c < 3; ++c) {
+    if (std::abs(p[c] - rgb[c]) > 8) return false;
+  }
+  return true;
+}
+
+// The faces of the buttons on the way, and the level-end card's paper.
+constexpr std::array<uint8_t, 3> kGreenButton = {46, 122, 60};
+constexpr std::array<uint8_t, 3> kWoodButton = {154, 98, 50};
+constexpr std::array<uint8_t, 3> kRedButton = {178, 58, 72};
+constexpr std::array<uint8_t, 3> kPaper = {255, 250, 240};
+
+// Still screens while another window has the focus or the game's own: the first start's reminder
+// question (which holds the menu still), the pause panel over a level and the level-end card.
+// A window put over the unfocused game's and taken away leaves no trace; resized to 800 x 600,
+// 1280 x 1000 and back to 1024 x 768 the game's window shows the whole picture each time, scaled
+// with its shape kept and black bars beside it; and at 800 x 600 a click on a scaled button
+// opens what it says: "No, thanks" answers the question, Options opens over the pause panel,
+// Menu leaves the card. The player gets there with clicks, as a person would: Play, the name
+// kept, Play on the map, the story's comic, "Let's play!", Skip (the tutorial), Pause; then, the
+// guests left unserved, the day ends by itself.
+TEST(Program, StillScreensResizedOrUncoveredShowTheirWholePictureAtOnce) {
   if (!fs::exists(kXvfb)) GTEST_SKIP() << kXvfb << " is missing (scripts/install-deps installs it)";
   if (!fs::exists(kPointer)) GTEST_SKIP() << kPointer << " is missing";
   const fs::path assets = BundleAssets();
@@ -259,14 +285,8 @@ TEST(Program, AStillScreenResizedOrUncoveredShowsItsWholePictureAtOnce) {
   TXServer server;
   ASSERT_TRUE(server.Start()) << "no X server would start";
   const std::string log = kxtest::ArtifactDir() + "/program_still_window.log";
-  const char* asan = std::getenv("ASAN_OPTIONS");
   kxtest::TChildProcess program;
-  ASSERT_TRUE(program.Start({KX_PROGRAM},
-                            {{"DISPLAY", server.display},
-                             {"SDL_VIDEODRIVER", "x11"},
-                             {"KX_ASSET_DIR", assets.string()},
-                             {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}},
-                            log));
+  ASSERT_TRUE(StartOnTheServer(program, server, log));
   kxtest::TXClient x(server.display);
   ASSERT_TRUE(x.IsOpen());
   const auto pointer = [&](const std::string& arguments) {
@@ -280,15 +300,19 @@ TEST(Program, AStillScreenResizedOrUncoveredShowsItsWholePictureAtOnce) {
       << ReadLog(log);
   x.Place(window, 0, 0, 1024, 768);
   x.Focus(window);
+  // The picture once two captures 700 ms apart are the same.
+  const auto settle = [&](kxtest::TImage& still, int timeoutMs) {
+    return WaitUntil(
+        [&] {
+          const kxtest::TImage before = x.Capture(window);
+          std::this_thread::sleep_for(std::chrono::milliseconds(700));
+          still = x.Capture(window);
+          return !before.rgba.empty() && before.rgba == still.rgba && !BlackRows(still, 300, 1);
+        },
+        timeoutMs);
+  };
   kxtest::TImage still;
-  const bool settled = WaitUntil(
-      [&] {
-        const kxtest::TImage before = x.Capture(window);
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        still = x.Capture(window);
-        return !before.rgba.empty() && before.rgba == still.rgba && !BlackRows(still, 300, 1);
-      },
-      90000);
+  const bool settled = settle(still, 90000);
   keep(still, "question");
   ASSERT_TRUE(settled) << ReadLog(log);
   // Another window takes the focus: the game's frames stop. Put over the game's and taken
@@ -312,48 +336,105 @@ TEST(Program, AStillScreenResizedOrUncoveredShowsItsWholePictureAtOnce) {
   EXPECT_TRUE(waitFor(still, 2, shown)) << "the uncovered part is drawn again";
   keep(shown, "uncovered");
 
-  const struct {
-    int width;
-    int height;
-    // Where the picture lies: its top and height (it fills the width).
-    int top;
-    int pictureHeight;
-  } sizes[] = {{800, 600, 0, 600}, {1280, 1000, 20, 960}, {1024, 768, 0, 768}};
-  for (const auto& size : sizes) {
-    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
-    x.Place(window, 0, 0, size.width, size.height);
-    const kxtest::TImage expected = Scaled(still, size.width, size.pictureHeight);
-    const bool whole = WaitUntil(
+  // The still picture at each size, then at 800 x 600 a click (as a window manager delivers
+  // it: the window focused first) at the scaled place of a button of the 1024 x 768 screen,
+  // which must change the picture.
+  const auto resizeAndClick = [&](const kxtest::TImage& picture, const std::string& screen,
+                                  int buttonX, int buttonY) {
+    SCOPED_TRACE(screen);
+    const struct {
+      int width;
+      int height;
+      // Where the picture lies: its top and height (it fills the width).
+      int top;
+      int pictureHeight;
+    } sizes[] = {{800, 600, 0, 600}, {1280, 1000, 20, 960}, {1024, 768, 0, 768}};
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+      x.Place(window, 0, 0, size.width, size.height);
+      const kxtest::TImage expected = Scaled(picture, size.width, size.pictureHeight);
+      const bool whole = WaitUntil(
+          [&] {
+            shown = x.Capture(window);
+            return shown.width == size.width && shown.height == size.height &&
+                   CellDifference(kxtest::Crop(shown, 0, size.top, size.width, size.pictureHeight),
+                                  expected) <= 12;
+          },
+          10000);
+      keep(shown, screen + "_" + std::to_string(size.width) + "x" + std::to_string(size.height));
+      EXPECT_TRUE(whole) << "the whole picture, scaled";
+      if (size.top > 0) {
+        EXPECT_TRUE(BlackRows(shown, 0, size.top)) << "a bar above";
+        EXPECT_TRUE(BlackRows(shown, size.top + size.pictureHeight, size.top)) << "and below";
+      }
+    }
+    EXPECT_LE(CellDifference(shown, picture), 2) << "back at its own size";
+
+    x.Place(window, 0, 0, 800, 600);
+    const kxtest::TImage small = Scaled(picture, 800, 600);
+    EXPECT_TRUE(waitFor(small, 12, shown));
+    x.Focus(window);
+    pointer("mousemove " + std::to_string(buttonX * 800 / 1024) + " " +
+            std::to_string(buttonY * 600 / 768) + " click 1");
+    const bool opened = WaitUntil(
         [&] {
           shown = x.Capture(window);
-          return shown.width == size.width && shown.height == size.height &&
-                 CellDifference(kxtest::Crop(shown, 0, size.top, size.width, size.pictureHeight),
-                                expected) <= 12;
+          return CellDifference(shown, small) > 40;
         },
         10000);
-    keep(shown, std::to_string(size.width) + "x" + std::to_string(size.height));
-    EXPECT_TRUE(whole) << "the whole picture, scaled";
-    if (size.top > 0) {
-      EXPECT_TRUE(BlackRows(shown, 0, size.top)) << "a bar above";
-      EXPECT_TRUE(BlackRows(shown, size.top + size.pictureHeight, size.top)) << "and below";
-    }
-  }
-  EXPECT_LE(CellDifference(shown, still), 2) << "back at its own size";
+    keep(shown, screen + "_clicked");
+    EXPECT_TRUE(opened) << "the scaled button answered its click";
+    x.Place(window, 0, 0, 1024, 768);
+  };
+  // "No, thanks" at (392, 516).
+  resizeAndClick(still, "question", 392, 516);
 
-  // "No, thanks" (392, 516 on the screen) where 800 x 600 shows it, clicked as a window
-  // manager would deliver the click: the window focused first.
-  x.Place(window, 0, 0, 800, 600);
-  ASSERT_TRUE(waitFor(Scaled(still, 800, 600), 12, shown));
-  x.Focus(window);
-  pointer("mousemove 306 403 click 1");
-  const bool answered = WaitUntil(
+  // A click at (x, y) once the button's face shows at (faceX, faceY), again until the face has
+  // gone: a click during a fade may be lost.
+  const auto press = [&](const char* name, int x0, int y0, int faceX, int faceY,
+                         std::array<uint8_t, 3> face) {
+    const bool shownUp = WaitUntil(
+        [&] {
+          shown = x.Capture(window);
+          return PixelIs(shown, faceX, faceY, face);
+        },
+        90000);
+    keep(shown, std::string("before_") + name);
+    if (!shownUp) return false;
+    return WaitUntil(
+        [&] {
+          pointer("mousemove " + std::to_string(x0) + " " + std::to_string(y0) + " click 1");
+          return WaitUntil([&] { return !PixelIs(x.Capture(window), faceX, faceY, face); },
+                           5000);
+        },
+        60000);
+  };
+  ASSERT_TRUE(press("play", 620, 282, 620, 300, kGreenButton)) << ReadLog(log);
+  ASSERT_TRUE(press("name_ok", 512, 515, 512, 533, kGreenButton)) << ReadLog(log);
+  ASSERT_TRUE(press("map_play", 900, 592, 900, 610, kGreenButton)) << ReadLog(log);
+  ASSERT_TRUE(press("comic_go", 884, 701, 884, 719, kGreenButton)) << ReadLog(log);
+  ASSERT_TRUE(press("lets_play", 300, 232, 300, 232, kWoodButton)) << ReadLog(log);
+  ASSERT_TRUE(press("skip_tutorial", 948, 35, 920, 48, kRedButton)) << ReadLog(log);
+  ASSERT_TRUE(press("pause", 120, 145, 100, 150, kGreenButton)) << ReadLog(log);
+  ASSERT_TRUE(settle(still, 30000));
+  // Options at (512, 439) opens over the panel; its Done (631, 515) closes it again.
+  resizeAndClick(still, "pause", 512, 439);
+  ASSERT_TRUE(press("options_done", 631, 515, 631, 533, kGreenButton)) << ReadLog(log);
+  ASSERT_TRUE(press("resume", 512, 296, 512, 314, kGreenButton)) << ReadLog(log);
+
+  // Nobody serves the guests: once they have gone, the card comes, shows its lines one by one
+  // and, with its buttons (Menu's face at (350, 646)), stands still.
+  const bool card = WaitUntil(
       [&] {
-        shown = x.Capture(window);
-        return CellDifference(shown, Scaled(still, 800, 600)) > 40;
+        kxtest::TImage now = x.Capture(window);
+        return PixelIs(now, 160, 384, kPaper) && PixelIs(now, 350, 646, kGreenButton) &&
+               settle(still, 1000);
       },
-      10000);
-  keep(shown, "answered");
-  EXPECT_TRUE(answered) << "the question closed";
+      300000);
+  keep(still, "card");
+  ASSERT_TRUE(card) << ReadLog(log);
+  // Menu at (350, 628).
+  resizeAndClick(still, "card", 350, 628);
   program.Kill(SIGKILL);
 }
 

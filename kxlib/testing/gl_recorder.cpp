@@ -125,6 +125,10 @@ void GL_APIENTRY GetFloatv(GLenum name, GLfloat* out) {
   if (name == GL_PROJECTION_MATRIX) std::memcpy(out, r.projection, sizeof r.projection);
   if (name == GL_MODELVIEW_MATRIX) std::memcpy(out, r.modelView, sizeof r.modelView);
 }
+void GL_APIENTRY GetTexEnviv(GLenum target, GLenum name, GLint* out) {
+  Rec("glGetTexEnviv", target, name);
+  if (name == GL_TEXTURE_ENV_MODE) *out = GL_MODULATE;
+}
 void GL_APIENTRY GetIntegerv(GLenum name, GLint* out) {
   Rec("glGetIntegerv", name);
   if (!gActive) return;
@@ -307,6 +311,7 @@ TGLRecorder::TGLRecorder() {
   t.glGetBooleanv = GetBooleanv;
   t.glGetError = GetError;
   t.glGetFloatv = GetFloatv;
+  t.glGetTexEnviv = GetTexEnviv;
   t.glGetIntegerv = GetIntegerv;
   t.glGetString = GetString;
   t.glIsEnabled = IsEnabled;

@@ -53,6 +53,9 @@ void TFrameBuffer::SetTarget(TGLTexture* target) {
 
 void TFrameBuffer::ReturnToDisplay() {
   const TGLFunctions& gl = GL();
+  // The window's view binds its own framebuffer at each frame, so by now another one may be
+  // bound: the detach must reach ours, never strip the display's picture.
+  gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, mName);
   gl.glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0);
   // The display's framebuffer belongs to the main thread's view; other threads use 0.
   const TDisplay* screen = mThreadIndex == 0 ? TDisplay::GetInstance() : nullptr;

@@ -63,7 +63,8 @@ TEST_F(FrameBufferTest, AttachesThenReturnsToTheDisplay) {
   fb.SetTarget(nullptr);
   // No GL view: the display is framebuffer 0.
   EXPECT_EQ(gl.Calls(),
-            (std::vector<std::string>{C::Call("glFramebufferTexture2DOES", GL_FRAMEBUFFER_OES,
+            (std::vector<std::string>{C::Call("glBindFramebufferOES", GL_FRAMEBUFFER_OES, 3),
+                                      C::Call("glFramebufferTexture2DOES", GL_FRAMEBUFFER_OES,
                                               GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0),
                                       C::Call("glBindFramebufferOES", GL_FRAMEBUFFER_OES, 0)}));
   EXPECT_FALSE(fb.IsAttached());
@@ -161,6 +162,42 @@ TEST(FrameBufferDriverTest, DrawsIntoATextureAndReturnsToTheDisplay) {
   EXPECT_EQ(bound, 0);
   const kxtest::TImage display = kxtest::ReadPixels(0, 0, 32, 32);
   EXPECT_EQ(display.At(8, 4), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+}
+
+// The window's view binds its scaled surface at the start of each frame, also while a text
+// drawn into a texture outside the last frame left the target attached: going back to the
+// display then must leave the surface's own picture attached (it went black after a resize).
+TEST(FrameBufferDriverTest, ReturningToTheDisplayKeepsTheFramebufferBoundMeanwhileWhole) {
+  kxtest::TScopedGLContext context(32, 32);
+  ASSERT_TRUE(context.IsValid());
+  const TGLFunctions& gl = GL();
+  ASSERT_TRUE(gl.hasFramebufferObjects);
+  auto target = TFakeGLTexture::Allocate(16, 16);
+  auto picture = TFakeGLTexture::Allocate(16, 16);
+  GLuint surface = 0;
+  gl.glGenFramebuffersOES(1, &surface);
+  gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, surface);
+  gl.glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D,
+                               picture->GetGLName(), 0);
+  ASSERT_EQ(gl.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES), GL_FRAMEBUFFER_COMPLETE_OES);
+
+  TGLState& state = TGLState::Get();
+  state.PushRenderTarget(target.get());
+  state.Apply();
+  state.PopRenderTarget();
+  // The next frame begins: the view binds its surface itself.
+  gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, surface);
+  state.Apply();
+  EXPECT_FALSE(state.GetFrameBuffer().IsAttached());
+
+  gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, surface);
+  EXPECT_EQ(gl.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES), GL_FRAMEBUFFER_COMPLETE_OES);
+  // What is drawn now lands in the surface's picture.
+  gl.glClearColor(1, 0, 0, 1);
+  gl.glClear(GL_COLOR_BUFFER_BIT);
+  EXPECT_EQ(kxtest::ReadPixels(0, 0, 16, 16).At(8, 8), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+  gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+  gl.glDeleteFramebuffersOES(1, &surface);
 }
 
 }  // namespace

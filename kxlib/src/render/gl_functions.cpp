@@ -70,6 +70,7 @@ TGLFunctions LoadGLFunctions(TGLProcLookup lookup) {
   KX_CORE(glGetError);
   KX_CORE(glGetFloatv);
   KX_CORE(glGetIntegerv);
+  KX_CORE(glGetTexEnviv);
   KX_CORE(glGetString);
   KX_CORE(glIsEnabled);
   KX_CORE(glLightf);

@@ -47,6 +47,7 @@ struct TGLFunctions {
   decltype(&::glGetError) glGetError;
   decltype(&::glGetFloatv) glGetFloatv;
   decltype(&::glGetIntegerv) glGetIntegerv;
+  decltype(&::glGetTexEnviv) glGetTexEnviv;
   decltype(&::glGetString) glGetString;
   decltype(&::glIsEnabled) glIsEnabled;
   decltype(&::glLightf) glLightf;

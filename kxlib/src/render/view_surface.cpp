@@ -36,6 +36,7 @@ struct TSavedState {
   GLfloat clearColor[4] = {0, 0, 0, 0};
   GLboolean colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
   GLboolean depthMask = GL_TRUE;
+  GLint textureEnvMode = GL_MODULATE;
 
   TSavedState() {
     const TGLFunctions& gl = GL();
@@ -45,6 +46,7 @@ struct TSavedState {
     gl.glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
     gl.glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
     gl.glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    gl.glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &textureEnvMode);
   }
 
   ~TSavedState() {
@@ -59,6 +61,7 @@ struct TSavedState {
     gl.glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     gl.glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
     gl.glDepthMask(depthMask);
+    gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, textureEnvMode);
   }
 };
 
@@ -152,7 +155,9 @@ void TViewSurface::Present(const TRect& frame) const {
     for (GLenum cap : kFragmentCaps) gl.glDisable(cap);
     gl.glEnable(GL_TEXTURE_2D);
     gl.glBindTexture(GL_TEXTURE_2D, mColor);
-    gl.glColor4ub(255, 255, 255, 255);
+    // The frame is copied as it is, whatever colour the last sprite's vertices left: Mesa's
+    // texture drawing did not see a colour set just before it, and the picture came out black.
+    gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     mDrawTex(frame.left, frame.top, 0, frame.right - frame.left, frame.bottom - frame.top);
   }
   Bind();

@@ -60,6 +60,38 @@ TEST(ViewSurface, ShowsTheFrameScaledIntoItsRectangleOverBlack) {
   gl.glDisable(GL_SCISSOR_TEST);
 }
 
+// The game's last sprite of a frame may be drawn in transparent black (a shadow): the frame
+// still lands on the window in its own colours, and the drawing state is left as it was.
+TEST(ViewSurface, ShowsTheFrameInItsOwnColoursWhateverColourTheLastSpriteWasDrawnIn) {
+  kxtest::TScopedGLContext context(32, 32);
+  ASSERT_TRUE(context.IsValid());
+  std::unique_ptr<TViewSurface> surface = TViewSurface::Create(8, 8, false, &Lookup);
+  ASSERT_NE(surface, nullptr);
+  const TGLFunctions& gl = GL();
+  gl.glClearColor(0, 0, 1, 1);
+  gl.glClear(GL_COLOR_BUFFER_BIT);
+  // A triangle off the surface, drawn in the shadow's colour.
+  static const GLfloat kOffSurface[] = {2, 2, 3, 2, 2, 3};
+  gl.glVertexPointer(2, GL_FLOAT, 0, kOffSurface);
+  gl.glEnableClientState(GL_VERTEX_ARRAY);
+  gl.glColor4ub(0, 0, 0, 0);
+  gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+  gl.glDisableClientState(GL_VERTEX_ARRAY);
+
+  surface->Present({0, 0, 32, 32});
+  GLint mode = 0;
+  gl.glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODULATE);
+  GLfloat colour[4] = {1, 1, 1, 1};
+  gl.glGetFloatv(GL_CURRENT_COLOR, colour);
+  EXPECT_EQ((std::array<GLfloat, 4>{colour[0], colour[1], colour[2], colour[3]}),
+            (std::array<GLfloat, 4>{0, 0, 0, 0}));
+
+  TViewSurface::BindWindow();
+  const TRgba shown = PixelAt(kxtest::ReadPixels(0, 0, 32, 32), 16, 16);
+  EXPECT_EQ((std::array<int, 3>{shown.r, shown.g, shown.b}), (std::array<int, 3>{0, 0, 255}));
+}
+
 TEST(ViewSurface, NoDepthBufferWhenNotAsked) {
   kxtest::TScopedGLContext context(32, 32);
   ASSERT_TRUE(context.IsValid());
