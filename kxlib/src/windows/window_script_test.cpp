@@ -21,6 +21,7 @@
 #include "script/task_list.h"
 #include "testing/engine_platform.h"
 #include "testing/gl_context.h"
+#include "testing/lua_text.h"
 #include "testing/test_support.h"
 #include "windows/button.h"
 #include "windows/image.h"
@@ -60,19 +61,7 @@ class WindowScriptTest : public ::testing::Test {
 
   // Runs Lua text in the main state (never deferred into the coroutine); the first result as
   // text, "nil" for none.
-  std::string Eval(const std::string& text) {
-    const int top = lua_gettop(main);
-    EXPECT_EQ(luaL_dostring(main, text.c_str()), 0) << lua_tostring(main, -1);
-    std::string result = "nil";
-    if (lua_gettop(main) > top) {
-      lua_getglobal(main, "tostring");
-      lua_pushvalue(main, top + 1);
-      lua_call(main, 1, 1);
-      result = lua_tostring(main, -1);
-    }
-    lua_settop(main, top);
-    return result;
-  }
+  std::string Eval(const std::string& text) { return kxtest::EvalLua(main, text); }
 
   // Calls the global function with the arguments as Lua values (never formatted into source);
   // the first result as text, "nil" for none.
@@ -89,12 +78,7 @@ class WindowScriptTest : public ::testing::Test {
       }
     }
     EXPECT_EQ(lua_pcall(main, static_cast<int>(args.size()), 1, 0), 0) << lua_tostring(main, -1);
-    lua_getglobal(main, "tostring");
-    lua_insert(main, -2);
-    lua_call(main, 1, 1);
-    std::string result = lua_tostring(main, -1);
-    lua_settop(main, top);
-    return result;
+    return kxtest::LuaResult(main, top);
   }
 
   void SetGlobal(const char* name, const std::string& text) {
