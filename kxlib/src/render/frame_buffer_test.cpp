@@ -165,9 +165,9 @@ TEST(FrameBufferDriverTest, DrawsIntoATextureAndReturnsToTheDisplay) {
 }
 
 // The window's view binds its scaled surface at the start of each frame, also while a text
-// drawn into a texture outside the last frame left the target attached: going back to the
-// display then must leave the surface's own picture attached (it went black after a resize).
-TEST(FrameBufferDriverTest, ReturningToTheDisplayKeepsTheFramebufferBoundMeanwhileWhole) {
+// drawn into a texture after the last frame's drawing left the target attached: going back to
+// the display then detaches from the target's framebuffer, never from the surface.
+TEST(FrameBufferDriverTest, ReturningToTheDisplayLeavesTheViewsOwnFramebufferWhole) {
   kxtest::TScopedGLContext context(32, 32);
   ASSERT_TRUE(context.IsValid());
   const TGLFunctions& gl = GL();
