@@ -95,36 +95,48 @@ struct TXServer {
   ~TXServer() { process.Kill(SIGTERM); }
 };
 
-// The program on the bundle as built, its window on the server. SDL's X11 driver leaves libdbus's
-// connection to the process's end; the clean run below checks the program's own leaks.
-bool StartOnTheServer(kxtest::TChildProcess& program, const TXServer& server,
-                      const std::string& log) {
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  return program.Start({KX_PROGRAM},
+// The program on the bundle as built, under an X server of its own. SDL's X11 driver leaves
+// libdbus's connection to the process's end; the clean run below checks the program's own leaks.
+struct TProgramOnX {
+  TXServer server;
+  kxtest::TChildProcess program;
+  std::string log;
+
+  // Empty once both run; else what failed.
+  std::string Start(const std::string& logName) {
+    for (const char* file : {"scripts/mainloop.lua", "settings.xml"}) {
+      if (!fs::exists(BundleAssets() / file)) return "the bundle has no " + std::string(file);
+    }
+    if (!server.Start()) return "no X server would start";
+    log = kxtest::ArtifactDir() + "/" + logName;
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    if (!program.Start({KX_PROGRAM},
                        {{"DISPLAY", server.display},
                         {"SDL_VIDEODRIVER", "x11"},
                         {"KX_ASSET_DIR", BundleAssets().string()},
                         {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}},
-                       log);
-}
+                       log)) {
+      return "the program would not start";
+    }
+    return "";
+  }
+
+  // The pointer tool on the server, its messages dropped; what it printed.
+  std::string Pointer(const std::string& arguments) const {
+    return Output("DISPLAY=" + server.display + " " + kPointer + " " + arguments + " 2>/dev/null");
+  }
+};
 
 TEST(Program, TheWindowIsTitledFromTheBundlesSettingsUnderARealXServer) {
   if (!fs::exists(kXvfb)) GTEST_SKIP() << kXvfb << " is missing (scripts/install-deps installs it)";
   if (!fs::exists(kWindowInfo)) GTEST_SKIP() << kWindowInfo << " is missing";
-  ASSERT_TRUE(fs::exists(BundleAssets() / "settings.xml"));
-  TXServer server;
-  ASSERT_TRUE(server.Start()) << "no X server would start";
-
-  const std::string log = kxtest::ArtifactDir() + "/program_on_x.log";
-  kxtest::TChildProcess program;
-  ASSERT_TRUE(program.Start({KX_PROGRAM},
-                            {{"DISPLAY", server.display},
-                             {"SDL_VIDEODRIVER", "x11"},
-                             {"KX_ASSET_DIR", BundleAssets().string()}},
-                            log));
+  TProgramOnX run;
+  ASSERT_EQ(run.Start("program_on_x.log"), "");
+  kxtest::TChildProcess& program = run.program;
+  const std::string& log = run.log;
   // Another client of the server lists its windows with their names.
   const std::string listWindows =
-      std::string(kWindowInfo) + " -display " + server.display + " -root -tree 2>/dev/null";
+      std::string(kWindowInfo) + " -display " + run.server.display + " -root -tree 2>/dev/null";
   std::string windows;
   const bool titled = WaitUntil(
       [&] {
@@ -149,18 +161,11 @@ TEST(Program, TheWindowIsTitledFromTheBundlesSettingsUnderARealXServer) {
 TEST(Program, AClickOnTheMainMenusQuitButtonEndsItWithStatusZero) {
   if (!fs::exists(kXvfb)) GTEST_SKIP() << kXvfb << " is missing (scripts/install-deps installs it)";
   if (!fs::exists(kPointer)) GTEST_SKIP() << kPointer << " is missing";
-  const fs::path assets = BundleAssets();
-  ASSERT_TRUE(fs::exists(assets / "scripts/mainloop.lua"));
-  TXServer server;
-  ASSERT_TRUE(server.Start()) << "no X server would start";
-
-  const std::string log = kxtest::ArtifactDir() + "/program_quit_click.log";
-  kxtest::TChildProcess program;
-  ASSERT_TRUE(StartOnTheServer(program, server, log));
-  // The pointer tool on the server, its messages dropped.
-  const auto pointer = [&](const std::string& arguments) {
-    return Output("DISPLAY=" + server.display + " " + kPointer + " " + arguments + " 2>/dev/null");
-  };
+  TProgramOnX run;
+  ASSERT_EQ(run.Start("program_quit_click.log"), "");
+  kxtest::TChildProcess& program = run.program;
+  const std::string& log = run.log;
+  const auto pointer = [&run](const std::string& arguments) { return run.Pointer(arguments); };
   // Clicks until the program ends: a click before the button is up hits nothing.
   std::optional<int> status;
   std::string window;
@@ -280,18 +285,13 @@ constexpr std::array<uint8_t, 3> kPaper = {255, 250, 240};
 TEST(Program, StillScreensResizedOrUncoveredShowTheirWholePictureAtOnce) {
   if (!fs::exists(kXvfb)) GTEST_SKIP() << kXvfb << " is missing (scripts/install-deps installs it)";
   if (!fs::exists(kPointer)) GTEST_SKIP() << kPointer << " is missing";
-  const fs::path assets = BundleAssets();
-  ASSERT_TRUE(fs::exists(assets / "scripts/mainloop.lua"));
-  TXServer server;
-  ASSERT_TRUE(server.Start()) << "no X server would start";
-  const std::string log = kxtest::ArtifactDir() + "/program_still_window.log";
-  kxtest::TChildProcess program;
-  ASSERT_TRUE(StartOnTheServer(program, server, log));
-  kxtest::TXClient x(server.display);
+  TProgramOnX run;
+  ASSERT_EQ(run.Start("program_still_window.log"), "");
+  kxtest::TChildProcess& program = run.program;
+  const std::string& log = run.log;
+  kxtest::TXClient x(run.server.display);
   ASSERT_TRUE(x.IsOpen());
-  const auto pointer = [&](const std::string& arguments) {
-    return Output("DISPLAY=" + server.display + " " + kPointer + " " + arguments + " 2>/dev/null");
-  };
+  const auto pointer = [&run](const std::string& arguments) { return run.Pointer(arguments); };
   const auto keep = [](const kxtest::TImage& image, const std::string& name) {
     kxtest::SavePng(kxtest::ArtifactDir() + "/program_still_" + name + ".png", image);
   };

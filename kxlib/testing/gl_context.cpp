@@ -9,6 +9,7 @@
 
 #include "platform/gl_view.h"
 #include "platform/iphone_display.h"
+#include "render/renderer.h"
 #include "script/clock.h"
 
 namespace kxtest {
@@ -53,6 +54,18 @@ TScopedGLContext::~TScopedGLContext() {
   mView.reset();
   TIPhoneDisplay::Destroy();
   SDL_Quit();
+}
+
+TScopedRenderer::TScopedRenderer(int width, int height) : mContext(width, height) {
+  if (!mContext.IsValid()) return;
+  FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
+  renderer->OnSetting("initcache", "1");
+  renderer->SetViewport(FW51::TRect(0, 0, width, height));
+  renderer->PushClipRect(FW51::TRect(0, 0, width, height));
+}
+
+TScopedRenderer::~TScopedRenderer() {
+  if (mContext.IsValid()) FW51::TRenderer::DeleteInstance();
 }
 
 std::string TScopedGLContext::GetVersion() const { return GLText(GL_VERSION); }

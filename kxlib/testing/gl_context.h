@@ -32,6 +32,21 @@ class TScopedGLContext {
   int mHeight;
 };
 
+// A context of the size with the engine's renderer drawing onto the whole of it (its text cache
+// on), as a screen's drawing tests want it; the renderer goes before the context.
+class TScopedRenderer {
+ public:
+  TScopedRenderer(int width, int height);
+  ~TScopedRenderer();
+  TScopedRenderer(const TScopedRenderer&) = delete;
+  TScopedRenderer& operator=(const TScopedRenderer&) = delete;
+
+  bool IsValid() const { return mContext.IsValid(); }
+
+ private:
+  TScopedGLContext mContext;
+};
+
 // Reads the rectangle of the bound framebuffer (GL's coordinates, row 0 at the bottom) as RGBA,
 // without going through the engine's state cache. With flipRows, row 0 of the image is the
 // top row of the rectangle.

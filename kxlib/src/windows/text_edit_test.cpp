@@ -214,12 +214,8 @@ TEST_F(TextEditTest, FocusShowsABlinkingCursorAtTheCursor) {
 // On a desktop's window the cursor's blink asks for a frame when it shows and when it hides,
 // and for none in between; a field without the focus asks for none.
 TEST_F(TextEditTest, TheBlinkingCursorAsksForAFrameAtEachBlink) {
-  kxtest::TScopedGLContext context{1024, 768};
-  ASSERT_TRUE(context.IsValid());
-  TRenderer* renderer = TRenderer::GetInstance();
-  renderer->OnSetting("initcache", "1");
-  renderer->SetViewport(TRect(0, 0, 1024, 768));
-  renderer->PushClipRect(TRect(0, 0, 1024, 768));
+  kxtest::TScopedRenderer screen{1024, 768};
+  ASSERT_TRUE(screen.IsValid());
   TClock::TPlatformTimeHook now(1000);
   auto* edit = Field("label = 'ab'");
   kxtest::TDisplayFrames frames(now);
@@ -234,7 +230,6 @@ TEST_F(TextEditTest, TheBlinkingCursorAsksForAFrameAtEachBlink) {
   run();
   // 1.7 s: the cursor shows or hides every 400 ms.
   EXPECT_EQ(run(), 4);
-  TRenderer::DeleteInstance();
 }
 
 TEST_F(TextEditTest, TypedMarkupShowsAsTyped) {

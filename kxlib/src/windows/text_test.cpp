@@ -228,12 +228,8 @@ TEST_F(TextLinkTest, HoverTracksThePointerWhileOverALink) {
 // leaving the window. A text whose hovered link changes (a move routed to it while dragging)
 // asks for a frame at each change and for none while the link stays.
 TEST_F(TextLinkTest, TheMouseMovingAsksForAFrameOnlyWhenTheHoverChangesWhatIsDrawn) {
-  kxtest::TScopedGLContext context{1024, 768};
-  ASSERT_TRUE(context.IsValid());
-  TRenderer* renderer = TRenderer::GetInstance();
-  renderer->OnSetting("initcache", "1");
-  renderer->SetViewport(TRect(0, 0, 1024, 768));
-  renderer->PushClipRect(TRect(0, 0, 1024, 768));
+  kxtest::TScopedRenderer screen{1024, 768};
+  ASSERT_TRUE(screen.IsValid());
   TClock::TPlatformTimeHook now(1000);
   TText* text = LinkText("ok");
   ASSERT_NE(text, nullptr);
@@ -283,7 +279,6 @@ TEST_F(TextLinkTest, TheMouseMovingAsksForAFrameOnlyWhenTheHoverChangesWhatIsDra
     EXPECT_EQ(frames.Frame(17), h.drawn) << h.move;
     EXPECT_FALSE(frames.Frame(17)) << "once: " << h.move;
   }
-  TRenderer::DeleteInstance();
 }
 
 TEST_F(TextWindowTest, ColourRotationAlphaAndBounds) {
