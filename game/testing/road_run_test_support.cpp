@@ -189,7 +189,9 @@ void TProgramRun::Update(float seconds) {
 
 int TProgramRun::Event(const FW51::TEvent* event) {
   if (current && event) ++current->events[event->type];
-  return GameEventCallback(event);
+  const int answer = GameEventCallback(event);
+  if (current && event && current->afterEvent) current->afterEvent(*event);
+  return answer;
 }
 
 void TProgramRun::Draw() {
