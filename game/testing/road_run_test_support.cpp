@@ -189,7 +189,9 @@ void TProgramRun::Update(float seconds) {
 
 int TProgramRun::Event(const FW51::TEvent* event) {
   if (current && event) ++current->events[event->type];
-  return GameEventCallback(event);
+  const int handled = GameEventCallback(event);
+  if (current && event && current->onEvent) current->onEvent(*event);
+  return handled;
 }
 
 void TProgramRun::Draw() {
