@@ -12,8 +12,8 @@
 // The recording's loudness in each stretch is printed and checked: sound while a step is shown
 // and louder while the pan is held, silence while the window has no focus, while the game is
 // paused and once the window has closed. Seen on the way: the tutorial's Skip beside the open
-// window, not over it; the window dimmed with the paused floor; the handle under the pointer
-// that dropped the window.
+// window, not over it; the window dimmed with the paused floor under both pause screens; the
+// handle under the pointer that dropped the window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,7 +187,8 @@ TEST(CookingRoadRecording, TheSecondDayPlayedWithTheRecorder) {
   bool dragged = false;
   bool dropChecked = false;
   std::optional<kxtest::TImage> playing;
-  std::optional<double> dimming;
+  // The window's brightness under each pause screen, of its own while the game played.
+  std::vector<double> dimmings;
 
   walker.onLeave = [&](const std::string& kind, TWindow* top) -> std::optional<bool> {
     // The menu's Options: the music switched off, then Done.
@@ -207,13 +208,12 @@ TEST(CookingRoadRecording, TheSecondDayPlayedWithTheRecorder) {
     }
     return std::nullopt;
   };
-  // The pause button's screen over the open window: the window as dim as the floor around it.
+  // Each pause screen over the open window (the focus back, the button): the window as dim as
+  // the floor around it.
   walker.onScreen = [&](const std::string&, TWindow* top, const kxtest::TImage& image) {
-    if (!playing || !window || !window->IsOpen() || !recorder.Done("resumed") ||
-        !road_test::ShownButton(top, "resume"))
-      return;
+    if (!playing || !window || !window->IsOpen() || !road_test::ShownButton(top, "resume")) return;
     const TRect area = window->GetGlobalRect();
-    dimming = Brightness(image, area) / std::max(1.0, Brightness(*playing, area));
+    dimmings.push_back(Brightness(image, area) / std::max(1.0, Brightness(*playing, area)));
   };
 
   walker.onPlay = [&](TGame& game, bool seen) {
@@ -308,8 +308,9 @@ TEST(CookingRoadRecording, TheSecondDayPlayedWithTheRecorder) {
   EXPECT_TRUE(musicOff);
   EXPECT_TRUE(skipChecked) << "the tutorial's window never opened";
   EXPECT_TRUE(dropChecked) << "the window was never dragged";
-  ASSERT_TRUE(dimming.has_value()) << "no pause screen over the open window";
-  EXPECT_LT(*dimming, kDimmedAtMost) << "the window's brightness under the pause, of its own";
+  ASSERT_EQ(dimmings.size(), 2u) << "the pause screens over the open window";
+  for (const double dimming : dimmings)
+    EXPECT_LT(dimming, kDimmedAtMost) << "the window's brightness under a pause, of its own";
 }
 
 TEST(CookingRoad, StepsAndAHeldPanSoundAndFocusLossPauseAndClosingSilenceThem) {
