@@ -36,9 +36,6 @@ local function Scoreboard(name, withLevel)
   return Window(board)
 end
 
--- How dark the floor lies under the pause panel.
-local kPausedFade = 0.5
-
 -- The first switch to two players of a run says, over the paused game, what they are.
 local function PlayerSwitch(name, picture, twoPlayers)
   return Button{ name = name, x = 230, y = 70, graphics = { picture, picture, picture },
@@ -73,8 +70,6 @@ MakeDialog{
         GameTimer{ name = "gametimer", x = 22, y = 80, w = 40, h = 40 },
         Parts.SmallButton("pause", "game.pause", 60, 120, { command = function()
           PauseGame(true)
-          -- The paused floor lies dimmed under the pause panel; going on clears it.
-          SetFade(kPausedFade)
           DoModal("scripts/pause.lua")
         end }),
         PlayerSwitch("twoplayer", "ui/hud_twoplayer", true),

@@ -187,7 +187,8 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   void ApplyStartDirty();
   // The first count parties of the line flash one after another.
   virtual void BoostWaitingParties(int count);
-  // Pauses (true) or runs (false) the session clock; nothing without a floor.
+  // Pauses (true) or runs (false) the session clock and the open cooking window's sounds;
+  // nothing without a floor.
   void PauseGame(bool on);
   // Stores the current level as the last one played, once per window; never in endless mode.
   void UpdateCurrentLevel();

@@ -86,8 +86,9 @@ class TProgramRun {
   std::function<bool(TWindow* top, bool seen)> look;
   // Called with each trace line of the program.
   std::function<void(std::string_view line)> onTrace;
-  // Called with each engine event the shell raised, once the game has handled it: what passes
-  // outside the program between two events (the wall clock's time) may change there.
+  // Called with each engine event the shell hands the game, once the game has handled it (also
+  // while the program stands still without the focus, when no frame runs): what passes outside
+  // the program between two events (the wall clock's time) may change there.
   std::function<void(const FW51::TEvent& event)> afterEvent;
 
   // Runs the program to its end in fresh folders; the wall clock reads the time given, which
