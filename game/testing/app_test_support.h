@@ -79,8 +79,9 @@ class TCondenseGuard {
 // The game run whole, headless, through the engine with these callbacks (the game's own or a
 // test's around them) and the game's notify: the engine's start-up and the data key, the
 // platform main, then what the game keeps for the process is ended. The platform main's status.
+// A display given is the program's (a test's kxtest::TTestDisplay, which paces its frames).
 int RunGame(bool (*init)(const char*), int (*event)(const FW51::TEvent*), void (*draw)(),
-            void (*update)(float));
+            void (*update)(float), std::unique_ptr<TIPhoneDisplay> display = nullptr);
 
 // A still screen is drawn only when something marks it; a run that looks at frames whenever
 // it is ready marks every frame, as the system does when it exposes the window.
@@ -88,17 +89,6 @@ void DrawNextFrame();
 // A run that looks at some frames only leaves the others undrawn and unpresented: presenting a
 // frame costs the software rasteriser a full-screen pass even when nothing was drawn into it.
 void SkipNextFrame();
-
-// While it lives, frames are drawn as on a desktop's window (every marked frame at once,
-// animations' frames 33 ms apart), not at the headless second's pace: a run draws the frames the
-// program draws for a player, so that what happens while drawing happens in the run too.
-class TShownOnDisplay {
- public:
-  TShownOnDisplay() { TIPhoneDisplay::SetShownOnDisplay(true); }
-  ~TShownOnDisplay() { TIPhoneDisplay::SetShownOnDisplay(std::nullopt); }
-  TShownOnDisplay(const TShownOnDisplay&) = delete;
-  TShownOnDisplay& operator=(const TShownOnDisplay&) = delete;
-};
 
 // The assets the build assembled from the bundle.
 std::filesystem::path BuiltAssets();

@@ -31,7 +31,6 @@ constexpr const char kPopOtherView[] =
 constexpr const char kNoCursor[] = "TIPhoneDisplay: the cursor texture cannot be used: %s";
 
 TIPhoneDisplay* gDisplay = nullptr;
-std::optional<bool> gShownOnDisplay;
 // Each thread's nesting count of the GL context guard.
 FW51::TKxTLS gGuardDepth;
 
@@ -83,6 +82,11 @@ void TIPhoneDisplay::Create() {
   SetInstance(gDisplay);
 }
 
+void TIPhoneDisplay::Create(std::unique_ptr<TIPhoneDisplay> display) {
+  if (!gDisplay) gDisplay = display.release();
+  SetInstance(gDisplay);
+}
+
 TIPhoneDisplay* TIPhoneDisplay::GetInstance() { return gDisplay; }
 
 void TIPhoneDisplay::Destroy() {
@@ -130,7 +134,7 @@ void TIPhoneDisplay::Present() {
   // ask for every tick, so the frames they alone ask for are gathered kAnimationFrameMs apart.
   // Nobody sees a frame without a display: there every frame, marked or animated, waits
   // kHeadlessRefreshMs after the last unless a picture is asked for.
-  const bool hasDisplay = gShownOnDisplay.value_or(view->HasDisplay());
+  const bool hasDisplay = ShowsFrames(*view);
   const uint32_t spacing = hasDisplay ? kAnimationFrameMs : kHeadlessRefreshMs;
   const bool spaced = mDrewAny && now - mLastDrawMs >= spacing;
   const bool marked = !manager || manager->IsDirty();
@@ -147,7 +151,7 @@ void TIPhoneDisplay::Present() {
   ++mFramesPresented;
 }
 
-void TIPhoneDisplay::SetShownOnDisplay(std::optional<bool> shown) { gShownOnDisplay = shown; }
+bool TIPhoneDisplay::ShowsFrames(const TGLView& view) const { return view.HasDisplay(); }
 
 void TIPhoneDisplay::IgnoreTouchesPriorToNow() {
   if (TGLViewController* controller = TGLViewController::getInstance()) {

@@ -36,8 +36,10 @@ class TIPhoneDisplay : public TDisplay {
   // Answers the screen, none when there is no screen.
   using TScreenQuery = std::optional<TScreenInfo> (*)();
   // Makes the single display (a second call keeps the first); GetInstance answers it, null
-  // before Create and after Destroy.
+  // before Create and after Destroy. The second form makes the display given the single one
+  // (dropped when one exists): a harness builds a display of its own kind this way.
   static void Create();
+  static void Create(std::unique_ptr<TIPhoneDisplay> display);
   static TIPhoneDisplay* GetInstance();
   static void Destroy();
 
@@ -59,10 +61,6 @@ class TIPhoneDisplay : public TDisplay {
   // Asks for a picture at the next Present, display or not: the system lost the window's
   // picture, input arrived, or someone reads the frame back.
   void RequestRedraw() { mRedrawAsked = true; }
-  // Paces frames as for a display that shows them (true) or for none (false), whatever the GL
-  // view's driver says; no value follows the driver. For the process, displays made later
-  // included: headless tests and benchmarks take the path of a window on a desktop this way.
-  static void SetShownOnDisplay(std::optional<bool> shown);
   // Whether the last Present drew a frame, and how many frames Present has drawn.
   bool DrewLastFrame() const { return mDrewLastFrame; }
   uint64_t GetFramesPresented() const { return mFramesPresented; }
@@ -112,9 +110,15 @@ class TIPhoneDisplay : public TDisplay {
   void PushRenderView(TGLView* view) override;
   TGLView* PopRenderView() override;
 
- private:
-  TIPhoneDisplay() = default;
   ~TIPhoneDisplay() override;
+
+ protected:
+  TIPhoneDisplay() = default;
+  // Whether the frames presented are seen on a display, which paces Present: the GL view's
+  // driver tells (SDL's offscreen and dummy drivers show nothing).
+  virtual bool ShowsFrames(const TGLView& view) const;
+
+ private:
   void AcquireContext() override { AcquireGLContext(); }
   void ReleaseContext() override { ReleaseGLContext(); }
 

@@ -24,6 +24,7 @@
 #include "sprites/key_framed_animation.h"
 #include "sprites/sprite.h"
 #include "testing/gl_context.h"
+#include "testing/test_display.h"
 #include "windows/screen.h"
 #include "windows/window_manager.h"
 
@@ -181,7 +182,6 @@ class PresentTest : public ::testing::Test {
     ASSERT_EQ(draws, 1) << "a new screen is drawn";
   }
   void TearDown() override {
-    TIPhoneDisplay::SetShownOnDisplay(std::nullopt);
     FW51::ResetPlatformMain();
     current = nullptr;
   }
@@ -273,7 +273,10 @@ TEST_F(PresentTest, FramesAreDrawnOnlyWhenSomethingChanged) {
 // happens in, animations' frames at most every kAnimationFrameMs, the spinner at each of its
 // steps; a still screen draws nothing, the mouse moving over it included.
 TEST_F(PresentTest, WithADisplayEveryChangeIsDrawnAtOnceAndAStillScreenNothing) {
-  TIPhoneDisplay::SetShownOnDisplay(true);
+  kxtest::TScopedTestDisplay shownOnADesktop;
+  display = TIPhoneDisplay::GetInstance();
+  display->Present();
+  ASSERT_TRUE(display->DrewLastFrame()) << "a new display draws its first frame";
   // A loop of 20 ms keyframes: due at every frame.
   auto quick = std::make_shared<FW51::TKeyFramedAnimation>("quick", 0);
   quick->GetKeyFrames().Add({20, 0, FW51::T2dKeyFrame::kShowFrame, "", ""});
