@@ -56,9 +56,9 @@ constexpr int kMouseDay = 6;
 // gesture on the cooking window.
 struct TSpicedDishPlay {
   bool cooked = false;
-  bool flicked = false;  // a patty's step sped on
+  bool flicked = false;   // a patty's step sped on
   bool seasoned = false;  // the spice used
-  bool stacked = false;  // the food worked by hand
+  bool stacked = false;   // the food worked by hand
 };
 
 // Reads the dish's steps as they stand now into what was done.
@@ -151,9 +151,10 @@ TEST_P(BundleAutoplayTest, EveryLevelIsPlayedToItsEndWithEveryFileThereAndTheFir
         Play(*game, player, pointer, now, "bundle_" + restaurant + "_bar_in_play.png");
     EXPECT_EQ(player.GetEntertainerCalls(), entertainerOffered ? 1 : 0)
         << "the phone's entertainer is called where the phone offers her";
-    if (spiced.cooked) EXPECT_GT(player.GetCookingStrokes(), 0) << "a spiced dish is cooked by hand";
-    if (diner && std::find(std::begin(kBurgerDays), std::end(kBurgerDays), level) !=
-                     std::end(kBurgerDays)) {
+    if (spiced.cooked)
+      EXPECT_GT(player.GetCookingStrokes(), 0) << "a spiced dish is cooked by hand";
+    if (diner &&
+        std::find(std::begin(kBurgerDays), std::end(kBurgerDays), level) != std::end(kBurgerDays)) {
       EXPECT_TRUE(spiced.cooked) << "burgers are on the menu";
     }
     if (mouse) {

@@ -78,6 +78,8 @@
 
 namespace {
 
+using app_test::kLegibleSize;
+using app_test::kWidestName;
 using FW51::str;
 using FW51::TRect;
 using FW51::TWindow;
@@ -100,15 +102,6 @@ constexpr const char* kFolder = "layout";
 constexpr const char* kKnownBadFolder = "layout_known_bad";
 constexpr int kScreenW = 1024;
 constexpr int kScreenH = 768;
-
-// The widest name a player can type: 16 characters, the name entry's most, of the widest letter.
-constexpr const char* kWidestName = "WWWWWWWWWWWWWWWW";
-// The smallest size a text that shrinks to fit may come to. The bundle's own small print is 13 px
-// (a more-games row's line); a 12 px letter of the rounded body font is about 6 px high on the
-// 1024 x 768 screen, fewer in a window scaled down to fit a laptop's desktop, and below that the
-// letters of a name or a number run together. A text shrunk further fits its box but cannot be
-// read: a long name cut with an ellipsis stays legible instead.
-constexpr int kLegibleSize = 12;
 
 // Pictures that frame what stands on them: where, inside the picture, their content lies (the
 // edge a button on it keeps inside, or the card a text is written on). From their drawings.
@@ -699,7 +692,8 @@ void CheckTutorialRow(int row, const TTutorial* live, TLayoutCheck& check,
   const std::string name = "tutorial row " + std::to_string(row) + " (\"" + step.textKey + "\")" +
                            (state.empty() ? "" : " " + state);
   if (!live || !live->IsEnabled() || live->GetStepIndex() != row) {
-    check.faults.push_back({check.screen + ": " + name + ": the tutorial does not show it", TRect()});
+    check.faults.push_back(
+        {check.screen + ": " + name + ": the tutorial does not show it", TRect()});
     return;
   }
   const std::shared_ptr<FW51::TTexture> box = FW51::TTexture::Get(TTutorial::kBoxTexture);
@@ -1629,7 +1623,8 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
 // holds (its own words pass), both filled through the game's own calls, and a name of 16 wide
 // letters shrunk to fit the score bar (the game's own fill of that name, cut with an ellipsis,
 // passes).
-TEST(BundleLayoutKnownBad, ASixDigitScoreABoardOfOneWordTooManyAndAShrunkNameFailNamingTheirWindows) {
+TEST(BundleLayoutKnownBad,
+     ASixDigitScoreABoardOfOneWordTooManyAndAShrunkNameFailNamingTheirWindows) {
   ASSERT_TRUE(screen_run::PrepareFreshRun(kKnownBadFolder));
   FW51::TPlatform::SetSetting("alert.autoanswer", "0");
   TRun run;
@@ -1743,4 +1738,3 @@ TEST(BundleLayoutKnownBad, ASixDigitScoreABoardOfOneWordTooManyAndAShrunkNameFai
   EXPECT_TRUE(Names(faultsOf("board_one_word_too_many"), name))
       << "the board of row " << board->row << " passed the check with \"" << board->tooMany << "\"";
 }
-

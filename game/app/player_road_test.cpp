@@ -57,6 +57,8 @@
 namespace {
 
 using app_test::ExpectNear;
+using app_test::kLegibleSize;
+using app_test::kWidestName;
 using app_test::Rgb;
 using FW51::str;
 using FW51::TWindow;
@@ -590,11 +592,6 @@ class TTouchStretch {
   bool cursorChanged = false;
   bool over = false;
 };
-
-// The widest name a player can type: 16 characters, the name entry's most, of the widest letter.
-constexpr const char* kWidestName = "WWWWWWWWWWWWWWWW";
-// The smallest size a text may be drawn at and be read during play (the layout check's bound).
-constexpr int kLegibleSize = 12;
 
 // The name typed on the keyboard into the name entry of the first Play, then its OK pressed; none
 // on another screen.

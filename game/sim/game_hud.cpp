@@ -97,8 +97,8 @@ str CurrentUserName() {
 // Whether the text lays out on one line of the field's box, in the field's font at the size.
 bool FitsAt(const FW51::TTextGraphic& field, const str& text, int size) {
   const FW51::TTextGraphic measure(text, field.GetWidth(), field.GetHeight(),
-                                   field.GetFlags() & ~FW51::kTextAutoShrink,
-                                   field.GetFontName(), size, field.GetColor(), false);
+                                   field.GetFlags() & ~FW51::kTextAutoShrink, field.GetFontName(),
+                                   size, field.GetColor(), false);
   for (const auto& line : measure.GetLines()) {
     if (!line->runs.empty() && line->runs.back().endX > field.GetWidth()) return false;
   }

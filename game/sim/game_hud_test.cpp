@@ -279,8 +279,8 @@ TEST_F(GameHudTest, ANameTooWideForTheScoreboardIsCutWithAnEllipsisAtALegibleSiz
   delete old;
   auto* field = new FW51::TText();
   field->SetName("nameval");
-  field->Setup("#", 74, 22, FW51::kTextCenter | FW51::kTextMiddle | FW51::kTextNoWrap |
-                                FW51::kTextAutoShrink,
+  field->Setup("#", 74, 22,
+               FW51::kTextCenter | FW51::kTextMiddle | FW51::kTextNoWrap | FW51::kTextAutoShrink,
                "", 16, FW51::TColor(1, 1, 1, 1));
   board0->AddChild(field, true);
   for (const auto& c : cases) {

@@ -93,6 +93,15 @@ void SkipNextFrame();
 // The assets the build assembled from the bundle.
 std::filesystem::path BuiltAssets();
 
+// The widest name a player can type: 16 characters, the name entry's most, of the widest letter.
+inline constexpr const char kWidestName[] = "WWWWWWWWWWWWWWWW";
+// The smallest size a text that shrinks to fit may come to. The bundle's own small print is 13 px
+// (a more-games row's line); a 12 px letter of the rounded body font is about 6 px high on the
+// 1024 x 768 screen, fewer in a window scaled down to fit a laptop's desktop, and below that the
+// letters of a name or a number run together. A text shrunk further fits its box but cannot be
+// read: a long name is cut with an ellipsis instead.
+inline constexpr int kLegibleSize = 12;
+
 // The red, green and blue of a pixel.
 std::array<int, 3> Rgb(const kxtest::TImage& image, int x, int y);
 

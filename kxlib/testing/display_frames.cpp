@@ -25,9 +25,7 @@ TDisplayFrames::TDisplayFrames(FW51::TClock::TPlatformTimeHook& time) : time(tim
   FW51::SetUpPlatformMain(0, nullptr, callbacks);
 }
 
-TDisplayFrames::~TDisplayFrames() {
-  FW51::ResetPlatformMain();
-}
+TDisplayFrames::~TDisplayFrames() { FW51::ResetPlatformMain(); }
 
 void TDisplayFrames::Send(int type, int x, int y) {
   FW51::TEvent event;
