@@ -1,9 +1,10 @@
 #pragma once
 // The display a test builds: it paces frames as for a window on a desktop (shown) or as for no
-// display, as the test says, whatever SDL's driver is. Installed as the single display before the
+// display, as the test says, whatever SDL's driver is, and may stand on a screen of the test's. Installed as the single display before the
 // program makes one (TIPhoneDisplay::Create keeps it), or in place of the one there for the life
 // of a TScopedTestDisplay.
 #include <memory>
+#include <optional>
 
 #include "platform/iphone_display.h"
 
@@ -13,6 +14,15 @@ class TTestDisplay : public TIPhoneDisplay {
  public:
   explicit TTestDisplay(bool shown = true) : shown(shown) {}
   void SetShown(bool on) { shown = on; }
+  // The screen the display answers in place of the desktop's (none: no screen at all); the
+  // desktop's until one is given.
+  void SetScreen(std::optional<TScreenInfo> given) {
+    screen = given;
+    screenGiven = true;
+  }
+  std::optional<TScreenInfo> QueryScreen() const override {
+    return screenGiven ? screen : TIPhoneDisplay::QueryScreen();
+  }
   // The single display when it is a test's; null otherwise.
   static TTestDisplay* Current();
 
@@ -21,6 +31,8 @@ class TTestDisplay : public TIPhoneDisplay {
 
  private:
   bool shown;
+  std::optional<TScreenInfo> screen;
+  bool screenGiven = false;
 };
 
 // While it lives, the single display is a TTestDisplay, made in place of the one there (keeping

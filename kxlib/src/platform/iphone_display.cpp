@@ -66,7 +66,8 @@ std::optional<TIPhoneDisplay::TScreenInfo> SdlScreen() {
   return info;
 }
 
-TIPhoneDisplay::TScreenQuery gScreenQuery = &SdlScreen;
+// The screen the facts are read from: the display's, else the desktop's.
+std::optional<TIPhoneDisplay::TScreenInfo> Screen();
 
 bool IsTablet() { return TSystem::GetDeviceClass() == TSystem::kDeviceClassTablet; }
 
@@ -200,7 +201,7 @@ float TIPhoneDisplay::GetContentScale() {
     if (!TPlatform::GetInstance()) return 1.0f;
     return CurrentScaling() == TScaledDisplayMode::kScaleTabletDouble ? 2.0f : 1.0f;
   }
-  const std::optional<TScreenInfo> screen = gScreenQuery();
+  const std::optional<TScreenInfo> screen = Screen();
   return screen && screen->scale > 0.0f ? screen->scale : 1.0f;
 }
 
@@ -209,7 +210,7 @@ bool TIPhoneDisplay::IsDualResolution() {
 }
 
 std::pair<int, int> TIPhoneDisplay::GetScreenPointSize(int orientation) {
-  const std::optional<TScreenInfo> screen = gScreenQuery();
+  const std::optional<TScreenInfo> screen = Screen();
   if (!screen) return {0, 0};
   const int longer = std::max(screen->pointWidth, screen->pointHeight);
   const int shorter = std::min(screen->pointWidth, screen->pointHeight);
@@ -237,11 +238,18 @@ uint32_t TIPhoneDisplay::GetViewFramebuffer() const {
   return view ? view->getViewFramebuffer() : 0;
 }
 
-TIPhoneDisplay::TScreenQuery TIPhoneDisplay::SetScreenQuery(TScreenQuery query) {
-  const TScreenQuery previous = gScreenQuery;
-  gScreenQuery = query ? query : &SdlScreen;
-  return previous;
+std::optional<TIPhoneDisplay::TScreenInfo> TIPhoneDisplay::QueryScreen() const {
+  return SdlScreen();
 }
+
+namespace {
+
+std::optional<TIPhoneDisplay::TScreenInfo> Screen() {
+  const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  return display ? display->QueryScreen() : SdlScreen();
+}
+
+}  // namespace
 
 void TIPhoneDisplay::SetTitle(const FW51::str& title) {
   if (const TGLView* view = TGLView::getInstance()) {

@@ -33,8 +33,6 @@ class TIPhoneDisplay : public TDisplay {
     int pointHeight = 0;
     float scale = 1.0f;
   };
-  // Answers the screen, none when there is no screen.
-  using TScreenQuery = std::optional<TScreenInfo> (*)();
   // Makes the single display (a second call keeps the first); GetInstance answers it, null
   // before Create and after Destroy. The second form makes the display given the single one
   // (dropped when one exists): a harness builds a display of its own kind this way.
@@ -87,6 +85,10 @@ class TIPhoneDisplay : public TDisplay {
   // The setting "dualresolution".
   static bool IsDualResolution();
 
+  // The screen the display shows on: the first SDL desktop display with the GL view's pixels per
+  // point; none without SDL's video. The screen facts here ask the single display's (the
+  // desktop's without a display); a test's display answers a screen of the test's.
+  virtual std::optional<TScreenInfo> QueryScreen() const;
   // The screen's size in points and in pixels, the longer side first for orientation 1;
   // (0, 0) without a screen.
   static std::pair<int, int> GetScreenPointSize(int orientation);
@@ -95,9 +97,6 @@ class TIPhoneDisplay : public TDisplay {
   std::pair<int, int> GetScreenSize() const override;
   // The GL view's framebuffer; 0 without a GL view.
   uint32_t GetViewFramebuffer() const override;
-  // Replaces where the screen facts come from (the SDL desktop display and the GL view by
-  // default, which null restores); answers the previous query. Tests give a screen of their own.
-  static TScreenQuery SetScreenQuery(TScreenQuery query);
 
   // The GL view's window title.
   void SetTitle(const FW51::str& title) override;
