@@ -1,8 +1,8 @@
 #pragma once
 // The display a test builds: it paces frames as for a window on a desktop (shown) or as for no
-// display, as the test says, whatever SDL's driver is, and may stand on a screen of the test's. Installed as the single display before the
-// program makes one (TIPhoneDisplay::Create keeps it), or in place of the one there for the life
-// of a TScopedTestDisplay.
+// display, as the test says, whatever SDL's driver is, and may stand on a screen of the test's.
+// Installed as the single display before the program makes one (TIPhoneDisplay::Create keeps it),
+// or in place of the one there for the life of a TScopedTestDisplay.
 #include <memory>
 #include <optional>
 
