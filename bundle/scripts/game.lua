@@ -19,7 +19,7 @@ local Cooking = ReadFile("scripts/game_cooking.lua")
 -- the near one's, so that its texts are the ones turned upside down in portrait.
 -- The level number shows on the near scoreboard only.
 -- Each field holds five digits (the goal's or the expert score's at a size smaller, beside its
--- word); six digits of a score no longer fit.
+-- word); six digits of a score do not fit.
 local function Scoreboard(name, withLevel)
   local text = function(textName, x, w, flags, size)
     return Text{ name = textName, x = x, y = 4, w = w, h = 22, flags = flags or 5, label = "#",

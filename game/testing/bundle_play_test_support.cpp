@@ -24,6 +24,27 @@ void SendTouch(screen_run::EPointer kind, const FW51::TPoint& point) {
   GameEventCallback(&event);
 }
 
+void SendMouse(screen_run::EPointer kind, const FW51::TPoint& point) {
+  FW51::TEvent event;
+  switch (kind) {
+    case screen_run::EPointer::kDown:
+      event.type = FW51::TEvent::kPointerDown;
+      break;
+    case screen_run::EPointer::kMove:
+      event.type = FW51::TEvent::kPointerMove;
+      break;
+    case screen_run::EPointer::kUp:
+      event.type = FW51::TEvent::kPointerUp;
+      break;
+    case screen_run::EPointer::kHover:
+      event.type = FW51::TEvent::kPointerQuery;
+      break;
+  }
+  event.x = point.x;
+  event.y = point.y;
+  GameEventCallback(&event);
+}
+
 TGame* OpenGameScreen(FW51::TWindowManager& windows, FW51::TWindowScript& script,
                       FW51::TClock::TPlatformTimeHook& now) {
   script.DoLuaString("PushModal('scripts/game.lua') ReadFile('scripts/game.lua')", -1, 0);

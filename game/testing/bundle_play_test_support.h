@@ -38,6 +38,9 @@ inline constexpr int kFingerId = 1;
 // A pointer event as the shell delivers a touch screen's finger: a touch at the point, through
 // the game's event entry.
 void SendTouch(screen_run::EPointer kind, const FW51::TPoint& point);
+// A pointer event as the shell delivers a desktop's mouse: a press, a drag, a release or a move
+// with no button held at the point, through the game's event entry.
+void SendMouse(screen_run::EPointer kind, const FW51::TPoint& point);
 
 // While it lives, collects the trace lines that fail a run; each fails the test when it goes.
 class TBundleFaultWatch {

@@ -7,10 +7,11 @@
 // name), Play on the restaurant map (which opens on the level to play next), "Let's go!" on the
 // intro comic, "Let's play!" on the level intro, the level played by the road player, Continue
 // (or Try again) on the level's end, OK on what the level unlocked, Continue on the end comic.
-// Frames are drawn as the program on a desktop draws them (app_test::TShownOnDisplay), at most
-// ten a second, so that what runs while drawing runs as it does for a player; the walker looks
-// at a frame only after it has been drawn, and a frame it asks to see is drawn at once. The
-// screens it meets are kept in build/<preset>/artifacts/<folder>/.
+// Frames are drawn as the program on a desktop draws them (the run's display is a test's
+// kxtest::TTestDisplay, shown on a display), at most ten a second, so that what runs while drawing
+// runs as it does for a player; the walker looks at a frame only after it has been drawn, and a
+// frame it asks to see is drawn at once. The screens it meets are kept in
+// build/<preset>/artifacts/<folder>/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +57,7 @@
 #include "script/clock.h"
 #include "sprites/text_graphic.h"
 #include "testing/image_compare.h"
+#include "testing/test_display.h"
 #include "windows/event.h"
 
 namespace road_test {
