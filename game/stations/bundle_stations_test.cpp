@@ -402,7 +402,11 @@ TEST_F(BundleStationsTest, TheDinerWithEveryStationIsDrawnForAPersonToLookAt) {
     return std::abs(pixel[0] - r) < 30 && std::abs(pixel[1] - g) < 30 &&
            std::abs(pixel[2] - b) < 30;
   };
-  EXPECT_TRUE(near(image.At(440 - 35 + 19, 250 - 42 + 28), 0xf5, 0x9a, 0x23));
+  const FW51::TVec2 drinks =
+      TRestaurantLayout::GetStationPos(TRestaurantLayout::GetInstance(), eDrinkStation);
+  EXPECT_TRUE(near(image.At(static_cast<int>(drinks.x) - 35 + 19,
+                            static_cast<int>(drinks.y) - 42 + 28),
+                   0xf5, 0x9a, 0x23));
   EXPECT_TRUE(near(image.At(490 - 30, 110 + 10), 0xff, 0xfa, 0xf0));
 }
 
