@@ -237,7 +237,7 @@ TRoadPlayer::TNext TRoadPlayer::ServeInOrder(TGameFloor& floor) {
   // With nothing waiting: the day's extras, and the spiced dish cooked by hand.
   std::vector<TWanted> extras;
   WantPhone(floor, nelo, extras);
-  WantPodium(floor, extras);
+  if (options.usePodium) WantPodium(floor, extras);
   WantExtras(floor, nelo, extras);
   for (const TWanted& wanted : extras) {
     if (TNext tap = TapStation(floor, wanted)) return tap;
@@ -640,7 +640,7 @@ TRoadPlayer::TNext TRoadPlayer::Serve(TGameFloor& floor, int frame) {
   if (!nelo.GetVisits().empty() || frame - lastTapFrame < kTapTakesFrames ||
       ChargingPodium(floor, nelo))
     return std::nullopt;
-  for (const TWanted& wanted : Wanted(floor, nelo)) {
+  for (const TWanted& wanted : Wanted(floor, nelo, options.usePodium)) {
     TNext tap = TapStation(floor, wanted);
     if (tap) return tap;
   }
@@ -749,7 +749,8 @@ bool TRoadPlayer::HoldsStray(const TNelo& nelo) {
                      [&nelo](int kind) { return nelo.HasItem(kind, -1); });
 }
 
-std::vector<TRoadPlayer::TWanted> TRoadPlayer::Wanted(TGameFloor& floor, TNelo& nelo) {
+std::vector<TRoadPlayer::TWanted> TRoadPlayer::Wanted(TGameFloor& floor, TNelo& nelo,
+                                                      bool podium) {
   std::vector<TWanted> wanted;
   const std::vector<TEatingStation*>& tables = floor.GetEatingStations();
   WantCarried(floor, nelo, true, wanted);
@@ -762,7 +763,7 @@ std::vector<TRoadPlayer::TWanted> TRoadPlayer::Wanted(TGameFloor& floor, TNelo& 
   // Food for a waiting table, the tables that want her, the mop for a spill, the phone once
   // per level (for the entertainer once two parties sit, so that her notes reach somebody).
   for (TFoodStation* counter : FoodFor(floor, nelo)) Want(wanted, counter);
-  WantPodium(floor, wanted);
+  if (podium) WantPodium(floor, wanted);
   for (TEatingStation* table : Asking(tables, [](const TParty& party) {
          return party.GetState() == eCheck || party.WantsPhoto();
        }))

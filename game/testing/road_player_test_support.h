@@ -117,6 +117,8 @@ struct TPlayerOptions {
   int paceSpreadFrames = 0;
   std::uint32_t paceSeed = 0;
   EStyle style = EStyle::kPlanner;
+  // Charge the podium while the line loses heart (the day lasts longer, since fewer leave).
+  bool usePodium = true;
 };
 
 // What the player does next: a stroke of the pointer (a press at the first point, moves to the
@@ -294,9 +296,10 @@ class TRoadPlayer {
 
   // The stations the heroine is wanted at, most urgent first: what she carries to where it is
   // wanted (another like pick-up first while a hand is free, so that like actions chain), the
-  // tables that want her (a check, an order, a photo), what a table asks for picked up, then the
-  // tables to clear, a rose for a free table, drinks for the least happy party, and the phone.
-  static std::vector<TWanted> Wanted(TGameFloor& floor, TNelo& nelo);
+  // cooked dishes, the podium (with podium), the tables that want her (a check, an order, a
+  // photo), the mop, the phone, what a table asks for picked up, then the tables to clear, a
+  // fallen prop, a rose for a free table, drinks for the least happy party.
+  static std::vector<TWanted> Wanted(TGameFloor& floor, TNelo& nelo, bool podium);
   // Adds the station once.
   static void Want(std::vector<TWanted>& wanted, IStation* station, int part = 0);
   // The tables whose party, not done, asks so, the one with the fewest hearts first.
