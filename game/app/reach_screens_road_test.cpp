@@ -498,7 +498,8 @@ void PrintTo(const TAnnouncement& announcement, std::ostream* out) {
 // its level-end card, its best score kept apart from the story's.
 TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichPlays) {
   TProgramRun run("reach_unlock", 66 * kFramesPerMinute);
-  TRoadWalker walker(run);
+  // The podium would keep more guests in line on the last days: longer days, the same screens.
+  TRoadWalker walker(run, {.usePodium = false});
   std::vector<TAnnouncement> announcements;
   // The welcome banner over the first moments of every level, kept on the first.
   std::vector<size_t> bannerLevels;
