@@ -65,7 +65,9 @@ MakeDialog{
     GamePostUILayer{ name = "gamepostuilayer", x = 0, y = 0, w = 1024, h = 768 },
     Window{ name = "hud", x = 0, y = 0, w = 1024, h = 768,
       Window{ name = "hudgroup", x = 0, y = 0, w = 1024, h = 1024,
-        CoinJar{ name = "coinjar", x = 20, y = 30, w = 370, h = 100 },
+        -- The jar's art stands 310 to 390 px right of the window's corner, beside the
+        -- scoreboard; the window draws nothing outside itself, so it reaches that far.
+        CoinJar{ name = "coinjar", x = 20, y = 30, w = 390, h = 100 },
         Scoreboard("scoreboard0", true),
         GameTimer{ name = "gametimer", x = 22, y = 80, w = 40, h = 40 },
         Parts.SmallButton("pause", "game.pause", 60, 120, { command = function()
