@@ -79,15 +79,18 @@ MakeDialog{
         PlayerSwitch("oneplayer_upsidedown", "ui/hud_oneplayer", false),
         Scoreboard("scoreboard1", false),
       },
-      -- Endless mode: shown with the flash when a goal is reached; opens the shop over the
-      -- paused game, which its "continue" button resumes.
-      Parts.SmallButton("upgrade", "game.upgrade", 880, 666, { command = function()
-        PauseGame(true)
-        PushModal("scripts/upgradepicker.lua")
-        ReadFile("scripts/upgradepicker.lua")
-        DoFitToChildren()
-        SetupUpgradeScreen()
-      end }),
+      -- Endless mode: shown with the flash when a goal is reached, and flashing itself (gone
+      -- for a fifth of every second) while it waits; opens the shop over the paused game,
+      -- which its "continue" button resumes.
+      TextDropButton(Parts.SmallButtonDesc("upgrade", "game.upgrade", 880, 666, {
+        flash = 1,
+        command = function()
+          PauseGame(true)
+          PushModal("scripts/upgradepicker.lua")
+          ReadFile("scripts/upgradepicker.lua")
+          DoFitToChildren()
+          SetupUpgradeScreen()
+        end })),
       -- Its star bursts on the button's top left corner until the button is pressed; the window
       -- itself stays clear of the button, so it never takes its clicks.
       UpgradeFlash{ name = "upgradeanim", x = 846, y = 640, w = 34, h = 26 },
