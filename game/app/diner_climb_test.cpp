@@ -3,8 +3,9 @@
 // slowed to a person's pace (it rests a second and a half after each gesture, and taps a
 // station only once the heroine has done what she was sent for). Both win every day; the
 // quick one with room. A person new to the game (three seconds' rest before each thing it
-// does, each need met in the order it showed, no tickets put together) wins the first three,
-// the third being the first without the tutorial. bench/climb_bench.cpp plays every day of the
+// does, each need met in the order it showed, no tickets put together) wins the first five:
+// the two of the tutorial, and the first three without it, where the table for four, the
+// drinks, desserts and the critic come. bench/climb_bench.cpp plays every day of the
 // story over many seeds and prints its table.
 // Harness: each day is opened on the session's values (a day opens on the program's road only
 // once the one before is won) and closed again by script.
@@ -29,7 +30,7 @@ constexpr std::uint32_t kSeed = 1;
 // The quick player's score over its goal, at least: the room a slower player has.
 constexpr double kRoom = 1.2;
 // The days a first-time person wins here.
-constexpr int kNoviceDays = 3;
+constexpr int kNoviceDays = 5;
 
 // Follows a day's seatings: a party seated at a table while another table that takes it stood
 // nearer the line's head, free for it through the whole drag, counts as passed over.
@@ -125,7 +126,7 @@ TEST_F(DinerClimb, TheFirstFiveDaysAreWonQuicklyWithRoomAndAtAPersonsPace) {
   EXPECT_GT(quickTicketsCombinedAlone, 0) << "and puts tickets of one dish together";
 }
 
-TEST_F(DinerClimb, AFirstTimePersonWinsTheFirstThreeDays) {
+TEST_F(DinerClimb, AFirstTimePersonWinsTheFirstFiveDays) {
   app_test::TBundleFaultWatch faults;
   FW51::TClock::TPlatformTimeHook now(5000);
   std::vector<app_test::TClimbRun> runs;

@@ -64,6 +64,10 @@ constexpr int kLevels = 10;
 // The restaurants whose story levels are checked, in the catalogue's order; the first runs the
 // tutorial on its first two levels.
 const char* const kRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
+// A story day's groups all come within this many seconds: a long day paced for a first-time
+// player (the diner's last, a group every 23 s) runs some four minutes, Karma's and the
+// museum's calm days about five.
+constexpr int kScheduleSeconds = 6 * 60;
 
 // A drawn pixel within a little of the colour.
 template <class TPixel>
@@ -109,15 +113,12 @@ class BundleLevelsTest : public session_test::SessionTest {
     floor->RebuildStationLists();
   }
 
-  // A day's groups have all come within this many minutes.
-  static constexpr int kArrivalMinutes = 6;
-
   // Runs the level's schedule alone; the arrival times of its groups in seconds.
   std::vector<float> Arrivals() {
     TLevelManager& manager = *floor->GetLevelManager();
     manager.StartSchedule();
     std::vector<float> times;
-    for (int step = 1; step <= 60 * 50 * kArrivalMinutes && !manager.IsScheduleDone(); ++step) {
+    for (int step = 1; step <= kScheduleSeconds * 50 && !manager.IsScheduleDone(); ++step) {
       if (manager.UpdateSchedule(0.02f, floor->GetWaitingLine(), floor->GetParties(), false))
         times.push_back(static_cast<float>(step) * 0.02f);
     }
