@@ -61,6 +61,8 @@ namespace {
 using FW51::str;
 
 constexpr int kLevels = 10;
+// Longer than any day's schedule of arrivals: the last group comes within five minutes.
+constexpr int kScheduleMinutes = 6;
 // The restaurants whose story levels are checked, in the catalogue's order; the first runs the
 // tutorial on its first two levels.
 const char* const kRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
@@ -114,7 +116,7 @@ class BundleLevelsTest : public session_test::SessionTest {
     TLevelManager& manager = *floor->GetLevelManager();
     manager.StartSchedule();
     std::vector<float> times;
-    for (int step = 1; step <= 60 * 50 * 3 && !manager.IsScheduleDone(); ++step) {
+    for (int step = 1; step <= kScheduleMinutes * 60 * 50 && !manager.IsScheduleDone(); ++step) {
       if (manager.UpdateSchedule(0.02f, floor->GetWaitingLine(), floor->GetParties(), false))
         times.push_back(static_cast<float>(step) * 0.02f);
     }
