@@ -87,13 +87,16 @@ endfunction()
 # kx_add_test_suites(<test program> [LABELS labels...])
 # One CTest test per test suite of the program, named after the suite: the program lists its
 # tests after each link (cmake/gtest_suites.cmake) and CTest includes the list. Suites matching
-# the regular expression KX_SUITES_PER_CASE get one test per case.
+# the regular expression KX_SUITES_PER_CASE get one test per case; the cases named in
+# KX_ROAD_HANDOVERS run in the order given there.
 function(kx_add_test_suites target)
   cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  string(REPLACE ";" "," handovers "${KX_ROAD_HANDOVERS}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DOUT=${list_file}
             "-DLABELS=${ARG_LABELS}" "-DPER_CASE=${KX_SUITES_PER_CASE}"
+            "-DHANDOVERS=${handovers}"
             -P ${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake
     BYPRODUCTS ${list_file}
     VERBATIM)

@@ -399,6 +399,9 @@ class TCursorCheck {
 };
 
 TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
+  // The diner's later days go on from what the program saved at this road's end.
+  const road_test::TRoadSave save(road_test::kDinersFirstDaysSave);
+  save.Clear();
   TProgramRun run("player_road", Frames(kFirstLevelsMinutes));
   std::vector<std::string> alerts;
   run.onTrace = [&](std::string_view line) {
@@ -482,6 +485,7 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
                 TGame::kTypeName}));
   // The reminder question of the first start was the game's own, answered on its panel.
   EXPECT_TRUE(alerts.empty()) << testing::PrintToString(alerts);
+  save.Keep();
 }
 
 class PlayerRoadSeed : public ::testing::TestWithParam<std::time_t> {};

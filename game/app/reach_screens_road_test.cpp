@@ -12,12 +12,14 @@
 //   and by Escape; the extra levels' locked pack with no Play, saying what opens it;
 // - a fresh profile's road: the menu's cross-sell tab opened and closed; a locked restaurant and
 //   a locked plate pressed on the first map, whose Play still starts the diner's first day,
-//   after the intro comic; two players switched on in the third level and their welcome; the
-//   diner played through, level after level: the sixth's end announces the summer dress, which
-//   the heroine wears from the seventh on, the tenth's the bonus level; the welcome banner at
-//   each level's start; then the map with the next restaurant open, the best score of the
-//   diner's first plate and its results, and the menu's extra levels, whose Play starts the
-//   bonus level, played to its level-end card with its doodle, its best score shown after.
+//   after the intro comic;
+// - the diner played through, going on from what the program saved at the end of the player's
+//   road (its first three days) and of each piece after it: two players switched on in the
+//   fourth day and their welcome; the sixth's end announces the summer dress, which the heroine
+//   wears from the seventh on, the tenth's the bonus level; the welcome banner at each level's
+//   start; then the map with the next restaurant open, the best score of the diner's first
+//   plate and its results, and the menu's extra levels, whose Play starts the bonus level,
+//   played to its level-end card with its doodle, its best score shown after.
 // The screens are kept in build/<preset>/artifacts/reach_*/ for a person to look at.
 #include <gtest/gtest.h>
 
@@ -461,45 +463,145 @@ TEST(ReachScreens, TypedNamesMakePlayersWithEnterAndTheMenuGreetsTheChosenOneAtO
 }
 
 
-// An unlock announcement as the player saw it: the levels played before it and what it says.
+// An unlock announcement as the player saw it: the day whose end announced it and what it says.
 struct TAnnouncement {
-  size_t levels;
+  int day;
   std::string body;
   bool operator==(const TAnnouncement&) const = default;
 };
 
 void PrintTo(const TAnnouncement& announcement, std::ostream* out) {
-  *out << "{" << announcement.levels << ", \"" << announcement.body << "\"}";
+  *out << "{" << announcement.day << ", \"" << announcement.body << "\"}";
 }
 
-// The road of a new player through the diner and past it, with the promises met on the way:
-// the menu's cross-sell tab opened and closed; on the first map a locked restaurant and a
-// locked plate pressed, and Play still starting the diner's first day, after the story's intro
-// comic; two players switched on in the third level, with their welcome; the diner's ten levels
-// and what they unlock; the map after the diner; the bonus level of the extra levels played to
-// its level-end card, its best score kept apart from the story's.
-TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichPlays) {
-  TProgramRun run("reach_unlock", 66 * kFramesPerMinute);
-  TRoadWalker walker(run);
-  std::vector<TAnnouncement> announcements;
-  // The welcome banner over the first moments of every level, kept on the first.
-  std::vector<size_t> bannerLevels;
-  // Two players switched on in the third level and off again once their welcome was met.
+// The program makes its session when it starts.
+TGameSession& Session() { return *TGameSession::GetInstance(); }
+
+std::string Current() {
+  return std::string(Session().GetCurrentRestaurant().c_str()) + " " +
+         std::to_string(Session().GetCurrentLevel() + 1);
+}
+
+const TMapRestaurant* MapArea(TWindow* top, const char* restaurant) {
+  auto* map = FindKind<TChooseRestaurant>(top);
+  if (!map) return nullptr;
+  for (const auto& area : map->GetRestaurants()) {
+    if (area->name == FW51::str(restaurant)) return area.get();
+  }
+  return nullptr;
+}
+
+bool TapArea(TRoadWalker& walker, TWindow* top, const char* restaurant) {
+  const TMapRestaurant* area = MapArea(top, restaurant);
+  if (!area) return false;
+  walker.Tap(FW51::TPoint(static_cast<int>(area->location.x + area->size.x / 2),
+                          static_cast<int>(area->location.y + area->size.y / 2)));
+  return true;
+}
+
+// The diner's days as one player plays them, in pieces handed on through what the program saved
+// at each piece's end (road_test::TRoadSave), so that each piece is a test of its own: the first
+// three days are the player's road's (player_road_test.cpp); the fourth to sixth days, with two
+// players switched on in the fourth, end in the summer dress announced; the seventh to tenth,
+// played in it, in the bonus level announced; after the diner, the map, the results and the
+// bonus level. Every day of a piece must be won; each shows its welcome banner over its first
+// moments, and the heroine wears at its start the outfit earned before it.
+constexpr const char* kDinersSixthDaySave = "diner_sixth_day";
+constexpr const char* kDinerDoneSave = "diner_done";
+
+class TDinerDays {
+ public:
+  // With twoPlayers, two players are switched on in the run's first day; with readBanner, the
+  // first day's welcome banner is read in its picture.
+  TDinerDays(TProgramRun& run, TRoadWalker& walker, bool twoPlayers, bool readBanner)
+      : run(run), walker(walker),
+        twoPlayers(twoPlayers ? ETwoPlayers::kWaiting : ETwoPlayers::kDone),
+        readBanner(readBanner) {
+    walker.onPlay = [this](TGame& game, bool seen) { return Look(game, seen); };
+    walker.onLevelOver = [this](const TLevelResult& result, TWindow*) {
+      std::printf("%s level %d: %d of its goal %d (%d served, %d lost)\n",
+                  result.restaurant.c_str(), result.level, result.score, result.goal,
+                  result.served, result.lost);
+      if (!result.won) {
+        ADD_FAILURE() << "level " << result.level << " lost: " << result.score << " of "
+                      << result.goal;
+        this->run.Stop();
+      }
+    };
+  }
+
+  // The step on the unlock announcement: what it says, kept with its picture.
+  std::function<bool(TWindow*)> Announced() {
+    return [this](TWindow* top) {
+      std::string body = Label(top, "body");
+      body.erase(body.find_last_not_of(" \n") + 1);
+      const std::vector<TLevelResult>& results = walker.GetResults();
+      const int day = results.empty() ? 0 : results.back().level;
+      announcements.push_back({day, body});
+      const kxtest::TImage image = walker.Keep("unlock_announced_" + std::to_string(day));
+      EXPECT_NE(FindKind<TUnlockWindow>(top), nullptr);
+      EXPECT_GT(Drawn(image, 300, 300, 724, 420), 200) << "the announcement's words on its panel";
+      EXPECT_FALSE(TUnlockManager::GetInstance()->IsSomethingNewUnlocked())
+          << "every new unlock announced";
+      return true;
+    };
+  }
+  // The steps on the two players' welcome over the paused game.
+  std::vector<TStep> TwoPlayersWelcome() {
+    return {{"twoplayerwelcome",
+             [this](TWindow* top) {
+               const kxtest::TImage image = walker.Keep("two_player_welcome");
+               welcomeSeen = true;
+               EXPECT_EQ(walker.GetResults().size(), 0u) << "in the piece's first day";
+               EXPECT_NE(FindKind<TTwoPlayerWelcome>(top), nullptr);
+               EXPECT_TRUE(Shown(top, "landscape_layout"));
+               EXPECT_FALSE(Shown(top, "portrait_layout"));
+               EXPECT_TRUE(Shown(top, "okButtonOneL"));
+               EXPECT_TRUE(Shown(top, "okButtonTwoL"));
+               EXPECT_NE(Label(top, "body").find("scoreboard"), std::string::npos);
+               EXPECT_GT(Drawn(image, 282, 300, 742, 460), 200) << "its words";
+               EXPECT_TRUE(TGame::GetTwoPlayerStatus());
+               return true;
+             }},
+            {"twoplayerwelcome", [this](TWindow* top) {
+               if (!walker.Press(top, "okButtonTwoL")) return false;
+               twoPlayers = ETwoPlayers::kWelcomed;
+               return true;
+             }}};
+  }
+
+  // After the run: the days played were the diner's, from the first day given, in order.
+  void ExpectDays(int firstDay, int days) const {
+    const std::vector<TLevelResult>& results = walker.GetResults();
+    ASSERT_EQ(results.size(), static_cast<size_t>(days));
+    for (int i = 0; i < days; ++i) {
+      EXPECT_EQ(results[i].restaurant, "diner");
+      EXPECT_EQ(results[i].level, firstDay + i);
+    }
+  }
+  // After the run: every level played showed its welcome banner, the heroine in the outfit
+  // expected at its start.
+  void ExpectEveryLevel(const std::vector<std::string>& outfitsExpected) const {
+    std::vector<size_t> everyLevel(walker.GetResults().size());
+    for (size_t i = 0; i < everyLevel.size(); ++i) everyLevel[i] = i;
+    EXPECT_EQ(bannerLevels, everyLevel) << "a welcome banner at every level's start";
+    EXPECT_EQ(outfits, outfitsExpected);
+  }
+  // The two players' welcome met, and one player again after it.
+  bool TwoPlayersDone() const { return welcomeSeen && twoPlayers == ETwoPlayers::kDone; }
+  const std::vector<TAnnouncement>& GetAnnouncements() const { return announcements; }
+  bool KeptInOutfit() const { return keptInOutfit; }
+
+ private:
+  // Two players switched on in the piece's first day and off again once their welcome was met.
   enum class ETwoPlayers { kWaiting, kSwitchedOn, kWelcomed, kSwitchedOff, kDone };
-  ETwoPlayers twoPlayers = ETwoPlayers::kWaiting;
-  bool welcomeSeen = false;
-  // The outfit the heroine wears at each level's welcome; she is kept 20 s into the first level
-  // she wears one in.
-  std::vector<std::string> outfits;
-  int levelFrom = 0;
-  bool keptInOutfit = false;
-  walker.onPlay = [&](TGame& game, bool seen) {
+
+  bool Look(TGame& game, bool seen) {
     const size_t level = walker.GetResults().size();
     TWindow* screen = game.GetParent();
     switch (twoPlayers) {
       case ETwoPlayers::kWaiting:
-        if (level != 2 || game.GetFloor()->GetLevelPhase() != ePhasePlaying ||
-            !Shown(screen, "twoplayer"))
+        if (game.GetFloor()->GetLevelPhase() != ePhasePlaying || !Shown(screen, "twoplayer"))
           break;
         if (!seen) return true;
         walker.HoldPlayer(true);
@@ -528,6 +630,7 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
       default:
         break;
     }
+    // The heroine is kept 20 s into the first day she wears an outfit in.
     if (!keptInOutfit && !outfits.empty() && outfits.size() == level + 1 &&
         !outfits.back().empty() && run.GetFrame() - levelFrom > 20 * road_test::kFramesPerSecond) {
       if (!seen) return true;
@@ -541,67 +644,35 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
       const TNelo* nelo = game.GetFloor()->GetHeroine(0);
       outfits.emplace_back(nelo ? nelo->GetOutfit().c_str() : "<none>");
       levelFrom = run.GetFrame();
-      if (level == 0) {
+      if (level == 0 && readBanner) {
         road_test::ExpectBannerDrawn(game, TGame::eBannerWelcome, t,
                                      walker.Keep("welcome_banner"), {0xa1, 0xf3, 0xff});
       }
     }
     return false;
-  };
-  walker.onLevelOver = [&](const TLevelResult& result, TWindow*) {
-    std::printf("%s level %d: %d of its goal %d (%d served, %d lost)\n",
-                result.restaurant.c_str(), result.level, result.score, result.goal,
-                result.served, result.lost);
-    if (!result.won) {
-      ADD_FAILURE() << "level " << result.level << " lost: " << result.score << " of "
-                    << result.goal;
-      run.Stop();
-    }
-  };
-  const auto announced = [&](TWindow* top) {
-    std::string body = Label(top, "body");
-    body.erase(body.find_last_not_of(" \n") + 1);
-    announcements.push_back({walker.GetResults().size(), body});
-    const kxtest::TImage image =
-        walker.Keep("unlock_announced_" + std::to_string(walker.GetResults().size()));
-    EXPECT_NE(FindKind<TUnlockWindow>(top), nullptr);
-    EXPECT_GT(Drawn(image, 300, 300, 724, 420), 200) << "the announcement's words on its panel";
-    EXPECT_FALSE(TUnlockManager::GetInstance()->IsSomethingNewUnlocked())
-        << "every new unlock announced";
-    return true;
-  };
-  const auto mapArea = [](TWindow* top, const char* restaurant) -> const TMapRestaurant* {
-    auto* map = FindKind<TChooseRestaurant>(top);
-    if (!map) return nullptr;
-    for (const auto& area : map->GetRestaurants()) {
-      if (area->name == FW51::str(restaurant)) return area.get();
-    }
-    return nullptr;
-  };
-  const auto tapArea = [&](TWindow* top, const char* restaurant) {
-    const TMapRestaurant* area = mapArea(top, restaurant);
-    if (!area) return false;
-    walker.Tap(FW51::TPoint(static_cast<int>(area->location.x + area->size.x / 2),
-                            static_cast<int>(area->location.y + area->size.y / 2)));
-    return true;
-  };
-  // The program makes its session when it starts.
-  const auto session = []() -> TGameSession& { return *TGameSession::GetInstance(); };
-  const auto current = [&] {
-    return std::string(session().GetCurrentRestaurant().c_str()) + " " +
-           std::to_string(session().GetCurrentLevel() + 1);
-  };
+  }
+
+  TProgramRun& run;
+  TRoadWalker& walker;
+  ETwoPlayers twoPlayers;
+  bool readBanner;
+  bool welcomeSeen = false;
+  std::vector<TAnnouncement> announcements;
+  // The levels of the run whose welcome banner was seen, and the outfit worn at each.
+  std::vector<size_t> bannerLevels;
+  std::vector<std::string> outfits;
+  int levelFrom = 0;
+  bool keptInOutfit = false;
+};
+
+// A new player's way to the diner's first day, with the promises met on the way: the menu's
+// cross-sell tab opened and closed; on the first map a locked restaurant and a locked plate
+// pressed, and Play still starting the diner's first day, after the story's intro comic.
+TEST(ReachScreens, TheMenusCrossSellTabAndTheMapsLockedPlacesLeadToTheDinersFirstDay) {
+  TProgramRun run("reach_first_day", 5 * kFramesPerMinute);
+  TRoadWalker walker(run);
   const auto tab = [](TWindow* top) { return FindKind<TCrossSell>(top); };
   int tappedAt = 0;
-  int bestOfFirstLevel = -1;
-  TLevelStats dinerBefore;
-  std::string lastPlayedBefore;
-  const auto lastPlayed = [&] {
-    FW51::str restaurant;
-    int level = -1;
-    session().GetLastLevelPlayed(&restaurant, &level);
-    return std::string(restaurant.c_str()) + " " + std::to_string(level);
-  };
   TSteps steps(run, walker);
   steps.Go({
       // The cross-sell tab rests with its tab showing at the foot of the menu, and bobs.
@@ -646,10 +717,10 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
                               })},
       {"mainmenu", steps.Press("play")},
       // The first map: a locked restaurant and a locked plate change nothing Play starts.
-      {"chooserestaurant", [&](TWindow* top) { return tapArea(top, "karmas"); }},
+      {"chooserestaurant", [&](TWindow* top) { return TapArea(walker, top, "karmas"); }},
       {"restaurantpopup_unlock", steps.Keep("map_locked_restaurant",
                                             [&](TWindow*, const kxtest::TImage&) {
-                                              EXPECT_EQ(current(), "diner 1");
+                                              EXPECT_EQ(Current(), "diner 1");
                                             })},
       {"restaurantpopup_unlock", steps.Press("ok")},
       {"chooserestaurant", [&](TWindow* top) {
@@ -663,7 +734,7 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
       {"chooserestaurant", [&](TWindow*) { return run.GetFrame() > tappedAt + 10; }},
       {"chooserestaurant", steps.Keep("map_locked_plate",
                                       [&](TWindow* top, const kxtest::TImage&) {
-                                        EXPECT_EQ(current(), "diner 1");
+                                        EXPECT_EQ(Current(), "diner 1");
                                         EXPECT_TRUE(Shown(top, "level0"));
                                       })},
       {"chooserestaurant", steps.Press("play")},
@@ -671,60 +742,118 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
       {"comic_intro_01", steps.Keep("intro_comic",
                                     [&](TWindow* top, const kxtest::TImage& image) {
                                       EXPECT_NE(FindKind<TComic>(top), nullptr);
-                                      EXPECT_TRUE(walker.GetResults().empty());
                                       EXPECT_FALSE(Label(top, "caption1").empty());
                                       EXPECT_GT(Drawn(image, 40, 38, 332, 90), 100);
-                                      EXPECT_EQ(current(), "diner 1");
+                                      EXPECT_EQ(Current(), "diner 1");
                                     })},
       {"comic_intro_01", steps.Press("letsgo")},
-      // Two players, switched on in the third level: their welcome over the paused game.
-      {"twoplayerwelcome",
-       steps.Keep("two_player_welcome",
-                  [&](TWindow* top, const kxtest::TImage& image) {
-                    welcomeSeen = true;
-                    EXPECT_EQ(walker.GetResults().size(), 2u);
-                    EXPECT_NE(FindKind<TTwoPlayerWelcome>(top), nullptr);
-                    EXPECT_TRUE(Shown(top, "landscape_layout"));
-                    EXPECT_FALSE(Shown(top, "portrait_layout"));
-                    EXPECT_TRUE(Shown(top, "okButtonOneL"));
-                    EXPECT_TRUE(Shown(top, "okButtonTwoL"));
-                    EXPECT_NE(Label(top, "body").find("scoreboard"), std::string::npos);
-                    EXPECT_GT(Drawn(image, 282, 300, 742, 460), 200) << "its words";
-                    EXPECT_TRUE(TGame::GetTwoPlayerStatus());
-                  })},
-      {"twoplayerwelcome", [&](TWindow* top) {
-         if (!walker.Press(top, "okButtonTwoL")) return false;
-         twoPlayers = ETwoPlayers::kWelcomed;
-         return true;
-       }},
-      // The sixth level's end, then the tenth's.
-      {"unlockwindow", announced},
+      {"levelintro", steps.Keep("first_day_intro",
+                                [&](TWindow*, const kxtest::TImage&) {
+                                  EXPECT_EQ(Current(), "diner 1");
+                                  EXPECT_TRUE(walker.GetResults().empty());
+                                })},
+  });
+  EXPECT_EQ(run.Run(kWallClock), 0);
+  ExpectCleanRun(run, steps);
+}
+
+TEST(ReachScreens, TheDinersFourthToSixthDaysWithTwoPlayersEndInTheSummerDressAnnounced) {
+  const road_test::TRoadSave save(kDinersSixthDaySave);
+  save.Clear();
+  ASSERT_TRUE(road_test::TRoadSave(road_test::kDinersFirstDaysSave).Restore());
+  TProgramRun run("reach_diner_days_4_to_6", 25 * kFramesPerMinute);
+  TRoadWalker walker(run);
+  TDinerDays days(run, walker, true, true);
+  TSteps steps(run, walker);
+  // The player's road ended on the third day's card: the map opens on that day, and the fourth
+  // day's plate is the player's to choose.
+  std::vector<TStep> road = {
+      {"chooserestaurant", steps.Press("level3")},
+      {"chooserestaurant", [](TWindow*) { return Current() == "diner 4"; }},
+      {"chooserestaurant", steps.Press("play")},
+  };
+  for (TStep& step : days.TwoPlayersWelcome()) road.push_back(std::move(step));
+  road.push_back({"unlockwindow", days.Announced()});
+  road.push_back({"unlockwindow", steps.Press("ok")});
+  road.push_back({"levelintro", [](TWindow*) { return Current() == "diner 7"; }});
+  steps.Go(std::move(road));
+  EXPECT_EQ(run.Run(kWallClock), 0);
+  ExpectCleanRun(run, steps);
+  days.ExpectDays(4, 3);
+  days.ExpectEveryLevel({"", "", ""});
+  EXPECT_TRUE(days.TwoPlayersDone());
+  // The summer dress asks for a sixth day of 2000 or more.
+  EXPECT_EQ(days.GetAnnouncements(),
+            (std::vector<TAnnouncement>{{6, "New outfit unlocked: Summer Dress"}}));
+  save.Keep();
+}
+
+TEST(ReachScreens, TheDinersSeventhToTenthDaysInTheSummerDressEndInTheBonusLevelAnnounced) {
+  const road_test::TRoadSave save(kDinerDoneSave);
+  save.Clear();
+  ASSERT_TRUE(road_test::TRoadSave(kDinersSixthDaySave).Restore());
+  TProgramRun run("reach_diner_days_7_to_10", 35 * kFramesPerMinute);
+  TRoadWalker walker(run);
+  TDinerDays days(run, walker, false, true);
+  TSteps steps(run, walker);
+  steps.Go({
+      {"unlockwindow", days.Announced()},
       {"unlockwindow", steps.Press("ok")},
-      {"unlockwindow", announced},
-      {"unlockwindow", steps.Press("ok")},
-      // The map after the diner: the next restaurant open and current at its first level; the
-      // diner's first plate, its best score and its results.
+      {"chooserestaurant", TSteps::Done()},
+  });
+  EXPECT_EQ(run.Run(kWallClock), 0);
+  ExpectCleanRun(run, steps);
+  days.ExpectDays(7, 4);
+  // Worn from the day after the one that earned it.
+  days.ExpectEveryLevel(std::vector<std::string>(4, "summerdress"));
+  EXPECT_TRUE(days.KeptInOutfit());
+  EXPECT_EQ(days.GetAnnouncements(),
+            (std::vector<TAnnouncement>{{10, "New level unlocked: Midnight Rush"}}));
+  save.Keep();
+}
+
+// After the diner: the map with the next restaurant open and current at its first level; the
+// diner's first plate, its best score and its results; the menu's extra levels, whose Play
+// starts the bonus level, played to its level-end card with its doodle, its best score kept
+// apart from the story's and shown after.
+TEST(ReachScreens, AfterTheDinerTheMapShowsItsBestScoresAndTheBonusLevelPlays) {
+  ASSERT_TRUE(road_test::TRoadSave(kDinerDoneSave).Restore());
+  TProgramRun run("reach_after_the_diner", 15 * kFramesPerMinute);
+  TRoadWalker walker(run);
+  TDinerDays days(run, walker, false, false);
+  int bestOfFirstLevel = -1;
+  TLevelStats dinerBefore;
+  std::string lastPlayedBefore;
+  const auto lastPlayed = [&] {
+    FW51::str restaurant;
+    int level = -1;
+    Session().GetLastLevelPlayed(&restaurant, &level);
+    return std::string(restaurant.c_str()) + " " + std::to_string(level);
+  };
+  TSteps steps(run, walker);
+  steps.Go({
       {"chooserestaurant", steps.Keep("map_after_the_diner",
                                       [&](TWindow* top, const kxtest::TImage&) {
-                                        const TMapRestaurant* next = mapArea(top, "toshiros");
+                                        const TMapRestaurant* next = MapArea(top, "toshiros");
                                         ASSERT_NE(next, nullptr);
                                         EXPECT_TRUE(next->unlocked);
-                                        EXPECT_EQ(current(), "toshiros 1");
+                                        EXPECT_EQ(Current(), "toshiros 1");
                                         EXPECT_TRUE(Shown(top, "level10"));
                                         EXPECT_FALSE(Shown(top, "level11"));
                                       })},
-      {"chooserestaurant", [&](TWindow* top) { return tapArea(top, "diner"); }},
+      {"chooserestaurant", [&](TWindow* top) { return TapArea(walker, top, "diner"); }},
       {"chooserestaurant", steps.Press("level0")},
       {"chooserestaurant", [](TWindow* top) { return Label(top, "bestscore") != "0"; }},
       {"chooserestaurant",
        steps.Keep("map_best_score",
                   [&](TWindow* top, const kxtest::TImage&) {
-                    ASSERT_FALSE(walker.GetResults().empty());
-                    bestOfFirstLevel = walker.GetResults().front().score;
+                    // The best score the player's road saved for the diner's first day.
+                    bestOfFirstLevel = Session().GetLevelStats("diner", 0).score;
+                    EXPECT_GT(bestOfFirstLevel, 0);
                     EXPECT_NE(Label(top, "bestscore").find(std::to_string(bestOfFirstLevel)),
                               std::string::npos)
                         << Label(top, "bestscore");
-                    EXPECT_EQ(current(), "diner 1");
+                    EXPECT_EQ(Current(), "diner 1");
                   })},
       {"chooserestaurant", steps.Press("results")},
       {"results", steps.Keep("results",
@@ -745,23 +874,23 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
                                     EXPECT_EQ(Label(top, "leveltext_1"), "Midnight Rush");
                                     EXPECT_EQ(Label(top, "statustext_1"), "Ready");
                                     EXPECT_TRUE(Shown(top, "gamebutton_1"));
-                                    dinerBefore = session().GetLevelStats("diner", 0);
+                                    dinerBefore = Session().GetLevelStats("diner", 0);
                                     lastPlayedBefore = lastPlayed();
                                   })},
       {"lockedlevels", steps.Press("gamebutton_1")},
       {"levelintro", steps.Keep("bonus_level_intro",
                                 [&](TWindow*, const kxtest::TImage&) {
-                                  EXPECT_EQ(session().GetLevelMode(), 1);
-                                  EXPECT_EQ(std::string(session().GetLevelFile().c_str()),
+                                  EXPECT_EQ(Session().GetLevelMode(), 1);
+                                  EXPECT_EQ(std::string(Session().GetLevelFile().c_str()),
                                             "assets/config/levels/bonuslevel_01.xml");
-                                  EXPECT_EQ(std::string(session().GetCurrentRestaurant().c_str()),
+                                  EXPECT_EQ(std::string(Session().GetCurrentRestaurant().c_str()),
                                             "diner");
                                 })},
       // Played to its end: a card of its own, with its doodle; its score kept apart.
       {"levelover",
        steps.Keep("bonus_level_over",
                   [&](TWindow* top, const kxtest::TImage& image) {
-                    ASSERT_EQ(walker.GetResults().size(), 11u);
+                    ASSERT_EQ(walker.GetResults().size(), 1u);
                     const TLevelResult& bonus = walker.GetResults().back();
                     EXPECT_EQ(bonus.goal, 1400) << "the bonus level's own goal";
                     EXPECT_TRUE(Shown(top, "quit"));
@@ -778,9 +907,9 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
                     EXPECT_GT(moon[0], 200);
                     EXPECT_GT(moon[1], 150);
                     EXPECT_LT(moon[2], 100);
-                    EXPECT_EQ(session().GetLevelFileScore("assets/config/levels/bonuslevel_01.xml"),
+                    EXPECT_EQ(Session().GetLevelFileScore("assets/config/levels/bonuslevel_01.xml"),
                               bonus.score);
-                    EXPECT_EQ(session().GetLevelStats("diner", 0).score, dinerBefore.score)
+                    EXPECT_EQ(Session().GetLevelStats("diner", 0).score, dinerBefore.score)
                         << "the diner's levels keep their own";
                     EXPECT_EQ(lastPlayed(), lastPlayedBefore) << "the story goes on where it was";
                   })},
@@ -788,7 +917,7 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
       {"mainmenu", steps.Press("extralevels")},
       {"lockedlevels", steps.Keep("extra_levels_best",
                                   [&](TWindow* top, const kxtest::TImage&) {
-                                    ASSERT_EQ(walker.GetResults().size(), 11u);
+                                    ASSERT_EQ(walker.GetResults().size(), 1u);
                                     EXPECT_EQ(Label(top, "statustext_1"),
                                               "Best " +
                                                   std::to_string(walker.GetResults().back().score));
@@ -797,24 +926,8 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
   });
   EXPECT_EQ(run.Run(kWallClock), 0);
   ExpectCleanRun(run, steps);
-  // The summer dress asks for a sixth level of 2000 or more; the bonus level comes with the
-  // diner's tenth.
-  EXPECT_EQ(announcements, (std::vector<TAnnouncement>{{6, "New outfit unlocked: Summer Dress"},
-                                                       {10, "New level unlocked: Midnight Rush"}}));
-  EXPECT_TRUE(welcomeSeen);
-  EXPECT_EQ(twoPlayers, ETwoPlayers::kDone);
-  ASSERT_GE(walker.GetResults().size(), 10u);
-  for (size_t i = 0; i < 10; ++i) {
-    EXPECT_EQ(walker.GetResults()[i].restaurant, "diner");
-    EXPECT_EQ(walker.GetResults()[i].level, static_cast<int>(i) + 1);
-  }
-  std::vector<size_t> everyLevel(walker.GetResults().size());
-  for (size_t i = 0; i < everyLevel.size(); ++i) everyLevel[i] = i;
-  EXPECT_EQ(bannerLevels, everyLevel) << "a welcome banner at every level's start";
-  // Worn from the level after the one that earned it, the bonus level too.
-  std::vector<std::string> expected(walker.GetResults().size(), "");
-  for (size_t level = 6; level < expected.size(); ++level) expected[level] = "summerdress";
-  EXPECT_EQ(outfits, expected);
+  // The bonus level is played in the summer dress too.
+  days.ExpectEveryLevel({"summerdress"});
 }
 
 }  // namespace

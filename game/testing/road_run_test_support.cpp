@@ -333,4 +333,46 @@ bool TRoadWalker::Play(TWindow* top, bool seen) {
   return player.Look(*game, run.GetFrame(), seen) || wantsToSee;
 }
 
+namespace {
+
+// The program's own folders, where it saves.
+std::vector<std::pair<const char*, std::string>> SavedFolders() {
+  return {{"user", kxtest::UserDir()}, {"common", kxtest::CommonDir()},
+          {"cache", kxtest::CacheDir()}};
+}
+
+std::filesystem::path RoadSaves() {
+  return std::filesystem::path(kxtest::ArtifactDir()).parent_path() / "road_saves";
+}
+
+}  // namespace
+
+TRoadSave::TRoadSave(std::string name) : name(std::move(name)) {}
+
+void TRoadSave::Clear() const { std::filesystem::remove_all(RoadSaves() / name); }
+
+void TRoadSave::Keep() const {
+  Clear();
+  if (::testing::Test::HasFailure()) return;
+  for (const auto& [folder, from] : SavedFolders()) {
+    std::filesystem::create_directories(RoadSaves() / name / folder);
+    std::filesystem::copy(from, RoadSaves() / name / folder,
+                          std::filesystem::copy_options::recursive);
+  }
+}
+
+bool TRoadSave::Restore() const {
+  if (!std::filesystem::exists(RoadSaves() / name)) {
+    ADD_FAILURE() << "no road saved as \"" << name << "\" in " << RoadSaves()
+                  << ": the road test that keeps it runs first";
+    return false;
+  }
+  for (const auto& [folder, to] : SavedFolders()) {
+    std::filesystem::copy(RoadSaves() / name / folder, to,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+  }
+  return true;
+}
+
 }  // namespace road_test

@@ -264,4 +264,27 @@ std::optional<FW51::TPoint> RestaurantOnMap(TWindow* top, const std::string& res
 std::optional<bool> LeaveForEndless(TRoadWalker& walker, const std::string& kind, TWindow* top,
                                     const std::string& restaurant, int difficulty);
 
+// A road handed on from one road test to the next, which runs in another process: the first
+// keeps the folders the program saved into (user, common, cache) under a name in the build tree
+// once its run has passed; the next copies them into its own fresh folders before its run, and
+// so starts from the progress the program itself saved by playing. CTest runs the keeping test
+// first (KX_ROAD_HANDOVERS in game/CMakeLists.txt).
+class TRoadSave {
+ public:
+  explicit TRoadSave(std::string name);
+  // Forgets an older save of the name, so that a failed run leaves none behind.
+  void Clear() const;
+  // Keeps the program's folders as the run left them, unless the test has failed.
+  void Keep() const;
+  // Copies the kept folders into this test's folders; false (with a failure) when there is no
+  // save of the name.
+  bool Restore() const;
+
+ private:
+  std::string name;
+};
+
+// The diner's first three days won through the tutorials, kept by the player's road.
+inline constexpr const char* kDinersFirstDaysSave = "diner_first_days";
+
 }  // namespace road_test
