@@ -113,6 +113,9 @@ endfunction()
 # kx_add_fuzz(<name> SOURCES files... CORPUS folder [LINK libs...])
 # A libFuzzer target, run by CTest over its seed corpus and then for a short bounded run.
 # New inputs go to a scratch folder in the build tree, never into the source tree.
+# The short run starts from a fixed seed, so a fresh clone's run tries much the same inputs each
+# time: a few seconds keep it a regression check; scripts/fuzz-long searches for new inputs.
+set(KX_FUZZ_SECONDS 3 CACHE STRING "Seconds of each fuzz target's short run under CTest")
 function(kx_add_fuzz name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LINK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -129,6 +132,6 @@ function(kx_add_fuzz name)
     COMMAND ${CMAKE_COMMAND} -E env ${asan_options} $<TARGET_FILE:${name}> -runs=0 ${ARG_CORPUS})
   add_test(NAME fuzz.${name}.short
     COMMAND ${CMAKE_COMMAND} -E env ${asan_options}
-            sh -c "mkdir -p '${scratch}' && exec \"$0\" -seed=1 -max_total_time=10 -timeout=10 -rss_limit_mb=2048 -artifact_prefix='${scratch}/' '${scratch}' '${ARG_CORPUS}'" $<TARGET_FILE:${name}>)
+            sh -c "mkdir -p '${scratch}' && exec \"$0\" -seed=1 -max_total_time=${KX_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -artifact_prefix='${scratch}/' '${scratch}' '${ARG_CORPUS}'" $<TARGET_FILE:${name}>)
   set_tests_properties(fuzz.${name}.corpus fuzz.${name}.short PROPERTIES LABELS fuzz)
 endfunction()
