@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,11 @@ class MoreGamesListTest : public PromoTest {
     return list;
   }
 
-  // A mouse event at the screen point through the window manager.
-  void Mouse(int type, int x, int y) {
+  // A mouse event at the screen point through the window manager (code: another button's).
+  void Mouse(int type, int x, int y, int code = 0) {
     FW51::TEvent event;
     event.type = type;
+    event.code = code;
     event.x = x;
     event.y = y;
     windows->HandleEvent(event);
@@ -129,6 +131,104 @@ TEST_F(MoreGamesListTest, MoreRowsThanFitScrollInsideTheLimit) {
   EXPECT_EQ(list->GetRect().top, -3 * radius);
   Touch(TInfo::kEnded, 64, top + 15 - 3 * radius, 1020);
   EXPECT_TRUE(Metrics("Click_Game").empty()) << "the end of a swipe releases no button";
+}
+
+// The mouse drags the list at any speed: a press moved beyond the tap radius takes the list with
+// it (and clicks nothing at its release, wherever that is), within the list's ends; each notch
+// of the wheel turns it a step.
+TEST_F(MoreGamesListTest, TheMouseDragsTheListAndItsWheelTurnsIt) {
+  using FW51::TEvent;
+  WriteContent(12);
+  TMoreGamesList* list = BuildList();
+  ASSERT_NE(list, nullptr);
+  const int limit = list->GetParent()->GetHeight();
+  const int end = limit - list->GetHeight();
+  ASSERT_LT(end, 0);
+  const int top = kHeight - limit;
+  const int radius = FW51::TTapSwipeGesture::GetTapRadius();
+  Mouse(TEvent::kPointerDown, 64, top + 15);
+  EXPECT_TRUE(Pressed(*list->GetRows().front(), 0));
+  Mouse(TEvent::kPointerMove, 64, top + 15 - radius / 2);
+  EXPECT_TRUE(Pressed(*list->GetRows().front(), 0)) << "within the tap radius: a click yet";
+  EXPECT_EQ(list->GetRect().top, 0);
+  Mouse(TEvent::kPointerMove, 64, top + 15 - 3 * radius);
+  EXPECT_FALSE(AnyPressed(*list));
+  EXPECT_EQ(list->GetRect().top, -3 * radius) << "the list follows the pointer";
+  Mouse(TEvent::kPointerMove, 64, top - 2000);
+  EXPECT_EQ(list->GetRect().top, end) << "as far as its last row";
+  Mouse(TEvent::kPointerUp, 64, top - 2000);
+  Mouse(TEvent::kPointerUp, 64, top + 15);
+  EXPECT_TRUE(Metrics("Click_Game").empty());
+  EXPECT_FALSE(AnyPressed(*list));
+
+  const int over = top + limit / 2;
+  Mouse(TEvent::kPointerButton, 64, over, TEvent::kWheelUp);
+  EXPECT_EQ(list->GetRect().top, end + TMoreGamesList::kWheelStep);
+  Mouse(TEvent::kPointerButton, 64, over, TEvent::kWheelDown);
+  Mouse(TEvent::kPointerButton, 64, over, TEvent::kWheelDown);
+  EXPECT_EQ(list->GetRect().top, end);
+  for (int i = 0; i < 20; ++i) Mouse(TEvent::kPointerButton, 64, over, TEvent::kWheelUp);
+  EXPECT_EQ(list->GetRect().top, 0) << "as far as its first row";
+  Mouse(TEvent::kPointerButton, 64, over, TEvent::kWheelDown);
+  EXPECT_EQ(list->GetRect().top, -TMoreGamesList::kWheelStep);
+  // The last row's button, turned into sight, clicks.
+  for (int i = 0; i < 20; ++i) Mouse(TEvent::kPointerButton, 64, over, TEvent::kWheelDown);
+  Mouse(TEvent::kPointerDown, 256, kHeight - 50 + 35);
+  Mouse(TEvent::kPointerUp, 256, kHeight - 50 + 35);
+  EXPECT_EQ(Metrics("Click_Game"),
+            (std::vector<std::string>{std::string(kStamp) + "|12|game12|store|spring"}));
+}
+
+// However a press on a row's button ends otherwise than by its release on that button, the
+// button lets go of its pressed look and opens nothing.
+TEST_F(MoreGamesListTest, APressedButtonLetsGoHoweverThePressEnds) {
+  using FW51::TEvent;
+  using TStep = std::function<void()>;
+  WriteContent(3);
+  network->SetHeaderHeight(0);
+  TMoreGamesList* list = BuildList();
+  ASSERT_NE(list, nullptr);
+  const int top = kHeight - 150;
+  const FW51::TPoint button(256, top + 35);
+  const FW51::TPoint besideThirdRow(600, top + 135);
+  const FW51::TPoint aboveTheList(256, top - 40);
+  const struct {
+    const char* what;
+    TStep press;
+    TStep end;
+  } kCases[] = {
+      {"the mouse, released on another row",
+       [&] { Mouse(TEvent::kPointerDown, button.x, button.y); },
+       [&] { Mouse(TEvent::kPointerUp, besideThirdRow.x, besideThirdRow.y); }},
+      {"the mouse, moved off the list and released there",
+       [&] { Mouse(TEvent::kPointerDown, button.x, button.y); },
+       [&] {
+         Mouse(TEvent::kPointerMove, aboveTheList.x, aboveTheList.y);
+         Mouse(TEvent::kPointerUp, aboveTheList.x, aboveTheList.y);
+       }},
+      {"the mouse, gone with the focus", [&] { Mouse(TEvent::kPointerDown, button.x, button.y); },
+       [&] {
+         Mouse(TEvent::kPointerGone, 0, 0);
+         Mouse(TEvent::kPointerUp, button.x, button.y);
+       }},
+      {"a finger, lifted on another row", [&] { Touch(TInfo::kBegan, button.x, button.y, 1000); },
+       [&] { Touch(TInfo::kEnded, besideThirdRow.x, besideThirdRow.y, 1050); }},
+      {"a finger, its touch cancelled", [&] { Touch(TInfo::kBegan, button.x, button.y, 2000); },
+       [&] { FW51::TTouchDispatcher::GetInstance()->CancelAllTouches(); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    c.press();
+    ASSERT_TRUE(Pressed(*list->GetRows().front(), 1));
+    c.end();
+    EXPECT_FALSE(AnyPressed(*list));
+    EXPECT_TRUE(Metrics("Click_Game").empty());
+    ResetDispatcher();
+  }
+  // A click after them all still opens the page.
+  Mouse(TEvent::kPointerDown, button.x, button.y);
+  Mouse(TEvent::kPointerUp, button.x, button.y);
+  EXPECT_EQ(Metrics("Click_Game").size(), 1u);
 }
 
 TEST_F(MoreGamesListTest, APressAtPressTopReachesTheRowsOneOnTheButtonAboveDoesNothing) {

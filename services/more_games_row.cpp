@@ -3,11 +3,9 @@
 #include "core/color.h"
 #include "core/wall_clock.h"
 #include "render/texture.h"
-#include "services/json_reader.h"
 #include "services/more_games_list.h"
 #include "services/promo_support.h"
 #include "sprites/text_sprite.h"
-#include "windows/text.h"
 
 namespace {
 
@@ -77,41 +75,36 @@ bool TMoreGamesRow::IsKindOf(const void* classId) const {
 
 bool TMoreGamesRow::IsA(const void* classId) const { return classId == ClassId(); }
 
-void TMoreGamesRow::Setup(unsigned rowIndex, const Json::Value& row, TMoreGamesList* list) {
+void TMoreGamesRow::Setup(unsigned rowIndex, const TMoreGame& game, TMoreGamesList* list) {
   ownerList = list;
   index = rowIndex;
-  gameName = JsonText(row, "gamename");
-  const str headlineText = JsonText(row, "headline");
-  const str sublineText = JsonText(row, "subline");
+  gameName = game.gameName;
 
   const TRowStyle& style = Style();
   SetTexture(promo::GetArt(promo::CommonArt(style.background)));
-  AddButton(JsonMember(row, "icon"));
-
   const auto width = static_cast<unsigned>(static_cast<int>(style.textWidth * GetWidth()));
   headline = FW51::TTextSprite::Create(width, kHeadlineHeight, 0, promo::kFont, style.headlineSize,
                                        kWhite, 0);
-  headline->SetText(FW51::TText::EscapeMarkup(headlineText));
-  AddChild(headline);
+  headline->SetText(game.headline);
   subline = FW51::TTextSprite::Create(width, kSublineHeight, 0, promo::kFont, style.sublineSize,
                                       kWhite, 0);
-  subline->SetText(FW51::TText::EscapeMarkup(sublineText));
-  AddChild(subline);
+  subline->SetText(game.subline);
 
-  const Json::Value& buttons = JsonMember(row, "buttons");
-  if (buttons.isArray()) {
-    for (const Json::Value& button : buttons) AddButton(button);
-  }
+  // The icon under the texts, the further buttons over them.
+  if (!game.buttons.empty()) AddButton(game.buttons.front());
+  AddChild(headline);
+  AddChild(subline);
+  for (size_t i = 1; i < game.buttons.size(); ++i) AddButton(game.buttons[i]);
 }
 
-void TMoreGamesRow::AddButton(const Json::Value& button) {
-  std::shared_ptr<FW51::TSprite> up = promo::MakeDataSprite(JsonText(button, "up"), 0);
+void TMoreGamesRow::AddButton(const TMoreGamesRowButton& button) {
+  std::shared_ptr<FW51::TSprite> up = promo::MakeSprite(button.up, 0);
   AddChild(up);
   upImages.push_back(up);
-  std::shared_ptr<FW51::TSprite> down = promo::MakeDataSprite(JsonText(button, "down"), 0);
+  std::shared_ptr<FW51::TSprite> down = promo::MakeSprite(button.down, 0);
   AddChild(down);
   downImages.push_back(down);
-  links.push_back({JsonText(button, "link"), JsonText(button, "type")});
+  links.push_back({button.link, button.type});
 }
 
 bool TMoreGamesRow::HasBackground() const { return promo::HasArt(this); }

@@ -2,13 +2,12 @@
 // One game of the more-games list: a background with the game's icon, a headline, a subline
 // and further buttons; each button shows its pressed image while pressed and opens its link on
 // release. Held by shared pointer; its position is its centre.
-#include <json/json.h>
-
 #include <memory>
 #include <vector>
 
 #include "core/str.h"
 #include "core/vec.h"
+#include "services/more_games_campaign.h"
 #include "sprites/sprite.h"
 
 namespace FW51 {
@@ -35,11 +34,11 @@ class TMoreGamesRow : public FW51::TSprite {
   bool IsKindOf(const void* classId) const override;
   bool IsA(const void* classId) const override;
 
-  // Builds the row's sprites from a row object of the more-games file: the background of the
-  // device and orientation, the icon, the two texts and the buttons.
-  void Setup(unsigned index, const Json::Value& row, TMoreGamesList* list);
-  // Adds the button object's normal and pressed images and its link.
-  void AddButton(const Json::Value& button);
+  // Builds the row's sprites from a game of the more-games file: the background of the device
+  // and orientation, the icon, the two texts and the buttons.
+  void Setup(unsigned index, const TMoreGame& game, TMoreGamesList* list);
+  // Adds the button's normal and pressed images and its link.
+  void AddButton(const TMoreGamesRowButton& button);
   // Places the row's centre and its children; the row is scaled by its scale.
   void Layout(int x, int y);
   // The background's width (unscaled) and height (scaled); 0 without a background.

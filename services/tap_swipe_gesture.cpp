@@ -1,6 +1,7 @@
 #include "services/tap_swipe_gesture.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/coordinate_scaling.h"
 #include "windows/modal_window.h"
@@ -71,6 +72,14 @@ TPoint TTapSwipeGesture::PointOf(const TTrackedTouch& touch) const {
   return point;
 }
 
+template <class TCall>
+bool TTapSwipeGesture::Pass(TCall call) {
+  const bool was = std::exchange(passing, true);
+  const bool result = call();
+  passing = was;
+  return result;
+}
+
 bool TTapSwipeGesture::OnTouchBegan(TTrackedTouch* touch) {
   swiping = false;
   if (!touch || !targetWindow || touch->phase != TInfo::kBegan) return false;
@@ -97,7 +106,7 @@ bool TTapSwipeGesture::OnTouchBegan(TTrackedTouch* touch) {
     swipeGesture->ClearActive();
     swipeGesture->OnTouchBegan(touch);
   }
-  const bool taken = targetWindow->OnMouseDown(point);
+  const bool taken = Pass([&] { return targetWindow->OnMouseDown(point); });
   if (!taken && swipeGesture) swipeGesture->ClearActive();
   return taken;
 }
@@ -107,21 +116,27 @@ bool TTapSwipeGesture::OnTouchChanged(TTrackedTouch* touch) {
   const TPoint point = PointOf(*touch);
   switch (touch->phase) {
     case TInfo::kBegan:
-      return targetWindow->OnMouseDown(point);
+      return Pass([&] { return targetWindow->OnMouseDown(point); });
     case TInfo::kMoved:
       if (IsSwipe(*touch)) {
         swiping = true;
         if (!swipeGesture || !swipeGesture->IsActive()) return false;
-        targetWindow->OnMouseLeave();
+        Pass([&] { return targetWindow->OnMouseLeave(); });
         return swipeGesture->OnTouchChanged(touch);
       }
-      return targetWindow->OnMouseMove(point);
+      return Pass([&] { return targetWindow->OnMouseMove(point); });
     case TInfo::kEnded: {
       if (swiping && swipeGesture) return swipeGesture->OnTouchChanged(touch);
-      const bool result = targetWindow->OnMouseUp(point);
+      const bool result = Pass([&] { return targetWindow->OnMouseUp(point); });
       if (swipeGesture) swipeGesture->ClearActive();
       return result;
     }
+    case TInfo::kCancelled:
+      // No release follows: the pressed look goes now, and a swipe stops where it is.
+      Pass([&] { return targetWindow->OnMouseLeave(); });
+      if (swipeGesture && swipeGesture->IsActive()) swipeGesture->OnTouchChanged(touch);
+      if (swipeGesture) swipeGesture->ClearActive();
+      return false;
     default:
       return false;
   }

@@ -4,7 +4,8 @@
 // window's own as the window manager gives them) or swipes (a swipe
 // gesture that the handler alone feeds scrolls the window). A move is a swipe while the finger
 // is farther than the tap radius from its start, not farther than the swipe limit, and its
-// smoothed speed reaches the minimum swipe speed.
+// smoothed speed reaches the minimum swipe speed. A cancelled touch (the window lost the focus)
+// drops the window's pressed look and ends the swipe where it is.
 #include <cstdint>
 #include <memory>
 
@@ -42,10 +43,16 @@ class TTapSwipeGesture : public TTouchHandler {
 
   const TVec2& GetVelocity() const { return velocity; }
   bool IsSwiping() const { return swiping; }
+  // True while a finger's press, move, release or leave is being handed to the window: the
+  // window tells a finger from the mouse by it.
+  bool IsPassingTouch() const { return passing; }
 
  private:
   // The touch's point in the coordinates the target window's pointer calls take.
   TPoint PointOf(const TTrackedTouch& touch) const;
+  // Runs the target window's pointer call with IsPassingTouch true.
+  template <class TCall>
+  bool Pass(TCall call);
 
   std::shared_ptr<TSwipeGesture> swipeGesture;
   TWindow* targetWindow;
@@ -54,6 +61,7 @@ class TTapSwipeGesture : public TTouchHandler {
   bool swiping = false;
   bool restrictToParent;
   bool localPoints;
+  bool passing = false;
 };
 
 }  // namespace FW51

@@ -44,6 +44,28 @@ local function StoryBeaten()
   return true
 end
 
+-- The map's trees: each picture with its top left corner, the trunk's foot on its bottom edge.
+local kTrees = {
+  { "map/tree_100", 594, 530 },
+  { "map/tree_90", 483, 575 },
+  { "map/tree_120", 829, 394 },
+  { "map/tree_90", 37, 423 },
+  { "map/tree_100", 274, 180 },
+  { "map/tree_80", 339, 226 },
+  { "map/tree_90", 757, 533 },
+}
+
+-- The trees, each a picture named with the prefix and its number: drawn on the map under the
+-- heroine, and again among her own scenery, which shows a tree over her while her feet stand
+-- above its foot.
+local function Trees(prefix)
+  local trees = {}
+  for number, tree in ipairs(kTrees) do
+    trees[#trees + 1] = Bitmap{ name = prefix .. number, x = tree[2], y = tree[3], image = tree[1] }
+  end
+  return trees
+end
+
 -- A restaurant's picture where the catalogue puts it: its locked picture while it has no open
 -- level.
 local function Restaurant(name, x, y)
@@ -78,7 +100,7 @@ parts[#parts + 1] = Parts.Button("play", "map.play", 800, 560, { command = Play 
 
 local story = GetCurrentGameMode() == 0
 
-MakeDialog{
+local dialog = {
   Bitmap{ name = "map", x = 0, y = 0, image = "map/background" },
   Restaurant("diner", 210, 430),
   Restaurant("toshiros", 620, 230),
@@ -87,7 +109,7 @@ MakeDialog{
   Parts.Title("title", story and "map.title" or "map.endlesstitle", 262, 8, 500),
   Parts.SmallButton("back", "map.back", 884, 20, { close = true, cancel = true }, true),
   Window{ name = "trailwindow", x = 0, y = 0, w = 1024, h = 768 },
-  MapNelo{ name = "mapnelo", x = 0, y = 0, w = 1024, h = 768 },
+  MapNelo{ name = "mapnelo", x = 0, y = 0, w = 1024, h = 768, unpack(Trees("treefront")) },
   Window{ name = "mapholder", x = 0, y = 0, w = 1024, h = 768,
     -- The map window writes its instructions here, in its own parent.
     Parts.Label("metamap_instructions", "", 212, 58, 600, 34, 22, 5),
@@ -95,6 +117,11 @@ MakeDialog{
                       unpack(parts) },
   },
 }
+-- The trees stand on the map under the restaurants.
+for number, tree in ipairs(Trees("tree")) do
+  table.insert(dialog, 1 + number, tree)
+end
+MakeDialog(dialog)
 
 -- The current restaurant's open plates (none in an endless game, which picks no level); the
 -- heroine on its current level, or at the game's end spot once the story is beaten.

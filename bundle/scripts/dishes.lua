@@ -4,7 +4,8 @@
 -- (landscape) and on the top or bottom edge (portrait, where the step is turned a quarter
 -- round). A step is done when one of its ingredients is: every ingredient here finishes by its
 -- time alone, and the right gesture makes it quicker. An ingredient's how-to shows while it
--- takes a gesture.
+-- takes a gesture. The first ingredient of every step names the sound that loops while the
+-- step is shown (its "sfx" [1]); a pan names a second, louder one that loops while it is held.
 
 -- Where an ingredient stands, on the stove's burner: low on the upright step (side edges),
 -- left on the step turned a quarter round (top and bottom edges). The ingredients stay upright
@@ -71,10 +72,12 @@ SaladDish = {
   steps = {
     { background = "cooking/steps/board",
       slots = { slot({ ingredientType = "Chopped", anim = "cooking/lettuce",
+                       sfx = { "audio/sfx/cook_chop_loop?group=0" },
                        instructions = instructions("cooking.chop") },
                      { "Tap" }, { time = 6 }) } },
     { background = "cooking/steps/board",
       slots = { slot({ ingredientType = "Acceleration", anim = "cooking/salad_toss",
+                       sfx = { "audio/sfx/cook_toss_loop?group=0" },
                        instructions = instructions("cooking.toss") },
                      { "Roll" }, { time = 5, timeBonus = 0.2 }) } },
   },
@@ -86,10 +89,12 @@ SoupDish = {
   steps = {
     { background = "cooking/steps/board",
       slots = { slot({ ingredientType = "Chopped", anim = "cooking/carrot",
+                       sfx = { "audio/sfx/cook_chop_loop?group=0" },
                        instructions = instructions("cooking.chop") },
                      { "Tap" }, { time = 6 }) } },
     { background = "cooking/steps/stove",
       slots = { slot({ ingredientType = "Soup", anim = "cooking/soup_pot",
+                       sfx = { "audio/sfx/cook_simmer_loop?group=0" },
                        instructions = instructions("cooking.stir") },
                      { "Drag" }, { time = 8, timeBonus = 0.12, direction = 1 }) } },
   },
@@ -102,10 +107,13 @@ MinestroneSoupDish = {
   steps = {
     { background = "cooking/steps/stove",
       slots = { slot({ ingredientType = "Fried", anim = "cooking/onion_pan",
+                       sfx = { "audio/sfx/cook_pan_loop?group=0",
+                               "audio/sfx/cook_sizzle_loop?group=0" },
                        instructions = instructions("cooking.fry") },
                      { "LongPressBegin", "LongPressEnd" }, { time = 6, timeBonus = 0.04 }) } },
     { background = "cooking/steps/stove",
       slots = { slot({ ingredientType = "Soup", anim = "cooking/minestrone_pot",
+                       sfx = { "audio/sfx/cook_simmer_loop?group=0" },
                        instructions = instructions("cooking.stir") },
                      { "Drag" }, { time = 8, timeBonus = 0.12, direction = 1 }) } },
   },
@@ -119,6 +127,7 @@ BurgerDish = {
   steps = {
     { background = "cooking/steps/stove",
       slots = { slot({ ingredientType = "Acceleration", anim = "cooking/patty_pan",
+                       sfx = { "audio/sfx/cook_griddle_loop?group=0" },
                        instructions = withArrow(instructions("cooking.flip"),
                                                 { x = 55, y = -40 },
                                                 { x = 0, y = 0, orientation = -quarter }) },
@@ -126,6 +135,7 @@ BurgerDish = {
     { background = "cooking/steps/board",
       slots = {
         slot({ ingredientType = "Chopped", anim = "cooking/burger_stack",
+               sfx = { "audio/sfx/cook_season_loop?group=0" },
                instructions = seasonInstructions("cooking.stack", season.food) },
              {}, { time = 8, landscape = season.food.landscape, portrait = season.food.portrait }),
         slot({ ingredientType = "Spice", anim = "cooking/spice_jar",

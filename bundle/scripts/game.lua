@@ -19,7 +19,7 @@ local Cooking = ReadFile("scripts/game_cooking.lua")
 -- the near one's, so that its texts are the ones turned upside down in portrait.
 -- The level number shows on the near scoreboard only.
 -- Each field holds five digits (the goal's or the expert score's at a size smaller, beside its
--- word); six digits of a score no longer fit.
+-- word); six digits of a score do not fit.
 local function Scoreboard(name, withLevel)
   local text = function(textName, x, w, flags, size)
     return Text{ name = textName, x = x, y = 4, w = w, h = 22, flags = flags or 5, label = "#",
@@ -35,9 +35,6 @@ local function Scoreboard(name, withLevel)
   if withLevel then table.insert(board, text("levelval", 82, 26)) end
   return Window(board)
 end
-
--- How dark the floor lies under the pause panel.
-local kPausedFade = 0.5
 
 -- The first switch to two players of a run says, over the paused game, what they are.
 local function PlayerSwitch(name, picture, twoPlayers)
@@ -73,8 +70,6 @@ MakeDialog{
         GameTimer{ name = "gametimer", x = 22, y = 80, w = 40, h = 40 },
         Parts.SmallButton("pause", "game.pause", 60, 120, { command = function()
           PauseGame(true)
-          -- The paused floor lies dimmed under the pause panel; going on clears it.
-          SetFade(kPausedFade)
           DoModal("scripts/pause.lua")
         end }),
         PlayerSwitch("twoplayer", "ui/hud_twoplayer", true),

@@ -14,15 +14,16 @@ TicketPositions = {
   { 565, 95 }, { 615, 95 }, { 665, 95 }, { 715, 95 }, { 765, 95 }, { 815, 95 },
 }
 
--- The move button, in the cooking window's coordinates, by the edge nearest to the window: by the
--- corner that faces the middle of the screen, clear of the ingredient and its instructions; on
--- a side, low, where the top of the screen's buttons (Skip, the second player's scoreboard)
--- never lie over it.
+-- The move button, in the cooking window's coordinates, by the edge nearest to the window: clear
+-- of the ingredients and their instructions; on a side, low in the lower left corner, where the
+-- top of the screen's buttons (Skip, the second player's scoreboard) never lie over it. Each
+-- pair of edges gives one corner, so the button stays under the pointer that drops the window
+-- by the other edge.
 CookingGestureMoveButtonConfig = {
   anim = "gestures/ui/move_button",
   top = { x = 300, y = 128 },
-  bottom = { x = 300, y = 26 },
-  left = { x = 124, y = 306 },
+  bottom = { x = 300, y = 128 },
+  left = { x = 26, y = 306 },
   right = { x = 26, y = 306 },
 }
 

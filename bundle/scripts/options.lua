@@ -1,7 +1,7 @@
 -- The options (window file): the music and the sound effects, each with its switch (on: the
 -- sound is muted; the choice is the player's and is kept), the reminders' switch (on: the game
 -- may remind the player when the guests are waiting; kept for every player of this computer),
--- the credits, and Done.
+-- the credits, and Done (or Escape), which closes the options.
 local dark = Color(59, 36, 24)
 local body = "fonts/vagrounded.mvec"
 local switch = { "ui/sound_on", "ui/sound_off", "ui/sound_on", "ui/sound_off" }
@@ -31,7 +31,7 @@ MakeDialog{
       Text{ name = "label", x = 0, y = 4, w = 120, h = 38, flags = 5,
             label = "options.credits", font = { body, 20, Color(255, 255, 255) } },
     },
-    Button{ name = "done", x = 300, y = 300, close = true,
+    Button{ name = "done", x = 300, y = 300, close = true, cancel = true,
             graphics = { "ui/button", "ui/button", "ui/button_down" },
       Text{ name = "label", x = 0, y = 6, w = 200, h = 48, flags = 5,
             label = "options.done", font = { body, 26, Color(255, 255, 255) } },

@@ -3,6 +3,9 @@
 -- leaves the game for the main menu.
 local Parts = ReadFile("scripts/screenparts.lua")
 
+-- How dark the paused floor, and all that lies on it, stays under the panel.
+local kPausedFade = 0.5
+
 -- Back to the game, after the promotional pop-up of a return, when the promotional content has
 -- one.
 local function Resume()
@@ -35,3 +38,7 @@ MakeDialog{
     end }),
   },
 }
+
+-- However the game came to pause (its button, or the window getting the focus back), the floor
+-- lies dimmed under the panel; going on clears it.
+SetFade(kPausedFade)

@@ -1,12 +1,13 @@
 -- The results (window file): the saved results of the current level of the current restaurant:
--- its number, goal and expert scores, the best score and the counts of the best game.
+-- its number, goal and expert scores, the best score and the counts of the best game. Back (or
+-- Escape) closes it.
 local Parts = ReadFile("scripts/screenparts.lua")
 
 local page = { name = "results", x = 112, y = 84, w = 800, h = 600,
   Bitmap{ name = "panel", x = 0, y = 0, image = "ui/wide_panel" },
   Text{ name = "restaurant_name", x = 40, y = 36, w = 720, h = 50, flags = 5,
         font = { Parts.body, 38, Parts.white } },
-  Parts.Button("back", "results.back", 300, 510, { close = true }),
+  Parts.Button("back", "results.back", 300, 510, { close = true, cancel = true }),
 }
 -- Each row: its caption at the left and its value, named, at the right.
 local rows = {

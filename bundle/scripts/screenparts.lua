@@ -49,13 +49,14 @@ function Parts.SmallButton(name, label, x, y, extra, red)
 end
 
 -- A notice of 560 x 400 at the screen's middle, for a window type's constructor: its panel, the
--- title "<prefix>.title", the text "<prefix>.body" and OK ("<prefix>.ok"), which closes it.
+-- title "<prefix>.title", the text "<prefix>.body" and OK ("<prefix>.ok"), which closes it, as
+-- Enter and Escape do.
 function Parts.Notice(name, prefix)
   return { name = name, x = 232, y = 184, w = 560, h = 400,
     Bitmap{ name = "panel", x = 0, y = 0, image = "ui/panel" },
     Parts.Title("title", prefix .. ".title", 30, 40, 500),
     Parts.Label("body", prefix .. ".body", 50, 110, 460, 170, 26, 1),
-    Parts.Button("ok", prefix .. ".ok", 180, 300, { close = true, default = true }),
+    Parts.Button("ok", prefix .. ".ok", 180, 300, { close = true, default = true, cancel = true }),
   }
 end
 

@@ -3,15 +3,19 @@
 // headless in 20 ms frames, until every group has come and gone and the level-over screen is up:
 // no file, sound, font, label or dish is missing and nothing traces an error, the first level of
 // Toshiro's and of Karma's reaches its goal, the bar is used where a level has one and the
-// entertainer is called where the phone offers her, and a dish with a spice (the diner's burger)
-// is cooked by hand.
+// entertainer is called where the phone offers her, and a dish with a spice is cooked by hand.
+// The diner's days 7 and 8 cook burgers; day 7 is played with the mouse, whose presses flick the
+// patty, use the spice and stack the burger.
 // Harness: each level is opened on the session's values (restaurant, level, seed) and the
 // screens are closed again by script, since on the program's own road a level opens only once
 // the one before is won, and the road player wins the diner but not yet every level after it.
 // Road: from the level's intro on, everything is the player's: "Let's play!" and every gesture
-// of the play go in as touches through the game's event entry, at points read off the screen.
+// of the play go in through the game's event entry at points read off the screen, as a finger's
+// touches or (the diner's day 7) as the mouse's pointer events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "core/platform.h"
@@ -20,6 +24,9 @@
 #include "game/sim/game_floor.h"
 #include "game/sim/level_manager.h"
 #include "game/sim/score_manager.h"
+#include "game/stations/cooking_gesture_ingredient.h"
+#include "game/stations/cooking_step.h"
+#include "game/stations/dish.h"
 #include "game/stations/entertainer.h"
 #include "game/stations/oven.h"
 #include "game/stations/phone_station.h"
@@ -41,6 +48,35 @@ const char* const kRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
 int FirstLevel(const std::string& restaurant) { return restaurant == kRestaurants[0] ? 3 : 0; }
 constexpr int kLevels = 10;
 constexpr int kMaxMinutes = 12;
+// The diner's days (0-based) whose menu has burgers, and the one played with the mouse.
+constexpr int kBurgerDays[] = {6, 7};
+constexpr int kMouseDay = 6;
+
+// What the player did to the dishes with a spice cooked in a level: each is done only by a
+// gesture on the cooking window.
+struct TSpicedDishPlay {
+  bool cooked = false;
+  bool flicked = false;   // a patty's step sped on
+  bool seasoned = false;  // the spice used
+  bool stacked = false;   // the food worked by hand
+};
+
+// Reads the dish's steps as they stand now into what was done.
+void ReadSpicedDish(TDish& dish, TSpicedDishPlay& play) {
+  play.cooked = true;
+  for (int index = 0; index < dish.GetStepCount(); ++index) {
+    TCookingStep* step = dish.GetStep(index);
+    for (int slot = 0; step && slot < TCookingStep::kSlotCount; ++slot) {
+      TCookingGestureIngredient* ingredient = step->GetSlot(slot);
+      if (dynamic_cast<TAccelerationIngredient*>(ingredient))
+        play.flicked = play.flicked || ingredient->IsEffectPending();
+      if (dynamic_cast<TPowerUpIngredient*>(ingredient))
+        play.seasoned = play.seasoned || ingredient->GetGestureMask() == 0;
+      if (dynamic_cast<TChoppedIngredient*>(ingredient))
+        play.stacked = play.stacked || ingredient->IsEffectPending();
+    }
+  }
+}
 
 class BundleAutoplayTest : public app_test::BundlePlayTest,
                            public ::testing::WithParamInterface<const char*> {
@@ -51,13 +87,13 @@ class BundleAutoplayTest : public app_test::BundlePlayTest,
             FW51::TClock::TPlatformTimeHook& now, const std::string& picture) {
     TGameFloor& floor = *game.GetFloor();
     bool barUsed = false;
-    spiced = false;
+    spiced = {};
     bool saved = false;
     app_test::PlayToLevelOver(*windows, game, player, pointer, now, kMaxMinutes, [&] {
       barUsed = barUsed || road_test::BarInUse(floor);
       const TKitchenOrder* cooking = floor.GetOven().GetCookingChain();
-      spiced =
-          spiced || (cooking && cooking->dish && road_test::TRoadPlayer::HasSpice(*cooking->dish));
+      if (cooking && cooking->dish && road_test::TRoadPlayer::HasSpice(*cooking->dish))
+        ReadSpicedDish(*cooking->dish, spiced);
       if (saved || SeatGroupsTaken(floor) < 2) return;
       saved = true;
       // The game screen alone: the intro above it only slides away in the window loop.
@@ -80,8 +116,8 @@ class BundleAutoplayTest : public app_test::BundlePlayTest,
     return seated;
   }
 
-  // Whether a dish with a spice cooked in the last level played.
-  bool spiced = false;
+  // What the player did to the dishes with a spice of the last level played.
+  TSpicedDishPlay spiced;
 };
 
 TEST_P(BundleAutoplayTest, EveryLevelIsPlayedToItsEndWithEveryFileThereAndTheFirstToItsGoal) {
@@ -94,7 +130,20 @@ TEST_P(BundleAutoplayTest, EveryLevelIsPlayedToItsEndWithEveryFileThereAndTheFir
     ASSERT_NE(game, nullptr);
     TGameFloor& floor = *game->GetFloor();
     ASSERT_EQ(floor.GetLevelPhase(), ePhasePlaying);
-    road_test::TPointer pointer(&app_test::SendTouch);
+    const bool diner = restaurant == kRestaurants[0];
+    const bool mouse = diner && level == kMouseDay;
+    // The events of each kind the player's gestures raised.
+    int touches = 0;
+    int pointerEvents = 0;
+    road_test::TPointer pointer([&](screen_run::EPointer kind, const FW51::TPoint& point) {
+      if (mouse) {
+        ++pointerEvents;
+        app_test::SendMouse(kind, point);
+      } else if (kind != screen_run::EPointer::kHover) {
+        ++touches;
+        app_test::SendTouch(kind, point);
+      }
+    });
     road_test::TRoadPlayer player(pointer);
     const bool entertainerOffered =
         floor.GetPhoneStation().IsEnabled() && floor.GetEntertainer()->HasArt();
@@ -102,7 +151,19 @@ TEST_P(BundleAutoplayTest, EveryLevelIsPlayedToItsEndWithEveryFileThereAndTheFir
         Play(*game, player, pointer, now, "bundle_" + restaurant + "_bar_in_play.png");
     EXPECT_EQ(player.GetEntertainerCalls(), entertainerOffered ? 1 : 0)
         << "the phone's entertainer is called where the phone offers her";
-    if (spiced) EXPECT_GT(player.GetCookingStrokes(), 0) << "a spiced dish is cooked by hand";
+    if (spiced.cooked)
+      EXPECT_GT(player.GetCookingStrokes(), 0) << "a spiced dish is cooked by hand";
+    if (diner &&
+        std::find(std::begin(kBurgerDays), std::end(kBurgerDays), level) != std::end(kBurgerDays)) {
+      EXPECT_TRUE(spiced.cooked) << "burgers are on the menu";
+    }
+    if (mouse) {
+      EXPECT_EQ(touches, 0);
+      EXPECT_GT(pointerEvents, 0);
+      EXPECT_TRUE(spiced.flicked) << "the mouse flicks a patty";
+      EXPECT_TRUE(spiced.seasoned) << "the mouse uses the spice";
+      EXPECT_TRUE(spiced.stacked) << "the mouse stacks a burger";
+    }
     EXPECT_EQ(floor.GetLevelPhase(), ePhaseLevelOver);
     const TLevelManager& manager = *floor.GetLevelManager();
     EXPECT_TRUE(manager.IsScheduleDone()) << "every group came";

@@ -2,13 +2,15 @@
 // its texts as the game fills them and with every text of the string table that the game may
 // put into a window, each kept in build/<preset>/artifacts/layout/ for a person to look at
 // (what fails is framed in red there). Every text lies inside its window's box: no line wider
-// than the box, no line below its bottom, no text off the screen, and no last line holding one
-// word where the line before could give it a second. Every button lies inside the panel it
+// than the box, no line below its bottom, no text off the screen, no text shrunk to fit below a
+// legible size (kLegibleSize; names are the widest a player can type), and no last line holding
+// one word where the line before could give it a second. Every button lies inside the panel it
 // stands on. In the game screen of each restaurant, the closed sign's text lies on its card and
 // the sign stays clear of the waiting line, as does the waiting bench, whole on the screen; in the
-// diner, every step of the tutorial shows its box on the screen, clear of the cooking window's
-// first place and of what its arrows point at, with its text inside the box; every dish's how-to
-// texts lie inside the cooking window. A fault names the screen, the window and the text.
+// diner, every step of the tutorial, read where the overlay puts it with the cooking window shut
+// and open, shows its box on the screen, clear of the open cooking window and of what its arrows
+// point at, its OK button on the board and its text inside the box; every dish's how-to texts
+// lie inside the cooking window. A fault names the screen, the window and the text.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -76,6 +78,8 @@
 
 namespace {
 
+using app_test::kLegibleSize;
+using app_test::kWidestName;
 using FW51::str;
 using FW51::TRect;
 using FW51::TWindow;
@@ -98,9 +102,6 @@ constexpr const char* kFolder = "layout";
 constexpr const char* kKnownBadFolder = "layout_known_bad";
 constexpr int kScreenW = 1024;
 constexpr int kScreenH = 768;
-
-// The longest name a player can type (16 characters), with wide letters.
-constexpr const char* kLongName = "Wolfgang Maximus";
 
 // Pictures that frame what stands on them: where, inside the picture, their content lies (the
 // edge a button on it keeps inside, or the card a text is written on). From their drawings.
@@ -266,6 +267,12 @@ class TLayoutCheck {
       faults.push_back(
           {screen + ": window \"" + window + "\": text \"" + text + "\" " + what, box});
     };
+    if ((graphic.GetFlags() & FW51::kTextAutoShrink) &&
+        graphic.GetSize() < std::min(kLegibleSize, graphic.GetRequestedSize())) {
+      fault("is shrunk to " + std::to_string(graphic.GetSize()) + " px (asked " +
+            std::to_string(graphic.GetRequestedSize()) + " px) to fit, below the legible " +
+            std::to_string(kLegibleSize) + " px");
+    }
     const auto& lines = graphic.GetLines();
     for (const auto& line : lines) {
       if (line->runs.empty()) continue;
@@ -675,38 +682,42 @@ void CheckBench(const char* restaurant, TGame& game, TLayoutCheck& check) {
   }
 }
 
-// A tutorial row as it shows: its box on the screen, clear of the cooking window's first place
-// and of what its arrows point at, and (when the overlay stands on it) its text inside the box.
-void CheckTutorialRow(int row, const TTutorial* live, const TRect& cooking, TLayoutCheck& check) {
+// A tutorial row as the overlay shows it, read where the overlay puts it: its box on the screen
+// and clear of the open cooking window (the overlay moves the box aside from it) and of what its
+// arrows point at, its OK button on the box's board, its text inside the board's border. state
+// says how the floor stands ("" or "with the cooking window open").
+void CheckTutorialRow(int row, const TTutorial* live, TLayoutCheck& check,
+                      const std::string& state = {}) {
   const TTutorial::TTutorialStep& step = TTutorial::GetStep(row);
+  const std::string name = "tutorial row " + std::to_string(row) + " (\"" + step.textKey + "\")" +
+                           (state.empty() ? "" : " " + state);
+  if (!live || !live->IsEnabled() || live->GetStepIndex() != row) {
+    check.faults.push_back(
+        {check.screen + ": " + name + ": the tutorial does not show it", TRect()});
+    return;
+  }
   const std::shared_ptr<FW51::TTexture> box = FW51::TTexture::Get(TTutorial::kBoxTexture);
   const std::shared_ptr<FW51::TTexture> arrow = FW51::TTexture::Get(TTutorial::kArrowTexture);
   if (!box || !arrow) {
     check.faults.push_back({check.screen + ": no tutorial box or arrow picture", TRect()});
     return;
   }
-  const int w = static_cast<int>(box->GetWidth());
-  const int h = static_cast<int>(box->GetHeight());
-  const int left = static_cast<int>(step.boxX - static_cast<float>(w) / 2.0f);
-  const int top = static_cast<int>(step.boxY - static_cast<float>(h) / 2.0f);
-  const TRect rect(left, top, left + w, top + h);
-  const std::string name = "tutorial row " + std::to_string(row) + " (\"" + step.textKey + "\")";
+  const TRect rect = live->GetBoxRect();
   if (!Inside(rect, TRect(0, 0, kScreenW, kScreenH))) {
     check.faults.push_back(
         {check.screen + ": " + name + ": its box " + RectText(rect) + " runs off the screen",
          rect});
   }
-  if (Overlap(rect, cooking)) {
+  TGame* game = GameWindow();
+  const auto* cooking = game ? FindKind<TCookingGestureWindow>(game->GetParent()) : nullptr;
+  if (cooking && cooking->IsOpen() && Overlap(rect, cooking->GetGlobalRect())) {
     check.faults.push_back({check.screen + ": " + name + ": its box " + RectText(rect) +
-                                " covers the cooking window's place " + RectText(cooking),
+                                " covers the open cooking window " +
+                                RectText(cooking->GetGlobalRect()),
                             rect});
   }
   const float reach = static_cast<float>(arrow->GetHeight()) / 2.0f;
-  const bool shown = live && live->IsEnabled() && live->GetStepIndex() == row;
-  const std::vector<TTutorial::TTutorialArrow> arrows =
-      shown ? live->GetShownArrows()
-            : std::vector<TTutorial::TTutorialArrow>(step.arrows.begin(), step.arrows.end());
-  for (const TTutorial::TTutorialArrow& each : arrows) {
+  for (const TTutorial::TTutorialArrow& each : live->GetShownArrows()) {
     if (each.x < 0) continue;
     // The tip, half the arrow's height from its middle along its direction, and what lies
     // just beyond it.
@@ -725,28 +736,30 @@ void CheckTutorialRow(int row, const TTutorial* live, const TRect& cooking, TLay
       }
     }
   }
-  // A step that waits for OK shows the button where the overlay puts it: on the box.
-  FW51::TWindow* ok = Child(Windows()->GetRootWindow(), TTutorial::kOkButton);
+  // A step that waits for OK shows the overlay's button, where the game screen has it: on the
+  // box's board.
   const TFramedPicture* framed = FindFramed(box);
-  if (step.event == eTutorialOkPressed && ok && framed) {
-    const TRect button(static_cast<int>(step.boxX - 29.0f), static_cast<int>(step.boxY + 53.0f),
-                       static_cast<int>(step.boxX - 29.0f) + ok->GetWidth(),
-                       static_cast<int>(step.boxY + 53.0f) + ok->GetHeight());
-    const TRect drawn = Offset(framed->drawn, left, top);
-    if (!Inside(button, drawn)) {
+  if (step.event == eTutorialOkPressed && framed) {
+    FW51::TWindow* ok = game ? Child(game->GetParent(), TTutorial::kOkButton) : nullptr;
+    const TRect drawn = Offset(framed->drawn, rect.left, rect.top);
+    if (!ok || !TLayoutCheck::Shown(*ok)) {
+      check.faults.push_back({check.screen + ": " + name + ": its button \"" +
+                                  TTutorial::kOkButton + "\" does not show",
+                              rect});
+    } else if (const TRect button = ok->GetGlobalRect(); !Inside(button, drawn)) {
       check.faults.push_back({check.screen + ": " + name + ": its button \"" +
                                   TTutorial::kOkButton + "\" at " + RectText(button) +
                                   " crosses the box's edge " + RectText(drawn),
                               button});
     }
   }
-  if (live && live->IsEnabled() && live->GetStepIndex() == row && live->GetTextGraphic()) {
-    const FW51::TTextGraphic& text = *live->GetTextGraphic();
+  if (const FW51::TTextGraphic* graphic = live->GetTextGraphic()) {
+    const FW51::TTextGraphic& text = *graphic;
     const FW51::TPoint origin(live->GetTextRect().left, live->GetTextRect().top);
     check.CheckGraphic(text, origin, name);
     if (framed) {
       const TRect ink = Offset(text.GetTextBounds(1.0f), origin.x, origin.y);
-      const TRect inside = Offset(framed->inside, left, top);
+      const TRect inside = Offset(framed->inside, rect.left, rect.top);
       if (!Inside(ink, inside)) {
         check.faults.push_back({check.screen + ": " + name + ": its text \"" + Plain(text) +
                                     "\" at " + RectText(ink) + " crosses the board's border " +
@@ -755,6 +768,21 @@ void CheckTutorialRow(int row, const TTutorial* live, const TRect& cooking, TLay
       }
     }
   }
+}
+
+// The row as the overlay shows it on the floor as it stands, then with the cooking window open
+// (as a player opens it with its button), which is closed again.
+void CheckTutorialRowBothWays(int row, const TTutorial* live, TLayoutCheck& check) {
+  CheckTutorialRow(row, live, check);
+  TGame* game = GameWindow();
+  auto* cooking = game ? FindKind<TCookingGestureWindow>(game->GetParent()) : nullptr;
+  if (!cooking) {
+    check.faults.push_back({check.screen + ": no cooking window", TRect()});
+    return;
+  }
+  cooking->Open();
+  CheckTutorialRow(row, live, check, "with the cooking window open");
+  cooking->Close();
 }
 
 // Drives the diner's tutorial on to the row through the events its steps wait for; the level
@@ -1181,13 +1209,13 @@ TLevelStats WidestStats() {
   return stats;
 }
 
-// The first menu, welcoming a player of the longest name.
+// The first menu, welcoming a player of the widest name.
 TStop MenuStop() {
   TStop menu;
   menu.name = "mainmenu";
   menu.open = [] {
     TProfilesModule* profiles = TProfilesModule::GetInstance();
-    profiles->CreateNewUser(kLongName);
+    profiles->CreateNewUser(kWidestName);
     profiles->SetCurrentUser(0, true);
     TLevelStats stats;
     stats.score = kWidestPoints;
@@ -1211,18 +1239,6 @@ TStop DinerGameStop() {
   game.ready = [](TWindow* top) { return Intro(top) && GameWindow(); };
   game.leave = [](TWindow* top) { PressLetsPlay(top); };
   return game;
-}
-
-// Where the cooking window first opens; empty (with a fault) without one.
-TRect CookingPlace(TLayoutCheck& check) {
-  TGame* game = GameWindow();
-  auto* cooking = game ? FindKind<TCookingGestureWindow>(game->GetParent()) : nullptr;
-  if (!cooking) {
-    check.faults.push_back({check.screen + ": no cooking window", TRect()});
-    return TRect();
-  }
-  const FW51::TPoint corner = cooking->GetLandscapePosition();
-  return TRect(corner.x, corner.y, corner.x + cooking->GetWidth(), corner.y + cooking->GetHeight());
 }
 
 // Shows a tutorial board with the text given for its label, through the tutorial's own steps:
@@ -1287,7 +1303,7 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
 
   TStop players = file("chooseplayer", "scripts/chooseplayer.lua");
   players.open = [] {
-    for (const char* name : {"Maximiliana", "Wendy Wells", "Mmmmmmmmmmmm"}) {
+    for (const char* name : {"Maximiliana", "Wendy Wells", kWidestName}) {
       TProfilesModule::GetInstance()->CreateNewUser(name);
     }
     TProfilesModule::GetInstance()->SetCurrentUser(0, true);
@@ -1439,23 +1455,9 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
                                      }});
       }
       tutorial.extra = [](TWindow*, TLayoutCheck& check) {
-        TGame* game = GameWindow();
-        auto* live = dynamic_cast<TTutorial*>(game->GetFloor()->GetTutorial());
-        auto* cooking = FindKind<TCookingGestureWindow>(game->GetParent());
-        TRect place;
-        if (cooking) {
-          const FW51::TPoint corner = cooking->GetLandscapePosition();
-          place = TRect(corner.x, corner.y, corner.x + cooking->GetWidth(),
-                        corner.y + cooking->GetHeight());
-        } else {
-          check.faults.push_back({check.screen + ": no cooking window", TRect()});
-        }
+        auto* live = dynamic_cast<TTutorial*>(GameWindow()->GetFloor()->GetTutorial());
         const std::string& screen = check.screen;
-        const int row = std::stoi(screen.substr(screen.rfind("row") + 3));
-        CheckTutorialRow(row, live, place, check);
-        if (!live || live->GetStepIndex() != row) {
-          check.faults.push_back({screen + ": the tutorial never showed this row", TRect()});
-        }
+        CheckTutorialRowBothWays(std::stoi(screen.substr(screen.rfind("row") + 3)), live, check);
       };
       tutorial.leave = [](TWindow*) { Lua("SwapToModal('scripts/mainmenu.lua')"); };
       run.stops.push_back(tutorial);
@@ -1514,7 +1516,7 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
              if (TParty* party = station->GetSeatedParty()) party->SetState(eOrderDessert);
            }
          }},
-        // Five digits everywhere and the longest name, the expert score shown once past the
+        // Five digits everywhere and the widest name, the expert score shown once past the
         // goal; two players, the first below the goal and the second past it.
         {"scorebar",
          [](TWindow*) { FillScoreboards(false, kWidestPoints, kWidestPoints, kWidestPoints, 0); }},
@@ -1617,9 +1619,12 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
 }
 
 // The check fails on what a player must not meet, naming it: a level score of one digit more
-// than the score bar holds (five digits pass), and a tutorial board given one word more than
-// its box holds (its own words pass), both filled through the game's own calls.
-TEST(BundleLayoutKnownBad, ASixDigitScoreAndABoardOfOneWordTooManyFailNamingTheirWindows) {
+// than the score bar holds (five digits pass), a tutorial board given one word more than its box
+// holds (its own words pass), both filled through the game's own calls, and a name of 16 wide
+// letters shrunk to fit the score bar (the game's own fill of that name, cut with an ellipsis,
+// passes).
+TEST(BundleLayoutKnownBad,
+     ASixDigitScoreABoardOfOneWordTooManyAndAShrunkNameFailNamingTheirWindows) {
   ASSERT_TRUE(screen_run::PrepareFreshRun(kKnownBadFolder));
   FW51::TPlatform::SetSetting("alert.autoanswer", "0");
   TRun run;
@@ -1642,6 +1647,14 @@ TEST(BundleLayoutKnownBad, ASixDigitScoreAndABoardOfOneWordTooManyFailNamingThei
   play.name = "diner_play";
   play.ready = [](TWindow*) { return Playing(); };
   play.variants = {
+      {"name_widest",
+       [](TWindow*) { FillScoreboards(false, kWidestPoints, kWidestPoints, kWidestPoints, 0); }},
+      {"name_shrunk",
+       [](TWindow*) {
+         TWindow* board = Child(GameWindow()->GetParent(), "scoreboard0");
+         auto* name = FW51::window_cast<FW51::TText>(board ? Child(board, "nameval") : nullptr);
+         if (name) name->SetLabel(kWidestName);
+       }},
       {"score_five_digits",
        [](TWindow*) { FillScoreboards(false, kWidestPoints, kWidestPoints, kWidestPoints, 0); }},
       {"score_six_digits",
@@ -1662,7 +1675,7 @@ TEST(BundleLayoutKnownBad, ASixDigitScoreAndABoardOfOneWordTooManyFailNamingThei
            const std::string words = strings->GetString(TTutorial::GetStep(row).textKey).c_str();
            if (!live || !ShowBoardWith(*live, row, words)) continue;
            TLayoutCheck probe("probe");
-           CheckTutorialRow(row, live, CookingPlace(probe), probe);
+           CheckTutorialRowBothWays(row, live, probe);
            if (!probe.faults.empty()) continue;
            board->row = row;
            board->fits = words;
@@ -1689,7 +1702,7 @@ TEST(BundleLayoutKnownBad, ASixDigitScoreAndABoardOfOneWordTooManyFailNamingThei
     CheckGameScreen(check);
     if (check.screen.find("board") == std::string::npos || board->row < 0) return;
     auto* live = dynamic_cast<TTutorial*>(GameWindow()->GetFloor()->GetTutorial());
-    CheckTutorialRow(board->row, live, CookingPlace(check), check);
+    CheckTutorialRowBothWays(board->row, live, check);
   };
   play.leave = [](TWindow*) { Lua("SwapToModal('scripts/mainmenu.lua')"); };
   run.stops.push_back(play);
@@ -1712,6 +1725,9 @@ TEST(BundleLayoutKnownBad, ASixDigitScoreAndABoardOfOneWordTooManyFailNamingThei
     }
     return found;
   };
+  EXPECT_FALSE(Names(faultsOf("name_widest"), "\"nameval\""));
+  EXPECT_TRUE(Names(faultsOf("name_shrunk"), "\"nameval\""))
+      << "a name shrunk below a legible size passed the check";
   EXPECT_FALSE(Names(faultsOf("score_five_digits"), "\"scoreval\""));
   EXPECT_TRUE(Names(faultsOf("score_six_digits"), "\"scoreval\""))
       << "a six-digit score passed the check";
@@ -1722,4 +1738,3 @@ TEST(BundleLayoutKnownBad, ASixDigitScoreAndABoardOfOneWordTooManyFailNamingThei
   EXPECT_TRUE(Names(faultsOf("board_one_word_too_many"), name))
       << "the board of row " << board->row << " passed the check with \"" << board->tooMany << "\"";
 }
-

@@ -1,17 +1,24 @@
-// The diner's climb on one seed: its first five levels, each opened on the session's values and
+// The diner's climb on one seed: its first five days, each opened on the session's values and
 // played from its intro to its end by the road player as it plays and by the same player
 // slowed to a person's pace (it rests a second and a half after each gesture, and taps a
-// station only once the heroine has done what she was sent for). Both win every level; the
-// quick one with room. The third level, the first without the tutorial, is won even at half that
-// pace. bench/climb_bench.cpp plays the same climb over many seeds and prints its table.
-// Harness: each level is opened on the session's values (a level opens on the program's road
-// only once the one before is won) and closed again by script.
-// Road: from the level's intro on, everything is the player's: "Let's play!" and every gesture
-// of the play go in as touches through the game's event entry, at points read off the screen.
+// station only once the heroine has done what she was sent for). Both win every day; the
+// quick one with room. A person new to the game (three seconds' rest before each thing it
+// does, each need met in the order it showed, no tickets put together) wins the first three,
+// the third being the first without the tutorial. bench/climb_bench.cpp plays every day of the
+// story over many seeds and prints its table.
+// Harness: each day is opened on the session's values (a day opens on the program's road only
+// once the one before is won) and closed again by script.
+// Road: from the day's intro on, everything is the player's: "Let's play!" and every gesture of
+// the play go in as touches through the game's event entry, at points read off the screen.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <set>
 #include <vector>
 
+#include "game/sim/party.h"
+#include "game/sim/restaurant_layout.h"
+#include "game/stations/eating_station.h"
 #include "game/testing/bundle_play_test_support.h"
 #include "script/clock.h"
 
@@ -21,31 +28,92 @@ namespace {
 constexpr std::uint32_t kSeed = 1;
 // The quick player's score over its goal, at least: the room a slower player has.
 constexpr double kRoom = 1.2;
+// The days a first-time person wins here.
+constexpr int kNoviceDays = 3;
 
-class DinerClimb : public app_test::BundlePlayTest {};
-
-TEST_F(DinerClimb, TheFirstFiveLevelsAreWonQuicklyWithRoomAndAtAPersonsPace) {
-  app_test::TBundleFaultWatch faults;
-  FW51::TClock::TPlatformTimeHook now(5000);
-  std::vector<app_test::TClimbRun> runs;
-  for (const app_test::TClimbPlayer& player : app_test::kClimbPlayers) {
-    for (int level = 0; level < app_test::kClimbLevels; ++level) {
-      runs.push_back(PlayStoryLevel("diner", level, kSeed, player, now));
+// Follows a day's seatings: a party seated at a table while another table that takes it stood
+// nearer the line's head, free for it through the whole drag, counts as passed over.
+class TFirstFitWatch {
+ public:
+  void Look(TGameFloor& floor) {
+    std::set<TFit> fits;
+    for (const TParty* party : floor.GetWaitingLine()) {
+      for (const TEatingStation* table : floor.GetEatingStations()) {
+        if (floor.CanSeatParty(party, table, true)) fits.emplace(party->GetPartyId(), table);
+      }
+    }
+    window.push_back(std::move(fits));
+    if (window.size() > kDragFrames) window.pop_front();
+    for (const TEatingStation* table : floor.GetEatingStations()) {
+      const TParty* party = table->GetSeatedParty();
+      if (!party || !seated.insert(party->GetPartyId()).second) continue;
+      ++seatings;
+      for (const TEatingStation* other : floor.GetEatingStations()) {
+        const bool freeThroughout =
+            window.size() > 1 &&
+            std::all_of(window.begin(), window.end() - 1, [&](const std::set<TFit>& f) {
+              return f.count({party->GetPartyId(), other}) != 0;
+            });
+        if (freeThroughout && FromHead(*other) < FromHead(*table)) {
+          ++passedOver;
+          break;
+        }
+      }
     }
   }
-  app_test::PrintClimbTable(runs);
-  int quickPressesWhileBusy = 0;
-  for (const app_test::TClimbRun& run : runs) {
-    SCOPED_TRACE(run.player + " player, level " + std::to_string(run.result.level));
-    EXPECT_TRUE(run.over) << "the level ends";
+
+  int seatings = 0;
+  int passedOver = 0;
+
+ private:
+  using TFit = std::pair<int, const TEatingStation*>;
+  // Frames a drag of a party takes, at most.
+  static constexpr size_t kDragFrames = 15;
+
+  static double FromHead(const TEatingStation& table) {
+    const FW51::TVec2 head =
+        TRestaurantLayout::GetStationPos(TRestaurantLayout::GetInstance(), eQueue);
+    FW51::TRect bounds = const_cast<TEatingStation&>(table).GetBounds();
+    const double dx = (bounds.left + bounds.right) / 2.0 - head.x;
+    const double dy = (bounds.top + bounds.bottom) / 2.0 - head.y;
+    return dx * dx + dy * dy;
+  }
+
+  std::deque<std::set<TFit>> window;
+  std::set<int> seated;
+};
+
+class DinerClimb : public app_test::BundlePlayTest {
+ protected:
+  // The run ended as a won day: every group came and left, the tutorial was over.
+  static void ExpectWon(const app_test::TClimbRun& run) {
+    EXPECT_TRUE(run.over) << "the day ends";
     EXPECT_TRUE(run.result.scheduleDone) << "every group came";
     EXPECT_TRUE(run.result.allGone) << "and left";
     EXPECT_FALSE(run.result.tutorialOn);
     EXPECT_TRUE(run.result.won) << run.result.score << " of " << run.result.goal;
     EXPECT_GT(run.presses, 0);
+  }
+};
+
+TEST_F(DinerClimb, TheFirstFiveDaysAreWonQuicklyWithRoomAndAtAPersonsPace) {
+  app_test::TBundleFaultWatch faults;
+  FW51::TClock::TPlatformTimeHook now(5000);
+  std::vector<app_test::TClimbRun> runs;
+  for (const app_test::TClimbPlayer& player : app_test::kClimbPlayers) {
+    for (const app_test::TClimbDay& day : app_test::ClimbDays("diner", 1, app_test::kClimbLevels))
+      runs.push_back(PlayClimbDay(day, kSeed, player, now));
+  }
+  app_test::PrintClimbTable(runs);
+  int quickPressesWhileBusy = 0;
+  int quickTicketsCombinedAlone = 0;
+  for (const app_test::TClimbRun& run : runs) {
+    SCOPED_TRACE(run.player + " player, " + run.day.Name());
+    ExpectWon(run);
     if (run.player == app_test::kClimbPlayers[0].name) {
       EXPECT_GE(run.result.score, run.result.goal * kRoom) << "of " << run.result.goal;
       quickPressesWhileBusy += run.pressesWhileHeroineBusy;
+      if (run.day.level >= app_test::kFirstDayAlone) quickTicketsCombinedAlone += run.ticketsCombined;
     } else {
       // A person's pace: a rest after each thing done, and nothing done while she walks.
       EXPECT_GE(run.shortestRest,
@@ -54,15 +122,32 @@ TEST_F(DinerClimb, TheFirstFiveLevelsAreWonQuicklyWithRoomAndAtAPersonsPace) {
     }
   }
   EXPECT_GT(quickPressesWhileBusy, 0) << "the quick player seats guests while she walks";
+  EXPECT_GT(quickTicketsCombinedAlone, 0) << "and puts tickets of one dish together";
 }
 
-TEST_F(DinerClimb, TheFirstDayWithoutTheTutorialIsWonAtHalfAPersonsPace) {
+TEST_F(DinerClimb, AFirstTimePersonWinsTheFirstThreeDays) {
   app_test::TBundleFaultWatch faults;
   FW51::TClock::TPlatformTimeHook now(5000);
-  const app_test::TClimbRun run =
-      PlayStoryLevel("diner", app_test::kFirstDayAlone, kSeed, app_test::kClimbNovice, now);
-  EXPECT_TRUE(run.over);
-  EXPECT_TRUE(run.result.won) << run.result.score << " of " << run.result.goal;
+  std::vector<app_test::TClimbRun> runs;
+  std::vector<TFirstFitWatch> watches(kNoviceDays);
+  for (const app_test::TClimbDay& day : app_test::ClimbDays("diner", 1, kNoviceDays)) {
+    TFirstFitWatch& watch = watches[static_cast<size_t>(day.level)];
+    runs.push_back(PlayClimbDay(day, kSeed, app_test::kClimbNovice, now, app_test::kClimbMinutes,
+                                [&watch](TGameFloor& floor, int) { watch.Look(floor); }));
+  }
+  app_test::PrintClimbTable(runs);
+  for (const app_test::TClimbRun& run : runs) {
+    SCOPED_TRACE(run.day.Name());
+    // Each party to the first free table that takes it, counted from the line's head.
+    const TFirstFitWatch& watch = watches[static_cast<size_t>(run.day.level)];
+    EXPECT_GE(watch.seatings, run.result.served);
+    EXPECT_EQ(watch.passedOver, 0);
+    ExpectWon(run);
+    EXPECT_GE(run.shortestRest,
+              road_test::kNovicePaceFrames - road_test::kNovicePaceSpreadFrames);
+    // The tutorial asks for two tickets put together, once; on its own, never.
+    EXPECT_LE(run.ticketsCombined, run.day.level < app_test::kFirstDayAlone ? 1 : 0);
+  }
 }
 
 }  // namespace

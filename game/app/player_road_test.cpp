@@ -7,7 +7,8 @@
 // the third, each to its goal and Continue. Every level is played to its end with every group
 // come and gone, and no trace line tells of a missing file, sound, font, label or dish or of an
 // error. The wall clock the program starts at seeds its generators: the second level is won on
-// three of them. On a fresh profile Skip ends the tutorial at the start of the first level,
+// three of them. On a fresh profile, a player who types the widest name at the first Play (shown
+// cut with an ellipsis on the score bar) skips the tutorial at the start of the first level,
 // which is then played to its end. No run loads a script, calls a Lua function, sets a session
 // value or opens a window of its own. The first start's reminder question is the game's own
 // panel over the menu, answered no; no system message box comes. Each screen, each tutorial
@@ -28,6 +29,7 @@
 
 #include "game/screens/ambient_animations.h"
 #include "game/screens/buttons_slide.h"
+#include "game/screens/enter_name.h"
 #include "game/screens/mouse_cursor.h"
 #include "game/screens/screen_fade.h"
 #include "game/screens/tutorial.h"
@@ -48,11 +50,15 @@
 #include "sound/sound.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/text_graphic.h"
+#include "testing/gl_context.h"
+#include "windows/text.h"
 #include "windows/window_manager.h"
 
 namespace {
 
 using app_test::ExpectNear;
+using app_test::kLegibleSize;
+using app_test::kWidestName;
 using app_test::Rgb;
 using FW51::str;
 using FW51::TWindow;
@@ -591,9 +597,46 @@ class TTouchStretch {
   bool over = false;
 };
 
+// The name typed on the keyboard into the name entry of the first Play, then its OK pressed; none
+// on another screen.
+std::optional<bool> TypeName(TRoadWalker& walker, TWindow* top, bool& typed) {
+  TWindow* edit = Child(top, TEnterName::kNameEdit);
+  if (!edit || !Shown(top, TEnterName::kNameEdit)) return std::nullopt;
+  if (!screen_run::AcceptsInput()) return false;
+  if (!typed) {
+    kxtest::PushTextInput(kWidestName);
+    typed = true;
+    return false;
+  }
+  if (Label(top, TEnterName::kNameEdit) != kWidestName) return false;
+  return walker.Press(top, TEnterName::kOkButton);
+}
+
+// The player's name as the near scoreboard draws it in play: the widest name cut with an
+// ellipsis, on one line inside its field, at a legible size.
+void CheckNameOnTheScoreBar(TGame& game) {
+  TWindow* board = Child(game.GetParent(), "scoreboard0");
+  ASSERT_NE(board, nullptr);
+  auto* field = FW51::window_cast<FW51::TText>(Child(board, "nameval"));
+  ASSERT_NE(field, nullptr);
+  const FW51::TTextGraphic* graphic = field->GetGraphic();
+  ASSERT_NE(graphic, nullptr);
+  const std::string text = graphic->GetText().c_str();
+  EXPECT_EQ(text.rfind("WWW", 0), 0u) << text;
+  EXPECT_EQ(text.substr(text.size() - 3), "\xE2\x80\xA6") << text;
+  EXPECT_GE(graphic->GetSize(), kLegibleSize) << text;
+  ASSERT_EQ(graphic->GetLineCount(), 1) << text;
+  EXPECT_LE(graphic->GetLines()[0]->runs.back().endX, graphic->GetWidth()) << text;
+}
+
+// From a fresh start, a player of the widest name typed at the first Play skips the tutorial; the
+// name shows cut on the score bar, and the day is played to its end.
 TEST(PlayerRoad, SkipEndsTheTutorialAtTheStartOfTheFirstLevelWhichIsPlayedToItsEnd) {
   TProgramRun run("player_road_skip", Frames(kFirstLevelsMinutes));
   TRoadWalker walker(run, {.skipTutorial = true});
+  bool typed = false;
+  walker.onLeave = [&](const std::string&, TWindow* top) { return TypeName(walker, top, typed); };
+  bool nameRead = false;
   // What the player sees once Skip was pressed.
   int skippedAt = -1;
   bool tutorialOffAfterSkip = true;
@@ -612,10 +655,18 @@ TEST(PlayerRoad, SkipEndsTheTutorialAtTheStartOfTheFirstLevelWhichIsPlayedToItsE
     tutorialOffAfterSkip = tutorialOffAfterSkip && tutorial && !tutorial->IsEnabled();
     controlsGone = controlsGone && !Shown(game.GetParent(), "skiptutorial") &&
                    !Shown(game.GetParent(), "okButton");
-    if (kept) return false;
+    if (kept && (nameRead || !touch.IsOver())) return false;
     if (!seen) return true;
-    kept = true;
-    walker.Keep("skipped");
+    if (!kept) {
+      kept = true;
+      walker.Keep("skipped");
+    } else {
+      // Once money came in: the score bar filled again since the day began.
+      nameRead = true;
+      SCOPED_TRACE("the name on the score bar");
+      CheckNameOnTheScoreBar(game);
+      walker.Keep("long_name");
+    }
     return false;
   };
   walker.onLevelOver = [&](const TLevelResult&, TWindow*) { run.Stop(); };
@@ -623,6 +674,8 @@ TEST(PlayerRoad, SkipEndsTheTutorialAtTheStartOfTheFirstLevelWhichIsPlayedToItsE
   PrintScores("skipped tutorial", walker.GetResults());
   ExpectCleanRun(run, walker);
   EXPECT_EQ(walker.GetPlayer().GetSkipPresses(), 1);
+  EXPECT_TRUE(typed) << "the name typed in the name entry";
+  EXPECT_TRUE(nameRead) << "the name read on the score bar";
   EXPECT_TRUE(touch.IsOver()) << "the finger's stretch ended";
   EXPECT_GT(touch.GetSeated(), 0) << "parties seated by a finger";
   EXPECT_GT(touch.GetEarned(), 0) << "money earned by a finger";

@@ -323,7 +323,8 @@ TEST(Program, StillScreensResizedOrUncoveredShowTheirWholePictureAtOnce) {
   keep(x.Capture(window), "covered");
   x.Remove(cover);
 
-  // The fault drew nothing until the next input: a loaded machine may take a few seconds.
+  // The uncovered part is drawn again without any input; a loaded machine may take a few
+  // seconds to show it.
   const auto waitFor = [&](const kxtest::TImage& expected, int tolerance, kxtest::TImage& shown) {
     return WaitUntil(
         [&] {

@@ -1,14 +1,15 @@
 // The reach check: what the program offers is within a player's reach. Every window file under
-// bundle/scripts is opened on some road (named by the program's own code, or by a window file
-// that is itself reached). Every Lua global and window type the running program registers is
-// checked by each road test on the screens it meets (road_run_test_support.cpp): called or placed
-// by reached code, or listed. A name that stays out of reach stands, with its reason, in the list
-// beside this check (reach_check_unreached.inc); here a listed name must still be registered by
-// the product and still out of reach, so the list only ever shrinks.
+// bundle/scripts is opened on some road (handed to a runner of files by the program's own code,
+// or by a window file that is itself reached). Every Lua global and window type the running
+// program registers is checked by each road test on the screens it meets
+// (road_run_test_support.cpp): called or placed by reached code, or listed. A name that stays out
+// of reach stands, with its reason, in the list of game/testing/reach_unreached_test_support.cpp;
+// here a listed name must still be registered by the product and still out of reach, so the
+// list only ever shrinks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,57 +46,131 @@ TEST(ReachCheck, EveryWindowFileIsOpenedAndEveryListedNameIsStillRegisteredAndOu
                     << "\" is listed as out of reach but is reached now: take it off the list";
     }
   }
-  for (const std::string& file : sources.files) {
-    if (!sources.reached.count(file) && !listed.count({kWindowFile, file}))
-      ADD_FAILURE() << kWindowFile << " \"" << file
-                    << "\" is opened by no road of the program: reach it, or list it in "
-                       "reach_check_unreached.inc with its reason";
-  }
+  for (const std::string& fault : reach_scan::UnopenedFiles(sources)) ADD_FAILURE() << fault;
   std::printf("reach check: %zu window files (%zu reached), %zu names called, %zu listed\n",
               sources.files.size(), sources.reached.size(), sources.calls.size(), listed.size());
 }
 
-// What reached Lua calls, the text being a window file that C++ opens.
-std::set<std::string> CallsOf(const char* lua) {
-  return reach_scan::ScanSources({{"scripts/t.lua", lua}},
-                                 {{"game/app/opener.cpp", "auto* k = \"scripts/t.lua\";"}})
-      .calls;
+// The sources of a case: a window file that C++ opens, holding the Lua given, and C++ text.
+reach_scan::TSources Scan(const std::string& lua, const std::string& cpp = {}) {
+  return reach_scan::ScanSources(
+      {{"scripts/t.lua", lua}},
+      {{"game/app/opener.cpp",
+        "void Open() { manager->RunScriptInWindow(top, \"scripts/t.lua\"); }\n" + cpp}});
 }
 
-// What the scanners count as a call or a window placed, and what they pass over.
-TEST(ReachCheck, TheScannersSeeCallsInCodeAndInLuaTextsButNotInComments) {
+// Each way a name may stand in Lua without being called: the check finds "SetFade" out of reach,
+// registered and called nowhere else; and "scripts/u.lua" unopened where only a trace names it.
+TEST(ReachCheckKnownBad, NamesThatAreNotCalledAndFilesThatAreNotOpenedFailTheCheck) {
+  const struct {
+    const char* what;
+    const char* lua;
+    const char* cpp;
+  } cases[] = {
+      {"a table's key", "local t = { SetFade = 1 }", ""},
+      {"a field read", "local f = obj.SetFade", ""},
+      {"a method of another object", "obj:SetFade(0)", ""},
+      {"a field's call", "Parts.SetFade(0)", ""},
+      {"a local variable of the name", "local SetFade = MakeFader()\nSetFade(0)", ""},
+      {"a parameter of the name", "function Fade(SetFade) SetFade(0) end\nFade(print)", ""},
+      {"a string", "print('SetFade(0)')", ""},
+      {"a comment", "-- SetFade(0) fades the screen", ""},
+      {"an unused local function", "local function Fade() SetFade(0) end", ""},
+      {"an uncalled global function", "function Fade() SetFade(0) end", ""},
+      {"a global handed on as a value", "local fade = SetFade", ""},
+      {"a C++ trace naming the Lua function that calls it", "function OnShown() SetFade(0) end",
+       "void F() { TSystem::DebugOut(Format(\"%s\", \"OnShown\")); }"},
+      {"a C++ trace text of a call", "",
+       "void F() { TSystem::DebugOut(\"SetFade(0) after DoLuaString\"); }"},
+  };
+  reach_scan::TRegistered registered;
+  registered.globals = {"SetFade"};
+  for (const auto& c : cases) {
+    const reach_scan::TSources sources = Scan(c.lua, c.cpp);
+    const std::vector<std::string> faults = reach_scan::Unreached(sources, registered, "case");
+    EXPECT_EQ(faults.size(), 1u) << c.what << ": " << c.lua << c.cpp;
+  }
+  // The same name called passes.
+  EXPECT_TRUE(reach_scan::Unreached(Scan("SetFade(0)"), registered, "case").empty());
+
+  // A window file that only a trace text, a comment or a Lua string names is opened by nobody.
+  const struct {
+    const char* what;
+    const char* lua;
+    const char* cpp;
+  } files[] = {
+      {"a C++ trace", "", "void F() { TSystem::DebugOut(\"opening scripts/u.lua\"); }"},
+      {"a C++ constant traced", "",
+       "constexpr const char* kU = \"scripts/u.lua\";\nvoid F() { Out(Format(\"%s\", kU)); }"},
+      {"a C++ comment", "", "// RunScriptInWindow(top, \"scripts/u.lua\")"},
+      {"a Lua string printed", "print('scripts/u.lua')", ""},
+      {"a Lua window closed", "PopModal('scripts/u.lua')", ""},
+  };
+  for (const auto& c : files) {
+    reach_scan::TSources sources = reach_scan::ScanSources(
+        {{"scripts/t.lua", c.lua}, {"scripts/u.lua", ""}},
+        {{"game/app/opener.cpp",
+          std::string("void Open() { manager->RunScriptInWindow(top, \"scripts/t.lua\"); }\n") +
+              c.cpp}});
+    const std::vector<std::string> faults = reach_scan::UnopenedFiles(sources);
+    ASSERT_EQ(faults.size(), 1u) << c.what;
+    EXPECT_NE(faults[0].find("scripts/u.lua"), std::string::npos) << c.what;
+  }
+}
+
+// What the scanner counts as a call: a global at a call of it in reached Lua, the body of a
+// function once it is called or handed on, and Lua text handed to a runner.
+TEST(ReachCheck, TheScannerCountsCallsOfGlobalsInLuaThatRuns) {
   const struct {
     const char* lua;
     const char* name;
     bool called;
   } cases[] = {
       {"Button{ command = function() TutorialOkPress() end }", "TutorialOkPress", true},
-      {"-- TutorialOkPress() is pressed by the button", "TutorialOkPress", false},
+      {"TutorialOkPress 'now'", "TutorialOkPress", true},
+      {"TutorialOkPress { now = true }", "TutorialOkPress", true},
       {"--[[ TutorialOkPress() ]] Other()", "TutorialOkPress", false},
       {"--[==[ a ]] TutorialOkPress() ]==]", "TutorialOkPress", false},
       {"local name = 'TutorialOkPress'", "TutorialOkPress", false},
-      {"RunLater('TutorialOkPress()')", "TutorialOkPress", true},
-      {"x = [[ PopModal('a') ]]", "PopModal", true},
-      {"SetCommand('play', Play)", "Play", true},
-      // A global function's body calls only once the function is called.
+      {"x = [[ PopModal('a') ]]", "PopModal", false},
+      {"if a == TutorialOkPress then end", "TutorialOkPress", false},
+      // Lua text handed to a runner runs, through the functions that hand it on.
+      {"loadstring('PopModal(1)')()", "PopModal", true},
+      {"local function Later(text) loadstring(text)() end\nLater('PopModal(1)')", "PopModal", true},
+      {"function Later(text) local run = loadstring(text) run() end\nLater('PopModal(1)')",
+       "PopModal", true},
+      {"local function Later(text) print(text) end\nLater('PopModal(1)')", "PopModal", false},
+      // A named function's body runs once it is called, or handed on as a value.
       {"function Wrapper(k) return GetDescription(k) end", "GetDescription", false},
       {"Wrapper = function(k) return GetDescription(k) end", "GetDescription", false},
       {"function M.Wrapper(k) return GetDescription(k) end", "GetDescription", false},
+      {"function M.Wrapper(k) return GetDescription(k) end\nM.Wrapper(1)", "GetDescription", true},
       {"function Wrapper(k) return GetDescription(k) end\nWrapper(1)", "GetDescription", true},
       {"function A() B() end function B() C() end\nSetCommand('a', A)", "C", true},
       {"function A() if x then for i = 1, 2 do B() end end repeat C() until D() end", "C", false},
       {"function A() repeat C() until D() end\nfunction E() F() end\nA()", "F", false},
       {"local function Row() GetDescription(0) end\nRow()", "GetDescription", true},
+      {"local function Row() GetDescription(0) end\nSetCommand('row', Row)", "GetDescription",
+       true},
+      {"local Row = function() GetDescription(0) end\nButton{ command = Row }", "GetDescription",
+       true},
+      {"local function Row() GetDescription(0) end\ndo local Row = print Row(1) end",
+       "GetDescription", false},
       {"function A() Make{ command = function() B() end } end", "B", false},
+      {"function A() Make{ command = function() B() end } end\nA()", "B", true},
+      // A local of the name stands for the global only until its scope ends.
+      {"do local SetFade = print SetFade(1) end\nSetFade(0)", "SetFade", true},
+      {"local SetFade = SetFade\nSetFade(0)", "SetFade", false},
+      {"for _, SetFade in ipairs(x) do SetFade(0) end", "SetFade", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(CallsOf(c.lua).count(c.name) == 1, c.called) << c.lua;
+  for (const auto& c : cases) EXPECT_EQ(Scan(c.lua).calls.count(c.name) == 1, c.called) << c.lua;
 
-  const reach_scan::TLuaText placed =
-      reach_scan::ScanLua("MakeDialog{ Options { name = 'o' }, Parts.Button('b') }");
-  std::set<std::string> windows;
-  for (const auto& [name, next] : placed.names)
-    if (next == '{' || next == '(') windows.insert(name);
-  EXPECT_EQ(windows, (std::set<std::string>{"Button", "MakeDialog", "Options"}));
+  // Window types placed: constructors called, not fields of another table.
+  const reach_scan::TSources placed =
+      Scan("MakeDialog{ Options { name = 'o' }, Parts.Slider('b'), Bitmap('x') }");
+  for (const char* type : {"MakeDialog", "Options", "Bitmap"})
+    EXPECT_TRUE(placed.placed.count(type)) << type;
+  EXPECT_FALSE(placed.placed.count("Slider"));
 
   const std::vector<std::string> strings = reach_scan::CppStrings(
       "// \"scripts/old.lua\"\n/* \"Gone()\" */ char q = '\"'; int n = 1'000;\n"
@@ -105,9 +180,9 @@ TEST(ReachCheck, TheScannersSeeCallsInCodeAndInLuaTextsButNotInComments) {
   EXPECT_EQ(reach_scan::ScriptsNamed(strings[1]), std::vector<std::string>{"scripts/x.lua"});
 }
 
-// C++ calls a Lua global only with Lua text it hands the script to run, not with a trace or
-// format text; it places a window of a registered type by making one.
-TEST(ReachCheck, TheScannersCountCppTextsAsCallsOnlyWhereTheScriptRunsThem) {
+// C++ calls a Lua global only with Lua text it hands a runner, and opens a window file only by
+// handing its name to a runner; it places a window of a registered type by making one.
+TEST(ReachCheck, TheScannerCountsCppTextsOnlyWhereTheyAreHandedToARunner) {
   const struct {
     const char* cpp;
     const char* name;
@@ -129,24 +204,68 @@ TEST(ReachCheck, TheScannersCountCppTextsAsCallsOnlyWhereTheScriptRunsThem) {
       {"void Log(const char* text) { s->DoLuaString(kOther, -1, 0); }\n"
        "void G() { Log(\"Open()\"); }",
        "Open", false},
+      {"void F(bool a) {\n  const char* text = a ? \"Open()\" : \"Shut()\";\n"
+       "  s->DoLuaString(text, -1, 0);\n}",
+       "Shut", true},
       {"void F() { RegisterFunction(state, \"Open\", &Open); }", "Open", false},
       // The engine's error handler, fetched by name before each protected call.
       {"constexpr const char* kAlert = \"_ALERT\";\n"
        "void F() { lua_getfield(state, LUA_GLOBALSINDEX, kAlert); lua_pcall(state, 0, 0, -2); }",
        "_ALERT", true},
       {"void F() { lua_getglobal(state, \"OnIdle\"); lua_call(state, 0, 0); }", "OnIdle", true},
+      // A function that reads the global of the name it is handed.
+      {"void PushGlobal(lua_State* s, const char* name) {\n"
+       "  lua_pushstring(s, name);\n  lua_rawget(s, LUA_GLOBALSINDEX);\n}\n"
+       "constexpr const char* kLoad = \"Load\";\n"
+       "void F() { PushGlobal(state, kLoad); script.RunFunction(1, 0); }",
+       "Load", true},
+      {"void Push(lua_State* s, const char* name) { lua_pushstring(s, name); }\n"
+       "void F() { Push(state, \"Load\"); }",
+       "Load", false},
   };
   for (const auto& c : cases) {
     const reach_scan::TSources sources = reach_scan::ScanSources({}, {{"game/x.cpp", c.cpp}});
     EXPECT_EQ(sources.calls.count(c.name) == 1, c.called) << c.cpp;
   }
 
-  // A Lua function that C++ names by itself is called; its body calls on.
-  const reach_scan::TSources named = reach_scan::ScanSources(
-      {{"scripts/t.lua", "function OnShown() Inner() end\nfunction Unnamed() Other() end"}},
-      {{"game/x.cpp", "auto* k = \"scripts/t.lua\"; void F() { Call(\"OnShown\"); }"}});
-  EXPECT_TRUE(named.calls.count("Inner"));
-  EXPECT_FALSE(named.calls.count("Other"));
+  // A Lua function that C++ fetches by name is called; its body calls on.
+  const reach_scan::TSources fetched =
+      Scan("function OnShown() Inner() end\nfunction Unnamed() Other() end",
+           "void F() { lua_getglobal(state, \"OnShown\"); lua_call(state, 0, 0); }");
+  EXPECT_TRUE(fetched.calls.count("Inner"));
+  EXPECT_FALSE(fetched.calls.count("Other"));
+
+  // Window files opened by C++: a literal, a constant or a local variable handed to a runner of
+  // files, or to a function that hands it on; Lua text naming one, handed to a runner of Lua.
+  const struct {
+    const char* cpp;
+    bool opened;
+  } files[] = {
+      {"void F() { m->RunScriptInWindow(w, \"scripts/u.lua\"); }", true},
+      {"constexpr const char* kU = \"scripts/u.lua\";\nvoid F() { m->RunScriptInWindow(w, kU); }",
+       true},
+      {"void F(bool b) {\n  const char* next = b ? kA : kU;\n  m->RunScriptInWindow(w, next);\n}\n"
+       "constexpr const char* kU = \"scripts/u.lua\";",
+       true},
+      {"void Open(const char* s) { m->RunScriptInWindow(w, s); }\nvoid F() { "
+       "Open(\"scripts/u.lua\"); }",
+       true},
+      {"void F() { s->DoLuaString(\"DoModal('scripts/u.lua')\", -1, 0); }", true},
+      {"void F() { Out(\"scripts/u.lua\"); }", false},
+  };
+  for (const auto& c : files) {
+    const reach_scan::TSources sources =
+        reach_scan::ScanSources({{"scripts/u.lua", ""}}, {{"game/x.cpp", c.cpp}});
+    EXPECT_EQ(sources.reached.count("scripts/u.lua") == 1, c.opened) << c.cpp;
+  }
+  // In Lua, a window file handed to ReadFile or DoModal (which hand it to dofile) opens.
+  const reach_scan::TSources lua = reach_scan::ScanSources(
+      {{"scripts/t.lua", "DoModal('scripts/u.lua')"}, {"scripts/u.lua", ""}},
+      {{"kxlib/src/windows/screeninit.lua",
+        "function ReadFile(file) return dofile(file) end\n"
+        "function DoModal(file) PushModal(file) ReadFile(file) end"},
+       {"game/x.cpp", "void F() { m->RunScriptInWindow(w, \"scripts/t.lua\"); }"}});
+  EXPECT_TRUE(lua.reached.count("scripts/u.lua"));
 
   const char* panel =
       "class TPanel : public TWindow {\n static constexpr const char* kTypeName = \"Panel\";\n};\n"

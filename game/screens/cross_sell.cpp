@@ -6,7 +6,7 @@
 #include "game/session/lua_helpers.h"
 #include "render/texture.h"
 #include "script/anim_task.h"
-#include "services/json_reader.h"
+#include "services/more_games_campaign.h"
 #include "services/promotional_network.h"
 #include "sound/sound.h"
 #include "windows/game_state.h"
@@ -20,13 +20,10 @@ namespace {
 constexpr const char* kButtonGroups[] = {"button_group_1", "button_group_2", "button_group_3",
                                          "button_group_4", "button_group_5"};
 constexpr const char kRowPrefix[] = "row_";
-// A row's parts, and the games of the more-games list that fill them.
-constexpr const char kCampaigns[] = "moregames";
-constexpr const char kGames[] = "row";
+// A row's parts, which a game of the more-games list fills.
 constexpr const char kHeadline[] = "headline";
 constexpr const char kSubline[] = "subline";
 constexpr const char kIcon[] = "icon";
-constexpr const char kIconUp[] = "up";
 constexpr int kRowX = 10;
 constexpr float kRowPitch = 64.0f;
 constexpr float kRowTop = 75.7286f;
@@ -37,6 +34,11 @@ constexpr float kSlideEndTolerance = 1e-4f;
 constexpr float kBobAmplitude = 4.0f;
 constexpr float kBobFrequency = 20.0f;
 constexpr float kBobWindow = 0.5f;
+
+// The text window of that name in the row, when there is one, shows the text.
+void SetText(FW51::TWindow* row, const char* name, const FW51::str& text) {
+  if (auto* label = FW51::window_cast<FW51::TText>(row->FindChild(name, -1))) label->SetLabel(text);
+}
 
 // The order of the rows, shared by every tab of the run.
 int gRowRotation = 0;
@@ -65,30 +67,22 @@ void TCrossSell::PostChildrenInit(const FW51::TWindowStyle& style) {
 void TCrossSell::FillRows() {
   TPromotionalNetwork* network = TPromotionalNetwork::GetInstance();
   if (!network) return;
-  Json::Value file;
-  const Json::Value* campaign = nullptr;
-  if (network->ValidateMoreGames() && ParseJsonText(network->GetMoreGamesText(), file))
-    campaign = TPromotionalNetwork::SelectByConditions(JsonMember(file, kCampaigns));
-  const Json::Value& games =
-      campaign ? JsonMember(*campaign, kGames) : Json::Value::nullSingleton();
-  if (!games.isArray() || games.empty()) {
+  const TMoreGamesCampaign campaign = TMoreGamesCampaign::Read(
+      network->ValidateMoreGames() ? network->GetMoreGamesText() : nullptr);
+  if (campaign.games.empty()) {
     // Nothing to show: no tab.
     EnableWindow(this, 0);
     return;
   }
-  for (int i = 0; i < rowCount; ++i) {
+  for (int i = 0; i < rowCount && static_cast<size_t>(i) < campaign.games.size(); ++i) {
     TWindow* row = FindChild(FW51::str::Format("%s%d", kRowPrefix, i), -1);
     if (!row) continue;
-    const Json::Value& game =
-        static_cast<unsigned>(i) < games.size() ? games[i] : Json::Value::nullSingleton();
-    if (!game.isObject()) continue;
+    const TMoreGame& game = campaign.games[static_cast<size_t>(i)];
     filledRows.push_back(row);
-    for (const char* text : {kHeadline, kSubline}) {
-      if (auto* label = FW51::window_cast<FW51::TText>(row->FindChild(text, -1)))
-        label->SetLabel(JsonText(game, text));
-    }
+    SetText(row, kHeadline, game.headline);
+    SetText(row, kSubline, game.subline);
     if (auto* icon = FW51::window_cast<FW51::TImage>(row->FindChild(kIcon, -1))) {
-      const FW51::str picture = JsonText(JsonMember(game, kIcon), kIconUp);
+      const FW51::str picture = game.buttons.empty() ? FW51::str() : game.buttons.front().up;
       icon->SetTexture(picture.IsEmpty() ? nullptr : FW51::TTexture::Get(picture),
                        icon->GetScale());
     }

@@ -5,8 +5,9 @@
 // slides it back and turns its rows one place. Stepped every 30 ms. Its rest and open places
 // count from where the layout puts it (at (0, 0) the rest is at y 249). The rows "row_<i>" show
 // the games of the more-games list the promotional network holds (the packaged one without a
-// server): each row's "icon" picture, "headline" and "subline" texts, shown while the board is
-// up or moving; a row without a game stays hidden, and with no game at all the tab is.
+// server), read as the more-games list reads them (texts shown as written, pictures only from
+// the game's data): each row's "icon" picture, "headline" and "subline" texts, shown while the
+// board is up or moving; a row without a game stays hidden, and with no game at all the tab is.
 //
 // Lua globals, bound to the newest tab: PressedCrossSellTab(), IsMaximized(),
 // IsCrossSellActive().

@@ -11,6 +11,8 @@
 #include "services/promotional_network.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_test_fixtures.h"
+#include "sprites/text_graphic.h"
+#include "sprites/text_test_support.h"
 #include "windows/image.h"
 #include "windows/text.h"
 
@@ -330,6 +332,28 @@ TEST_F(CrossSellRowsTest, ThePlacedTabRestsAndOpensFromItsPlaceWithTheListsGames
   }
   EXPECT_LT(*std::min_element(ys.begin(), ys.end()), 693);
   EXPECT_GT(*std::max_element(ys.begin(), ys.end()), 693);
+}
+
+// The tab reads the list as the more-games list does: a text shows as written (markup in it is
+// none), a picture named outside the game's data shows nothing.
+TEST_F(CrossSellRowsTest, ARowsTextsShowAsWrittenAndNoPictureComesFromOutsideTheData) {
+  std::string games = kTwoGames;
+  games.replace(games.find("Tea Garden Tram"), 15, "<b>Tea</b><br>");
+  games.replace(games.find("\"promo/bread_up\", \"down\""), 16, "\"../promo/bread_up\"");
+  TCrossSell* tab = OpenPlacedTab(games);
+  ASSERT_NE(tab, nullptr);
+  auto* headline = FW51::window_cast<FW51::TText>(Find("row_0")->FindChild("headline", -1));
+  ASSERT_NE(headline, nullptr);
+  ASSERT_NE(headline->GetGraphic(), nullptr);
+  EXPECT_EQ(FW51::testing::ShownLines(*headline->GetGraphic()),
+            std::vector<std::string>{"<b>Tea</b><br>"});
+  EXPECT_FALSE(FW51::testing::ShowsBold(*headline->GetGraphic()));
+  auto* icon = FW51::window_cast<FW51::TImage>(Find("row_1")->FindChild("icon", -1));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->GetTexture(), nullptr) << "named outside the data";
+  auto* first = FW51::window_cast<FW51::TImage>(Find("row_0")->FindChild("icon", -1));
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(first->GetTexture(), nullptr);
 }
 
 TEST_F(CrossSellRowsTest, AListWithoutGamesLeavesNoTab) {

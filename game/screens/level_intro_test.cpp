@@ -1,11 +1,20 @@
 #include "game/screens/level_intro.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/format.h"
 #include "game/testing/screens_test_support.h"
+#include "testing/image_compare.h"
+#include "testing/test_support.h"
 #include "testing/null_art.h"
 #include "windows/button.h"
 #include "windows/image.h"
@@ -255,6 +264,81 @@ TEST_F(LevelIntroTest, AnEndlessShiftShowsItsFirstGoalAndNoExpertLine) {
   EXPECT_FALSE(Shown("expert"));
   EXPECT_FALSE(Shown("expertlabel"));
   EXPECT_TRUE(Shown("goal"));
+}
+
+// The diner's chalk pictures of a dish each draw one their day serves, and on a tutorial day the
+// one its first guests order, which the player cooks while the tutorial shows how (the names are
+// the ones the intro asks for: day 2's, "level2burger", draws the salad). A dish is told by the
+// chalk colour its food is drawn in most: a salad's leaves green, a soup's broth pink, a burger's
+// bun yellow, counted over the built picture's solid strokes.
+TEST(LevelIntroBundle, EachChalkPictureOfADishShowsOneItsDayServes) {
+  constexpr struct {
+    const char* dish;
+    std::array<int, 3> colour;
+  } kFoodColours[] = {{"SaladDish", {0xa8, 0xdc, 0x8c}},
+                      {"SoupDish", {0xf4, 0xa7, 0xb9}},
+                      {"BurgerDish", {0xf7, 0xe2, 0x7a}}};
+  constexpr const char* kDishPictures[] = {"level2burger", "level3soup", "level8salad"};
+  const std::filesystem::path assets =
+      std::filesystem::path(kxtest::ArtifactDir()).parent_path() / "assets";
+  // The dish whose colour the picture's solid strokes show most.
+  const auto drawn = [&](const char* picture) -> std::string {
+    kxtest::TImage image;
+    if (!kxtest::LoadPng((assets / TLevelIntro::kPictureFolder / picture).string() + ".png", image))
+      return "<no picture>";
+    std::string best = "<none>";
+    int most = 0;
+    for (const auto& food : kFoodColours) {
+      int count = 0;
+      for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+          const auto pixel = image.At(x, y);
+          count += pixel[3] > 200 && std::abs(pixel[0] - food.colour[0]) < 20 &&
+                   std::abs(pixel[1] - food.colour[1]) < 20 &&
+                   std::abs(pixel[2] - food.colour[2]) < 20;
+        }
+      }
+      if (count > most) {
+        most = count;
+        best = food.dish;
+      }
+    }
+    return best;
+  };
+  int checked = 0;
+  for (int level = 0; level < 10; ++level) {
+    const TLevelIntroPicture* row = TLevelIntro::FindPicture("diner", level);
+    ASSERT_NE(row, nullptr) << "day " << level + 1;
+    if (std::find_if(std::begin(kDishPictures), std::end(kDishPictures), [&](const char* name) {
+          return std::string(name) == row->picture;
+        }) == std::end(kDishPictures))
+      continue;
+    SCOPED_TRACE(std::string(row->picture) + ", day " + std::to_string(level + 1));
+    ++checked;
+    const std::string dish = drawn(row->picture);
+    const std::filesystem::path file =
+        assets / FW51::Format("restaurants/diner/levels/level_%03d.xml", level + 1).c_str();
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(file.string().c_str())) << file;
+    const TiXmlElement* career =
+        document.RootElement() ? document.RootElement()->FirstChildElement("career") : nullptr;
+    ASSERT_NE(career, nullptr);
+    std::vector<std::string> served;
+    for (int group = 1;; ++group) {
+      const TiXmlElement* type =
+          career->FirstChildElement(FW51::Format("dishType%d", group).c_str());
+      if (!type || !type->GetText()) break;
+      served.emplace_back(type->GetText());
+    }
+    ASSERT_FALSE(served.empty());
+    // The first two days are the tutorial's.
+    if (level < 2) {
+      EXPECT_EQ(dish, served.front());
+    } else {
+      EXPECT_NE(std::find(served.begin(), served.end(), dish), served.end()) << dish;
+    }
+  }
+  EXPECT_EQ(checked, static_cast<int>(std::size(kDishPictures)));
 }
 
 }  // namespace

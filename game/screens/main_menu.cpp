@@ -83,9 +83,8 @@ constexpr const char kFullUrlSetting[] = "tellafriend.full_version_url";
 constexpr const char kLiteUrlSetting[] = "tellafriend.lite_version_url";
 
 bool gMainMenuShown = false;
-// The reminder waiting for a menu on top, and the menus there are.
+// The reminder waiting for a menu on top.
 str gWaitingReminder;
-int gLiveMenus = 0;
 
 FW51::str Text(const char* label, const str& argument = str()) {
   FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
@@ -143,7 +142,6 @@ void TMainMenu::TAlertCallback::OnAlertButton(int button) {
 // The menu
 
 TMainMenu::TMainMenu() {
-  ++gLiveMenus;
   if (lua_State* state = GetWindowScriptState()) RegisterLuaFunctions(state);
   StartMusic();
   hair = StartAnimation(kHair);
@@ -158,7 +156,6 @@ TMainMenu::TMainMenu() {
 }
 
 TMainMenu::~TMainMenu() {
-  --gLiveMenus;
   if (music) music->Stop();
 }
 
@@ -172,11 +169,7 @@ void TMainMenu::ResetFirstMenuForTests() {
   gWaitingReminder = str();
 }
 
-void TMainMenu::ShowReminder(const str& text) {
-  // In play, with no menu since the run's first, the player is back already.
-  if (gLiveMenus == 0 && gMainMenuShown) return;
-  gWaitingReminder = text;
-}
+void TMainMenu::ShowReminder(const str& text) { gWaitingReminder = text; }
 
 const str& TMainMenu::GetWaitingReminder() { return gWaitingReminder; }
 
@@ -220,11 +213,14 @@ bool TMainMenu::Animate() {
   } else if (!gWaitingReminder.IsEmpty()) {
     const str text = gWaitingReminder;
     gWaitingReminder = str();
+    // Switched off since it came due: no longer wanted.
+    if (!TGameSession::AreNotificationsEnabled()) return true;
     manager->GetScript()->DoLuaString(str("DoModal('") + kReminderScript + "')", -1, 0);
     FW51::TWindow* panel = manager->GetTopModal();
     if (auto* body = FW51::window_cast<FW51::TText>(
             panel && panel != modal ? panel->FindChild(kReminderText, -1) : nullptr)) {
-      body->SetLabel(text);
+      // The text comes from the user's folder: it shows as written, never as markup.
+      body->SetLabel(FW51::TText::EscapeMarkup(text));
     }
   }
   return true;

@@ -3,7 +3,8 @@
 // music, fades the screen in (the first menu of a run from half dark over two seconds of the
 // session clock, later ones not), shows the welcome line for the current player, picks the
 // portrait or landscape parts, asks once per installation whether the player wants reminder
-// notifications, shows a reminder that came due while the game was away, and offers its script the
+// notifications, shows a reminder that came due while the game was away (once it is the top
+// screen, so one that came due during a day shows after it), and offers its script the
 // Lua functions of the menu's buttons. Its scenery, button slide, cross-sell tab and fade are
 // windows of their own in its layout.
 //
@@ -101,9 +102,9 @@ class TMainMenu : public TScreenIdentity<TMainMenu> {
   static bool IsShown(const FW51::TWindow* window);
   // The first menu of a run fades; tests start each case as a fresh run (no reminder waiting).
   static void ResetFirstMenuForTests();
-  // The reminder's panel with this text over the menu, as soon as a menu is the top screen; a
-  // later reminder replaces one that has not shown yet. Dropped while no menu is open after the
-  // run's first one (the player is in a level, back already).
+  // The reminder's panel with this text over the menu, as soon as a menu is the top screen (one
+  // that came due while a day is played waits for the menu after it); a later reminder replaces
+  // one that has not shown yet, and none shows once reminders were switched off meanwhile.
   static void ShowReminder(const FW51::str& text);
   // The text of the reminder waiting for the menu; "" when none waits.
   static const FW51::str& GetWaitingReminder();

@@ -317,10 +317,32 @@ TEST_F(MainMenuTest, AReminderShowsItsTextOverTheMenuOnceItIsTheTopScreen) {
   Step(16);
   EXPECT_EQ(windows->GetTopModal(), menuModal) << "shown once";
 
-  // With no menu open after the first (a level in play), a reminder is dropped.
+  // One that comes due with no menu open after the first (a day in play) waits for the next
+  // menu, and its text shows as written, never as markup.
   CloseMenu();
-  TMainMenu::ShowReminder("In play");
+  TMainMenu::ShowReminder("<b>Hi</b><br>");
+  EXPECT_EQ(TMainMenu::GetWaitingReminder(), FW51::str("<b>Hi</b><br>"));
+  ASSERT_NE(OpenMenu(), nullptr);
+  Step(16);
+  ASSERT_EQ(windows->GetTopModal()->GetName(), FW51::str(TMainMenu::kReminderScript));
+  {
+    const FW51::TTextGraphic* graphic = Find<FW51::TText>(TMainMenu::kReminderText)->GetGraphic();
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(FW51::testing::ShownLines(*graphic), std::vector<std::string>{"<b>Hi</b><br>"});
+    EXPECT_FALSE(FW51::testing::ShowsBold(*graphic));
+  }
+  windows->DoPopModal(TMainMenu::kReminderScript);
+  windows->Update();
+  CloseMenu();
+
+  // Switched off before the menu came back: not shown.
+  TMainMenu::ShowReminder("Not wanted");
+  Prefs().SetInt(TGameSession::kNotificationsKey, 0, TProfilesModule::kSharedSection, true);
+  ASSERT_NE(OpenMenu(), nullptr);
+  Step(16);
+  EXPECT_NE(windows->GetTopModal()->GetName(), FW51::str(TMainMenu::kReminderScript));
   EXPECT_TRUE(TMainMenu::GetWaitingReminder().IsEmpty());
+  CloseMenu();
 
   // The reminder question, when it is due, comes first.
   Prefs().SetInt(TGameSession::kNotificationAlertKey, 0, TProfilesModule::kSharedSection, true);

@@ -76,6 +76,7 @@ void TMapNelo::PostChildrenInit(const FW51::TWindowStyle& style) {
     platform->AddTask(task);
   }
   ScheduleAnimation(kStepMs, FW51::TAnimTask::kAfterRun);
+  UpdateScenery();
 }
 
 const TMapNelo::TFlourish& TMapNelo::FindFlourish(float angle) {
@@ -86,6 +87,23 @@ const TMapNelo::TFlourish& TMapNelo::FindFlourish(float angle) {
 }
 
 void TMapNelo::SkipFirstFrame() { gDrawNelo = false; }
+
+void TMapNelo::SetPosition(const FW51::TVec2& point) {
+  position = point;
+  UpdateScenery();
+}
+
+void TMapNelo::UpdateScenery() {
+  // Her feet as drawn: the figure stands lifted over her point.
+  const int feet = static_cast<int>(position.y) - TNelo::kDrawLift;
+  for (FW51::TWindow* child : GetChildren()) {
+    const bool front = child->GetRect().bottom > feet;
+    const uint32_t flags = child->GetFlags();
+    if (front == ((flags & kFlagVisible) != 0)) continue;
+    child->SetFlags(front ? flags | kFlagVisible : flags & ~kFlagVisible);
+    FW51::TWindow::InvalidateScreen();
+  }
+}
 
 void TMapNelo::SetTarget(int x, int y, float newSpeed) {
   targetX = x;
@@ -128,6 +146,7 @@ bool TMapNelo::Step(uint32_t now) {
     position = FW51::TVec2(static_cast<float>(targetX), static_cast<float>(targetY));
   }
   figure->SetPosition(position);
+  UpdateScenery();
   return true;
 }
 

@@ -6,7 +6,10 @@
 // drives her (SetTarget, SetPosition, DoBackflip, CheckTap); her own task on the platform's
 // task list steps the walk every 16 ms. She stays where she is until a position other than
 // (0, 0) is set. Her window lies at (0, 0) of its parent, so her coordinates are the parent's.
-// Lua global: SkipFirstFrame() leaves her out of the next frame. Main thread only.
+// Her children are the map's scenery she can walk behind (copies of the trees the map draws
+// under her): each shows over her while her feet stand above its bottom edge, so that she walks
+// behind a tree or in front of it by the line of her feet. Lua global: SkipFirstFrame() leaves
+// her out of the next frame. Main thread only.
 #include <memory>
 
 #include "core/random.h"
@@ -71,7 +74,7 @@ class TMapNelo : public TScreenIdentity<TMapNelo> {
   bool Animate() override;
 
   void SetTarget(int x, int y, float speed);
-  void SetPosition(const FW51::TVec2& point) { position = point; }
+  void SetPosition(const FW51::TVec2& point);
   // Nothing while she is busy.
   void DoBackflip();
   // A point (map coordinates) on her figure starts a backflip.
@@ -96,6 +99,8 @@ class TMapNelo : public TScreenIdentity<TMapNelo> {
 
  private:
   void PlayFlourishSound(const char* name);
+  // Shows each child that stands in front of her feet and hides the others.
+  void UpdateScenery();
 
   int targetX = 0;
   int targetY = 0;

@@ -347,6 +347,43 @@ TEST_F(MapNeloDrawTest, SkipFirstFrameLeavesHerOutOfOneFrame) {
   EXPECT_EQ(Frame().At(x, y), red);
 }
 
+// A tree of the map's scenery (her child, 30 x 30, its foot at y 290 of her parent): with her feet
+// as drawn (20 pixels over her point) above its foot she is behind it and the tree covers her;
+// with them below it she is in front and her figure shows over its place; walking up from one to
+// the other she passes behind it.
+TEST_F(MapNeloDrawTest, SheWalksBehindATreeOrInFrontOfItByTheLineOfHerFeet) {
+  WritePng("map/tree", 30, 30, {0, 160, 0, 255});
+  Open("windows/map.lua", R"(MakeDialog{
+    Window{ name = 'map', x = 30, y = 40, w = 1024, h = 768,
+      MapNelo{ name = 'mapnelo', w = 1024, h = 768,
+        Bitmap{ name = 'tree', x = 190, y = 260, image = 'map/tree' } } } })");
+  auto* nelo = Find<TMapNelo>("mapnelo");
+  ASSERT_NE(nelo, nullptr);
+  const std::array<uint8_t, 4> red{255, 0, 0, 255};
+  const std::array<uint8_t, 4> green{0, 160, 0, 255};
+  // Her figure (20 x 40) at y 305 reaches down to 285, at 315 to 295: both cover the tree's
+  // middle at (200, 275).
+  const int x = 30 + 200;
+  const int y = 40 + 275;
+  nelo->SetTarget(200, 305, 180);
+  nelo->SetPosition(FW51::TVec2(200, 305));
+  nelo->Step(1000);
+  EXPECT_EQ(Frame().At(x, y), green) << "behind the tree";
+  nelo->SetTarget(200, 315, 180);
+  nelo->SetPosition(FW51::TVec2(200, 315));
+  nelo->Step(1000);
+  EXPECT_EQ(Frame().At(x, y), red) << "in front of it";
+  nelo->SetTarget(200, 200, 180);
+  bool passedBehind = false;
+  for (uint32_t now = 1016; now < 3000 && nelo->GetPosition().y > 200.0f; now += 16) {
+    nelo->Step(now);
+    passedBehind = passedBehind || (nelo->GetPosition().y < 310.0f &&
+                                    (Find<FW51::TWindow>("tree")->GetFlags() &
+                                     FW51::TWindow::kFlagVisible) != 0);
+  }
+  EXPECT_TRUE(passedBehind) << "walking up, her feet pass the tree's foot";
+}
+
 // The map on a desktop's window: every step of her 900-pixel walk asks for a frame; standing,
 // the flourish over, she asks for none.
 TEST_F(MapNeloDrawTest, EveryStepOfHerWalkAsksForAFrameAndStandingForNone) {

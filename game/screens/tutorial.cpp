@@ -11,10 +11,6 @@
 #include "game/session/game_session.h"
 #include "game/session/lua_helpers.h"
 #include "game/sim/game_floor.h"
-#include "game/sim/party.h"
-#include "game/stations/cooking_gesture_window.h"
-#include "game/stations/eating_station.h"
-#include "game/stations/oven.h"
 #include "platform/platform_services.h"
 #include "render/renderer.h"
 #include "render/texture.h"
@@ -327,6 +323,30 @@ void TTutorial::ShowControls() {
     }
   }
   if (FW51::TWindow* skip = FindControl(kSkipButton)) EnableWindow(skip, enabled ? 1 : 0);
+  PlaceSkip();
+}
+
+void TTutorial::PlaceSkip() {
+  FW51::TWindow* skip = FindControl(kSkipButton);
+  if (!skip) return;
+  const TRect placed = skip->GetRect();
+  if (!skipHome) skipHome = TPoint(placed.left, placed.top);
+  // The parent's offset on the screen.
+  const TRect global = skip->GetGlobalRect();
+  const int dx = global.left - placed.left;
+  const int dy = global.top - placed.top;
+  const int w = placed.right - placed.left;
+  const int h = placed.bottom - placed.top;
+  TPoint at = *skipHome;
+  const TRect home(at.x + dx, at.y + dy, at.x + dx + w, at.y + dy + h);
+  const TRect window = floor ? floor->GetOpenCookingWindowRect() : TRect();
+  if (!IsEmpty(window) && Overlap(home, window)) {
+    const int left = window.left >= kScreenWidth - window.right
+                         ? window.left - kCookingClearance - w
+                         : window.right + kCookingClearance;
+    at.x = left - dx;
+  }
+  if (at.x != placed.left || at.y != placed.top) skip->SetPosition(at.x, at.y);
 }
 
 void TTutorial::OnEvent(int event, int key) {
@@ -437,6 +457,8 @@ void TTutorial::Update(float seconds) {
   if (!enabled) return;
   stepTime += seconds;
   shake = shake > seconds ? shake - seconds : 0;
+  // The cooking window may have been opened, closed or moved since.
+  PlaceSkip();
   if (Waits(eTutorialTwoSeconds) && stepTime > kShortWait) {
     OnEvent(eTutorialTwoSeconds, -1);
   } else if (Waits(eTutorialFourSeconds) && stepTime > kLongWait) {
@@ -449,9 +471,8 @@ void TTutorial::Update(float seconds) {
 
 FW51::TVec2 TTutorial::BoxCentre(const TTutorialStep& step) const {
   FW51::TVec2 centre(step.boxX, step.boxY);
-  TCookingGestureWindow* cooking = floor ? floor->GetOven().GetWindow() : nullptr;
-  if (!box || !cooking || !cooking->IsOpen()) return centre;
-  const TRect window = cooking->GetGlobalRect();
+  const TRect window = floor ? floor->GetOpenCookingWindowRect() : TRect();
+  if (!box || IsEmpty(window)) return centre;
   const float halfWidth = static_cast<float>(box->GetWidth()) / 2.0f;
   const float halfHeight = static_cast<float>(box->GetHeight()) / 2.0f;
   const TRect here(static_cast<int>(centre.x - halfWidth), static_cast<int>(centre.y - halfHeight),
@@ -494,36 +515,16 @@ FW51::TPoint TTutorial::GetOkButtonPoint() const {
 
 bool TTutorial::FindTarget(const TTutorialStep& step, int target, TRect& out) const {
   if (!floor) return false;
-  if (target == kAtGuests) {
-    for (TParty* party : floor->GetWaitingLine()) {
-      if (party->GetState() != eWaiting || party->IsOnBench() || party->IsAtTable() ||
-          party == floor->GetDraggedParty())
-        continue;
-      out = party->GetBounds();
-      return !IsEmpty(out);
-    }
-    return false;
-  }
-  if (target == kAtCookButton) {
-    FW51::TWindow* button = FindControl(TOven::kToggleButton);
-    if (!button || !button->IsActive()) return false;
-    out = button->GetGlobalRect();
-    return true;
-  }
+  if (target == kAtGuests) return floor->FindGuestsInLine(out);
+  if (target == kAtCookButton) return floor->FindCookButton(out);
   const int table = target == kChosenTable ? chosenTable : target;
   if (table < 0) return false;
   // Where two rows wait for the same event, the second points only where it did not happen.
   if (const TTutorialStep* before = stepIndex >= 1 ? &gTutorialSteps[stepIndex - 1] : nullptr;
       before && before->event == step.event && before->done && before->doneKey == table)
     return false;
-  for (TEatingStation* station : floor->GetEatingStations()) {
-    if (station->GetTableId() != table) continue;
-    // The table with the place of its party's hearts: the arrow points at both, over neither.
-    out = TRect::Union(station->GetBounds(),
-                       TParty::GetHeartsBounds(station->GetHeartPoint(), false));
-    return true;
-  }
-  return false;
+  // The table with the place of its party's hearts: the arrow points at both, over neither.
+  return floor->FindTableTarget(table, out);
 }
 
 FW51::TRect TTutorial::GetArrowBounds(const TTutorialArrow& shown) const {
@@ -611,13 +612,7 @@ std::vector<TTutorial::TTutorialArrow> TTutorial::GetShownArrows() const {
   if (!enabled || !step || step->boxX < 0) return shown;
   // Every party's hearts and every table's place for them, the guests waiting in line, and
   // the box.
-  std::vector<TRect> avoid;
-  if (floor) {
-    for (const TEatingStation* station : floor->GetEatingStations())
-      avoid.push_back(TParty::GetHeartsBounds(station->GetHeartPoint(), false));
-    for (const auto& party : floor->GetParties()) avoid.push_back(party->GetHeartsBounds());
-    for (const TParty* party : floor->GetWaitingLine()) avoid.push_back(party->GetBounds());
-  }
+  std::vector<TRect> avoid = floor ? floor->GetSignAreas() : std::vector<TRect>();
   if (const TRect frame = GetBoxRect(); !IsEmpty(frame)) avoid.push_back(frame);
   for (const TTutorialArrow& each : step->arrows) {
     if (each.target == kAtPoint) {

@@ -5,8 +5,8 @@
 // meanwhile. The table holds the tutorials of the first two levels of "diner"; a level reset
 // switches the overlay on there. While off, or once no step is left, it allows everything and
 // ignores events. Arrows at a table or at the waiting guests are placed from the floor each
-// frame, clear of every party's hearts and of the box; the box keeps clear of the open cooking
-// window. Main thread only.
+// frame, clear of every party's hearts and of the box; the box and the Skip button keep clear of
+// the open cooking window. Main thread only.
 //
 // Lua globals, bound to the newest overlay; once it is gone they do nothing: TutorialOkPress()
 // (event 18), AdvanceCookingGestureTutorial() (event 24), ResetTutorial(), SkipTutorial().
@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/rect.h"
@@ -163,8 +164,11 @@ class TTutorial : public ITutorial {
   static bool StopsInCurrentMode(const TTutorialStep& step);
   // The overlay's controls in the game screen follow its state: "okButton" shown, enabled and
   // placed by the box while the current step waits for it, hidden otherwise; "skiptutorial"
-  // shown while the overlay is on.
+  // shown while the overlay is on (and placed, PlaceSkip).
   void ShowControls();
+  // "skiptutorial" stands where the game screen put it, or beside the open cooking window on
+  // the side with more room while the window would lie under it.
+  void PlaceSkip();
   // The step refuses what the player did: it stays, and says so.
   void Refuse();
   // The middle of the current step's box: its place, moved aside from the open cooking window.
@@ -187,5 +191,7 @@ class TTutorial : public ITutorial {
   float stepTime = 0;
   int chosenTable = -1;
   float shake = 0;
+  // Where the game screen put "skiptutorial", in its parent's coordinates, once seen.
+  std::optional<FW51::TPoint> skipHome;
   FW51::TLuaBindingOwner luaOwner;
 };

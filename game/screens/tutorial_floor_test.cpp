@@ -13,6 +13,7 @@
 #include "game/screens/tutorial.h"
 #include "game/sim/party.h"
 #include "game/stations/dish_cart.h"
+#include "game/stations/cooking_gesture_window.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/oven.h"
 #include "game/stations/ticket_station.h"
@@ -240,6 +241,48 @@ TEST_F(TutorialFloorTest, TheSecondRowOfAPairPointsOnlyAtTheTableStillWaiting) {
   ASSERT_EQ(arrows.size(), 1u) << Tutorial().GetText().c_str();
   EXPECT_EQ(TableAt(arrows[0]), Table(0));
   ExpectArrowsClearOfHearts();
+}
+
+// Skip stands where the game screen puts it, and beside the open cooking window while the
+// window would lie under it, on the side with more room; the window moved away or closed, Skip
+// is back. The overlay places it at every step of play.
+TEST_F(TutorialFloorTest, SkipStandsBesideTheOpenCookingWindowAndNeverOverIt) {
+  StartLevel(0);
+  ASSERT_TRUE(Tutorial().IsEnabled());
+  auto* skip = new FW51::TWindow();
+  skip->SetName(TTutorial::kSkipButton);
+  skip->SetSize(120, 48);
+  skip->SetPosition(888, 12);
+  dialog->AddChild(skip, true);
+  auto* cooking = new TCookingGestureWindow();
+  cooking->SetName(TCookingGestureWindow::kWindowName);
+  cooking->SetSize(150, 330);
+  dialog->AddChild(cooking, true);
+  floor->GetOven().Init(cooking, floor->GetTutorial(), nullptr);
+  const struct {
+    const char* where;
+    TPoint corner;
+    bool open;
+    int skipX;
+  } kCases[] = {
+      {"where it first opens, the top right", {874, 0}, true, 874 - 8 - 120},
+      {"closed there", {874, 0}, false, 888},
+      {"moved left of Skip", {600, 0}, true, 888},
+      {"under Skip's left end", {800, 0}, true, 800 - 8 - 120},
+      {"low on the right, clear of Skip", {874, 300}, true, 888},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.where);
+    cooking->SetPosition(c.corner.x, c.corner.y);
+    if (c.open) {
+      cooking->Open();
+    } else {
+      cooking->Close();
+    }
+    Step();
+    EXPECT_EQ(skip->GetRect(), TRect(c.skipX, 12, c.skipX + 120, 60));
+    if (c.open) EXPECT_FALSE(Overlap(skip->GetGlobalRect(), cooking->GetGlobalRect()));
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/string_table.h"
 #include "game/testing/session_test_support.h"
 #include "platform/iphone_display.h"
+#include "testing/test_display.h"
 #include "testing/test_support.h"
 #include "windows/button.h"
 #include "windows/modal_window.h"
@@ -27,21 +29,21 @@ using FW51::TWindow;
 using FW51::window_cast;
 using session_test::SessionTest;
 
-std::optional<TIPhoneDisplay::TScreenInfo> gScreen;
-std::optional<TIPhoneDisplay::TScreenInfo> FakeScreen() { return gScreen; }
-
+// The display stands on a screen of the test's (none until a test gives one).
 class LuaHelpersTest : public SessionTest {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
     RegisterLuaHelpers(main);
-    previousScreen = TIPhoneDisplay::SetScreenQuery(&FakeScreen);
+    auto made = std::make_unique<kxtest::TTestDisplay>(false);
+    made->SetScreen(std::nullopt);
+    screen = made.get();
+    TIPhoneDisplay::Create(std::move(made));
     ResetDisplayScaling();
   }
   void TearDown() override {
     ResetDisplayScaling();
-    TIPhoneDisplay::SetScreenQuery(previousScreen);
-    gScreen.reset();
+    TIPhoneDisplay::Destroy();
     SessionTest::TearDown();
   }
 
@@ -51,7 +53,7 @@ class LuaHelpersTest : public SessionTest {
     return time.value_or(0);
   }
 
-  TIPhoneDisplay::TScreenQuery previousScreen = nullptr;
+  kxtest::TTestDisplay* screen = nullptr;
 };
 
 TEST_F(LuaHelpersTest, RegistersItsTwentySixGlobals) {
@@ -109,7 +111,7 @@ TEST_F(LuaHelpersTest, ScaleCoordinateFollowsTheScreenAndTheSettings) {
                           settings.find('k') != std::string::npos ? "1" : "0");
     TPlatform::SetSetting("dualresolution", settings.find('d') != std::string::npos ? "1" : "0");
     TPlatform::SetSetting("scaling_disabled", settings.find('s') != std::string::npos ? "1" : "0");
-    gScreen = TIPhoneDisplay::TScreenInfo{320, 480, c.screen};
+    screen->SetScreen(TIPhoneDisplay::TScreenInfo{320, 480, c.screen});
     ResetDisplayScaling();
     EXPECT_EQ(ScaleCoordinate(c.in), c.out);
     // Lua numbers are truncated toward zero.
@@ -122,10 +124,10 @@ TEST_F(LuaHelpersTest, ScaleCoordinateFollowsTheScreenAndTheSettings) {
   TPlatform::SetSetting("kludgedoublescaling", "0");
   TPlatform::SetSetting("dualresolution", "0");
   TPlatform::SetSetting("scaling_disabled", "0");
-  gScreen->scale = 2.0f;
+  screen->SetScreen(TIPhoneDisplay::TScreenInfo{320, 480, 2.0f});
   ResetDisplayScaling();
   EXPECT_EQ(Call("ScaleY", {100.0}), "50");
-  gScreen->scale = 1.0f;
+  screen->SetScreen(TIPhoneDisplay::TScreenInfo{320, 480, 1.0f});
   TPlatform::SetSetting("kludgedoublescaling", "1");
   EXPECT_EQ(Call("ScaleCoordinate", {100.0}), "50");
   TPlatform::SetSetting("dualresolution", "1");

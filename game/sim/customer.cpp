@@ -216,6 +216,8 @@ void TCustomer::PlayStand(bool force) {
 }
 
 void TCustomer::PlayPaying() {
+  // Paying ends a lean-in or a smile: the party's timers wait while one plays.
+  leaning = smiling = false;
   if (mood >= kPayingWaveMood) {
     Play(kPaying, false);
   } else {

@@ -13,7 +13,6 @@
 #include "game/sim/score_manager.h"
 #include "game/stations/cooking_gesture_window.h"
 #include "game/stations/globals_file.h"
-#include "game/stations/cooking_gesture_window.h"
 #include "game/stations/drink_station.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/nelo.h"
@@ -224,6 +223,9 @@ void TGame::PauseGame(bool on) {
   } else {
     session->GetSessionClock()->Start();
   }
+  // The open cooking window's loops stop with the game (a pause, the window losing the focus, a
+  // screen over the game) and come back with it.
+  if (TCookingGestureWindow* window = floor->GetOven().GetWindow()) window->PauseSfx(on);
 }
 
 void TGame::UpdateCurrentLevel() {

@@ -187,7 +187,8 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   void ApplyStartDirty();
   // The first count parties of the line flash one after another.
   virtual void BoostWaitingParties(int count);
-  // Pauses (true) or runs (false) the session clock; nothing without a floor.
+  // Pauses (true) or runs (false) the session clock and the open cooking window's sounds;
+  // nothing without a floor.
   void PauseGame(bool on);
   // Stores the current level as the last one played, once per window; never in endless mode.
   void UpdateCurrentLevel();
@@ -219,7 +220,8 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   // Player 0's scoreboard "scoreboard0" and player 1's "scoreboard1", each while enabled. The
   // step's refresh (always false) leaves a board whose values are as last filled.
   void RefreshScoreboards(bool always = true);
-  // The level number, the goal or expert line, the level score and the player's name.
+  // The level number, the goal or expert line, the level score and the player's name (a name
+  // too long for the board at a legible size cut with an ellipsis).
   void FillScoreboard(FW51::TWindow* board, int player);
   // The profile's current user (as markup that shows the name as typed), or the computer's name.
   FW51::str GetPlayerNameText(int player, bool computer);

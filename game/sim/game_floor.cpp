@@ -15,6 +15,7 @@
 #include "game/sim/score_manager.h"
 #include "game/stations/bar.h"
 #include "game/stations/bus_boy.h"
+#include "game/stations/cooking_gesture_window.h"
 #include "game/stations/dessert_station.h"
 #include "game/stations/dish_cart.h"
 #include "game/stations/drink_server.h"
@@ -389,6 +390,43 @@ void TGameFloor::RemoveTakenFlyingObjects() {
     return true;
   });
 }
+
+bool TGameFloor::FindGuestsInLine(FW51::TRect& out) const {
+  for (const TParty* party : waitingLine) {
+    if (party->GetState() != eWaiting || party->IsOnBench() || party->IsAtTable() ||
+        party == draggedParty)
+      continue;
+    out = party->GetBounds();
+    return out.left < out.right && out.top < out.bottom;
+  }
+  return false;
+}
+
+bool TGameFloor::FindTableTarget(int tableId, FW51::TRect& out) const {
+  for (TEatingStation* station : eatingStations) {
+    if (station->GetTableId() != tableId) continue;
+    out = FW51::TRect::Union(station->GetBounds(),
+                             TParty::GetHeartsBounds(station->GetHeartPoint(), false));
+    return true;
+  }
+  return false;
+}
+
+std::vector<FW51::TRect> TGameFloor::GetSignAreas() const {
+  std::vector<FW51::TRect> areas;
+  for (const TEatingStation* station : eatingStations)
+    areas.push_back(TParty::GetHeartsBounds(station->GetHeartPoint(), false));
+  for (const auto& party : parties) areas.push_back(party->GetHeartsBounds());
+  for (const TParty* party : waitingLine) areas.push_back(party->GetBounds());
+  return areas;
+}
+
+FW51::TRect TGameFloor::GetOpenCookingWindowRect() {
+  const TCookingGestureWindow* window = oven.GetWindow();
+  return window && window->IsOpen() ? window->GetGlobalRect() : FW51::TRect();
+}
+
+bool TGameFloor::FindCookButton(FW51::TRect& out) { return oven.FindToggleButton(out); }
 
 TParty* TGameFloor::FindWaitingParty(int partyId) const {
   const auto found =

@@ -152,6 +152,21 @@ class TGameFloor {
   // Ends a simulation step: every floor object's sprites move on to the game clock.
   void Tick();
 
+  // What the tutorial's arrows point at and leave in view, in screen pixels, so that the overlay
+  // need not know the floor's people and stations.
+  // The party that stands first in line to be picked up (not on the bench, not at a table, not
+  // dragged): its figure; false when none stands there.
+  bool FindGuestsInLine(FW51::TRect& out) const;
+  // The table of that table id with the place of its party's hearts; false for no such table.
+  bool FindTableTarget(int tableId, FW51::TRect& out) const;
+  // The signs an arrow must not cover: every table's place for its party's hearts, every
+  // party's hearts, the guests waiting in line.
+  std::vector<FW51::TRect> GetSignAreas() const;
+  // The cooking window on the screen while it is open; an empty rectangle otherwise.
+  FW51::TRect GetOpenCookingWindowRect();
+  // The cooking window's toggle button on the screen while it shows; false otherwise.
+  bool FindCookButton(FW51::TRect& out);
+
   // The party of the id in the waiting line, or null.
   TParty* FindWaitingParty(int partyId) const;
   // The eating station of the station id, or null.

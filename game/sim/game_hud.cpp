@@ -13,6 +13,7 @@
 #include "game/sim/level_manager.h"
 #include "game/sim/score_manager.h"
 #include "game/stations/tutorial_interface.h"
+#include "sprites/text_graphic.h"
 #include "windows/text.h"
 
 using FW51::str;
@@ -39,6 +40,10 @@ constexpr const char* kTurnedTexts[] = {"goal", "expert", "scoreval", "clipboard
 constexpr float kUpsideDown = 180.0f;
 constexpr int kTextTurnX = 75;
 constexpr int kTextTurnY = 38;
+// The smallest size a player's name shrinks to on a scoreboard, beside its 16 px numbers; a name
+// that needs less is cut with an ellipsis at this size.
+constexpr int kSmallestNameSize = 13;
+constexpr const char* kEllipsis = "\xE2\x80\xA6";
 
 // The HUD's groups: player 0's, player 1's scoreboard, the switch to two players and the
 // switches back to one.
@@ -82,6 +87,40 @@ void SetText(FW51::TWindow* window, const char* name, const str& label) {
 
 str Outlined(const char* outline, const str& text) {
   return str::Concat(str::Concat(outline, text), kOutlineEnd);
+}
+
+str CurrentUserName() {
+  TProfilesModule* profiles = TProfilesModule::GetInstance();
+  return profiles ? profiles->GetCurrentUserName() : str();
+}
+
+// Whether the text lays out on one line of the field's box, in the field's font at the size.
+bool FitsAt(const FW51::TTextGraphic& field, const str& text, int size) {
+  const FW51::TTextGraphic measure(text, field.GetWidth(), field.GetHeight(),
+                                   field.GetFlags() & ~FW51::kTextAutoShrink, field.GetFontName(),
+                                   size, field.GetColor(), false);
+  for (const auto& line : measure.GetLines()) {
+    if (!line->runs.empty() && line->runs.back().endX > field.GetWidth()) return false;
+  }
+  return measure.GetLineCount() <= 1;
+}
+
+// The name as the field shows it, its markup made literal: whole when it fits at
+// kSmallestNameSize (the field shrinks it that far at most), else its longest beginning that
+// fits there with an ellipsis.
+str FittedName(const FW51::TText* field, const str& name) {
+  const str whole = FW51::TText::EscapeMarkup(name);
+  const FW51::TTextGraphic* graphic = field ? field->GetGraphic() : nullptr;
+  if (!graphic || graphic->IsSystemFont() || FitsAt(*graphic, whole, kSmallestNameSize))
+    return whole;
+  for (int length = name.Length() - 1; length > 0; --length) {
+    str start = name.Mid(0, length);
+    while (!start.IsEmpty() && start.GetChar(start.Length() - 1) == ' ')
+      start = start.Mid(0, start.Length() - 1);
+    const str cut = str::Concat(FW51::TText::EscapeMarkup(start), kEllipsis);
+    if (!start.IsEmpty() && FitsAt(*graphic, cut, kSmallestNameSize)) return cut;
+  }
+  return kEllipsis;
 }
 
 }  // namespace
@@ -149,13 +188,17 @@ void TGame::FillScoreboard(FW51::TWindow* board, int player) {
                                                       FW51::Format("%d", levels.GetGoal())));
   }
   SetText(board, kScoreValue, Outlined(kOutline, FW51::Format("%d", levelScore)));
-  SetText(board, kNameValue, GetPlayerNameText(player, player != floor->GetCurrentPlayer()));
+  const bool computer = player != floor->GetCurrentPlayer();
+  FW51::TText* name = TextBelow(board, kNameValue);
+  if (name) {
+    name->SetLabel(computer ? GetPlayerNameText(player, true)
+                            : FittedName(name, CurrentUserName()));
+  }
 }
 
 str TGame::GetPlayerNameText(int, bool computer) {
   if (computer) return StringText(kComputerLabel);
-  TProfilesModule* profiles = TProfilesModule::GetInstance();
-  return profiles ? FW51::TText::EscapeMarkup(profiles->GetCurrentUserName()) : str();
+  return FW51::TText::EscapeMarkup(CurrentUserName());
 }
 
 void TGame::PlaceHudWindows(const THudPlacement* list, const FW51::TPoint& offset, bool hide) {

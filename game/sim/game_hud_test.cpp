@@ -257,6 +257,58 @@ TEST_F(GameHudTest, ThePlayersNameOnTheScoreboardShowsAsTypedNotAsMarkup) {
   EXPECT_FALSE(FW51::testing::ShowsBold(*graphic));
 }
 
+// The scoreboard's name field as the window file makes it (74 px wide, one line shrunk to fit):
+// a name too wide for it at 13 px is cut there with an ellipsis, on one line inside the field; a
+// name that fits shows whole, markup in it as typed.
+TEST_F(GameHudTest, ANameTooWideForTheScoreboardIsCutWithAnEllipsisAtALegibleSize) {
+  constexpr const char* kEllipsis = "\xE2\x80\xA6";
+  constexpr int kLegible = 13;
+  const struct {
+    const char* name;
+    bool cut;
+  } cases[] = {
+      {"Ann", false},
+      {"WWWWWWWWWWWWWWWW", true},
+      {"Wolfgang Maximus", true},
+      {"<<<<<<<<<<<<<<<<", true},
+  };
+  TProfilesModule* profiles = TProfilesModule::GetInstance();
+  OpenWithHud(0);
+  FW51::TWindow* old = board0->FindChild("nameval", -1);
+  board0->RemoveChild(old);
+  delete old;
+  auto* field = new FW51::TText();
+  field->SetName("nameval");
+  field->Setup("#", 74, 22,
+               FW51::kTextCenter | FW51::kTextMiddle | FW51::kTextNoWrap | FW51::kTextAutoShrink,
+               "", 16, FW51::TColor(1, 1, 1, 1));
+  board0->AddChild(field, true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    profiles->CreateNewUser(c.name);
+    profiles->SetCurrentUser(profiles->GetNumUsers() - 1, true);
+    game->RefreshScoreboards(true);
+    const FW51::TTextGraphic& graphic = *field->GetGraphic();
+    const std::string text = graphic.GetText().c_str();
+    const std::vector<std::string> lines = FW51::testing::ShownLines(graphic);
+    ASSERT_EQ(lines.size(), 1u) << text;
+    EXPECT_GE(graphic.GetSize(), kLegible) << text;
+    EXPECT_LE(graphic.GetLines()[0]->runs.back().endX, graphic.GetWidth()) << text;
+    const bool endsCut = text.size() >= 3 && text.compare(text.size() - 3, 3, kEllipsis) == 0;
+    EXPECT_EQ(endsCut, c.cut) << text;
+    const std::string name = c.name;
+    if (!c.cut) {
+      EXPECT_EQ(lines[0], name);
+      EXPECT_EQ(graphic.GetSize(), 16) << "a short name at the field's own size";
+    } else {
+      // What shows before the ellipsis is the name's beginning, markup as typed.
+      const std::string start = lines[0].substr(0, lines[0].size() - 1);
+      EXPECT_GE(start.size(), 3u) << text;
+      EXPECT_EQ(name.compare(0, start.size(), start), 0) << text;
+    }
+  }
+}
+
 TEST_F(GameHudTest, TheTimerShowsElevenFacesAndNoneOnceTheTimeIsUp) {
   EXPECT_EQ(TGameTimer::FaceFor(0.0f), 0);
   EXPECT_EQ(TGameTimer::FaceFor(0.5f), 5);

@@ -330,6 +330,32 @@ TEST_F(PartyTest, ASeatedPartyGoesThroughEveryStateOnItsTimers) {
   EXPECT_TRUE(party->IsFinished());
 }
 
+// A lean-in or a smile for the camera still playing when the check is taken ends there: the
+// party pays and leaves on its timer, happy (the wave) or not (the idle pose, which loops).
+TEST_F(PartyTest, APoseStillPlayingWhenTheCheckIsTakenEndsAndThePartyPaysAndLeaves) {
+  struct TCase {
+    const char* pose;
+    void (TCustomer::*play)();
+    int heartsLost;
+  };
+  const TCase cases[] = {{"lean-in", &TCustomer::PlayLeanIn, 0},
+                         {"lean-in, unhappy", &TCustomer::PlayLeanIn, 4},
+                         {"smile", &TCustomer::PlayCameraSmile, 0},
+                         {"smile, unhappy", &TCustomer::PlayCameraSmile, 4}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.pose);
+    auto party = Make(2, "romantic_couple");
+    auto table = Table();
+    Seat(*party, *table);
+    party->SetState(eCheck);
+    if (c.heartsLost > 0) party->LoseMood(c.heartsLost, -1, &rings);
+    for (const auto& member : party->GetMembers()) ((*member).*c.play)();
+    party->SetState(ePaying);
+    EXPECT_EQ(StepsInState(*party), 50) << "1.0 s";
+    EXPECT_EQ(party->GetState(), eLeaving);
+  }
+}
+
 TEST_F(PartyTest, EatingLeadsToTheCheckWithoutDessertOrWithFewHearts) {
   TRecordingTutorial tutorial;
   tutorial.enabled = false;

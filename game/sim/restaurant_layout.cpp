@@ -21,6 +21,7 @@ constexpr const char kGeneralTuningElement[] = "generaltuning";
 constexpr const char kHelperAttribute[] = "helper";
 constexpr const char kRobotHelper[] = "robot";
 constexpr const char kBenchElement[] = "bench";
+constexpr const char kCarpetElement[] = "carpet";
 constexpr const char kQueueTopAttribute[] = "top";
 constexpr float kDefaultNeloSpeed = 1.0f;
 
@@ -163,6 +164,16 @@ bool TRestaurantLayout::GetQueueTop(TXmlDocument* document, float* top) {
   if (!queue || !top || !queue->Attribute(kQueueTopAttribute)) return false;
   *top = TXmlUtil::GetFloatAttribute(queue, kQueueTopAttribute);
   return true;
+}
+
+std::unique_ptr<TFloorCarpet> TRestaurantLayout::GetCarpet(TXmlDocument* document) {
+  const TiXmlElement* element = Child(document, kCarpetElement);
+  if (!element) return nullptr;
+  auto carpet = std::make_unique<TFloorCarpet>();
+  carpet->texture = FW51::TTexture::Get(RestaurantFolder() +
+                                        TXmlUtil::GetStringAttribute(element, kFileAttribute));
+  carpet->point = ReadXmlPoint(element);
+  return carpet;
 }
 
 bool TRestaurantLayout::GetBenchPos(TXmlDocument* document, TVec2* point) {

@@ -68,6 +68,14 @@ struct TScrollingBackground {
   bool matchHeight = false;
 };
 
+// The carpet the waiting line stands on, a picture of its own so that a restaurant moves its line
+// and the carpet under it together; the caller owns the record.
+struct TFloorCarpet {
+  std::shared_ptr<FW51::TTexture> texture;
+  // The picture is drawn centred on it.
+  FW51::TVec2 point;
+};
+
 class TRestaurantLayout {
  public:
   static constexpr const char* kSetupFile = "setup.xml";
@@ -106,6 +114,9 @@ class TRestaurantLayout {
   // "top" of "queue": the highest y the waiting line reaches, however long it grows; false
   // (top untouched) without one.
   static bool GetQueueTop(FW51::TXmlDocument* document, float* top);
+  // A new record from "carpet": its "file" under the restaurant folder and its "x", "y" as
+  // written; null without one.
+  static std::unique_ptr<TFloorCarpet> GetCarpet(FW51::TXmlDocument* document);
   // "x", "y" of "bench", where the waiting bench stands; false (point untouched) without one.
   static bool GetBenchPos(FW51::TXmlDocument* document, FW51::TVec2* point);
   // Kind 0: the heroine's walk-speed factor ("careertuning" "nelospeed"), 1.0 when absent or

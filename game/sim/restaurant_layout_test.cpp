@@ -151,6 +151,18 @@ TEST_F(RestaurantLayoutTest, TheFlashlightCoverIsScaledFromWideArt) {
   EXPECT_EQ(TRestaurantLayout::GetFlashlightCover(Layout()), nullptr);
 }
 
+TEST_F(RestaurantLayoutTest, TheCarpetIsItsPictureAtItsPointAsWritten) {
+  auto rug = Texture("restaurants/diner/carpet");
+  WriteSetup("<queue x='62' y='550'/><carpet file='carpet' x='140' y='487'/>");
+  const std::unique_ptr<TFloorCarpet> record = TRestaurantLayout::GetCarpet(Layout());
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->texture, rug);
+  EXPECT_EQ(record->point, TVec2(140, 487)) << "not scaled from wide art";
+
+  WriteSetup("<queue x='62' y='550'/>");
+  EXPECT_EQ(TRestaurantLayout::GetCarpet(Layout()), nullptr);
+}
+
 TEST_F(RestaurantLayoutTest, ScrollingBackgroundsAreAppendedOnePerElement) {
   auto clouds = Texture("restaurants/diner/sky/clouds");
   auto hills = Texture("restaurants/diner/sky/hills");
@@ -183,6 +195,7 @@ TEST_F(RestaurantLayoutTest, AnUnreadableFileLeavesEveryDefault) {
     EXPECT_EQ(TRestaurantLayout::GetStationPos(Layout(), eMopStation), TVec2()) << broken;
     EXPECT_EQ(TRestaurantLayout::GetCareerTuning(Layout(), 0), 1.0f) << broken;
     EXPECT_EQ(TRestaurantLayout::GetFlashlightCover(Layout()), nullptr) << broken;
+    EXPECT_EQ(TRestaurantLayout::GetCarpet(Layout()), nullptr) << broken;
     EXPECT_FALSE(TRestaurantLayout::HasRobotHelper(Layout())) << broken;
     std::vector<TVec2> points;
     std::vector<TVec2> stands;

@@ -145,11 +145,13 @@ void TRestaurantScene::MakeBanner() {
 
 void TRestaurantScene::LoadBackground() {
   if (!background) background = FW51::TTexture::Get(folder + kBackground);
+  if (!carpet) carpet = TRestaurantLayout::GetCarpet(TRestaurantLayout::GetInstance());
   TRestaurantLayout::GetScrollingBackgrounds(TRestaurantLayout::GetInstance(), scrolling);
 }
 
 void TRestaurantScene::ClearBackground() {
   background.reset();
+  carpet.reset();
   scrolling.clear();
 }
 
@@ -283,6 +285,7 @@ void TRestaurantScene::Draw() {
   {
     TFloorPass pass;
     if (background) background->DrawAt(centre.x, centre.y, 1.0f, 1.0f, 0.0f, 0);
+    DrawCarpet();
     std::shared_ptr<FW51::T2dEffect>& effect = renderer->Get2dEffect();
     if (effect) effect->SetTextureFilter(FW51::T2dEffect::kFilterNearest);
     for (const TSlot& slot : slots) {
@@ -300,6 +303,12 @@ void TRestaurantScene::Draw() {
     if (effect) effect->SetTextureFilter(FW51::T2dEffect::kFilterLinear);
   }
   renderer->PopViewport();
+}
+
+void TRestaurantScene::DrawCarpet() {
+  if (!carpet || !carpet->texture) return;
+  TFloorPass pass;
+  carpet->texture->DrawAt(carpet->point.x, carpet->point.y, 1.0f, 1.0f, 0.0f, 0);
 }
 
 void TRestaurantScene::StartMusic() {

@@ -54,8 +54,8 @@ class TRestaurantScene {
   TRestaurantScene(const TRestaurantScene&) = delete;
   TRestaurantScene& operator=(const TRestaurantScene&) = delete;
 
-  // Loads the background picture when none is held, then appends the layout's scrolling
-  // backgrounds. ClearBackground drops them all.
+  // Loads the background picture and the waiting line's carpet when none is held, then appends
+  // the layout's scrolling backgrounds. ClearBackground drops them all.
   void LoadBackground();
   void ClearBackground();
   // Shows exactly the slots listed under "state<n>" of the background-state file.
@@ -67,6 +67,8 @@ class TRestaurantScene {
   // Seconds: moves the scrolling backgrounds.
   void Update(float seconds);
   void Draw();
+  // The waiting line's carpet, centred on its point; the background's drawing draws it too.
+  void DrawCarpet();
   void DrawOverlay() {}
   void FinishFade() {}
   // Stops the music and starts the restaurant's own, else a shared track of a random kind.
@@ -95,6 +97,7 @@ class TRestaurantScene {
     return scrolling;
   }
   TFlashlightCover* GetFlashlightCover() const { return cover.get(); }
+  const TFloorCarpet* GetCarpet() const { return carpet.get(); }
   int GetMusicKind() const { return musicKind; }
   int GetTrackCount(int kind) const { return trackCounts[kind]; }
   const std::shared_ptr<FW51::TSound>& GetMusic() const { return music; }
@@ -135,6 +138,7 @@ class TRestaurantScene {
   std::shared_ptr<FW51::TSound> intro;
   std::vector<std::unique_ptr<TScrollingBackground>> scrolling;
   std::unique_ptr<TFlashlightCover> cover;
+  std::unique_ptr<TFloorCarpet> carpet;
   FW51::TAssetMap tableArt;
   std::unique_ptr<FW51::TTextGraphic> banner;
   FW51::str folder;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/prefs.h"
 #include "game/testing/floor_test_support.h"
@@ -99,6 +101,55 @@ TEST_F(RestaurantSceneTest, ScrollingLayersMoveWrapAndBobWithTheirPictures) {
   hills.LoadBackground();
   EXPECT_NE(hills.GetBackground(), nullptr);
   EXPECT_EQ(hills.GetScrollingBackgrounds().size(), 4u);
+}
+
+// A picture that notes its name in a shared list each time it is drawn.
+class TNotedPicture : public FW51::testing::TTestTexture {
+ public:
+  TNotedPicture(const std::string& name, std::vector<std::string>& drawn)
+      : TTestTexture(40, 40, name.c_str()), drawn(drawn) {}
+  void Draw(const FW51::TDrawParams& params) override {
+    TTestTexture::Draw(params);
+    drawn.push_back(GetName().c_str());
+  }
+
+ private:
+  std::vector<std::string>& drawn;
+};
+
+// The waiting line's carpet lies on the room's background, under the background's layers,
+// centred on its point; it goes and comes back with the background.
+TEST_F(RestaurantSceneTest, TheCarpetIsDrawnOnTheBackgroundUnderItsLayers) {
+  std::vector<std::string> drawn;
+  const std::string folder = sim_test::kFolder;
+  std::shared_ptr<TNotedPicture> pictures[3];
+  const char* names[3] = {"background", "carpet", "upgrades/0_1"};
+  for (int k = 0; k < 3; ++k) {
+    pictures[k] = std::make_shared<TNotedPicture>(folder + names[k], drawn);
+    manager.AddAsset((folder + names[k]).c_str(), pictures[k], false);
+  }
+  Upgrades(R"(<frame name="0_1" regx="0" regy="0"/>)");
+  States("<state0><layer>1</layer></state0>");
+  Scrolling(R"(<carpet file="carpet" x="140" y="487"/>)");
+  Publish();
+  TRestaurantScene scene;
+  ASSERT_NE(scene.GetCarpet(), nullptr);
+  {
+    floor_test::TRecordedFrame frame;
+    ASSERT_TRUE(frame.IsDrawing());
+    scene.Draw();
+  }
+  const std::vector<std::string> order{folder + names[0], folder + names[1], folder + names[2]};
+  EXPECT_EQ(drawn, order);
+  ASSERT_EQ(pictures[1]->draws.size(), 1u);
+  EXPECT_EQ(pictures[1]->draws[0].matrix[2].x, 140.0f);
+  EXPECT_EQ(pictures[1]->draws[0].matrix[2].y, 487.0f);
+  EXPECT_EQ(pictures[1]->draws[0].alpha, 1.0f);
+  scene.ClearBackground();
+  EXPECT_EQ(scene.GetCarpet(), nullptr);
+  scene.LoadBackground();
+  ASSERT_NE(scene.GetCarpet(), nullptr);
+  EXPECT_EQ(scene.GetCarpet()->texture, pictures[1]);
 }
 
 // Each tile is drawn centred on its point; wherever the strip is in its cycle, its tiles meet

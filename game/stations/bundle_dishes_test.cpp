@@ -1,6 +1,7 @@
 // The bundle's dishes, as the build assembled them: each loads with every picture, animation,
-// font and text it names, finishes by time alone, and draws; the steps, icons and plates are
-// left side by side in build/test/artifacts/bundle_dishes.png for a person to look at.
+// font, text and sound it names (every step its loop, every pan its sizzle), finishes by time
+// alone, and draws; the steps, icons and plates are left side by side in
+// build/test/artifacts/bundle_dishes.png for a person to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,6 +120,12 @@ TEST_F(BundleDishesTest, EveryDishLoadsWholeFinishesByTimeAloneAndDraws) {
       ASSERT_NE(step->GetSlot(0), nullptr) << name;
       EXPECT_TRUE(step->CanComplete()) << name;
       EXPECT_EQ(step->GetSlot(0)->GetAnimation()->GetFrameCount(), 4) << name;
+      // The loop the step plays while shown, and a pan's sizzle while it is held.
+      EXPECT_NE(step->GetSlot(0)->GetSound1(), nullptr) << name << " step " << index;
+      for (int slot = 0; slot < 3; ++slot) {
+        if (const auto* pan = dynamic_cast<const TFriedIngredient*>(step->GetSlot(slot)))
+          EXPECT_NE(pan->GetSound2(), nullptr) << name << " step " << index;
+      }
 
       // Landscape: the step in the window on a side edge, 150 x 330.
       step->SetLandscape();

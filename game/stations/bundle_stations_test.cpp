@@ -100,6 +100,29 @@ class BundleStationsTest : public session_test::SessionTest {
       EXPECT_TRUE(art->GetFramePointAt(0, FW51::Format(format, n))) << animation << " " << n;
   }
 
+  // The game screen's cooking window, as its window file places it.
+  TCookingGestureWindow* PlaceCookingWindow() {
+    Write("windows/game.lua",
+          "local Cooking = ReadFile('scripts/game_cooking.lua')\n"
+          "MakeDialog{ Cooking.Window }");
+    Eval("ReadFile('windows/game.lua')");
+    return TCookingGestureWindow::FindCurrent();
+  }
+  // A pointer event at a screen point, through the window manager's event entry.
+  void Send(int type, const FW51::TPoint& at) {
+    FW51::TEvent event;
+    event.type = type;
+    event.x = at.x;
+    event.y = at.y;
+    windows->HandleEvent(event);
+  }
+  // A press at the first point, a move to each point after it, the release at the last.
+  void Stroke(const std::vector<FW51::TPoint>& path) {
+    Send(FW51::TEvent::kPointerDown, path.front());
+    for (size_t i = 1; i < path.size(); ++i) Send(FW51::TEvent::kPointerMove, path[i]);
+    Send(FW51::TEvent::kPointerUp, path.back());
+  }
+
   FW51::TXmlDocument globals;
   std::unique_ptr<TGameFloor> floor;
 };
@@ -226,29 +249,13 @@ TEST_F(BundleStationsTest, TheCookingFragmentPlacesTheTicketsAndTheMoveButton) {
 // (the mouse's pinch) seasons it and lets clicks stack the burger.
 TEST_F(BundleStationsTest, TheBurgerIsFlickedSeasonedAndStackedWithTheMouse) {
   kxtest::TNullArt nullArt;
-  Write("windows/game.lua",
-        "local Cooking = ReadFile('scripts/game_cooking.lua')\n"
-        "MakeDialog{ Cooking.Window }");
-  Eval("ReadFile('windows/game.lua')");
-  TCookingGestureWindow* window = TCookingGestureWindow::FindCurrent();
+  TCookingGestureWindow* window = PlaceCookingWindow();
   ASSERT_NE(window, nullptr);
   auto burger = Dish("BurgerDish");
   window->SetDish(burger.get());
   window->Open();
   ASSERT_EQ(window->GetRect().left, 874);
   ASSERT_EQ(window->GetRect().top, 0);
-  const auto send = [&](int type, const FW51::TPoint& at) {
-    FW51::TEvent event;
-    event.type = type;
-    event.x = at.x;
-    event.y = at.y;
-    windows->HandleEvent(event);
-  };
-  const auto stroke = [&](const std::vector<FW51::TPoint>& path) {
-    send(FW51::TEvent::kPointerDown, path.front());
-    for (size_t i = 1; i < path.size(); ++i) send(FW51::TEvent::kPointerMove, path[i]);
-    send(FW51::TEvent::kPointerUp, path.back());
-  };
   float seconds = 0;
   const auto cook = [&](int ticks) {
     for (int i = 0; i < ticks && !burger->IsFinished(); ++i) {
@@ -265,7 +272,7 @@ TEST_F(BundleStationsTest, TheBurgerIsFlickedSeasonedAndStackedWithTheMouse) {
   while (burger->GetCurrentStepIndex() == 0 && flicks < 50) {
     std::vector<FW51::TPoint> path;
     for (int k = 0; k <= 10; ++k) path.emplace_back(874 + 75, 200 - 6 * k);
-    stroke(path);
+    Stroke(path);
     ++flicks;
     cook(5);
   }
@@ -282,25 +289,68 @@ TEST_F(BundleStationsTest, TheBurgerIsFlickedSeasonedAndStackedWithTheMouse) {
   EXPECT_EQ(spice->GetGestureMask(), ePinch);
   const FW51::TPoint bun(874 + 75, 195);
   const FW51::TPoint jar(874 + 75, 285);
-  stroke({bun});
+  Stroke({bun});
   EXPECT_EQ(food->GetAnimation()->GetFrame(), 0) << "unseasoned, a click stacks nothing";
   // A drag from the jar that ends away from the middle is no pinch.
-  stroke({jar, FW51::TPoint(jar.x - 40, jar.y), FW51::TPoint(jar.x - 60, jar.y + 10)});
+  Stroke({jar, FW51::TPoint(jar.x - 40, jar.y), FW51::TPoint(jar.x - 60, jar.y + 10)});
   EXPECT_EQ(spice->GetAnimation()->GetFrame(), 0);
-  stroke({jar, FW51::TPoint(jar.x, 260), FW51::TPoint(jar.x, 235), FW51::TPoint(jar.x, 210)});
+  Stroke({jar, FW51::TPoint(jar.x, 260), FW51::TPoint(jar.x, 235), FW51::TPoint(jar.x, 210)});
   EXPECT_EQ(spice->GetAnimation()->GetFrame(), 1) << "tipped: the spice is in";
   EXPECT_EQ(spice->GetGestureMask(), 0) << "used once";
   EXPECT_EQ(food->GetGestureMask(), eTap) << "the burger takes clicks now";
   for (int click = 1; click <= 3; ++click) {
-    stroke({bun});
+    Stroke({bun});
     EXPECT_EQ(food->GetAnimation()->GetFrame(), click);
     cook(1);
   }
-  stroke({bun});
+  Stroke({bun});
   cook(1);
   EXPECT_TRUE(burger->IsFinished()) << "the fourth click puts its top on";
   EXPECT_LT(seconds, 1.5f) << "untouched it takes " << burger->GetTotalTime() << " s";
   EXPECT_FALSE(spice->IsFinished());
+  window->Close();
+  window->SetDish(nullptr);
+}
+
+// The window dragged by its move button with the mouse and dropped on the other half of the
+// screen, where it keeps to the nearer side edge: the button stays under the pointer that let it
+// go, on either half.
+TEST_F(BundleStationsTest, TheMoveButtonStaysUnderThePointerThatDropsTheWindow) {
+  kxtest::TNullArt nullArt;
+  TCookingGestureWindow* window = PlaceCookingWindow();
+  ASSERT_NE(window, nullptr);
+  auto soup = Dish("SoupDish");
+  window->SetDish(soup.get());
+  window->Open();
+  ASSERT_EQ(window->GetDock(), eDockRight);
+  const auto button = [&] {
+    const FW51::TRect local = window->GetMoveButton().GetBounds();
+    const FW51::TRect frame = window->GetGlobalRect();
+    return FW51::TRect(local.left + frame.left, local.top + frame.top, local.right + frame.left,
+                       local.bottom + frame.top);
+  };
+  const struct {
+    const char* where;
+    FW51::TPoint drop;
+    EDock dock;
+  } kDrops[] = {{"the left half", {300, 420}, eDockLeft},
+                {"the right half", {760, 300}, eDockRight},
+                {"the left half again", {420, 560}, eDockLeft}};
+  for (const auto& drop : kDrops) {
+    SCOPED_TRACE(drop.where);
+    const FW51::TRect grabbed = button();
+    const FW51::TPoint from((grabbed.left + grabbed.right) / 2, (grabbed.top + grabbed.bottom) / 2);
+    std::vector<FW51::TPoint> path;
+    for (int k = 0; k <= 4; ++k) {
+      path.emplace_back(from.x + (drop.drop.x - from.x) * k / 4,
+                        from.y + (drop.drop.y - from.y) * k / 4);
+    }
+    Stroke(path);
+    EXPECT_FALSE(window->GetMoveButton().IsPressed());
+    EXPECT_EQ(window->GetDock(), drop.dock);
+    EXPECT_TRUE(button().Contains(drop.drop))
+        << "the button at (" << button().left << ", " << button().top << ")";
+  }
   window->Close();
   window->SetDish(nullptr);
 }
@@ -352,7 +402,11 @@ TEST_F(BundleStationsTest, TheDinerWithEveryStationIsDrawnForAPersonToLookAt) {
     return std::abs(pixel[0] - r) < 30 && std::abs(pixel[1] - g) < 30 &&
            std::abs(pixel[2] - b) < 30;
   };
-  EXPECT_TRUE(near(image.At(440 - 35 + 19, 250 - 42 + 28), 0xf5, 0x9a, 0x23));
+  const FW51::TVec2 drinks =
+      TRestaurantLayout::GetStationPos(TRestaurantLayout::GetInstance(), eDrinkStation);
+  EXPECT_TRUE(near(image.At(static_cast<int>(drinks.x) - 35 + 19,
+                            static_cast<int>(drinks.y) - 42 + 28),
+                   0xf5, 0x9a, 0x23));
   EXPECT_TRUE(near(image.At(490 - 30, 110 + 10), 0xff, 0xfa, 0xf0));
 }
 

@@ -11,6 +11,7 @@
 #include "render/texture.h"
 #include "script/lua_table.h"
 #include "sound/sound.h"
+#include "sound/sound_instance.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/animated_texture.h"
 
@@ -79,7 +80,11 @@ int Sign(long long value) { return (value > 0) - (value < 0); }
 
 TCookingGestureIngredient::TCookingGestureIngredient() : grannyAnim(kIdle) {}
 
-TCookingGestureIngredient::~TCookingGestureIngredient() = default;
+TCookingGestureIngredient::~TCookingGestureIngredient() {
+  for (const std::shared_ptr<FW51::TSoundInstance>& loop : {loop1, loop2}) {
+    if (loop && !loop->IsStopped()) loop->Stop(0.0f);
+  }
+}
 
 void TCookingGestureIngredient::Update(float) { panel.Update(); }
 
@@ -106,7 +111,7 @@ void TCookingGestureIngredient::DrawAt(float rotation) {
   }
 }
 
-void TCookingGestureIngredient::StartSound() { PlayLooping(sound1); }
+void TCookingGestureIngredient::StartSound() { PlayLooping(sound1, loop1); }
 
 void TCookingGestureIngredient::Resume() {}
 
@@ -212,8 +217,10 @@ void TCookingGestureIngredient::ShowFrame(int frame) {
   if (animation) animation->SetFrame(frame);
 }
 
-void TCookingGestureIngredient::PlayLooping(const std::shared_ptr<FW51::TSound>& sound) {
-  if (sound) sound->Play(true, 0.0f);
+void TCookingGestureIngredient::PlayLooping(const std::shared_ptr<FW51::TSound>& sound,
+                                            std::shared_ptr<FW51::TSoundInstance>& loop) {
+  if (!sound || (loop && !loop->IsStopped())) return;
+  loop = sound->Play(true, 0.0f);
 }
 
 void TCookingGestureIngredient::StopSound(const std::shared_ptr<FW51::TSound>& sound) {
@@ -332,17 +339,17 @@ void TFriedIngredient::Update(float dt) {
   effectPending = true;
 }
 
-void TFriedIngredient::Resume() { PlayLooping(sound1); }
+void TFriedIngredient::Resume() { PlayLooping(sound1, loop1); }
 
 bool TFriedIngredient::OnGesture(const TGestureEvent& event) {
   if (event.kind == eLongPressBegin) {
     frying = true;
     StopSound(sound1);
-    PlayLooping(sound2);
+    PlayLooping(sound2, loop2);
   } else if (event.kind == eLongPressEnd) {
     frying = false;
     StopSound(sound2);
-    PlayLooping(sound1);
+    PlayLooping(sound1, loop1);
   }
   return false;
 }

@@ -15,6 +15,7 @@ namespace FW51 {
 class TAnimatedSprite;
 class TLuaTable;
 class TSound;
+class TSoundInstance;
 class TTexture;
 }  // namespace FW51
 
@@ -34,6 +35,7 @@ struct TSlotLayout {
 class TCookingGestureIngredient {
  public:
   TCookingGestureIngredient();
+  // Ends the loops it started: no loop outlives its ingredient.
   virtual ~TCookingGestureIngredient();
   TCookingGestureIngredient(const TCookingGestureIngredient&) = delete;
   TCookingGestureIngredient& operator=(const TCookingGestureIngredient&) = delete;
@@ -42,7 +44,7 @@ class TCookingGestureIngredient {
   virtual void Update(float dt);
   // The background, the animation, the how-to while the ingredient takes a gesture, the effect.
   virtual void Draw();
-  // Plays sound 1 in a loop.
+  // Plays sound 1 in a loop (once: a loop that plays already goes on).
   virtual void StartSound();
   virtual void Resume();
   // Seconds the ingredient takes untouched, and seconds of it done.
@@ -93,7 +95,9 @@ class TCookingGestureIngredient {
   int GetFrame() const;
   int GetFrameCount() const;
   void ShowFrame(int frame);
-  static void PlayLooping(const std::shared_ptr<FW51::TSound>& sound);
+  // Starts the sound's loop unless the loop it started last still plays (or is paused).
+  static void PlayLooping(const std::shared_ptr<FW51::TSound>& sound,
+                          std::shared_ptr<FW51::TSoundInstance>& loop);
   static void StopSound(const std::shared_ptr<FW51::TSound>& sound);
   // The animation's frame and, for soup, its own angle instead of the layout's.
   void DrawAt(float rotation);
@@ -104,6 +108,9 @@ class TCookingGestureIngredient {
   std::shared_ptr<FW51::TAnimatedSprite> animation;
   std::shared_ptr<FW51::TSound> sound1;
   std::shared_ptr<FW51::TSound> sound2;
+  // The loops of the two sounds it started last.
+  std::shared_ptr<FW51::TSoundInstance> loop1;
+  std::shared_ptr<FW51::TSoundInstance> loop2;
   std::shared_ptr<FW51::TAnimatedSprite> effect;
   bool finished = false;
   TInstructionPanel panel;

@@ -30,10 +30,6 @@ bool IsLandscapeDisplay() {
   return mode.orientation != 0;
 }
 
-bool SendGesture(TDish* dish, int kind, const TPoint& at) {
-  return dish && dish->DispatchGesture(TGestureEvent{kind, at.x, at.y});
-}
-
 TPoint Centre(const TRect& rect) {
   return TPoint(rect.left + (rect.right - rect.left) / 2, rect.top + (rect.bottom - rect.top) / 2);
 }
@@ -155,11 +151,11 @@ void TCookingGestureWindow::MovePress(const TPoint& previous, const TPoint& curr
   TPoint local = current;
   GlobalToLocal(local);
   HandleDrag(local);
-  SendGesture(dish, ClassifyMotion(dock, previous, current), local);
+  SendGesture(ClassifyMotion(dock, previous, current), local);
 }
 
 void TCookingGestureWindow::EndPress(const TPoint& current, bool towardCentre) {
-  if (towardCentre) SendGesture(dish, ePinch, current);
+  if (towardCentre) SendGesture(ePinch, current);
   TPoint local = current;
   GlobalToLocal(local);
   HandleRelease(local);
@@ -190,6 +186,7 @@ void TCookingGestureWindow::Close() {
   touchHandler->SetEnabled(false);
   EnableWindow(this, false);
   open = false;
+  sfxPaused = false;
   if (dish) dish->SetShown(false);
 }
 
@@ -203,11 +200,20 @@ void TCookingGestureWindow::Toggle() {
 
 void TCookingGestureWindow::PauseSfx(bool pause) {
   if (!open || !dish) return;
+  sfxPaused = pause;
   if (pause) {
     dish->PauseSound();
   } else {
     dish->ResumeSound();
   }
+}
+
+bool TCookingGestureWindow::SendGesture(int kind, const TPoint& at) {
+  if (!dish) return false;
+  const bool taken = dish->DispatchGesture(TGestureEvent{kind, at.x, at.y});
+  // A hold that ends while the game is paused (a pop-up over the window ends it) starts no loop.
+  if (sfxPaused) dish->PauseSound();
+  return taken;
 }
 
 void TCookingGestureWindow::MoveTo(const TPoint& corner) { SetPosition(corner.x, corner.y); }
@@ -268,13 +274,13 @@ bool TCookingGestureWindow::HandlePress(const TPoint& point) {
     return true;
   }
   if (!dish) return false;
-  const bool tapped = SendGesture(dish, eTap, point);
-  const bool pressed = SendGesture(dish, eLongPressBegin, point);
+  const bool tapped = SendGesture(eTap, point);
+  const bool pressed = SendGesture(eLongPressBegin, point);
   return tapped || pressed;
 }
 
 bool TCookingGestureWindow::HandleDrag(const TPoint& point) {
-  return SendGesture(dish, eDrag, point);
+  return SendGesture(eDrag, point);
 }
 
 bool TCookingGestureWindow::HandleRelease(const TPoint& point) {
@@ -292,7 +298,7 @@ bool TCookingGestureWindow::HandleRelease(const TPoint& point) {
     portraitPosition = GetCorner();
     portraitDock = dock;
   }
-  return moved || SendGesture(dish, eLongPressEnd, point);
+  return moved || SendGesture(eLongPressEnd, point);
 }
 
 void TCookingGestureWindow::DragTo(const TPoint& touchPoint) {

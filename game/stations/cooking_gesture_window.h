@@ -99,8 +99,10 @@ class TCookingGestureWindow : public FW51::TWindow {
   void Close();
   // Closes an open window, or one without a dish; opens it otherwise.
   void Toggle();
-  // While open with a dish: pauses (true) or resumes the dish's sound.
+  // While open with a dish: pauses (true) or resumes the dish's sound. While paused, a gesture
+  // (a hold ended by a pop-up) starts no sound; closing ends the pause.
   void PauseSfx(bool pause);
+  bool IsSfxPaused() const { return sfxPaused; }
   // The dish the oven cooks now, or null; the window never owns it.
   void SetDish(TDish* newDish) { dish = newDish; }
   TDish* GetDish() const { return dish; }
@@ -164,6 +166,8 @@ class TCookingGestureWindow : public FW51::TWindow {
 
  private:
   void RegisterLuaFunctions();
+  // The gesture to the dish, if any; true when the dish took it.
+  bool SendGesture(int kind, const FW51::TPoint& at);
   void MoveTo(const FW51::TPoint& corner);
   // The mouse's press ends: no more tracking.
   void EndPointerPress();
@@ -172,6 +176,7 @@ class TCookingGestureWindow : public FW51::TWindow {
   FW51::TPoint GetCorner() const { return FW51::TPoint(left, top); }
 
   bool open = false;
+  bool sfxPaused = false;
   TDish* dish = nullptr;
   TCookingGestureMoveButton moveButton;
   FW51::TPoint portraitPosition;

@@ -228,6 +228,15 @@ void TOven::FollowWindowForTutorial(ITutorial* floorTutorial) {
   }
 }
 
+bool TOven::FindToggleButton(FW51::TRect& out) const {
+  FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
+  FW51::TWindow* root = manager ? manager->GetRootWindow() : nullptr;
+  FW51::TWindow* button = root ? root->FindChild(kToggleButton, -1) : nullptr;
+  if (!button || !button->IsActive()) return false;
+  out = button->GetGlobalRect();
+  return true;
+}
+
 void TOven::UpdateToggleButton() {
   FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
   FW51::TWindow* top = manager ? manager->GetTopModal() : nullptr;

@@ -150,6 +150,9 @@ class TOven {
   const std::shared_ptr<TCookingOrderTouchHandler>& GetTouchHandler() const { return touchHandler; }
   // The cooking window while it lives; null otherwise.
   TCookingGestureWindow* GetWindow() const;
+  // The toggle button on the screen while it shows (wherever the game screen lies in the window
+  // tree); false otherwise.
+  bool FindToggleButton(FW51::TRect& out) const;
 
  private:
   using TChainList = std::list<std::unique_ptr<TKitchenOrder>>;

@@ -332,6 +332,42 @@ TEST_F(OvenShellTest, AHoldOnThePanEndsWithItsSizzleHoweverThePressEnds) {
   }
 }
 
+// While the game is paused the open window stays silent: a hold on the pan that the focus loss
+// ends meanwhile starts no loop, and going on plays the pan's loop once, however often the game
+// says so.
+TEST_F(OvenShellTest, APausedWindowStaysSilentAndGoingOnPlaysThePansLoopOnce) {
+  TFriedIngredient* pan = OpenPan();
+  const TPoint on = OnScreen(*pan);
+  shell->Press(on);
+  ASSERT_TRUE(pan->IsFrying());
+  // The game pauses (its pause button, or the window losing the focus).
+  window->PauseSfx(true);
+  EXPECT_EQ(sound->GetInstanceCount(), 0u) << "silent while paused";
+  shell->LoseFocus();
+  shell->Release(on);
+  EXPECT_FALSE(pan->IsFrying());
+  EXPECT_EQ(sound->GetInstanceCount(), 0u) << "the hold's end starts no loop while paused";
+  window->PauseSfx(false);
+  window->PauseSfx(false);
+  EXPECT_EQ(Playing("audio/sfx/pan"), 1) << "the pan's loop, once";
+  EXPECT_EQ(Playing("audio/sfx/sizzle"), 0);
+}
+
+// A dish that goes while its loop plays (its screen closed under it) takes the loop along; one
+// that never played leaves another dish's loop of the same sound alone.
+TEST_F(OvenShellTest, ADishThatGoesTakesItsOwnLoopAlong) {
+  auto shown = Dish("FryDish");
+  auto other = Dish("FryDish");
+  shown->SetShown(true);
+  ASSERT_EQ(sound->GetInstanceCount(), 1u);
+  other.reset();
+  sound->Update();
+  EXPECT_EQ(sound->GetInstanceCount(), 1u);
+  shown.reset();
+  sound->Update();
+  EXPECT_EQ(sound->GetInstanceCount(), 0u);
+}
+
 // A ticket a finger drags goes back to its place when the focus loss cancels the touch: it joins
 // no ticket under the finger.
 TEST_F(OvenShellTest, ATicketDraggedByAFingerGoesBackWhenTheTouchIsCancelled) {

@@ -79,8 +79,9 @@ class TCondenseGuard {
 // The game run whole, headless, through the engine with these callbacks (the game's own or a
 // test's around them) and the game's notify: the engine's start-up and the data key, the
 // platform main, then what the game keeps for the process is ended. The platform main's status.
+// A display given is the program's (a test's kxtest::TTestDisplay, which paces its frames).
 int RunGame(bool (*init)(const char*), int (*event)(const FW51::TEvent*), void (*draw)(),
-            void (*update)(float));
+            void (*update)(float), std::unique_ptr<TIPhoneDisplay> display = nullptr);
 
 // A still screen is drawn only when something marks it; a run that looks at frames whenever
 // it is ready marks every frame, as the system does when it exposes the window.
@@ -89,19 +90,17 @@ void DrawNextFrame();
 // frame costs the software rasteriser a full-screen pass even when nothing was drawn into it.
 void SkipNextFrame();
 
-// While it lives, frames are drawn as on a desktop's window (every marked frame at once,
-// animations' frames 33 ms apart), not at the headless second's pace: a run draws the frames the
-// program draws for a player, so that what happens while drawing happens in the run too.
-class TShownOnDisplay {
- public:
-  TShownOnDisplay() { TIPhoneDisplay::SetShownOnDisplay(true); }
-  ~TShownOnDisplay() { TIPhoneDisplay::SetShownOnDisplay(std::nullopt); }
-  TShownOnDisplay(const TShownOnDisplay&) = delete;
-  TShownOnDisplay& operator=(const TShownOnDisplay&) = delete;
-};
-
 // The assets the build assembled from the bundle.
 std::filesystem::path BuiltAssets();
+
+// The widest name a player can type: 16 characters, the name entry's most, of the widest letter.
+inline constexpr const char kWidestName[] = "WWWWWWWWWWWWWWWW";
+// The smallest size a text that shrinks to fit may come to. The bundle's own small print is 13 px
+// (a more-games row's line); a 12 px letter of the rounded body font is about 6 px high on the
+// 1024 x 768 screen, fewer in a window scaled down to fit a laptop's desktop, and below that the
+// letters of a name or a number run together. A text shrunk further fits its box but cannot be
+// read: a long name is cut with an ellipsis instead.
+inline constexpr int kLegibleSize = 12;
 
 // The red, green and blue of a pixel.
 std::array<int, 3> Rgb(const kxtest::TImage& image, int x, int y);

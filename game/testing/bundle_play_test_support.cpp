@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <utility>
+
+#include "game/sim/party.h"
+#include "game/sim/score_manager.h"
+#include "game/stations/eating_station.h"
 
 namespace app_test {
 
@@ -21,6 +27,27 @@ void SendTouch(screen_run::EPointer kind, const FW51::TPoint& point) {
   event.type = FW51::TEvent::kTouches;
   event.touches = std::make_shared<FW51::TTouchList>();
   event.touches->PushBack(touch);
+  GameEventCallback(&event);
+}
+
+void SendMouse(screen_run::EPointer kind, const FW51::TPoint& point) {
+  FW51::TEvent event;
+  switch (kind) {
+    case screen_run::EPointer::kDown:
+      event.type = FW51::TEvent::kPointerDown;
+      break;
+    case screen_run::EPointer::kMove:
+      event.type = FW51::TEvent::kPointerMove;
+      break;
+    case screen_run::EPointer::kUp:
+      event.type = FW51::TEvent::kPointerUp;
+      break;
+    case screen_run::EPointer::kHover:
+      event.type = FW51::TEvent::kPointerQuery;
+      break;
+  }
+  event.x = point.x;
+  event.y = point.y;
   GameEventCallback(&event);
 }
 
@@ -53,14 +80,13 @@ TGame* OpenGameScreen(FW51::TWindowManager& windows, FW51::TWindowScript& script
   return game;
 }
 
-TGame* OpenStoryLevel(FW51::TWindowManager& windows, FW51::TWindowScript& script,
-                      FW51::TClock::TPlatformTimeHook& now, const std::string& restaurant,
-                      int level, std::uint32_t seed) {
-  TGameSession& session = *TGameSession::GetInstance();
-  session.SetCurrentGameMode(TGameSession::kStoryMode);
-  session.SetCurrentRestaurant(restaurant.c_str());
-  session.SetCurrentLevel(level);
-  session.GetRandom().Seed(seed);
+namespace {
+
+// Opens the game screen as the session stands, with its generator seeded, and lets the intro
+// slide away.
+TGame* OpenSeeded(FW51::TWindowManager& windows, FW51::TWindowScript& script,
+                  FW51::TClock::TPlatformTimeHook& now, std::uint32_t seed) {
+  TGameSession::GetInstance()->GetRandom().Seed(seed);
   TGame* game = OpenGameScreen(windows, script, now);
   for (int frame = 0; frame < 100 && windows.GetTopModal()->GetName() != "scripts/game.lua";
        ++frame) {
@@ -68,6 +94,77 @@ TGame* OpenStoryLevel(FW51::TWindowManager& windows, FW51::TWindowScript& script
     windows.Update();
   }
   return game;
+}
+
+// Follows the floor through a day for what went wrong: the parties that walk out of the line
+// and those that walk out from a table, by what they waited for.
+class TLossWatch {
+ public:
+  explicit TLossWatch(TClimbRun& run) : run(run) {}
+
+  void Look(TGameFloor& floor) {
+    for (const TEatingStation* table : floor.GetEatingStations()) {
+      const TParty* party = table->GetSeatedParty();
+      if (!party) continue;
+      const int id = party->GetPartyId();
+      seated.insert(id);
+      if (party->GetState() != eDitching) {
+        waitedFor[id] = party->GetState();
+      } else if (ditched.insert(id).second) {
+        ++run.lostAtTable[waitedFor.count(id) ? waitedFor[id] : eDitching];
+      }
+    }
+    std::set<int> line;
+    for (const TParty* party : floor.GetWaitingLine()) line.insert(party->GetPartyId());
+    for (const int id : inLine) {
+      if (!line.count(id) && !seated.count(id)) ++run.lostInLine;
+    }
+    inLine = std::move(line);
+    const TScoreManager::TState& scores = floor.GetScoreManager()->GetState();
+    run.peakScore = std::max(run.peakScore, scores.score[0] - scores.scoreFloor[0]);
+  }
+
+ private:
+  TClimbRun& run;
+  std::set<int> inLine;
+  std::set<int> seated;
+  std::set<int> ditched;
+  std::map<int, int> waitedFor;
+};
+
+}  // namespace
+
+TGame* OpenStoryLevel(FW51::TWindowManager& windows, FW51::TWindowScript& script,
+                      FW51::TClock::TPlatformTimeHook& now, const std::string& restaurant,
+                      int level, std::uint32_t seed) {
+  TGameSession& session = *TGameSession::GetInstance();
+  session.SetCurrentGameMode(TGameSession::kStoryMode);
+  session.SetLevelMode(0);
+  session.SetCurrentRestaurant(restaurant.c_str());
+  session.SetCurrentLevel(level);
+  return OpenSeeded(windows, script, now, seed);
+}
+
+TGame* OpenExtraLevel(FW51::TWindowManager& windows, FW51::TWindowScript& script,
+                      FW51::TClock::TPlatformTimeHook& now, const std::string& file,
+                      std::uint32_t seed) {
+  TGameSession& session = *TGameSession::GetInstance();
+  session.SetCurrentGameMode(TGameSession::kStoryMode);
+  if (!session.SetLevelFile(file.c_str())) return nullptr;
+  session.SetLevelMode(1);
+  return OpenSeeded(windows, script, now, seed);
+}
+
+std::string TClimbDay::Name() const {
+  return IsBonus() ? restaurant : restaurant + " " + std::to_string(level + 1);
+}
+
+std::vector<TClimbDay> ClimbDays(const std::string& restaurant, int first, int last) {
+  if (restaurant == kBonusDay) return {{kBonusDay, 0}};
+  std::vector<TClimbDay> days;
+  for (int level = std::max(first, 1); level <= std::min(last, kStoryDays); ++level)
+    days.push_back({restaurant, level - 1});
+  return days;
 }
 
 bool PlayToLevelOver(FW51::TWindowManager& windows, TGame& game, road_test::TRoadPlayer& player,
@@ -86,44 +183,149 @@ bool PlayToLevelOver(FW51::TWindowManager& windows, TGame& game, road_test::TRoa
   return false;
 }
 
-void PrintClimbTable(const std::vector<TClimbRun>& runs) {
-  std::vector<std::uint32_t> seeds;
-  std::vector<std::pair<std::string, int>> rows;
+std::string ClimbRunLine(const TClimbRun& run) {
+  const road_test::TLevelResult& r = run.result;
+  const int* at = run.lostAtTable;
+  const int other = r.lost - run.lostInLine - at[eReady] - at[eOrdered] - at[eCheck];
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "%s %s seed %u: %d of %d (expert %d, peak %d), %d served, %d lost (line %d, "
+                "order %d, food %d, check %d, other %d), %d s, %d presses%s",
+                run.player.c_str(), run.day.Name().c_str(), run.seed, r.score, r.goal, r.expert,
+                run.peakScore, r.served, r.lost, run.lostInLine, at[eReady], at[eOrdered],
+                at[eCheck], other, run.seconds, run.presses, run.over ? "" : ", not over");
+  return line;
+}
+
+namespace {
+
+// The players and the days of the runs, each in the order first met.
+template <typename T, typename F>
+std::vector<T> Distinct(const std::vector<TClimbRun>& runs, F key) {
+  std::vector<T> found;
   for (const TClimbRun& run : runs) {
-    if (std::find(seeds.begin(), seeds.end(), run.seed) == seeds.end()) seeds.push_back(run.seed);
-    const std::pair<std::string, int> row{run.player, run.result.level};
-    if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+    T value = key(run);
+    if (std::find(found.begin(), found.end(), value) == found.end()) found.push_back(value);
   }
-  std::printf("%-8s %5s", "player", "level");
+  return found;
+}
+
+std::vector<const TClimbRun*> RunsOf(const std::vector<TClimbRun>& runs, const std::string& player,
+                                     const TClimbDay& day) {
+  std::vector<const TClimbRun*> found;
+  for (const TClimbRun& run : runs) {
+    if (run.player == player && run.day == day) found.push_back(&run);
+  }
+  return found;
+}
+
+}  // namespace
+
+void PrintClimbTable(const std::vector<TClimbRun>& runs) {
+  const auto seeds = Distinct<std::uint32_t>(runs, [](const TClimbRun& r) { return r.seed; });
+  const auto players = Distinct<std::string>(runs, [](const TClimbRun& r) { return r.player; });
+  const auto days = Distinct<TClimbDay>(runs, [](const TClimbRun& r) { return r.day; });
+  std::printf("%-8s %-11s", "player", "day");
   for (const std::uint32_t seed : seeds)
     std::printf(" %16s", ("seed " + std::to_string(seed)).c_str());
   std::printf("  won\n");
-  for (const std::pair<std::string, int>& row : rows) {
-    const std::string& player = row.first;
-    const int level = row.second;
-    std::printf("%-8s %5d", player.c_str(), level);
-    int won = 0;
-    int played = 0;
-    for (const std::uint32_t seed : seeds) {
-      const auto run = std::find_if(runs.begin(), runs.end(), [&](const TClimbRun& r) {
-        return r.player == player && r.result.level == level && r.seed == seed;
-      });
-      if (run == runs.end()) {
-        std::printf(" %16s", "");
+  for (const std::string& player : players) {
+    for (const TClimbDay& day : days) {
+      const std::vector<const TClimbRun*> row = RunsOf(runs, player, day);
+      if (row.empty()) continue;
+      std::printf("%-8s %-11s", player.c_str(), day.Name().c_str());
+      int won = 0;
+      for (const std::uint32_t seed : seeds) {
+        const auto run = std::find_if(row.begin(), row.end(),
+                                      [seed](const TClimbRun* r) { return r->seed == seed; });
+        if (run == row.end()) {
+          std::printf(" %16s", "");
+          continue;
+        }
+        const TClimbRun& r = **run;
+        won += r.Won();
+        const std::string cell = std::to_string(r.result.score) + "/" +
+                                 std::to_string(r.result.goal) + "/" +
+                                 std::to_string(r.result.expert) + " " +
+                                 (!r.over ? "-" : r.Won() ? "W" : "L");
+        std::printf(" %16s", cell.c_str());
+      }
+      std::printf("  %d of %zu\n", won, row.size());
+    }
+  }
+  std::fflush(stdout);
+}
+
+void PrintClimbSummary(const std::vector<TClimbRun>& runs) {
+  const auto players = Distinct<std::string>(runs, [](const TClimbRun& r) { return r.player; });
+  const auto days = Distinct<TClimbDay>(runs, [](const TClimbRun& r) { return r.day; });
+  if (players.empty()) return;
+  std::printf("\n| day | goal / expert |");
+  for (size_t p = 0; p < players.size(); ++p) {
+    std::printf(" %s, score | %s wins |%s", players[p].c_str(), players[p].c_str(),
+                p == 0 ? (" " + players[p] + " expert |").c_str() : "");
+  }
+  std::printf("\n| --- | --- |");
+  for (size_t p = 0; p < players.size(); ++p) std::printf(p == 0 ? " --- | --- | --- |" : " --- | --- |");
+  std::printf("\n");
+  for (const TClimbDay& day : days) {
+    std::vector<const TClimbRun*> any = RunsOf(runs, players.front(), day);
+    for (size_t p = 1; any.empty() && p < players.size(); ++p) any = RunsOf(runs, players[p], day);
+    if (any.empty()) continue;
+    std::printf("| %s | %d / %d |", day.Name().c_str(), any.front()->result.goal,
+                any.front()->result.expert);
+    for (size_t p = 0; p < players.size(); ++p) {
+      const std::vector<const TClimbRun*> row = RunsOf(runs, players[p], day);
+      if (row.empty()) {
+        std::printf(p == 0 ? " | | |" : " | |");
         continue;
       }
-      ++played;
-      const bool levelWon = run->over && run->result.won;
-      won += levelWon;
-      const std::string cell = std::to_string(run->result.score) + "/" +
-                               std::to_string(run->result.goal) + "/" +
-                               std::to_string(run->result.expert) + " " +
-                               (!run->over ? "-"
-                                : levelWon ? "W"
-                                           : "L");
-      std::printf(" %16s", cell.c_str());
+      int low = row.front()->result.score;
+      int high = low;
+      int won = 0;
+      int expert = 0;
+      for (const TClimbRun* r : row) {
+        low = std::min(low, r->result.score);
+        high = std::max(high, r->result.score);
+        won += r->Won();
+        expert += r->Expert();
+      }
+      const std::string scores =
+          low == high ? std::to_string(low) : std::to_string(low) + " to " + std::to_string(high);
+      std::printf(" %s | %d of %zu |", scores.c_str(), won, row.size());
+      if (p == 0) std::printf(" %d of %zu |", expert, row.size());
     }
-    std::printf("  %d of %d\n", won, played);
+    std::printf("\n");
+  }
+  // What the last player's lost days lost, on average over its lost runs.
+  const std::string& last = players.back();
+  std::printf("\n%s's lost days: runs lost; parties out of the line; out from a table waiting "
+              "to order, for food, for the check, other; peak score (mean over the lost runs)\n",
+              last.c_str());
+  std::printf("| day | goal | lost | line | order | food | check | other | peak | score |\n");
+  std::printf("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
+  for (const TClimbDay& day : days) {
+    const std::vector<const TClimbRun*> row = RunsOf(runs, last, day);
+    std::vector<const TClimbRun*> lost;
+    for (const TClimbRun* r : row) {
+      if (!r->Won()) lost.push_back(r);
+    }
+    if (lost.empty()) continue;
+    double line = 0, order = 0, food = 0, check = 0, other = 0, peak = 0, score = 0;
+    for (const TClimbRun* r : lost) {
+      const int* at = r->lostAtTable;
+      line += r->lostInLine;
+      order += at[eReady];
+      food += at[eOrdered];
+      check += at[eCheck];
+      other += r->result.lost - r->lostInLine - at[eReady] - at[eOrdered] - at[eCheck];
+      peak += r->peakScore;
+      score += r->result.score;
+    }
+    const double n = static_cast<double>(lost.size());
+    std::printf("| %s | %d | %zu of %zu | %.1f | %.1f | %.1f | %.1f | %.1f | %.0f | %.0f |\n",
+                day.Name().c_str(), lost.front()->result.goal, lost.size(), row.size(), line / n,
+                order / n, food / n, check / n, other / n, peak / n, score / n);
   }
   std::fflush(stdout);
 }
@@ -148,15 +350,22 @@ void BundlePlayTest::SetUp() {
   StartGame();
 }
 
-TClimbRun BundlePlayTest::PlayStoryLevel(const std::string& restaurant, int level,
-                                         std::uint32_t seed, const TClimbPlayer& player,
-                                         FW51::TClock::TPlatformTimeHook& now, int maxMinutes) {
-  TClimbRun run{player.name, seed, {}, false};
-  run.result.restaurant = restaurant;
-  run.result.level = level + 1;
-  TGame* game = OpenStoryLevel(*windows, *script, now, restaurant, level, seed);
+TClimbRun BundlePlayTest::PlayClimbDay(const TClimbDay& day, std::uint32_t seed,
+                                       const TClimbPlayer& player,
+                                       FW51::TClock::TPlatformTimeHook& now, int maxMinutes,
+                                       const std::function<void(TGameFloor&, int)>& watch) {
+  TClimbRun run;
+  run.player = player.name;
+  run.seed = seed;
+  run.day = day;
+  run.result.restaurant = day.restaurant;
+  run.result.level = day.level + 1;
+  TGame* game =
+      day.IsBonus() ? OpenExtraLevel(*windows, *script, now, kBonusLevelFile, seed)
+                    : OpenStoryLevel(*windows, *script, now, day.restaurant, day.level, seed);
   if (game && game->GetFloor()->GetLevelPhase() == ePhasePlaying) {
-    const TNelo& heroine = *game->GetFloor()->GetHeroine(0);
+    TGameFloor& floor = *game->GetFloor();
+    const TNelo& heroine = *floor.GetHeroine(0);
     int frame = 0;
     int lastRelease = -1;
     road_test::TPointer pointer([&](screen_run::EPointer kind, const FW51::TPoint& point) {
@@ -174,11 +383,19 @@ TClimbRun BundlePlayTest::PlayStoryLevel(const std::string& restaurant, int leve
     road_test::TPlayerOptions options = player.options;
     options.paceSeed = seed;
     road_test::TRoadPlayer roadPlayer(pointer, options);
-    run.over = PlayToLevelOver(*windows, *game, roadPlayer, pointer, now, maxMinutes,
-                               [&frame] { ++frame; });
-    run.result = road_test::ReadLevelResult(*game->GetFloor());
+    TLossWatch losses(run);
+    run.over = PlayToLevelOver(*windows, *game, roadPlayer, pointer, now, maxMinutes, [&] {
+      ++frame;
+      losses.Look(floor);
+      if (watch) watch(floor, frame);
+    });
+    run.seconds = frame / road_test::kFramesPerSecond;
+    run.ticketsCombined = roadPlayer.GetTicketsCombined();
+    run.result = road_test::ReadLevelResult(floor);
+    run.result.restaurant = day.restaurant;
+    run.result.level = day.level + 1;
   } else {
-    ADD_FAILURE() << restaurant << " level " << level + 1 << " did not open into play";
+    ADD_FAILURE() << day.Name() << " did not open into play";
   }
   CloseGameScreen();
   return run;

@@ -22,6 +22,7 @@
 #include "game/testing/session_test_support.h"
 
 #include "game/sim/game.h"
+#include "game/sim/party_state.h"
 #include "game/sim/game_floor.h"
 #include "platform/gl_view_controller.h"
 #include "script/clock.h"
@@ -38,6 +39,9 @@ inline constexpr int kFingerId = 1;
 // A pointer event as the shell delivers a touch screen's finger: a touch at the point, through
 // the game's event entry.
 void SendTouch(screen_run::EPointer kind, const FW51::TPoint& point);
+// A pointer event as the shell delivers a desktop's mouse: a press, a drag, a release or a move
+// with no button held at the point, through the game's event entry.
+void SendMouse(screen_run::EPointer kind, const FW51::TPoint& point);
 
 // While it lives, collects the trace lines that fail a run; each fails the test when it goes.
 class TBundleFaultWatch {
@@ -52,11 +56,33 @@ class TBundleFaultWatch {
   FW51::TSystem::TDebugOutHook hook;
 };
 
-// The climb of the diner's first levels, each opened on a seed of the session's generator and
-// played from its intro to its end by the road player as it plays and slowed to a person's pace.
+// The climb: every story day of the restaurants, and the bonus day that the diner's last day
+// opens (an extra level played from its file), each opened on a seed of the session's generator
+// and played from its intro to its end by the road player: as it plays ("quick"), slowed to a
+// person's pace ("slowed") and as a person new to the game ("novice").
+inline const char* const kClimbRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
+inline constexpr int kStoryDays = 10;
+inline constexpr const char* kBonusDay = "bonus";
+inline constexpr const char* kBonusLevelFile = "assets/config/levels/bonuslevel_01.xml";
+// The diner's days that the test DinerClimb plays.
 inline constexpr int kClimbLevels = 5;
 // A level of the climb not over after these minutes of play is given up.
-inline constexpr int kClimbMinutes = 10;
+inline constexpr int kClimbMinutes = 15;
+
+// A day of the climb: a story day (level 0-9) of a restaurant, or the bonus day.
+struct TClimbDay {
+  std::string restaurant;
+  int level = 0;
+  bool IsBonus() const { return restaurant == kBonusDay; }
+  // "diner 3"; "bonus".
+  std::string Name() const;
+  bool operator==(const TClimbDay& other) const = default;
+};
+
+// The days of the restaurant (or the bonus day) from the first to the last (1-10), in order.
+std::vector<TClimbDay> ClimbDays(const std::string& restaurant, int first = 1,
+                                 int last = kStoryDays);
+
 struct TClimbPlayer {
   const char* name;
   road_test::TPlayerOptions options;
@@ -66,18 +92,20 @@ inline const TClimbPlayer kClimbPlayers[] = {
     {"slowed",
      {.paceFrames = road_test::kPersonPaceFrames,
       .paceSpreadFrames = road_test::kPersonPaceSpreadFrames}}};
-// A player new to the game, at half the slowed player's pace: the first day without the tutorial
-// (the third) is won even so.
+// A person new to the game: it decides as one does the first time (road_test::EStyle) and rests
+// three seconds, give or take one, before each thing it does.
 inline const TClimbPlayer kClimbNovice{
     "novice",
-    {.paceFrames = 2 * road_test::kPersonPaceFrames,
-     .paceSpreadFrames = 2 * road_test::kPersonPaceSpreadFrames}};
+    {.paceFrames = road_test::kNovicePaceFrames,
+     .paceSpreadFrames = road_test::kNovicePaceSpreadFrames,
+     .style = road_test::EStyle::kFirstTime}};
 inline constexpr int kFirstDayAlone = 2;
 
-// One level of the climb as a player ended it on a seed.
+// One day of the climb as a player ended it on a seed.
 struct TClimbRun {
   std::string player;
   std::uint32_t seed = 0;
+  TClimbDay day;
   road_test::TLevelResult result;
   // The level's end came within the minutes given.
   bool over = false;
@@ -86,12 +114,34 @@ struct TClimbRun {
   int presses = 0;
   int shortestRest = -1;
   int pressesWhileHeroineBusy = 0;
+  // Waiting tickets the player dragged onto another of the same dish.
+  int ticketsCombined = 0;
+  // What went wrong: parties that walked out of the line, and out from a table by the state
+  // they were in when they lost their last heart; the highest score of the day.
+  int lostInLine = 0;
+  int lostAtTable[ePartyStateCount] = {};
+  int peakScore = 0;
+  // Seconds from the start of play to the level's end.
+  int seconds = 0;
+  bool Won() const { return over && result.won; }
+  bool Expert() const { return over && result.score >= result.expert; }
 };
 
-// Prints the runs as a table: a row per player and level, a column per seed, each cell the
+// A run's line: the player, day and seed, the score against the goal and expert score (and the
+// day's peak), the parties served and lost (in line, and at a table by what they waited for), the
+// seconds played and the presses made.
+std::string ClimbRunLine(const TClimbRun& run);
+
+// Prints the runs as a table: a row per player and day, a column per seed, each cell the
 // score, the goal, the expert score and W (won) or L (lost; "-" for a level not over), then the
 // row's wins.
 void PrintClimbTable(const std::vector<TClimbRun>& runs);
+
+// Prints the runs as a Markdown table, a row per day: its goal and expert score, then per
+// player its lowest to highest score and its wins (for the first player also the seeds at the
+// expert score); then, for the last player, what its lost days lost: parties out of the line and
+// out from a table (waiting to order, for food, for the check, other), its peak score.
+void PrintClimbSummary(const std::vector<TClimbRun>& runs);
 
 // The program's start-up on the assembled bundle with its texts (and so its dishes), as the
 // bundle's play tests open it.
@@ -100,12 +150,12 @@ class BundlePlayTest : public GameTest {
   void SetUp() override;
   void TearDown() override;
 
-  // Opens the story level (0-9) of the restaurant on the seed (the session's generator's and
-  // the player's pace's), plays it with the road player until it is over or the minutes have
-  // run, and closes its screens again.
-  TClimbRun PlayStoryLevel(const std::string& restaurant, int level, std::uint32_t seed,
-                           const TClimbPlayer& player, FW51::TClock::TPlatformTimeHook& now,
-                           int maxMinutes = kClimbMinutes);
+  // Opens the day on the seed (the session's generator's and the player's pace's), plays it
+  // with the road player until it is over or the minutes have run, and closes its screens
+  // again; watch, when given, sees the floor after each frame with the frames played.
+  TClimbRun PlayClimbDay(const TClimbDay& day, std::uint32_t seed, const TClimbPlayer& player,
+                         FW51::TClock::TPlatformTimeHook& now, int maxMinutes = kClimbMinutes,
+                         const std::function<void(TGameFloor&, int)>& watch = nullptr);
 
   // The level-over screen, the intro and the game screen go, by script.
   void CloseGameScreen();
@@ -126,6 +176,13 @@ TGame* OpenGameScreen(FW51::TWindowManager& windows, FW51::TWindowScript& script
 TGame* OpenStoryLevel(FW51::TWindowManager& windows, FW51::TWindowScript& script,
                       FW51::TClock::TPlatformTimeHook& now, const std::string& restaurant,
                       int level, std::uint32_t seed);
+
+// Opens the game screen on the extra level of the file (as the extra levels' screen names it)
+// with the session's generator seeded, as OpenStoryLevel does. Null without a game window or
+// when the file holds no level.
+TGame* OpenExtraLevel(FW51::TWindowManager& windows, FW51::TWindowScript& script,
+                      FW51::TClock::TPlatformTimeHook& now, const std::string& file,
+                      std::uint32_t seed);
 
 // Plays the game screen's level with the road player in 20 ms frames, the player looking every
 // few, its gestures going in as touches, until the level is over or the minutes have run; watch,

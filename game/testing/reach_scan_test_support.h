@@ -1,26 +1,21 @@
 #pragma once
 // Test support of the reach check: what the product's sources and the bundle's window files call
 // and place, read once per process, and the Lua globals and window types a running program
-// registers, gathered screen by screen. A name counts as called only where Lua that the program
-// runs names it: a reached window file, the product's own Lua, a C++ text handed to the script to
-// run (a trace or format text is no call), and the body of a global Lua function only once that
-// function is itself called. Every road test checks what its screens registered against this; the
-// names left out of reach stand, each with its reason, in reach_check_unreached.inc.
+// registers, gathered screen by screen. A global counts as called only at a call of it in Lua
+// that the program runs: the name followed by "(", a string or a table constructor, not after
+// "." or ":", not in a string or a comment, not where a local of that name stands. Lua runs where
+// a reached window file, the product's own Lua or a C++ text handed to a runner (DoLuaString and
+// the functions that hand their text on to it) holds it; a named function's body runs once the
+// function is called (a function defined in Lua also once it is handed on as a value, as a
+// button's command is). A window file is opened where its name is handed to a runner of files
+// (ReadFile, DoModal, RunScriptInWindow and the like); a name in a trace text opens nothing. Every
+// road test checks what its screens registered against this; the names left out of reach stand,
+// each with its reason, in reach_unreached_test_support.cpp.
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace reach_scan {
-
-// A Lua text taken apart: the names in its code, each with the first character after it (spaces
-// skipped), and its strings. Comments are dropped.
-struct TLuaText {
-  std::vector<std::pair<std::string, char>> names;
-  std::vector<std::string> strings;
-};
-
-TLuaText ScanLua(const std::string& text);
 
 // The string literals of a C++ text (raw strings included), comments and characters skipped.
 std::vector<std::string> CppStrings(const std::string& text);
@@ -39,7 +34,7 @@ struct TSourceText {
 struct TSources {
   std::set<std::string> files;        // every window file, as "scripts/x.lua"
   std::set<std::string> reached;      // the ones opened on some road
-  std::set<std::string> calls;        // names called by reached Lua that the program runs
+  std::set<std::string> calls;        // globals called by reached Lua that the program runs
   std::set<std::string> placed;       // window types placed by reached Lua or by C++
   std::set<std::string> registrable;  // names the product's C++ registers (globals, window types)
 };
@@ -62,7 +57,7 @@ inline constexpr const char kWindowFile[] = "window file";
 inline constexpr const char kLuaGlobal[] = "Lua global";
 inline constexpr const char kWindowType[] = "window type";
 
-// The list beside the reach check.
+// The list of names out of reach (reach_unreached_test_support.cpp).
 const std::vector<TUnreached>& UnreachedList();
 bool IsListed(const char* kind, const std::string& name);
 
@@ -76,8 +71,14 @@ struct TRegistered {
   void Look();
 };
 
-// Fails the running test for each registered name that no reached code calls or places and the
-// list does not hold; road names the run in the message.
+// What the reach check finds out of reach and unlisted: each registered name that no reached
+// code calls or places, and each window file no road opens; road names the run in the messages.
+std::vector<std::string> Unreached(const TSources& sources, const TRegistered& registered,
+                                   const std::string& road);
+std::vector<std::string> UnopenedFiles(const TSources& sources);
+
+// Fails the running test for each registered name out of reach (Unreached, on the built
+// sources).
 void ExpectReached(const TRegistered& registered, const std::string& road);
 
 }  // namespace reach_scan

@@ -41,10 +41,14 @@ TRoadPlayer::TRoadPlayer(TPointer& pointer, TPlayerOptions options)
     : pointer(pointer), options(options), rest(options.paceFrames), paceRandom(options.paceSeed) {}
 
 bool TRoadPlayer::Look(TGame& game, int frame, bool seen) {
-  if (pointer.IsBusy() || !game.GetFloor()) return false;
+  if (!game.GetFloor()) return false;
+  if (options.style == EStyle::kFirstTime) Notice(*game.GetFloor(), frame);
+  if (pointer.IsBusy()) return false;
   if (options.paceFrames > 0) {
-    // One thing at a time: the heroine's walk and work count as part of what was done.
-    if (!game.GetFloor()->GetHeroine(0)->GetVisits().empty()) restFrom = frame;
+    // One thing at a time: the heroine's walk and work count as part of what was done (the
+    // first-time person rests from its own gesture, and sends her nowhere while she walks).
+    if (options.style == EStyle::kPlanner && !game.GetFloor()->GetHeroine(0)->GetVisits().empty())
+      restFrom = frame;
     if (frame < std::max(pointer.GetLastDue(), restFrom) + rest) return false;
   }
   lookFrame = frame;
@@ -128,6 +132,7 @@ TRoadPlayer::TNext TRoadPlayer::Decide(TGame& game, int frame) {
   if (TNext ok = Press(screen, kOkButton, okPresses)) return ok;
   if (TNext call = CallHelper(floor)) return call;
   if (TNext tutorial = FollowTutorial(floor)) return tutorial;
+  if (options.style == EStyle::kFirstTime) return ServeInOrder(floor);
   if (TNext seat = SeatNext(floor)) return seat;
   // Tickets of one dish cook together.
   if (!TutorialOn(floor)) {
@@ -135,6 +140,192 @@ TRoadPlayer::TNext TRoadPlayer::Decide(TGame& game, int frame) {
   }
   if (TNext serve = Serve(floor, frame)) return serve;
   return CookSpicedDish(floor.GetOven());
+}
+
+void TRoadPlayer::Notice(TGameFloor& floor, int frame) {
+  std::map<TNeed, int> seen;
+  for (const TNeed& need : NeedsNow(floor)) {
+    const auto known = needsSeen.find(need);
+    seen.emplace(need, known == needsSeen.end() ? frame : known->second);
+  }
+  needsSeen = std::move(seen);
+}
+
+std::vector<TRoadPlayer::TNeed> TRoadPlayer::NeedsNow(TGameFloor& floor) {
+  std::vector<TNeed> needs;
+  const auto id = [](IStation* of) { return reinterpret_cast<std::uintptr_t>(of); };
+  int walked = 0;
+  for (const TParty* party : floor.GetWaitingLine()) {
+    if (walked++ >= TGame::kActiveLineParties) break;
+    if (Standing(*party)) needs.emplace_back(kSeatNeed, party->GetPartyId());
+  }
+  const std::vector<TFoodStation*>& counters = floor.GetFoodCounters();
+  for (TEatingStation* table : floor.GetEatingStations()) {
+    const TParty* party = table->GetSeatedParty();
+    if (party && !party->IsFinished()) {
+      const std::uintptr_t who = static_cast<std::uintptr_t>(party->GetPartyId());
+      const bool cooked =
+          std::any_of(counters.begin(), counters.end(), [table](const TFoodStation* counter) {
+            return counter->HasFood() && counter->GetTableId() == table->GetTableId();
+          });
+      const std::pair<bool, ENeed> asks[] = {
+          {party->GetState() == eReady, kOrderNeed},
+          {party->GetState() == eOrdered && cooked, kFoodNeed},
+          {party->GetState() == eCheck, kCheckNeed},
+          {party->WantsPhoto(), kPhotoNeed},
+          {party->GetState() == eOrderDessert, kDessertNeed},
+          {party->GetSnackRequest() == 0, kSnackNeed},
+          {party->GetSnackRequest() == 1, kSnack2Need},
+          {table->BabiesWantingHighChairs() > 0, kHighChairNeed},
+      };
+      for (const auto& [asked, need] : asks) {
+        if (asked) needs.emplace_back(need, who);
+      }
+    } else if (table->IsDirty()) {
+      needs.emplace_back(kDirtyNeed, id(table));
+    }
+    if (table->IsSpilled()) needs.emplace_back(kSpillNeed, id(table));
+  }
+  for (const auto& prop : floor.GetFlyingObjects()) {
+    if (!prop->IsInTheAir() && !prop->IsTaken()) needs.emplace_back(kPropNeed, id(prop.get()));
+  }
+  return needs;
+}
+
+TRoadPlayer::TNext TRoadPlayer::ServeInOrder(TGameFloor& floor) {
+  TNelo& nelo = *floor.GetHeroine(0);
+  std::vector<std::pair<int, TNeed>> order;
+  for (const auto& [need, frame] : needsSeen) order.emplace_back(frame, need);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // While she walks (or charges the podium), only the line's parties, seated by the player's
+  // own hand.
+  if (!nelo.GetVisits().empty() || ChargingPodium(floor, nelo)) {
+    for (const auto& [frame, need] : order) {
+      if (need.first != kSeatNeed) continue;
+      if (TNext seat = Meet(floor, nelo, need)) return seat;
+    }
+    return std::nullopt;
+  }
+  // What she carries goes where it is wanted first (a ticket to the kitchen before what goes to
+  // a table), to the table that asked first.
+  std::vector<TWanted> carried;
+  WantCarried(floor, nelo, false, carried);
+  const auto asked = [this](const TWanted& wanted) {
+    const auto* table = dynamic_cast<const TEatingStation*>(wanted.station);
+    const TParty* party = table ? table->GetSeatedParty() : nullptr;
+    if (!party) return -1;
+    int first = std::numeric_limits<int>::max();
+    for (const auto& [need, frame] : needsSeen) {
+      if (party && need.first != kSeatNeed &&
+          need.second == static_cast<std::uintptr_t>(party->GetPartyId()))
+        first = std::min(first, frame);
+    }
+    return first;
+  };
+  std::stable_sort(carried.begin(), carried.end(),
+                   [&asked](const TWanted& a, const TWanted& b) { return asked(a) < asked(b); });
+  if (!HandFree(nelo) || HoldsStray(nelo)) Want(carried, floor.GetDishCart());
+  for (const TWanted& wanted : carried) {
+    if (TNext tap = TapStation(floor, wanted)) return tap;
+  }
+  if (!HandFree(nelo)) return std::nullopt;
+  // Then the needs, the one seen first first.
+  for (const auto& [frame, need] : order) {
+    if (TNext next = Meet(floor, nelo, need)) return next;
+  }
+  // With nothing waiting: the day's extras, and the spiced dish cooked by hand.
+  std::vector<TWanted> extras;
+  WantPhone(floor, nelo, extras);
+  if (options.usePodium) WantPodium(floor, extras);
+  WantExtras(floor, nelo, extras);
+  for (const TWanted& wanted : extras) {
+    if (TNext tap = TapStation(floor, wanted)) return tap;
+  }
+  return CookSpicedDish(floor.GetOven());
+}
+
+TRoadPlayer::TNext TRoadPlayer::Meet(TGameFloor& floor, TNelo& nelo, const TNeed& need) {
+  const auto partyTable = [&floor, &need]() -> TEatingStation* {
+    for (TEatingStation* table : floor.GetEatingStations()) {
+      const TParty* party = table->GetSeatedParty();
+      if (party && static_cast<std::uintptr_t>(party->GetPartyId()) == need.second) return table;
+    }
+    return nullptr;
+  };
+  const auto fetch = [&](IStation* station, int kind) -> TNext {
+    if (!station || nelo.HasItem(kind, -1)) return std::nullopt;
+    return TapStation(floor, {station});
+  };
+  switch (need.first) {
+    case kSeatNeed:
+      for (TParty* party : floor.GetWaitingLine()) {
+        if (static_cast<std::uintptr_t>(party->GetPartyId()) == need.second)
+          return SeatFirstFit(floor, *party);
+      }
+      return std::nullopt;
+    case kOrderNeed:
+    case kCheckNeed:
+    case kPhotoNeed:
+      return TapStation(floor, {partyTable()});
+    case kFoodNeed: {
+      const TEatingStation* table = partyTable();
+      for (TFoodStation* counter : FoodFor(floor, nelo)) {
+        if (table && counter->GetTableId() == table->GetTableId())
+          return TapStation(floor, {counter});
+      }
+      return std::nullopt;
+    }
+    case kDessertNeed:
+      return floor.GetDessertStation()->IsEnabled() ? fetch(floor.GetDessertStation(), eDessert)
+                                                    : std::nullopt;
+    case kSnackNeed:
+    case kSnack2Need: {
+      const int variant = need.first == kSnackNeed ? 0 : 1;
+      TSnackStation* snacks = floor.GetSnackStation(variant);
+      return snacks && snacks->IsEnabled() ? fetch(snacks, eSnack + variant) : std::nullopt;
+    }
+    case kHighChairNeed: {
+      THighChairStation& chairs = floor.GetHighChairStation();
+      return chairs.IsEnabled() ? fetch(&chairs, eHighChair) : std::nullopt;
+    }
+    case kDirtyNeed:
+    case kPropNeed:
+      return TapStation(floor, {reinterpret_cast<IStation*>(need.second)});
+    case kSpillNeed: {
+      TMopStation& mop = floor.GetMopStation();
+      return mop.IsEnabled() ? fetch(&mop, eMop) : std::nullopt;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+TRoadPlayer::TNext TRoadPlayer::SeatFirstFit(TGameFloor& floor, TParty& party) {
+  if (!MaySeat(floor) || !Standing(party)) return std::nullopt;
+  const bool mustMatch = floor.GetLevelManager()->MustMatchColours();
+  const std::vector<TRect> blocked = Blockers(floor);
+  for (TEatingStation* table : TablesByTheLine(floor)) {
+    if (!floor.CanSeatParty(&party, table, true)) continue;
+    if (const std::optional<TPoint> drop = DropPoint(party, *table, blocked, mustMatch))
+      return DragParty(floor, party, *drop, blocked);
+  }
+  return std::nullopt;
+}
+
+std::vector<TEatingStation*> TRoadPlayer::TablesByTheLine(TGameFloor& floor) {
+  const FW51::TVec2 head =
+      TRestaurantLayout::GetStationPos(TRestaurantLayout::GetInstance(), eQueue);
+  const auto distance = [&head](TEatingStation* table) {
+    const TPoint centre = screen_run::Centre(table->GetBounds());
+    const double dx = centre.x - head.x;
+    const double dy = centre.y - head.y;
+    return dx * dx + dy * dy;
+  };
+  std::vector<TEatingStation*> tables = floor.GetEatingStations();
+  std::stable_sort(tables.begin(), tables.end(),
+                   [&](TEatingStation* a, TEatingStation* b) { return distance(a) < distance(b); });
+  return tables;
 }
 
 TRoadPlayer::TNext TRoadPlayer::CallHelper(TGameFloor& floor) {
@@ -341,39 +532,57 @@ std::vector<TPoint> TRoadPlayer::DragPath(const TPoint& from, const TPoint& to) 
 }
 
 TRoadPlayer::TNext TRoadPlayer::SeatNext(TGameFloor& floor) {
-  const ITutorial* tutorial = floor.GetTutorial();
-  if ((tutorial && !tutorial->AllowsSeating()) || floor.GetDragState() != 0) return std::nullopt;
+  if (!MaySeat(floor)) return std::nullopt;
   const bool mustMatch = floor.GetLevelManager()->MustMatchColours();
   const std::vector<TRect> blocked = Blockers(floor);
-  const auto dropAt = [&](const TParty& party, const TEatingStation& table, bool matching) {
-    return FindPoint(table.GetDropBounds(), [&](const TPoint& p) {
-      return OnScreen(p) && !Inside(blocked, p) && (!matching || ColoursFit(party, table, p));
-    });
-  };
-  std::vector<TRect> before;
   int walked = 0;
   for (TParty* party : floor.GetWaitingLine()) {
     if (walked++ >= TGame::kActiveLineParties) break;
-    const TRect bounds = party->GetBounds();
-    const bool standing =
-        party->GetState() == eWaiting && bounds.right > bounds.left && OnScreen(bounds);
+    if (!Standing(*party)) continue;
     std::optional<TPoint> drop;
     for (const bool matching : {true, false}) {
-      if (!standing || drop || (mustMatch && !matching)) continue;
+      if (drop || (mustMatch && !matching)) continue;
       for (TEatingStation* table : TablesFor(floor, *party)) {
-        drop = dropAt(*party, *table, matching);
+        drop = DropPoint(*party, *table, blocked, matching);
         if (drop) break;
       }
     }
-    if (drop) {
-      const std::optional<TPoint> grab = FindPoint(bounds, [&](const TPoint& p) {
-        return OnScreen(p) && !Inside(blocked, p) && !Inside(before, p) && !OverStation(floor, p);
-      });
-      if (grab) return TGesture{DragPath(*grab, *drop), kGestureFrames, [this] { ++seatings; }};
-    }
-    before.push_back(bounds);
+    if (!drop) continue;
+    if (TNext seat = DragParty(floor, *party, *drop, blocked)) return seat;
   }
   return std::nullopt;
+}
+
+bool TRoadPlayer::MaySeat(TGameFloor& floor) {
+  const ITutorial* tutorial = floor.GetTutorial();
+  return (!tutorial || tutorial->AllowsSeating()) && floor.GetDragState() == 0;
+}
+
+bool TRoadPlayer::Standing(const TParty& party) {
+  const TRect bounds = party.GetBounds();
+  return party.GetState() == eWaiting && bounds.right > bounds.left && OnScreen(bounds);
+}
+
+std::optional<TPoint> TRoadPlayer::DropPoint(const TParty& party, const TEatingStation& table,
+                                             const std::vector<TRect>& blocked, bool matching) {
+  return FindPoint(table.GetDropBounds(), [&](const TPoint& p) {
+    return OnScreen(p) && !Inside(blocked, p) && (!matching || ColoursFit(party, table, p));
+  });
+}
+
+TRoadPlayer::TNext TRoadPlayer::DragParty(TGameFloor& floor, const TParty& party,
+                                          const TPoint& drop, const std::vector<TRect>& blocked) {
+  // The parties before it in line may stand over it.
+  std::vector<TRect> before;
+  for (const TParty* other : floor.GetWaitingLine()) {
+    if (other == &party) break;
+    before.push_back(other->GetBounds());
+  }
+  const std::optional<TPoint> grab = FindPoint(party.GetBounds(), [&](const TPoint& p) {
+    return OnScreen(p) && !Inside(blocked, p) && !Inside(before, p) && !OverStation(floor, p);
+  });
+  if (!grab) return std::nullopt;
+  return TGesture{DragPath(*grab, drop), kGestureFrames, [this] { ++seatings; }};
 }
 
 bool TRoadPlayer::ColoursFitFrom(const TParty& party, const TEatingStation& table, int heldSeat) {
@@ -428,145 +637,199 @@ std::vector<TEatingStation*> TRoadPlayer::TablesFor(TGameFloor& floor, const TPa
 
 TRoadPlayer::TNext TRoadPlayer::Serve(TGameFloor& floor, int frame) {
   TNelo& nelo = *floor.GetHeroine(0);
-  if (!nelo.GetVisits().empty() || frame - lastTapFrame < kTapTakesFrames) return std::nullopt;
-  for (const TWanted& wanted : Wanted(floor, nelo)) {
+  if (!nelo.GetVisits().empty() || frame - lastTapFrame < kTapTakesFrames ||
+      ChargingPodium(floor, nelo))
+    return std::nullopt;
+  for (const TWanted& wanted : Wanted(floor, nelo, options.usePodium)) {
     TNext tap = TapStation(floor, wanted);
     if (tap) return tap;
   }
   return std::nullopt;
 }
 
-std::vector<TRoadPlayer::TWanted> TRoadPlayer::Wanted(TGameFloor& floor, TNelo& nelo) {
-  std::vector<TWanted> wanted;
-  const auto want = [&wanted](IStation* station, int part = 0) {
-    const TWanted one{station, part};
-    if (station && std::find(wanted.begin(), wanted.end(), one) == wanted.end())
-      wanted.push_back(one);
-  };
-  const std::vector<TEatingStation*>& tables = floor.GetEatingStations();
-  const bool handFree = nelo.CountHeldItems() < nelo.GetHandsInUse();
-  // The tables whose party asks, the one with the fewest hearts first.
-  const auto asking = [&tables](const std::function<bool(const TParty&)>& asks) {
-    std::vector<TEatingStation*> found;
-    for (TEatingStation* table : tables) {
-      const TParty* party = table->GetSeatedParty();
-      if (party && !party->IsFinished() && asks(*party)) found.push_back(table);
-    }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const TEatingStation* a, const TEatingStation* b) {
-                       return a->GetSeatedParty()->GetHearts() < b->GetSeatedParty()->GetHearts();
-                     });
-    return found;
-  };
-  const std::vector<TEatingStation*> ready =
-      asking([](const TParty& party) { return party.GetState() == eReady; });
-  std::vector<TEatingStation*> dirty;
+void TRoadPlayer::Want(std::vector<TWanted>& wanted, IStation* station, int part) {
+  const TWanted one{station, part};
+  if (station && std::find(wanted.begin(), wanted.end(), one) == wanted.end())
+    wanted.push_back(one);
+}
+
+std::vector<TEatingStation*> TRoadPlayer::Asking(
+    const std::vector<TEatingStation*>& tables, const std::function<bool(const TParty&)>& asks) {
+  std::vector<TEatingStation*> found;
   for (TEatingStation* table : tables) {
+    const TParty* party = table->GetSeatedParty();
+    if (party && !party->IsFinished() && asks(*party)) found.push_back(table);
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const TEatingStation* a, const TEatingStation* b) {
+                     return a->GetSeatedParty()->GetHearts() < b->GetSeatedParty()->GetHearts();
+                   });
+  return found;
+}
+
+std::vector<TEatingStation*> TRoadPlayer::DirtyTables(TGameFloor& floor) {
+  std::vector<TEatingStation*> dirty;
+  for (TEatingStation* table : floor.GetEatingStations()) {
     if (table->IsDirty() && (!table->GetSeatedParty() || table->GetSeatedParty()->IsFinished()))
       dirty.push_back(table);
   }
+  return dirty;
+}
 
+bool TRoadPlayer::HandFree(const TNelo& nelo) {
+  return nelo.CountHeldItems() < nelo.GetHandsInUse();
+}
+
+void TRoadPlayer::WantCarried(TGameFloor& floor, TNelo& nelo, bool chain,
+                              std::vector<TWanted>& wanted) {
+  const std::vector<TEatingStation*>& tables = floor.GetEatingStations();
+  const bool pickMore = chain && HandFree(nelo);
   // Like pick-ups first while a hand is free, then what she carries.
   if (nelo.HasItem(eOrderTicket, -1)) {
-    if (handFree)
-      for (TEatingStation* table : ready) want(table);
-    want(floor.GetTicketStation());
+    if (pickMore) {
+      for (TEatingStation* table :
+           Asking(tables, [](const TParty& party) { return party.GetState() == eReady; }))
+        Want(wanted, table);
+    }
+    Want(wanted, floor.GetTicketStation());
   }
   if (nelo.HasItem(eDirtyDishes, -1)) {
-    if (handFree)
-      for (TEatingStation* table : dirty) want(table);
-    want(floor.GetDishCart());
+    if (pickMore)
+      for (TEatingStation* table : DirtyTables(floor)) Want(wanted, table);
+    Want(wanted, floor.GetDishCart());
   }
-  if (nelo.HasItem(eFlyingObject, -1)) want(floor.GetDishCart());
+  if (nelo.HasItem(eFlyingObject, -1)) Want(wanted, floor.GetDishCart());
   // With the robot's hands too, she fills them at the counters before she serves.
-  if (nelo.GetHelper() && handFree) {
-    for (TFoodStation* counter : FoodFor(floor, nelo)) want(counter);
+  if (pickMore && nelo.GetHelper()) {
+    for (TFoodStation* counter : FoodFor(floor, nelo)) Want(wanted, counter);
   }
   for (int hand = 0; hand < nelo.GetHandsInUse(); ++hand) {
     const TCarriedItem& item = nelo.GetHand(hand);
     switch (item.kind) {
       case eFood:
-        if (Waits(TableOf(floor, item.id), eOrdered)) want(TableOf(floor, item.id));
+        if (Waits(TableOf(floor, item.id), eOrdered)) Want(wanted, TableOf(floor, item.id));
         break;
       case eDessert:
         for (TEatingStation* table :
-             asking([](const TParty& party) { return party.GetState() == eOrderDessert; }))
-          want(table);
+             Asking(tables, [](const TParty& party) { return party.GetState() == eOrderDessert; }))
+          Want(wanted, table);
         break;
       case eSnack:
       case eSnack2:
-        for (TEatingStation* table : asking([&item](const TParty& party) {
+        for (TEatingStation* table : Asking(tables, [&item](const TParty& party) {
                return party.GetSnackRequest() == item.kind - eSnack;
              }))
-          want(table);
+          Want(wanted, table);
         break;
       case eHighChair:
         for (TEatingStation* table : tables)
-          if (table->BabiesWantingHighChairs() > 0) want(table);
+          if (table->BabiesWantingHighChairs() > 0) Want(wanted, table);
         break;
       case eDrinks:
-        want(LeastHappy(tables));
+        Want(wanted, LeastHappy(tables));
         break;
       case eRose:
-        want(FreeTableForRose(tables));
+        Want(wanted, FreeTableForRose(tables));
         break;
       case eMop:
         for (TEatingStation* table : tables) {
           if (!table->IsSpilled()) continue;
-          want(table, kSpillPart);
-          want(table);
+          Want(wanted, table, kSpillPart);
+          Want(wanted, table);
         }
         break;
       default:
         break;
     }
   }
+}
+
+bool TRoadPlayer::HoldsStray(const TNelo& nelo) {
+  return std::any_of(std::begin(kStrayKinds), std::end(kStrayKinds),
+                     [&nelo](int kind) { return nelo.HasItem(kind, -1); });
+}
+
+std::vector<TRoadPlayer::TWanted> TRoadPlayer::Wanted(TGameFloor& floor, TNelo& nelo,
+                                                      bool podium) {
+  std::vector<TWanted> wanted;
+  const std::vector<TEatingStation*>& tables = floor.GetEatingStations();
+  WantCarried(floor, nelo, true, wanted);
   // What is wanted nowhere goes to the cart, which takes all but food and chairs.
-  const bool strays = std::any_of(std::begin(kStrayKinds), std::end(kStrayKinds),
-                                  [&nelo](int kind) { return nelo.HasItem(kind, -1); });
-  if (!handFree) {
-    if (wanted.empty()) want(floor.GetDishCart());
+  if (!HandFree(nelo)) {
+    if (wanted.empty()) Want(wanted, floor.GetDishCart());
     return wanted;
   }
 
   // Food for a waiting table, the tables that want her, the mop for a spill, the phone once
   // per level (for the entertainer once two parties sit, so that her notes reach somebody).
-  for (TFoodStation* counter : FoodFor(floor, nelo)) want(counter);
+  for (TFoodStation* counter : FoodFor(floor, nelo)) Want(wanted, counter);
+  if (podium) WantPodium(floor, wanted);
+  for (TEatingStation* table : Asking(tables, [](const TParty& party) {
+         return party.GetState() == eCheck || party.WantsPhoto();
+       }))
+    Want(wanted, table);
   for (TEatingStation* table :
-       asking([](const TParty& party) { return party.GetState() == eCheck || party.WantsPhoto(); }))
-    want(table);
-  for (TEatingStation* table : ready) want(table);
+       Asking(tables, [](const TParty& party) { return party.GetState() == eReady; }))
+    Want(wanted, table);
   TMopStation& mop = floor.GetMopStation();
-  if (mop.IsEnabled() && mop.IsSpillPresent() && !nelo.HasItem(eMop, -1)) want(&mop);
-  TPhoneStation& phone = floor.GetPhoneStation();
-  if (phone.IsEnabled() && !nelo.IsOnPhone() &&
-      (!OffersEntertainer(floor) || SeatedParties(tables) >= kPartiesForEntertainer))
-    want(&phone);
+  if (mop.IsEnabled() && mop.IsSpillPresent() && !nelo.HasItem(eMop, -1)) Want(wanted, &mop);
+  WantPhone(floor, nelo, wanted);
   // What a table asks for.
   for (int variant = 0; variant < 2; ++variant) {
     TSnackStation* snacks = floor.GetSnackStation(variant);
     if (snacks && snacks->IsEnabled() && snacks->IsWanted() && !nelo.HasItem(eSnack + variant, -1))
-      want(snacks);
+      Want(wanted, snacks);
   }
   THighChairStation& chairs = floor.GetHighChairStation();
-  if (chairs.IsEnabled() && chairs.IsWanted() && !nelo.HasItem(eHighChair, -1)) want(&chairs);
+  if (chairs.IsEnabled() && chairs.IsWanted() && !nelo.HasItem(eHighChair, -1))
+    Want(wanted, &chairs);
   if (floor.GetDessertStation()->IsEnabled() && !nelo.HasItem(eDessert, -1) &&
-      !asking([](const TParty& party) { return party.GetState() == eOrderDessert; }).empty())
-    want(floor.GetDessertStation());
-  for (TEatingStation* table : dirty) want(table);
+      !Asking(tables, [](const TParty& party) { return party.GetState() == eOrderDessert; })
+           .empty())
+    Want(wanted, floor.GetDessertStation());
+  for (TEatingStation* table : DirtyTables(floor)) Want(wanted, table);
   for (const auto& prop : floor.GetFlyingObjects())
-    if (!prop->IsInTheAir() && !prop->IsTaken()) want(prop.get());
-  // Extras while nothing else waits.
+    if (!prop->IsInTheAir() && !prop->IsTaken()) Want(wanted, prop.get());
+  WantExtras(floor, nelo, wanted);
+  return wanted;
+}
+
+void TRoadPlayer::WantPodium(TGameFloor& floor, std::vector<TWanted>& wanted) {
+  TPodium& podium = floor.GetPodium();
+  if (!podium.IsReady()) return;
+  int standing = 0;
+  bool losing = false;
+  for (const TParty* party : floor.GetWaitingLine()) {
+    if (standing >= podium.GetPartiesBoosted() || !Standing(*party)) continue;
+    ++standing;
+    losing = losing || party->GetHearts() < TParty::kStartHearts;
+  }
+  if (standing >= kLineForPodium && losing) Want(wanted, &podium);
+}
+
+bool TRoadPlayer::ChargingPodium(TGameFloor& floor, const TNelo& nelo) {
+  const TPodium& podium = floor.GetPodium();
+  return podium.GetState() == ePodiumCharging && podium.GetHeroine() == &nelo;
+}
+
+void TRoadPlayer::WantPhone(TGameFloor& floor, TNelo& nelo, std::vector<TWanted>& wanted) {
+  TPhoneStation& phone = floor.GetPhoneStation();
+  if (phone.IsEnabled() && !nelo.IsOnPhone() &&
+      (!OffersEntertainer(floor) || SeatedParties(floor.GetEatingStations()) >= kPartiesForEntertainer))
+    Want(wanted, &phone);
+}
+
+void TRoadPlayer::WantExtras(TGameFloor& floor, TNelo& nelo, std::vector<TWanted>& wanted) {
+  const std::vector<TEatingStation*>& tables = floor.GetEatingStations();
   TRoseStation* roses = floor.GetRoseStation();
   if (roses && roses->IsEnabled() && roses->IsReady() && !nelo.HasItem(eRose, -1) &&
       FreeTableForRose(tables))
-    want(roses);
+    Want(wanted, roses);
   TDrinkStation* drinks = floor.GetDrinkStation();
   if (drinks && drinks->IsEnabled() && drinks->IsReady() && !nelo.HasItem(eDrinks, -1) &&
       LeastHappy(tables))
-    want(drinks);
-  if (strays) want(floor.GetDishCart());
-  return wanted;
+    Want(wanted, drinks);
+  if (HoldsStray(nelo)) Want(wanted, floor.GetDishCart());
 }
 
 std::vector<TFoodStation*> TRoadPlayer::FoodFor(TGameFloor& floor, const TNelo& nelo) {

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <limits>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -32,6 +34,7 @@
 #include "game/sim/level_manager.h"
 #include "game/sim/party.h"
 #include "game/sim/party_state.h"
+#include "game/sim/restaurant_layout.h"
 #include "game/stations/carried_item.h"
 #include "game/stations/cooking_gesture.h"
 #include "game/stations/cooking_gesture_ingredient.h"
@@ -50,6 +53,7 @@
 #include "game/stations/nelo.h"
 #include "game/stations/oven.h"
 #include "game/stations/phone_station.h"
+#include "game/stations/podium.h"
 #include "game/stations/rose_station.h"
 #include "game/stations/snack_station.h"
 #include "game/stations/ticket_station.h"
@@ -75,6 +79,22 @@ inline constexpr int kLookFrames = 5;
 // half a second.
 inline constexpr int kPersonPaceFrames = 75;
 inline constexpr int kPersonPaceSpreadFrames = 25;
+// Frames a person new to the game rests before each thing it does: three seconds, give or take
+// one.
+inline constexpr int kNovicePaceFrames = 150;
+inline constexpr int kNovicePaceSpreadFrames = 50;
+
+// How the player decides what to do next.
+enum class EStyle {
+  // As one who knows the game: the line's parties to the smallest free table that takes them,
+  // their colours matched where it can, like actions chained, tickets of one dish put together,
+  // the unhappiest party served first.
+  kPlanner,
+  // As a person the first time: each party to the first free table big enough (nearest the
+  // line's head), dropped on the table's middle (colours matched only where the day demands
+  // it), every need served in the order it showed, one at a time, what she carries first.
+  kFirstTime,
+};
 
 // The shown button of that name under the window (its whole tree): it and its parents visible
 // and enabled, its modal window reached; null otherwise.
@@ -96,6 +116,9 @@ struct TPlayerOptions {
   // Each rest is paceFrames give or take up to this many, drawn from a generator of the seed.
   int paceSpreadFrames = 0;
   std::uint32_t paceSeed = 0;
+  EStyle style = EStyle::kPlanner;
+  // Charge the podium while the line loses heart (the day lasts longer, since fewer leave).
+  bool usePodium = true;
 };
 
 // What the player does next: a stroke of the pointer (a press at the first point, moves to the
@@ -202,6 +225,52 @@ class TRoadPlayer {
   // where it can, and must on a level that wants colours matched.
   TNext SeatNext(TGameFloor& floor);
 
+  // Parties may be dragged now: the tutorial allows it, none is held.
+  static bool MaySeat(TGameFloor& floor);
+  // The party stands in line, wholly on the screen, to be picked up.
+  static bool Standing(const TParty& party);
+  // A point of the table's drop area free of the buttons, the one nearest its middle first; with
+  // matching, one that seats every member on a chair of its colour or a grey one.
+  static std::optional<TPoint> DropPoint(const TParty& party, const TEatingStation& table,
+                                         const std::vector<TRect>& blocked, bool matching);
+  // The party picked up at a point of it that no party before it covers, dragged to the drop.
+  TNext DragParty(TGameFloor& floor, const TParty& party, const TPoint& drop,
+                  const std::vector<TRect>& blocked);
+
+  // The first-time person's needs: what shows on the floor that asks for the heroine, each kind
+  // with whose it is (a party's id; a table or prop as its station's address).
+  enum ENeed {
+    kSeatNeed,       // a party stands in line
+    kOrderNeed,      // a seated party wants to order
+    kFoodNeed,       // its dish waits on a counter
+    kCheckNeed,      // it wants the check
+    kPhotoNeed,      // it wants a photo
+    kDessertNeed,    // it wants dessert
+    kSnackNeed,      // it asks for a snack
+    kSnack2Need,     // for the second snack
+    kHighChairNeed,  // its baby wants a high chair
+    kDirtyNeed,      // a table left dirty
+    kSpillNeed,      // a table spilled
+    kPropNeed,       // a thrown prop lies on the floor
+  };
+  using TNeed = std::pair<int, std::uintptr_t>;
+  // The needs that show now, each with the frame it was first seen; those gone are forgotten.
+  void Notice(TGameFloor& floor, int frame);
+  static std::vector<TNeed> NeedsNow(TGameFloor& floor);
+  // As a person the first time, once the heroine has no visit queued: what she carries to where
+  // it is wanted (the cart for what is wanted nowhere), else the need seen first that can be met
+  // now, else the day's extras (the phone, a rose, drinks) and a spiced dish cooked by hand.
+  TNext ServeInOrder(TGameFloor& floor);
+  // The gesture that meets the need: the party seated, a tap on its table, on the counter with
+  // its dish, on the station of what it asks for (the mop for a spill), on the dirty table or
+  // the prop.
+  TNext Meet(TGameFloor& floor, TNelo& nelo, const TNeed& need);
+  // The party dragged to the first free table that takes it, the tables in order of their
+  // distance from the line's head, dropped on the table's middle (on chairs of its colours where
+  // the level wants colours matched).
+  TNext SeatFirstFit(TGameFloor& floor, TParty& party);
+  static std::vector<TEatingStation*> TablesByTheLine(TGameFloor& floor);
+
   // Whether the party fits the chairs' colours when its held member sits at the seat, seated as
   // the game seats a dropped party.
   static bool ColoursFitFrom(const TParty& party, const TEatingStation& table, int heldSeat);
@@ -227,9 +296,36 @@ class TRoadPlayer {
 
   // The stations the heroine is wanted at, most urgent first: what she carries to where it is
   // wanted (another like pick-up first while a hand is free, so that like actions chain), the
-  // tables that want her (a check, an order, a photo), what a table asks for picked up, then the
-  // tables to clear, a rose for a free table, drinks for the least happy party, and the phone.
-  static std::vector<TWanted> Wanted(TGameFloor& floor, TNelo& nelo);
+  // cooked dishes, the podium (with podium), the tables that want her (a check, an order, a
+  // photo), the mop, the phone, what a table asks for picked up, then the tables to clear, a
+  // fallen prop, a rose for a free table, drinks for the least happy party.
+  static std::vector<TWanted> Wanted(TGameFloor& floor, TNelo& nelo, bool podium);
+  // Adds the station once.
+  static void Want(std::vector<TWanted>& wanted, IStation* station, int part = 0);
+  // The tables whose party, not done, asks so, the one with the fewest hearts first.
+  static std::vector<TEatingStation*> Asking(const std::vector<TEatingStation*>& tables,
+                                             const std::function<bool(const TParty&)>& asks);
+  // The tables left dirty, to clear.
+  static std::vector<TEatingStation*> DirtyTables(TGameFloor& floor);
+  static bool HandFree(const TNelo& nelo);
+  // She holds something that only the cart takes when nobody wants it.
+  static bool HoldsStray(const TNelo& nelo);
+  // Where what she carries is wanted; with chain, while a hand is free, like pick-ups first (an
+  // order after an order, a dirty table after a dirty table, the robot's hands filled at the
+  // counters).
+  static void WantCarried(TGameFloor& floor, TNelo& nelo, bool chain,
+                          std::vector<TWanted>& wanted);
+  // The phone, once per level (for the entertainer once two parties sit, so that her notes reach
+  // somebody).
+  static void WantPhone(TGameFloor& floor, TNelo& nelo, std::vector<TWanted>& wanted);
+  // A rose for a free table, drinks for the least happy party, the cart for what she holds
+  // that nobody wants.
+  static void WantExtras(TGameFloor& floor, TNelo& nelo, std::vector<TWanted>& wanted);
+  // The podium, ready to be charged, while parties wait in line: she stands on it until it
+  // fires, and the line's first parties gain heart.
+  static void WantPodium(TGameFloor& floor, std::vector<TWanted>& wanted);
+  // She stands on the podium, charging it: sent elsewhere, she would lose the charge.
+  static bool ChargingPodium(TGameFloor& floor, const TNelo& nelo);
 
   // The food counters with a cooked dish for a table that waits for it, which the heroine does
   // not carry yet.
@@ -246,6 +342,8 @@ class TRoadPlayer {
   static constexpr int kSpillPart = 1;
   // Parties seated before the entertainer is called.
   static constexpr int kPartiesForEntertainer = 2;
+  // Parties standing in line before the podium is charged.
+  static constexpr int kLineForPodium = 2;
 
   // The seated party that has lost the most hearts, not yet done; null for none.
   static TEatingStation* LeastHappy(const std::vector<TEatingStation*>& tables);
@@ -308,6 +406,8 @@ class TRoadPlayer {
   int otherPresses = 0;
   // The open shop has sold its offer; it closes before the next one opens.
   bool boughtInShop = false;
+  // The first-time person's needs and the frames they were first seen.
+  std::map<TNeed, int> needsSeen;
 };
 
 }  // namespace road_test

@@ -115,8 +115,6 @@ int TProgramRun::Run(std::time_t wallClock) {
   FW51::TClock::TPlatformTimeHook platformTime(1000);
   // The run keeps its own time: the frame loop's waits between ticks pass at once.
   FW51::TSystem::TSleepSkip noWaits;
-  // Frames are drawn when the program on a desktop would draw them.
-  app_test::TShownOnDisplay display;
   time = &platformTime;
   current = this;
   int status = -1;
@@ -125,7 +123,9 @@ int TProgramRun::Run(std::time_t wallClock) {
       if (screen_run::IsRunFaultLine(line)) faults.emplace_back(line);
       if (onTrace) onTrace(line);
     });
-    status = app_test::RunGame(&GameInitCallback, &Event, &Draw, &Update);
+    // Frames are drawn when the program on a desktop would draw them.
+    status = app_test::RunGame(&GameInitCallback, &Event, &Draw, &Update,
+                               std::make_unique<kxtest::TTestDisplay>(true));
   }
   reach_scan::ExpectReached(registered, folder);
   current = nullptr;
@@ -184,12 +184,15 @@ void TProgramRun::Update(float seconds) {
   if (run.drawNext) app_test::DrawNextFrame();
   // A screen in play is marked at every step: drawing each would cost the software rasteriser
   // minutes a run, so marked frames wait kDrawFramesApart after the last (their marks kept).
-  TIPhoneDisplay::SetShownOnDisplay(run.frames - run.lastDrawnFrame >= kDrawFramesApart);
+  if (kxtest::TTestDisplay* display = kxtest::TTestDisplay::Current())
+    display->SetShown(run.frames - run.lastDrawnFrame >= kDrawFramesApart);
 }
 
 int TProgramRun::Event(const FW51::TEvent* event) {
   if (current && event) ++current->events[event->type];
-  return GameEventCallback(event);
+  const int answer = GameEventCallback(event);
+  if (current && event && current->afterEvent) current->afterEvent(*event);
+  return answer;
 }
 
 void TProgramRun::Draw() {

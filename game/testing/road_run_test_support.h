@@ -7,10 +7,11 @@
 // name), Play on the restaurant map (which opens on the level to play next), "Let's go!" on the
 // intro comic, "Let's play!" on the level intro, the level played by the road player, Continue
 // (or Try again) on the level's end, OK on what the level unlocked, Continue on the end comic.
-// Frames are drawn as the program on a desktop draws them (app_test::TShownOnDisplay), at most
-// ten a second, so that what runs while drawing runs as it does for a player; the walker looks
-// at a frame only after it has been drawn, and a frame it asks to see is drawn at once. The
-// screens it meets are kept in build/<preset>/artifacts/<folder>/.
+// Frames are drawn as the program on a desktop draws them (the run's display is a test's
+// kxtest::TTestDisplay, shown on a display), at most ten a second, so that what runs while drawing
+// runs as it does for a player; the walker looks at a frame only after it has been drawn, and a
+// frame it asks to see is drawn at once. The screens it meets are kept in
+// build/<preset>/artifacts/<folder>/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +57,7 @@
 #include "script/clock.h"
 #include "sprites/text_graphic.h"
 #include "testing/image_compare.h"
+#include "testing/test_display.h"
 #include "windows/event.h"
 
 namespace road_test {
@@ -86,6 +88,10 @@ class TProgramRun {
   std::function<bool(TWindow* top, bool seen)> look;
   // Called with each trace line of the program.
   std::function<void(std::string_view line)> onTrace;
+  // Called with each engine event the shell hands the game, once the game has handled it (also
+  // while the program stands still without the focus, when no frame runs): what passes outside
+  // the program between two events (the wall clock's time) may change there.
+  std::function<void(const FW51::TEvent& event)> afterEvent;
 
   // Runs the program to its end in fresh folders; the wall clock reads the time given, which
   // seeds the game's generators. The platform main's status.

@@ -169,14 +169,14 @@ void ServiceTest::TableArt(int seats) {
            {TablePoints(seats)}, {});
 }
 
-void ServiceTest::BeginFrame(int w, int h) {
+void ServiceTest::BeginFrame(int w, int h, const FW51::TColor& background) {
   FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
   renderer->OnSetting("initcache", "1");
   renderer->SetViewport(FW51::TRect(0, 0, w, h));
   renderer->PushClipRect(FW51::TRect(0, 0, w, h));
   EXPECT_TRUE(renderer->BeginDraw());
   FW51::TBegin2dGuard in2d(renderer->Begin2d());
-  renderer->FillRect(FW51::TRect(0, 0, w - 1, h - 1), FW51::TColor(0, 0, 0, 1), nullptr);
+  renderer->FillRect(FW51::TRect(0, 0, w, h), background, nullptr);
 }
 
 void ServiceTest::EndFrame() {

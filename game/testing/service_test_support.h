@@ -111,18 +111,20 @@ class ServiceTest : public stations_test::StationsTest {
   void TableArt(int seats);
 
  public:
-  // Draws one frame of w x h over black (the renderer set up as the screen is) and reads it
-  // back, rows from the top. Needs a GL context.
+  // Draws one frame of w x h over the background, black unless given (the renderer set up as
+  // the screen is), and reads it back, rows from the top. Needs a GL context.
   template <class Draw>
-  static kxtest::TImage Frame(int w, int h, Draw draw) {
-    DrawFrame(w, h, draw);
+  static kxtest::TImage Frame(int w, int h, Draw draw,
+                              const FW51::TColor& background = FW51::TColor(0, 0, 0, 1)) {
+    DrawFrame(w, h, draw, background);
     return kxtest::ReadPixels(0, 0, w, h, true);
   }
   // The same frame drawn and not read back, for a test that looks at what drawing does to the
   // game rather than at the picture (a read-back of the whole screen costs more than the draw).
   template <class Draw>
-  static void DrawFrame(int w, int h, Draw draw) {
-    BeginFrame(w, h);
+  static void DrawFrame(int w, int h, Draw draw,
+                        const FW51::TColor& background = FW51::TColor(0, 0, 0, 1)) {
+    BeginFrame(w, h, background);
     draw();
     EndFrame();
   }
@@ -134,8 +136,8 @@ class ServiceTest : public stations_test::StationsTest {
   std::shared_ptr<FW51::TClock> clock;
 
  private:
-  // A frame's set-up before its drawing (the screen cleared to black), and its end.
-  static void BeginFrame(int w, int h);
+  // A frame's set-up before its drawing (the screen cleared to the background), and its end.
+  static void BeginFrame(int w, int h, const FW51::TColor& background);
   static void EndFrame();
 };
 

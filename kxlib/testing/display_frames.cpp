@@ -1,7 +1,5 @@
 #include "testing/display_frames.h"
 
-#include <optional>
-
 #include "platform/iphone_display.h"
 #include "platform/platform_data.h"
 #include "platform/platform_main.h"
@@ -11,7 +9,6 @@
 namespace kxtest {
 
 TDisplayFrames::TDisplayFrames(FW51::TClock::TPlatformTimeHook& time) : time(time) {
-  TIPhoneDisplay::SetShownOnDisplay(true);
   FW51::TPlatformCallbacks callbacks;
   callbacks.event = [](const FW51::TEvent* event) {
     if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) {
@@ -28,10 +25,7 @@ TDisplayFrames::TDisplayFrames(FW51::TClock::TPlatformTimeHook& time) : time(tim
   FW51::SetUpPlatformMain(0, nullptr, callbacks);
 }
 
-TDisplayFrames::~TDisplayFrames() {
-  FW51::ResetPlatformMain();
-  TIPhoneDisplay::SetShownOnDisplay(std::nullopt);
-}
+TDisplayFrames::~TDisplayFrames() { FW51::ResetPlatformMain(); }
 
 void TDisplayFrames::Send(int type, int x, int y) {
   FW51::TEvent event;

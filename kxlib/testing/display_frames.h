@@ -1,13 +1,14 @@
 #pragma once
 // Frames as the shell runs them for a window on a desktop, for tests that hold a
-// kxtest::TScopedGLContext and a platform object: while it lives, the display paces frames as
-// for a display that shows them, the platform main's event, update and draw callbacks are the
-// window manager's own (an event given to Send arrives as from the shell), and each Frame moves
-// the platform clock on and runs one frame of the shell (the platform's tasks, the update, the
-// display's present, which draws only when something changed).
+// kxtest::TScopedGLContext and a platform object: while it lives, the display is a test's that
+// paces frames as for a display that shows them (TScopedTestDisplay), the platform main's event,
+// update and draw callbacks are the window manager's own (an event given to Send arrives as from
+// the shell), and each Frame moves the platform clock on and runs one frame of the shell (the
+// platform's tasks, the update, the display's present, which draws only when something changed).
 #include <cstdint>
 
 #include "script/clock.h"
+#include "testing/test_display.h"
 
 namespace kxtest {
 
@@ -29,6 +30,7 @@ class TDisplayFrames {
 
  private:
   FW51::TClock::TPlatformTimeHook& time;
+  TScopedTestDisplay shown;
   int drawn = 0;
   int run = 0;
 };

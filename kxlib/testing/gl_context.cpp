@@ -104,6 +104,19 @@ void PushMouseMotion(int windowX, int windowY, bool held) {
   PushStamped(event);
 }
 
+void PushMouseWheel(int windowX, int windowY, int notches) {
+  const TGLView* view = TGLView::getInstance();
+  SDL_Event event{};
+  event.type = SDL_MOUSEWHEEL;
+  event.wheel.windowID = view ? SDL_GetWindowID(view->GetWindow()) : 0;
+  event.wheel.y = notches;
+  event.wheel.preciseY = static_cast<float>(notches);
+  event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  event.wheel.mouseX = windowX;
+  event.wheel.mouseY = windowY;
+  PushStamped(event);
+}
+
 void PushFinger(int phase, int windowX, int windowY, long long fingerId) {
   const TGLView* view = TGLView::getInstance();
   int width = 1;

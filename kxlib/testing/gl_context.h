@@ -61,6 +61,9 @@ void PushMouseButton(bool down, int windowX, int windowY);
 // Queues a move of the mouse to a point of the GL view's window, with the left button held or
 // (held false) with no button down.
 void PushMouseMotion(int windowX, int windowY, bool held = true);
+// Queues notches of the mouse's wheel (positive: turned away from the player) with the pointer
+// at a point of the GL view's window, as the desktop delivers them.
+void PushMouseWheel(int windowX, int windowY, int notches);
 // Queues a touch-screen finger's press (0 began), move (1) or lift (2) at a point of the GL
 // view's window, as the desktop delivers a touch screen's: normalised to the window's size.
 void PushFinger(int phase, int windowX, int windowY, long long fingerId = 1);

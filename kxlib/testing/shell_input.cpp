@@ -78,6 +78,12 @@ void TShellInput::Finger(int phase, const FW51::TPoint& point) {
   Pump();
 }
 
+void TShellInput::Wheel(const FW51::TPoint& point, int notches) {
+  const FW51::TPoint at = WindowPoint(point);
+  PushMouseWheel(at.x, at.y, notches);
+  Pump();
+}
+
 void TShellInput::LoseFocus() {
   PushWindowFocus(false);
   Pump();

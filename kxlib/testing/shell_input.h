@@ -33,6 +33,8 @@ class TShellInput {
   void Move(const FW51::TPoint& point);
   void Release(const FW51::TPoint& point);
   void Finger(int phase, const FW51::TPoint& point);
+  // Notches of the mouse's wheel with the pointer at the point (positive: away from the player).
+  void Wheel(const FW51::TPoint& point, int notches);
   // The window loses the focus; the pointer leaves the window.
   void LoseFocus();
   void Leave();

@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ constexpr uint32_t kPlatformWaitMs = 150;
 constexpr uint32_t kPurgeIntervalMs = 2000;
 // When nothing is due, the loop still wakes now and then.
 constexpr uint32_t kIdleWaitMs = 100;
+// A wheel spun hard gives many notches in one event; more than these change nothing more.
+constexpr int kMaxWheelNotches = 10;
 
 constexpr const char kUnknownDelegate[] = "ERROR: Unknown application delegate class %s.";
 constexpr const char kNoSdl[] = "ERROR: Unable to start SDL: %s";
@@ -500,13 +503,13 @@ void TAppDelegate::SendTouch(int id, int phase, float windowX, float windowY, ui
   controller->HandleTouches({touch});
 }
 
-void TAppDelegate::SendPointer(int type, int windowX, int windowY) {
+void TAppDelegate::SendPointer(int type, int windowX, int windowY, int code) {
   TGLViewController* controller = TGLViewController::getInstance();
   if (!controller || !mView) return;
   float x = 0;
   float y = 0;
   mView->ConvertWindowPoint(static_cast<float>(windowX), static_cast<float>(windowY), x, y);
-  controller->HandlePointer(type, x, y);
+  controller->HandlePointer(type, x, y, code);
 }
 
 void TAppDelegate::HandleWindowEvent(const SDL_WindowEvent& window) {
@@ -591,6 +594,17 @@ void TAppDelegate::HandleSystemEvent(const SDL_Event& event) {
       if (motion.which == SDL_TOUCH_MOUSEID || IsIgnoringInteractionEvents()) break;
       // A move with the button held drags; without it, it only asks what lies under the pointer.
       SendPointer(mMouseDown ? TEvent::kPointerMove : TEvent::kPointerQuery, motion.x, motion.y);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      const SDL_MouseWheelEvent& wheel = event.wheel;
+      if (wheel.which == SDL_TOUCH_MOUSEID || IsIgnoringInteractionEvents()) break;
+      // One event a notch, at the pointer, up being away from the player.
+      const int notches = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+      const int code = notches > 0 ? TEvent::kWheelUp : TEvent::kWheelDown;
+      for (int i = 0; i < std::min(std::abs(notches), kMaxWheelNotches); ++i) {
+        SendPointer(TEvent::kPointerButton, wheel.mouseX, wheel.mouseY, code);
+      }
       break;
     }
     case SDL_FINGERDOWN:

@@ -131,7 +131,7 @@ class TAppDelegate {
   // One system touch at a window position, SDL's timestamp in ms.
   void SendTouch(int id, int phase, float windowX, float windowY, uint32_t timestamp);
   // One pointer event of the mouse at a window position.
-  void SendPointer(int type, int windowX, int windowY);
+  void SendPointer(int type, int windowX, int windowY, int code = 0);
   void HandleWindowEvent(const SDL_WindowEvent& window);
   // Every press in progress ends: the touches are cancelled, the mouse's press is gone.
   void EndPresses();

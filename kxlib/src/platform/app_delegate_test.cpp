@@ -262,6 +262,44 @@ TEST_F(LaunchedDelegateTest, ThePointerLeavingWithTheButtonUpIsGoneAndWithItHeld
   EXPECT_EQ(recorder.events[2].y - recorder.events[0].y, 700);
 }
 
+// The mouse's wheel, as SDL delivers it with the pointer at a window point.
+SDL_Event Wheel(int notches, int x, int y, bool flipped = false, bool fromFinger = false) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEWHEEL;
+  event.wheel.y = notches;
+  event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+  event.wheel.which = fromFinger ? SDL_TOUCH_MOUSEID : 0;
+  event.wheel.mouseX = x;
+  event.wheel.mouseY = y;
+  return event;
+}
+
+// Each notch of the wheel is the other pointer button at the pointer, its code saying the way
+// (away from the player: up, even on a flipped wheel); a sideways turn and SDL's wheel made from
+// fingers are none.
+TEST_F(LaunchedDelegateTest, EachNotchOfTheWheelIsAPointerButtonEventAtThePointer) {
+  delegate->applicationDidBecomeActive();
+  Start();
+  recorder.events.clear();
+  SDL_Event sideways = Wheel(0, 100, 200);
+  sideways.wheel.x = 2;
+  for (const SDL_Event& e :
+       {LeftButton(true, 100, 200), LeftButton(false, 100, 200), Wheel(1, 100, 200),
+        Wheel(-2, 100, 200), Wheel(-1, 100, 200, true), sideways, Wheel(3, 100, 200, false, true)})
+    delegate->HandleSystemEvent(e);
+  const std::vector<int> codes = {TEvent::kWheelUp, TEvent::kWheelDown, TEvent::kWheelDown,
+                                  TEvent::kWheelUp};
+  ASSERT_EQ(recorder.events.size(), 2 + codes.size());
+  for (size_t i = 0; i < codes.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& notch = recorder.events[2 + i];
+    EXPECT_EQ(notch.type, TEvent::kPointerButton);
+    EXPECT_EQ(notch.code, codes[i]);
+    EXPECT_EQ(notch.x, recorder.events[0].x) << "where the button was pressed";
+    EXPECT_EQ(notch.y, recorder.events[0].y);
+  }
+}
+
 TEST_F(LaunchedDelegateTest, TheWindowIsDrawnAgainWhenTheSystemShowsItAnew) {
   delegate->applicationDidBecomeActive();
   Start();

@@ -104,13 +104,14 @@ void TGLViewController::HandleTouches(const std::vector<FW51::TSystemTouch>& tou
   FW51::TPlatformData::SendEvent(event);
 }
 
-void TGLViewController::HandlePointer(int type, float x, float y) {
+void TGLViewController::HandlePointer(int type, float x, float y, int code) {
   FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
   if (!platform) return;
   const FW51::TPoint screen =
       FW51::ViewToScreen(x, y, FW51::ViewScale(), platform->GetScreenMode());
   FW51::TEvent event;
   event.type = type;
+  event.code = code;
   event.x = screen.x;
   event.y = screen.y;
   FW51::TPlatformData::SendEvent(event);

@@ -68,9 +68,9 @@ class TGLViewController {
   // One system callback: raises at most one touch event (none when no touch is accepted).
   void HandleTouches(const std::vector<FW51::TSystemTouch>& touches);
 
-  // The mouse: raises one pointer event of the type (down, up, move, query) at the point of the
-  // GL view, converted to the screen as a touch's point is.
-  void HandlePointer(int type, float x, float y);
+  // The mouse: raises one pointer event of the type (down, up, move, query; another button
+  // with its code) at the point of the GL view, converted to the screen as a touch's point is.
+  void HandlePointer(int type, float x, float y, int code = 0);
   // Raises the pointer-gone event: the mouse left, tracked windows hear of it.
   static void SendPointerGone();
 

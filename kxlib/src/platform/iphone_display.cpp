@@ -31,7 +31,6 @@ constexpr const char kPopOtherView[] =
 constexpr const char kNoCursor[] = "TIPhoneDisplay: the cursor texture cannot be used: %s";
 
 TIPhoneDisplay* gDisplay = nullptr;
-std::optional<bool> gShownOnDisplay;
 // Each thread's nesting count of the GL context guard.
 FW51::TKxTLS gGuardDepth;
 
@@ -67,7 +66,8 @@ std::optional<TIPhoneDisplay::TScreenInfo> SdlScreen() {
   return info;
 }
 
-TIPhoneDisplay::TScreenQuery gScreenQuery = &SdlScreen;
+// The screen the facts are read from: the display's, else the desktop's.
+std::optional<TIPhoneDisplay::TScreenInfo> Screen();
 
 bool IsTablet() { return TSystem::GetDeviceClass() == TSystem::kDeviceClassTablet; }
 
@@ -80,6 +80,11 @@ int CurrentScaling() {
 
 void TIPhoneDisplay::Create() {
   if (!gDisplay) gDisplay = new TIPhoneDisplay;
+  SetInstance(gDisplay);
+}
+
+void TIPhoneDisplay::Create(std::unique_ptr<TIPhoneDisplay> display) {
+  if (!gDisplay) gDisplay = display.release();
   SetInstance(gDisplay);
 }
 
@@ -130,7 +135,7 @@ void TIPhoneDisplay::Present() {
   // ask for every tick, so the frames they alone ask for are gathered kAnimationFrameMs apart.
   // Nobody sees a frame without a display: there every frame, marked or animated, waits
   // kHeadlessRefreshMs after the last unless a picture is asked for.
-  const bool hasDisplay = gShownOnDisplay.value_or(view->HasDisplay());
+  const bool hasDisplay = ShowsFrames(*view);
   const uint32_t spacing = hasDisplay ? kAnimationFrameMs : kHeadlessRefreshMs;
   const bool spaced = mDrewAny && now - mLastDrawMs >= spacing;
   const bool marked = !manager || manager->IsDirty();
@@ -147,7 +152,7 @@ void TIPhoneDisplay::Present() {
   ++mFramesPresented;
 }
 
-void TIPhoneDisplay::SetShownOnDisplay(std::optional<bool> shown) { gShownOnDisplay = shown; }
+bool TIPhoneDisplay::ShowsFrames(const TGLView& view) const { return view.HasDisplay(); }
 
 void TIPhoneDisplay::IgnoreTouchesPriorToNow() {
   if (TGLViewController* controller = TGLViewController::getInstance()) {
@@ -196,7 +201,7 @@ float TIPhoneDisplay::GetContentScale() {
     if (!TPlatform::GetInstance()) return 1.0f;
     return CurrentScaling() == TScaledDisplayMode::kScaleTabletDouble ? 2.0f : 1.0f;
   }
-  const std::optional<TScreenInfo> screen = gScreenQuery();
+  const std::optional<TScreenInfo> screen = Screen();
   return screen && screen->scale > 0.0f ? screen->scale : 1.0f;
 }
 
@@ -205,7 +210,7 @@ bool TIPhoneDisplay::IsDualResolution() {
 }
 
 std::pair<int, int> TIPhoneDisplay::GetScreenPointSize(int orientation) {
-  const std::optional<TScreenInfo> screen = gScreenQuery();
+  const std::optional<TScreenInfo> screen = Screen();
   if (!screen) return {0, 0};
   const int longer = std::max(screen->pointWidth, screen->pointHeight);
   const int shorter = std::min(screen->pointWidth, screen->pointHeight);
@@ -233,11 +238,18 @@ uint32_t TIPhoneDisplay::GetViewFramebuffer() const {
   return view ? view->getViewFramebuffer() : 0;
 }
 
-TIPhoneDisplay::TScreenQuery TIPhoneDisplay::SetScreenQuery(TScreenQuery query) {
-  const TScreenQuery previous = gScreenQuery;
-  gScreenQuery = query ? query : &SdlScreen;
-  return previous;
+std::optional<TIPhoneDisplay::TScreenInfo> TIPhoneDisplay::QueryScreen() const {
+  return SdlScreen();
 }
+
+namespace {
+
+std::optional<TIPhoneDisplay::TScreenInfo> Screen() {
+  const TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
+  return display ? display->QueryScreen() : SdlScreen();
+}
+
+}  // namespace
 
 void TIPhoneDisplay::SetTitle(const FW51::str& title) {
   if (const TGLView* view = TGLView::getInstance()) {

@@ -33,11 +33,11 @@ class TIPhoneDisplay : public TDisplay {
     int pointHeight = 0;
     float scale = 1.0f;
   };
-  // Answers the screen, none when there is no screen.
-  using TScreenQuery = std::optional<TScreenInfo> (*)();
   // Makes the single display (a second call keeps the first); GetInstance answers it, null
-  // before Create and after Destroy.
+  // before Create and after Destroy. The second form makes the display given the single one
+  // (dropped when one exists): a harness builds a display of its own kind this way.
   static void Create();
+  static void Create(std::unique_ptr<TIPhoneDisplay> display);
   static TIPhoneDisplay* GetInstance();
   static void Destroy();
 
@@ -59,10 +59,6 @@ class TIPhoneDisplay : public TDisplay {
   // Asks for a picture at the next Present, display or not: the system lost the window's
   // picture, input arrived, or someone reads the frame back.
   void RequestRedraw() { mRedrawAsked = true; }
-  // Paces frames as for a display that shows them (true) or for none (false), whatever the GL
-  // view's driver says; no value follows the driver. For the process, displays made later
-  // included: headless tests and benchmarks take the path of a window on a desktop this way.
-  static void SetShownOnDisplay(std::optional<bool> shown);
   // Whether the last Present drew a frame, and how many frames Present has drawn.
   bool DrewLastFrame() const { return mDrewLastFrame; }
   uint64_t GetFramesPresented() const { return mFramesPresented; }
@@ -89,6 +85,10 @@ class TIPhoneDisplay : public TDisplay {
   // The setting "dualresolution".
   static bool IsDualResolution();
 
+  // The screen the display shows on: the first SDL desktop display with the GL view's pixels per
+  // point; none without SDL's video. The screen facts here ask the single display's (the
+  // desktop's without a display); a test's display answers a screen of the test's.
+  virtual std::optional<TScreenInfo> QueryScreen() const;
   // The screen's size in points and in pixels, the longer side first for orientation 1;
   // (0, 0) without a screen.
   static std::pair<int, int> GetScreenPointSize(int orientation);
@@ -97,9 +97,6 @@ class TIPhoneDisplay : public TDisplay {
   std::pair<int, int> GetScreenSize() const override;
   // The GL view's framebuffer; 0 without a GL view.
   uint32_t GetViewFramebuffer() const override;
-  // Replaces where the screen facts come from (the SDL desktop display and the GL view by
-  // default, which null restores); answers the previous query. Tests give a screen of their own.
-  static TScreenQuery SetScreenQuery(TScreenQuery query);
 
   // The GL view's window title.
   void SetTitle(const FW51::str& title) override;
@@ -112,9 +109,15 @@ class TIPhoneDisplay : public TDisplay {
   void PushRenderView(TGLView* view) override;
   TGLView* PopRenderView() override;
 
- private:
-  TIPhoneDisplay() = default;
   ~TIPhoneDisplay() override;
+
+ protected:
+  TIPhoneDisplay() = default;
+  // Whether the frames presented are seen on a display, which paces Present: the GL view's
+  // driver tells (SDL's offscreen and dummy drivers show nothing).
+  virtual bool ShowsFrames(const TGLView& view) const;
+
+ private:
   void AcquireContext() override { AcquireGLContext(); }
   void ReleaseContext() override { ReleaseGLContext(); }
 

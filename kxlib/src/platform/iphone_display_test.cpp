@@ -24,6 +24,7 @@
 #include "sprites/key_framed_animation.h"
 #include "sprites/sprite.h"
 #include "testing/gl_context.h"
+#include "testing/test_display.h"
 #include "windows/screen.h"
 #include "windows/window_manager.h"
 
@@ -181,7 +182,6 @@ class PresentTest : public ::testing::Test {
     ASSERT_EQ(draws, 1) << "a new screen is drawn";
   }
   void TearDown() override {
-    TIPhoneDisplay::SetShownOnDisplay(std::nullopt);
     FW51::ResetPlatformMain();
     current = nullptr;
   }
@@ -273,7 +273,10 @@ TEST_F(PresentTest, FramesAreDrawnOnlyWhenSomethingChanged) {
 // happens in, animations' frames at most every kAnimationFrameMs, the spinner at each of its
 // steps; a still screen draws nothing, the mouse moving over it included.
 TEST_F(PresentTest, WithADisplayEveryChangeIsDrawnAtOnceAndAStillScreenNothing) {
-  TIPhoneDisplay::SetShownOnDisplay(true);
+  kxtest::TScopedTestDisplay shownOnADesktop;
+  display = TIPhoneDisplay::GetInstance();
+  display->Present();
+  ASSERT_TRUE(display->DrewLastFrame()) << "a new display draws its first frame";
   // A loop of 20 ms keyframes: due at every frame.
   auto quick = std::make_shared<FW51::TKeyFramedAnimation>("quick", 0);
   quick->GetKeyFrames().Add({20, 0, FW51::T2dKeyFrame::kShowFrame, "", ""});
@@ -368,21 +371,23 @@ TEST_F(PresentTest, WithADisplayEveryChangeIsDrawnAtOnceAndAStillScreenNothing) 
 
 namespace display_facts {
 
-// A screen of the test's choosing in place of the desktop's.
-std::optional<TIPhoneDisplay::TScreenInfo> gScreen;
-std::optional<TIPhoneDisplay::TScreenInfo> FakeScreen() { return gScreen; }
-
+// The display stands on a screen of the test's choosing in place of the desktop's: a test's
+// display, which the GL context made in a test keeps.
 class ScreenFactsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    mPrevious = TIPhoneDisplay::SetScreenQuery(&FakeScreen);
-    gScreen = TIPhoneDisplay::TScreenInfo{320, 480, 2.0f};
+    auto made = std::make_unique<kxtest::TTestDisplay>(false);
+    screenOf = made.get();
+    TIPhoneDisplay::Create(std::move(made));
+    Screen(TIPhoneDisplay::TScreenInfo{320, 480, 2.0f});
   }
   void TearDown() override {
-    TIPhoneDisplay::SetScreenQuery(mPrevious);
+    TIPhoneDisplay::Destroy();
     TPlatform::ClearSettings();
   }
-  TIPhoneDisplay::TScreenQuery mPrevious = nullptr;
+  void Screen(std::optional<TIPhoneDisplay::TScreenInfo> screen) { screenOf->SetScreen(screen); }
+  void ScreenScale(float scale) { Screen(TIPhoneDisplay::TScreenInfo{320, 480, scale}); }
+  kxtest::TTestDisplay* screenOf = nullptr;
 };
 
 TEST_F(ScreenFactsTest, NativeLandscapeModeTakesTheScreensPixels) {
@@ -404,7 +409,7 @@ TEST_F(ScreenFactsTest, NativeLandscapeModeTakesTheScreensPixels) {
 }
 
 TEST_F(ScreenFactsTest, WithoutAScreenEverythingIsZeroAndTheScaleOne) {
-  gScreen.reset();
+  Screen(std::nullopt);
   EXPECT_EQ(TIPhoneDisplay::GetScreenPointSize(1), (std::pair{0, 0}));
   EXPECT_EQ(TIPhoneDisplay::GetScreenPixelSize(1), (std::pair{0, 0}));
   EXPECT_EQ(TIPhoneDisplay::GetContentScale(), 1.0f);
@@ -438,7 +443,7 @@ TEST_F(ScreenFactsTest, DisplayKindAndContentScale) {
                  std::to_string(c.screenScale) + " scaling " + std::to_string(c.scaling));
     TPlatform::SetSetting("device.model", c.model);
     TPlatform::SetSetting("dualresolution", c.dualResolution);
-    gScreen->scale = c.screenScale;
+    ScreenScale(c.screenScale);
     TScaledDisplayMode mode = *display->GetScaledDisplayMode();
     mode.scaling = c.scaling;
     ASSERT_TRUE(display->SetScaledDisplayMode(mode));
@@ -453,7 +458,7 @@ TEST_F(ScreenFactsTest, ATabletWithThePlatformDoublesOnlyWithKind4) {
   FW51::TEnginePlatform platform(
       new FW51::TPlatformData(nullptr, new FW51::TAssetManager, new FW51::TStringTable));
   TPlatform::SetSetting("device.model", "iPad");
-  gScreen->scale = 1.0f;
+  ScreenScale(1.0f);
   TIPhoneDisplay* display = TIPhoneDisplay::GetInstance();
   TScaledDisplayMode mode = *display->GetScaledDisplayMode();
   mode.scaling = TScaledDisplayMode::kScaleTabletDouble;

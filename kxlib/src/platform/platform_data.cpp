@@ -47,7 +47,7 @@ TServices& Services() {
   return *services;
 }
 
-void OpenAndRaise(const std::string& url) { RaiseUrlResult(OpenUrlInBrowser(url)); }
+void OpenAndRaise(const std::string& url) { OpenUrlInBrowser(url, RaiseUrlResult); }
 
 // The engine's keyboard kinds and capitalisations as the view keeps them; unknown ones are plain
 // text and sentences.

@@ -14,6 +14,7 @@
 #include "platform/metrics_manager.h"
 #include "platform/platform_data.h"
 #include "platform/url_connection.h"
+#include "platform/url_opener.h"
 #include "sound/sound_manager.h"
 #include "windows/event.h"
 #include "windows/window_manager.h"
@@ -100,6 +101,8 @@ void TPlatformData::Tick(float seconds) {
   TGLGuard guard;
   // HTTP moves once a frame, before the tasks and scripts that poll it.
   TUrlConnection::Pump();
+  // A page's opener that ended answers now, as a transfer does.
+  PollUrlOpeners();
   if (TPlatform* platform = TPlatform::GetInstance()) {
     if (TTaskList* tasks = platform->GetTaskList()) tasks->Update(0);
   }

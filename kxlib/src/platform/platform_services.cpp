@@ -80,10 +80,14 @@ void TPlatformServices::OpenURL(const str& url, int escape, int followRedirects)
 }
 
 bool TPlatformServices::OpenURL(const str& url) {
-  const bool opened = IsWebUrl(url.c_str()) && OpenUrlInBrowser(url.c_str());
-  if (!opened) TSystem::DebugOut(str::Format(kWebOnly, url.c_str()));
-  RaiseUrlResult(opened);
-  return opened;
+  if (!IsWebUrl(url.c_str())) {
+    TSystem::DebugOut(str::Format(kWebOnly, url.c_str()));
+    RaiseUrlResult(false);
+    return false;
+  }
+  const bool handed = OpenUrlInBrowser(url.c_str(), RaiseUrlResult);
+  if (!handed) TSystem::DebugOut(str::Format(kWebOnly, url.c_str()));
+  return handed;
 }
 
 TPlatformServices::TEventHandler TPlatformServices::SetEventHandler(TEventHandler handler) {

@@ -53,8 +53,8 @@ class TPlatformServices {
   // address finally reached is opened; the result comes later as event 17 (opened) or 16.
   static void OpenURL(const str& url, int escape, int followRedirects);
   // Opens an http or https URL (no other scheme: links of downloaded pages use it) in the
-  // browser and raises event 17 (opened) or 16 (refused or failed) at once; false when refused
-  // or failed.
+  // browser and raises event 17 (opened) or 16 (refused or failed) once that is known; false
+  // when refused or no opener could start.
   static bool OpenURL(const str& url);
 
   // Receives the events the services raise: the URL results. Null (the default) hands them to

@@ -1,9 +1,15 @@
 #include "platform/url_opener.h"
 
-#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <utility>
 
 #include "core/platform.h"
 #include "core/system.h"
@@ -18,6 +24,10 @@ constexpr const char kDryRunSetting[] = "openurl.dryrun";
 constexpr const char kDryRunLine[] = "OpenURL: %s";
 constexpr const char kRefused[] = "OpenURL: refused \"%s\": only http, https and mailto URLs open";
 constexpr const char kOpenFailed[] = "OpenURL: could not open \"%s\": %s";
+constexpr const char kOpenerFailed[] =
+    "OpenURL: could not open \"%s\": the opener ended with status %d";
+// The desktop's opener of pages and mail, found on the PATH.
+constexpr const char kOpener[] = "xdg-open";
 constexpr const char kLinkRefused[] =
     "OpenURL: refused link \"%s\": only http and https pages open";
 constexpr const char kLoadFailed[] = "OpenURL: could not load \"%s\": %s";
@@ -55,6 +65,26 @@ bool HasScheme(std::string_view url, const std::string_view (&schemes)[N]) {
   return !rest.empty();
 }
 
+using TSteadyClock = std::chrono::steady_clock;
+
+// An opener started and not yet reaped; done is emptied once its caller was told.
+struct TOpener {
+  pid_t pid = 0;
+  TSteadyClock::time_point started;
+  std::string url;
+  TUrlOpened done;
+};
+
+std::vector<TOpener>& Openers() {
+  static auto* openers = new std::vector<TOpener>;
+  return *openers;
+}
+
+// Tells the caller once; the callback may start another opener.
+void Tell(TUrlOpened done, bool opened) {
+  if (done) done(opened);
+}
+
 }  // namespace
 
 void RaiseUrlResult(bool opened) {
@@ -83,7 +113,7 @@ std::string EscapeUrl(std::string_view url) {
   return escaped;
 }
 
-bool OpenUrlInBrowser(const std::string& url) {
+bool OpenUrlInBrowser(const std::string& url, TUrlOpened done) {
   // Anything that made it here unescaped could end the URL early or start an option.
   const bool plain = std::none_of(url.begin(), url.end(), [](char c) {
     const unsigned char u = static_cast<unsigned char>(c);
@@ -91,18 +121,57 @@ bool OpenUrlInBrowser(const std::string& url) {
   });
   if (!plain || !IsOpenableUrl(url)) {
     TSystem::DebugOut(str::Format(kRefused, url.c_str()));
+    Tell(std::move(done), false);
     return false;
   }
   if (TPlatform::GetSettingBool(kDryRunSetting)) {
     TSystem::DebugOut(str::Format(kDryRunLine, url.c_str()));
+    Tell(std::move(done), true);
     return true;
   }
-  if (SDL_OpenURL(url.c_str()) != 0) {
-    TSystem::DebugOut(str::Format(kOpenFailed, url.c_str(), SDL_GetError()));
+  pid_t pid = 0;
+  std::string opener = kOpener;
+  std::string argument = url;
+  char* const argv[] = {opener.data(), argument.data(), nullptr};
+  const int error = posix_spawnp(&pid, kOpener, nullptr, nullptr, argv, environ);
+  if (error != 0) {
+    TSystem::DebugOut(str::Format(kOpenFailed, url.c_str(), std::strerror(error)));
+    Tell(std::move(done), false);
     return false;
   }
+  Openers().push_back({pid, TSteadyClock::now(), url, std::move(done)});
   return true;
 }
+
+void PollUrlOpeners() {
+  std::vector<TOpener>& openers = Openers();
+  const auto now = TSteadyClock::now();
+  for (size_t i = 0; i < openers.size();) {
+    int status = 0;
+    const pid_t ended = waitpid(openers[i].pid, &status, WNOHANG);
+    if (ended == 0 || (ended < 0 && errno == EINTR)) {
+      // Still running: a page shown by the opener itself keeps it running.
+      const auto running = now - openers[i].started;
+      if (openers[i].done && running >= std::chrono::milliseconds(kOpenerPatienceMs)) {
+        TUrlOpened done = std::exchange(openers[i].done, nullptr);
+        Tell(std::move(done), true);
+      }
+      ++i;
+      continue;
+    }
+    // A child the system reaped by itself left no status: its page counts as opened.
+    const bool opened = ended < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    TOpener opener = std::move(openers[i]);
+    openers.erase(openers.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!opened) {
+      const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      TSystem::DebugOut(str::Format(kOpenerFailed, opener.url.c_str(), code));
+    }
+    Tell(std::move(opener.done), opened);
+  }
+}
+
+int GetRunningUrlOpeners() { return static_cast<int>(Openers().size()); }
 
 bool OpenWebLink(std::string_view url) {
   const std::string text(url);
@@ -156,7 +225,13 @@ void UrlConnection::OnFail(TUrlConnection&, const std::string& error) {
   Raise(false);
 }
 
-void UrlConnection::OnFinish(TUrlConnection&) { Raise(OpenUrlInBrowser(mLatest)); }
+void UrlConnection::OnFinish(TUrlConnection&) {
+  // A refused address is answered at once, inside this callback, where a handler may open the
+  // next URL; an opener's answer comes later from PollUrlOpeners.
+  mInCallback = true;
+  OpenUrlInBrowser(mLatest, RaiseUrlResult);
+  mInCallback = false;
+}
 
 void UrlConnection::Raise(bool opened) {
   mInCallback = true;

@@ -1,6 +1,7 @@
 #pragma once
 // Handing URLs to the desktop: the schemes we open, percent-escaping, the opener itself, and
 // UrlConnection, which loads an address first and opens the one finally reached.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,10 +19,23 @@ bool IsWebUrl(std::string_view url);
 // Percent-escapes (UTF-8) every byte that may not stand in a URL: controls, space, bytes from
 // 0x7f up and " < > \ ^ ` { | }. Reserved characters and existing escapes stay.
 std::string EscapeUrl(std::string_view url);
-// Hands an openable URL to the desktop's opener (xdg-open through SDL); true when it took it.
-// A refused URL is a trace line and false. With the setting "openurl.dryrun" on, the URL is
-// only traced as "OpenURL: <url>" and taken.
-bool OpenUrlInBrowser(const std::string& url);
+// Told whether a page opened.
+using TUrlOpened = std::function<void(bool opened)>;
+// Hands an openable URL to the desktop's opener, xdg-open, run as a process of its own (SDL's
+// opener answers success even when there is none to run). `done`, when given, hears whether
+// the page opened: false at once for a refused URL (a trace line) or an opener that could not
+// start (none on the PATH); later, from PollUrlOpeners, true once the opener ended with status 0
+// or still runs after kOpenerPatienceMs (it shows the page itself), false when it ended with
+// another status (no program for the page). The answer: false when refused or not started.
+// With the setting "openurl.dryrun" on, the URL is only traced as "OpenURL: <url>" and opened.
+bool OpenUrlInBrowser(const std::string& url, TUrlOpened done = {});
+// Milliseconds of real time an opener may run before its page counts as opened.
+inline constexpr int kOpenerPatienceMs = 5000;
+// Reaps the openers that ended and tells each caller once; the frame's tick calls it, so the
+// frame loop never waits for an opener.
+void PollUrlOpeners();
+// Openers still running or not yet answered for.
+int GetRunningUrlOpeners();
 // Opens a link of the game's own pages (a screen's "http=" button, a cross-sell link) through
 // TPlatformData::OpenBrowser. Only http and https pages: any other scheme is a trace line and
 // event 16. True when the page was handed over.

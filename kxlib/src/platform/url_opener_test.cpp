@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/platform.h"
@@ -12,6 +17,7 @@
 #include "platform/platform_main.h"
 #include "platform/platform_services.h"
 #include "testing/http_server.h"
+#include "testing/test_support.h"
 #include "windows/event.h"
 
 namespace FW51 {
@@ -154,6 +160,92 @@ TEST_F(OpenUrlTest, WithoutRedirectsTheURLOpensAtOnceAndANullOneDoesNothing) {
   TPlatformServices::OpenURL("mailto:chef@example.com?subject=Hi there", 1, 1);
   EXPECT_EQ(events, (std::vector<int>{TEvent::kUrlOpened, TEvent::kUrlOpened}));
   EXPECT_TRUE(Traced("OpenURL: mailto:chef@example.com?subject=Hi%20there"));
+}
+
+// The desktop's opener is a script of the test's on the PATH (the PATH holds nothing else): it
+// notes the URL it was given and ends with the status asked for; without it there is none.
+class DesktopOpenerTest : public OpenUrlTest {
+ protected:
+  void SetUp() override {
+    OpenUrlTest::SetUp();
+    TPlatform::SetSetting("openurl.dryrun", "0");
+    const char* path = std::getenv("PATH");
+    savedPath = path ? path : "";
+    std::filesystem::create_directories(folder);
+    setenv("PATH", folder.c_str(), 1);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(PollUntil([] { return GetRunningUrlOpeners() == 0; })) << "an opener ran on";
+    setenv("PATH", savedPath.c_str(), 1);
+    OpenUrlTest::TearDown();
+  }
+
+  void WriteOpener(int status) {
+    const std::string script = "#!/bin/sh\nprintf '%s' \"$1\" > '" + folder + "/opened'\nexit " +
+                               std::to_string(status) + "\n";
+    ASSERT_TRUE(kxtest::WriteFile(folder + "/xdg-open", script));
+    std::filesystem::permissions(folder + "/xdg-open", std::filesystem::perms::owner_all);
+  }
+  std::string Opened() const {
+    std::string url;
+    return kxtest::ReadFile(folder + "/opened", url) ? url : "<none>";
+  }
+  // The frame's poll of the openers, until the condition holds (10 s of real time at most).
+  static bool PollUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      PollUrlOpeners();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  const std::string folder = kxtest::TempRoot() + "/opener";
+  std::string savedPath;
+};
+
+// The page counts as opened only once the opener has said so by ending well: until then no
+// event; after, event 17, the opener having had the escaped URL.
+TEST_F(DesktopOpenerTest, AnOpenerThatEndsWellOpensThePageOnceItHasEnded) {
+  WriteOpener(0);
+  TPlatformData::OpenBrowser("http://example.com/a b");
+  EXPECT_TRUE(events.empty()) << "the frame loop does not wait for the opener";
+  ASSERT_TRUE(PollUntil([this] { return !events.empty(); }));
+  EXPECT_EQ(events, std::vector<int>{TEvent::kUrlOpened});
+  EXPECT_EQ(Opened(), "http://example.com/a%20b");
+}
+
+// No opener on the PATH (SDL's would have answered success), or one that finds no program for
+// the page (xdg-open's status 3): the page did not open, event 16 and a trace line say so.
+TEST_F(DesktopOpenerTest, NoOpenerOrOneThatFailsIsAPageNotOpened) {
+  const struct {
+    const char* what;
+    int status;  // -1: no opener at all
+    const char* trace;
+  } kCases[] = {
+      {"no opener", -1,
+       "OpenURL: could not open \"http://example.com/\": No such file or directory"},
+      {"no program for the page", 3,
+       "OpenURL: could not open \"http://example.com/\": the opener ended with status 3"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    events.clear();
+    lines.clear();
+    std::filesystem::remove(folder + "/xdg-open");
+    if (c.status >= 0) WriteOpener(c.status);
+    TPlatformData::OpenBrowser("http://example.com/");
+    ASSERT_TRUE(PollUntil([this] { return !events.empty(); }));
+    PollUrlOpeners();
+    EXPECT_EQ(events, std::vector<int>{TEvent::kUrlFailed});
+    EXPECT_TRUE(Traced(c.trace));
+  }
+  // The single-URL opening answers whether an opener started.
+  std::filesystem::remove(folder + "/xdg-open");
+  events.clear();
+  EXPECT_FALSE(TPlatformServices::OpenURL(str("http://example.com/")));
+  EXPECT_EQ(events, std::vector<int>{TEvent::kUrlFailed});
 }
 
 class RedirectTest : public OpenUrlTest {

@@ -155,8 +155,9 @@ void TViewSurface::Present(const TRect& frame) const {
     for (GLenum cap : kFragmentCaps) gl.glDisable(cap);
     gl.glEnable(GL_TEXTURE_2D);
     gl.glBindTexture(GL_TEXTURE_2D, mColor);
-    // The frame is copied as it is, whatever colour the last sprite's vertices left: Mesa's
-    // texture drawing did not see a colour set just before it, and the picture came out black.
+    // The frame is copied as it is, whatever colour the last sprite's vertices left: replace
+    // mode takes the texture's colours alone, since Mesa's texture drawing may ignore a colour
+    // set just before it.
     gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     mDrawTex(frame.left, frame.top, 0, frame.right - frame.left, frame.bottom - frame.top);
   }

@@ -52,8 +52,13 @@ struct TEvent {
     int deviceY = kNoDevicePoint;
   };
 
+  // Codes of kPointerButton: a notch of the mouse's wheel, one event each.
+  static constexpr int kWheelUp = 4;
+  static constexpr int kWheelDown = 5;
+
   int type = kScriptResume;
-  // Key code (7, 8), code point (9), activity (12: 1 active, 0 inactive), 1 for 20.
+  // Key code (7, 8), code point (9), the button (2), activity (12: 1 active, 0 inactive), 1 for
+  // 20.
   int code = 0;
   // Pointer position in screen coordinates (1-4, 6).
   int x = 0;

@@ -116,6 +116,12 @@ bool TSwipeGesture::OnTouchChanged(TTrackedTouch* touch) {
   return Track(*touch, previous);
 }
 
+void TSwipeGesture::ScrollBy(const TVec2& pixels) {
+  flingTask.reset();
+  // The sign makes the content follow the pointer.
+  MoveBy(TVec2(-(pixels.x * scale.x), -(pixels.y * scale.y)));
+}
+
 void TSwipeGesture::MoveBy(const TVec2& step) {
   const TVec2 position = GetPosition();
   SetPosition(TVec2(ClampUnit(position.x + step.x), ClampUnit(position.y + step.y)));

@@ -40,6 +40,9 @@ class TSwipeGesture : public TTouchHandler {
   bool OnTouchBegan(TTrackedTouch* touch) override;
   // Follows the owned touch; false once it ended, which releases it.
   bool OnTouchChanged(TTrackedTouch* touch) override;
+  // Moves the content as a finger moved by these pixels would move it (the mouse's drag and
+  // wheel), within its bounds; a fling stops.
+  void ScrollBy(const TVec2& pixels);
   // The position, each component in 0 .. 1.
   virtual void SetPosition(const TVec2& position) = 0;
   virtual TVec2 GetPosition() = 0;
