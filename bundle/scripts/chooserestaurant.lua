@@ -2,13 +2,13 @@
 -- Karma's and the museum, where the catalogue puts them, the trail of level plates along the
 -- bottom ("level0" to "level9" for the diner, "level10" to "level19" for Toshiro's and so on,
 -- each restaurant's row on the same plates), the heroine standing on the plate of the level to
--- play, the best score of that level with its results, Play and Back. The map window opens on
--- the level to play, shows a tapped open restaurant's open plates with its next level current
--- and opens the unlock pop-up for a locked one; a plate picks its level; Play starts the loading
--- screen, after the story's intro comic before a new player's first day. In an endless game the
--- map opens the difficulty pop-up instead. Once the story's last restaurant is beaten the
--- heroine goes to the game's end spot (walking there from the last plate when the end comic
--- sent her).
+-- play, which is ringed, the best score of that level with its results, Play and Back. The map
+-- window opens on the level to play, shows a tapped open restaurant's open plates with its next
+-- level current and opens the unlock pop-up for a locked one; a plate picks its level; Play
+-- starts the loading screen, after the story's intro comic before a new player's first day. In
+-- an endless game the map opens the difficulty pop-up instead. Once the story's last restaurant
+-- is beaten the heroine goes to the game's end spot (walking there from the last plate when the
+-- end comic sent her).
 local Parts = ReadFile("scripts/screenparts.lua")
 
 local kRestaurants = { "diner", "toshiros", "karmas", "museum" }
@@ -66,20 +66,27 @@ local function Trees(prefix)
   return trees
 end
 
--- A restaurant's picture where the catalogue puts it: its locked picture while it has no open
--- level.
+local story = GetCurrentGameMode() == 0
+
+-- A restaurant's picture where the catalogue puts it. A story game shows the locked picture
+-- while the restaurant has no open level; an endless shift plays every restaurant, so none shows
+-- a lock there.
 local function Restaurant(name, x, y)
-  local picture = GetNumUnlockedLevels(name) > 0 and "up" or "locked"
+  local picture = (not story or GetNumUnlockedLevels(name) > 0) and "up" or "locked"
   return Bitmap{ name = name .. "_picture", x = x, y = y,
                  image = "restaurants/" .. name .. "/map/" .. picture }
 end
 
-local parts = {}
+-- The plates are one group of radio buttons: the picked one (the level Play starts) is ringed,
+-- and picking another clears it.
+local kPlate = "map/level_button"
+local kPickedPlate = "map/level_button_picked"
+local parts = { BeginGroup() }
 for index, restaurant in ipairs(kRestaurants) do
   for level = 0, 9 do
     local n = (index - 1) * 10 + level
-    parts[#parts + 1] = Button{ name = "level" .. n, x = 52 + level * 92, y = 680,
-      graphics = { "map/level_button", "map/level_button_down", "map/level_button" },
+    parts[#parts + 1] = Button{ name = "level" .. n, x = 52 + level * 92, y = 680, type = kRadio,
+      graphics = { kPlate, kPickedPlate, kPlate, kPickedPlate },
       command = PickLevel(restaurant, level),
       Text{ name = "label", x = 0, y = 10, w = 80, h = 40, flags = 5, label = tostring(level + 1),
             font = { Parts.body, 26, Parts.dark } },
@@ -89,6 +96,8 @@ end
 parts[#parts + 1] = Bitmap{ name = "bestscoreimage", x = 20, y = 88, image = "map/bestscore_panel" }
 parts[#parts + 1] = Parts.Label("neloscareer", "map.bestscore", 36, 96, 228, 30, 20, 5, Parts.white)
 parts[#parts + 1] = Parts.Label("bestscore", "0", 36, 126, 228, 40, 30, 5, Parts.white)
+-- The next button begins a group of its own: the plates' group ends before it.
+parts[#parts + 1] = BeginGroup()
 parts[#parts + 1] = Parts.SmallButton("results", "map.results", 74, 176,
   { command = function() DoModal("scripts/results.lua") end })
 parts[#parts + 1] = Parts.Label("career_star", "", 36, 160, 10, 10, 10, 4)
@@ -97,8 +106,6 @@ parts[#parts + 1] = Parts.Label("endlessshift", "", 0, 0, 10, 10, 10, 4)
 -- On the trail, which an endless shift leaves without plates.
 parts[#parts + 1] = Parts.Label("endlessinfo", "map.endless", 60, 688, 900, 52, 22, 5)
 parts[#parts + 1] = Parts.Button("play", "map.play", 800, 560, { command = Play })
-
-local story = GetCurrentGameMode() == 0
 
 local dialog = {
   Bitmap{ name = "map", x = 0, y = 0, image = "map/background" },

@@ -65,7 +65,9 @@ MakeDialog{
     GamePostUILayer{ name = "gamepostuilayer", x = 0, y = 0, w = 1024, h = 768 },
     Window{ name = "hud", x = 0, y = 0, w = 1024, h = 768,
       Window{ name = "hudgroup", x = 0, y = 0, w = 1024, h = 1024,
-        CoinJar{ name = "coinjar", x = 20, y = 30, w = 370, h = 100 },
+        -- The jar's art stands 310 to 390 px right of the window's corner, beside the
+        -- scoreboard; the window draws nothing outside itself, so it reaches that far.
+        CoinJar{ name = "coinjar", x = 20, y = 30, w = 390, h = 100 },
         Scoreboard("scoreboard0", true),
         GameTimer{ name = "gametimer", x = 22, y = 80, w = 40, h = 40 },
         Parts.SmallButton("pause", "game.pause", 60, 120, { command = function()
@@ -77,15 +79,18 @@ MakeDialog{
         PlayerSwitch("oneplayer_upsidedown", "ui/hud_oneplayer", false),
         Scoreboard("scoreboard1", false),
       },
-      -- Endless mode: shown with the flash when a goal is reached; opens the shop over the
-      -- paused game, which its "continue" button resumes.
-      Parts.SmallButton("upgrade", "game.upgrade", 880, 666, { command = function()
-        PauseGame(true)
-        PushModal("scripts/upgradepicker.lua")
-        ReadFile("scripts/upgradepicker.lua")
-        DoFitToChildren()
-        SetupUpgradeScreen()
-      end }),
+      -- Endless mode: shown with the flash when a goal is reached, and flashing itself (gone
+      -- for a fifth of every second) while it waits; opens the shop over the paused game,
+      -- which its "continue" button resumes.
+      TextDropButton(Parts.SmallButtonDesc("upgrade", "game.upgrade", 880, 666, {
+        flash = 1,
+        command = function()
+          PauseGame(true)
+          PushModal("scripts/upgradepicker.lua")
+          ReadFile("scripts/upgradepicker.lua")
+          DoFitToChildren()
+          SetupUpgradeScreen()
+        end })),
       -- Its star bursts on the button's top left corner until the button is pressed; the window
       -- itself stays clear of the button, so it never takes its clicks.
       UpgradeFlash{ name = "upgradeanim", x = 846, y = 640, w = 34, h = 26 },

@@ -36,8 +36,9 @@ function Parts.Button(name, label, x, y, extra)
   return Button(button)
 end
 
--- A small button of 120 x 48 with its text, green or red.
-function Parts.SmallButton(name, label, x, y, extra, red)
+-- The description of a small button of 120 x 48 with its text, green or red, for a button
+-- window type to make.
+function Parts.SmallButtonDesc(name, label, x, y, extra, red)
   local picture = red and "ui/small_button_red" or "ui/small_button"
   local button = { name = name, x = x, y = y,
                    graphics = { picture, picture .. "_down", picture },
@@ -45,17 +46,22 @@ function Parts.SmallButton(name, label, x, y, extra, red)
           font = { Parts.body, 20, Parts.white } },
   }
   for key, value in pairs(extra or {}) do button[key] = value end
-  return Button(button)
+  return button
+end
+
+-- A small button of 120 x 48 with its text, green or red.
+function Parts.SmallButton(name, label, x, y, extra, red)
+  return Button(Parts.SmallButtonDesc(name, label, x, y, extra, red))
 end
 
 -- A notice of 560 x 400 at the screen's middle, for a window type's constructor: its panel, the
--- title "<prefix>.title", the text "<prefix>.body" and OK ("<prefix>.ok"), which closes it, as
--- Enter and Escape do.
-function Parts.Notice(name, prefix)
+-- title "<prefix>.title", the text "<prefix>.body" (or the body label given) and OK
+-- ("<prefix>.ok"), which closes it, as Enter and Escape do.
+function Parts.Notice(name, prefix, body)
   return { name = name, x = 232, y = 184, w = 560, h = 400,
     Bitmap{ name = "panel", x = 0, y = 0, image = "ui/panel" },
     Parts.Title("title", prefix .. ".title", 30, 40, 500),
-    Parts.Label("body", prefix .. ".body", 50, 110, 460, 170, 26, 1),
+    Parts.Label("body", body or prefix .. ".body", 50, 110, 460, 170, 26, 1),
     Parts.Button("ok", prefix .. ".ok", 180, 300, { close = true, default = true, cancel = true }),
   }
 end

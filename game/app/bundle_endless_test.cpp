@@ -177,7 +177,9 @@ TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgrad
     EXPECT_GE(manager.GetEndlessDishes().size(), 2u);
     const TUpgradeCatalog& catalog = game->GetUpgradeCatalog();
     road_test::TPointer pointer(&app_test::SendTouch);
-    road_test::TRoadPlayer player(pointer);
+    // Standing on the podium spends the shift's time on the line's patience, not on points: the
+    // player here goes for the goals.
+    road_test::TRoadPlayer player(pointer, {.usePodium = false});
 
     int goals = 0;
     int offers = 0;

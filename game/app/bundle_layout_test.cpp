@@ -1322,7 +1322,8 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
   run.stops.push_back(file("lockedlevels", "scripts/lockedlevels.lua"));
   run.stops.push_back(file("pause", "scripts/pause.lua"));
   run.stops.push_back(file("choosedifficulty", "scripts/choosedifficulty.lua"));
-  run.stops.push_back(file("restaurantpopup_unlock", "scripts/restaurantpopup_unlock.lua"));
+  run.stops.push_back(file("restaurantpopup_unlock", "scripts/restaurantpopup_unlock.lua",
+                           {{"body", texts("restaurantlocked\\.body.*")}}));
   run.stops.push_back(file("connection_failed", "scripts/connection_failed.lua"));
   run.stops.push_back(file("connecting", "scripts/connecting.lua"));
   run.stops.push_back(file("comic_intro_01", "scripts/comic_intro_01.lua"));

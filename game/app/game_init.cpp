@@ -39,6 +39,7 @@
 #include "game/screens/results_summary.h"
 #include "game/screens/screen_fade.h"
 #include "game/screens/sprite_window.h"
+#include "game/screens/text_drop_button.h"
 #include "game/screens/text_edit_extra.h"
 #include "game/screens/two_player_welcome.h"
 #include "game/session/event_manager.h"
@@ -143,6 +144,7 @@ constexpr TGameWindowType kWindowTypes[] = {
     Window<TTwoPlayerWelcome>(),
     Window<TMainMenuVidadUzivezAnimations>(),
     Window<TTextEditExtra>(),
+    Window<TTextDropButton>(),
 };
 
 bool SetupUpgradePicker(FW51::TWindow* window, TGame* game, bool tutorialOn) {

@@ -87,6 +87,7 @@ constexpr TExpectedType kAllTypes[] = {
     {"TwoPlayerWelcome", "TTwoPlayerWelcome"},
     {"MainMenuVidadUzivezAnimations", "TMainMenuVidadUzivezAnimations"},
     {"TextEdit", "TTextEditExtra"},
+    {"TextDropButton", "TTextDropButton"},
 };
 // The game's global Lua functions, by who registers them.
 const std::vector<const char*> kGlobals = {
@@ -204,7 +205,7 @@ TEST_F(GameInitTest, EveryGameWindowTypeMakesItsClassAndTextEditIsTheGames) {
   std::vector<std::string> expected;
   for (const TExpectedType& type : kAllTypes) expected.emplace_back(type.typeName);
   EXPECT_EQ(order, expected);
-  EXPECT_EQ(order.size(), 42u);
+  EXPECT_EQ(order.size(), 43u);
   for (const TExpectedType& type : kAllTypes) {
     FW51::TWindow::TCreateFunction create = windows->FindWindowClass(type.typeName);
     ASSERT_NE(create, nullptr) << type.typeName;

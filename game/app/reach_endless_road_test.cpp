@@ -5,12 +5,14 @@
 // server is configured, so the packaged list is what shows) and its tab closes it again; then
 // Endless opens the map in endless mode, a tap on Toshiro's asks how busy the shift should be,
 // Calm starts it, and the road player plays it to its first goal, where the upgrade button
-// flashes; in the shop it buys the first offer, the restaurant's next tables, which stay for the
-// rest of the shift. Each screen is kept in build/<preset>/artifacts/reach_endless_road/.
+// flashes (its face gone for a fifth of every second) and the scoreboard counts the second goal;
+// in the shop it buys the first offer, the restaurant's next tables, which stay for the rest of
+// the shift. Each screen is kept in build/<preset>/artifacts/reach_endless_road/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include "core/asset_manager.h"
 #include "core/platform.h"
+#include "game/app/game_init.h"
 #include "game/app/upgrade_picker.h"
 #include "game/session/game_session.h"
 #include "game/session/upgrade_catalog.h"
@@ -115,6 +118,9 @@ class TEndlessRoad {
   TShopState afterPurchase;
   int goalScore = 0;
   bool flashSeen = false;
+  // The Upgrade button seen in both phases of its flash.
+  bool flashShown = false;
+  bool flashGone = false;
   bool checkSeen = false;
   int purchaseFrame = -1;
 
@@ -165,6 +171,7 @@ class TEndlessRoad {
           << screen_run::Label(top, "goal");
       EXPECT_FALSE(Shown(top, "expert"));
       EXPECT_FALSE(Shown(top, "expertlabel"));
+      EXPECT_EQ(screen_run::Label(game->GetParent(), "levelval"), "1") << "the shift's first goal";
     }
   }
 
@@ -213,6 +220,20 @@ class TEndlessRoad {
     return true;
   }
 
+  // The Upgrade button in the frame just drawn: its green face while the flash shows it, gone
+  // for the last fifth of every second of the platform clock. True once both were seen.
+  bool WatchFlash(TWindow* button) {
+    const FW51::TRect at = button->GetGlobalRect();
+    const auto face = Rgb(kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true),
+                          at.left + 10, at.top + 30);
+    const bool green = std::abs(face[0] - 0x2e) + std::abs(face[1] - 0x7a) +
+                           std::abs(face[2] - 0x3c) < 30;
+    const bool gone = FW51::TClock::GetPlatformTime() % 1000 > 799;
+    EXPECT_NE(green, gone) << "at " << FW51::TClock::GetPlatformTime() % 1000 << " ms";
+    (gone ? flashGone : flashShown) = true;
+    return flashGone && flashShown;
+  }
+
   // In the shift: the flashing button at the first goal, the shop, the purchase and the play
   // after it.
   bool Play(TGame& game, bool seen) {
@@ -222,8 +243,13 @@ class TEndlessRoad {
     auto* picker = FindKind<TUpgradePicker>(top);
     if (step == EStep::kEndless) step = EStep::kPlayToGoal;
     if (step == EStep::kPlayToGoal && Shown(screen, "upgrade") && !picker) {
+      // The player waits while the button's flash is watched.
+      walker.HoldPlayer(true);
       if (!seen) return true;
+      if (!WatchFlash(Child(screen, "upgrade"))) return true;
+      walker.HoldPlayer(false);
       step = EStep::kShop;
+      EXPECT_EQ(screen_run::Label(screen, "levelval"), "2") << "the shift's second goal";
       // The program keeps what it loaded: the parties that came share their pictures.
       EXPECT_EQ(FW51::TAssetManager::GetInstance(),
                 FW51::TPlatform::GetInstance()->GetAssetManager());
@@ -296,7 +322,8 @@ TEST(ReachEndlessRoad, TheMenusMoreGamesListThenAnEndlessShiftToItsFirstPurchase
             expected);
   // The first goal: the button flashing; the shop's first offer, the next tables, bought.
   EXPECT_GE(road.goalScore, 200) << "Calm's first goal at Toshiro's";
-  EXPECT_TRUE(road.flashSeen) << "the upgrade button flashes";
+  EXPECT_TRUE(road.flashSeen) << "the star bursts beside the upgrade button";
+  EXPECT_TRUE(road.flashShown && road.flashGone) << "the upgrade button flashes";
   EXPECT_TRUE(road.checkSeen) << "the check mark on the offer bought";
   ASSERT_FALSE(road.offers.empty());
   EXPECT_EQ(road.offers[0], "table") << "a further table layout comes first";

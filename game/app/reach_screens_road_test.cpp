@@ -8,18 +8,24 @@
 //   came due over the menu with its text; the switch turned off there, Quit writes none, and a
 //   month on no reminder shows and the switch still shows off;
 // - the first Play's name entry, a name typed and Enter; the menu greeting each player chosen
-//   at once; a player made in the player choice with Enter; the player choice left by its Close
-//   and by Escape; the extra levels' locked pack with no Play, saying what opens it;
+//   at once; a player made in the player choice with Enter; a name begun, given up with Escape
+//   and begun again, its prompt gone at the first key each time; the player choice left by its
+//   Close and by Escape; the extra levels' locked pack with no Play, saying what opens it;
+// - the maps: the first one with the plate to play ringed and each locked restaurant saying what
+//   opens it; the endless one with no lock on any restaurant; an endless shift at the diner, its
+//   tutorial running, whose scoreboard counts its goals from 1 beside the money jar drawn whole;
 // - a fresh profile's road: the menu's cross-sell tab opened and closed; a locked restaurant and
 //   a locked plate pressed on the first map, whose Play still starts the diner's first day,
 //   after the intro comic;
 // - the diner played through, going on from what the program saved at the end of the player's
-//   road (its first three days) and of each piece after it: two players switched on in the
-//   fourth day and their welcome; the sixth's end announces the summer dress, which the heroine
-//   wears from the seventh on, the tenth's the bonus level; the welcome banner at each level's
-//   start; then the map with the next restaurant open, the best score of the diner's first
-//   plate and its results, and the menu's extra levels, whose Play starts the bonus level,
-//   played to its level-end card with its doodle, its best score shown after;
+//   road (its first three days) and of each piece after it, the money jar drawn whole empty and
+//   full on each day of the pieces: two players switched on in the fourth day and their
+//   welcome, with the second scoreboard saying the day's goal; the sixth's end announces the
+//   summer dress, which the heroine wears from the seventh on, the tenth's the bonus level; the
+//   welcome banner at each level's start; then the map with the next restaurant open, the
+//   diner's plates with the picked one ringed, the best score of the diner's first plate and its
+//   results, and the menu's extra levels, whose Play starts the bonus level, played to its
+//   level-end card with its doodle, its best score shown after;
 // - the desktop's mouse and keys on the menu's panels: the cross-sell tab's board up over the
 //   menu's buttons, which it hides; Escape on the options and the results; the more-games list
 //   turned by the wheel to its fourth game, whose picture opens its page through the desktop's
@@ -192,6 +198,13 @@ float Volume(int type) {
 
 std::string Welcome(TWindow* top) { return Label(top, "welcomeLandscape"); }
 
+std::string Text(const char* label) {
+  return FW51::TPlatform::GetInstance()->GetStringTable()->GetString(label).c_str();
+}
+
+// The name entry's prompt, as its field shows it.
+std::string Prompt() { return Text("enter.your.name"); }
+
 void ExpectCleanRun(const TProgramRun& run, const TSteps& steps) {
   EXPECT_FALSE(run.HasGivenUp()) << "still running at frame " << run.GetFrame();
   EXPECT_TRUE(steps.AllDone()) << "stopped before the step on \"" << steps.Pending() << "\"";
@@ -208,6 +221,63 @@ int Drawn(const kxtest::TImage& image, int left, int top, int right, int bottom)
   }
   return drawn;
 }
+
+// The money jar drawn whole: down the right side of its glass, 72 px into its 80 px frame, which
+// stands 310 px right of the jar window's corner, the jar's inside (glass, or coins once it
+// fills) reaches its dark outline.
+void ExpectJarWhole(TWindow* screen, const kxtest::TImage& image, const std::string& when) {
+  TWindow* jar = Child(screen, "coinjar");
+  ASSERT_NE(jar, nullptr);
+  const FW51::TRect at = jar->GetGlobalRect();
+  const int edge = at.left + 310 + 72;
+  const auto near = [](const std::array<int, 3>& rgb, int colour) {
+    return std::abs(rgb[0] - (colour >> 16)) + std::abs(rgb[1] - ((colour >> 8) & 0xff)) +
+               std::abs(rgb[2] - (colour & 0xff)) <
+           30;
+  };
+  // The glass, the coins and their shade.
+  constexpr int kInside[] = {0xdff1f2, 0xf4c430, 0xc9971a};
+  constexpr int kOutline = 0x3b2418;
+  for (const int y : {at.top + 60, at.top + 70, at.top + 80}) {
+    const auto inside = Rgb(image, edge - 3, y);
+    EXPECT_TRUE(std::any_of(std::begin(kInside), std::end(kInside),
+                            [&](int colour) { return near(inside, colour); }))
+        << when << ": the jar's inside at (" << edge - 3 << ", " << y << ") is " << inside[0]
+        << ", " << inside[1] << ", " << inside[2];
+    bool outline = false;
+    for (int x = edge - 1; x <= edge + 2; ++x) outline = outline || near(Rgb(image, x, y), kOutline);
+    EXPECT_TRUE(outline) << when << ": the jar's outline right of (" << edge - 3 << ", " << y << ")";
+  }
+}
+
+// The plate's left rim, 7 px in from its left and at its middle's height, is the picked plate's
+// red ring (an unpicked plate is gold there).
+bool PlateRinged(TWindow* top, const kxtest::TImage& image, int plate) {
+  TWindow* button = Child(top, ("level" + std::to_string(plate)).c_str());
+  if (!button) return false;
+  const FW51::TRect at = button->GetGlobalRect();
+  const auto rgb = Rgb(image, at.left + 7, at.top + 34);
+  return rgb[0] > 180 && rgb[1] < 110 && rgb[2] < 100;
+}
+
+// Pixels of the padlock's grey (the lock's body or its shade) in the rectangle, every other one.
+int PadlockPixels(const kxtest::TImage& image, const FW51::TRect& r) {
+  int count = 0;
+  for (int y = std::max(r.top, 0); y < std::min(r.bottom, 768); y += 2) {
+    for (int x = std::max(r.left, 0); x < std::min(r.right, 1024); x += 2) {
+      const auto rgb = Rgb(image, x, y);
+      for (const std::array<int, 3>& grey : {std::array<int, 3>{0x8c, 0x8c, 0x96},
+                                             std::array<int, 3>{0x6b, 0x6b, 0x75}}) {
+        count += std::abs(rgb[0] - grey[0]) + std::abs(rgb[1] - grey[1]) +
+                     std::abs(rgb[2] - grey[2]) <
+                 12;
+      }
+    }
+  }
+  return count;
+}
+
+constexpr const char* kMapRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
 
 TEST(ReachScreens, SoundSwitchedOffStaysOffAfterARestartAndTheCreditsOpenFromTheOptions) {
   bool refusedPage = false;
@@ -295,10 +365,6 @@ TEST(ReachScreens, SoundSwitchedOffStaysOffAfterARestartAndTheCreditsOpenFromThe
   EXPECT_EQ(run.Run(kWallClock + 60), 0);
   ExpectCleanRun(run, steps);
   EXPECT_FALSE(asked) << "the reminder question was answered in the first run";
-}
-
-std::string Text(const char* label) {
-  return FW51::TPlatform::GetInstance()->GetStringTable()->GetString(label).c_str();
 }
 
 TEST(ReachScreens, AReminderWrittenAtQuitShowsAtTheNextStartUntilTheOptionsSwitchItOff) {
@@ -440,6 +506,40 @@ TEST(ReachScreens, TypedNamesMakePlayersWithEnterAndTheMenuGreetsTheChosenOneAtO
                                     EXPECT_TRUE(Shown(top, "buttonselected1"));
                                     EXPECT_TRUE(Shown(top, "newplayer2"));
                                   })},
+      // A name begun, given up with Escape, and begun again: the prompt goes at the first key
+      // each time.
+      {"chooseplayer", steps.Press("newplayer2")},
+      {"chooseplayer", steps.Keep("name_begun",
+                                  [](TWindow* top, const kxtest::TImage&) {
+                                    EXPECT_EQ(Label(top, "nameeditbox2"), Prompt())
+                                        << "the click that began it leaves the prompt";
+                                  })},
+      {"chooseplayer", TSteps::Type("Zed")},
+      {"chooseplayer", [](TWindow* top) { return Label(top, "nameeditbox2") == "Zed"; }},
+      {"chooseplayer", TSteps::KeyFor("Escape", "cancel2")},
+      {"chooseplayer", [](TWindow* top) { return Shown(top, "newplayer2"); }},
+      {"chooseplayer", steps.Press("newplayer2")},
+      {"chooseplayer", steps.Keep("name_begun_again",
+                                  [](TWindow* top, const kxtest::TImage&) {
+                                    EXPECT_EQ(Label(top, "nameeditbox2"), Prompt());
+                                  })},
+      {"chooseplayer", TSteps::Type("Q")},
+      {"chooseplayer", [](TWindow* top) { return Label(top, "nameeditbox2") != Prompt(); }},
+      {"chooseplayer", steps.Keep("name_typed_again",
+                                  [&](TWindow* top, const kxtest::TImage& image) {
+                                    EXPECT_EQ(Label(top, "nameeditbox2"), "Q");
+                                    // The field holds one letter's width of ink, not the prompt's.
+                                    const FW51::TRect field =
+                                        Child(top, "nameeditbox2")->GetGlobalRect();
+                                    EXPECT_LT(Drawn(image, field.left + 40, field.top, field.right,
+                                                    field.bottom),
+                                              4)
+                                        << "only the Q, at the field's left";
+                                  })},
+      {"chooseplayer", TSteps::KeyFor("Escape", "cancel2")},
+      {"chooseplayer", [&](TWindow* top) {
+         return Shown(top, "newplayer2") && players().size() == 2;
+       }},
       {"chooseplayer", steps.Press("resume")},
       {"mainmenu", steps.Keep("menu_bob",
                               [](TWindow* top, const kxtest::TImage&) {
@@ -480,6 +580,97 @@ TEST(ReachScreens, TypedNamesMakePlayersWithEnterAndTheMenuGreetsTheChosenOneAtO
   ExpectCleanRun(run, steps);
 }
 
+// A new player's first map: the plate of the day to play ringed; each locked restaurant, pressed,
+// saying what opens it. Then the endless map, where every restaurant can be played and none shows
+// a lock, and an endless shift at the diner, whose tutorial runs: its scoreboard counts the
+// shift's goals from 1, as every endless shift does, beside the money jar drawn whole.
+TEST(ReachScreens, TheMapsRingThePlateToPlayNameWhatOpensARestaurantAndTheEndlessDinerCountsFromOne) {
+  TProgramRun run("reach_maps", 3 * kFramesPerMinute);
+  TRoadWalker walker(run);
+  const auto session = []() -> TGameSession& { return *TGameSession::GetInstance(); };
+  const auto tap = [&](const char* restaurant) {
+    return [&walker, restaurant](TWindow* top) {
+      const std::optional<FW51::TPoint> at = road_test::RestaurantOnMap(top, restaurant);
+      if (at) walker.Tap(*at);
+      return at.has_value();
+    };
+  };
+  TSteps steps(run, walker);
+  std::vector<TStep> road = {
+      {"mainmenu", steps.Press("play")},
+      {"chooserestaurant", steps.Keep("first_map",
+                                      [&](TWindow* top, const kxtest::TImage& image) {
+                                        EXPECT_TRUE(PlateRinged(top, image, 0))
+                                            << "the first day's plate, the one Play starts";
+                                      })},
+  };
+  // What opens each locked restaurant: the one before it, finished.
+  const struct {
+    const char* restaurant;
+    const char* says;
+  } locked[] = {{"toshiros", "Finish the diner's ten days to open Toshiro's."},
+                {"karmas", "Finish Toshiro's ten days to open Karma's."},
+                {"museum", "Finish Karma's ten days to open the Museum Café."}};
+  for (const auto& lock : locked) {
+    road.push_back({"chooserestaurant", tap(lock.restaurant)});
+    road.push_back({"restaurantpopup_unlock",
+                    steps.Keep(std::string("locked_") + lock.restaurant,
+                               [&session, lock](TWindow* top, const kxtest::TImage& image) {
+                                 EXPECT_EQ(Label(top, "body"), lock.says);
+                                 EXPECT_GT(Drawn(image, 282, 294, 742, 464), 300) << "its words";
+                                 EXPECT_EQ(session().GetCurrentRestaurant(), FW51::str("diner"));
+                               })});
+    road.push_back({"restaurantpopup_unlock", steps.Press("ok")});
+  }
+  road.push_back({"chooserestaurant", steps.Press("back")});
+  road.push_back({"mainmenu", steps.Press("endless")});
+  road.push_back(
+      {"chooserestaurant",
+       steps.Keep("endless_map", [](TWindow* top, const kxtest::TImage& image) {
+         for (const char* restaurant : kMapRestaurants) {
+           SCOPED_TRACE(restaurant);
+           auto* picture = FW51::window_cast<FW51::TImage>(
+               Child(top, (std::string(restaurant) + "_picture").c_str()));
+           ASSERT_NE(picture, nullptr);
+           ASSERT_NE(picture->GetTexture(), nullptr);
+           EXPECT_EQ(std::string(picture->GetTexture()->GetName().c_str()),
+                     std::string("restaurants/") + restaurant + "/map/up");
+           EXPECT_EQ(PadlockPixels(image, picture->GetGlobalRect()), 0) << "no padlock";
+         }
+       })});
+  road.push_back({"chooserestaurant", tap("diner")});
+  road.push_back({"choosedifficulty", steps.Press("easy")});
+  // Into the shift, whose checks end the run: the step is never done.
+  bool intoPlay = false;
+  road.push_back({"levelintro", [&](TWindow* top) {
+                    intoPlay = intoPlay || walker.Press(top, "letsplay");
+                    return false;
+                  }});
+  steps.Go(std::move(road));
+  bool played = false;
+  int playingFrom = -1;
+  walker.onPlay = [&](TGame& game, bool seen) {
+    TGameFloor& floor = *game.GetFloor();
+    if (floor.GetLevelPhase() != ePhasePlaying) return false;
+    if (playingFrom < 0) playingFrom = run.GetFrame();
+    if (run.GetFrame() - playingFrom < 3 * road_test::kFramesPerSecond) return false;
+    if (!seen) return true;
+    TWindow* screen = game.GetParent();
+    const kxtest::TImage image = walker.Keep("endless_diner");
+    EXPECT_TRUE(floor.GetTutorial() && floor.GetTutorial()->IsEnabled())
+        << "the diner's first shift runs its tutorial";
+    EXPECT_EQ(Label(screen, "levelval"), "1") << "its first goal, as at every restaurant";
+    ExpectJarWhole(screen, image, "the empty jar");
+    played = true;
+    run.Stop();
+    return false;
+  };
+  EXPECT_EQ(run.Run(kWallClock), 0);
+  EXPECT_FALSE(run.HasGivenUp()) << "still running at frame " << run.GetFrame();
+  for (const std::string& fault : run.GetFaults()) ADD_FAILURE() << fault;
+  EXPECT_TRUE(played);
+}
+
 
 // An unlock announcement as the player saw it: the day whose end announced it and what it says.
 struct TAnnouncement {
@@ -510,11 +701,9 @@ const TMapRestaurant* MapArea(TWindow* top, const char* restaurant) {
 }
 
 bool TapArea(TRoadWalker& walker, TWindow* top, const char* restaurant) {
-  const TMapRestaurant* area = MapArea(top, restaurant);
-  if (!area) return false;
-  walker.Tap(FW51::TPoint(static_cast<int>(area->location.x + area->size.x / 2),
-                          static_cast<int>(area->location.y + area->size.y / 2)));
-  return true;
+  const std::optional<FW51::TPoint> at = road_test::RestaurantOnMap(top, restaurant);
+  if (at) walker.Tap(*at);
+  return at.has_value();
 }
 
 // The diner's days as one player plays them, in pieces handed on through what the program saved
@@ -581,6 +770,25 @@ class TDinerDays {
                EXPECT_NE(Label(top, "body").find("scoreboard"), std::string::npos);
                EXPECT_GT(Drawn(image, 282, 300, 742, 460), 200) << "its words";
                EXPECT_TRUE(TGame::GetTwoPlayerStatus());
+               // The second scoreboard, shown beside the notice, says this day's goal.
+               TGame* game = screen_run::GameWindow();
+               if (!game) {
+                 ADD_FAILURE() << "no game under the welcome";
+                 return true;
+               }
+               TWindow* board = Child(game->GetParent(), "scoreboard1");
+               if (!board) {
+                 ADD_FAILURE() << "no second scoreboard";
+                 return true;
+               }
+               EXPECT_TRUE(Shown(game->GetParent(), "scoreboard1"));
+               const int goal = game->GetFloor()->GetLevelManager()->GetGoal();
+               EXPECT_NE(Label(board, "goal").find(">Goal " + std::to_string(goal) + "<"),
+                         std::string::npos)
+                   << Label(board, "goal");
+               const FW51::TRect at = board->GetGlobalRect();
+               EXPECT_GT(Drawn(image, at.left + 112, at.top + 2, at.left + 228, at.top + 28), 20)
+                   << "the goal's words on the board";
                return true;
              }},
             {"twoplayerwelcome", [this](TWindow* top) {
@@ -605,6 +813,7 @@ class TDinerDays {
     std::vector<size_t> everyLevel(walker.GetResults().size());
     for (size_t i = 0; i < everyLevel.size(); ++i) everyLevel[i] = i;
     EXPECT_EQ(bannerLevels, everyLevel) << "a welcome banner at every level's start";
+    EXPECT_EQ(fullJarLevels, everyLevel) << "every level won, its jar seen full";
     EXPECT_EQ(outfits, outfitsExpected);
   }
   // The two players' welcome met, and one player again after it.
@@ -657,10 +866,23 @@ class TDinerDays {
       keptInOutfit = true;
       walker.Keep("heroine_in_" + outfits.back());
     }
+    // The money jar drawn whole once the day's goal is reached in play (not under a fade, with
+    // the last day's score), its coins up to the brim.
+    const TScoreManager& scores = *game.GetFloor()->GetScoreManager();
+    if (level >= fullJarLevels.size() && game.GetFloor()->GetLevelPhase() == ePhasePlaying &&
+        scores.GetScore(0) - scores.GetState().scoreFloor[0] >=
+            game.GetFloor()->GetLevelManager()->GetGoal()) {
+      if (!seen) return true;
+      fullJarLevels.push_back(level);
+      ExpectJarWhole(screen, kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true),
+                     "day " + std::to_string(level + 1) + ", the goal reached");
+    }
     const float t = game.GetWelcomeBannerTimer();
     if (t > 0.3f && t < 1.0f && (bannerLevels.empty() || bannerLevels.back() != level)) {
       if (!seen) return true;
       bannerLevels.push_back(level);
+      ExpectJarWhole(screen, kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true),
+                     "day " + std::to_string(level + 1) + ", the empty jar");
       const TNelo* nelo = game.GetFloor()->GetHeroine(0);
       outfits.emplace_back(nelo ? nelo->GetOutfit().c_str() : "<none>");
       levelFrom = run.GetFrame();
@@ -680,6 +902,8 @@ class TDinerDays {
   std::vector<TAnnouncement> announcements;
   // The levels of the run whose welcome banner was seen, and the outfit worn at each.
   std::vector<size_t> bannerLevels;
+  // The levels of the run whose jar was seen full.
+  std::vector<size_t> fullJarLevels;
   std::vector<std::string> outfits;
   int levelFrom = 0;
   bool keptInOutfit = false;
@@ -862,11 +1086,21 @@ TEST(ReachScreens, AfterTheDinerTheMapShowsItsBestScoresAndTheBonusLevelPlays) {
                                         EXPECT_FALSE(Shown(top, "level11"));
                                       })},
       {"chooserestaurant", [&](TWindow* top) { return TapArea(walker, top, "diner"); }},
+      {"chooserestaurant", [](TWindow* top) { return Shown(top, "level9"); }},
+      {"chooserestaurant", steps.Keep("map_diner_last_day",
+                                      [&](TWindow* top, const kxtest::TImage& image) {
+                                        EXPECT_EQ(Current(), "diner 10");
+                                        EXPECT_TRUE(PlateRinged(top, image, 9));
+                                        EXPECT_FALSE(PlateRinged(top, image, 0));
+                                      })},
       {"chooserestaurant", steps.Press("level0")},
       {"chooserestaurant", [](TWindow* top) { return Label(top, "bestscore") != "0"; }},
       {"chooserestaurant",
        steps.Keep("map_best_score",
-                  [&](TWindow* top, const kxtest::TImage&) {
+                  [&](TWindow* top, const kxtest::TImage& image) {
+                    EXPECT_TRUE(PlateRinged(top, image, 0)) << "the plate picked";
+                    for (int plate = 1; plate < 10; ++plate)
+                      EXPECT_FALSE(PlateRinged(top, image, plate)) << plate;
                     // The best score the player's road saved for the diner's first day.
                     bestOfFirstLevel = Session().GetLevelStats("diner", 0).score;
                     EXPECT_GT(bestOfFirstLevel, 0);

@@ -110,9 +110,7 @@ void TChoosePlayer::StartEnterName() {
     nameEditBox = FW51::window_cast<FW51::TTextEdit>(box);
     FW51::TStringTable* strings = Strings();
     if (nameEditBox && strings) nameEditBox->SetLabel(strings->GetString(kPromptLabel));
-    if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) {
-      manager->SetFocus(box);
-    }
+    MoveFocus(box);
   }
   TMouseCursor::GetInstance()->SetCursor(TMouseCursor::kArrow);
   InvalidateScreens();
@@ -144,9 +142,9 @@ void TChoosePlayer::CancelEnterName() {
 }
 
 void TChoosePlayer::FocusDialog() {
-  if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) {
-    manager->SetFocus(GetModalParent());
-  }
+  // The name's text edit hears that it lost the focus: the next name begun clears its prompt
+  // again.
+  MoveFocus(GetModalParent());
 }
 
 bool TChoosePlayer::OnMessage(FW51::TMessage* message) {

@@ -219,6 +219,13 @@ TEST_F(ChoosePlayerTest, CancellingGoesBackToBrowsingWithoutAProfile) {
                                                     "buttontext1", "newplayer2"}));
   EXPECT_TRUE(Shown("delete"));
   EXPECT_EQ(windows->GetFocus(), dialog);
+
+  // The name begun again: its prompt goes at the first key, as the first time.
+  Call("StartEnterName");
+  EXPECT_EQ(std::string(Box(2)->GetLabel().c_str()), "Your name");
+  EXPECT_FALSE(Box(2)->IsCleared());
+  Type(Box(2), "Q");
+  EXPECT_EQ(std::string(Box(2)->GetLabel().c_str()), "Q");
 }
 
 TEST_F(ChoosePlayerTest, EightProfilesLeaveNoSlotToEnterAName) {

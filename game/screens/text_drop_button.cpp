@@ -100,6 +100,8 @@ bool TTextDropButton::Animate() {
   const bool hidden = IsFlashHidden();
   if (hidden == flashHidden) return true;
   flashHidden = hidden;
+  // A button put away (the game's Upgrade button between goals) changes nothing on the screen.
+  if (!HasFlags(kFlagVisible)) return true;
   // Shown or hidden now, so that drawing finds nothing more to change.
   if (IsFlashShown()) ShowFlashPhase(hidden);
   if (FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance()) manager->Invalidate();

@@ -2,15 +2,16 @@
 // A button whose child "label" drops by its offsets while it is pressed and which sets the
 // mouse cursor by its state: the arrow when normal, the click picture on hover and the second
 // click picture while pressed. With "flash" 1 it vanishes for the last 200 ms of every second
-// of the platform clock while its dialog is the top one. It has no window type of its own; game
-// buttons derive from it. Its kind tests accept its own class id, then the engine button's
-// chain.
+// of the platform clock while its dialog is the top one. Window files make it as
+// "TextDropButton" (the game screen's flashing Upgrade button); game buttons derive from it. Its
+// kind tests accept its own class id, then the engine button's chain.
 #include "game/screens/screen_identity.h"
 #include "windows/button.h"
 
 class TTextDropButton : public TScreenIdentity<TTextDropButton, FW51::TButton> {
  public:
   static constexpr const char* kClassName = "TTextDropButton";
+  static constexpr const char* kTypeName = "TextDropButton";
 
   TTextDropButton() = default;
   // Puts the arrow back when the button changed the cursor.
@@ -22,7 +23,7 @@ class TTextDropButton : public TScreenIdentity<TTextDropButton, FW51::TButton> {
   void Init(const FW51::TWindowStyle& style) override;
   // A flashing button under the top dialog shows or hides its pictures and label by the clock.
   void Draw() override;
-  // Marks the screen for redrawing when the flash shows or hides; true.
+  // Marks the screen for redrawing when the flash of a shown button shows or hides; true.
   bool Animate() override;
   bool OnMouseMove(const FW51::TPoint& point) override { return FW51::TButton::OnMouseMove(point); }
   // While the button and every ancestor are enabled: the cursor and the label follow the state.

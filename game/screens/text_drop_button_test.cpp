@@ -175,6 +175,14 @@ TEST_F(TextDropButtonTest, AFlashingButtonAsksForAFrameOnlyWhenItShowsOrHides) {
     EXPECT_TRUE(button->Animate());
     EXPECT_EQ(windows->IsDirty(), c.redraw) << c.time;
   }
+  // Put away, it asks for none.
+  button->SetFlags(button->GetFlags() & ~FW51::TWindow::kFlagVisible);
+  windows->Draw();
+  for (const uint32_t time : {8000u, 8800u, 9000u}) {
+    now->Set(time);
+    EXPECT_TRUE(button->Animate());
+    EXPECT_FALSE(windows->IsDirty()) << time << ", hidden";
+  }
 }
 
 TEST_F(TextDropButtonTest, OnlyAFlashValueOfExactlyOneFlashes) {

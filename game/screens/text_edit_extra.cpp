@@ -1,5 +1,7 @@
 #include "game/screens/text_edit_extra.h"
 
+#include <utility>
+
 #include "game/session/lua_helpers.h"
 #include "script/window_style.h"
 #include "windows/modal_window.h"
@@ -26,8 +28,14 @@ void TTextEditExtra::ClearWhenDue() {
   SetLabel("");
 }
 
+bool TTextEditExtra::OnMouseDown(const FW51::TPoint& point) {
+  pressed = true;
+  return FW51::TTextEdit::OnMouseDown(point);
+}
+
 bool TTextEditExtra::OnMouseUp(const FW51::TPoint& point) {
-  if (!cleared) {
+  const bool tapped = std::exchange(pressed, false);
+  if (!cleared && tapped) {
     ClearWhenDue();
     return true;
   }

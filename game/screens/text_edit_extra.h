@@ -24,8 +24,11 @@ class TTextEditExtra : public TScreenIdentity<TTextEditExtra, FW51::TTextEdit> {
   }
   // The text edit's keys, then the three of this class.
   void Init(const FW51::TWindowStyle& style) override;
-  // While the clearing is armed the release empties the text and is handled here alone (true);
-  // otherwise the window's own answer (false).
+  // A press on the text edit: its release there is a tap.
+  bool OnMouseDown(const FW51::TPoint& point) override;
+  // While the clearing is armed, the release of a tap empties the text and is handled here alone
+  // (true); otherwise the window's own answer. A release whose press began elsewhere (the click
+  // on the button that showed the field) leaves the prompt.
   bool OnMouseUp(const FW51::TPoint& point) override;
   // Arms the clearing again with "resetclearinitial", disarms it without; then editing ends.
   void OnLoseFocus(FW51::TWindow* next) override;
@@ -46,6 +49,8 @@ class TTextEditExtra : public TScreenIdentity<TTextEditExtra, FW51::TTextEdit> {
   void ClearWhenDue();
 
   bool cleared = true;
+  // The pointer was pressed on the text edit and not released yet.
+  bool pressed = false;
   FW51::str enableWindowName;
   bool resetClearInitial = true;
 };

@@ -29,6 +29,11 @@ class TextEditExtraTest : public ScreensTest {
     for (char c : text) edit->OnChar(FW51::str(static_cast<int>(c)));
   }
   static void Backspace(TTextEditExtra* edit) { edit->OnChar(FW51::str(127)); }
+  // A press and its release on the text edit; the release's answer.
+  static bool Tap(TTextEditExtra* edit, const FW51::TPoint& point) {
+    edit->OnMouseDown(point);
+    return edit->OnMouseUp(point);
+  }
   static std::string Text(const TTextEditExtra* edit) { return edit->GetLabel().c_str(); }
   bool OkShown() {
     return Find("ok")->HasFlags(FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled);
@@ -95,9 +100,13 @@ TEST_F(TextEditExtraTest, TheFirstTapEmptiesThePromptWithoutTheBaseReleaseHandli
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(Text(edit), "Your name");
   EXPECT_FALSE(edit->IsCleared());
-  EXPECT_TRUE(edit->OnMouseUp(FW51::TPoint(5, 5))) << "the clearing handles the release";
+  // The release of the click that showed the field, pressed on a button where the field now
+  // lies, is no tap on it.
+  EXPECT_FALSE(edit->OnMouseUp(FW51::TPoint(5, 5)));
+  EXPECT_EQ(Text(edit), "Your name");
+  EXPECT_TRUE(Tap(edit, FW51::TPoint(5, 5))) << "the clearing handles the release";
   EXPECT_EQ(Text(edit), "");
-  EXPECT_FALSE(edit->OnMouseUp(FW51::TPoint(5, 5))) << "then the window's own answer";
+  EXPECT_FALSE(Tap(edit, FW51::TPoint(5, 5))) << "then the window's own answer";
   Type(edit, "b");
   EXPECT_EQ(Text(edit), "b");
   EXPECT_TRUE(OkShown());
@@ -123,7 +132,7 @@ TEST_F(TextEditExtraTest, LosingTheFocusArmsTheClearingAgainUnlessToldNot) {
   // By default a tap after a loss of focus clears the text, though "clearinitial" was off.
   TTextEditExtra* edit = Make("label = 'Kept'");
   ASSERT_NE(edit, nullptr);
-  EXPECT_FALSE(edit->OnMouseUp(FW51::TPoint(1, 1)));
+  EXPECT_FALSE(Tap(edit, FW51::TPoint(1, 1)));
   EXPECT_EQ(Text(edit), "Kept");
   windows->SetFocus(edit);
   EXPECT_TRUE(edit->IsEditing());
@@ -132,7 +141,7 @@ TEST_F(TextEditExtraTest, LosingTheFocusArmsTheClearingAgainUnlessToldNot) {
   windows->SetFocus(dialog);
   EXPECT_FALSE(edit->IsCleared());
   EXPECT_FALSE(edit->IsEditing());
-  EXPECT_TRUE(edit->OnMouseUp(FW51::TPoint(1, 1)));
+  EXPECT_TRUE(Tap(edit, FW51::TPoint(1, 1)));
   EXPECT_EQ(Text(edit), "");
 
   // Without "resetclearinitial" a loss of focus disarms it.
@@ -141,7 +150,7 @@ TEST_F(TextEditExtraTest, LosingTheFocusArmsTheClearingAgainUnlessToldNot) {
   windows->SetFocus(edit);
   edit->OnLoseFocus(dialog);
   EXPECT_TRUE(edit->IsCleared());
-  EXPECT_FALSE(edit->OnMouseUp(FW51::TPoint(1, 1)));
+  EXPECT_FALSE(Tap(edit, FW51::TPoint(1, 1)));
   EXPECT_EQ(Text(edit), "Prompt");
 }
 

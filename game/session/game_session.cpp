@@ -510,13 +510,11 @@ bool TGameSession::CheatsEnabled() const {
 void TGameSession::CustomSetFocus(const str& name) {
   FW51::TWindowManager* manager = FW51::TWindowManager::GetInstance();
   if (!manager) return;
-  FW51::TWindow* previous = manager->GetFocus();
   FW51::TWindow* next = nullptr;
   if (!name.IsEmpty()) {
     if (FW51::TWindow* top = manager->GetTopModal()) next = top->FindChild(name, -1);
   }
-  if (previous && previous != next) previous->OnLoseFocus(next);
-  manager->SetFocus(next);
+  MoveFocus(next);
 }
 
 void TGameSession::ToggleNotifications() {

@@ -123,6 +123,14 @@ void KludgeSetFocus(const str& name) {
   if (TWindow* window = FindNamedWindow(name, true)) Manager()->SetFocus(window);
 }
 
+void MoveFocus(TWindow* next) {
+  FW51::TWindowManager* manager = Manager();
+  if (!manager) return;
+  TWindow* previous = manager->GetFocus();
+  if (previous && previous != next) previous->OnLoseFocus(next);
+  manager->SetFocus(next);
+}
+
 int GetWindowX(const str& name) {
   const TWindow* window = FindNamedWindow(name, false);
   return window ? window->GetRect().left : 0;

@@ -40,6 +40,9 @@ void SetChecked(const FW51::str& name, bool on);
 void CreateChild(const FW51::str& name, const FW51::str& file);
 // With fallback: gives the window the input focus.
 void KludgeSetFocus(const FW51::str& name);
+// Gives the window (null: none) the input focus, first telling the window that had it that it
+// lost it, which the window manager leaves to its caller: a text edit ends its editing then.
+void MoveFocus(FW51::TWindow* next);
 // The left and top edges of the window's rectangle; 0 when not found.
 int GetWindowX(const FW51::str& name);
 int GetWindowY(const FW51::str& name);

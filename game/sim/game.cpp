@@ -213,6 +213,9 @@ void TGame::SetTwoPlayerStatus(bool on) {
   if (TCookingGestureWindow* window = floor ? floor->GetOven().GetWindow() : nullptr)
     window->SetTwoPlayerLayout(on);
   LayOutHud(on);
+  // A scoreboard that has just appeared shows this level's figures at once, also while the
+  // game is paused under the two players' welcome.
+  RefreshScoreboards(false);
 }
 
 void TGame::PauseGame(bool on) {

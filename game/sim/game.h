@@ -438,7 +438,6 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   struct TScoreboardValues {
     bool filled = false;
     bool endless = false;
-    bool tutorial = false;
     int sessionLevel = 0;
     int goalsReached = 0;
     int levelScore = 0;

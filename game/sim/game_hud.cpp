@@ -148,8 +148,6 @@ TGame::TScoreboardValues TGame::ScoreboardValues(int player) const {
   const TGameSession* session = TGameSession::GetInstance();
   values.endless = session && session->GetCurrentGameMode() == TGameSession::kEndlessMode;
   values.sessionLevel = session ? session->GetCurrentLevel() : 0;
-  const ITutorial* tutorial = floor->GetTutorial();
-  values.tutorial = tutorial && tutorial->IsEnabled();
   const TLevelManager& levels = *floor->GetLevelManager();
   values.goalsReached = levels.GetGoalsReached();
   values.goal = levels.GetGoal();
@@ -165,12 +163,12 @@ void TGame::FillScoreboard(FW51::TWindow* board, int player) {
   if (!board || !floor) return;
   const TGameSession* session = TGameSession::GetInstance();
   const bool endless = session && session->GetCurrentGameMode() == TGameSession::kEndlessMode;
-  const ITutorial* tutorial = floor->GetTutorial();
   TLevelManager& levels = *floor->GetLevelManager();
   FW51::TWindow* ancestor = board;
   for (int i = 0; i < 4 && ancestor; ++i) ancestor = ancestor->GetParent();
-  SetText(ancestor, kLevelValue,
-          endless && tutorial && tutorial->IsEnabled() ? str("0") : levels.GetCurrentLevelStr());
+  // One kind of figure in every shift: an endless shift counts its goals from 1, with or
+  // without the tutorial that the diner's first shifts run.
+  SetText(ancestor, kLevelValue, levels.GetCurrentLevelStr());
 
   const TScoreManager& scores = *floor->GetScoreManager();
   const int levelScore =

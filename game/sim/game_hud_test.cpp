@@ -86,8 +86,8 @@ class GameHudTest : public sim_test::SimTest {
   // The game screen's HUD as the window file makes it: the game window's "hud" holds a group
   // with both scoreboards (the far one found first), the timer, the jar, the pause button and
   // the player switches.
-  void OpenWithHud(int level) {
-    StartLevel(level);
+  void OpenWithHud(int level, int gameMode = TGameSession::kStoryMode) {
+    StartLevel(level, gameMode);
     FW51::TWindow* hud = Plain(game, "hud");
     group = Plain(hud, "hudgroup");
     board0 = Board(group, "scoreboard0");
@@ -239,10 +239,36 @@ TEST_F(GameHudTest, TheScoreboardsShowTheLevelTheGoalOrExpertLineAndTheScore) {
   EXPECT_NE(line.find("2000</outline>"), std::string::npos) << line;
 
   game->SetTwoPlayerStatus(true);
-  Step();
-  EXPECT_EQ(LabelOf(board1, "scoreval"), "<outline color='000000' size='2'>40</outline>");
+  EXPECT_EQ(LabelOf(board1, "scoreval"), "<outline color='000000' size='2'>40</outline>")
+      << "filled as it appears";
   EXPECT_EQ(LabelOf(board1, "nameval"), std::string(game->GetPlayerNameText(1, true).c_str()))
       << "player 1 is the computer's";
+}
+
+// Two players switched on while the game is paused (their welcome lies over it): the second
+// board shows this level's goal at once, not what an earlier level left on it.
+TEST_F(GameHudTest, TheSecondBoardShowsTheLevelsGoalTheMomentItAppears) {
+  OpenWithHud(2);
+  ASSERT_TRUE(Hidden("scoreboard1"));
+  FW51::window_cast<FW51::TText>(board1->FindChild("goal", -1))->SetLabel("Goal 300");
+  game->PauseGame(true);
+  game->SetTwoPlayerStatus(true);
+  EXPECT_TRUE(Shown("scoreboard1"));
+  EXPECT_NE(LabelOf(board1, "goal").find("1000</outline>"), std::string::npos)
+      << LabelOf(board1, "goal");
+}
+
+// An endless shift's level number counts its goals from 1, with the tutorial on or off.
+TEST_F(GameHudTest, AnEndlessShiftsLevelNumberCountsItsGoalsFromOneWithOrWithoutTheTutorial) {
+  const ITutorial::TMaker previous = ITutorial::SetMaker(&sim_test::TTestTutorial::Make);
+  OpenWithHud(0, TGameSession::kEndlessMode);
+  ASSERT_NE(sim_test::TTestTutorial::last, nullptr);
+  for (const bool tutorial : {true, false}) {
+    sim_test::TTestTutorial::last->enabled = tutorial;
+    game->RefreshScoreboards();
+    EXPECT_EQ(std::string(levelText->GetLabel().c_str()), "1") << "tutorial " << tutorial;
+  }
+  ITutorial::SetMaker(previous);
 }
 
 // The player's name on the scoreboard is what the player typed: markup in it shows as typed.

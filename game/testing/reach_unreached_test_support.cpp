@@ -90,7 +90,6 @@ const TUnreached kUnreached[] = {
     {kLuaGlobal, "GetButtonName", kScriptLibrary},
     {kLuaGlobal, "GetButtonToggleState", kScriptLibrary},
     {kLuaGlobal, "GetChecked", kScriptLibrary},
-    {kLuaGlobal, "GetClickedRestaurantName", kScriptLibrary},
     {kLuaGlobal, "GetConfig", kScriptLibrary},
     {kLuaGlobal, "GetCurrentEpochTime", kScriptLibrary},
     {kLuaGlobal, "GetCurrentLevelStr", kScriptLibrary},
