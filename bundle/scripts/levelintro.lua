@@ -1,7 +1,8 @@
 -- The level intro (window file), opened by the game window over the restaurant when a level is
 -- set up: the chalkboard at the top of the screen, over the kitchen, with the restaurant's name,
 -- the level's number, its goal and expert scores, the level's text and, beside it, the level's
--- side picture ("chalkpicside", brought onto the board's right), the heroine waving on the
+-- picture ("chalkpicside" or "chalkpic", each brought onto the board's right), the heroine
+-- waving on the
 -- board's chalk tray, and
 -- "letsplay", which slides the board away and starts the level (after the promotional pop-up
 -- of a level's start, when the promotional content has one) with the welcome banner. The game
@@ -18,8 +19,8 @@ local function Chalk(name, label, x, y, w, h, size, flags)
                font = { Parts.hand, size, Parts.white } }
 end
 
--- Where the game window places the side picture (the middle of the screen, moved on) is inside
--- this holder, which brings it onto the board's right.
+-- Where the game window places a picture (the middle of the screen, moved on: the side picture
+-- less far down than the other) is inside a holder, which brings it onto the board's right.
 local function PictureHolder(name, x, y)
   return Window{ name = name .. "holder", x = x, y = y, w = 1024, h = 768,
                  Bitmap{ name = name, x = 0, y = 0 } }
@@ -28,9 +29,8 @@ end
 MakeDialog{
   LevelIntro{ name = "levelintrowin", x = 0, y = 0, w = 1024, h = 768,
     -- The board stands over the kitchen: the floor and its tables lie in sight below it. The
-    -- name and the level's scores go along its top; a level with a side picture has its text
-    -- beside the picture, any other its text across the board (there is no room for a picture
-    -- under it).
+    -- name and the level's scores go along its top; the level's text stands left of its
+    -- picture, whichever of the two the level's picture is.
     Window{ name = "introbackground", x = 0, y = 0, w = 1024, h = 306,
       Bitmap{ name = "board", x = 112, y = 6, image = "backgrounds/levelintro" },
       Outlined("restaurant_name", 150, 34, 270, 26),
@@ -41,7 +41,8 @@ MakeDialog{
       Chalk("expertlabel", "levelintro.expert", 690, 40, 76, 34, 20),
       Outlined("expert", 766, 36, 92, 24),
       PictureHolder("chalkpicside", 24, -255),
-      Chalk("careerintro", "", 200, 86, 640, 110, 22, 1),
+      PictureHolder("chalkpic", 180, -335),
+      Chalk("careerintro", "", 200, 86, 410, 110, 22, 1),
       Chalk("careerintroside", "", 200, 86, 410, 110, 22, 1),
       Chalk("tutoriallevel", "levelintro.tutorial", 418, 214, 200, 52, 18, 1),
       -- She stands on the left of the board's chalk tray (her feet at x, y; the window takes the

@@ -1,5 +1,6 @@
-// The restaurant map's pictures as the build made them: a locked restaurant shows its name sign
-// whole under the dimming, its padlock clear of the lettering. The sign's letters are the
+// The restaurant map's pictures as the build made them: every restaurant's picture bears its
+// name, and the locked one shows its name sign whole under the dimming, its padlock clear of
+// the lettering. The sign's letters are the
 // pixels of the title colour on the open picture; on the locked one each of them must show that
 // colour dimmed as the rest of the sign is, not the padlock over it.
 #include <gtest/gtest.h>
@@ -91,11 +92,11 @@ TEST(BundleMap, EveryLockedRestaurantShowsItsWholeSign) {
     ASSERT_TRUE(kxtest::LoadPng((map / "up.png").string(), open));
     ASSERT_TRUE(kxtest::LoadPng((map / "locked.png").string(), locked));
     const TSignView view = ViewSign(open, locked, title);
-    if (view.letters == 0) continue;
+    EXPECT_GT(view.letters, 0) << "the restaurant's name is lettered on its picture";
     ++signs;
     EXPECT_LE(view.hidden, kRimPixels) << "of " << view.letters << " lettering pixels";
   }
-  EXPECT_GE(signs, 3) << "the diner's, Karma's and the museum's signs";
+  EXPECT_EQ(signs, 4) << "every restaurant's picture";
 }
 
 // A sign whose padlock hangs over its middle letters, as the museum's did, and the same sign

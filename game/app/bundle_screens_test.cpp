@@ -658,6 +658,38 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
          EXPECT_LE(Child(top, "introbackground")->GetGlobalRect().bottom, 306);
          EXPECT_NE(Label(top, "level").find(">5<"), std::string::npos) << Label(top, "level");
        }},
+      // A day whose picture is not the side one: the picture shows on the board's right too,
+      // drawn there, the text left of it.
+      {"levelintro_picture", 100,
+       [&] { openLevelIntro(2, false, "Four tables, and guests who love their colours."); },
+       [](FW51::TWindow* top, const kxtest::TImage& image) {
+         auto* picture = FW51::window_cast<FW51::TImage>(Child(top, "chalkpic"));
+         ASSERT_NE(picture, nullptr);
+         EXPECT_EQ(picture->GetTexture(), FW51::TTexture::Get("ui/nelos_intro/level3soup"));
+         EXPECT_TRUE(Shown(top, "chalkpic"));
+         EXPECT_FALSE(Shown(top, "chalkpicside"));
+         EXPECT_TRUE(Shown(top, "careerintro"));
+         const FW51::TRect shown = picture->GetGlobalRect();
+         const FW51::TRect board = Child(top, "board")->GetGlobalRect();
+         EXPECT_GE(shown.left, board.left);
+         EXPECT_LE(shown.right, board.right);
+         EXPECT_GE(shown.top, board.top);
+         EXPECT_LE(shown.bottom, 306) << "the board ends above the floor";
+         EXPECT_LE(Child(top, "careerintro")->GetGlobalRect().right, shown.left)
+             << "the text stands left of the picture";
+         // The chalk lines differ from the board's green somewhere in the picture.
+         const auto boardGreen = Rgb(image, shown.left + 2, shown.top + 2);
+         int chalk = 0;
+         for (int y = shown.top; y < shown.bottom; y += 2) {
+           for (int x = shown.left; x < shown.right; x += 2) {
+             const auto pixel = Rgb(image, x, y);
+             int difference = 0;
+             for (int c = 0; c < 3; ++c) difference += std::abs(pixel[c] - boardGreen[c]);
+             if (difference > 150) ++chalk;
+           }
+         }
+         EXPECT_GT(chalk, 50) << "the picture is drawn";
+       }},
       {"levelintro_tutorial", 100,
        [&] { openLevelIntro(0, true, "Your first guests are at the door. Nelo shows you how."); },
        [](FW51::TWindow* top, const kxtest::TImage&) {

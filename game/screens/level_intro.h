@@ -57,8 +57,8 @@ class TLevelIntro : public TScreenIdentity<TLevelIntro> {
   static constexpr const char* kBoard = "introbackground";
   // The introduction text of an endless game.
   static constexpr const char* kEndlessIntro =
-      "Welcome to Challenge Mode! In Challenge Mode, customers will come in constantly, and "
-      "it's your job to make sure that you're serving them before they get mad and leave.";
+      "Welcome to the Endless Shift! Here customers come in constantly, and it's your job to "
+      "make sure that you're serving them before they get mad and leave.";
 
   // Nothing to see of its own.
   void Draw() override {}

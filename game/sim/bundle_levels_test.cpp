@@ -109,12 +109,15 @@ class BundleLevelsTest : public session_test::SessionTest {
     floor->RebuildStationLists();
   }
 
+  // A day's groups have all come within this many minutes.
+  static constexpr int kArrivalMinutes = 6;
+
   // Runs the level's schedule alone; the arrival times of its groups in seconds.
   std::vector<float> Arrivals() {
     TLevelManager& manager = *floor->GetLevelManager();
     manager.StartSchedule();
     std::vector<float> times;
-    for (int step = 1; step <= 60 * 50 * 3 && !manager.IsScheduleDone(); ++step) {
+    for (int step = 1; step <= 60 * 50 * kArrivalMinutes && !manager.IsScheduleDone(); ++step) {
       if (manager.UpdateSchedule(0.02f, floor->GetWaitingLine(), floor->GetParties(), false))
         times.push_back(static_cast<float>(step) * 0.02f);
     }
