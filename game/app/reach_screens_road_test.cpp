@@ -222,34 +222,6 @@ int Drawn(const kxtest::TImage& image, int left, int top, int right, int bottom)
   return drawn;
 }
 
-// The money jar drawn whole: down the right side of its glass, 72 px into its 80 px frame, which
-// stands 310 px right of the jar window's corner, the jar's inside (glass, or coins once it
-// fills) reaches its dark outline.
-void ExpectJarWhole(TWindow* screen, const kxtest::TImage& image, const std::string& when) {
-  TWindow* jar = Child(screen, "coinjar");
-  ASSERT_NE(jar, nullptr);
-  const FW51::TRect at = jar->GetGlobalRect();
-  const int edge = at.left + 310 + 72;
-  const auto near = [](const std::array<int, 3>& rgb, int colour) {
-    return std::abs(rgb[0] - (colour >> 16)) + std::abs(rgb[1] - ((colour >> 8) & 0xff)) +
-               std::abs(rgb[2] - (colour & 0xff)) <
-           30;
-  };
-  // The glass, the coins and their shade.
-  constexpr int kInside[] = {0xdff1f2, 0xf4c430, 0xc9971a};
-  constexpr int kOutline = 0x3b2418;
-  for (const int y : {at.top + 60, at.top + 70, at.top + 80}) {
-    const auto inside = Rgb(image, edge - 3, y);
-    EXPECT_TRUE(std::any_of(std::begin(kInside), std::end(kInside),
-                            [&](int colour) { return near(inside, colour); }))
-        << when << ": the jar's inside at (" << edge - 3 << ", " << y << ") is " << inside[0]
-        << ", " << inside[1] << ", " << inside[2];
-    bool outline = false;
-    for (int x = edge - 1; x <= edge + 2; ++x) outline = outline || near(Rgb(image, x, y), kOutline);
-    EXPECT_TRUE(outline) << when << ": the jar's outline right of (" << edge - 3 << ", " << y << ")";
-  }
-}
-
 // The plate's left rim, 7 px in from its left and at its middle's height, is the picked plate's
 // red ring (an unpicked plate is gold there).
 bool PlateRinged(TWindow* top, const kxtest::TImage& image, int plate) {
@@ -660,7 +632,7 @@ TEST(ReachScreens, TheMapsRingThePlateToPlayNameWhatOpensARestaurantAndTheEndles
     EXPECT_TRUE(floor.GetTutorial() && floor.GetTutorial()->IsEnabled())
         << "the diner's first shift runs its tutorial";
     EXPECT_EQ(Label(screen, "levelval"), "1") << "its first goal, as at every restaurant";
-    ExpectJarWhole(screen, image, "the empty jar");
+    road_test::ExpectJarWhole(screen, image, "the empty jar");
     played = true;
     run.Stop();
     return false;
@@ -813,7 +785,8 @@ class TDinerDays {
     std::vector<size_t> everyLevel(walker.GetResults().size());
     for (size_t i = 0; i < everyLevel.size(); ++i) everyLevel[i] = i;
     EXPECT_EQ(bannerLevels, everyLevel) << "a welcome banner at every level's start";
-    EXPECT_EQ(fullJarLevels, everyLevel) << "every level won, its jar seen full";
+    EXPECT_EQ(jars.EmptyDays(), everyLevel) << "the jar seen empty at every level's start";
+    EXPECT_EQ(jars.FullDays(), everyLevel) << "every level won, its jar seen full";
     EXPECT_EQ(outfits, outfitsExpected);
   }
   // The two players' welcome met, and one player again after it.
@@ -866,23 +839,11 @@ class TDinerDays {
       keptInOutfit = true;
       walker.Keep("heroine_in_" + outfits.back());
     }
-    // The money jar drawn whole once the day's goal is reached in play (not under a fade, with
-    // the last day's score), its coins up to the brim.
-    const TScoreManager& scores = *game.GetFloor()->GetScoreManager();
-    if (level >= fullJarLevels.size() && game.GetFloor()->GetLevelPhase() == ePhasePlaying &&
-        scores.GetScore(0) - scores.GetState().scoreFloor[0] >=
-            game.GetFloor()->GetLevelManager()->GetGoal()) {
-      if (!seen) return true;
-      fullJarLevels.push_back(level);
-      ExpectJarWhole(screen, kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true),
-                     "day " + std::to_string(level + 1) + ", the goal reached");
-    }
+    if (jars.Look(game, seen, level)) return true;
     const float t = game.GetWelcomeBannerTimer();
     if (t > 0.3f && t < 1.0f && (bannerLevels.empty() || bannerLevels.back() != level)) {
       if (!seen) return true;
       bannerLevels.push_back(level);
-      ExpectJarWhole(screen, kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true),
-                     "day " + std::to_string(level + 1) + ", the empty jar");
       const TNelo* nelo = game.GetFloor()->GetHeroine(0);
       outfits.emplace_back(nelo ? nelo->GetOutfit().c_str() : "<none>");
       levelFrom = run.GetFrame();
@@ -902,8 +863,8 @@ class TDinerDays {
   std::vector<TAnnouncement> announcements;
   // The levels of the run whose welcome banner was seen, and the outfit worn at each.
   std::vector<size_t> bannerLevels;
-  // The levels of the run whose jar was seen full.
-  std::vector<size_t> fullJarLevels;
+  // The money jar at each level's start and goal.
+  road_test::TJarWatch jars;
   std::vector<std::string> outfits;
   int levelFrom = 0;
   bool keptInOutfit = false;

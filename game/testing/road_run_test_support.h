@@ -184,6 +184,26 @@ bool BarInUse(TGameFloor& floor);
 void ExpectBannerDrawn(TGame& game, int which, float t, const kxtest::TImage& image,
                        const std::array<int, 3>& colour);
 
+// The money jar drawn whole: down the right side of its glass, the jar's inside (glass, or
+// coins once it fills) reaches its dark outline; when says which picture it was.
+void ExpectJarWhole(FW51::TWindow* screen, const kxtest::TImage& image, const std::string& when);
+
+// The money jar seen whole on each day of a run: empty under the day's welcome banner, full once
+// the day's goal is reached in play (not under a fade, with the last day's score).
+class TJarWatch {
+ public:
+  // Answers true when it wants the frame drawn (seen false) to look at; day counts the run's
+  // days from 0.
+  bool Look(TGame& game, bool seen, size_t day);
+  // The days whose jar was seen empty, and full.
+  const std::vector<size_t>& EmptyDays() const { return empty; }
+  const std::vector<size_t>& FullDays() const { return full; }
+
+ private:
+  std::vector<size_t> empty;
+  std::vector<size_t> full;
+};
+
 // Goes the player's road through a run: on each screen, once it is ready, the test's check and
 // a kept picture, then what a player does there; the levels are played by the road player.
 class TRoadWalker {
