@@ -422,8 +422,8 @@ class TStillScreens {
   std::string mName;
 };
 
-// Whether the X server and the pointer tool the still screens need are there;
-// the reason to skip when not.
+// Why the still screens' cases skip: the X server or the pointer tool missing; empty when both
+// are there.
 std::string StillScreensMissing() {
   for (const char* tool : {kXvfb, kPointer}) {
     if (!fs::exists(tool))
