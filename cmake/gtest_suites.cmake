@@ -1,5 +1,5 @@
 # cmake -DPROGRAM=<test program> -DOUT=<file> [-DLABELS=<labels>] [-DPER_CASE=<regex>]
-#       -P gtest_suites.cmake
+#       [-DHANDOVERS=<from>><to>,...] -P gtest_suites.cmake
 # Run after each link of a GoogleTest program: lists its tests and writes OUT, which CTest
 # includes, with one test per suite ("<program> --gtest_filter=<Suite>.*"). One process per suite
 # rather than per case: every process pays the sanitizers' start-up, and a suite's cases share it,
@@ -49,11 +49,27 @@ foreach(name IN LISTS names)
   if(LABELS)
     string(APPEND script " LABELS [==[${LABELS}]==]")
   endif()
-  # A case that plays for minutes gets longer than the preset's limit: on a loaded machine the
-  # diner played through takes several.
+  # A case that plays for minutes gets longer than the preset's limit: on a loaded machine a
+  # day of the diner takes one. It starts before the suites (a higher cost), so that on few
+  # cores the long cases do not come last.
   if(name MATCHES "\\.")
-    string(APPEND script " TIMEOUT 900")
+    string(APPEND script " TIMEOUT 900 COST 1000")
   endif()
   string(APPEND script ")\n")
+endforeach()
+
+# A case that goes on from another's save is the fixture that case sets up.
+string(REPLACE "," ";" handovers "${HANDOVERS}")
+foreach(handover IN LISTS handovers)
+  string(REPLACE ">" ";" pair "${handover}")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  list(FIND names "${from}" from_at)
+  list(FIND names "${to}" to_at)
+  if(from_at GREATER -1 AND to_at GREATER -1)
+    string(APPEND script
+      "set_tests_properties([==[${from}]==] PROPERTIES FIXTURES_SETUP [==[${from}]==])\n"
+      "set_tests_properties([==[${to}]==] PROPERTIES FIXTURES_REQUIRED [==[${from}]==])\n")
+  endif()
 endforeach()
 file(WRITE ${OUT} "${script}")

@@ -87,13 +87,16 @@ endfunction()
 # kx_add_test_suites(<test program> [LABELS labels...])
 # One CTest test per test suite of the program, named after the suite: the program lists its
 # tests after each link (cmake/gtest_suites.cmake) and CTest includes the list. Suites matching
-# the regular expression KX_SUITES_PER_CASE get one test per case.
+# the regular expression KX_SUITES_PER_CASE get one test per case; the cases named in
+# KX_ROAD_HANDOVERS run in the order given there.
 function(kx_add_test_suites target)
   cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  string(REPLACE ";" "," handovers "${KX_ROAD_HANDOVERS}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DOUT=${list_file}
             "-DLABELS=${ARG_LABELS}" "-DPER_CASE=${KX_SUITES_PER_CASE}"
+            "-DHANDOVERS=${handovers}"
             -P ${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake
     BYPRODUCTS ${list_file}
     VERBATIM)
@@ -110,6 +113,9 @@ endfunction()
 # kx_add_fuzz(<name> SOURCES files... CORPUS folder [LINK libs...])
 # A libFuzzer target, run by CTest over its seed corpus and then for a short bounded run.
 # New inputs go to a scratch folder in the build tree, never into the source tree.
+# The short run starts from a fixed seed, so a fresh clone's run tries much the same inputs each
+# time: a few seconds keep it a regression check; scripts/fuzz-long searches for new inputs.
+set(KX_FUZZ_SECONDS 3 CACHE STRING "Seconds of each fuzz target's short run under CTest")
 function(kx_add_fuzz name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LINK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -126,6 +132,6 @@ function(kx_add_fuzz name)
     COMMAND ${CMAKE_COMMAND} -E env ${asan_options} $<TARGET_FILE:${name}> -runs=0 ${ARG_CORPUS})
   add_test(NAME fuzz.${name}.short
     COMMAND ${CMAKE_COMMAND} -E env ${asan_options}
-            sh -c "mkdir -p '${scratch}' && exec \"$0\" -seed=1 -max_total_time=10 -timeout=10 -rss_limit_mb=2048 -artifact_prefix='${scratch}/' '${scratch}' '${ARG_CORPUS}'" $<TARGET_FILE:${name}>)
+            sh -c "mkdir -p '${scratch}' && exec \"$0\" -seed=1 -max_total_time=${KX_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -artifact_prefix='${scratch}/' '${scratch}' '${ARG_CORPUS}'" $<TARGET_FILE:${name}>)
   set_tests_properties(fuzz.${name}.corpus fuzz.${name}.short PROPERTIES LABELS fuzz)
 endfunction()

@@ -405,6 +405,9 @@ class TCursorCheck {
 };
 
 TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
+  // The diner's later days go on from what the program saved at this road's end.
+  const road_test::TRoadSave save(road_test::kDinersFirstDaysSave);
+  save.Clear();
   TProgramRun run("player_road", Frames(kFirstLevelsMinutes));
   std::vector<std::string> alerts;
   run.onTrace = [&](std::string_view line) {
@@ -429,8 +432,10 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
              },
              &CheckClosingBanner});
   TCursorCheck cursor(run.GetPointer());
+  road_test::TJarWatch jars;
   walker.onPlay = [&](TGame& game, bool seen) {
     if (CurrentLevel() == 3 && cursor.Look(game, run.GetFrame())) return false;
+    if (jars.Look(game, seen, walker.GetResults().size())) return true;
     return watch.Look(game, seen);
   };
   int intros = 0;
@@ -463,6 +468,10 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
   ASSERT_EQ(walker.GetResults().size(), static_cast<size_t>(kRoadLevels));
   for (const TLevelResult& result : walker.GetResults()) ExpectWon(result);
   EXPECT_TRUE(watch.AllKept()) << "missed: " << testing::PrintToString(watch.Missed());
+  // The money jar whole on every day, empty at its start and full once its goal was reached.
+  const std::vector<size_t> everyDay = {0, 1, 2};
+  EXPECT_EQ(jars.EmptyDays(), everyDay);
+  EXPECT_EQ(jars.FullDays(), everyDay);
   EXPECT_EQ(ok, 2) << "the first tutorial's OK steps";
   EXPECT_EQ(combined, 1) << "the first tutorial's two tickets in one";
   EXPECT_GT(strokes, 0) << "the second tutorial's cooking, by hand";
@@ -488,6 +497,7 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
                 TGame::kTypeName}));
   // The reminder question of the first start was the game's own, answered on its panel.
   EXPECT_TRUE(alerts.empty()) << testing::PrintToString(alerts);
+  save.Keep();
 }
 
 class PlayerRoadSeed : public ::testing::TestWithParam<std::time_t> {};

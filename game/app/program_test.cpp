@@ -273,75 +273,65 @@ constexpr std::array<uint8_t, 3> kWoodButton = {154, 98, 50};
 constexpr std::array<uint8_t, 3> kRedButton = {178, 58, 72};
 constexpr std::array<uint8_t, 3> kPaper = {255, 250, 240};
 
-// Still screens while another window has the focus or the game's own: the first start's reminder
-// question (which holds the menu still), the pause panel over a level and the level-end card.
-// A window put over the unfocused game's and taken away leaves no trace; resized to 800 x 600,
-// 1280 x 1000 and back to 1024 x 768 the game's window shows the whole picture each time, scaled
-// with its shape kept and black bars beside it; and at 800 x 600 a click on a scaled button
-// opens what it says: "No, thanks" answers the question, Options opens over the pause panel,
-// Menu leaves the card. The player gets there with clicks, as a person would: Play, the name
-// kept, Play on the map, the story's comic, "Let's play!", Skip (the tutorial), Pause; then, the
-// guests left unserved, the day ends by itself.
-TEST(Program, StillScreensResizedOrUncoveredShowTheirWholePictureAtOnce) {
-  if (!fs::exists(kXvfb)) GTEST_SKIP() << kXvfb << " is missing (scripts/install-deps installs it)";
-  if (!fs::exists(kPointer)) GTEST_SKIP() << kPointer << " is missing";
-  TProgramOnX run;
-  ASSERT_EQ(run.Start("program_still_window.log"), "");
-  kxtest::TChildProcess& program = run.program;
-  const std::string& log = run.log;
-  kxtest::TXClient x(run.server.display);
-  ASSERT_TRUE(x.IsOpen());
-  const auto pointer = [&run](const std::string& arguments) { return run.Pointer(arguments); };
-  const auto keep = [](const kxtest::TImage& image, const std::string& name) {
-    kxtest::SavePng(kxtest::ArtifactDir() + "/program_still_" + name + ".png", image);
-  };
-  unsigned long window = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (window = x.FindWindow("Nelo's Table")) != 0; }, 60000))
-      << ReadLog(log);
-  x.Place(window, 0, 0, 1024, 768);
-  x.Focus(window);
+// The game's window on a still screen, while another window has the focus or the game's own:
+// resized to 800 x 600, 1280 x 1000 and back to 1024 x 768 it shows the whole picture each
+// time, scaled with its shape kept and black bars beside it; and at 800 x 600 a click on a
+// scaled button opens what it says. The player gets to each screen with clicks, as a person
+// would. Each screen is a case of its own, so that they run side by side.
+class TStillScreens {
+ public:
+  // Empty once the program's window is up at 1024 x 768 with the focus; else what failed. The
+  // pictures kept are named after the case.
+  std::string Start(const std::string& name) {
+    mName = name;
+    const std::string started = mRun.Start("program_still_" + name + ".log");
+    if (!started.empty()) return started;
+    mX = std::make_unique<kxtest::TXClient>(mRun.server.display);
+    if (!mX->IsOpen()) return "no connection to " + mRun.server.display;
+    if (!WaitUntil([&] { return (mWindow = mX->FindWindow("Nelo's Table")) != 0; }, 60000)) {
+      return "no window:\n" + Log();
+    }
+    mX->Place(mWindow, 0, 0, 1024, 768);
+    mX->Focus(mWindow);
+    return "";
+  }
+  ~TStillScreens() { mRun.program.Kill(SIGKILL); }
+
+  kxtest::TXClient& X() { return *mX; }
+  unsigned long Window() const { return mWindow; }
+  std::string Log() const { return ReadLog(mRun.log); }
+  void Keep(const kxtest::TImage& image, const std::string& what) const {
+    kxtest::SavePng(kxtest::ArtifactDir() + "/program_still_" + mName + "_" + what + ".png", image);
+  }
+
   // The picture once two captures 700 ms apart are the same.
-  const auto settle = [&](kxtest::TImage& still, int timeoutMs) {
+  bool Settle(kxtest::TImage& still, int timeoutMs) {
     return WaitUntil(
         [&] {
-          const kxtest::TImage before = x.Capture(window);
+          const kxtest::TImage before = mX->Capture(mWindow);
           std::this_thread::sleep_for(std::chrono::milliseconds(700));
-          still = x.Capture(window);
+          still = mX->Capture(mWindow);
           return !before.rgba.empty() && before.rgba == still.rgba && !BlackRows(still, 300, 1);
         },
         timeoutMs);
-  };
-  kxtest::TImage still;
-  const bool settled = settle(still, 90000);
-  keep(still, "question");
-  ASSERT_TRUE(settled) << ReadLog(log);
-  // Another window takes the focus: the game's frames stop. Put over the game's and taken
-  // away, it leaves the focus to nobody.
-  const unsigned long cover = x.Cover(100, 100, 400, 300, 0xFF00FF);
-  x.Focus(cover);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  keep(x.Capture(window), "covered");
-  x.Remove(cover);
+  }
 
-  // The uncovered part is drawn again without any input; a loaded machine may take a few
-  // seconds to show it.
-  const auto waitFor = [&](const kxtest::TImage& expected, int tolerance, kxtest::TImage& shown) {
+  // Whether the window shows the picture within the tolerance in 10 s (a loaded machine may
+  // take a few seconds to draw); shown is its last capture.
+  bool WaitFor(const kxtest::TImage& expected, int tolerance) {
     return WaitUntil(
         [&] {
-          shown = x.Capture(window);
+          shown = mX->Capture(mWindow);
           return CellDifference(shown, expected) <= tolerance;
         },
         10000);
-  };
-  kxtest::TImage shown;
-  EXPECT_TRUE(waitFor(still, 2, shown)) << "the uncovered part is drawn again";
-  keep(shown, "uncovered");
+  }
 
   // The still picture at each size, then at 800 x 600 a click (as a window manager delivers
   // it: the window focused first) at the scaled place of a button of the 1024 x 768 screen,
   // which must change the picture.
-  const auto resizeAndClick = [&](const kxtest::TImage& picture, const std::string& screen,
-                                  int buttonX, int buttonY) {
+  void ResizeAndClick(const kxtest::TImage& picture, const std::string& screen, int buttonX,
+                      int buttonY) {
     SCOPED_TRACE(screen);
     const struct {
       int width;
@@ -352,17 +342,17 @@ TEST(Program, StillScreensResizedOrUncoveredShowTheirWholePictureAtOnce) {
     } sizes[] = {{800, 600, 0, 600}, {1280, 1000, 20, 960}, {1024, 768, 0, 768}};
     for (const auto& size : sizes) {
       SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
-      x.Place(window, 0, 0, size.width, size.height);
+      mX->Place(mWindow, 0, 0, size.width, size.height);
       const kxtest::TImage expected = Scaled(picture, size.width, size.pictureHeight);
       const bool whole = WaitUntil(
           [&] {
-            shown = x.Capture(window);
+            shown = mX->Capture(mWindow);
             return shown.width == size.width && shown.height == size.height &&
                    CellDifference(kxtest::Crop(shown, 0, size.top, size.width, size.pictureHeight),
                                   expected) <= 12;
           },
           10000);
-      keep(shown, screen + "_" + std::to_string(size.width) + "x" + std::to_string(size.height));
+      Keep(shown, screen + "_" + std::to_string(size.width) + "x" + std::to_string(size.height));
       EXPECT_TRUE(whole) << "the whole picture, scaled";
       if (size.top > 0) {
         EXPECT_TRUE(BlackRows(shown, 0, size.top)) << "a bar above";
@@ -371,72 +361,138 @@ TEST(Program, StillScreensResizedOrUncoveredShowTheirWholePictureAtOnce) {
     }
     EXPECT_LE(CellDifference(shown, picture), 2) << "back at its own size";
 
-    x.Place(window, 0, 0, 800, 600);
+    mX->Place(mWindow, 0, 0, 800, 600);
     const kxtest::TImage small = Scaled(picture, 800, 600);
-    EXPECT_TRUE(waitFor(small, 12, shown));
-    x.Focus(window);
-    pointer("mousemove " + std::to_string(buttonX * 800 / 1024) + " " +
+    EXPECT_TRUE(WaitFor(small, 12));
+    mX->Focus(mWindow);
+    Pointer("mousemove " + std::to_string(buttonX * 800 / 1024) + " " +
             std::to_string(buttonY * 600 / 768) + " click 1");
     const bool opened = WaitUntil(
         [&] {
-          shown = x.Capture(window);
+          shown = mX->Capture(mWindow);
           return CellDifference(shown, small) > 40;
         },
         10000);
-    keep(shown, screen + "_clicked");
+    Keep(shown, screen + "_clicked");
     EXPECT_TRUE(opened) << "the scaled button answered its click";
-    x.Place(window, 0, 0, 1024, 768);
-  };
-  // "No, thanks" at (392, 516).
-  resizeAndClick(still, "question", 392, 516);
+    mX->Place(mWindow, 0, 0, 1024, 768);
+  }
 
   // A click at (x, y) once the button's face shows at (faceX, faceY), again until the face has
   // gone: a click during a fade may be lost.
-  const auto press = [&](const char* name, int x0, int y0, int faceX, int faceY,
-                         std::array<uint8_t, 3> face) {
+  bool Press(const char* name, int x, int y, int faceX, int faceY, std::array<uint8_t, 3> face) {
     const bool shownUp = WaitUntil(
         [&] {
-          shown = x.Capture(window);
+          shown = mX->Capture(mWindow);
           return PixelIs(shown, faceX, faceY, face);
         },
         90000);
-    keep(shown, std::string("before_") + name);
+    Keep(shown, std::string("before_") + name);
     if (!shownUp) return false;
     return WaitUntil(
         [&] {
-          pointer("mousemove " + std::to_string(x0) + " " + std::to_string(y0) + " click 1");
-          return WaitUntil([&] { return !PixelIs(x.Capture(window), faceX, faceY, face); },
+          Pointer("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+          return WaitUntil([&] { return !PixelIs(mX->Capture(mWindow), faceX, faceY, face); },
                            5000);
         },
         60000);
-  };
-  ASSERT_TRUE(press("play", 620, 282, 620, 300, kGreenButton)) << ReadLog(log);
-  ASSERT_TRUE(press("name_ok", 512, 515, 512, 533, kGreenButton)) << ReadLog(log);
-  ASSERT_TRUE(press("map_play", 900, 592, 900, 610, kGreenButton)) << ReadLog(log);
-  ASSERT_TRUE(press("comic_go", 884, 701, 884, 719, kGreenButton)) << ReadLog(log);
-  ASSERT_TRUE(press("lets_play", 300, 232, 300, 232, kWoodButton)) << ReadLog(log);
-  ASSERT_TRUE(press("skip_tutorial", 948, 35, 920, 48, kRedButton)) << ReadLog(log);
-  ASSERT_TRUE(press("pause", 120, 145, 100, 150, kGreenButton)) << ReadLog(log);
-  ASSERT_TRUE(settle(still, 30000));
-  // Options at (512, 439) opens over the panel; its Done (631, 515) closes it again.
-  resizeAndClick(still, "pause", 512, 439);
-  ASSERT_TRUE(press("options_done", 631, 515, 631, 533, kGreenButton)) << ReadLog(log);
-  ASSERT_TRUE(press("resume", 512, 296, 512, 314, kGreenButton)) << ReadLog(log);
+  }
 
-  // Nobody serves the guests: once they have gone, the card comes, shows its lines one by one
-  // and, with its buttons (Menu's face at (350, 646)), stands still.
+  // From the first start's question into the diner's first day: "No, thanks", Play, the name
+  // kept, Play on the map, the story's comic, "Let's play!", Skip (the tutorial).
+  bool IntoTheFirstDay() {
+    return Press("no_thanks", 392, 516, 310, 532, kGreenButton) &&
+           Press("play", 620, 282, 620, 300, kGreenButton) &&
+           Press("name_ok", 512, 515, 512, 533, kGreenButton) &&
+           Press("map_play", 900, 592, 900, 610, kGreenButton) &&
+           Press("comic_go", 884, 701, 884, 719, kGreenButton) &&
+           Press("lets_play", 300, 232, 300, 232, kWoodButton) &&
+           Press("skip_tutorial", 948, 35, 920, 48, kRedButton);
+  }
+
+  // The last capture of a wait.
+  kxtest::TImage shown;
+
+ private:
+  void Pointer(const std::string& arguments) const { mRun.Pointer(arguments); }
+
+  TProgramOnX mRun;
+  std::unique_ptr<kxtest::TXClient> mX;
+  unsigned long mWindow = 0;
+  std::string mName;
+};
+
+// Why the still screens' cases skip: the X server or the pointer tool missing; empty when both
+// are there.
+std::string StillScreensMissing() {
+  for (const char* tool : {kXvfb, kPointer}) {
+    if (!fs::exists(tool))
+      return std::string(tool) + " is missing (scripts/install-deps installs it)";
+  }
+  return "";
+}
+
+// The first start's reminder question, which holds the menu still: a window put over the
+// unfocused game's and taken away leaves no trace; resized, it shows its whole picture, and at
+// 800 x 600 a click on the scaled "No, thanks" answers it.
+TEST(Program, TheFirstStartsQuestionCoveredOrResizedShowsItsWholePictureAtOnce) {
+  if (const std::string missing = StillScreensMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  TStillScreens game;
+  ASSERT_EQ(game.Start("question"), "");
+  kxtest::TImage still;
+  const bool settled = game.Settle(still, 90000);
+  game.Keep(still, "shown");
+  ASSERT_TRUE(settled) << game.Log();
+  // Another window takes the focus: the game's frames stop. Put over the game's and taken
+  // away, it leaves the focus to nobody.
+  const unsigned long cover = game.X().Cover(100, 100, 400, 300, 0xFF00FF);
+  game.X().Focus(cover);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  game.Keep(game.X().Capture(game.Window()), "covered");
+  game.X().Remove(cover);
+  // The uncovered part is drawn again without any input.
+  EXPECT_TRUE(game.WaitFor(still, 2)) << "the uncovered part is drawn again";
+  game.Keep(game.shown, "uncovered");
+  // "No, thanks" at (392, 516).
+  game.ResizeAndClick(still, "question", 392, 516);
+}
+
+// The pause panel over the first day: resized, it shows its whole picture, and at 800 x 600 a
+// click on the scaled Options (512, 439) opens over the panel; its Done closes it again and
+// Resume goes back to the day.
+TEST(Program, ThePausePanelResizedShowsItsWholePictureAtOnce) {
+  if (const std::string missing = StillScreensMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  TStillScreens game;
+  ASSERT_EQ(game.Start("pause"), "");
+  ASSERT_TRUE(game.IntoTheFirstDay()) << game.Log();
+  ASSERT_TRUE(game.Press("pause", 120, 145, 100, 150, kGreenButton)) << game.Log();
+  kxtest::TImage still;
+  ASSERT_TRUE(game.Settle(still, 30000));
+  game.ResizeAndClick(still, "pause", 512, 439);
+  ASSERT_TRUE(game.Press("options_done", 631, 515, 631, 533, kGreenButton)) << game.Log();
+  ASSERT_TRUE(game.Press("resume", 512, 296, 512, 314, kGreenButton)) << game.Log();
+}
+
+// The level-end card: nobody serves the first day's guests; once they have gone, the card
+// comes, shows its lines one by one and, with its buttons (Menu's face at (350, 646)), stands
+// still. Resized, it shows its whole picture, and at 800 x 600 a click on the scaled Menu
+// (350, 628) leaves it.
+TEST(Program, TheLevelEndCardResizedShowsItsWholePictureAtOnce) {
+  if (const std::string missing = StillScreensMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  TStillScreens game;
+  ASSERT_EQ(game.Start("card"), "");
+  ASSERT_TRUE(game.IntoTheFirstDay()) << game.Log();
+  kxtest::TImage still;
   const bool card = WaitUntil(
       [&] {
-        kxtest::TImage now = x.Capture(window);
+        const kxtest::TImage now = game.X().Capture(game.Window());
         return PixelIs(now, 160, 384, kPaper) && PixelIs(now, 350, 646, kGreenButton) &&
-               settle(still, 1000);
+               game.Settle(still, 1000);
       },
       300000);
-  keep(still, "card");
-  ASSERT_TRUE(card) << ReadLog(log);
-  // Menu at (350, 628).
-  resizeAndClick(still, "card", 350, 628);
-  program.Kill(SIGKILL);
+  game.Keep(still, "shown");
+  ASSERT_TRUE(card) << game.Log();
+  game.ResizeAndClick(still, "card", 350, 628);
 }
 
 TEST(Program, ACleanRunEndsWithStatusZeroUnderTheSanitizers) {

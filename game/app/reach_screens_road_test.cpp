@@ -16,14 +16,16 @@
 //   tutorial running, whose scoreboard counts its goals from 1 beside the money jar drawn whole;
 // - a fresh profile's road: the menu's cross-sell tab opened and closed; a locked restaurant and
 //   a locked plate pressed on the first map, whose Play still starts the diner's first day,
-//   after the intro comic; two players switched on in the third level and their welcome, with
-//   the second scoreboard saying the day's goal; the diner played through, level after level,
-//   the money jar drawn whole empty and full: the sixth's end announces the summer dress, which
-//   the heroine wears from the seventh on, the tenth's the bonus level; the welcome banner at
-//   each level's start; then the map with the next restaurant open, the diner's plates with the
-//   picked one ringed, the best score of the diner's first plate and its results, and the
-//   menu's extra levels, whose Play starts the bonus level, played to its level-end card with
-//   its doodle, its best score shown after;
+//   after the intro comic;
+// - the diner played through, going on from what the program saved at the end of the player's
+//   road (its first three days) and of each piece after it, the money jar drawn whole empty and
+//   full on each day of the pieces: two players switched on in the fourth day and their
+//   welcome, with the second scoreboard saying the day's goal; the sixth's end announces the
+//   summer dress, which the heroine wears from the seventh on, the tenth's the bonus level; the
+//   welcome banner at each level's start; then the map with the next restaurant open, the
+//   diner's plates with the picked one ringed, the best score of the diner's first plate and its
+//   results, and the menu's extra levels, whose Play starts the bonus level, played to its
+//   level-end card with its doodle, its best score shown after;
 // - the desktop's mouse and keys on the menu's panels: the cross-sell tab's board up over the
 //   menu's buttons, which it hides; Escape on the options and the results; the more-games list
 //   turned by the wheel to its fourth game, whose picture opens its page through the desktop's
@@ -218,34 +220,6 @@ int Drawn(const kxtest::TImage& image, int left, int top, int right, int bottom)
     for (int x = left; x < right; x += 2) drawn += Rgb(image, x, y) != background;
   }
   return drawn;
-}
-
-// The money jar drawn whole: down the right side of its glass, 72 px into its 80 px frame, which
-// stands 310 px right of the jar window's corner, the jar's inside (glass, or coins once it
-// fills) reaches its dark outline.
-void ExpectJarWhole(TWindow* screen, const kxtest::TImage& image, const std::string& when) {
-  TWindow* jar = Child(screen, "coinjar");
-  ASSERT_NE(jar, nullptr);
-  const FW51::TRect at = jar->GetGlobalRect();
-  const int edge = at.left + 310 + 72;
-  const auto near = [](const std::array<int, 3>& rgb, int colour) {
-    return std::abs(rgb[0] - (colour >> 16)) + std::abs(rgb[1] - ((colour >> 8) & 0xff)) +
-               std::abs(rgb[2] - (colour & 0xff)) <
-           30;
-  };
-  // The glass, the coins and their shade.
-  constexpr int kInside[] = {0xdff1f2, 0xf4c430, 0xc9971a};
-  constexpr int kOutline = 0x3b2418;
-  for (const int y : {at.top + 60, at.top + 70, at.top + 80}) {
-    const auto inside = Rgb(image, edge - 3, y);
-    EXPECT_TRUE(std::any_of(std::begin(kInside), std::end(kInside),
-                            [&](int colour) { return near(inside, colour); }))
-        << when << ": the jar's inside at (" << edge - 3 << ", " << y << ") is " << inside[0]
-        << ", " << inside[1] << ", " << inside[2];
-    bool outline = false;
-    for (int x = edge - 1; x <= edge + 2; ++x) outline = outline || near(Rgb(image, x, y), kOutline);
-    EXPECT_TRUE(outline) << when << ": the jar's outline right of (" << edge - 3 << ", " << y << ")";
-  }
 }
 
 // The plate's left rim, 7 px in from its left and at its middle's height, is the picked plate's
@@ -658,7 +632,7 @@ TEST(ReachScreens, TheMapsRingThePlateToPlayNameWhatOpensARestaurantAndTheEndles
     EXPECT_TRUE(floor.GetTutorial() && floor.GetTutorial()->IsEnabled())
         << "the diner's first shift runs its tutorial";
     EXPECT_EQ(Label(screen, "levelval"), "1") << "its first goal, as at every restaurant";
-    ExpectJarWhole(screen, image, "the empty jar");
+    road_test::ExpectJarWhole(screen, image, "the empty jar");
     played = true;
     run.Stop();
     return false;
@@ -670,48 +644,166 @@ TEST(ReachScreens, TheMapsRingThePlateToPlayNameWhatOpensARestaurantAndTheEndles
 }
 
 
-// An unlock announcement as the player saw it: the levels played before it and what it says.
+// An unlock announcement as the player saw it: the day whose end announced it and what it says.
 struct TAnnouncement {
-  size_t levels;
+  int day;
   std::string body;
   bool operator==(const TAnnouncement&) const = default;
 };
 
 void PrintTo(const TAnnouncement& announcement, std::ostream* out) {
-  *out << "{" << announcement.levels << ", \"" << announcement.body << "\"}";
+  *out << "{" << announcement.day << ", \"" << announcement.body << "\"}";
 }
 
-// The road of a new player through the diner and past it, with the promises met on the way:
-// the menu's cross-sell tab opened and closed; on the first map a locked restaurant and a
-// locked plate pressed, and Play still starting the diner's first day, after the story's intro
-// comic; two players switched on in the third level, with their welcome; the diner's ten levels
-// and what they unlock; the map after the diner; the bonus level of the extra levels played to
-// its level-end card, its best score kept apart from the story's.
-TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichPlays) {
-  TProgramRun run("reach_unlock", 66 * kFramesPerMinute);
-  // The podium would keep more guests in line on the last days: longer days, the same screens.
-  TRoadWalker walker(run, {.usePodium = false});
-  std::vector<TAnnouncement> announcements;
-  // The welcome banner over the first moments of every level, kept on the first.
-  std::vector<size_t> bannerLevels;
-  // The levels whose jar was seen full.
-  std::vector<size_t> fullJarLevels;
-  // Two players switched on in the third level and off again once their welcome was met.
+// The program makes its session when it starts.
+TGameSession& Session() { return *TGameSession::GetInstance(); }
+
+std::string Current() {
+  return std::string(Session().GetCurrentRestaurant().c_str()) + " " +
+         std::to_string(Session().GetCurrentLevel() + 1);
+}
+
+const TMapRestaurant* MapArea(TWindow* top, const char* restaurant) {
+  auto* map = FindKind<TChooseRestaurant>(top);
+  if (!map) return nullptr;
+  for (const auto& area : map->GetRestaurants()) {
+    if (area->name == FW51::str(restaurant)) return area.get();
+  }
+  return nullptr;
+}
+
+bool TapArea(TRoadWalker& walker, TWindow* top, const char* restaurant) {
+  const std::optional<FW51::TPoint> at = road_test::RestaurantOnMap(top, restaurant);
+  if (at) walker.Tap(*at);
+  return at.has_value();
+}
+
+// The diner's days as one player plays them, in pieces handed on through what the program saved
+// at each piece's end (road_test::TRoadSave), so that each piece is a test of its own: the first
+// three days are the player's road's (player_road_test.cpp); the fourth to sixth days, with two
+// players switched on in the fourth, end in the summer dress announced; the seventh to tenth,
+// played in it, in the bonus level announced; after the diner, the map, the results and the
+// bonus level. Every day of a piece must be won; each shows its welcome banner over its first
+// moments, and the heroine wears at its start the outfit earned before it.
+constexpr const char* kDinersSixthDaySave = "diner_sixth_day";
+constexpr const char* kDinerDoneSave = "diner_done";
+// The podium would keep more guests in line on the last days: longer days, the same screens.
+constexpr road_test::TPlayerOptions kDinerPlayer{.usePodium = false};
+
+class TDinerDays {
+ public:
+  // With twoPlayers, two players are switched on in the run's first day; with readBanner, the
+  // first day's welcome banner is read in its picture.
+  TDinerDays(TProgramRun& run, TRoadWalker& walker, bool twoPlayers, bool readBanner)
+      : run(run), walker(walker),
+        twoPlayers(twoPlayers ? ETwoPlayers::kWaiting : ETwoPlayers::kDone),
+        readBanner(readBanner) {
+    walker.onPlay = [this](TGame& game, bool seen) { return Look(game, seen); };
+    walker.onLevelOver = [this](const TLevelResult& result, TWindow*) {
+      std::printf("%s level %d: %d of its goal %d (%d served, %d lost)\n",
+                  result.restaurant.c_str(), result.level, result.score, result.goal,
+                  result.served, result.lost);
+      if (!result.won) {
+        ADD_FAILURE() << "level " << result.level << " lost: " << result.score << " of "
+                      << result.goal;
+        this->run.Stop();
+      }
+    };
+  }
+
+  // The step on the unlock announcement: what it says, kept with its picture.
+  std::function<bool(TWindow*)> Announced() {
+    return [this](TWindow* top) {
+      std::string body = Label(top, "body");
+      body.erase(body.find_last_not_of(" \n") + 1);
+      const std::vector<TLevelResult>& results = walker.GetResults();
+      const int day = results.empty() ? 0 : results.back().level;
+      announcements.push_back({day, body});
+      const kxtest::TImage image = walker.Keep("unlock_announced_" + std::to_string(day));
+      EXPECT_NE(FindKind<TUnlockWindow>(top), nullptr);
+      EXPECT_GT(Drawn(image, 300, 300, 724, 420), 200) << "the announcement's words on its panel";
+      EXPECT_FALSE(TUnlockManager::GetInstance()->IsSomethingNewUnlocked())
+          << "every new unlock announced";
+      return true;
+    };
+  }
+  // The steps on the two players' welcome over the paused game.
+  std::vector<TStep> TwoPlayersWelcome() {
+    return {{"twoplayerwelcome",
+             [this](TWindow* top) {
+               const kxtest::TImage image = walker.Keep("two_player_welcome");
+               welcomeSeen = true;
+               EXPECT_EQ(walker.GetResults().size(), 0u) << "in the piece's first day";
+               EXPECT_NE(FindKind<TTwoPlayerWelcome>(top), nullptr);
+               EXPECT_TRUE(Shown(top, "landscape_layout"));
+               EXPECT_FALSE(Shown(top, "portrait_layout"));
+               EXPECT_TRUE(Shown(top, "okButtonOneL"));
+               EXPECT_TRUE(Shown(top, "okButtonTwoL"));
+               EXPECT_NE(Label(top, "body").find("scoreboard"), std::string::npos);
+               EXPECT_GT(Drawn(image, 282, 300, 742, 460), 200) << "its words";
+               EXPECT_TRUE(TGame::GetTwoPlayerStatus());
+               // The second scoreboard, shown beside the notice, says this day's goal.
+               TGame* game = screen_run::GameWindow();
+               if (!game) {
+                 ADD_FAILURE() << "no game under the welcome";
+                 return true;
+               }
+               TWindow* board = Child(game->GetParent(), "scoreboard1");
+               if (!board) {
+                 ADD_FAILURE() << "no second scoreboard";
+                 return true;
+               }
+               EXPECT_TRUE(Shown(game->GetParent(), "scoreboard1"));
+               const int goal = game->GetFloor()->GetLevelManager()->GetGoal();
+               EXPECT_NE(Label(board, "goal").find(">Goal " + std::to_string(goal) + "<"),
+                         std::string::npos)
+                   << Label(board, "goal");
+               const FW51::TRect at = board->GetGlobalRect();
+               EXPECT_GT(Drawn(image, at.left + 112, at.top + 2, at.left + 228, at.top + 28), 20)
+                   << "the goal's words on the board";
+               return true;
+             }},
+            {"twoplayerwelcome", [this](TWindow* top) {
+               if (!walker.Press(top, "okButtonTwoL")) return false;
+               twoPlayers = ETwoPlayers::kWelcomed;
+               return true;
+             }}};
+  }
+
+  // After the run: the days played were the diner's, from the first day given, in order.
+  void ExpectDays(int firstDay, int days) const {
+    const std::vector<TLevelResult>& results = walker.GetResults();
+    ASSERT_EQ(results.size(), static_cast<size_t>(days));
+    for (int i = 0; i < days; ++i) {
+      EXPECT_EQ(results[i].restaurant, "diner");
+      EXPECT_EQ(results[i].level, firstDay + i);
+    }
+  }
+  // After the run: every level played showed its welcome banner, the heroine in the outfit
+  // expected at its start.
+  void ExpectEveryLevel(const std::vector<std::string>& outfitsExpected) const {
+    std::vector<size_t> everyLevel(walker.GetResults().size());
+    for (size_t i = 0; i < everyLevel.size(); ++i) everyLevel[i] = i;
+    EXPECT_EQ(bannerLevels, everyLevel) << "a welcome banner at every level's start";
+    EXPECT_EQ(jars.EmptyDays(), everyLevel) << "the jar seen empty at every level's start";
+    EXPECT_EQ(jars.FullDays(), everyLevel) << "every level won, its jar seen full";
+    EXPECT_EQ(outfits, outfitsExpected);
+  }
+  // The two players' welcome met, and one player again after it.
+  bool TwoPlayersDone() const { return welcomeSeen && twoPlayers == ETwoPlayers::kDone; }
+  const std::vector<TAnnouncement>& GetAnnouncements() const { return announcements; }
+  bool KeptInOutfit() const { return keptInOutfit; }
+
+ private:
+  // Two players switched on in the piece's first day and off again once their welcome was met.
   enum class ETwoPlayers { kWaiting, kSwitchedOn, kWelcomed, kSwitchedOff, kDone };
-  ETwoPlayers twoPlayers = ETwoPlayers::kWaiting;
-  bool welcomeSeen = false;
-  // The outfit the heroine wears at each level's welcome; she is kept 20 s into the first level
-  // she wears one in.
-  std::vector<std::string> outfits;
-  int levelFrom = 0;
-  bool keptInOutfit = false;
-  walker.onPlay = [&](TGame& game, bool seen) {
+
+  bool Look(TGame& game, bool seen) {
     const size_t level = walker.GetResults().size();
     TWindow* screen = game.GetParent();
     switch (twoPlayers) {
       case ETwoPlayers::kWaiting:
-        if (level != 2 || game.GetFloor()->GetLevelPhase() != ePhasePlaying ||
-            !Shown(screen, "twoplayer"))
+        if (game.GetFloor()->GetLevelPhase() != ePhasePlaying || !Shown(screen, "twoplayer"))
           break;
         if (!seen) return true;
         walker.HoldPlayer(true);
@@ -740,93 +832,52 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
       default:
         break;
     }
+    // The heroine is kept 20 s into the first day she wears an outfit in.
     if (!keptInOutfit && !outfits.empty() && outfits.size() == level + 1 &&
         !outfits.back().empty() && run.GetFrame() - levelFrom > 20 * road_test::kFramesPerSecond) {
       if (!seen) return true;
       keptInOutfit = true;
       walker.Keep("heroine_in_" + outfits.back());
     }
-    // The money jar drawn whole once the day's goal is reached in play (not under a fade, with
-    // the last day's score), its coins up to the brim.
-    const TScoreManager& scores = *game.GetFloor()->GetScoreManager();
-    if (level >= fullJarLevels.size() && game.GetFloor()->GetLevelPhase() == ePhasePlaying &&
-        scores.GetScore(0) - scores.GetState().scoreFloor[0] >=
-            game.GetFloor()->GetLevelManager()->GetGoal()) {
-      if (!seen) return true;
-      fullJarLevels.push_back(level);
-      ExpectJarWhole(screen, kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true),
-                     "day " + std::to_string(level + 1) + ", the goal reached");
-    }
+    if (jars.Look(game, seen, level)) return true;
     const float t = game.GetWelcomeBannerTimer();
     if (t > 0.3f && t < 1.0f && (bannerLevels.empty() || bannerLevels.back() != level)) {
       if (!seen) return true;
       bannerLevels.push_back(level);
-      ExpectJarWhole(screen, kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true),
-                     "day " + std::to_string(level + 1) + ", the empty jar");
       const TNelo* nelo = game.GetFloor()->GetHeroine(0);
       outfits.emplace_back(nelo ? nelo->GetOutfit().c_str() : "<none>");
       levelFrom = run.GetFrame();
-      if (level == 0) {
+      if (level == 0 && readBanner) {
         road_test::ExpectBannerDrawn(game, TGame::eBannerWelcome, t,
                                      walker.Keep("welcome_banner"), {0xa1, 0xf3, 0xff});
       }
     }
     return false;
-  };
-  walker.onLevelOver = [&](const TLevelResult& result, TWindow*) {
-    std::printf("%s level %d: %d of its goal %d (%d served, %d lost)\n",
-                result.restaurant.c_str(), result.level, result.score, result.goal,
-                result.served, result.lost);
-    if (!result.won) {
-      ADD_FAILURE() << "level " << result.level << " lost: " << result.score << " of "
-                    << result.goal;
-      run.Stop();
-    }
-  };
-  const auto announced = [&](TWindow* top) {
-    std::string body = Label(top, "body");
-    body.erase(body.find_last_not_of(" \n") + 1);
-    announcements.push_back({walker.GetResults().size(), body});
-    const kxtest::TImage image =
-        walker.Keep("unlock_announced_" + std::to_string(walker.GetResults().size()));
-    EXPECT_NE(FindKind<TUnlockWindow>(top), nullptr);
-    EXPECT_GT(Drawn(image, 300, 300, 724, 420), 200) << "the announcement's words on its panel";
-    EXPECT_FALSE(TUnlockManager::GetInstance()->IsSomethingNewUnlocked())
-        << "every new unlock announced";
-    return true;
-  };
-  const auto mapArea = [](TWindow* top, const char* restaurant) -> const TMapRestaurant* {
-    auto* map = FindKind<TChooseRestaurant>(top);
-    if (!map) return nullptr;
-    for (const auto& area : map->GetRestaurants()) {
-      if (area->name == FW51::str(restaurant)) return area.get();
-    }
-    return nullptr;
-  };
-  const auto tapArea = [&](TWindow* top, const char* restaurant) {
-    const TMapRestaurant* area = mapArea(top, restaurant);
-    if (!area) return false;
-    walker.Tap(FW51::TPoint(static_cast<int>(area->location.x + area->size.x / 2),
-                            static_cast<int>(area->location.y + area->size.y / 2)));
-    return true;
-  };
-  // The program makes its session when it starts.
-  const auto session = []() -> TGameSession& { return *TGameSession::GetInstance(); };
-  const auto current = [&] {
-    return std::string(session().GetCurrentRestaurant().c_str()) + " " +
-           std::to_string(session().GetCurrentLevel() + 1);
-  };
+  }
+
+  TProgramRun& run;
+  TRoadWalker& walker;
+  ETwoPlayers twoPlayers;
+  bool readBanner;
+  bool welcomeSeen = false;
+  std::vector<TAnnouncement> announcements;
+  // The levels of the run whose welcome banner was seen, and the outfit worn at each.
+  std::vector<size_t> bannerLevels;
+  // The money jar at each level's start and goal.
+  road_test::TJarWatch jars;
+  std::vector<std::string> outfits;
+  int levelFrom = 0;
+  bool keptInOutfit = false;
+};
+
+// A new player's way to the diner's first day, with the promises met on the way: the menu's
+// cross-sell tab opened and closed; on the first map a locked restaurant and a locked plate
+// pressed, and Play still starting the diner's first day, after the story's intro comic.
+TEST(ReachScreens, TheMenusCrossSellTabAndTheMapsLockedPlacesLeadToTheDinersFirstDay) {
+  TProgramRun run("reach_first_day", 5 * kFramesPerMinute);
+  TRoadWalker walker(run);
   const auto tab = [](TWindow* top) { return FindKind<TCrossSell>(top); };
   int tappedAt = 0;
-  int bestOfFirstLevel = -1;
-  TLevelStats dinerBefore;
-  std::string lastPlayedBefore;
-  const auto lastPlayed = [&] {
-    FW51::str restaurant;
-    int level = -1;
-    session().GetLastLevelPlayed(&restaurant, &level);
-    return std::string(restaurant.c_str()) + " " + std::to_string(level);
-  };
   TSteps steps(run, walker);
   steps.Go({
       // The cross-sell tab rests with its tab showing at the foot of the menu, and bobs.
@@ -871,10 +922,10 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
                               })},
       {"mainmenu", steps.Press("play")},
       // The first map: a locked restaurant and a locked plate change nothing Play starts.
-      {"chooserestaurant", [&](TWindow* top) { return tapArea(top, "karmas"); }},
+      {"chooserestaurant", [&](TWindow* top) { return TapArea(walker, top, "karmas"); }},
       {"restaurantpopup_unlock", steps.Keep("map_locked_restaurant",
                                             [&](TWindow*, const kxtest::TImage&) {
-                                              EXPECT_EQ(current(), "diner 1");
+                                              EXPECT_EQ(Current(), "diner 1");
                                             })},
       {"restaurantpopup_unlock", steps.Press("ok")},
       {"chooserestaurant", [&](TWindow* top) {
@@ -888,7 +939,7 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
       {"chooserestaurant", [&](TWindow*) { return run.GetFrame() > tappedAt + 10; }},
       {"chooserestaurant", steps.Keep("map_locked_plate",
                                       [&](TWindow* top, const kxtest::TImage&) {
-                                        EXPECT_EQ(current(), "diner 1");
+                                        EXPECT_EQ(Current(), "diner 1");
                                         EXPECT_TRUE(Shown(top, "level0"));
                                       })},
       {"chooserestaurant", steps.Press("play")},
@@ -896,67 +947,110 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
       {"comic_intro_01", steps.Keep("intro_comic",
                                     [&](TWindow* top, const kxtest::TImage& image) {
                                       EXPECT_NE(FindKind<TComic>(top), nullptr);
-                                      EXPECT_TRUE(walker.GetResults().empty());
                                       EXPECT_FALSE(Label(top, "caption1").empty());
                                       EXPECT_GT(Drawn(image, 40, 38, 332, 90), 100);
-                                      EXPECT_EQ(current(), "diner 1");
+                                      EXPECT_EQ(Current(), "diner 1");
                                     })},
       {"comic_intro_01", steps.Press("letsgo")},
-      // Two players, switched on in the third level: their welcome over the paused game.
-      {"twoplayerwelcome",
-       steps.Keep("two_player_welcome",
-                  [&](TWindow* top, const kxtest::TImage& image) {
-                    welcomeSeen = true;
-                    EXPECT_EQ(walker.GetResults().size(), 2u);
-                    EXPECT_NE(FindKind<TTwoPlayerWelcome>(top), nullptr);
-                    EXPECT_TRUE(Shown(top, "landscape_layout"));
-                    EXPECT_FALSE(Shown(top, "portrait_layout"));
-                    EXPECT_TRUE(Shown(top, "okButtonOneL"));
-                    EXPECT_TRUE(Shown(top, "okButtonTwoL"));
-                    EXPECT_NE(Label(top, "body").find("scoreboard"), std::string::npos);
-                    EXPECT_GT(Drawn(image, 282, 300, 742, 460), 200) << "its words";
-                    EXPECT_TRUE(TGame::GetTwoPlayerStatus());
-                    // The second scoreboard, shown beside the notice, says this day's goal.
-                    TGame* game = screen_run::GameWindow();
-                    ASSERT_NE(game, nullptr);
-                    TWindow* board = Child(game->GetParent(), "scoreboard1");
-                    ASSERT_NE(board, nullptr);
-                    EXPECT_TRUE(Shown(game->GetParent(), "scoreboard1"));
-                    const int goal = game->GetFloor()->GetLevelManager()->GetGoal();
-                    EXPECT_NE(Label(board, "goal").find(">Goal " + std::to_string(goal) + "<"),
-                              std::string::npos)
-                        << Label(board, "goal");
-                    const FW51::TRect at = board->GetGlobalRect();
-                    EXPECT_GT(Drawn(image, at.left + 112, at.top + 2, at.left + 228, at.top + 28),
-                              20)
-                        << "the goal's words on the board";
-                  })},
-      {"twoplayerwelcome", [&](TWindow* top) {
-         if (!walker.Press(top, "okButtonTwoL")) return false;
-         twoPlayers = ETwoPlayers::kWelcomed;
-         return true;
-       }},
-      // The sixth level's end, then the tenth's.
-      {"unlockwindow", announced},
+      {"levelintro", steps.Keep("first_day_intro",
+                                [&](TWindow*, const kxtest::TImage&) {
+                                  EXPECT_EQ(Current(), "diner 1");
+                                  EXPECT_TRUE(walker.GetResults().empty());
+                                })},
+  });
+  EXPECT_EQ(run.Run(kWallClock), 0);
+  ExpectCleanRun(run, steps);
+}
+
+TEST(ReachScreens, TheDinersFourthToSixthDaysWithTwoPlayersEndInTheSummerDressAnnounced) {
+  const road_test::TRoadSave save(kDinersSixthDaySave);
+  save.Clear();
+  ASSERT_TRUE(road_test::TRoadSave(road_test::kDinersFirstDaysSave).Restore());
+  TProgramRun run("reach_diner_days_4_to_6", 25 * kFramesPerMinute);
+  TRoadWalker walker(run, kDinerPlayer);
+  TDinerDays days(run, walker, true, true);
+  TSteps steps(run, walker);
+  // The player's road ended on the third day's card: the map opens on that day, and the fourth
+  // day's plate is the player's to choose.
+  std::vector<TStep> road = {
+      {"chooserestaurant", steps.Press("level3")},
+      {"chooserestaurant", [](TWindow*) { return Current() == "diner 4"; }},
+      {"chooserestaurant", steps.Press("play")},
+  };
+  for (TStep& step : days.TwoPlayersWelcome()) road.push_back(std::move(step));
+  road.push_back({"unlockwindow", days.Announced()});
+  road.push_back({"unlockwindow", steps.Press("ok")});
+  road.push_back({"levelintro", [](TWindow*) { return Current() == "diner 7"; }});
+  steps.Go(std::move(road));
+  EXPECT_EQ(run.Run(kWallClock), 0);
+  ExpectCleanRun(run, steps);
+  days.ExpectDays(4, 3);
+  days.ExpectEveryLevel({"", "", ""});
+  EXPECT_TRUE(days.TwoPlayersDone());
+  // The summer dress asks for a sixth day of 2000 or more.
+  EXPECT_EQ(days.GetAnnouncements(),
+            (std::vector<TAnnouncement>{{6, "New outfit unlocked: Summer Dress"}}));
+  save.Keep();
+}
+
+TEST(ReachScreens, TheDinersSeventhToTenthDaysInTheSummerDressEndInTheBonusLevelAnnounced) {
+  const road_test::TRoadSave save(kDinerDoneSave);
+  save.Clear();
+  ASSERT_TRUE(road_test::TRoadSave(kDinersSixthDaySave).Restore());
+  TProgramRun run("reach_diner_days_7_to_10", 35 * kFramesPerMinute);
+  TRoadWalker walker(run, kDinerPlayer);
+  TDinerDays days(run, walker, false, true);
+  TSteps steps(run, walker);
+  steps.Go({
+      {"unlockwindow", days.Announced()},
       {"unlockwindow", steps.Press("ok")},
-      {"unlockwindow", announced},
-      {"unlockwindow", steps.Press("ok")},
-      // The map after the diner: the next restaurant open and current at its first level; the
-      // diner's first plate, its best score and its results.
+      {"chooserestaurant", TSteps::Done()},
+  });
+  EXPECT_EQ(run.Run(kWallClock), 0);
+  ExpectCleanRun(run, steps);
+  days.ExpectDays(7, 4);
+  // Worn from the day after the one that earned it.
+  days.ExpectEveryLevel(std::vector<std::string>(4, "summerdress"));
+  EXPECT_TRUE(days.KeptInOutfit());
+  EXPECT_EQ(days.GetAnnouncements(),
+            (std::vector<TAnnouncement>{{10, "New level unlocked: Midnight Rush"}}));
+  save.Keep();
+}
+
+// After the diner: the map with the next restaurant open and current at its first level; the
+// diner's first plate, its best score and its results; the menu's extra levels, whose Play
+// starts the bonus level, played to its level-end card with its doodle, its best score kept
+// apart from the story's and shown after.
+TEST(ReachScreens, AfterTheDinerTheMapShowsItsBestScoresAndTheBonusLevelPlays) {
+  ASSERT_TRUE(road_test::TRoadSave(kDinerDoneSave).Restore());
+  TProgramRun run("reach_after_the_diner", 15 * kFramesPerMinute);
+  TRoadWalker walker(run, kDinerPlayer);
+  TDinerDays days(run, walker, false, false);
+  int bestOfFirstLevel = -1;
+  TLevelStats dinerBefore;
+  std::string lastPlayedBefore;
+  const auto lastPlayed = [&] {
+    FW51::str restaurant;
+    int level = -1;
+    Session().GetLastLevelPlayed(&restaurant, &level);
+    return std::string(restaurant.c_str()) + " " + std::to_string(level);
+  };
+  TSteps steps(run, walker);
+  steps.Go({
       {"chooserestaurant", steps.Keep("map_after_the_diner",
                                       [&](TWindow* top, const kxtest::TImage&) {
-                                        const TMapRestaurant* next = mapArea(top, "toshiros");
+                                        const TMapRestaurant* next = MapArea(top, "toshiros");
                                         ASSERT_NE(next, nullptr);
                                         EXPECT_TRUE(next->unlocked);
-                                        EXPECT_EQ(current(), "toshiros 1");
+                                        EXPECT_EQ(Current(), "toshiros 1");
                                         EXPECT_TRUE(Shown(top, "level10"));
                                         EXPECT_FALSE(Shown(top, "level11"));
                                       })},
-      {"chooserestaurant", [&](TWindow* top) { return tapArea(top, "diner"); }},
+      {"chooserestaurant", [&](TWindow* top) { return TapArea(walker, top, "diner"); }},
       {"chooserestaurant", [](TWindow* top) { return Shown(top, "level9"); }},
       {"chooserestaurant", steps.Keep("map_diner_last_day",
                                       [&](TWindow* top, const kxtest::TImage& image) {
-                                        EXPECT_EQ(current(), "diner 10");
+                                        EXPECT_EQ(Current(), "diner 10");
                                         EXPECT_TRUE(PlateRinged(top, image, 9));
                                         EXPECT_FALSE(PlateRinged(top, image, 0));
                                       })},
@@ -968,12 +1062,13 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
                     EXPECT_TRUE(PlateRinged(top, image, 0)) << "the plate picked";
                     for (int plate = 1; plate < 10; ++plate)
                       EXPECT_FALSE(PlateRinged(top, image, plate)) << plate;
-                    ASSERT_FALSE(walker.GetResults().empty());
-                    bestOfFirstLevel = walker.GetResults().front().score;
+                    // The best score the player's road saved for the diner's first day.
+                    bestOfFirstLevel = Session().GetLevelStats("diner", 0).score;
+                    EXPECT_GT(bestOfFirstLevel, 0);
                     EXPECT_NE(Label(top, "bestscore").find(std::to_string(bestOfFirstLevel)),
                               std::string::npos)
                         << Label(top, "bestscore");
-                    EXPECT_EQ(current(), "diner 1");
+                    EXPECT_EQ(Current(), "diner 1");
                   })},
       {"chooserestaurant", steps.Press("results")},
       {"results", steps.Keep("results",
@@ -994,23 +1089,23 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
                                     EXPECT_EQ(Label(top, "leveltext_1"), "Midnight Rush");
                                     EXPECT_EQ(Label(top, "statustext_1"), "Ready");
                                     EXPECT_TRUE(Shown(top, "gamebutton_1"));
-                                    dinerBefore = session().GetLevelStats("diner", 0);
+                                    dinerBefore = Session().GetLevelStats("diner", 0);
                                     lastPlayedBefore = lastPlayed();
                                   })},
       {"lockedlevels", steps.Press("gamebutton_1")},
       {"levelintro", steps.Keep("bonus_level_intro",
                                 [&](TWindow*, const kxtest::TImage&) {
-                                  EXPECT_EQ(session().GetLevelMode(), 1);
-                                  EXPECT_EQ(std::string(session().GetLevelFile().c_str()),
+                                  EXPECT_EQ(Session().GetLevelMode(), 1);
+                                  EXPECT_EQ(std::string(Session().GetLevelFile().c_str()),
                                             "assets/config/levels/bonuslevel_01.xml");
-                                  EXPECT_EQ(std::string(session().GetCurrentRestaurant().c_str()),
+                                  EXPECT_EQ(std::string(Session().GetCurrentRestaurant().c_str()),
                                             "diner");
                                 })},
       // Played to its end: a card of its own, with its doodle; its score kept apart.
       {"levelover",
        steps.Keep("bonus_level_over",
                   [&](TWindow* top, const kxtest::TImage& image) {
-                    ASSERT_EQ(walker.GetResults().size(), 11u);
+                    ASSERT_EQ(walker.GetResults().size(), 1u);
                     const TLevelResult& bonus = walker.GetResults().back();
                     EXPECT_EQ(bonus.goal, 1400) << "the bonus level's own goal";
                     EXPECT_TRUE(Shown(top, "quit"));
@@ -1027,9 +1122,9 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
                     EXPECT_GT(moon[0], 200);
                     EXPECT_GT(moon[1], 150);
                     EXPECT_LT(moon[2], 100);
-                    EXPECT_EQ(session().GetLevelFileScore("assets/config/levels/bonuslevel_01.xml"),
+                    EXPECT_EQ(Session().GetLevelFileScore("assets/config/levels/bonuslevel_01.xml"),
                               bonus.score);
-                    EXPECT_EQ(session().GetLevelStats("diner", 0).score, dinerBefore.score)
+                    EXPECT_EQ(Session().GetLevelStats("diner", 0).score, dinerBefore.score)
                         << "the diner's levels keep their own";
                     EXPECT_EQ(lastPlayed(), lastPlayedBefore) << "the story goes on where it was";
                   })},
@@ -1037,7 +1132,7 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
       {"mainmenu", steps.Press("extralevels")},
       {"lockedlevels", steps.Keep("extra_levels_best",
                                   [&](TWindow* top, const kxtest::TImage&) {
-                                    ASSERT_EQ(walker.GetResults().size(), 11u);
+                                    ASSERT_EQ(walker.GetResults().size(), 1u);
                                     EXPECT_EQ(Label(top, "statustext_1"),
                                               "Best " +
                                                   std::to_string(walker.GetResults().back().score));
@@ -1046,25 +1141,8 @@ TEST(ReachScreens, TheDinerPlayedThroughAnnouncesTheOutfitAndTheBonusLevelWhichP
   });
   EXPECT_EQ(run.Run(kWallClock), 0);
   ExpectCleanRun(run, steps);
-  // The summer dress asks for a sixth level of 2000 or more; the bonus level comes with the
-  // diner's tenth.
-  EXPECT_EQ(announcements, (std::vector<TAnnouncement>{{6, "New outfit unlocked: Summer Dress"},
-                                                       {10, "New level unlocked: Midnight Rush"}}));
-  EXPECT_TRUE(welcomeSeen);
-  EXPECT_EQ(twoPlayers, ETwoPlayers::kDone);
-  ASSERT_GE(walker.GetResults().size(), 10u);
-  for (size_t i = 0; i < 10; ++i) {
-    EXPECT_EQ(walker.GetResults()[i].restaurant, "diner");
-    EXPECT_EQ(walker.GetResults()[i].level, static_cast<int>(i) + 1);
-  }
-  std::vector<size_t> everyLevel(walker.GetResults().size());
-  for (size_t i = 0; i < everyLevel.size(); ++i) everyLevel[i] = i;
-  EXPECT_EQ(bannerLevels, everyLevel) << "a welcome banner at every level's start";
-  EXPECT_EQ(fullJarLevels, everyLevel) << "every level won, its jar seen full";
-  // Worn from the level after the one that earned it, the bonus level too.
-  std::vector<std::string> expected(walker.GetResults().size(), "");
-  for (size_t level = 6; level < expected.size(); ++level) expected[level] = "summerdress";
-  EXPECT_EQ(outfits, expected);
+  // The bonus level is played in the summer dress too.
+  days.ExpectEveryLevel({"summerdress"});
 }
 
 // The desktop's opener for a run: a script on the PATH (which holds nothing else) that notes the

@@ -53,6 +53,59 @@ bool BarInUse(TGameFloor& floor) {
   return false;
 }
 
+// The money jar drawn whole: down the right side of its glass, 72 px into its 80 px frame, which
+// stands 310 px right of the jar window's corner, the jar's inside (glass, or coins once it
+// fills) reaches its dark outline.
+void ExpectJarWhole(FW51::TWindow* screen, const kxtest::TImage& image, const std::string& when) {
+  FW51::TWindow* jar = screen_run::Child(screen, "coinjar");
+  ASSERT_NE(jar, nullptr);
+  const FW51::TRect at = jar->GetGlobalRect();
+  const int edge = at.left + 310 + 72;
+  const auto near = [](const std::array<int, 3>& rgb, int colour) {
+    return std::abs(rgb[0] - (colour >> 16)) + std::abs(rgb[1] - ((colour >> 8) & 0xff)) +
+               std::abs(rgb[2] - (colour & 0xff)) <
+           30;
+  };
+  // The glass, the coins and their shade.
+  constexpr int kInside[] = {0xdff1f2, 0xf4c430, 0xc9971a};
+  constexpr int kOutline = 0x3b2418;
+  for (const int y : {at.top + 60, at.top + 70, at.top + 80}) {
+    const auto inside = app_test::Rgb(image, edge - 3, y);
+    EXPECT_TRUE(std::any_of(std::begin(kInside), std::end(kInside),
+                            [&](int colour) { return near(inside, colour); }))
+        << when << ": the jar's inside at (" << edge - 3 << ", " << y << ") is " << inside[0]
+        << ", " << inside[1] << ", " << inside[2];
+    bool outline = false;
+    for (int x = edge - 1; x <= edge + 2; ++x)
+      outline = outline || near(app_test::Rgb(image, x, y), kOutline);
+    EXPECT_TRUE(outline) << when << ": the jar's outline right of (" << edge - 3 << ", " << y
+                         << ")";
+  }
+}
+
+bool TJarWatch::Look(TGame& game, bool seen, size_t day) {
+  TGameFloor& floor = *game.GetFloor();
+  const std::string name = "day " + std::to_string(day + 1);
+  const float t = game.GetWelcomeBannerTimer();
+  const bool emptyDue = t > 0.3f && t < 1.0f && (empty.empty() || empty.back() != day);
+  const TScoreManager& scores = *floor.GetScoreManager();
+  const bool fullDue =
+      (full.empty() || full.back() != day) && floor.GetLevelPhase() == ePhasePlaying &&
+      scores.GetScore(0) - scores.GetState().scoreFloor[0] >= floor.GetLevelManager()->GetGoal();
+  if (!emptyDue && !fullDue) return false;
+  if (!seen) return true;
+  const kxtest::TImage image = kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true);
+  if (emptyDue) {
+    empty.push_back(day);
+    ExpectJarWhole(game.GetParent(), image, name + ", the empty jar");
+  }
+  if (fullDue) {
+    full.push_back(day);
+    ExpectJarWhole(game.GetParent(), image, name + ", the goal reached");
+  }
+  return false;
+}
+
 void ExpectBannerDrawn(TGame& game, int which, float t, const kxtest::TImage& image,
                        const std::array<int, 3>& colour) {
   FW51::TTextGraphic* banner = game.GetBannerGraphic(which);
@@ -334,6 +387,48 @@ bool TRoadWalker::Play(TWindow* top, bool seen) {
   const bool wantsToSee = onPlay && onPlay(*game, seen);
   if (playerHeld) return wantsToSee;
   return player.Look(*game, run.GetFrame(), seen) || wantsToSee;
+}
+
+namespace {
+
+// The program's own folders, where it saves.
+std::vector<std::pair<const char*, std::string>> SavedFolders() {
+  return {{"user", kxtest::UserDir()}, {"common", kxtest::CommonDir()},
+          {"cache", kxtest::CacheDir()}};
+}
+
+std::filesystem::path RoadSaves() {
+  return std::filesystem::path(kxtest::ArtifactDir()).parent_path() / "road_saves";
+}
+
+}  // namespace
+
+TRoadSave::TRoadSave(std::string name) : name(std::move(name)) {}
+
+void TRoadSave::Clear() const { std::filesystem::remove_all(RoadSaves() / name); }
+
+void TRoadSave::Keep() const {
+  Clear();
+  if (::testing::Test::HasFailure()) return;
+  for (const auto& [folder, from] : SavedFolders()) {
+    std::filesystem::create_directories(RoadSaves() / name / folder);
+    std::filesystem::copy(from, RoadSaves() / name / folder,
+                          std::filesystem::copy_options::recursive);
+  }
+}
+
+bool TRoadSave::Restore() const {
+  if (!std::filesystem::exists(RoadSaves() / name)) {
+    ADD_FAILURE() << "no road saved as \"" << name << "\" in " << RoadSaves()
+                  << ": the road test that keeps it runs first";
+    return false;
+  }
+  for (const auto& [folder, to] : SavedFolders()) {
+    std::filesystem::copy(RoadSaves() / name / folder, to,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+  }
+  return true;
 }
 
 }  // namespace road_test

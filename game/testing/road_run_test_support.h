@@ -184,6 +184,26 @@ bool BarInUse(TGameFloor& floor);
 void ExpectBannerDrawn(TGame& game, int which, float t, const kxtest::TImage& image,
                        const std::array<int, 3>& colour);
 
+// The money jar drawn whole: down the right side of its glass, the jar's inside (glass, or
+// coins once it fills) reaches its dark outline; when says which picture it was.
+void ExpectJarWhole(FW51::TWindow* screen, const kxtest::TImage& image, const std::string& when);
+
+// The money jar seen whole on each day of a run: empty under the day's welcome banner, full once
+// the day's goal is reached in play (not under a fade, with the last day's score).
+class TJarWatch {
+ public:
+  // Answers true when it wants the frame drawn (seen false) to look at; day counts the run's
+  // days from 0.
+  bool Look(TGame& game, bool seen, size_t day);
+  // The days whose jar was seen empty, and full.
+  const std::vector<size_t>& EmptyDays() const { return empty; }
+  const std::vector<size_t>& FullDays() const { return full; }
+
+ private:
+  std::vector<size_t> empty;
+  std::vector<size_t> full;
+};
+
 // Goes the player's road through a run: on each screen, once it is ready, the test's check and
 // a kept picture, then what a player does there; the levels are played by the road player.
 class TRoadWalker {
@@ -269,5 +289,28 @@ std::optional<FW51::TPoint> RestaurantOnMap(TWindow* top, const std::string& res
 // other screens.
 std::optional<bool> LeaveForEndless(TRoadWalker& walker, const std::string& kind, TWindow* top,
                                     const std::string& restaurant, int difficulty);
+
+// A road handed on from one road test to the next, which runs in another process: the first
+// keeps the folders the program saved into (user, common, cache) under a name in the build tree
+// once its run has passed; the next copies them into its own fresh folders before its run, and
+// so starts from the progress the program itself saved by playing. CTest runs the keeping test
+// first (KX_ROAD_HANDOVERS in game/CMakeLists.txt).
+class TRoadSave {
+ public:
+  explicit TRoadSave(std::string name);
+  // Forgets an older save of the name, so that a failed run leaves none behind.
+  void Clear() const;
+  // Keeps the program's folders as the run left them, unless the test has failed.
+  void Keep() const;
+  // Copies the kept folders into this test's folders; false (with a failure) when there is no
+  // save of the name.
+  bool Restore() const;
+
+ private:
+  std::string name;
+};
+
+// The diner's first three days won through the tutorials, kept by the player's road.
+inline constexpr const char* kDinersFirstDaysSave = "diner_first_days";
 
 }  // namespace road_test

@@ -376,8 +376,10 @@ TEST_F(GameCenterConnectorTest, TheRetryLoopReportsAgainUntilEveryAchievementIsI
   connector->setDelegate(&listener);
   connector->SetRetryInterval(std::chrono::milliseconds(1));
   service->failingReports = 4;
-  connector->reportAchievementIdentifier("chef", 50.0);
+  // The completed one first: its own report is the first to fail, however soon the loop's
+  // retries take the other failures.
   connector->reportAchievementIdentifier("host", 100.0);
+  connector->reportAchievementIdentifier("chef", 50.0);
   ASSERT_TRUE(WaitFor([&] { return !connector->IsRetryRunning(); }));
   EXPECT_TRUE(connector->GetWaitingAchievements().empty());
   // Each achievement is reported until it gets in: four failures and two successes.

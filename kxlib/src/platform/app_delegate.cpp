@@ -178,6 +178,10 @@ int TAppDelegate::ApplicationMain(const str& delegateClassName) {
   // The mouse takes the pointer road and fingers the touch road; neither is reported as the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Every click reaches the game, the one that gives its window the focus too: the desktop
+  // driver would drop a press it reads within 10 ms of the focus, so whether a click counted
+  // would hang on how busy the program was when both came.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Ctrl+C and SIGTERM are the shell's own: a second one ends even a quit that hangs.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   FW51::TQuitRequest::Reset();

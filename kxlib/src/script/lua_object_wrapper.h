@@ -1,7 +1,11 @@
 #pragma once
 // Lua values held by the engine: a wrapper keeps one value alive in the Lua registry, keyed by
-// the wrapper's own address, for as long as the wrapper exists.
+// the wrapper's own address, for as long as the wrapper exists. A wrapper may outlive its Lua
+// state (a window holding a Lua command deleted after the script that made it): it then refers
+// to nothing and touches no memory of the closed state.
 #include <lua.hpp>
+
+#include <memory>
 
 namespace FW51 {
 
@@ -20,10 +24,12 @@ class TLuaObjectWrapper {
   virtual ~TLuaObjectWrapper();
 
   // Pushes the value onto the given thread of the wrapper's Lua state (its main state when
-  // null).
+  // null). Pushes nothing once the state is closed.
   void Push(lua_State* target = nullptr) const;
-  // The Lua type of the value (LUA_TNIL, LUA_TTABLE ...).
+  // The Lua type of the value (LUA_TNIL, LUA_TTABLE ...); LUA_TNONE once the state is closed.
   int GetType() const;
+  // False once lua_close has begun on the wrapper's state.
+  bool IsStateOpen() const { return *open; }
 
   // Hands the wrapper to the script that owns the wrapper's Lua state, which deletes it at its
   // next ClearTemporaries (its next call into or resumption of Lua). False when no script owns
@@ -34,6 +40,10 @@ class TLuaObjectWrapper {
 
  protected:
   lua_State* state;
+
+ private:
+  // Shared by every wrapper of the state; lua_close sets it false.
+  std::shared_ptr<const bool> open;
 };
 
 // Records state as the main state of its Lua state, for every thread of it (TScript does this

@@ -67,6 +67,8 @@ class ButtonTest : public testing::WindowManagerTest {
     TTouchDispatcher::GetInstance()->CancelAllTouches();
     TKxVectorList<TInfo> none;
     TTouchDispatcher::GetInstance()->Dispatch(none);
+    // The buttons' Lua commands go while the script that made them still runs.
+    manager.CloseAllWindows();
   }
 
   // A button made from the Lua table text as the window script makes it, inside the panel.
