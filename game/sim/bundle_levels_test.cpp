@@ -177,28 +177,11 @@ class BundleLevelsTest : public session_test::SessionTest {
     return image;
   }
 
-  // Every table seated with a party of the level's first group as big as the table, every
-  // other one ready to order (its order bubble shows), the others reading the menu.
+  // Every table seated with a party of the level's first group as big as the table.
   void SeatEveryTable(int level) {
     const std::vector<TGroupEntry> groups = Groups(level);
     ASSERT_FALSE(groups.empty());
-    TScoreManager* score = floor->GetScoreManager();
-    int id = 1000;
-    for (const auto& table : floor->GetTables()) {
-      std::vector<int> colours;
-      for (int k = 0; k < table->GetSeatCount(); ++k) colours.push_back(k % eColorCount);
-      auto party = std::make_unique<TParty>(id++, colours, 0, true, groups.front().type.c_str(),
-                                            &floor->GetLevelManager()->GetCustomerTypes(),
-                                            groups.front().dish.c_str());
-      party->SeatAtTable(0, table.get(), false);
-      table->SeatParty(0, party.get(), score);
-      party->SetState(table->GetTableId() % 2 == 0 ? eReady : eDeciding);
-      floor->GetParties().push_back(std::move(party));
-    }
-    for (int step = 0; step < 10; ++step) {
-      for (const auto& table : floor->GetTables())
-        table->Update(0.02f, {nullptr, nullptr}, {}, score, nullptr, nullptr, false, false, 1);
-    }
+    sim_test::SeatEveryTable(*floor, groups.front().type.c_str(), groups.front().dish.c_str());
   }
 
   // The floor's tables and bar with the guests on their chairs, and the guests' hearts and
