@@ -573,8 +573,8 @@ TEST_P(BundleRestaurantLevelsTest, ATapOnTheTablesFindsTheOneDrawnInFrontThere) 
 
 // The heroine is drawn by the line her feet stand on, and so is each seated guest with its chair,
 // by the line of the chair's feet: standing beside the table's lower right chair, she is drawn
-// behind the chair and its guest while her feet are above that line and over them once they are
-// below it. Where the two are drawn over each other, the picture shows the one in front.
+// behind the chair and its guest while her drawn feet are above the chair's and over them once
+// they are below. Where the two are drawn over each other, the picture shows the one in front.
 TEST_F(BundleLevelsTest, TheHeroineBesideASeatedGuestIsDrawnByTheLineTheirFeetStandOn) {
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
@@ -589,7 +589,6 @@ TEST_F(BundleLevelsTest, TheHeroineBesideASeatedGuestIsDrawnByTheLineTheirFeetSt
   const TChair* chair = table->GetChair(2);
   ASSERT_NE(chair, nullptr);
   ASSERT_GT(chair->GetPosition().y, table->GetChair(3)->GetPosition().y);
-  const int feet = chair->GetFeetLine();
   TNelo& nelo = *floor->GetHeroine(0);
   nelo.Tick();
   // The table with its guests, or only the chair and its guest.
@@ -615,24 +614,40 @@ TEST_F(BundleLevelsTest, TheHeroineBesideASeatedGuestIsDrawnByTheLineTheirFeetSt
   };
   const FW51::TColor black(0, 0, 0, 1);
   const FW51::TColor white(1, 1, 1, 1);
+  // A pixel drawn opaque: the same over black and over white.
+  const auto opaque = [](const kxtest::TImage& over, const kxtest::TImage& under, int x, int y) {
+    const auto a = over.At(x, y);
+    return a == under.At(x, y) && a[0] + a[1] + a[2] > 0;
+  };
+  // The lowest row with an opaque pixel: where the drawing's feet are.
+  const auto feet = [&](const kxtest::TImage& over, const kxtest::TImage& under) {
+    for (int y = over.height - 1; y >= 0; --y) {
+      for (int x = 0; x < over.width; ++x) {
+        if (opaque(over, under, x, y)) return y;
+      }
+    }
+    return -1;
+  };
   const kxtest::TImage guests = draw(true, false, black, true);
   const kxtest::TImage guestsOverWhite = draw(true, false, white, true);
+  const int chairFeet = feet(guests, guestsOverWhite);
+  ASSERT_GT(chairFeet, 0);
+  // Where her feet are drawn from her position.
+  const FW51::TPoint seated = chair->GetSeatedPoint();
+  nelo.SetPosition(FW51::TVec2(static_cast<float>(seated.x + 24), 400.0f));
+  const int lift = 400 - feet(draw(false, true, black), draw(false, true, white));
   for (const bool behind : {true, false}) {
     SCOPED_TRACE(behind ? "feet above the chair's" : "feet below the chair's");
-    const FW51::TPoint seated = chair->GetSeatedPoint();
-    nelo.SetPosition(FW51::TVec2(static_cast<float>(seated.x + 24),
-                                 static_cast<float>(behind ? feet - 4 : feet + 4)));
+    const int position = (behind ? chairFeet - 4 : chairFeet + 4) + lift;
+    nelo.SetPosition(
+        FW51::TVec2(static_cast<float>(seated.x + 24), static_cast<float>(position)));
     const kxtest::TImage her = draw(false, true, black);
     const kxtest::TImage herOverWhite = draw(false, true, white);
     const kxtest::TImage both = draw(true, true, black);
     int overlapping = 0;
     for (int y = 0; y < both.height; ++y) {
       for (int x = 0; x < both.width; ++x) {
-        const auto opaque = [x, y](const kxtest::TImage& over, const kxtest::TImage& under) {
-          const auto a = over.At(x, y);
-          return a == under.At(x, y) && a[0] + a[1] + a[2] > 0;
-        };
-        if (!opaque(guests, guestsOverWhite) || !opaque(her, herOverWhite) ||
+        if (!opaque(guests, guestsOverWhite, x, y) || !opaque(her, herOverWhite, x, y) ||
             guests.At(x, y) == her.At(x, y))
           continue;
         ++overlapping;
