@@ -291,8 +291,10 @@ class TFloorCheck {
   void CollectPieces() {
     for (const auto& table : floor.GetTables()) {
       TEatingStation* station = table.get();
-      Add("table " + std::to_string(station->GetTableId() + 1),
-          restaurant + "/" + TableKey(*station), [station] { station->Draw(); }, false);
+      Add(
+          "table " + std::to_string(station->GetTableId() + 1),
+          restaurant + "/" + TableKey(*station), [station] { stations_test::DrawSeated(*station); },
+          false);
     }
     if (TBar* bar = floor.GetBar()) {
       Add("the bar", Key(restaurant, "bar", TPoint(bar->GetBounds().left, bar->GetBounds().top)),

@@ -56,8 +56,7 @@ class BundleTapsTest : public app_test::BundlePlayTest,
     for (int y = zone.top; y < zone.bottom; y += kGrid) {
       for (int x = zone.left; x < zone.right; x += kGrid) {
         const TPoint point(x, y);
-        if (other.HitTest(player, point, nullptr, nullptr) &&
-            floor.FrontSeatingAt(point) == &table)
+        if (other.HitTest(player, point, nullptr, nullptr) && floor.FrontSeatingAt(point) == &table)
           return point;
       }
     }
@@ -124,8 +123,8 @@ TEST_P(BundleTapsTest, ATapWhereATableIsDrawnOverAnothersAreasSendsTheHeroineToI
     contested += close;
     CloseGameScreen();
   }
-  std::printf("%s: %d rooms where a table is drawn over another's tap areas\n",
-              restaurant.c_str(), contested);
+  std::printf("%s: %d rooms where a table is drawn over another's tap areas\n", restaurant.c_str(),
+              contested);
   EXPECT_GT(contested, 0);
 }
 

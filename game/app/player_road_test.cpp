@@ -592,7 +592,8 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
   // The second day's click on the middle table's cloth, where the table in front reaches over
   // it, sent the heroine to the middle table.
   EXPECT_TRUE(cloth.Done()) << "no click on the middle table's cloth";
-  EXPECT_EQ(cloth.GetMiddleVisits(), 1) << "at " << cloth.GetPoint().x << ", " << cloth.GetPoint().y;
+  EXPECT_EQ(cloth.GetMiddleVisits(), 1)
+      << "at " << cloth.GetPoint().x << ", " << cloth.GetPoint().y;
   EXPECT_EQ(cloth.GetFrontVisits(), 0);
   // Both tutorials were shown, the first from its first row to its last OK, the second to its
   // cooking step and on.

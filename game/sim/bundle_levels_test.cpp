@@ -639,8 +639,7 @@ TEST_F(BundleLevelsTest, TheHeroineBesideASeatedGuestIsDrawnByTheLineTheirFeetSt
   for (const bool behind : {true, false}) {
     SCOPED_TRACE(behind ? "feet above the chair's" : "feet below the chair's");
     const int position = (behind ? chairFeet - 4 : chairFeet + 4) + lift;
-    nelo.SetPosition(
-        FW51::TVec2(static_cast<float>(seated.x + 24), static_cast<float>(position)));
+    nelo.SetPosition(FW51::TVec2(static_cast<float>(seated.x + 24), static_cast<float>(position)));
     const kxtest::TImage her = draw(false, true, black);
     const kxtest::TImage herOverWhite = draw(false, true, white);
     const kxtest::TImage both = draw(true, true, black);

@@ -483,7 +483,8 @@ bool TCustomer::AreLegsDrawnAt(const FW51::TVec2& point) const {
   const std::optional<FW51::TVec2> at = LegsPoint();
   if (!at) return false;
   const FW51::TDrawParams params(*at, 1.0f, 1.0f, MirrorFlags());
-  return art.legs->IsDrawnAt(params, point) || (art.legsTint && art.legsTint->IsDrawnAt(params, point));
+  return art.legs->IsDrawnAt(params, point) ||
+         (art.legsTint && art.legsTint->IsDrawnAt(params, point));
 }
 
 std::optional<TPoint> TCustomer::MenuPoint() const {
@@ -512,8 +513,7 @@ bool TCustomer::VisitDrawing(int partyState, int requestKind,
   if (drinking && IsAnimating() && texture(art.cup, GetNamedPoint(kPointCup))) return true;
   if (requestKind > 0) {
     const TPoint bubble = RequestBubblePoint();
-    if (texture(requestBubble, bubble) || texture(GetRequestIcon(requestKind), bubble))
-      return true;
+    if (texture(requestBubble, bubble) || texture(GetRequestIcon(requestKind), bubble)) return true;
   }
   if (Animates(art.smoke) && sprite(art.smoke, GetNamedPoint(kPointSmoke))) return true;
   if (Animates(art.heartGrow) && sprite(art.heartGrow, GetNamedPoint(kPointSmoke))) return true;

@@ -1,9 +1,10 @@
 // The floor's drawing, once per frame: the scene's background, the stations that lie under
 // everything, the waiting line, then the tables, the bar, the guests on their chairs (by the
-// line the chair's feet stand on), the people and the flying objects in ascending sort key, the markers and effects on top, then the seated parties' hearts and order
-// bubbles over all of it, and the scene's foreground. While the
-// floor shakes the whole view is moved by a few pixels. Drawing changes nothing of the
-// simulation; the shake's offsets and the debug outlines' colours are cosmetic draws.
+// line the chair's feet stand on), the people and the flying objects in ascending sort key, the
+// markers and effects on top, then the seated parties' hearts and order bubbles over all of it, and
+// the scene's foreground. While the floor shakes the whole view is moved by a few pixels. Drawing
+// changes nothing of the simulation; the shake's offsets and the debug outlines' colours are
+// cosmetic draws.
 #include <algorithm>
 
 #include "game/session/game_session.h"

@@ -742,8 +742,7 @@ bool TParty::IsSeatDrawnAt(int seat, const FW51::TVec2& point) const {
 }
 
 bool TParty::VisitHearts(
-    const std::function<bool(const std::shared_ptr<FW51::TTexture>&, const TPoint&)>& visit)
-    const {
+    const std::function<bool(const std::shared_ptr<FW51::TTexture>&, const TPoint&)>& visit) const {
   if (!heartArt) return false;
   const int step = static_cast<int>(heartsVertical ? heartArt->GetHeight() : heartArt->GetWidth());
   const int filled = hearts >= 1 ? (hearts + 1) / 2 : 1;
@@ -765,8 +764,7 @@ void TParty::DrawHearts() {
   if (!heartArt) return;
   TFloorPass pass;
   VisitHearts([](const std::shared_ptr<FW51::TTexture>& art, const TPoint& at) {
-    if (art)
-      art->DrawAt(static_cast<float>(at.x), static_cast<float>(at.y), 1.0f, 1.0f, 0.0f, 0);
+    if (art) art->DrawAt(static_cast<float>(at.x), static_cast<float>(at.y), 1.0f, 1.0f, 0.0f, 0);
     return false;
   });
 }

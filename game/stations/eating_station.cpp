@@ -815,10 +815,10 @@ bool TEatingStation::IsBaseDrawnAt(const FW51::TVec2& point) const {
   if (spilled && spillSprite &&
       spillSprite->IsDrawnAt(point, FW51::TDrawParams(ToVec(spillPoint), 1.0f, 1.0f, 0), -1))
     return true;
-  if (!isTable && std::any_of(chairDrawList.begin(), chairDrawList.end(),
-                              [&point](const TChair* chair) {
-                                return !chair->IsHighChair() && chair->IsDrawnAt(point);
-                              }))
+  if (!isTable &&
+      std::any_of(chairDrawList.begin(), chairDrawList.end(), [&point](const TChair* chair) {
+        return !chair->IsHighChair() && chair->IsDrawnAt(point);
+      }))
     return true;
   const TParty* party = ShownParty();
   return party && party->AreLegsDrawnAt(point);
@@ -830,8 +830,8 @@ bool TEatingStation::IsTopDrawnAt(const FW51::TVec2& point) const {
   };
   if (VisitPlates([&point, this](const TPoint& p, const TChair& chair, bool plate) {
         if (plate) {
-          return servedDish->GetPlate().IsDrawnAt(static_cast<float>(p.x),
-                                                  static_cast<float>(p.y), 1.0f, point);
+          return servedDish->GetPlate().IsDrawnAt(static_cast<float>(p.x), static_cast<float>(p.y),
+                                                  1.0f, point);
         }
         const int flags = chair.IsMirrored() ? FW51::TDrawParams::kFlipHorizontal : 0;
         return menuArt && menuArt->IsDrawnAt(FW51::TDrawParams(ToVec(p), 1.0f, 1.0f, flags), point);

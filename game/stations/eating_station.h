@@ -32,9 +32,9 @@ class TParty;
 class TEatingStation;
 
 // What stands on one chair of an eating station: the guests sitting there, a high chair, and a
-// table's chair itself (the guests' legs stay under the table). The floor draws it by the line the chair's feet
-// stand on, apart from its station, so that a person standing behind the chair is drawn behind
-// the guest and one in front of it over them.
+// table's chair itself (the guests' legs stay under the table). The floor draws it by the line the
+// chair's feet stand on, apart from its station, so that a person standing behind the chair is
+// drawn behind the guest and one in front of it over them.
 class TSeatView final : public TSortedObject {
  public:
   TSeatView(TEatingStation& station, int seat) : station(station), seat(seat) {}
@@ -231,9 +231,8 @@ class TEatingStation : public IStation {
   TParty* ShownParty() const { return seatedParty ? seatedParty : hoverParty; }
   // Visits each plate (the served dish's) and menu DrawPlates draws, with its point and chair,
   // until the visit answers true; answers whether it did.
-  bool VisitPlates(
-      const std::function<bool(const FW51::TPoint& at, const TChair& chair, bool plate)>& visit)
-      const;
+  bool VisitPlates(const std::function<bool(const FW51::TPoint& at, const TChair& chair,
+                                            bool plate)>& visit) const;
   // Where the dirt and the check are drawn.
   FW51::TPoint DirtPoint() const;
   // A seat with no chair in the seat range: its guests are drawn with the station itself.

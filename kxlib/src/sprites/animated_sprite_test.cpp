@@ -454,8 +454,7 @@ TEST_F(AnimatedSpriteDrawTest, IsDrawnWhereItsPixelsShow) {
         const bool lit = pixels.At(x, y)[0] > 127;
         shown += lit;
         const TVec2 centre(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-        EXPECT_EQ(sprite->IsDrawnAt(centre, TDrawParams(draw.at, 1.0f, draw.scale, draw.flags),
-                                    -1),
+        EXPECT_EQ(sprite->IsDrawnAt(centre, TDrawParams(draw.at, 1.0f, draw.scale, draw.flags), -1),
                   lit)
             << "at " << x << ", " << y;
       }
@@ -468,7 +467,8 @@ TEST_F(AnimatedSpriteDrawTest, IsDrawnWhereItsPixelsShow) {
   EXPECT_FALSE(
       sprite->IsDrawnAt(TVec2(7.5f, 11.5f), TDrawParams(TVec2(10, 12), 0.0f, 1.0f, 0), -1));
   sprite->SetVisible(false);
-  EXPECT_FALSE(sprite->IsDrawnAt(TVec2(7.5f, 11.5f), TDrawParams(TVec2(10, 12), 1.0f, 1.0f, 0), -1));
+  EXPECT_FALSE(
+      sprite->IsDrawnAt(TVec2(7.5f, 11.5f), TDrawParams(TVec2(10, 12), 1.0f, 1.0f, 0), -1));
 }
 
 TEST_F(AnimatedSpriteTest, WithoutReadablePixelsItIsDrawnOverItsWholeQuad) {

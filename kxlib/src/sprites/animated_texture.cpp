@@ -302,8 +302,7 @@ void TAnimatedTexture::SetFrame(int frame) {
   data.currentFrame = frame;
 }
 
-std::shared_ptr<TTexture> TAnimatedTexture::FrameDraw(const TDrawParams& params,
-                                                      TDrawParams& out) {
+std::shared_ptr<TTexture> TAnimatedTexture::FrameDraw(const TDrawParams& params, TDrawParams& out) {
   if (data.currentFrame == -1) return nullptr;
   EnsureLoaded();
   const TAnimationFrame* frame = GetCurrentFrame();
