@@ -422,6 +422,9 @@ class TClothClick {
   static constexpr int kSettleFrames = 10;
   // A table's tap rectangle reaches this far above its bounds at most.
   static constexpr int kReachUp = 50;
+  // The heroine, idle, stands at least this far from the middle table's stand point, so that
+  // she cannot reach it (and reset its visits) before they are read.
+  static constexpr float kAway = 100.0f;
 
   TClothClick(TRoadWalker& walker, road_test::TPointer& pointer)
       : walker(walker), pointer(pointer) {}
@@ -461,14 +464,20 @@ class TClothClick {
 
  private:
   // The point of the middle table's cloth nearest the aim that a seated table's areas reach
-  // over while nothing of it is drawn there, with the middle table taking clicks now; false
-  // when there is none.
+  // over while nothing of it is drawn there, with the middle table taking clicks now and the
+  // heroine idle away from it; false when there is none.
   bool Aim(TGameFloor& floor) {
     middle = nullptr;
     for (const auto& table : floor.GetTables()) {
       if (table->GetTableId() == kMiddleTable) middle = table.get();
     }
     if (!middle) return false;
+    const TNelo& heroine = *floor.GetHeroine(floor.GetCurrentPlayer());
+    const FW51::TPoint stand = middle->GetStandPoint();
+    if (!heroine.GetVisits().empty() ||
+        std::hypot(heroine.GetPosition().x - static_cast<float>(stand.x),
+                   heroine.GetPosition().y - static_cast<float>(stand.y)) < kAway)
+      return false;
     const int player = floor.GetCurrentPlayer();
     const FW51::TRect cloth = middle->GetBounds();
     const FW51::TPoint centre((cloth.left + cloth.right) / 2, (cloth.top + cloth.bottom) / 2);
