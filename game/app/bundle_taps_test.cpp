@@ -1,15 +1,18 @@
 // The bundle's rooms where tables stand close, each played from the game screen: wherever a
 // table is drawn over the tap areas of another (its guests over the cloth of the table behind,
-// its cloth over the areas of the guests in front), a finger's tap there sends the heroine to
-// the table drawn there and to no other. Each restaurant's rooms are opened once each, every
+// its cloth over the areas of the guests in front), a finger's tap there and a mouse's click
+// each send the heroine to the table drawn there and to no other. Each restaurant's rooms are opened once each, every
 // table seated, and every table tapped where it is drawn over each other table's areas; the
 // rooms with such places are counted.
 // Harness: each level is opened on the session's values, its tutorial switched off, every table
 // seated by the floor's own calls, and the game screen closed again by script.
-// Road: the taps go in as touches through the game's event entry.
+// Road: the taps go in as touches and the clicks as the mouse's presses through the game's event
+// entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,11 +66,12 @@ class BundleTapsTest : public app_test::BundlePlayTest,
     return std::nullopt;
   }
 
-  // A finger's tap at the point, and a frame.
-  void Tap(const TPoint& point) {
-    app_test::SendTouch(screen_run::EPointer::kDown, point);
+  // A press and its release at the point, by a finger or the mouse, and a frame.
+  using TSend = void (*)(screen_run::EPointer, const TPoint&);
+  void Tap(TSend send, const TPoint& point) {
+    send(screen_run::EPointer::kDown, point);
     windows->DispatchMessages();
-    app_test::SendTouch(screen_run::EPointer::kUp, point);
+    send(screen_run::EPointer::kUp, point);
     windows->DispatchMessages();
     now.Advance(20);
     windows->Update();
@@ -108,15 +112,21 @@ TEST_P(BundleTapsTest, ATapWhereATableIsDrawnOverAnothersAreasSendsTheHeroineToI
         const std::optional<TPoint> point = Contested(floor, *table, *other);
         if (!point) continue;
         close = true;
-        std::vector<int> before;
-        for (const auto& each : floor.GetTables()) before.push_back(each->GetPendingVisits());
-        Tap(*point);
-        for (size_t i = 0; i < floor.GetTables().size(); ++i) {
-          const TEatingStation& each = *floor.GetTables()[i];
-          EXPECT_EQ(each.GetPendingVisits() - before[i], &each == table.get() ? 1 : 0)
-              << "table " << each.GetTableId() + 1 << " after a tap at " << point->x << ", "
-              << point->y << " on table " << table->GetTableId() + 1 << " over table "
-              << other->GetTableId() + 1 << "'s areas";
+        const struct {
+          const char* name;
+          TSend send;
+        } kinds[] = {{"a finger's tap", &app_test::SendTouch}, {"a click", &app_test::SendMouse}};
+        for (const auto& kind : kinds) {
+          std::vector<int> before;
+          for (const auto& each : floor.GetTables()) before.push_back(each->GetPendingVisits());
+          Tap(kind.send, *point);
+          for (size_t i = 0; i < floor.GetTables().size(); ++i) {
+            const TEatingStation& each = *floor.GetTables()[i];
+            EXPECT_EQ(each.GetPendingVisits() - before[i], &each == table.get() ? 1 : 0)
+                << "table " << each.GetTableId() + 1 << " after " << kind.name << " at "
+                << point->x << ", " << point->y << " on table " << table->GetTableId() + 1
+                << " over table " << other->GetTableId() + 1 << "'s areas";
+          }
         }
       }
     }
