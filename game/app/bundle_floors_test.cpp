@@ -9,8 +9,8 @@
 // as a full day shows it is kept half size on one sheet, build/<preset>/artifacts/floors/
 // <restaurant>.png, for a person to look at; a floor that fails is kept whole beside it, what
 // fails framed in red. The known-bad floors (the diner's last day as it stood, its fourth day
-// whose bubbles covered the counter, the line's front as it stood, a chair under the next
-// table's cloth) fail naming what is wrong.
+// whose bubbles covered the counter, the line's front as it stood, a chair on the next table's
+// cloth) fail naming what is wrong.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -291,8 +291,10 @@ class TFloorCheck {
   void CollectPieces() {
     for (const auto& table : floor.GetTables()) {
       TEatingStation* station = table.get();
-      Add("table " + std::to_string(station->GetTableId() + 1),
-          restaurant + "/" + TableKey(*station), [station] { station->Draw(); }, false);
+      Add(
+          "table " + std::to_string(station->GetTableId() + 1),
+          restaurant + "/" + TableKey(*station), [station] { stations_test::DrawSeated(*station); },
+          false);
     }
     if (TBar* bar = floor.GetBar()) {
       Add("the bar", Key(restaurant, "bar", TPoint(bar->GetBounds().left, bar->GetBounds().top)),
@@ -834,7 +836,8 @@ d---------------
 ................
 ................
     )";
-// A table for two whose right chair stands under the cloth of the table for four beside it.
+// A table for two whose right chair stands on the cloth of the table for four beside it: drawn
+// by the line its feet stand on, the chair shows over the cloth.
 constexpr const char kChairUnderTheNextTable[] = R"(
 d---------------
 ----------------
@@ -867,8 +870,8 @@ const TKnownBadFloor kKnownBadFloors[] = {
      "covers the drink station"},
     {"the line's front", {{"setup.xml", R"(<queue x="62" y="550")", R"(<queue x="90" y="636")"}},
      1, EFault::kLinePlace, "off the carpet"},
-    {"a hidden chair", {{"levels/level_004.xml", nullptr, kChairUnderTheNextTable}}, 4,
-     EFault::kHiddenChair, "table 1's chair 2"},
+    {"a chair on the next table", {{"levels/level_004.xml", nullptr, kChairUnderTheNextTable}},
+     4, EFault::kOverlap, "table 1 and table 2"},
 };
 
 // The file of the test's bundle, its text replaced (a whole layout when from is null).

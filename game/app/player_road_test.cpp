@@ -4,16 +4,18 @@
 // the map (on the diner's first plate), "Let's go!" on the story's intro comic, the loading
 // screen, "Let's play!" on the level intro, then the diner's first level with its tutorial (its
 // OK steps, two tickets of one dish combined), the second with the cooking done by hand, and
-// the third, each to its goal and Continue. Every level is played to its end with every group
-// come and gone, and no trace line tells of a missing file, sound, font, label or dish or of an
-// error. The wall clock the program starts at seeds its generators: the second level is won on
-// three of them. On a fresh profile, a player who types the widest name at the first Play (shown
-// cut with an ellipsis on the score bar) skips the tutorial at the start of the first level,
-// which is then played to its end. No run loads a script, calls a Lua function, sets a session
-// value or opens a window of its own. The first start's reminder question is the game's own
-// panel over the menu, answered no; no system message box comes. Each screen, each tutorial
-// step and a few moments of play are kept in build/<preset>/artifacts/player_road*/ for a
-// person to look at; the levels' scores are printed.
+// the third, each to its goal and Continue. On the second day a click on the middle table's
+// cloth, where the seated table in front reaches over it, sends the heroine to the middle table.
+// Every level is played to its end with every group come and gone, and no trace line tells of a
+// missing file, sound, font, label or dish or of an error. The wall clock the program starts at
+// seeds its generators: the second level is won on three of them. On a fresh profile, a player
+// who types the widest name at the first Play (shown cut with an ellipsis on the score bar)
+// skips the tutorial at the start of the first level, which is then played to its end. No run
+// loads a script, calls a Lua function, sets a session value or opens a window of its own. The
+// first start's reminder question is the game's own panel over the menu, answered no; no system
+// message box comes. Each screen, each tutorial step and a few moments of play are kept in
+// build/<preset>/artifacts/player_road*/ for a person to look at; the levels' scores are
+// printed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,9 +45,11 @@
 #include "game/stations/food_station.h"
 #include "game/stations/nelo.h"
 #include "game/stations/phone_station.h"
+#include "game/stations/table.h"
 #include "game/stations/ticket_station.h"
 #include "game/testing/app_test_support.h"
 #include "game/testing/road_run_test_support.h"
+#include "render/draw_params.h"
 #include "render/texture.h"
 #include "sound/sound.h"
 #include "sprites/animated_sprite.h"
@@ -404,6 +408,130 @@ class TCursorCheck {
   std::vector<int> shown;
 };
 
+// On the second day, a click through the shell on the middle table's cloth (table 2's) where a
+// seated table in front of it reaches over it with its tap areas (its guests' frames) but draws
+// nothing there: the click reaches table 2, not the table in front. At a look the road player
+// is held; once its pointer is idle the click goes in, and at a later look the visits the two
+// tables were sent are read and the player goes on.
+class TClothClick {
+ public:
+  // The middle table of the second day, and where the click is aimed at on its cloth.
+  static constexpr int kMiddleTable = 1;
+  static constexpr FW51::TPoint kAim{746, 400};
+  // Frames after the click before the visits are read.
+  static constexpr int kSettleFrames = 10;
+  // A table's tap rectangle reaches this far above its bounds at most.
+  static constexpr int kReachUp = 50;
+  // The heroine, idle, stands at least this far from the middle table's stand point, so that
+  // she cannot reach it (and reset its visits) before they are read.
+  static constexpr float kAway = 100.0f;
+
+  TClothClick(TRoadWalker& walker, road_test::TPointer& pointer)
+      : walker(walker), pointer(pointer) {}
+
+  // At a look at play on the second day: true while it holds the player.
+  bool Look(TGame& game, int frame) {
+    if (done || CurrentLevel() != 2) return false;
+    TGameFloor& floor = *game.GetFloor();
+    if (clickedAt >= 0) {
+      if (pointer.IsBusy() || frame < clickedAt + kSettleFrames) return true;
+      middleVisits = middle->GetPendingVisits() - middleBefore;
+      frontVisits = front->GetPendingVisits() - frontBefore;
+      done = true;
+      walker.HoldPlayer(false);
+      return false;
+    }
+    if (floor.GetLevelPhase() != ePhasePlaying || floor.GetDragState() != 0) return false;
+    if (!Aim(floor)) return false;
+    walker.HoldPlayer(true);
+    if (pointer.IsBusy()) return true;
+    // Aimed again now that the player's last gesture is done.
+    if (!Aim(floor)) {
+      walker.HoldPlayer(false);
+      return false;
+    }
+    middleBefore = middle->GetPendingVisits();
+    frontBefore = front->GetPendingVisits();
+    pointer.Tap(frame, point);
+    clickedAt = pointer.GetLastDue();
+    return true;
+  }
+
+  bool Done() const { return done; }
+  int GetMiddleVisits() const { return middleVisits; }
+  int GetFrontVisits() const { return frontVisits; }
+  FW51::TPoint GetPoint() const { return point; }
+
+ private:
+  // The point of the middle table's cloth nearest the aim that a seated table's areas reach
+  // over while nothing of it is drawn there, with the middle table taking clicks now and the
+  // heroine idle away from it; false when there is none.
+  bool Aim(TGameFloor& floor) {
+    middle = nullptr;
+    for (const auto& table : floor.GetTables()) {
+      if (table->GetTableId() == kMiddleTable) middle = table.get();
+    }
+    if (!middle) return false;
+    const TNelo& heroine = *floor.GetHeroine(floor.GetCurrentPlayer());
+    const FW51::TPoint stand = middle->GetStandPoint();
+    if (!heroine.GetVisits().empty() ||
+        std::hypot(heroine.GetPosition().x - static_cast<float>(stand.x),
+                   heroine.GetPosition().y - static_cast<float>(stand.y)) < kAway)
+      return false;
+    const int player = floor.GetCurrentPlayer();
+    const FW51::TRect cloth = middle->GetBounds();
+    const FW51::TPoint centre((cloth.left + cloth.right) / 2, (cloth.top + cloth.bottom) / 2);
+    if (!middle->HitTest(player, centre, floor.GetTutorial(), nullptr)) return false;
+    const FW51::TPoint at = middle->GetPosition();
+    const FW51::TDrawParams art(FW51::TVec2(static_cast<float>(at.x), static_cast<float>(at.y)),
+                                1.0f, 1.0f, 0);
+    long best = -1;
+    for (const auto& table : floor.GetTables()) {
+      if (table.get() == middle || !table->GetSeatedParty()) continue;
+      std::vector<TSortedObject*> drawn{table.get()};
+      table->AddSeatViews(drawn);
+      // Where the table's areas may reach: its guests' frames and its rectangle, stretched up.
+      FW51::TRect reach = table->GetBounds();
+      reach.top -= kReachUp;
+      reach = FW51::TRect::Union(reach, table->GetSeatedParty()->GetBounds());
+      const FW51::TRect area(std::max(cloth.left, reach.left), std::max(cloth.top, reach.top),
+                             std::min(cloth.right, reach.right),
+                             std::min(cloth.bottom, reach.bottom));
+      for (int y = area.top; y < area.bottom; y += 2) {
+        for (int x = area.left; x < area.right; x += 2) {
+          const FW51::TPoint p(x, y);
+          const FW51::TVec2 c(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+          if (!static_cast<TTable*>(middle)->GetTableArt()->IsDrawnAt(art, c) ||
+              !table->HitTest(player, p, nullptr, nullptr) || table->AreSignsDrawnAt(c) ||
+              std::any_of(drawn.begin(), drawn.end(), [&c](TSortedObject* object) {
+                return object->GetStationDrawnAt(c, nullptr) != nullptr;
+              }))
+            continue;
+          const long dx = x - kAim.x;
+          const long dy = y - kAim.y;
+          if (best >= 0 && dx * dx + dy * dy >= best) continue;
+          best = dx * dx + dy * dy;
+          point = p;
+          front = table.get();
+        }
+      }
+    }
+    return best >= 0;
+  }
+
+  TRoadWalker& walker;
+  road_test::TPointer& pointer;
+  TEatingStation* middle = nullptr;
+  TEatingStation* front = nullptr;
+  FW51::TPoint point;
+  int middleBefore = 0;
+  int frontBefore = 0;
+  int middleVisits = 0;
+  int frontVisits = 0;
+  int clickedAt = -1;
+  bool done = false;
+};
+
 TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
   // The diner's later days go on from what the program saved at this road's end.
   const road_test::TRoadSave save(road_test::kDinersFirstDaysSave);
@@ -433,8 +561,10 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
              &CheckClosingBanner});
   TCursorCheck cursor(run.GetPointer());
   road_test::TJarWatch jars;
+  TClothClick cloth(walker, run.GetPointer());
   walker.onPlay = [&](TGame& game, bool seen) {
     if (CurrentLevel() == 3 && cursor.Look(game, run.GetFrame())) return false;
+    if (cloth.Look(game, run.GetFrame())) return false;
     if (jars.Look(game, seen, walker.GetResults().size())) return true;
     return watch.Look(game, seen);
   };
@@ -477,6 +607,12 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
   EXPECT_GT(strokes, 0) << "the second tutorial's cooking, by hand";
   EXPECT_EQ(walker.GetPlayer().GetSkipPresses(), 0);
   EXPECT_EQ(cursor.Shown(), cursor.Wanted()) << "the cursor over a party, a table, the floor";
+  // The second day's click on the middle table's cloth, where the table in front reaches over
+  // it, sent the heroine to the middle table.
+  EXPECT_TRUE(cloth.Done()) << "no click on the middle table's cloth";
+  EXPECT_EQ(cloth.GetMiddleVisits(), 1)
+      << "at " << cloth.GetPoint().x << ", " << cloth.GetPoint().y;
+  EXPECT_EQ(cloth.GetFrontVisits(), 0);
   // Both tutorials were shown, the first from its first row to its last OK, the second to its
   // cooking step and on.
   const std::vector<int>& steps = watch.GetSteps();

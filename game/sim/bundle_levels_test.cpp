@@ -3,7 +3,9 @@
 // heroine, the tables and the floor's signs ask for is there. Its groups are of known types, no
 // bigger than a table for six, and order dishes that cook by time alone; its tables keep clear
 // of the front rows, every place a walker stands is free, and goals and groups never fall from a
-// level to the next within a restaurant. The room of each restaurant's level 6 with its tables and
+// level to the next within a restaurant. Where tables stand close, a tap on what is drawn of a
+// table (its cloth, chairs, guests, their hearts and bubbles) finds the one drawn in front there,
+// as every room's pixels show. The room of each restaurant's level 6 with its tables and
 // the heroine is left in build/test/artifacts/bundle_<restaurant>_floor.png for a person to look
 // at, Karma's last level in bundle_karmas_last_floor.png; the story runs from the diner through
 // Toshiro's and Karma's to the museum, where it ends.
@@ -29,7 +31,9 @@
 #include "game/sim/path_finder.h"
 #include "game/sim/restaurant_list.h"
 #include "game/sim/restaurant_scene.h"
+#include "game/sim/score_manager.h"
 #include "game/stations/bar.h"
+#include "game/stations/chair.h"
 #include "game/stations/cooking_step.h"
 #include "game/stations/dish.h"
 #include "game/stations/eating_station.h"
@@ -164,12 +168,51 @@ class BundleLevelsTest : public session_test::SessionTest {
     floor->GetHeroine(0)->Tick();
     const kxtest::TImage image = service_test::ServiceTest::Frame(1024, 768, [&] {
       floor->GetScene().Draw();
-      for (const auto& table : floor->GetTables()) table->Draw();
-      if (floor->GetBar()) floor->GetBar()->Draw();
-      floor->GetHeroine(0)->Draw();
+      std::vector<TSortedObject*> objects;
+      floor->AddSeating(objects);
+      objects.push_back(floor->GetHeroine(0));
+      TSortedObject::SortForDrawing(objects);
+      for (TSortedObject* object : objects) object->Draw();
     });
     kxtest::SavePng(kxtest::ArtifactDir() + "/" + name, image);
     return image;
+  }
+
+  // Every table seated with a party of the level's first group as big as the table.
+  void SeatEveryTable(int level) {
+    const std::vector<TGroupEntry> groups = Groups(level);
+    ASSERT_FALSE(groups.empty());
+    sim_test::SeatEveryTable(*floor, groups.front().type.c_str(), groups.front().dish.c_str());
+  }
+
+  // The floor's tables and bar with the guests on their chairs, and the guests' hearts and
+  // order bubbles over them, as the floor draws them, over the colour; only one table's or the
+  // bar's (with their guests) when given. The pixels of the area.
+  kxtest::TImage DrawSeating(const FW51::TRect& area, const TSortedObject* only,
+                             const FW51::TColor& background) {
+    const TBar* bar = floor->GetBar();
+    const auto mine = [&](const TEatingStation* station) {
+      return !only || station == only || (only == bar && bar->OwnsSeatGroup(station));
+    };
+    const auto shown = [&](TSortedObject* object) {
+      if (const auto* seat = dynamic_cast<TSeatView*>(object)) return mine(&seat->GetStation());
+      return !only || object == only;
+    };
+    service_test::ServiceTest::DrawFrame(1024, 768, [&] {
+      if (FW51::TRenderer* renderer = FW51::TRenderer::GetInstance())
+        renderer->FillRect(FW51::TRect(0, 0, 1023, 767), background, nullptr);
+      std::vector<TSortedObject*> objects;
+      floor->AddSeating(objects);
+      TSortedObject::SortForDrawing(objects);
+      for (TSortedObject* object : objects) {
+        if (shown(object)) object->Draw();
+      }
+      for (TEatingStation* station : floor->GetEatingStations()) {
+        if (mine(station)) station->DrawPartySigns();
+      }
+    });
+    return kxtest::ReadPixels(area.left, 768 - area.bottom, area.right - area.left,
+                              area.bottom - area.top, true);
   }
 
   // The restaurant whose levels are opened; set before SetUp.
@@ -432,6 +475,187 @@ TEST_P(BundleRestaurantLevelsTest, TheRoomOfLevelSixIsDrawnForAPersonToLookAt) {
   const FW51::TVec2 nelo = floor->GetHeroine(0)->GetPosition();
   EXPECT_TRUE(Near(image.At(static_cast<int>(nelo.x), static_cast<int>(nelo.y) - 20 - 57), 0xd8,
                    0x43, 0x3a));
+}
+
+// Where tables stand close, one's guests (their heads, hearts, order bubbles) are drawn over the
+// next table's cloth or chairs. A tap goes to what is drawn in front where it lands: at every
+// other pixel of the tables' area, each table is drawn alone (over black and over white, so
+// that only its opaque pixels count) and all together; where one table's pixel shows in the
+// whole picture, the floor finds that table there, and where no table is drawn, none. Levels
+// whose tables' drawings meet are counted.
+TEST_P(BundleRestaurantLevelsTest, ATapOnTheTablesFindsTheOneDrawnInFrontThere) {
+  kxtest::TScopedGLContext context{1024, 768};
+  ASSERT_TRUE(context.IsValid());
+  int meeting = 0;
+  // The tables of the levels checked, by place and size: a level that repeats a room is seen.
+  std::set<std::vector<int>> rooms;
+  for (int level = 0; level < kLevels; ++level) {
+    SCOPED_TRACE(restaurant + " level " + std::to_string(level + 1));
+    Open(level);
+    std::vector<int> room;
+    for (const auto& table : floor->GetTables()) {
+      const FW51::TPoint at = table->GetPosition();
+      room.insert(room.end(), {at.x, at.y, table->GetSeatCount()});
+    }
+    if (floor->GetBar()) room.insert(room.end(), {floor->GetBar()->GetPosition().x, -1});
+    if (!rooms.insert(room).second) continue;
+    SeatEveryTable(level);
+    FW51::TRect area = floor->GetTables().front()->GetBounds();
+    for (const auto& table : floor->GetTables()) {
+      area = FW51::TRect::Union(area, table->GetBounds());
+      area = FW51::TRect::Union(area, table->GetSeatedParty()->GetBounds());
+    }
+    // Room for the hearts and order bubbles above the tables.
+    area = FW51::TRect(std::max(area.left - 20, 0), std::max(area.top - 120, 0),
+                       std::min(area.right + 20, 1024), std::min(area.bottom + 20, 768));
+    const kxtest::TImage whole = DrawSeating(area, nullptr, FW51::TColor(0, 0, 0, 1));
+    struct TAlone {
+      TEatingStation* table;
+      kxtest::TImage black;
+      kxtest::TImage white;
+    };
+    std::vector<TAlone> alone;
+    for (const auto& table : floor->GetTables()) {
+      alone.push_back({table.get(), DrawSeating(area, table.get(), FW51::TColor(0, 0, 0, 1)),
+                       DrawSeating(area, table.get(), FW51::TColor(1, 1, 1, 1))});
+    }
+    // The bar is no table: where it is drawn is left out.
+    const kxtest::TImage bar = floor->GetBar()
+                                   ? DrawSeating(area, floor->GetBar(), FW51::TColor(0, 0, 0, 1))
+                                   : kxtest::TImage();
+    int shared = 0;
+    int checked = 0;
+    for (int y = 0; y < whole.height; y += 2) {
+      for (int x = 0; x < whole.width; x += 2) {
+        const bool sparse = x % 16 == 0 && y % 16 == 0;
+        // Each table's pixel: opaque (the same over black and white), not drawn (the
+        // background), or in between (an edge, left out).
+        std::vector<TEatingStation*> opaque;
+        bool edge = false;
+        // The table whose pixel the whole picture shows there.
+        TEatingStation* shown = nullptr;
+        int showing = 0;
+        for (const TAlone& one : alone) {
+          const auto b = one.black.At(x, y);
+          const auto w = one.white.At(x, y);
+          const bool clear = b[0] + b[1] + b[2] == 0 && w[0] + w[1] + w[2] == 3 * 255;
+          if (clear) continue;
+          if (b != w) {
+            edge = true;
+            continue;
+          }
+          opaque.push_back(one.table);
+          if (whole.At(x, y) == b) {
+            shown = one.table;
+            ++showing;
+          }
+        }
+        if (edge || (!opaque.empty() && showing != 1) || (opaque.size() < 2 && !sparse)) continue;
+        if (!bar.rgba.empty()) {
+          const auto b = bar.At(x, y);
+          if (b[0] + b[1] + b[2] > 0) continue;
+        }
+        const FW51::TPoint point(area.left + x, area.top + y);
+        if (shown) {
+          EXPECT_EQ(floor->StationAt(point, nullptr, nullptr), shown)
+              << "at " << point.x << ", " << point.y;
+        } else {
+          EXPECT_EQ(floor->FrontSeatingAt(point), nullptr) << "at " << point.x << ", " << point.y;
+        }
+        ++checked;
+        if (opaque.size() >= 2) ++shared;
+      }
+    }
+    EXPECT_GT(checked, 0);
+    if (shared > 0) ++meeting;
+  }
+  std::printf("%s: %d rooms whose tables' drawings meet\n", restaurant.c_str(), meeting);
+}
+
+// The heroine is drawn by the line her feet stand on, and so is each seated guest with its chair,
+// by the line of the chair's feet: standing beside the table's lower right chair, she is drawn
+// behind the chair and its guest while her drawn feet are above the chair's and over them once
+// they are below. Where the two are drawn over each other, the picture shows the one in front.
+TEST_F(BundleLevelsTest, TheHeroineBesideASeatedGuestIsDrawnByTheLineTheirFeetStandOn) {
+  kxtest::TScopedGLContext context{1024, 768};
+  ASSERT_TRUE(context.IsValid());
+  Open(4);
+  SeatEveryTable(4);
+  TEatingStation* table = nullptr;
+  for (const auto& each : floor->GetTables()) {
+    if (each->GetSeatCount() == 4) table = each.get();
+  }
+  ASSERT_NE(table, nullptr) << "a table for four";
+  // Chairs 3 and 4 stand on the right, 3 the lower.
+  const TChair* chair = table->GetChair(2);
+  ASSERT_NE(chair, nullptr);
+  ASSERT_GT(chair->GetPosition().y, table->GetChair(3)->GetPosition().y);
+  TNelo& nelo = *floor->GetHeroine(0);
+  nelo.Tick();
+  // The table with its guests, or only the chair and its guest.
+  const auto draw = [&](bool guests, bool heroine, const FW51::TColor& background,
+                        bool onlyTheChair = false) {
+    return service_test::ServiceTest::Frame(1024, 768, [&] {
+      FW51::TRenderer::GetInstance()->FillRect(FW51::TRect(0, 0, 1023, 767), background, nullptr);
+      std::vector<TSortedObject*> objects;
+      if (guests) {
+        objects.push_back(table);
+        table->AddSeatViews(objects);
+      }
+      if (onlyTheChair) {
+        std::erase_if(objects, [](TSortedObject* object) {
+          const auto* seat = dynamic_cast<TSeatView*>(object);
+          return !seat || seat->GetSeat() != 2;
+        });
+      }
+      if (heroine) objects.push_back(&nelo);
+      TSortedObject::SortForDrawing(objects);
+      for (TSortedObject* object : objects) object->Draw();
+    });
+  };
+  const FW51::TColor black(0, 0, 0, 1);
+  const FW51::TColor white(1, 1, 1, 1);
+  // A pixel drawn opaque: the same over black and over white.
+  const auto opaque = [](const kxtest::TImage& over, const kxtest::TImage& under, int x, int y) {
+    const auto a = over.At(x, y);
+    return a == under.At(x, y) && a[0] + a[1] + a[2] > 0;
+  };
+  // The lowest row with an opaque pixel: where the drawing's feet are.
+  const auto feet = [&](const kxtest::TImage& over, const kxtest::TImage& under) {
+    for (int y = over.height - 1; y >= 0; --y) {
+      for (int x = 0; x < over.width; ++x) {
+        if (opaque(over, under, x, y)) return y;
+      }
+    }
+    return -1;
+  };
+  const kxtest::TImage guests = draw(true, false, black, true);
+  const kxtest::TImage guestsOverWhite = draw(true, false, white, true);
+  const int chairFeet = feet(guests, guestsOverWhite);
+  ASSERT_GT(chairFeet, 0);
+  // Where her feet are drawn from her position.
+  const FW51::TPoint seated = chair->GetSeatedPoint();
+  nelo.SetPosition(FW51::TVec2(static_cast<float>(seated.x + 24), 400.0f));
+  const int lift = 400 - feet(draw(false, true, black), draw(false, true, white));
+  for (const bool behind : {true, false}) {
+    SCOPED_TRACE(behind ? "feet above the chair's" : "feet below the chair's");
+    const int position = (behind ? chairFeet - 4 : chairFeet + 4) + lift;
+    nelo.SetPosition(FW51::TVec2(static_cast<float>(seated.x + 24), static_cast<float>(position)));
+    const kxtest::TImage her = draw(false, true, black);
+    const kxtest::TImage herOverWhite = draw(false, true, white);
+    const kxtest::TImage both = draw(true, true, black);
+    int overlapping = 0;
+    for (int y = 0; y < both.height; ++y) {
+      for (int x = 0; x < both.width; ++x) {
+        if (!opaque(guests, guestsOverWhite, x, y) || !opaque(her, herOverWhite, x, y) ||
+            guests.At(x, y) == her.At(x, y))
+          continue;
+        ++overlapping;
+        EXPECT_EQ(both.At(x, y), behind ? guests.At(x, y) : her.At(x, y)) << x << ", " << y;
+      }
+    }
+    EXPECT_GT(overlapping, 20) << "she stands over the guest";
+  }
 }
 
 // The story's restaurants after the diner and Toshiro's, each with a room of its own.

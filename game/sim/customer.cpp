@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 #include "core/format.h"
 #include "game/session/game_session.h"
@@ -97,13 +99,6 @@ bool Animates(const std::shared_ptr<FW51::TAnimatedSprite>& sprite) {
 
 void Advance(const std::shared_ptr<FW51::TAnimatedSprite>& sprite) {
   if (sprite) sprite->Advance();
-}
-
-void DrawSprite(const std::shared_ptr<FW51::TAnimatedSprite>& sprite, const TPoint& at, int flags) {
-  if (!sprite) return;
-  sprite->Draw(FW51::TDrawParams(FW51::TVec2(static_cast<float>(at.x), static_cast<float>(at.y)),
-                                 1.0f, 1.0f, flags),
-               -1);
 }
 
 }  // namespace
@@ -460,58 +455,93 @@ void TCustomer::Tick(int partyState, bool foodOnTheWay) {
   if (art.tint) art.tint->SetFrame(BodyFrame());
 }
 
-void TCustomer::DrawAtPoint(const std::shared_ptr<FW51::TTexture>& texture,
-                            const TPoint& point) const {
-  if (!texture) return;
-  texture->Draw(
-      FW51::TDrawParams(FW51::TVec2(static_cast<float>(point.x), static_cast<float>(point.y)), 1.0f,
-                        1.0f, MirrorFlags()));
-}
-
-void TCustomer::DrawLegs() {
+std::optional<FW51::TVec2> TCustomer::LegsPoint() const {
   FW51::TAnimatedTexture* body = TextureOf(art.body);
-  if (!art.legs || !body) return;
+  if (!art.legs || !body) return std::nullopt;
   const int frame = BodyFrame();
   int x = 0;
   int y = 0;
-  if (body->GetFramePointAt(frame, kPointHideLegs)) return;
-  if (!body->GetFramePointAt(frame, kPointLegs, &x, &y)) return;
+  if (body->GetFramePointAt(frame, kPointHideLegs)) return std::nullopt;
+  if (!body->GetFramePointAt(frame, kPointLegs, &x, &y)) return std::nullopt;
+  return FW51::TVec2(position.x + static_cast<float>(facingLeft ? -x : x),
+                     position.y + static_cast<float>(y));
+}
+
+void TCustomer::DrawLegs() {
+  const std::optional<FW51::TVec2> at = LegsPoint();
+  if (!at) return;
   TFloorPass pass;
-  const FW51::TVec2 at(position.x + static_cast<float>(facingLeft ? -x : x),
-                       position.y + static_cast<float>(y));
-  art.legs->Draw(FW51::TDrawParams(at, 1.0f, 1.0f, MirrorFlags()));
+  art.legs->Draw(FW51::TDrawParams(*at, 1.0f, 1.0f, MirrorFlags()));
   if (!art.legsTint) return;
-  FW51::TDrawParams tinted(at, 1.0f, 1.0f, MirrorFlags());
+  FW51::TDrawParams tinted(*at, 1.0f, 1.0f, MirrorFlags());
   tinted.tint = GetCustomerColor(colour);
   tinted.blendMode = kTintBlendMode;
   art.legsTint->Draw(tinted);
 }
 
-void TCustomer::DrawMenu() const {
+bool TCustomer::AreLegsDrawnAt(const FW51::TVec2& point) const {
+  const std::optional<FW51::TVec2> at = LegsPoint();
+  if (!at) return false;
+  const FW51::TDrawParams params(*at, 1.0f, 1.0f, MirrorFlags());
+  return art.legs->IsDrawnAt(params, point) ||
+         (art.legsTint && art.legsTint->IsDrawnAt(params, point));
+}
+
+std::optional<TPoint> TCustomer::MenuPoint() const {
   FW51::TAnimatedTexture* body = TextureOf(art.body);
   int x = 0;
   int y = 0;
-  if (!art.menu || !body || !body->GetFramePointAt(BodyFrame(), kPointMenu, &x, &y)) return;
+  if (!art.menu || !body || !body->GetFramePointAt(BodyFrame(), kPointMenu, &x, &y))
+    return std::nullopt;
   const int dx = static_cast<int>(static_cast<float>(x) * kMenuScale);
   const int dy = static_cast<int>(static_cast<float>(y) * kMenuScale);
-  DrawAtPoint(art.menu, TPoint(static_cast<int>(position.x) + (facingLeft ? -dx : dx),
-                               static_cast<int>(position.y) + dy));
+  return TPoint(static_cast<int>(position.x) + (facingLeft ? -dx : dx),
+                static_cast<int>(position.y) + dy);
+}
+
+bool TCustomer::VisitDrawing(int partyState, int requestKind,
+                             const std::function<bool(const TPiece&)>& visit) const {
+  const auto texture = [&](const std::shared_ptr<FW51::TTexture>& art, const TPoint& at) {
+    return art && visit({art.get(), nullptr, at});
+  };
+  const auto sprite = [&](const std::shared_ptr<FW51::TAnimatedSprite>& art, const TPoint& at) {
+    return art && visit({nullptr, art.get(), at});
+  };
+  const bool reading = IsReadingMenu(partyState == eDeciding);
+  const std::optional<TPoint> menu = reading ? MenuPoint() : std::nullopt;
+  if (menu && !babyVariant && texture(art.menu, *menu)) return true;
+  if (drinking && IsAnimating() && texture(art.cup, GetNamedPoint(kPointCup))) return true;
+  if (requestKind > 0) {
+    const TPoint bubble = RequestBubblePoint();
+    if (texture(requestBubble, bubble) || texture(GetRequestIcon(requestKind), bubble)) return true;
+  }
+  if (Animates(art.smoke) && sprite(art.smoke, GetNamedPoint(kPointSmoke))) return true;
+  if (Animates(art.heartGrow) && sprite(art.heartGrow, GetNamedPoint(kPointSmoke))) return true;
+  const TPoint at(static_cast<int>(position.x), static_cast<int>(position.y));
+  if (sprite(art.body, at) || sprite(art.tint, at)) return true;
+  return menu && babyVariant && texture(art.menu, *menu);
+}
+
+FW51::TDrawParams TCustomer::PieceParams(const TPoint& at) const {
+  return FW51::TDrawParams(FW51::TVec2(static_cast<float>(at.x), static_cast<float>(at.y)), 1.0f,
+                           1.0f, MirrorFlags());
 }
 
 void TCustomer::Draw(int partyState, bool, int requestKind) {
   TFloorPass pass;
-  const bool reading = IsReadingMenu(partyState == eDeciding);
-  if (reading && !babyVariant) DrawMenu();
-  if (drinking && IsAnimating()) DrawAtPoint(art.cup, GetNamedPoint(kPointCup));
-  if (requestKind > 0) {
-    const TPoint bubble = RequestBubblePoint();
-    DrawAtPoint(requestBubble, bubble);
-    DrawAtPoint(GetRequestIcon(requestKind), bubble);
-  }
-  if (Animates(art.smoke)) DrawSprite(art.smoke, GetNamedPoint(kPointSmoke), MirrorFlags());
-  if (Animates(art.heartGrow)) DrawSprite(art.heartGrow, GetNamedPoint(kPointSmoke), MirrorFlags());
-  const TPoint at(static_cast<int>(position.x), static_cast<int>(position.y));
-  DrawSprite(art.body, at, MirrorFlags());
-  DrawSprite(art.tint, at, MirrorFlags());
-  if (reading && babyVariant) DrawMenu();
+  VisitDrawing(partyState, requestKind, [this](const TPiece& piece) {
+    if (piece.texture) {
+      piece.texture->Draw(PieceParams(piece.at));
+    } else {
+      piece.sprite->Draw(PieceParams(piece.at), -1);
+    }
+    return false;
+  });
+}
+
+bool TCustomer::IsDrawnAt(const FW51::TVec2& point, int partyState, int requestKind) const {
+  return VisitDrawing(partyState, requestKind, [&](const TPiece& piece) {
+    return piece.texture ? piece.texture->IsDrawnAt(PieceParams(piece.at), point)
+                         : piece.sprite->IsDrawnAt(point, PieceParams(piece.at), -1);
+  });
 }

@@ -6,7 +6,9 @@
 // Tick, once per simulation step; drawing changes nothing. Main thread only.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/rect.h"
 #include "core/str.h"
@@ -14,6 +16,7 @@
 #include "game/sim/party_state.h"
 
 namespace FW51 {
+struct TDrawParams;
 class TAnimatedSprite;
 class TAnimatedTexture;
 class TTexture;
@@ -105,7 +108,12 @@ class TCustomer {
   // keeps lovebirds in step, and ends what ended (the cup, the smoke, the pre-food pose).
   void Tick(int partyState, bool foodOnTheWay);
   void DrawLegs();
+  // Whether DrawLegs shows the legs at the point, a pixel's centre.
+  bool AreLegsDrawnAt(const FW51::TVec2& point) const;
   void Draw(int partyState, bool foodOnTheWay, int requestKind);
+  // Whether Draw with these values shows the customer (or what it holds, or its request bubble)
+  // at the point, a pixel's centre.
+  bool IsDrawnAt(const FW51::TVec2& point, int partyState, int requestKind) const;
 
   int GetState() const { return state; }
   int GetMood() const { return mood; }
@@ -144,8 +152,20 @@ class TCustomer {
   void Play(const char* name, bool babyForm);
   int BodyFrame() const;
   // Draws the texture at the named point, mirrored like the customer.
-  void DrawAtPoint(const std::shared_ptr<FW51::TTexture>& texture, const FW51::TPoint& point) const;
-  void DrawMenu() const;
+  // One thing Draw draws: a texture or a sprite at a point, mirrored as the customer faces.
+  struct TPiece {
+    FW51::TTexture* texture = nullptr;
+    FW51::TAnimatedSprite* sprite = nullptr;
+    FW51::TPoint at;
+  };
+  // Visits what Draw draws, back to front, until the visit answers true; answers whether it did.
+  bool VisitDrawing(int partyState, int requestKind,
+                    const std::function<bool(const TPiece&)>& visit) const;
+  FW51::TDrawParams PieceParams(const FW51::TPoint& at) const;
+  // Where the legs are drawn; none without their art or when the pose hides them.
+  std::optional<FW51::TVec2> LegsPoint() const;
+  // Where the menu in the hands is drawn; none without its art or point.
+  std::optional<FW51::TPoint> MenuPoint() const;
   int MirrorFlags() const;
 
   int state = eWaiting;

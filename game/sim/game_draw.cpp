@@ -1,9 +1,10 @@
 // The floor's drawing, once per frame: the scene's background, the stations that lie under
-// everything, the waiting line, then the tables, the bar, the people and the flying objects in
-// ascending sort key, the markers and effects on top, then the seated parties' hearts and order
-// bubbles over all of it, and the scene's foreground. While the
-// floor shakes the whole view is moved by a few pixels. Drawing changes nothing of the
-// simulation; the shake's offsets and the debug outlines' colours are cosmetic draws.
+// everything, the waiting line, then the tables, the bar, the guests on their chairs (by the
+// line the chair's feet stand on), the people and the flying objects in ascending sort key, the
+// markers and effects on top, then the seated parties' hearts and order bubbles over all of it, and
+// the scene's foreground. While the floor shakes the whole view is moved by a few pixels. Drawing
+// changes nothing of the simulation; the shake's offsets and the debug outlines' colours are
+// cosmetic draws.
 #include <algorithm>
 
 #include "game/session/game_session.h"
@@ -134,11 +135,8 @@ void TGame::Draw() {
 
   std::vector<TSortedObject*>& buffer = f.GetDrawBuffer();
   buffer.clear();
-  const bool hideNew = f.GetLevelPhase() == ePhaseDecorReveal && !f.GetLevelState().perLevel.blink;
-  for (const auto& table : f.GetTables()) {
-    if (!(hideNew && table->IsNew())) buffer.push_back(table.get());
-  }
-  if (TBar* bar = f.GetBar()) buffer.push_back(bar);
+  const bool hideNew = f.HidesNewTables();
+  f.AddSeating(buffer);
   DrawWaitingLine();
   if (Shows(ePreviousPhone)) f.GetPhoneStation().Draw();
   if (Shows(ePreviousPodium)) buffer.push_back(&f.GetPodium());
@@ -151,9 +149,7 @@ void TGame::Draw() {
   buffer.push_back(f.GetDrinkServer());
   buffer.push_back(f.GetHostess());
   for (const auto& flight : f.GetFlyingObjects()) buffer.push_back(flight.get());
-  std::stable_sort(buffer.begin(), buffer.end(), [](TSortedObject* a, TSortedObject* b) {
-    return a->GetSortKey() < b->GetSortKey();
-  });
+  TSortedObject::SortForDrawing(buffer);
   for (TSortedObject* object : buffer) {
     object->Draw();
     if (drawTouchAreas) DrawTouchArea(object->GetBounds());

@@ -9,6 +9,7 @@
 #include "game/session/xml_util.h"
 #include "game/sim/coin_jar.h"
 #include "game/sim/cosmetic_random.h"
+#include "game/sim/game.h"
 #include "game/sim/party.h"
 #include "game/sim/restaurant_layout.h"
 #include "game/sim/restaurant_list.h"
@@ -369,6 +370,58 @@ IStation* TGameFloor::FindStation(IStation::TStationId id) {
     if (station->GetStationId() == id) return station;
   }
   return nullptr;
+}
+
+IStation* TGameFloor::StationAt(const TPoint& point, ITutorial* tutorial, int* outPart,
+                                bool* outFoodCounter) {
+  if (outPart) *outPart = 0;
+  if (outFoodCounter) *outFoodCounter = false;
+  for (TFoodStation* slot : foodCounters) {
+    if (!slot->HitTest(currentPlayer, point, tutorial, outPart)) continue;
+    if (outFoodCounter) *outFoodCounter = true;
+    return slot;
+  }
+  // What is drawn in front there is what the player points at: a table's areas reach beyond
+  // its drawing and over the table behind it.
+  if (TEatingStation* front = FrontSeatingAt(point))
+    return front->TakesDrawnTap(point, tutorial, outPart) ? front : nullptr;
+  for (IStation* station : stationList) {
+    if (station->HitTest(currentPlayer, point, tutorial, outPart)) return station;
+  }
+  return nullptr;
+}
+
+TEatingStation* TGameFloor::FrontSeatingAt(const TPoint& point) {
+  const FW51::TVec2 centre(static_cast<float>(point.x) + 0.5f, static_cast<float>(point.y) + 0.5f);
+  const bool hideNew = HidesNewTables();
+  // The hearts and order bubbles are drawn over everything, in the list's order.
+  for (auto station = eatingStations.rbegin(); station != eatingStations.rend(); ++station) {
+    if (!(hideNew && (*station)->IsNew()) && (*station)->AreSignsDrawnAt(centre)) return *station;
+  }
+  std::vector<TSortedObject*> seating;
+  AddSeating(seating);
+  TSortedObject::SortForDrawing(seating);
+  for (auto object = seating.rbegin(); object != seating.rend(); ++object) {
+    bool drawn = false;
+    if (IStation* station = (*object)->GetStationDrawnAt(centre, &drawn))
+      return FindEatingStation(station->GetStationId());
+    if (drawn) return nullptr;
+  }
+  return nullptr;
+}
+
+bool TGameFloor::HidesNewTables() const {
+  return levelPhase == ePhaseDecorReveal && !levelState.perLevel.blink;
+}
+
+void TGameFloor::AddSeating(std::vector<TSortedObject*>& out) {
+  const bool hideNew = HidesNewTables();
+  for (const auto& table : tables) {
+    if (hideNew && table->IsNew()) continue;
+    out.push_back(table.get());
+    table->AddSeatViews(out);
+  }
+  if (bar) bar->AddFloorObjects(out);
 }
 
 void TGameFloor::SendHeroineToStation(int player, IStation::TStationId id, int part) {

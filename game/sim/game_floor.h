@@ -132,6 +132,21 @@ class TGameFloor {
   void SetAreaBlocked(const FW51::TRect& rect, int blocked);
   // A food-counter slot of the id first, else the station list's; null for none.
   IStation* FindStation(IStation::TStationId id);
+  // The station a tap at the point goes to, and the part of it tapped (outPart may be null): a
+  // food-counter slot that takes it first; then, where a table or a bar seat group is drawn
+  // (its chairs, its guests, their hearts and order bubble), the one drawn in front there, when
+  // it takes the tap; elsewhere the first of the station list whose areas take it. Null for
+  // none. outFoodCounter, when given, tells a food-counter slot.
+  IStation* StationAt(const FW51::TPoint& point, ITutorial* tutorial, int* outPart,
+                      bool* outFoodCounter = nullptr);
+  // The table or bar seat group drawn in front at the point, or null where none is drawn (or
+  // the bar's counter is).
+  TEatingStation* FrontSeatingAt(const FW51::TPoint& point);
+  // New tables are hidden while the decor reveal blinks.
+  bool HidesNewTables() const;
+  // The tables and the bar, each followed by the seat views of its chairs, in the order the
+  // floor draws them before sorting its draw buffer by key.
+  void AddSeating(std::vector<TSortedObject*>& out);
   // The player's heroine queues a visit of the station; nothing for an unknown id or player.
   void SendHeroineToStation(int player, IStation::TStationId id, int part);
   // Seats the waiting party at the eating station of that station id from the seat; with either

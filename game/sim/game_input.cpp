@@ -1,9 +1,10 @@
-// Play input of the game window. A tap on a station queues a go-to command for the heroine; a
-// waiting party is picked up, dragged over the tables and the bench and dropped, which queues a
-// seat command at a table that takes it. Two roads do the same: the pointer slots (the mouse's
-// road, which also sets the cursor and drags the oven's tickets) and the touch handlers (the
-// fingers' road). Only in play (phase 0) does input pick, tap or queue; a drag that play left
-// behind only ends.
+// Play input of the game window. A tap on a station queues a go-to command for the heroine:
+// where tables and their guests are drawn, for the one drawn in front there
+// (TGameFloor::StationAt). A waiting party is picked up, dragged over the tables and the bench
+// and dropped, which queues a seat command at a table that takes it. Two roads do the same: the
+// pointer slots (the mouse's road, which also sets the cursor and drags the oven's tickets) and
+// the touch handlers (the fingers' road). Only in play (phase 0) does input pick, tap or queue;
+// a drag that play left behind only ends.
 #include <algorithm>
 
 #include "game/session/game_session.h"
@@ -14,7 +15,6 @@
 #include "game/sim/level_manager.h"
 #include "game/sim/party.h"
 #include "game/stations/eating_station.h"
-#include "game/stations/food_station.h"
 #include "game/stations/tutorial_interface.h"
 #include "game/stations/waiting_bench.h"
 #include "windows/button.h"
@@ -35,27 +35,18 @@ TPoint Minus(const TPoint& a, const TPoint& b) { return TPoint(a.x - b.x, a.y - 
 
 bool TGame::TryStationTap(const TPoint& point) {
   if (!floor) return false;
-  const int player = floor->GetCurrentPlayer();
   ITutorial* tutorial = floor->GetTutorial();
-  const auto queue = [&](IStation* station, int part) {
+  int part = 0;
+  bool foodCounter = false;
+  if (IStation* station = floor->StationAt(point, tutorial, &part, &foodCounter)) {
     TCommand command;
     command.kind = eGoToStation;
     command.dueTime = TCommandQueue::CommandDueTime();
     command.target = static_cast<std::int32_t>(station->GetStationId());
     command.useArgument = part;
-    command.player = player;
+    command.player = floor->GetCurrentPlayer();
     commandQueue.Push(command);
-  };
-  int part = 0;
-  for (TFoodStation* slot : floor->GetFoodCounters()) {
-    if (!slot->HitTest(player, point, tutorial, &part)) continue;
-    queue(slot, part);
-    return true;
-  }
-  for (IStation* station : floor->GetStationList()) {
-    if (!station->HitTest(player, point, tutorial, &part)) continue;
-    queue(station, part);
-    station->AddPendingVisit();
+    if (!foodCounter) station->AddPendingVisit();
     return true;
   }
   // A station that would take the click but for the tutorial: its step says so, unless the
@@ -71,14 +62,7 @@ bool TGame::IsOverStation(const TPoint& point) {
 }
 
 bool TGame::IsOverStation(const TPoint& point, ITutorial* tutorial) {
-  const int player = floor->GetCurrentPlayer();
-  for (TFoodStation* slot : floor->GetFoodCounters()) {
-    if (slot->HitTest(player, point, tutorial, nullptr)) return true;
-  }
-  for (IStation* station : floor->GetStationList()) {
-    if (station->HitTest(player, point, tutorial, nullptr)) return true;
-  }
-  return false;
+  return floor->StationAt(point, tutorial, nullptr) != nullptr;
 }
 
 TEatingStation* TGame::HoverTable() const {

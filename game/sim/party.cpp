@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/format.h"
 #include "core/system.h"
@@ -707,6 +708,11 @@ void TParty::DrawLegs() {
   for (const auto& member : members) member->DrawLegs();
 }
 
+bool TParty::AreLegsDrawnAt(const FW51::TVec2& point) const {
+  return std::any_of(members.begin(), members.end(),
+                     [&point](const auto& member) { return member->AreLegsDrawnAt(point); });
+}
+
 void TParty::Draw(TFloorDrawList*, bool foodOnTheWay) {
   const int request = GetRequestKind();
   for (size_t i = 0; i < drawOrder.size(); ++i) {
@@ -715,25 +721,52 @@ void TParty::Draw(TFloorDrawList*, bool foodOnTheWay) {
   }
 }
 
-void TParty::DrawHearts() {
-  if (!heartArt) return;
-  TFloorPass pass;
+void TParty::DrawSeat(int seat, bool foodOnTheWay) {
+  const int request = GetRequestKind();
+  for (size_t i = 0; i < drawOrder.size(); ++i) {
+    if (drawOrder[i]->GetSeat() != seat) continue;
+    drawOrder[i]->Draw(state, foodOnTheWay,
+                       static_cast<int>(i) == chosenMember ? request : eNoRequest);
+  }
+}
+
+bool TParty::IsSeatDrawnAt(int seat, const FW51::TVec2& point) const {
+  const int request = GetRequestKind();
+  for (size_t i = 0; i < drawOrder.size(); ++i) {
+    if (drawOrder[i]->GetSeat() == seat &&
+        drawOrder[i]->IsDrawnAt(point, state,
+                                static_cast<int>(i) == chosenMember ? request : eNoRequest))
+      return true;
+  }
+  return false;
+}
+
+bool TParty::VisitHearts(
+    const std::function<bool(const std::shared_ptr<FW51::TTexture>&, const TPoint&)>& visit) const {
+  if (!heartArt) return false;
   const int step = static_cast<int>(heartsVertical ? heartArt->GetHeight() : heartArt->GetWidth());
   const int filled = hearts >= 1 ? (hearts + 1) / 2 : 1;
   const int empty = (kMaxHearts - hearts) / 2;
-  const auto draw = [](const std::shared_ptr<FW51::TTexture>& art, int x, int y) {
-    if (art) art->DrawAt(static_cast<float>(x), static_cast<float>(y), 1.0f, 1.0f, 0.0f, 0);
-  };
   for (int i = 0; i < filled; ++i) {
     const int back = (filled - 1 - i) * step;
-    if (heartsVertical) {
-      draw(heartArt, heartsPoint.x, heartsPoint.y + back);
-    } else {
-      draw(heartArt, heartsPoint.x - back, heartsPoint.y);
-    }
+    const TPoint at = heartsVertical ? TPoint(heartsPoint.x, heartsPoint.y + back)
+                                     : TPoint(heartsPoint.x - back, heartsPoint.y);
+    if (visit(heartArt, at)) return true;
   }
-  for (int j = 0; j < empty; ++j)
-    draw(emptyHeartArt, heartsPoint.x - (filled + j) * step, heartsPoint.y);
+  for (int j = 0; j < empty; ++j) {
+    if (visit(emptyHeartArt, TPoint(heartsPoint.x - (filled + j) * step, heartsPoint.y)))
+      return true;
+  }
+  return false;
+}
+
+void TParty::DrawHearts() {
+  if (!heartArt) return;
+  TFloorPass pass;
+  VisitHearts([](const std::shared_ptr<FW51::TTexture>& art, const TPoint& at) {
+    if (art) art->DrawAt(static_cast<float>(at.x), static_cast<float>(at.y), 1.0f, 1.0f, 0.0f, 0);
+    return false;
+  });
 }
 
 FW51::TRect TParty::GetHeartsBounds(const TPoint& point, bool vertical) {
@@ -747,6 +780,20 @@ FW51::TRect TParty::GetHeartsBounds(const TPoint& point, bool vertical) {
                      point.y + h - h / 2);
   if (vertical) bounds.bottom += (places - 1) * h;
   return bounds;
+}
+
+bool TParty::AreSignsDrawnAt(const FW51::TVec2& point, bool withOrderBubble) const {
+  if (VisitHearts([&point](const std::shared_ptr<FW51::TTexture>& art, const TPoint& at) {
+        const FW51::TVec2 where(static_cast<float>(at.x), static_cast<float>(at.y));
+        return art && art->IsDrawnAt(FW51::TDrawParams(where, 1.0f, 1.0f, 0), point);
+      }))
+    return true;
+  if (!withOrderBubble || state != eReady || !order) return false;
+  const auto x = static_cast<float>(orderBubblePoint.x);
+  const auto y = static_cast<float>(orderBubblePoint.y);
+  return (orderBubbleArt &&
+          orderBubbleArt->IsDrawnAt(FW51::TDrawParams(FW51::TVec2(x, y), 1.0f, 1.0f, 0), point)) ||
+         order->IsIconDrawnAt(x, y - kOrderIconLift, 1.0f, point);
 }
 
 void TParty::DrawOrderBubble() {

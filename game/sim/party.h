@@ -5,6 +5,7 @@
 // 0 to 10. Its state machine runs once per simulation step (Update); stations and the heroine
 // act on it through the service operations. The floor's party list owns it; main thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -155,8 +156,16 @@ class TParty {
 
   // Drawing.
   void DrawLegs();
+  // Whether DrawLegs shows a member's legs at the point, a pixel's centre.
+  bool AreLegsDrawnAt(const FW51::TVec2& point) const;
   // The draw list is the floor's; nothing of it is needed by the party itself.
   void Draw(TFloorDrawList* drawList, bool foodOnTheWay);
+  // The members on that seat of its table, and whether they are drawn at the point (a pixel's
+  // centre).
+  void DrawSeat(int seat, bool foodOnTheWay);
+  bool IsSeatDrawnAt(int seat, const FW51::TVec2& point) const;
+  // Whether the hearts (or the order bubble, when asked for) are drawn at the point.
+  bool AreSignsDrawnAt(const FW51::TVec2& point, bool withOrderBubble) const;
   void DrawHearts();
   // What hearts drawn from the point may cover: every place of a full row (and of a column),
   // whatever the count; empty without the heart picture. The party's own at its hearts point.
@@ -200,6 +209,10 @@ class TParty {
   float GetRequestTimeLeft() const { return requestTimeLeft; }
 
  private:
+  // Visits each heart DrawHearts draws, its art and point, until the visit answers true;
+  // answers whether it did.
+  bool VisitHearts(const std::function<bool(const std::shared_ptr<FW51::TTexture>&,
+                                            const FW51::TPoint&)>& visit) const;
   bool HasMemberWithBaby() const;
   void StartRing(TNoiseRingList* rings, bool love);
   void PlaySound(const std::shared_ptr<FW51::TSound>& sound) const;

@@ -174,6 +174,25 @@ TRect TBar::GetBounds() {
   return bounds;
 }
 
+IStation* TBar::GetStationDrawnAt(const FW51::TVec2& point, bool* drawn) {
+  for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
+    if ((*group)->IsTopDrawnAt(point)) return group->get();
+  }
+  if (art && art->IsDrawnAt(point, FW51::TDrawParams(FloatPoint(position), 1.0f, 1.0f, 0), -1)) {
+    if (drawn) *drawn = true;
+    return nullptr;
+  }
+  for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
+    if ((*group)->IsBaseDrawnAt(point)) return group->get();
+  }
+  return nullptr;
+}
+
+void TBar::AddFloorObjects(std::vector<TSortedObject*>& out) {
+  out.push_back(this);
+  for (const auto& group : groups) group->AddSeatViews(out);
+}
+
 void TBar::Draw() {
   for (const auto& group : groups) group->DrawBase();
   {

@@ -57,6 +57,11 @@ class TBar final : public TSortedObject {
   void Draw() override;
   // The art's frames at the position, 10 px wider on either side.
   FW51::TRect GetBounds() override;
+  // A seat group where what it draws on the counter or its stools show at the point; where the
+  // counter itself shows, null with drawn set.
+  IStation* GetStationDrawnAt(const FW51::TVec2& point, bool* drawn) override;
+  // The bar, then the seat views of its groups, for the floor's depth order.
+  void AddFloorObjects(std::vector<TSortedObject*>& out);
 
   FW51::TPoint GetPosition() const { return position; }
   const std::vector<std::unique_ptr<TEatingStation>>& GetSeatGroups() const { return groups; }

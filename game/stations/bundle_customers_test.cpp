@@ -28,6 +28,7 @@
 #include "game/stations/dish.h"
 #include "game/stations/table.h"
 #include "game/testing/session_test_support.h"
+#include "game/testing/stations_test_support.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "sound/sound.h"
@@ -258,7 +259,7 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
       table.SetRoseWaiting(moment == 0);
       Step();
       table.Update(0.02f, {nullptr, nullptr}, {}, &score, nullptr, nullptr, false, false, 1);
-      const kxtest::TImage image = cell(column, row, [&] { table.Draw(); });
+      const kxtest::TImage image = cell(column, row, [&] { stations_test::DrawSeated(table); });
       // A customer's shirt shows its colour: the body's dark cloth plus the tinted grey layer.
       const TCustomer& first = *party.GetDrawOrder().back();
       const TPoint at(static_cast<int>(first.GetPosition().x) + (first.IsFacingLeft() ? 2 : -2),
@@ -467,7 +468,7 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
       table.Update(0.02f, {nullptr, nullptr}, {}, &score, nullptr, nullptr, false, false, 1);
     }
     ASSERT_EQ(party.GetState(), eLeaving) << "still on its way out";
-    cell(2, rows - 1, [&] { table.Draw(); });
+    cell(2, rows - 1, [&] { stations_test::DrawSeated(table); });
   }
   EXPECT_NE(FW51::TAnimatedTexture::Get("ui/angersmoke", true)->GetAnimation("LoopAnim"), nullptr);
   for (const char* sound : {TParty::kHeartSound, TParty::kReadySound, TParty::kPayingSound,

@@ -114,6 +114,12 @@ TPoint TChair::GetLabelPoint() const {
 
 str TChair::GetLabelText() const { return FW51::Format(kLabelFormat, matchCount + 1); }
 
+// The parameters DrawAt gives a texture drawn at the point.
+FW51::TDrawParams TChair::ArtParams(const TPoint& at) const {
+  return FW51::TDrawParams(FW51::TVec2(static_cast<float>(at.x), static_cast<float>(at.y)), 1.0f,
+                           1.0f, mirrored ? FW51::TDrawParams::kFlipHorizontal : 0);
+}
+
 void TChair::Draw() {
   TFloorPass pass;
   const int flags = mirrored ? FW51::TDrawParams::kFlipHorizontal : 0;
@@ -128,4 +134,18 @@ void TChair::Draw() {
   const TPoint at = GetLabelPoint();
   label->Draw(FW51::TVec2(static_cast<float>(at.x), static_cast<float>(at.y)), kLabelHeight, 1.0f,
               1.0f, nullptr);
+}
+
+bool TChair::IsDrawnAt(const FW51::TVec2& point) const {
+  const std::shared_ptr<FW51::TTexture>& art = GetChairArt(colour);
+  if (art && art->IsDrawnAt(ArtParams(TPoint(x, y)), point)) return true;
+  if (!IsFlagVisible()) return false;
+  const std::shared_ptr<FW51::TTexture>& flag = GetFlagArt(colour);
+  return flag && flag->IsDrawnAt(ArtParams(GetFlagPoint()), point);
+}
+
+int TChair::GetFeetLine() const {
+  const std::shared_ptr<FW51::TTexture>& art = chairArt[eColorRed];
+  const int h = art ? static_cast<int>(art->GetHeight()) : 0;
+  return y + h - h / 2;
 }

@@ -12,6 +12,7 @@
 #include "core/vec.h"
 
 namespace FW51 {
+struct TDrawParams;
 class TTextGraphic;
 class TTexture;
 }  // namespace FW51
@@ -55,6 +56,11 @@ class TChair {
   bool ScoreColorMatch(int player, int customerColour, TScoreManager* scoreManager, bool left,
                        int lift);
   void Draw();
+  // Whether Draw shows the chair or its flag at the point (a pixel's centre is its x + 0.5,
+  // y + 0.5).
+  bool IsDrawnAt(const FW51::TVec2& point) const;
+  // The line the chair's feet stand on: the bottom of its art.
+  int GetFeetLine() const;
   // Where the flag and its label are drawn.
   FW51::TPoint GetFlagPoint() const;
   FW51::TPoint GetLabelPoint() const;
@@ -79,6 +85,8 @@ class TChair {
   const std::shared_ptr<FW51::TTexture>& GetFlagArt(int colour) const;
 
  private:
+  FW51::TDrawParams ArtParams(const FW51::TPoint& at) const;
+
   int x = 0;
   int y = 0;
   int number = 0;

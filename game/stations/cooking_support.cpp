@@ -15,6 +15,12 @@ constexpr const char kNoAnimation[] = "Cooking: no animation file for \"%s\"";
 // Every depth of the sprite's tree.
 constexpr int kWholeTree = -1;
 
+FW51::TDrawParams SpriteParams(float x, float y, float scale, float rotation) {
+  FW51::TDrawParams params(FW51::TVec2(x, y), 1.0f, scale, 0);
+  if (rotation != 0.0f) params.matrix.Rotate(rotation);
+  return params;
+}
+
 }  // namespace
 
 int TruncateToInt(double value) {
@@ -42,8 +48,10 @@ std::shared_ptr<FW51::TAnimatedSprite> MakeAnimation(const FW51::str& name,
 
 void DrawSpriteAt(const std::shared_ptr<FW51::TAnimatedSprite>& sprite, float x, float y,
                   float scale, float rotation) {
-  if (!sprite) return;
-  FW51::TDrawParams params(FW51::TVec2(x, y), 1.0f, scale, 0);
-  if (rotation != 0.0f) params.matrix.Rotate(rotation);
-  sprite->Draw(params, kWholeTree);
+  if (sprite) sprite->Draw(SpriteParams(x, y, scale, rotation), kWholeTree);
+}
+
+bool IsSpriteDrawnAt(const std::shared_ptr<FW51::TAnimatedSprite>& sprite, float x, float y,
+                     float scale, float rotation, const FW51::TVec2& point) {
+  return sprite && sprite->IsDrawnAt(point, SpriteParams(x, y, scale, rotation), kWholeTree);
 }

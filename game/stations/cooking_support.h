@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/str.h"
+#include "core/vec.h"
 
 namespace FW51 {
 class TAnimatedSprite;
@@ -26,3 +27,6 @@ std::shared_ptr<FW51::TAnimatedSprite> MakeAnimation(
 // The sprite's current frame at the point, scaled, then turned (radians). Nothing for null.
 void DrawSpriteAt(const std::shared_ptr<FW51::TAnimatedSprite>& sprite, float x, float y,
                   float scale, float rotation);
+// Whether DrawSpriteAt with these values shows the sprite at the point, a pixel's centre.
+bool IsSpriteDrawnAt(const std::shared_ptr<FW51::TAnimatedSprite>& sprite, float x, float y,
+                     float scale, float rotation, const FW51::TVec2& point);

@@ -181,3 +181,7 @@ void TDish::DrawCurrentStep() {
 void TDish::DrawIcon(float x, float y, float scale) {
   if (icon) icon->DrawAt(x, y, 1.0f, scale, 0.0f, 0);
 }
+
+bool TDish::IsIconDrawnAt(float x, float y, float scale, const FW51::TVec2& point) const {
+  return icon && icon->IsDrawnAt(FW51::TDrawParams(FW51::TVec2(x, y), 1.0f, scale, 0), point);
+}

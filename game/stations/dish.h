@@ -8,6 +8,7 @@
 
 #include "core/rect.h"
 #include "core/str.h"
+#include "core/vec.h"
 #include "game/stations/cooking_gesture.h"
 #include "game/stations/plate_display.h"
 
@@ -68,6 +69,8 @@ class TDish {
   void DrawCurrentStep();
   // The icon at the point, at the scale; nothing without an icon.
   void DrawIcon(float x, float y, float scale);
+  // Whether DrawIcon with these values shows the icon at the point, a pixel's centre.
+  bool IsIconDrawnAt(float x, float y, float scale, const FW51::TVec2& point) const;
 
   bool IsFinished() const { return finished; }
   const FW51::str& GetName() const { return name; }

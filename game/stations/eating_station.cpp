@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 
 #include "core/format.h"
@@ -160,6 +161,7 @@ void TEatingStation::CreateChairs(const str& chairFolder, const int* colours,
     const int colour = colours ? colours[k - 1] : 0;
     chairs.push_back(std::make_unique<TChair>(chairFolder, position.x + dx, position.y + point.y,
                                               colour, point.x <= middle, k, sitOffset, flagOffset));
+    seatViews.push_back(std::make_unique<TSeatView>(*this, static_cast<int>(chairs.size()) - 1));
   }
 }
 
@@ -419,6 +421,17 @@ int TEatingStation::Update(float seconds, const std::array<TNelo*, 2>& heroines,
 
 bool TEatingStation::HitTest(int, const TPoint& point, ITutorial* tutorial, int* outPart) {
   if (outPart) *outPart = 0;
+  return TakesTaps(tutorial) && HitsArea(point, outPart);
+}
+
+bool TEatingStation::TakesDrawnTap(const TPoint& point, ITutorial* tutorial, int* outPart) {
+  if (outPart) *outPart = 0;
+  if (!TakesTaps(tutorial)) return false;
+  HitsArea(point, outPart);
+  return true;
+}
+
+bool TEatingStation::TakesTaps(const ITutorial* tutorial) const {
   if (tutorial && tutorial->IsEnabled()) {
     // The table as the heroine will find it: a visit queued for the check leaves it to be
     // cleared by the next one; other queued visits leave nothing the tutorial can foresee. A
@@ -441,6 +454,11 @@ bool TEatingStation::HitTest(int, const TPoint& point, ITutorial* tutorial, int*
         }))
       return false;
   }
+  return true;
+}
+
+bool TEatingStation::HitsArea(const TPoint& point, int* outPart) const {
+  if (outPart) *outPart = 0;
   TRect rect = bounds;
   if (barSeatGroup) {
     rect.right += 15;
@@ -717,17 +735,17 @@ void TEatingStation::DrawBase() {
     if (spilled && spillSprite)
       spillSprite->Draw(FW51::TDrawParams(ToVec(spillPoint), 1.0f, 1.0f, 0), -1);
   }
-  for (TChair* chair : chairDrawList) {
-    if (!chair->IsHighChair()) chair->Draw();
+  // A table's chairs stand apart from it, with their guests; the bar's stools stand under its
+  // counter. The guests' legs go under the table or the counter.
+  if (!isTable) {
+    for (TChair* chair : chairDrawList) {
+      if (!chair->IsHighChair()) chair->Draw();
+    }
   }
-  if (seatedParty) {
-    seatedParty->DrawLegs();
-  } else if (hoverParty) {
-    hoverParty->DrawLegs();
-  }
+  if (TParty* party = ShownParty()) party->DrawLegs();
 }
 
-void TEatingStation::DrawTop(TFloorDrawList* drawList) {
+void TEatingStation::DrawTop(TFloorDrawList*) {
   {
     TFloorPass pass;
     if (roseWaiting) DrawAt(roseArt, numberPoint);
@@ -736,21 +754,122 @@ void TEatingStation::DrawTop(TFloorDrawList* drawList) {
       if (numberLabel)
         numberLabel->Draw(ToVec(Add(numberPoint, kLabelShift)), kLabelBox, 1.0f, 1.0f, nullptr);
     }
-    TPoint dirtPoint;
-    const bool hasDirtPoint = FramePoint(art, kDirtPoint, dirtPoint);
-    dirtPoint = Add(position, hasDirtPoint ? dirtPoint : TPoint());
+    const TPoint dirtPoint = DirtPoint();
     if (dirty && dirtArt) DrawAt(dirtArt, dirtPoint);
     if (seatedParty && seatedParty->GetState() == ePaying) DrawAt(checkArt, dirtPoint);
   }
   DrawPlates();
-  if (seatedParty) {
-    seatedParty->Draw(drawList, foodCarried);
-  } else if (hoverParty) {
-    hoverParty->Draw(drawList, false);
+  TParty* party = ShownParty();
+  if (!party) return;
+  std::vector<int> stray;
+  for (const auto& member : party->GetMembers()) {
+    const int seat = member->GetSeat();
+    if (!IsStraySeat(seat) || std::find(stray.begin(), stray.end(), seat) != stray.end()) continue;
+    stray.push_back(seat);
+    party->DrawSeat(seat, party == seatedParty && foodCarried);
   }
-  for (TChair* chair : chairDrawList) {
-    if (chair->IsHighChair()) chair->Draw();
+}
+
+void TEatingStation::DrawSeat(int seat) {
+  TChair* chair = GetChair(seat);
+  TParty* party = ShownParty();
+  if (isTable && chair && !chair->IsHighChair()) chair->Draw();
+  if (party) party->DrawSeat(seat, party == seatedParty && foodCarried);
+  if (chair && chair->IsHighChair()) chair->Draw();
+}
+
+void TEatingStation::AddSeatViews(std::vector<TSortedObject*>& out) {
+  for (int i = firstSeat; i < endSeat && i < static_cast<int>(seatViews.size()); ++i) {
+    if (i >= 0) out.push_back(seatViews[static_cast<size_t>(i)].get());
   }
+}
+
+TPoint TEatingStation::DirtPoint() const {
+  TPoint point;
+  return Add(position, FramePoint(art, kDirtPoint, point) ? point : TPoint());
+}
+
+bool TEatingStation::IsStraySeat(int seat) const {
+  return seat < firstSeat || seat >= endSeat || !GetChair(seat);
+}
+
+bool TEatingStation::IsSeatDrawnAt(int seat, const FW51::TVec2& point) const {
+  const TChair* chair = GetChair(seat);
+  const TParty* party = ShownParty();
+  if (party && party->IsSeatDrawnAt(seat, point)) return true;
+  return chair && chair->IsDrawnAt(point) && (isTable || chair->IsHighChair());
+}
+
+bool TEatingStation::AreSignsDrawnAt(const FW51::TVec2& point) const {
+  if (seatedParty) return seatedParty->AreSignsDrawnAt(point, true);
+  return hoverParty && hoverParty->AreSignsDrawnAt(point, false);
+}
+
+IStation* TEatingStation::GetStationDrawnAt(const FW51::TVec2& point, bool* drawn) {
+  if (!IsTopDrawnAt(point) && !IsBaseDrawnAt(point)) return nullptr;
+  if (drawn) *drawn = true;
+  return this;
+}
+
+bool TEatingStation::IsBaseDrawnAt(const FW51::TVec2& point) const {
+  if (spilled && spillSprite &&
+      spillSprite->IsDrawnAt(point, FW51::TDrawParams(ToVec(spillPoint), 1.0f, 1.0f, 0), -1))
+    return true;
+  if (!isTable &&
+      std::any_of(chairDrawList.begin(), chairDrawList.end(), [&point](const TChair* chair) {
+        return !chair->IsHighChair() && chair->IsDrawnAt(point);
+      }))
+    return true;
+  const TParty* party = ShownParty();
+  return party && party->AreLegsDrawnAt(point);
+}
+
+bool TEatingStation::IsTopDrawnAt(const FW51::TVec2& point) const {
+  const auto at = [&point](const std::shared_ptr<FW51::TTexture>& texture, const TPoint& p) {
+    return texture && texture->IsDrawnAt(FW51::TDrawParams(ToVec(p), 1.0f, 1.0f, 0), point);
+  };
+  if (VisitPlates([&point, this](const TPoint& p, const TChair& chair, bool plate) {
+        if (plate) {
+          return servedDish->GetPlate().IsDrawnAt(static_cast<float>(p.x), static_cast<float>(p.y),
+                                                  1.0f, point);
+        }
+        const int flags = chair.IsMirrored() ? FW51::TDrawParams::kFlipHorizontal : 0;
+        return menuArt && menuArt->IsDrawnAt(FW51::TDrawParams(ToVec(p), 1.0f, 1.0f, flags), point);
+      }))
+    return true;
+  if (roseWaiting && at(roseArt, numberPoint)) return true;
+  if (dirty && at(dirtArt, DirtPoint())) return true;
+  if (seatedParty && seatedParty->GetState() == ePaying && at(checkArt, DirtPoint())) return true;
+  if (seatedParty && seatedParty->GetState() == eOrdered &&
+      at(badgeArt[foodCarried || foodOnItsWay ? 1 : 0], numberPoint))
+    return true;
+  const TParty* party = ShownParty();
+  if (!party) return false;
+  return std::any_of(party->GetMembers().begin(), party->GetMembers().end(),
+                     [&](const auto& member) {
+                       const int seat = member->GetSeat();
+                       return IsStraySeat(seat) && party->IsSeatDrawnAt(seat, point);
+                     });
+}
+
+// Seat views.
+
+int TSeatView::GetSortKey() {
+  const TChair* chair = station.GetChair(seat);
+  return chair ? chair->GetFeetLine() : station.GetSortKey();
+}
+
+void TSeatView::Draw() { station.DrawSeat(seat); }
+
+TRect TSeatView::GetBounds() {
+  const TChair* chair = station.GetChair(seat);
+  return chair ? chair->GetBounds() : TRect();
+}
+
+IStation* TSeatView::GetStationDrawnAt(const FW51::TVec2& point, bool* drawn) {
+  if (!station.IsSeatDrawnAt(seat, point)) return nullptr;
+  if (drawn) *drawn = true;
+  return &station;
 }
 
 void TEatingStation::DrawPartySigns() {
@@ -762,13 +881,14 @@ void TEatingStation::DrawPartySigns() {
   }
 }
 
-void TEatingStation::DrawPlates() {
-  if (!dirty && !seatedParty) return;
+bool TEatingStation::VisitPlates(
+    const std::function<bool(const TPoint& at, const TChair& chair, bool plate)>& visit) const {
+  if (!dirty && !seatedParty) return false;
   const EPartyState state = seatedParty ? seatedParty->GetState() : eWaiting;
   const bool eating =
       seatedParty && (state == eEating || state == eCheck || state == eOrderDessert);
   const bool menusDown = seatedParty && seatedParty->IsDoneReadingMenu();
-  for (TChair* chair : chairDrawList) {
+  for (const TChair* chair : chairDrawList) {
     const int k = chair->GetNumber();
     TPoint point;
     if (!FramePoint(art, FW51::Format(kPlatePoint, k), point)) continue;
@@ -778,11 +898,22 @@ void TEatingStation::DrawPlates() {
     }
     point = Add(point, position);
     if (IsSeatDirty(k - 1) || (chair->IsOccupied() && eating)) {
-      if (!servedDish) continue;
-      servedDish->GetPlate().Draw(static_cast<float>(point.x), static_cast<float>(point.y), 1.0f);
+      if (servedDish && visit(point, *chair, true)) return true;
     } else if (chair->IsOccupied() && menusDown) {
-      TFloorPass pass;
-      DrawAt(menuArt, point, 1.0f, chair->IsMirrored() ? FW51::TDrawParams::kFlipHorizontal : 0);
+      if (visit(point, *chair, false)) return true;
     }
   }
+  return false;
+}
+
+void TEatingStation::DrawPlates() {
+  VisitPlates([this](const TPoint& at, const TChair& chair, bool plate) {
+    if (plate) {
+      servedDish->GetPlate().Draw(static_cast<float>(at.x), static_cast<float>(at.y), 1.0f);
+    } else {
+      TFloorPass pass;
+      DrawAt(menuArt, at, 1.0f, chair.IsMirrored() ? FW51::TDrawParams::kFlipHorizontal : 0);
+    }
+    return false;
+  });
 }

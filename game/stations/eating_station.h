@@ -5,6 +5,7 @@
 // geometry, and turns the heroine's visits into service: the order, the food, dessert, snacks,
 // drinks, a photo, a high chair, the check, the dishes, a rose, the mop. Main thread only.
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,31 @@ class TDish;
 class TFloorDrawList;
 class TFoodStation;
 class TParty;
+
+class TEatingStation;
+
+// What stands on one chair of an eating station: the guests sitting there, a high chair, and a
+// table's chair itself (the guests' legs stay under the table). The floor draws it by the line the
+// chair's feet stand on, apart from its station, so that a person standing behind the chair is
+// drawn behind the guest and one in front of it over them.
+class TSeatView final : public TSortedObject {
+ public:
+  TSeatView(TEatingStation& station, int seat) : station(station), seat(seat) {}
+
+  // The line the chair's feet stand on.
+  int GetSortKey() override;
+  void Draw() override;
+  // The chair's.
+  FW51::TRect GetBounds() override;
+  IStation* GetStationDrawnAt(const FW51::TVec2& point, bool* drawn) override;
+
+  TEatingStation& GetStation() const { return station; }
+  int GetSeat() const { return seat; }
+
+ private:
+  TEatingStation& station;
+  int seat;
+};
 
 class TEatingStation : public IStation {
  public:
@@ -79,6 +105,21 @@ class TEatingStation : public IStation {
   FW51::TPoint GetMarkerPoint() override { return markerPoint; }
   // outPart 1: the spill was tapped.
   bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) override;
+  // A tap on what is drawn of the station at the point: HitTest's answer without its areas (a
+  // drawn guest, hearts or order bubble count wherever they are); outPart as HitTest gives it.
+  bool TakesDrawnTap(const FW51::TPoint& point, ITutorial* tutorial, int* outPart);
+  // Where the station's own drawing (its chairs and what lies on it) shows something at the
+  // point: the station; null elsewhere.
+  IStation* GetStationDrawnAt(const FW51::TVec2& point, bool* drawn) override;
+  // Whether DrawBase (the spill, the guests' legs, a bar seat group's stools) or DrawTop (plates
+  // and menus, a rose, the number badge, dirt, the check, guests without a chair of the range)
+  // show something at the point.
+  bool IsBaseDrawnAt(const FW51::TVec2& point) const;
+  bool IsTopDrawnAt(const FW51::TVec2& point) const;
+  // Whether DrawSeat shows something at the point.
+  bool IsSeatDrawnAt(int seat, const FW51::TVec2& point) const;
+  // Whether the party's hearts or order bubble (DrawPartySigns) are drawn at the point.
+  bool AreSignsDrawnAt(const FW51::TVec2& point) const;
   bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
 
   // One simulation step: kStillSeated, kPartyLeft, or kPartyDitched (its leave penalty is
@@ -114,7 +155,13 @@ class TEatingStation : public IStation {
   void SetOrderMark(int mark) { orderMark = mark; }
   int GetOrderMark() const { return orderMark; }
   void DrawBase();
+  // What lies on the station; the guests on its chairs are drawn by their seat views.
   void DrawTop(TFloorDrawList* drawList);
+  // A table's chair, the guests on it (of the seated party, else of the one dragged over the
+  // station) and a high chair standing there.
+  void DrawSeat(int seat);
+  // The seat views of the chairs of the seat range, for the floor's depth order.
+  void AddSeatViews(std::vector<TSortedObject*>& out);
   void DrawPlates();
   // What a player reads of the party here, its hearts and its order bubble (or the hearts of
   // the party dragged over it): the floor draws these over every station and person, so that
@@ -180,6 +227,20 @@ class TEatingStation : public IStation {
   static FW51::str NumberText(int tableId);
 
  private:
+  // The guests drawn at the station: the seated party, else the one dragged over it.
+  TParty* ShownParty() const { return seatedParty ? seatedParty : hoverParty; }
+  // Visits each plate (the served dish's) and menu DrawPlates draws, with its point and chair,
+  // until the visit answers true; answers whether it did.
+  bool VisitPlates(const std::function<bool(const FW51::TPoint& at, const TChair& chair,
+                                            bool plate)>& visit) const;
+  // Where the dirt and the check are drawn.
+  FW51::TPoint DirtPoint() const;
+  // A seat with no chair in the seat range: its guests are drawn with the station itself.
+  bool IsStraySeat(int seat) const;
+  // Whether the station takes taps now (the tutorial may refuse them).
+  bool TakesTaps(const ITutorial* tutorial) const;
+  // Whether the point lies in the station's tap areas; outPart 1 on the spill.
+  bool HitsArea(const FW51::TPoint& point, int* outPart) const;
   void CreateChairs(const FW51::str& chairFolder, const int* colours, const FW51::TVec2& sitOffset,
                     const FW51::TVec2& flagOffset);
   // Takes the dirty dishes; false when her hands are full.
@@ -210,6 +271,8 @@ class TEatingStation : public IStation {
   TParty* hoverParty = nullptr;
   std::vector<std::unique_ptr<TChair>> chairs;
   std::vector<TChair*> chairDrawList;
+  // One per chair, by seat index.
+  std::vector<std::unique_ptr<TSeatView>> seatViews;
   int firstSeat = 0;
   int endSeat = 0;
   int tableId = 0;

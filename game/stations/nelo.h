@@ -203,7 +203,9 @@ class TNelo final : public TSortedObject {
 
   // Before drawing: the robot's load and the hands it shows.
   void UpdateHelperLoad();
-  int GetSortKey() override { return static_cast<int>(position.y); }
+  // The line her feet stand on as she is drawn (kDrawLift above her position), so that she
+  // passes behind what stands lower on the floor and in front of what stands higher.
+  int GetSortKey() override { return KeyFromPosition(position.y - kDrawLift); }
   void Draw() override;
   // Her body art's frames around her position.
   FW51::TRect GetBounds() override;

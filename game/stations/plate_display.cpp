@@ -66,6 +66,18 @@ void TPlateDisplay::Draw(float x, float y, float scale) {
                    kNumberSize, 1.0f, 1.0f, nullptr);
 }
 
+bool TPlateDisplay::IsDrawnAt(float x, float y, float scale, const FW51::TVec2& point) const {
+  const FW51::TDrawParams params(FW51::TVec2(x, y), 1.0f, scale, 0);
+  if (base && base->IsDrawnAt(params, point)) return true;
+  if (plate) {
+    plate->SetFrame(frame);
+    if (IsSpriteDrawnAt(plate, x, y, scale, 0.0f, point)) return true;
+  }
+  const FW51::TDrawParams trayParams(FW51::TVec2(x + numberOffset.x, y + numberOffset.y), 1.0f,
+                                     1.0f, 0);
+  return showNumber && tray && tray->IsDrawnAt(trayParams, point);
+}
+
 void TPlateDisplay::SetProgress(float fraction) {
   const int count = plate ? plate->GetFrameCount() : 1;
   const int shown = TruncateToInt(fraction * static_cast<float>(count));

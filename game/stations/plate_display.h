@@ -36,6 +36,9 @@ class TPlateDisplay {
   void Load(const FW51::TLuaTable& dish);
   // Base, plate and (while shown) the tray number at the point, in its own 2D pass.
   void Draw(float x, float y, float scale);
+  // Whether Draw with these values shows the base, the plate or the tray at the point, a
+  // pixel's centre.
+  bool IsDrawnAt(float x, float y, float scale, const FW51::TVec2& point) const;
   // The eating progress (0 full to 1 eaten) as a frame of the plate animation.
   void SetProgress(float fraction);
   // The union of the plate animation's frames around its registration point.

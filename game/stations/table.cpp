@@ -3,6 +3,7 @@
 #include "core/format.h"
 #include "game/sim/restaurant_layout.h"
 #include "game/stations/floor_pass.h"
+#include "render/draw_params.h"
 #include "sprites/animated_texture.h"
 
 TTable::TTable(const FW51::str& folder, int id, int seats, const int* colours,
@@ -26,4 +27,14 @@ void TTable::Draw() {
     tableArt->DrawAt(static_cast<float>(at.x), static_cast<float>(at.y), 1.0f, 1.0f, 0.0f, 0);
   }
   DrawTop(drawList);
+}
+
+IStation* TTable::GetStationDrawnAt(const FW51::TVec2& point, bool* drawn) {
+  if (IStation* station = TEatingStation::GetStationDrawnAt(point, drawn)) return station;
+  const FW51::TPoint at = GetPosition();
+  const FW51::TVec2 where(static_cast<float>(at.x), static_cast<float>(at.y));
+  if (!tableArt || !tableArt->IsDrawnAt(FW51::TDrawParams(where, 1.0f, 1.0f, 0), point))
+    return nullptr;
+  if (drawn) *drawn = true;
+  return this;
 }

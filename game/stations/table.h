@@ -21,6 +21,8 @@ class TTable : public TEatingStation {
 
   // The chairs and what lies under the table, the table, then what stands on and in front of it.
   void Draw() override;
+  // The station's own drawing or the table's art.
+  IStation* GetStationDrawnAt(const FW51::TVec2& point, bool* drawn) override;
 
   const std::shared_ptr<FW51::TAnimatedTexture>& GetTableArt() const { return tableArt; }
 

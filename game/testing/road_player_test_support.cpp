@@ -896,15 +896,7 @@ TRoadPlayer::TNext TRoadPlayer::TapStation(TGameFloor& floor, const TWanted& wan
 }
 
 IStation* TRoadPlayer::FirstStationAt(TGameFloor& floor, const TPoint& point, int* part) {
-  const int player = floor.GetCurrentPlayer();
-  ITutorial* tutorial = floor.GetTutorial();
-  for (TFoodStation* slot : floor.GetFoodCounters()) {
-    if (slot->HitTest(player, point, tutorial, part)) return slot;
-  }
-  for (IStation* station : floor.GetStationList()) {
-    if (station->HitTest(player, point, tutorial, part)) return station;
-  }
-  return nullptr;
+  return floor.StationAt(point, floor.GetTutorial(), part);
 }
 
 bool TRoadPlayer::OverStation(TGameFloor& floor, const TPoint& point) {

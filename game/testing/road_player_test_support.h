@@ -7,7 +7,7 @@
 // cooking done by hand), put tickets of one dish together, send the heroine where she is wanted
 // (see Wanted) and, with nothing else to do, cook a dish with a spice by hand; in endless mode it
 // shops. Each decision becomes a gesture: a tap on a
-// point that the game's own tap order gives to the station, a party dragged onto its table's
+// point that the game's own hit test gives to the station, a party dragged onto its table's
 // drop area, a ticket dragged onto another, a button tapped on its rectangle, and the cooking
 // window's strokes that its recogniser turns into the gestures the current step wants. Where
 // the pointer events go is the caller's: the desktop's mouse in a run of the program, a touch
@@ -351,9 +351,9 @@ class TRoadPlayer {
   // A clean free table without a rose; null for none.
   static TEatingStation* FreeTableForRose(const std::vector<TEatingStation*>& tables);
 
-  // A tap on a point that the game's tap order gives to the station (and its part): the food
-  // counters first, then the floor's stations; none over a shown button or a waiting party.
-  // None when the station takes no point now (the tutorial may refuse it).
+  // A tap on a point that the game's own hit test gives to the station (and its part); none
+  // over a shown button or a waiting party. None when the station takes no point now (the
+  // tutorial may refuse it).
   TNext TapStation(TGameFloor& floor, const TWanted& wanted);
 
   // The station the game's tap at the point goes to, and the part tapped; null for none.

@@ -31,6 +31,26 @@ std::string CareerLevel(int goal, const std::string& layout, const std::vector<T
   return xml + "</career></dataroot>";
 }
 
+void SeatEveryTable(TGameFloor& floor, const FW51::str& type, const FW51::str& dish) {
+  TScoreManager* score = floor.GetScoreManager();
+  int id = 1000;
+  for (const auto& table : floor.GetTables()) {
+    std::vector<int> colours;
+    for (int k = 0; k < table->GetSeatCount(); ++k) colours.push_back(k % eColorCount);
+    auto party = std::make_unique<TParty>(id++, colours, 0, true, type,
+                                          &floor.GetLevelManager()->GetCustomerTypes(), dish);
+    party->SeatAtTable(0, table.get(), false);
+    table->SeatParty(0, party.get(), score);
+    party->SetState(table->GetTableId() % 2 == 0 ? eReady : eDeciding);
+    floor.GetParties().push_back(std::move(party));
+  }
+  // The guests settle into their poses.
+  for (int step = 0; step < 10; ++step) {
+    for (const auto& table : floor.GetTables())
+      table->Update(kStepSeconds, {nullptr, nullptr}, {}, score, nullptr, nullptr, false, false, 1);
+  }
+}
+
 void TTestTutorial::ResetForLevel() { ++resets; }
 void TTestTutorial::SetEnabled(bool on) { enabled = on; }
 bool TTestTutorial::IsEnabled() const { return enabled; }

@@ -117,6 +117,11 @@ struct TGroupSpec {
 std::string CareerLevel(int goal, const std::string& layout, const std::vector<TGroupSpec>& groups,
                         const std::string& extra = "");
 
+// Every table of the floor seated with a party of the type and dish as big as the table: the
+// parties of tables with an even id ready to order (their order bubbles show), the others
+// reading the menu. The floor keeps the parties.
+void SeatEveryTable(TGameFloor& floor, const FW51::str& type, const FW51::str& dish);
+
 // A tutorial for tests: off until switched on; it allows every table or one, every event, and
 // records what it hears.
 class TTestTutorial : public ITutorial {

@@ -1,7 +1,8 @@
 #pragma once
 // Test support of the stations: the session fixture with the profiles module and the game
 // session, animations written as files with their sheets handed to the texture maker, test
-// textures by name, and dish tables defined in the window script.
+// textures by name, dish tables defined in the window script, and an eating station drawn with
+// its guests as the floor draws them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,11 +12,21 @@
 #include "core/color32.h"
 #include "game/session/game_session.h"
 #include "game/session/profiles_module.h"
+#include "game/stations/eating_station.h"
 #include "game/testing/session_test_support.h"
 #include "render/test_texture.h"
 #include "sprites/test_sheet_texture.h"
 
 namespace stations_test {
+
+// An eating station as the floor draws it: the station, then the guests on its chairs, in the
+// floor's depth order.
+inline void DrawSeated(TEatingStation& station) {
+  std::vector<TSortedObject*> objects{&station};
+  station.AddSeatViews(objects);
+  TSortedObject::SortForDrawing(objects);
+  for (TSortedObject* object : objects) object->Draw();
+}
 
 class StationsTest : public session_test::SessionTest {
  protected:

@@ -33,8 +33,7 @@ bool TProxyTexture::IsKindOf(const void* classId) const {
 
 bool TProxyTexture::IsA(const void* classId) const { return IsKindOf(classId); }
 
-void TProxyTexture::Draw(const TDrawParams& params) {
-  if (!source) return;
+TDrawParams TProxyTexture::SourceParams(const TDrawParams& params) const {
   TDrawParams copy = params;
   if (params.flags & TDrawParams::kUseSourceRect) {
     const TRect& r = params.sourceRect;
@@ -47,7 +46,15 @@ void TProxyTexture::Draw(const TDrawParams& params) {
   }
   copy.flags |= TDrawParams::kUseSourceRect;
   if (rotated) copy.flags |= TDrawParams::kSourceRotated;
-  source->Draw(copy);
+  return copy;
+}
+
+void TProxyTexture::Draw(const TDrawParams& params) {
+  if (source) source->Draw(SourceParams(params));
+}
+
+bool TProxyTexture::IsDrawnAt(const TDrawParams& params, const TVec2& point) {
+  return source && source->IsDrawnAt(SourceParams(params), point);
 }
 
 void TProxyTexture::CopyTo(int, int, const TRect*, const std::shared_ptr<TTexture>&) {}

@@ -27,6 +27,7 @@ class TProxyTexture : public TTexture {
   static const void* ClassId();
 
   void Draw(const TDrawParams& params) override;
+  bool IsDrawnAt(const TDrawParams& params, const TVec2& point) override;
   void CopyTo(int x, int y, const TRect* sourceRect,
               const std::shared_ptr<TTexture>& destination) override;
   bool Lock(TColor32** pixels, int* pitch, int mode) override;
@@ -53,6 +54,9 @@ class TProxyTexture : public TTexture {
   TRect GetPixelRect() const { return rect; }
 
  private:
+  // A draw's parameters as the source draws this proxy's pixels.
+  TDrawParams SourceParams(const TDrawParams& params) const;
+
   std::shared_ptr<TTexture> source;
   TRect rect;
   bool rotated = false;

@@ -421,6 +421,7 @@ bool TSurfaceTexture::Lock(TColor32** pixels, int* pitch, int mode) {
   if (TThread::GetCurrentThreadIndex() == 0) LoadIfNeeded();
   if (!mData || !mData->allocatedWidth) return false;
   if (mData->flags.renderTarget && mode != kLockRead) return false;
+  if (mode != kLockRead) ForgetDrawnTexels();
   TMutex* mutex = RendererMutex();
   if (mutex) mutex->Lock(-1);
   mData->flags.locked = mData->Lock(pixels, pitch, mode);
@@ -471,6 +472,7 @@ bool TSurfaceTexture::HasAlpha() {
 void TSurfaceTexture::Clear() {
   LoadIfNeeded();
   if (!mData) return;
+  ForgetDrawnTexels();
   if (!mData->flags.renderTarget) {
     mData->Clear();
     return;

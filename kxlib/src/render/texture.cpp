@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr const char* kTextureFlagsFile = "::assets/textureflags.xml";
 constexpr const char* kFixDrawSprite = "fixdrawsprite";
+// A texel is drawn where its alpha, times the draw's, reaches this.
+constexpr float kDrawnAlpha = 0.5f;
 // File extensions whose assets are textures.
 constexpr const char* kTextureExtensions[] = {"jpg", "png", "jp2", "pvr", "pvz", "pv7", "wbp"};
 
@@ -157,6 +160,62 @@ void TTexture::GetQuad(const TDrawParams& params, TVec2 corners[4], TUvRect* uv)
   } else {
     *uv = TUvRect{};
   }
+}
+
+bool TTexture::IsDrawnAt(const TDrawParams& params, const TVec2& point) {
+  if (params.alpha <= 0.0f) return false;
+  TVec2 corners[4];
+  TUvRect uv;
+  GetQuad(params, corners, &uv);
+  // The quad is a parallelogram: corner 0 plus s times its top edge plus t times its left edge.
+  const TVec2 across = corners[1] - corners[0];
+  const TVec2 down = corners[3] - corners[0];
+  const float det = across.x * down.y - across.y * down.x;
+  if (det == 0.0f) return false;
+  const TVec2 d = point - corners[0];
+  const float s = (d.x * down.y - d.y * down.x) / det;
+  const float t = (across.x * d.y - across.y * d.x) / det;
+  if (s < 0.0f || s >= 1.0f || t < 0.0f || t >= 1.0f) return false;
+  if (!ReadDrawnTexels()) return true;
+  const int width = drawnTexelsWidth;
+  const int height = static_cast<int>(drawnTexels.size()) / std::max(width, 1);
+  const float u = uv.left + s * (uv.right - uv.left);
+  const float v = uv.top + t * (uv.bottom - uv.top);
+  const int x = std::clamp(static_cast<int>(u * static_cast<float>(width)), 0, width - 1);
+  const int y = std::clamp(static_cast<int>(v * static_cast<float>(height)), 0, height - 1);
+  const float alpha = static_cast<float>(drawnTexels[static_cast<size_t>(y * width + x)]) / 255.0f;
+  return alpha * params.alpha >= kDrawnAlpha;
+}
+
+bool TTexture::ReadDrawnTexels() {
+  if (drawnTexelsRead) return !drawnTexels.empty();
+  drawnTexelsRead = true;
+  const int width = static_cast<int>(GetWidth());
+  const int height = static_cast<int>(GetHeight());
+  if (width <= 0 || height <= 0 || IsRenderTarget() || IsLocked()) return false;
+  TColor32* pixels = nullptr;
+  int pitch = 0;
+  if (!HasAlpha()) {
+    drawnTexels.assign(static_cast<size_t>(width) * height, 0xFF);
+  } else if (Lock(&pixels, &pitch, kLockRead)) {
+    drawnTexels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x)
+        drawnTexels[static_cast<size_t>(y * width + x)] =
+            static_cast<uint8_t>(pixels[static_cast<size_t>(y) * pitch + x].GetAlpha());
+    }
+    Unlock();
+  } else {
+    return false;
+  }
+  drawnTexelsWidth = width;
+  return true;
+}
+
+void TTexture::ForgetDrawnTexels() {
+  drawnTexels = {};
+  drawnTexelsWidth = 0;
+  drawnTexelsRead = false;
 }
 
 std::shared_ptr<TTexture> TTexture::Find(const str& name) {

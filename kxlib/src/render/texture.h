@@ -1,8 +1,10 @@
 #pragma once
 // The asset base of every texture kind (surface, proxy, tile, animated): the interface they all
 // implement, the quad of a 2D draw, and the class-level lookups by name.
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "core/asset.h"
 #include "core/color32.h"
@@ -81,6 +83,11 @@ class TTexture : public TAsset {
   // The GL side a draw with this texture binds (loading it first when needed): a surface's own
   // data, a proxy's source's. Null when there is nothing to bind.
   virtual TGLTexture* GetGLTexture();
+  // Whether a draw with these parameters shows a texel at the point (in the parameters'
+  // space): one of the quad's texels whose alpha, times the draw's, is at least a half. The
+  // texture's alpha is read once, at the first question; a texture whose pixels cannot be read
+  // answers by its quad alone.
+  virtual bool IsDrawnAt(const TDrawParams& params, const TVec2& point);
 
   // Makes the file-backed texture of a name (with options), unloaded; null when there is no
   // such image.
@@ -116,6 +123,17 @@ class TTexture : public TAsset {
 
  protected:
   TTexture() = default;
+  // The pixels changed: the alpha read for IsDrawnAt is read again at the next question.
+  void ForgetDrawnTexels();
+
+ private:
+  // Texels of at least half alpha, a byte per texel row by row; empty until read, and left
+  // empty (with drawnTexelsRead set) when the pixels cannot be read.
+  std::vector<uint8_t> drawnTexels;
+  int drawnTexelsWidth = 0;
+  bool drawnTexelsRead = false;
+  // Reads drawnTexels; false when the pixels cannot be read.
+  bool ReadDrawnTexels();
 };
 
 }  // namespace FW51

@@ -88,6 +88,11 @@ bool TAnimatedSprite::HitTest(int x, int y, const TDrawParams& parentParams, int
   return TSprite::HitTest(x, y, parentParams, reserved, depth);
 }
 
+bool TAnimatedSprite::IsDrawnAt(const TVec2& point, const TDrawParams& parentParams, int depth) {
+  ShowOwnFrame();
+  return TSprite::IsDrawnAt(point, parentParams, depth);
+}
+
 void TAnimatedSprite::SetTexture(const std::shared_ptr<TTexture>& texture) {
   TSprite::SetTexture(texture);
   if (!texture) {

@@ -35,6 +35,8 @@ class TAnimatedSprite : public TSprite {
   // applies it.
   TRect GetBounds(const TDrawParams& parent, int depth) override;
   bool HitTest(int x, int y, const TDrawParams& parent, int reserved, int depth) override;
+  // At the sprite's own frame, without advancing its animation.
+  bool IsDrawnAt(const TVec2& point, const TDrawParams& parent, int depth) override;
   // An animated texture becomes the sprite's; the frame goes back to 0.
   void SetTexture(const std::shared_ptr<TTexture>& texture) override;
   // Below -1: ignored. Frames the texture has are shown (and given to the running animation).

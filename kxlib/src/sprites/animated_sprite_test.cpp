@@ -395,5 +395,91 @@ TEST_F(AnimatedSpriteDrawTest, TheFilesMaskMakesTheSheetsAlpha) {
   EXPECT_EQ(pixels.At(22, 29), (std::array<uint8_t, 4>{255, 0, 0, 255}));
 }
 
+TEST_F(AnimatedSpriteDrawTest, IsDrawnWhereItsPixelsShow) {
+  // Whole scales at whole pixels, as the floor draws: a texel then covers whole pixels.
+  // A white 16 x 8 sheet of two frames, its mask opaque in an L (the left column and the bottom
+  // rows of the first frame, the top row and a dot of the second), transparent elsewhere.
+  testing::TPngSpec image;
+  image.width = 16;
+  image.height = 8;
+  image.colorType = PNG_COLOR_TYPE_RGB;
+  testing::TPngSpec mask = image;
+  const auto opaque = [](int x, int y) {
+    return x < 8 ? x < 2 || y >= 6 : y == 0 || (x == 13 && y == 4);
+  };
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t level = opaque(x, y) ? 255 : 0;
+      image.rows.insert(image.rows.end(), {255, 255, 255});
+      mask.rows.insert(mask.rows.end(), {level, level, level});
+    }
+  }
+  Write("anims/ell.png", testing::EncodePng(image));
+  Write("anims/ellmask.png", testing::EncodePng(mask));
+  Write("anims/ell.xml", R"X(<s><img name="ell.png" mask="ellmask.png"/><framelist>
+    <frame x="0" w="8" h="8" regx="3" regy="7"/><frame x="8" w="8" h="8" regx="4" regy="0"/>
+    </framelist></s>)X");
+  const auto texture = TAnimatedTexture::Get("anims/ell", true);
+  ASSERT_EQ(texture->GetState(), TAsset::kLoaded) << ::testing::PrintToString(lines);
+  ASSERT_EQ(texture->GetFrameCount(), 2);
+  sprite = TAnimatedSprite::Create(0);
+  sprite->SetTexture(texture);
+  const struct {
+    int frame;
+    TVec2 at;
+    float scale;
+    int flags;
+  } draws[] = {
+      {0, TVec2(10, 12), 1.0f, 0},
+      {0, TVec2(30, 20), 2.0f, TDrawParams::kFlipHorizontal},
+      {1, TVec2(50, 30), 1.0f, TDrawParams::kFlipVertical},
+      {1, TVec2(20, 36), 1.0f,
+       TDrawParams::kFlipHorizontal | TDrawParams::kFlipVertical | TDrawParams::kFlipInPlace},
+  };
+  for (const auto& draw : draws) {
+    SCOPED_TRACE(::testing::Message() << "drawn at " << draw.at.x << ", " << draw.at.y);
+    sprite->SetFrame(draw.frame);
+    const TDrawParams params(draw.at, 1.0f, draw.scale, draw.flags);
+    EXPECT_TRUE(renderer->BeginDraw());
+    {
+      TBegin2dGuard in2d(renderer->Begin2d());
+      renderer->FillRect(TRect(0, 0, kWidth - 1, kHeight - 1), TColor(0, 0, 0, 1), nullptr);
+      sprite->Draw(params, -1);
+    }
+    renderer->EndDraw();
+    const kxtest::TImage pixels = kxtest::ReadPixels(0, 0, kWidth, kHeight, true);
+    int shown = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const bool lit = pixels.At(x, y)[0] > 127;
+        shown += lit;
+        const TVec2 centre(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+        EXPECT_EQ(sprite->IsDrawnAt(centre, TDrawParams(draw.at, 1.0f, draw.scale, draw.flags), -1),
+                  lit)
+            << "at " << x << ", " << y;
+      }
+    }
+    EXPECT_GT(shown, 0);
+  }
+  // Nothing is drawn by an invisible sprite, nor by a draw with no alpha.
+  sprite->SetFrame(0);
+  EXPECT_TRUE(sprite->IsDrawnAt(TVec2(7.5f, 11.5f), TDrawParams(TVec2(10, 12), 1.0f, 1.0f, 0), -1));
+  EXPECT_FALSE(
+      sprite->IsDrawnAt(TVec2(7.5f, 11.5f), TDrawParams(TVec2(10, 12), 0.0f, 1.0f, 0), -1));
+  sprite->SetVisible(false);
+  EXPECT_FALSE(
+      sprite->IsDrawnAt(TVec2(7.5f, 11.5f), TDrawParams(TVec2(10, 12), 1.0f, 1.0f, 0), -1));
+}
+
+TEST_F(AnimatedSpriteTest, WithoutReadablePixelsItIsDrawnOverItsWholeQuad) {
+  const auto texture = TTestTexture::Make(10, 6);
+  EXPECT_TRUE(texture->IsDrawnAt(TDrawParams(TVec2(20, 20), 1.0f, 1.0f, 0), TVec2(15.5f, 17.5f)));
+  EXPECT_TRUE(texture->IsDrawnAt(TDrawParams(TVec2(20, 20), 1.0f, 1.0f, 0), TVec2(24.5f, 22.5f)));
+  // The quad's right and bottom edges are outside it.
+  EXPECT_FALSE(texture->IsDrawnAt(TDrawParams(TVec2(20, 20), 1.0f, 1.0f, 0), TVec2(25.0f, 20.0f)));
+  EXPECT_FALSE(texture->IsDrawnAt(TDrawParams(TVec2(20, 20), 1.0f, 1.0f, 0), TVec2(20.0f, 23.0f)));
+  EXPECT_FALSE(texture->IsDrawnAt(TDrawParams(TVec2(20, 20), 1.0f, 1.0f, 0), TVec2(14.5f, 20.0f)));
+}
+
 }  // namespace
 }  // namespace FW51

@@ -302,24 +302,35 @@ void TAnimatedTexture::SetFrame(int frame) {
   data.currentFrame = frame;
 }
 
-void TAnimatedTexture::Draw(const TDrawParams& params) {
-  if (data.currentFrame == -1) return;
+std::shared_ptr<TTexture> TAnimatedTexture::FrameDraw(const TDrawParams& params, TDrawParams& out) {
+  if (data.currentFrame == -1) return nullptr;
   EnsureLoaded();
   const TAnimationFrame* frame = GetCurrentFrame();
-  if (!frame) return;
-  const std::shared_ptr<TTexture> texture = GetCurrentFrameTexture();
-  if (!texture) return;
-  TDrawParams copy = params;
-  if (!(copy.flags & TDrawParams::kUseRegistration)) {
-    copy.flags |= TDrawParams::kUseRegistration;
-    copy.registration = TVec2(static_cast<float>(frame->regX), static_cast<float>(frame->regY));
+  if (!frame) return nullptr;
+  std::shared_ptr<TTexture> texture = GetCurrentFrameTexture();
+  if (!texture) return nullptr;
+  out = params;
+  if (!(out.flags & TDrawParams::kUseRegistration)) {
+    out.flags |= TDrawParams::kUseRegistration;
+    out.registration = TVec2(static_cast<float>(frame->regX), static_cast<float>(frame->regY));
   }
   if (frame->HasTransform()) {
     const float* t = frame->transform;
-    copy.matrix = TMat3(t[0], t[1], 0, t[2], t[3], 0, t[4], t[5], 1) * copy.matrix;
+    out.matrix = TMat3(t[0], t[1], 0, t[2], t[3], 0, t[4], t[5], 1) * out.matrix;
   }
-  copy.alpha *= frame->alpha;
-  texture->Draw(copy);
+  out.alpha *= frame->alpha;
+  return texture;
+}
+
+void TAnimatedTexture::Draw(const TDrawParams& params) {
+  TDrawParams copy;
+  if (const std::shared_ptr<TTexture> texture = FrameDraw(params, copy)) texture->Draw(copy);
+}
+
+bool TAnimatedTexture::IsDrawnAt(const TDrawParams& params, const TVec2& point) {
+  TDrawParams copy;
+  const std::shared_ptr<TTexture> texture = FrameDraw(params, copy);
+  return texture && texture->IsDrawnAt(copy, point);
 }
 
 void TAnimatedTexture::CopyTo(int x, int y, const TRect* sourceRect,

@@ -111,6 +111,8 @@ class TAnimatedTexture : public TTexture {
   // Draws the current frame's texture at the frame's registration point (unless the params
   // give one), through its transform, at its alpha. Nothing for frame -1.
   void Draw(const TDrawParams& params) override;
+  // Whether drawing the current frame with these parameters shows a texel at the point.
+  bool IsDrawnAt(const TDrawParams& params, const TVec2& point) override;
   void CopyTo(int x, int y, const TRect* sourceRect,
               const std::shared_ptr<TTexture>& destination) override;
   // The source image's pixels, else the frame texture's.
@@ -163,6 +165,8 @@ class TAnimatedTexture : public TTexture {
   void BuildFrameTextures();
   // The texture Lock used: the source image, else the frame texture.
   std::shared_ptr<TTexture> PixelOwner();
+  // The current frame's texture and the parameters it is drawn with; null when no frame shows.
+  std::shared_ptr<TTexture> FrameDraw(const TDrawParams& params, TDrawParams& out);
 
   TAnimatedTextureData data;
   bool loading = false;

@@ -150,6 +150,18 @@ bool TSprite::HitTest(int x, int y, const TDrawParams& parentParams, int, int de
   return GetBounds(parentParams, depth).Contains(TPoint(x, y));
 }
 
+bool TSprite::IsDrawnAt(const TVec2& point, const TDrawParams& parentParams, int depth) {
+  if (!visible) return false;
+  const TDrawParams combined = CombineParams(parentParams);
+  if (texture && texture->IsDrawnAt(combined, point)) return true;
+  if (depth == 0) return false;
+  for (size_t i = 0; i < children.size(); ++i) {
+    const std::shared_ptr<TSprite> child = children[i];
+    if (child->IsDrawnAt(point, combined, depth - 1)) return true;
+  }
+  return false;
+}
+
 void TSprite::SetTexture(const std::shared_ptr<TTexture>& value) {
   if (value == texture) return;
   texture = value;

@@ -54,6 +54,9 @@ class TSprite : public std::enable_shared_from_this<TSprite> {
   // True when the sprite is visible and the point lies in its bounds (right and bottom edges
   // outside). reserved is not read.
   virtual bool HitTest(int x, int y, const TDrawParams& parent, int reserved, int depth);
+  // Whether drawing the subtree under the parent's parameters shows a texel at the point: where
+  // a texture is seen, not just its rectangle. An invisible sprite and its children show none.
+  virtual bool IsDrawnAt(const TVec2& point, const TDrawParams& parent, int depth);
   virtual void SetTexture(const std::shared_ptr<TTexture>& texture);
   // Reads name, layer, image, visible, alpha, flags, tint, matrix or x/y/scale/rotate/geometry.
   virtual void Init(const TWindowStyle& style);
