@@ -51,21 +51,34 @@ TEST(ReachCheck, EveryWindowFileIsOpenedAndEveryListedNameIsStillRegisteredAndOu
               sources.files.size(), sources.reached.size(), sources.calls.size(), listed.size());
 }
 
-// The sources of a case: a window file that C++ opens, holding the Lua given, and C++ text.
-reach_scan::TSources Scan(const std::string& lua, const std::string& cpp = {}) {
+// The engine's Lua that opens window files (ReadFile and DoModal hand the file to dofile) and
+// closes them.
+constexpr char kEngineLuaPath[] = "kxlib/src/windows/screeninit.lua";
+constexpr char kEngineLua[] =
+    "function ReadFile(file) return dofile(file) end\n"
+    "function DoModal(file) PushModal(file) ReadFile(file) end\n"
+    "function PopModal(r) DoPopModal(r) end";
+
+// The sources of a case: a window file that C++ opens, holding the Lua given, and C++ text (of
+// one file, and of another when given).
+reach_scan::TSources Scan(const std::string& lua, const std::string& cpp = {},
+                          const std::string& other = {}) {
   return reach_scan::ScanSources(
       {{"scripts/t.lua", lua}},
       {{"game/app/opener.cpp",
-        "void Open() { manager->RunScriptInWindow(top, \"scripts/t.lua\"); }\n" + cpp}});
+        "void Open() { manager->RunScriptInWindow(top, \"scripts/t.lua\"); }\n" + cpp},
+       {"game/app/other.cpp", other}});
 }
 
 // Each way a name may stand in Lua without being called: the check finds "SetFade" out of reach,
-// registered and called nowhere else; and "scripts/u.lua" unopened where only a trace names it.
+// registered and called nowhere else; and "scripts/u.lua" unopened where only a trace or a text
+// that opens nothing names it.
 TEST(ReachCheckKnownBad, NamesThatAreNotCalledAndFilesThatAreNotOpenedFailTheCheck) {
   const struct {
     const char* what;
     const char* lua;
     const char* cpp;
+    const char* other = "";
   } cases[] = {
       {"a table's key", "local t = { SetFade = 1 }", ""},
       {"a field read", "local f = obj.SetFade", ""},
@@ -82,13 +95,34 @@ TEST(ReachCheckKnownBad, NamesThatAreNotCalledAndFilesThatAreNotOpenedFailTheChe
        "void F() { TSystem::DebugOut(Format(\"%s\", \"OnShown\")); }"},
       {"a C++ trace text of a call", "",
        "void F() { TSystem::DebugOut(\"SetFade(0) after DoLuaString\"); }"},
+      // A function kept in a table's field runs only where that table's field is called.
+      {"a field of another table called by its name",
+       "function Panel.Hidden() SetFade(0) end\nwindow:Hidden()", ""},
+      {"a method of another table called by its name",
+       "function Panel:Hidden() SetFade(0) end\nlocal window = Window{}\nwindow:Hidden()", ""},
+      {"a table handed on whose field nobody calls",
+       "function Panel.Hidden() SetFade(0) end\nShow(Panel)", ""},
+      // A function runs once it is called or handed on, not where it is only named.
+      {"a function tested", "function Fade() SetFade(0) end\nif Fade then end", ""},
+      {"a function compared", "function Fade() SetFade(0) end\nlocal same = x == Fade", ""},
+      {"a function kept in a local nothing calls", "function Fade() SetFade(0) end\nlocal f = Fade",
+       ""},
+      // C++ hands a runner only the text of the argument it runs.
+      {"a C++ literal beside the runner's call", "",
+       "void F(const char* t) { if (IsTraced(\"SetFade(0)\")) s->DoLuaString(t, -1, 0); }"},
+      {"a C++ constant of another file by the same name", "",
+       "constexpr char kScript[] = \"SetFade(0)\";\nvoid Trace() { Out(kScript); }",
+       "constexpr char kScript[] = \"Other()\";\nvoid Run() { s->DoLuaString(kScript, -1, 0); }"},
+      {"a C++ constant of another function by the same name", "",
+       "void Trace() { constexpr char kScript[] = \"SetFade(0)\"; Out(kScript); }\n"
+       "void Run() { constexpr char kScript[] = \"Other()\"; s->DoLuaString(kScript, -1, 0); }"},
   };
   reach_scan::TRegistered registered;
   registered.globals = {"SetFade"};
   for (const auto& c : cases) {
-    const reach_scan::TSources sources = Scan(c.lua, c.cpp);
+    const reach_scan::TSources sources = Scan(c.lua, c.cpp, c.other);
     const std::vector<std::string> faults = reach_scan::Unreached(sources, registered, "case");
-    EXPECT_EQ(faults.size(), 1u) << c.what << ": " << c.lua << c.cpp;
+    EXPECT_EQ(faults.size(), 1u) << c.what << ": " << c.lua << c.cpp << c.other;
   }
   // The same name called passes.
   EXPECT_TRUE(reach_scan::Unreached(Scan("SetFade(0)"), registered, "case").empty());
@@ -105,11 +139,16 @@ TEST(ReachCheckKnownBad, NamesThatAreNotCalledAndFilesThatAreNotOpenedFailTheChe
       {"a C++ comment", "", "// RunScriptInWindow(top, \"scripts/u.lua\")"},
       {"a Lua string printed", "print('scripts/u.lua')", ""},
       {"a Lua window closed", "PopModal('scripts/u.lua')", ""},
+      {"a window closed by C++ Lua text", "",
+       "void F() { s->DoLuaString(\"PopModal('scripts/u.lua')\", -1, 0); }"},
+      {"a C++ Lua text printed", "",
+       "void F() { s->DoLuaString(\"print('scripts/u.lua')\", -1, 0); }"},
   };
   for (const auto& c : files) {
     reach_scan::TSources sources = reach_scan::ScanSources(
         {{"scripts/t.lua", c.lua}, {"scripts/u.lua", ""}},
-        {{"game/app/opener.cpp",
+        {{kEngineLuaPath, kEngineLua},
+         {"game/app/opener.cpp",
           std::string("void Open() { manager->RunScriptInWindow(top, \"scripts/t.lua\"); }\n") +
               c.cpp}});
     const std::vector<std::string> faults = reach_scan::UnopenedFiles(sources);
@@ -162,8 +201,65 @@ TEST(ReachCheck, TheScannerCountsCallsOfGlobalsInLuaThatRuns) {
       {"do local SetFade = print SetFade(1) end\nSetFade(0)", "SetFade", true},
       {"local SetFade = SetFade\nSetFade(0)", "SetFade", false},
       {"for _, SetFade in ipairs(x) do SetFade(0) end", "SetFade", false},
+      // A function handed on through a local, a global or a field that is called or handed on.
+      {"function Fade() GetDescription(0) end\nlocal f = Fade\nf()", "GetDescription", true},
+      {"function Fade() GetDescription(0) end\nlocal f\nf = Fade\nSetCommand('a', f)",
+       "GetDescription", true},
+      {"function Fade() GetDescription(0) end\nOnShow = Fade\nOnShow()", "GetDescription", true},
+      {"function Fade() GetDescription(0) end\nOnShow = Fade", "GetDescription", false},
+      {"function Fade() GetDescription(0) end\nlocal t = {}\nt.run = Fade\nt.run()",
+       "GetDescription", true},
+      {"function Fade() GetDescription(0) end\nlocal t = {}\nt.run = Fade\nt.stop()",
+       "GetDescription", false},
+      {"function Fade() GetDescription(0) end\nfunction Pick() return Fade end\n"
+       "SetCommand('a', Pick())",
+       "GetDescription", true},
+      {"function Fade() GetDescription(0) end\nButton{ command = x and Fade or nil }",
+       "GetDescription", true},
+      {"function Fade() GetDescription(0) end\nButton{ command = not Fade }", "GetDescription",
+       false},
+      // A function kept in a table's field runs when that table's field is called or handed
+      // on, or when the table is handed to code that calls that field of what it is given.
+      {"function Panel.Hidden() GetDescription(0) end\nPanel.Hidden()", "GetDescription", true},
+      {"function Panel:Hidden() GetDescription(0) end\nPanel:Hidden()", "GetDescription", true},
+      {"function Panel.Hidden() GetDescription(0) end\nButton{ command = Panel.Hidden }",
+       "GetDescription", true},
+      {"local Panel = {}\nfunction Panel:Show() self:Hidden() end\n"
+       "function Panel:Hidden() GetDescription(0) end\nPanel:Show()",
+       "GetDescription", true},
+      {"local Panel = {}\nfunction Panel.Hidden() GetDescription(0) end\n"
+       "function Use(p) p.Hidden() end\nUse(Panel)",
+       "GetDescription", true},
+      {"local Panel = {}\nfunction Panel.Hidden() GetDescription(0) end\n"
+       "function Use(p) p.Hidden() end\nUse(Other)",
+       "GetDescription", false},
+      {"function Panel.Hidden() GetDescription(0) end\nfunction Panel.Shown() end\nPanel.Shown()",
+       "GetDescription", false},
   };
   for (const auto& c : cases) EXPECT_EQ(Scan(c.lua).calls.count(c.name) == 1, c.called) << c.lua;
+
+  // The engine calls a field it fetches by name from a table handed to it (a button's command):
+  // that field of a table handed on runs, and no other.
+  const char* fetches = "void Make(const TWindowStyle& style) { style.GetFunction(\"command\"); }";
+  const reach_scan::TSources commanded = Scan(
+      "function Panel.command() Inner() end\nfunction Panel.Hidden() Other() end\nButton(Panel)",
+      fetches);
+  EXPECT_TRUE(commanded.calls.count("Inner"));
+  EXPECT_FALSE(commanded.calls.count("Other"));
+  EXPECT_FALSE(Scan("function Panel.command() Inner() end\nButton(Panel)").calls.count("Inner"))
+      << "no engine code fetches the field";
+
+  // A table a window file returns is called through the name another file gives it.
+  const reach_scan::TSources parts = reach_scan::ScanSources(
+      {{"scripts/t.lua", "local Parts = ReadFile('scripts/parts.lua')\nParts.Title()"},
+       {"scripts/parts.lua",
+        "local Parts = {}\nfunction Parts.Title() Inner() end\n"
+        "function Parts.Notice() Other() end\nreturn Parts"}},
+      {{kEngineLuaPath, kEngineLua},
+       {"game/app/opener.cpp", "void Open() { m->RunScriptInWindow(top, \"scripts/t.lua\"); }"}});
+  EXPECT_TRUE(parts.reached.count("scripts/parts.lua"));
+  EXPECT_TRUE(parts.calls.count("Inner"));
+  EXPECT_FALSE(parts.calls.count("Other"));
 
   // Window types placed: constructors called, not fields of another table.
   const reach_scan::TSources placed =
@@ -222,6 +318,20 @@ TEST(ReachCheck, TheScannerCountsCppTextsOnlyWhereTheyAreHandedToARunner) {
       {"void Push(lua_State* s, const char* name) { lua_pushstring(s, name); }\n"
        "void F() { Push(state, \"Load\"); }",
        "Load", false},
+      // Only the argument the runner takes its text from, and of a choice only its values.
+      {"void F() { if (Traced(\"Shut()\")) s->DoLuaString(\"Open()\", -1, 0); }", "Open", true},
+      {"void F() { if (Traced(\"Shut()\")) s->DoLuaString(\"Open()\", -1, 0); }", "Shut", false},
+      {"void F() { s->DoLuaString(Traced(\"Shut()\") ? kA : \"Open()\", -1, 0); }", "Shut", false},
+      // A constant by the scope where it is handed on.
+      {"void G() { constexpr char kText[] = \"Shut()\"; Out(kText); }\n"
+       "void F() { constexpr char kText[] = \"Open()\"; s->DoLuaString(kText, -1, 0); }",
+       "Open", true},
+      {"void G() { constexpr char kText[] = \"Shut()\"; Out(kText); }\n"
+       "void F() { constexpr char kText[] = \"Open()\"; s->DoLuaString(kText, -1, 0); }",
+       "Shut", false},
+      {"namespace {\nconstexpr char kText[] = \"Open()\";\n}\n"
+       "void F() { s->DoLuaString(kText, -1, 0); }",
+       "Open", true},
   };
   for (const auto& c : cases) {
     const reach_scan::TSources sources = reach_scan::ScanSources({}, {{"game/x.cpp", c.cpp}});
@@ -251,13 +361,29 @@ TEST(ReachCheck, TheScannerCountsCppTextsOnlyWhereTheyAreHandedToARunner) {
        "Open(\"scripts/u.lua\"); }",
        true},
       {"void F() { s->DoLuaString(\"DoModal('scripts/u.lua')\", -1, 0); }", true},
+      {"constexpr const char* kU = \"scripts/u.lua\";\n"
+       "void F() { s->DoLuaString(str(\"DoModal('\") + kU + \"')\", -1, 0); }",
+       true},
+      {"void F() { s->DoLuaString(\"ShowNotice('scripts/u.lua')\", -1, 0); }", false},
       {"void F() { Out(\"scripts/u.lua\"); }", false},
   };
   for (const auto& c : files) {
-    const reach_scan::TSources sources =
-        reach_scan::ScanSources({{"scripts/u.lua", ""}}, {{"game/x.cpp", c.cpp}});
+    const reach_scan::TSources sources = reach_scan::ScanSources(
+        {{"scripts/u.lua", ""}}, {{kEngineLuaPath, kEngineLua}, {"game/x.cpp", c.cpp}});
     EXPECT_EQ(sources.reached.count("scripts/u.lua") == 1, c.opened) << c.cpp;
   }
+  // A constant named where it is handed on, from the header that file includes.
+  const char* header = "struct TMenu { static constexpr const char* kU = \"scripts/u.lua\"; };";
+  const char* opens = "void TMenu::Open() { m->RunScriptInWindow(w, kU); }";
+  EXPECT_TRUE(reach_scan::ScanSources(
+                  {{"scripts/u.lua", ""}},
+                  {{"game/menu.h", header},
+                   {"game/menu.cpp", std::string("#include \"game/menu.h\"\n") + opens}})
+                  .reached.count("scripts/u.lua"));
+  EXPECT_FALSE(reach_scan::ScanSources({{"scripts/u.lua", ""}},
+                                       {{"game/menu.h", header}, {"game/other.cpp", opens}})
+                   .reached.count("scripts/u.lua"))
+      << "a file that does not include the header does not see its constant";
   // In Lua, a window file handed to ReadFile or DoModal (which hand it to dofile) opens.
   const reach_scan::TSources lua = reach_scan::ScanSources(
       {{"scripts/t.lua", "DoModal('scripts/u.lua')"}, {"scripts/u.lua", ""}},

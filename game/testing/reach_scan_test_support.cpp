@@ -28,15 +28,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // What a runner does with the text handed to it: runs it as Lua, opens the window file it names,
-// or fetches the global of that name to call it.
-enum class ERunner { kNone, kText, kFile, kFetch };
+// fetches the global of that name to call it, or fetches the field of that name from a table
+// handed to it to call it.
+enum class ERunner { kNone, kText, kFile, kFetch, kField };
 
-// The functions of C++ that run Lua text, open a window file or fetch a global to call it; a
-// function that hands its own parameter to one of them is a runner too.
-constexpr const char* kCppTextRunners[] = {"DoLuaString", "RunStringInWindow"};
-constexpr const char* kCppFileRunners[] = {"RunScriptInWindow", "RunScript"};
-constexpr const char* kCppFetchRunners[] = {"lua_getglobal", "lua_getfield"};
-// The same in Lua (the standard library's); ReadFile, DoModal and the like hand on to them.
+// The functions of Lua that run Lua text or open a window file (the standard library's);
+// ReadFile, DoModal and the like hand on to them.
 constexpr const char* kLuaTextRunners[] = {"loadstring"};
 constexpr const char* kLuaFileRunners[] = {"dofile"};
 
@@ -134,22 +131,56 @@ bool IsKeyword(const std::string& name) {
   return keywords.count(name) > 0;
 }
 
+// The table a field is kept in: a global's ("Panel", "a.b"), a local's of the text (a variable
+// or a parameter), or one the text does not name (a call's result, an element of a table).
+struct TLuaTableRef {
+  enum TKind { kGlobal, kLocal, kUnknown } kind = kUnknown;
+  std::string path;
+};
+
+// A value Lua hands on that may be a function or a table: a global, a local function, a
+// table's field or a local table.
+struct TLuaValue {
+  enum TKind { kGlobal, kLocalFunction, kField, kLocalTable } kind = kGlobal;
+  std::string name;    // the global's, the field's or the local table's
+  size_t region = 0;   // the local function's
+  TLuaTableRef table;  // the field's
+};
+
 // A call in Lua: what is called, and what is handed to it directly.
 struct TLuaCall {
   enum TKind { kGlobal, kLocal, kField } kind = kGlobal;
-  std::string name;  // the global's or the field's
-  size_t local = 0;  // the local function's region
+  std::string name;    // the global's or the field's
+  size_t local = 0;    // the local function's region
+  TLuaTableRef table;  // the field's
   std::vector<std::string> strings;
   // A parameter of the function the call stands in is handed on.
   bool handsParameter = false;
+};
+
+// A value stored in a global or in a table's field, for whoever calls it there.
+struct TLuaStore {
+  bool global = false;
+  TLuaTableRef table;  // the field's
+  std::string name;    // the global's or the field's
+  TLuaValue value;
 };
 
 // Lua that runs together: a text's top, or the body of a named function with the anonymous
 // functions inside it (they run as their holder hands them on).
 struct TLuaRegion {
   std::vector<TLuaCall> calls;
-  std::vector<std::string> globalValues;  // globals handed on as values
-  std::vector<size_t> localValues;        // local functions handed on as values
+  // Values handed on: arguments, table constructors' values, values returned, values stored
+  // where the text cannot follow them.
+  std::vector<TLuaValue> handed;
+  std::vector<TLuaStore> stores;
+};
+
+// A named function kept in a table's field ("function a.b:c(", "a.b.c = function(").
+struct TLuaField {
+  TLuaTableRef table;
+  std::string name;
+  size_t region = 0;
 };
 
 // A Lua text taken apart: its regions (the first runs with the text) and where its named
@@ -157,13 +188,16 @@ struct TLuaRegion {
 struct TLuaUnit {
   std::vector<TLuaRegion> regions;
   std::vector<std::pair<std::string, size_t>> globals;  // global functions: name, region
-  std::vector<std::pair<std::string, size_t>> fields;   // functions kept in a table's field
+  std::vector<TLuaField> fields;
+  std::set<std::string> handedTables;  // local tables the text hands on somewhere
 };
 
 // Reads a Lua text's calls with its scopes: blocks (function, do, then, else, repeat) hold the
 // locals declared in them, a local declared in a statement counts from the next statement on,
 // and a named function ("function a.b:c(", "local function f(", "x = function(") is a region of
-// its own.
+// its own. A value counts as handed on only where it goes on: an argument, a table
+// constructor's value, a value returned, or a value stored in a local, a global or a field that
+// is called or handed on in turn; not as an operand (a == f, not f, f .. s) or a condition.
 class TLuaParser {
  public:
   explicit TLuaParser(const std::string& text) : tokens(LuaTokens(text)) {
@@ -174,7 +208,10 @@ class TLuaParser {
   TLuaUnit Parse() {
     for (i = 0; i < tokens.size(); ++i) {
       const TLuaToken& token = tokens[i];
-      if (token.kind == TLuaToken::kName && StatementStart()) DeclarePending();
+      if (token.kind == TLuaToken::kName && StatementStart()) {
+        DeclarePending();
+        statement = {i, EContext::kNone, {}, 0};
+      }
       switch (token.kind) {
         case TLuaToken::kString:
           String();
@@ -186,7 +223,7 @@ class TLuaParser {
           if (IsKeyword(token.text)) {
             Keyword();
           } else {
-            Name();
+            Path();
           }
           break;
         case TLuaToken::kNumber:
@@ -197,20 +234,38 @@ class TLuaParser {
   }
 
  private:
-  // A name in scope: a variable, a parameter of the named function of a region, or a local
-  // function (its region).
+  // A name in scope: a variable, a parameter of the named function of a region, a local
+  // function (its region), or a local holding a value it was given.
   struct TLocal {
-    enum TKind { kVariable, kParameter, kFunction } kind;
+    enum TKind { kVariable, kParameter, kFunction, kAlias } kind;
     size_t region = 0;
+    TLuaValue value;                     // the alias's
+    std::optional<TLuaTableRef> method;  // for "self": the table of its method
+  };
+  // Where the value of an expression goes.
+  enum class EContext { kNone, kHand, kAssign };
+  // What a statement's "=" assigns to.
+  struct TTarget {
+    enum TKind { kNewLocal, kLocal, kGlobal, kField, kOther } kind;
+    std::string name;
+    TLuaTableRef table;  // the field's
+  };
+  struct TStatement {
+    size_t begin = 0;
+    EContext context = EContext::kNone;
+    std::vector<TTarget> targets;
+    size_t value = 0;  // which of the assigned values is being read
   };
   struct TBlock {
     size_t scopes;
     size_t brackets;
     std::optional<size_t> restore;  // the region to go back to at its end
+    TStatement statement;           // the statement it stands in
   };
   struct TBracket {
     char open;
     std::optional<size_t> call;  // the call of the current region it holds the arguments of
+    EContext context;
   };
   struct TPending {
     size_t depth;
@@ -235,6 +290,9 @@ class TLuaParser {
   }
   size_t BlockBrackets() const { return blocks.empty() ? 0 : blocks.back().brackets; }
   bool InTable() const { return brackets.size() > BlockBrackets() && brackets.back().open == '{'; }
+  EContext Context() const {
+    return brackets.size() > BlockBrackets() ? brackets.back().context : statement.context;
+  }
 
   // Whether the token at i begins a statement: outside brackets, after a token that ends an
   // expression or opens a block.
@@ -256,12 +314,47 @@ class TLuaParser {
     return !IsKeyword(before.text) || ending.count(before.text) > 0;
   }
 
-  const TLocal* Resolve(const std::string& name) const {
+  // An operand of an operator other than "and" and "or": its value goes nowhere.
+  bool IsOperand(size_t first, size_t last) const {
+    static const std::set<std::string> operators = {"==", "~=", "<", "<=", ">", ">=", "..",
+                                                    "+",  "-",  "*", "/",  "%", "^",  "#"};
+    const TLuaToken* before = first > 0 ? At(first - 1) : nullptr;
+    const TLuaToken* after = At(last + 1);
+    const auto isOperator = [&](const TLuaToken* token) {
+      return token && token->kind == TLuaToken::kPunct && operators.count(token->text) > 0;
+    };
+    return isOperator(before) || isOperator(after) ||
+           (before && before->kind == TLuaToken::kName && before->text == "not");
+  }
+
+  TLocal* Resolve(const std::string& name) {
     for (auto scope = scopes.rbegin(); scope != scopes.rend(); ++scope) {
       const auto found = scope->find(name);
       if (found != scope->end()) return &found->second;
     }
     return nullptr;
+  }
+
+  // The table a path's fields stand in: a global's, a local's, or the table a local or "self"
+  // stands for.
+  static TLuaTableRef TableOf(const std::string& root, const TLocal* local,
+                              const std::string& rest) {
+    if (!local) return {TLuaTableRef::kGlobal, root + rest};
+    if (local->method) return {local->method->kind, local->method->path + rest};
+    if (local->kind == TLocal::kAlias) {
+      const TLuaValue& value = local->value;
+      switch (value.kind) {
+        case TLuaValue::kGlobal:
+          return {TLuaTableRef::kGlobal, value.name + rest};
+        case TLuaValue::kLocalTable:
+          return {TLuaTableRef::kLocal, value.name + rest};
+        case TLuaValue::kField:
+          return {value.table.kind, value.table.path + "." + value.name + rest};
+        case TLuaValue::kLocalFunction:
+          return {};
+      }
+    }
+    return {TLuaTableRef::kLocal, root + rest};
   }
 
   void DeclarePending() {
@@ -277,29 +370,34 @@ class TLuaParser {
   }
 
   void OpenBlock() {
-    blocks.push_back({scopes.size(), brackets.size(), std::nullopt});
+    blocks.push_back({scopes.size(), brackets.size(), std::nullopt, statement});
     scopes.emplace_back();
   }
 
   void CloseBlock() {
     if (blocks.empty()) return;
     while (!pending.empty() && pending.back().depth >= blocks.size()) pending.pop_back();
-    const TBlock block = blocks.back();
+    TBlock block = std::move(blocks.back());
     blocks.pop_back();
     scopes.resize(block.scopes);
     brackets.resize(std::min(brackets.size(), block.brackets));
     if (block.restore) region = *block.restore;
+    statement = std::move(block.statement);
   }
 
-  // A function's body from its parameters' "(" at k: a region of its own when named. Moves i
-  // to the ")".
-  void OpenFunction(size_t k, std::optional<size_t> named, bool method) {
-    blocks.push_back(
-        {scopes.size(), brackets.size(), named ? std::optional<size_t>(region) : std::nullopt});
+  // A function's body from its parameters' "(" at k: a region of its own when named; a
+  // method's "self" stands for its table. Moves i to the ")".
+  void OpenFunction(size_t k, std::optional<size_t> named, const TLuaTableRef* method) {
+    blocks.push_back({scopes.size(), brackets.size(),
+                      named ? std::optional<size_t>(region) : std::nullopt, statement});
     scopes.emplace_back();
+    statement = {};
     if (named) region = *named;
-    const TLocal parameter{named ? TLocal::kParameter : TLocal::kVariable, region};
-    if (method) scopes.back()["self"] = parameter;
+    const TLocal parameter{named ? TLocal::kParameter : TLocal::kVariable, region, {}, {}};
+    if (method) {
+      scopes.back()["self"] = parameter;
+      scopes.back()["self"].method = *method;
+    }
     for (++k; k < tokens.size() && !IsPunct(k, ")"); ++k) {
       if (IsNameAt(k)) scopes.back()[tokens[k].text] = parameter;
     }
@@ -309,18 +407,19 @@ class TLuaParser {
   // A named function "name = function(" or "function name(": a local's, a global's.
   void NamedFunction(const std::string& name, size_t paren) {
     const size_t named = NewRegion();
-    if (TLocal* local = const_cast<TLocal*>(Resolve(name))) {
-      *local = {TLocal::kFunction, named};
+    if (TLocal* local = Resolve(name)) {
+      *local = {TLocal::kFunction, named, {}, {}};
     } else {
       unit.globals.emplace_back(name, named);
     }
-    OpenFunction(paren, named, false);
+    OpenFunction(paren, named, nullptr);
   }
 
-  void FieldFunction(const std::string& name, size_t paren, bool method) {
+  void FieldFunction(const TLuaTableRef& table, const std::string& name, size_t paren,
+                     bool method) {
     const size_t named = NewRegion();
-    unit.fields.emplace_back(name, named);
-    OpenFunction(paren, named, method);
+    unit.fields.push_back({table, name, named});
+    OpenFunction(paren, named, method ? &table : nullptr);
   }
 
   void Keyword() {
@@ -329,9 +428,12 @@ class TLuaParser {
       Local();
     } else if (word == "function") {
       Function();
+    } else if (word == "return") {
+      statement.context = EContext::kHand;
     } else if (word == "do") {
       OpenBlock();
-      for (const std::string& name : loopNames) scopes.back()[name] = {TLocal::kVariable, region};
+      for (const std::string& name : loopNames)
+        scopes.back()[name] = {TLocal::kVariable, region, {}, {}};
       loopNames.clear();
     } else if (word == "then" || word == "repeat") {
       OpenBlock();
@@ -352,8 +454,8 @@ class TLuaParser {
   void Local() {
     if (Is(i + 1, TLuaToken::kName, "function") && IsNameAt(i + 2) && IsPunct(i + 3, "(")) {
       const size_t named = NewRegion();
-      scopes.back()[tokens[i + 2].text] = {TLocal::kFunction, named};
-      OpenFunction(i + 3, named, false);
+      scopes.back()[tokens[i + 2].text] = {TLocal::kFunction, named, {}, {}};
+      OpenFunction(i + 3, named, nullptr);
       return;
     }
     std::vector<std::string> names;
@@ -368,12 +470,12 @@ class TLuaParser {
     if (names.size() == 1 && IsPunct(k, "=") && Is(k + 1, TLuaToken::kName, "function") &&
         IsPunct(k + 2, "(")) {
       const size_t named = NewRegion();
-      pending.push_back({blocks.size(), names[0], {TLocal::kFunction, named}});
-      OpenFunction(k + 2, named, false);
+      pending.push_back({blocks.size(), names[0], {TLocal::kFunction, named, {}, {}}});
+      OpenFunction(k + 2, named, nullptr);
       return;
     }
     for (const std::string& name : names)
-      pending.push_back({blocks.size(), name, {TLocal::kVariable, region}});
+      pending.push_back({blocks.size(), name, {TLocal::kVariable, region, {}, {}}});
     i = k - 1;
   }
 
@@ -390,78 +492,192 @@ class TLuaParser {
     }
     if (!IsPunct(k, "(")) return;
     if (path.empty()) {
-      OpenFunction(k, std::nullopt, false);
+      OpenFunction(k, std::nullopt, nullptr);
     } else if (path.size() == 1) {
       NamedFunction(path[0], k);
     } else {
-      FieldFunction(path.back(), k, method);
+      std::string rest;
+      for (size_t p = 1; p + 1 < path.size(); ++p) rest += "." + path[p];
+      FieldFunction(TableOf(path[0], Resolve(path[0]), rest), path.back(), k, method);
     }
   }
 
-  void Name() {
-    const std::string& name = tokens[i].text;
-    const bool field = i > 0 && (IsPunct(i - 1, ".") || IsPunct(i - 1, ":"));
+  // A name with the fields after it ("a", "a.b:c"), or the fields of another expression
+  // ("f().b"): a call, a function defined, an assignment's target, or a value.
+  void Path() {
+    const size_t first = i;
+    const bool rooted = !(i > 0 && (IsPunct(i - 1, ".") || IsPunct(i - 1, ":")));
+    std::vector<std::string> names{tokens[i].text};
+    while ((IsPunct(i + 1, ".") || IsPunct(i + 1, ":")) && IsNameAt(i + 2)) {
+      const bool method = IsPunct(i + 1, ":");
+      names.push_back(tokens[i + 2].text);
+      i += 2;
+      if (method) break;
+    }
+    const std::string& name = names.back();
+    TLocal* local = rooted ? Resolve(names[0]) : nullptr;
+    std::optional<TLuaTableRef> table;
+    if (!rooted) {
+      table = TLuaTableRef{};
+    } else if (names.size() > 1) {
+      std::string rest;
+      for (size_t p = 1; p + 1 < names.size(); ++p) rest += "." + names[p];
+      table = TableOf(names[0], local, rest);
+    }
     // "name = function(": a named function, unless it is a table constructor's field.
-    const bool definesFunction = IsPunct(i + 1, "=") && Is(i + 2, TLuaToken::kName, "function") &&
-                                 IsPunct(i + 3, "(") && !InTable();
-    if (field) {
-      if (definesFunction) {
-        FieldFunction(name, i + 3, false);
-      } else if (CallFollows(i + 1)) {
-        Call(TLuaCall::kField, name);
-      }
-      return;
-    }
-    if (definesFunction) {
-      NamedFunction(name, i + 3);
-      return;
-    }
-    // Assigned to, a table constructor's key, or a table indexed: no use of the name's value.
-    if (IsPunct(i + 1, "=") || IsPunct(i + 1, ".") || IsPunct(i + 1, ":") || IsPunct(i + 1, "["))
-      return;
-    const TLocal* local = Resolve(name);
-    const bool call = CallFollows(i + 1);
-    if (!local) {
-      if (call) {
-        Call(TLuaCall::kGlobal, name);
+    if (IsPunct(i + 1, "=") && Is(i + 2, TLuaToken::kName, "function") && IsPunct(i + 3, "(") &&
+        !InTable()) {
+      if (table) {
+        FieldFunction(*table, name, i + 3, false);
       } else {
-        unit.regions[region].globalValues.push_back(name);
+        NamedFunction(name, i + 3);
       }
       return;
     }
-    switch (local->kind) {
-      case TLocal::kVariable:
-        break;
-      case TLocal::kParameter:
-        if (!call && local->region == region && brackets.size() > BlockBrackets() &&
-            brackets.back().call) {
-          unit.regions[region].calls[*brackets.back().call].handsParameter = true;
-        }
-        break;
-      case TLocal::kFunction:
-        if (call) {
-          Call(TLuaCall::kLocal, {}, local->region);
-        } else {
-          unit.regions[region].localValues.push_back(local->region);
-        }
+    if (CallFollows(i + 1)) {
+      if (table) {
+        Call(TLuaCall::kField, name, 0, *table);
+      } else if (!local) {
+        Call(TLuaCall::kGlobal, name);
+      } else if (local->kind == TLocal::kFunction) {
+        Call(TLuaCall::kLocal, {}, local->region);
+      } else {
+        // A local holding a value runs what it holds.
+        if (local->kind == TLocal::kAlias) Handed(local->value);
+        Arguments(std::nullopt);
+      }
+      return;
+    }
+    // Assigned to, a table constructor's key, or a table indexed: no use of the value.
+    if (IsPunct(i + 1, "=") || IsPunct(i + 1, "[")) return;
+    if (!table && local && local->kind == TLocal::kParameter && local->region == region &&
+        brackets.size() > BlockBrackets() && brackets.back().call) {
+      unit.regions[region].calls[*brackets.back().call].handsParameter = true;
+    }
+    if (IsOperand(first, i)) return;
+    TLuaValue value;
+    if (table) {
+      value = {TLuaValue::kField, name, 0, *table};
+    } else if (!local) {
+      value = {TLuaValue::kGlobal, name, 0, {}};
+    } else if (local->kind == TLocal::kFunction) {
+      value = {TLuaValue::kLocalFunction, {}, local->region, {}};
+    } else if (local->kind == TLocal::kAlias) {
+      value = local->value;
+    } else if (local->method) {
+      value = {local->method->kind == TLuaTableRef::kGlobal ? TLuaValue::kGlobal
+                                                            : TLuaValue::kLocalTable,
+               local->method->path,
+               0,
+               {}};
+    } else {
+      value = {TLuaValue::kLocalTable, name, 0, {}};
+    }
+    Value(value);
+  }
+
+  // A value where it stands: handed on, assigned, or neither.
+  void Value(const TLuaValue& value) {
+    switch (Context()) {
+      case EContext::kNone:
+        return;
+      case EContext::kHand:
+        Handed(value);
+        return;
+      case EContext::kAssign:
         break;
     }
+    if (statement.value >= statement.targets.size()) return;
+    const TTarget& target = statement.targets[statement.value];
+    switch (target.kind) {
+      case TTarget::kNewLocal:
+        for (auto it = pending.rbegin(); it != pending.rend() && it->depth == blocks.size(); ++it) {
+          if (it->name != target.name) continue;
+          it->local = {TLocal::kAlias, region, value, {}};
+          break;
+        }
+        break;
+      case TTarget::kLocal:
+        if (TLocal* local = Resolve(target.name)) *local = {TLocal::kAlias, region, value, {}};
+        break;
+      case TTarget::kGlobal:
+        unit.regions[region].stores.push_back({true, {}, target.name, value});
+        break;
+      case TTarget::kField:
+        unit.regions[region].stores.push_back({false, target.table, target.name, value});
+        break;
+      case TTarget::kOther:
+        Handed(value);
+        break;
+    }
+  }
+
+  void Handed(const TLuaValue& value) {
+    if (value.kind == TLuaValue::kLocalTable) unit.handedTables.insert(value.name);
+    unit.regions[region].handed.push_back(value);
+  }
+
+  // The targets of the statement's "=" at i: new locals, or names, fields and other places.
+  std::vector<TTarget> Targets() {
+    std::vector<TTarget> targets;
+    size_t k = statement.begin;
+    if (Is(k, TLuaToken::kName, "local")) {
+      for (++k; IsNameAt(k); k += 2) {
+        targets.push_back({TTarget::kNewLocal, tokens[k].text, {}});
+        if (!IsPunct(k + 1, ",")) break;
+      }
+      return targets;
+    }
+    while (k < i) {
+      std::vector<std::string> names;
+      bool plain = IsNameAt(k);
+      if (plain) names.push_back(tokens[k++].text);
+      while (plain && k + 1 < i && IsPunct(k, ".") && IsNameAt(k + 1)) {
+        names.push_back(tokens[k + 1].text);
+        k += 2;
+      }
+      int depth = 0;
+      for (; k < i && (depth > 0 || !IsPunct(k, ",")); ++k) {
+        plain = false;
+        const std::string& text = tokens[k].text;
+        if (tokens[k].kind != TLuaToken::kPunct) continue;
+        if (text == "(" || text == "[" || text == "{") ++depth;
+        if (text == ")" || text == "]" || text == "}") --depth;
+      }
+      ++k;
+      if (!plain || names.empty()) {
+        targets.push_back({TTarget::kOther, {}, {}});
+      } else if (names.size() == 1) {
+        targets.push_back({Resolve(names[0]) ? TTarget::kLocal : TTarget::kGlobal, names[0], {}});
+      } else {
+        std::string rest;
+        for (size_t p = 1; p + 1 < names.size(); ++p) rest += "." + names[p];
+        targets.push_back(
+            {TTarget::kField, names.back(), TableOf(names[0], Resolve(names[0]), rest)});
+      }
+    }
+    return targets;
   }
 
   // The call of the name at i: its arguments' bracket opened, or its string taken.
-  void Call(TLuaCall::TKind kind, const std::string& name, size_t local = 0) {
+  void Call(TLuaCall::TKind kind, const std::string& name, size_t local = 0,
+            const TLuaTableRef& table = {}) {
     std::vector<TLuaCall>& calls = unit.regions[region].calls;
     calls.emplace_back();
     calls.back().kind = kind;
     calls.back().name = name;
     calls.back().local = local;
-    const TLuaToken& next = tokens[i + 1];
-    if (next.kind == TLuaToken::kString) {
-      calls.back().strings.push_back(next.text);
-    } else {
-      brackets.push_back({next.text[0], calls.size() - 1});
-    }
+    calls.back().table = table;
+    if (tokens[i + 1].kind == TLuaToken::kString)
+      calls.back().strings.push_back(tokens[i + 1].text);
+    Arguments(calls.size() - 1);
+  }
+
+  // The arguments after the callee at i: a string taken, or their bracket opened.
+  void Arguments(std::optional<size_t> call) {
     ++i;
+    if (tokens[i].kind != TLuaToken::kString)
+      brackets.push_back({tokens[i].text[0], call, EContext::kHand});
   }
 
   void String() {
@@ -473,12 +689,27 @@ class TLuaParser {
 
   void Punct() {
     const std::string& text = tokens[i].text;
-    if (text == "(" || text == "{" || text == "[") {
-      brackets.push_back({text[0], std::nullopt});
-    } else if ((text == ")" || text == "}" || text == "]") && brackets.size() > BlockBrackets()) {
+    const bool statementLevel = brackets.size() == BlockBrackets();
+    if (text == "(") {
+      // The arguments of a call of an expression's value, or a value in brackets.
+      const bool call = i > 0 && (IsPunct(i - 1, ")") || IsPunct(i - 1, "]"));
+      brackets.push_back({'(', std::nullopt, call ? EContext::kHand : Context()});
+    } else if (text == "{") {
+      brackets.push_back({'{', std::nullopt, EContext::kHand});
+    } else if (text == "[") {
+      brackets.push_back({'[', std::nullopt, EContext::kNone});
+    } else if ((text == ")" || text == "}" || text == "]") && !statementLevel) {
       brackets.pop_back();
     } else if (text == ";") {
       DeclarePending();
+      statement.context = EContext::kNone;
+    } else if (text == "=" && statementLevel) {
+      if (Is(statement.begin, TLuaToken::kName, "for")) return;
+      statement.targets = Targets();
+      statement.context = EContext::kAssign;
+      statement.value = 0;
+    } else if (text == "," && statementLevel && statement.context == EContext::kAssign) {
+      ++statement.value;
     }
   }
 
@@ -491,12 +722,32 @@ class TLuaParser {
   std::vector<TBracket> brackets;
   std::vector<TPending> pending;
   std::vector<std::string> loopNames;
+  TStatement statement;
 };
 
 TLuaUnit ParseLua(const std::string& text) { return TLuaParser(text).Parse(); }
 
+// Where a table stands: the unit of a local table (null for a global's) and its path; the
+// tables a text does not name stand by their unit with an empty path.
+using TTableKey = std::pair<const TLuaUnit*, std::string>;
+// A table's field.
+using TFieldKey = std::pair<TTableKey, std::string>;
+
+TTableKey KeyOf(const TLuaUnit& unit, const TLuaTableRef& table) {
+  switch (table.kind) {
+    case TLuaTableRef::kGlobal:
+      return {nullptr, table.path};
+    case TLuaTableRef::kLocal:
+      return {&unit, table.path};
+    case TLuaTableRef::kUnknown:
+      break;
+  }
+  return {&unit, {}};
+}
+
 // The runners of Lua: the standard library's, and every named function that hands one of its
-// parameters to a runner.
+// parameters to a runner. A field's call runs a runner kept in that table's field; a call of a
+// field of a table the text does not name, one kept in a table handed on.
 class TLuaRunners {
  public:
   explicit TLuaRunners(const std::vector<const TLuaUnit*>& units)
@@ -514,10 +765,13 @@ class TLuaRunners {
         return textGlobals.count(call.name)   ? ERunner::kText
                : fileGlobals.count(call.name) ? ERunner::kFile
                                               : ERunner::kNone;
-      case TLuaCall::kField:
-        return textFields.count(call.name)   ? ERunner::kText
-               : fileFields.count(call.name) ? ERunner::kFile
-                                             : ERunner::kNone;
+      case TLuaCall::kField: {
+        const TFieldKey key{KeyOf(unit, call.table), call.name};
+        const bool local = call.table.kind != TLuaTableRef::kGlobal;
+        return textFields.count(key) || (local && textHanded.count(call.name))   ? ERunner::kText
+               : fileFields.count(key) || (local && fileHanded.count(call.name)) ? ERunner::kFile
+                                                                                 : ERunner::kNone;
+      }
       case TLuaCall::kLocal:
         return textLocals.count({&unit, call.local})   ? ERunner::kText
                : fileLocals.count({&unit, call.local}) ? ERunner::kFile
@@ -540,10 +794,17 @@ class TLuaRunners {
           named = true;
           grew = (text ? textGlobals : fileGlobals).insert(name).second || grew;
         }
-        for (const auto& [name, at] : unit.fields) {
-          if (at != r) continue;
+        for (const TLuaField& field : unit.fields) {
+          if (field.region != r) continue;
           named = true;
-          grew = (text ? textFields : fileFields).insert(name).second || grew;
+          grew = (text ? textFields : fileFields)
+                     .insert({KeyOf(unit, field.table), field.name})
+                     .second ||
+                 grew;
+          const bool handed = field.table.kind == TLuaTableRef::kUnknown ||
+                              (field.table.kind == TLuaTableRef::kLocal &&
+                               unit.handedTables.count(field.table.path));
+          if (handed) grew = (text ? textHanded : fileHanded).insert(field.name).second || grew;
         }
         if (!named) grew = (text ? textLocals : fileLocals).insert({&unit, r}).second || grew;
       }
@@ -551,11 +812,16 @@ class TLuaRunners {
     return grew;
   }
 
-  std::set<std::string> textGlobals, fileGlobals, textFields, fileFields;
+  std::set<std::string> textGlobals, fileGlobals, textHanded, fileHanded;
+  std::set<TFieldKey> textFields, fileFields;
   std::set<std::pair<const TLuaUnit*, size_t>> textLocals, fileLocals;
 };
 
-// Reaches Lua: the window files opened, the regions run, and what they call.
+// Reaches Lua: the window files opened, the regions run, and what they call. A function kept in
+// a table's field runs when that table's field is called or handed on; when the table itself
+// is handed on, its field runs once a field of that name is called on a table the caller does
+// not name (a parameter, a local it was given) or fetched by the engine from a table handed to
+// it (a button's command).
 class TReach {
  public:
   TReach(TSources& out, const TLuaRunners& runners) : out(out), runners(runners) {}
@@ -568,9 +834,10 @@ class TReach {
       globals.emplace(name, TPlace{&unit, region});
       if (wantedGlobals.count(name)) Reach({&unit, region});
     }
-    for (const auto& [name, region] : unit.fields) {
-      fields.emplace(name, TPlace{&unit, region});
-      if (wantedFields.count(name)) Reach({&unit, region});
+    for (const TLuaField& field : unit.fields) {
+      const TTableKey table = KeyOf(unit, field.table);
+      if (field.table.kind == TLuaTableRef::kUnknown) Escape(table);
+      AddField({table, field.name}, {{&unit, field.region}, std::nullopt});
     }
     Reach({&unit, 0});
   }
@@ -580,6 +847,16 @@ class TReach {
     if (!wantedGlobals.insert(name).second) return;
     const auto [from, to] = globals.equal_range(name);
     for (auto it = from; it != to; ++it) Reach(it->second);
+    const auto [storedFrom, storedTo] = storedGlobals.equal_range(name);
+    for (auto it = storedFrom; it != storedTo; ++it) Hand(*it->second.unit, it->second.value);
+  }
+
+  // A field of that name is called on a table handed on.
+  void CallByName(const std::string& name) {
+    if (!calledByName.insert(name).second) return;
+    const auto [from, to] = fieldsByName.equal_range(name);
+    for (auto it = from; it != to; ++it)
+      if (escaped.count(it->second)) WantField({it->second, name});
   }
 
   void Open(const std::string& file) { open.push_back(file); }
@@ -608,15 +885,72 @@ class TReach {
       return std::tie(unit, region) < std::tie(other.unit, other.region);
     }
   };
+  // What a global or a field holds: a function's region, or a value stored there.
+  struct THeld {
+    TPlace place;
+    std::optional<TLuaValue> value;
+  };
+  struct TStored {
+    const TLuaUnit* unit;
+    TLuaValue value;
+  };
 
   void Reach(const TPlace& place) {
     if (visited.insert(place).second) queue.push_back(place);
   }
 
-  void WantField(const std::string& name) {
-    if (!wantedFields.insert(name).second) return;
-    const auto [from, to] = fields.equal_range(name);
-    for (auto it = from; it != to; ++it) Reach(it->second);
+  void RunHeld(const THeld& held) {
+    if (held.value) {
+      Hand(*held.place.unit, *held.value);
+    } else {
+      Reach(held.place);
+    }
+  }
+
+  void AddField(const TFieldKey& key, const THeld& held) {
+    fields.emplace(key, held);
+    fieldsByName.emplace(key.second, key.first);
+    fieldsByTable.emplace(key.first, key.second);
+    if (wantedFields.count(key) || (escaped.count(key.first) && calledByName.count(key.second)))
+      RunHeld(held);
+  }
+
+  void WantField(const TFieldKey& key) {
+    if (!wantedFields.insert(key).second) return;
+    const auto [from, to] = fields.equal_range(key);
+    for (auto it = from; it != to; ++it) RunHeld(it->second);
+  }
+
+  // The table is handed on: whoever gets it may call its fields.
+  void Escape(const TTableKey& table) {
+    if (!escaped.insert(table).second) return;
+    const auto [from, to] = fieldsByTable.equal_range(table);
+    for (auto it = from; it != to; ++it)
+      if (calledByName.count(it->second)) WantField({table, it->second});
+  }
+
+  void Hand(const TLuaUnit& unit, const TLuaValue& value) {
+    switch (value.kind) {
+      case TLuaValue::kGlobal:
+        WantGlobal(value.name);
+        Escape({nullptr, value.name});
+        break;
+      case TLuaValue::kLocalFunction:
+        Reach({&unit, value.region});
+        break;
+      case TLuaValue::kLocalTable:
+        Escape({&unit, value.name});
+        break;
+      case TLuaValue::kField:
+        if (value.table.kind == TLuaTableRef::kUnknown) {
+          CallByName(value.name);
+        } else {
+          const TTableKey table = KeyOf(unit, value.table);
+          WantField({table, value.name});
+          Escape({table.first, table.second + "." + value.name});
+        }
+        break;
+    }
   }
 
   void Region(const TPlace& place) {
@@ -635,7 +969,10 @@ class TReach {
           Reach({&unit, call.local});
           break;
         case TLuaCall::kField:
-          WantField(call.name);
+          if (call.table.kind != TLuaTableRef::kUnknown)
+            WantField({KeyOf(unit, call.table), call.name});
+          // A local table may be one handed to the text.
+          if (call.table.kind != TLuaTableRef::kGlobal) CallByName(call.name);
           break;
       }
       switch (runners.Of(unit, call)) {
@@ -648,21 +985,36 @@ class TReach {
             for (const std::string& file : ScriptsNamed(text)) open.push_back(file);
           break;
         case ERunner::kFetch:
+        case ERunner::kField:
         case ERunner::kNone:
           break;
       }
     }
-    for (const std::string& name : region.globalValues) WantGlobal(name);
-    for (const size_t local : region.localValues) Reach({&unit, local});
+    for (const TLuaValue& value : region.handed) Hand(unit, value);
+    for (const TLuaStore& store : region.stores) {
+      if (store.global) {
+        storedGlobals.emplace(store.name, TStored{&unit, store.value});
+        if (wantedGlobals.count(store.name)) Hand(unit, store.value);
+        continue;
+      }
+      const TTableKey table = KeyOf(unit, store.table);
+      if (store.table.kind == TLuaTableRef::kUnknown) Escape(table);
+      AddField({table, store.name}, {{&unit, 0}, store.value});
+    }
   }
 
   TSources& out;
   const TLuaRunners& runners;
   std::map<const TLuaUnit*, std::string> owners;
   std::multimap<std::string, TPlace> globals;
-  std::multimap<std::string, TPlace> fields;
+  std::multimap<std::string, TStored> storedGlobals;
+  std::multimap<TFieldKey, THeld> fields;
+  std::multimap<std::string, TTableKey> fieldsByName;
+  std::multimap<TTableKey, std::string> fieldsByTable;
   std::set<std::string> wantedGlobals;
-  std::set<std::string> wantedFields;
+  std::set<TFieldKey> wantedFields;
+  std::set<TTableKey> escaped;
+  std::set<std::string> calledByName;
   std::set<TPlace> visited;
   std::vector<TPlace> queue;
   std::vector<std::string> open;
@@ -792,34 +1144,69 @@ bool IsConstantName(std::string_view word) {
   return word.size() > 1 && word[0] == 'k' && std::isupper(static_cast<unsigned char>(word[1]));
 }
 
-// A call of a function that runs Lua: the statement it stands in and its arguments' brackets.
+// The runners of C++ by name, each with the places of the arguments it takes its text from.
+using TCppRunners = std::map<std::string, std::set<size_t>>;
+
+// The functions of C++ that run Lua text, open a window file, fetch a global or a table's field
+// to call it, with the argument they take it from; a function that hands its own parameter to
+// one of them there is a runner too.
+const TCppRunners kCppTextRunners = {{"DoLuaString", {0}}, {"RunStringInWindow", {1}}};
+const TCppRunners kCppFileRunners = {{"RunScriptInWindow", {1}}, {"RunScript", {0}}};
+const TCppRunners kCppFetchRunners = {{"lua_getglobal", {1}}, {"lua_getfield", {2}}};
+const TCppRunners kCppFieldRunners = {{"GetFunction", {0}}};
+
+// A call of a runner: where it stands, its arguments' brackets and the arguments it takes its
+// text from.
 struct TRunnerCall {
-  size_t statement;
+  size_t at;
   size_t open;
   size_t close;
+  const std::set<size_t>* handed;
 };
 
 // The global table's index in the Lua API: a read of a field of it reads a global.
 constexpr const char kGlobalsIndex[] = "LUA_GLOBALSINDEX";
 
-std::vector<TRunnerCall> RunnerCalls(const TCppText& cpp, const std::set<std::string>& runners) {
+std::vector<TRunnerCall> RunnerCalls(const TCppText& cpp, const TCppRunners& runners) {
   std::vector<TRunnerCall> calls;
   ForEachWord(cpp.code, 0, cpp.code.size(), [&](std::string_view word, size_t at) {
-    if (!runners.count(std::string(word))) return;
+    const auto runner = runners.find(std::string(word));
+    if (runner == runners.end()) return;
     const size_t open = SkipSpaces(cpp.code, at + word.size());
     if (open >= cpp.code.size() || cpp.code[open] != '(') return;
     const size_t close = Close(cpp.code, open);
     // A field read of another table fetches no global.
     if (word == "lua_getfield" && !HasWord(cpp.code, open, close, kGlobalsIndex)) return;
-    calls.push_back({StatementStart(cpp.code, at), open, close});
+    calls.push_back({at, open, close, &runner->second});
   });
   return calls;
+}
+
+// The arguments in the brackets [open, close), each as [from, to).
+std::vector<std::pair<size_t, size_t>> Arguments(const std::string& code, size_t open,
+                                                 size_t close) {
+  std::vector<std::pair<size_t, size_t>> out;
+  int level = 0;
+  size_t from = open + 1;
+  for (size_t k = open + 1; k + 1 < close; ++k) {
+    const char c = code[k];
+    if (c == '(' || c == '{' || c == '[') ++level;
+    if (c == ')' || c == '}' || c == ']') --level;
+    if (c == ',' && level == 0) {
+      out.emplace_back(from, k);
+      from = k + 1;
+    }
+  }
+  // A literal stands blanked out: an argument of blanks is one.
+  if (close > open + 2) out.emplace_back(from, close - 1);
+  return out;
 }
 
 // Whether the code in [from, to) reads a global by a key pushed before: lua_rawget or
 // lua_gettable of the global table.
 bool ReadsAGlobal(const TCppText& cpp, size_t from, size_t to) {
-  for (const TRunnerCall& read : RunnerCalls(cpp, {"lua_rawget", "lua_gettable"})) {
+  static const TCppRunners reads = {{"lua_rawget", {}}, {"lua_gettable", {}}};
+  for (const TRunnerCall& read : RunnerCalls(cpp, reads)) {
     if (read.open >= from && read.close <= to &&
         HasWord(cpp.code, read.open, read.close, kGlobalsIndex))
       return true;
@@ -827,10 +1214,11 @@ bool ReadsAGlobal(const TCppText& cpp, size_t from, size_t to) {
   return false;
 }
 
-// Functions whose body hands one of their parameters to a call of handedTo (and reads a global
-// by a pushed key, when readsAGlobal): added to the runners.
-void AddWrappers(const TCppText& cpp, const std::set<std::string>& handedTo,
-                 std::set<std::string>& runners, bool readsAGlobal = false) {
+// Functions whose body hands one of their parameters to a call of handedTo, as the argument it
+// takes its text from (and reads a global by a pushed key, when readsAGlobal): added to the
+// runners with the place of that parameter.
+void AddWrappers(const TCppText& cpp, const TCppRunners& handedTo, TCppRunners& runners,
+                 bool readsAGlobal = false) {
   const std::vector<TRunnerCall> calls = RunnerCalls(cpp, handedTo);
   if (calls.empty()) return;
   static const std::set<std::string> notFunctions = {"if",    "for",    "while", "switch",
@@ -845,24 +1233,24 @@ void AddWrappers(const TCppText& cpp, const std::set<std::string>& handedTo,
     if (body >= code.size() || code[body] != '{') return;
     const size_t end = Close(code, body);
     if (readsAGlobal && !ReadsAGlobal(cpp, body, end)) return;
-    std::set<std::string> params;
-    size_t piece = open + 1;
-    for (size_t k = open + 1; k <= close - 1; ++k) {
-      if (k == close - 1 || code[k] == ',') {
-        std::string last;
-        const size_t stop = std::min(code.find('=', piece), k);
-        ForEachWord(code, piece, stop, [&](std::string_view w, size_t) { last = w; });
-        if (!last.empty()) params.insert(last);
-        piece = k + 1;
-      }
+    std::map<std::string, size_t> params;
+    for (const auto& [from, to] : Arguments(code, open, close)) {
+      std::string last;
+      ForEachWord(code, from, std::min(code.find('=', from), to),
+                  [&](std::string_view w, size_t) { last = w; });
+      if (!last.empty()) params.emplace(last, params.size());
     }
     for (const TRunnerCall& call : calls) {
       if (call.open < body || call.close > end) continue;
-      bool handsOn = false;
-      ForEachWord(code, call.open, call.close, [&](std::string_view w, size_t) {
-        handsOn = handsOn || params.count(std::string(w));
-      });
-      if (handsOn) runners.insert(std::string(word));
+      const auto arguments = Arguments(code, call.open, call.close);
+      for (const size_t handed : *call.handed) {
+        if (handed >= arguments.size()) continue;
+        ForEachWord(code, arguments[handed].first, arguments[handed].second,
+                    [&](std::string_view w, size_t) {
+                      const auto param = params.find(std::string(w));
+                      if (param != params.end()) runners[std::string(word)].insert(param->second);
+                    });
+      }
     }
   });
 }
@@ -899,6 +1287,52 @@ size_t FunctionStart(const std::string& code, size_t pos) {
   return 0;
 }
 
+// The bracket "{" that opens the block holding pos, or npos at a file's top; a namespace's
+// block holds nothing of its own.
+size_t BlockStart(const std::string& code, size_t pos) {
+  int level = 0;
+  for (size_t k = pos; k-- > 0;) {
+    if (code[k] == '}') ++level;
+    if (code[k] != '{' || level-- > 0) continue;
+    level = 0;
+    const size_t start = StatementStart(code, k);
+    if (!HasWord(code, start, k, "namespace")) return k;
+  }
+  return std::string::npos;
+}
+
+// Whether the block opened at open is a function's body or a block inside one.
+bool IsCodeBlock(const std::string& code, size_t open) {
+  const size_t before = code.find_last_not_of(" \t\n", open == 0 ? 0 : open - 1);
+  if (before == std::string::npos || before >= open) return false;
+  if (code[before] == ')') return true;
+  std::string word;
+  ForEachWord(code, StatementStart(code, open), open, [&](std::string_view w, size_t at) {
+    if (at + w.size() == before + 1) word = w;
+  });
+  static const std::set<std::string> openers = {"const", "override", "noexcept", "else",
+                                                "do",    "try",      "mutable",  "final"};
+  return openers.count(word) > 0;
+}
+
+// The first top-level place of c in [from, to) (a "::" is no ":"), or to.
+size_t FindTopLevel(const std::string& code, size_t from, size_t to, char c) {
+  int level = 0;
+  for (size_t k = from; k < to; ++k) {
+    const char here = code[k];
+    if (here == '(' || here == '{' || here == '[') ++level;
+    if (here == ')' || here == '}' || here == ']') --level;
+    if (level != 0 || here != c) continue;
+    if (c == ':' && ((k + 1 < to && code[k + 1] == ':') || (k > from && code[k - 1] == ':')))
+      continue;
+    if (c == '+' && ((k + 1 < to && (code[k + 1] == '+' || code[k + 1] == '=')) ||
+                     (k > from && code[k - 1] == '+')))
+      continue;
+    return k;
+  }
+  return to;
+}
+
 // The texts of C++ handed to runners, each with what the runner does and the window type whose
 // code hands it (empty for none).
 struct THanded {
@@ -907,51 +1341,146 @@ struct THanded {
   ERunner kind;
 };
 
-// Gathers the texts handed to runners: the literals of a runner's statement, the constants
-// named there (their initializers, found in a second pass), and the initializers of the local
-// variables handed to it in its function.
+// Gathers the texts handed to runners: of the argument a runner takes its text from, its
+// literals, the constants it names (resolved in the scope and file where they are named, or the
+// files that file includes) and the values of the local variables it names; a concatenation
+// is one text, and a choice (a ? b : c) hands either value, not its condition.
 class TCppHanding {
  public:
-  TCppHanding(const std::vector<TCppText>& cpps,
+  TCppHanding(const std::vector<TSourceText>& files, const std::vector<TCppText>& cpps,
               const std::function<std::string(const TCppText&, size_t)>& ownerType)
-      : cpps(cpps), ownerType(ownerType) {}
+      : files(files), cpps(cpps), ownerType(ownerType) {}
 
-  void Runners(const std::set<std::string>& runners, ERunner kind) {
+  void Runners(const TCppRunners& runners, ERunner kind) {
     for (size_t f = 0; f < cpps.size(); ++f) {
       const TCppText& cpp = cpps[f];
-      const std::string& code = cpp.code;
       for (const TRunnerCall& call : RunnerCalls(cpp, runners)) {
-        const std::string owner = ownerType(cpp, call.statement);
-        Take(f, call.statement, call.close, owner, kind);
-        // A local variable handed on: its initializer or last assignment before the call.
-        const size_t from = FunctionStart(code, call.open);
-        ForEachWord(code, call.open + 1, call.close, [&](std::string_view w, size_t at) {
-          if (IsConstantName(w) || (at > 0 && (code[at - 1] == '.' || code[at - 1] == '>'))) return;
-          const std::regex assigned("\\b" + std::string(w) + "\\s*=[^=]");
-          std::smatch last;
-          const std::string before = code.substr(from, call.statement - from);
-          for (auto it = std::sregex_iterator(before.begin(), before.end(), assigned);
-               it != std::sregex_iterator(); ++it) {
-            last = *it;
-          }
-          if (last.empty()) return;
-          const size_t start = from + static_cast<size_t>(last.position(0));
-          Take(f, start, StatementEnd(code, start), owner, kind);
-        });
+        const std::string owner = ownerType(cpp, call.at);
+        const auto arguments = Arguments(cpp.code, call.open, call.close);
+        for (const size_t argument : *call.handed) {
+          if (argument >= arguments.size()) continue;
+          const auto [from, to] = arguments[argument];
+          for (std::string& text : Texts(f, from, to, 0))
+            handed.push_back({std::move(text), owner, kind});
+        }
       }
     }
   }
 
-  // The initializers of the constants the runners were handed, then everything handed.
-  std::vector<THanded> Result() {
-    for (size_t f = 0; f < cpps.size(); ++f) {
-      const TCppText& cpp = cpps[f];
-      const std::string& code = cpp.code;
+  const std::vector<THanded>& Result() const { return handed; }
+
+ private:
+  // A constant's definition: where its name and its value stand.
+  struct TDefinition {
+    size_t at;
+    size_t from;
+    size_t to;
+  };
+
+  // The texts the expression [from, to) of file f may hold.
+  std::vector<std::string> Texts(size_t f, size_t from, size_t to, int depth) {
+    if (depth > kMaxDepth) return {};
+    const std::string& code = cpps[f].code;
+    const size_t choice = FindTopLevel(code, from, to, '?');
+    if (choice < to) {
+      const size_t second = FindTopLevel(code, choice + 1, to, ':');
+      std::vector<std::string> out = Texts(f, choice + 1, second, depth);
+      if (second < to) {
+        for (std::string& text : Texts(f, second + 1, to, depth)) out.push_back(std::move(text));
+      }
+      return out;
+    }
+    const size_t plus = FindTopLevel(code, from, to, '+');
+    if (plus < to) {
+      std::vector<std::string> out;
+      const std::vector<std::string> heads = Texts(f, from, plus, depth);
+      const std::vector<std::string> tails = Texts(f, plus + 1, to, depth);
+      for (const std::string& head : heads.empty() ? std::vector<std::string>{""} : heads) {
+        for (const std::string& tail : tails.empty() ? std::vector<std::string>{""} : tails)
+          out.push_back(head + tail);
+      }
+      return out;
+    }
+    std::vector<std::string> out;
+    for (const auto& [at, value] : cpps[f].literals)
+      if (at >= from && at < to) out.push_back(value);
+    ForEachWord(code, from, to, [&](std::string_view w, size_t at) {
+      const size_t after = SkipSpaces(code, at + w.size());
+      const bool member = at > 0 && (code[at - 1] == '.' || code[at - 1] == '>' ||
+                                     (code[at - 1] == ':' && at > 1 && code[at - 2] == ':'));
+      const bool callee = after < code.size() && code[after] == '(';
+      const bool scope = code.compare(after, 2, "::") == 0;
+      if (callee || scope) return;
+      const std::vector<std::string> texts = IsConstantName(w)
+                                                 ? ConstantTexts(f, std::string(w), at, depth)
+                                             : member ? std::vector<std::string>()
+                                                      : VariableTexts(f, std::string(w), at, depth);
+      out.insert(out.end(), texts.begin(), texts.end());
+    });
+    return out;
+  }
+
+  // The values given to the local variable of that name before pos, in its function: its
+  // initializer or assignments ("name = ..."), or the range it runs over.
+  std::vector<std::string> VariableTexts(size_t f, const std::string& name, size_t pos, int depth) {
+    const std::string& code = cpps[f].code;
+    std::vector<std::string> out;
+    ForEachWord(code, FunctionStart(code, pos), pos, [&](std::string_view w, size_t at) {
+      if (w != name || (at > 0 && (code[at - 1] == '.' || code[at - 1] == '>'))) return;
+      const size_t k = SkipSpaces(code, at + w.size());
+      // "==" and "::" give it nothing.
+      if (k + 1 >= code.size() || code[k + 1] == code[k]) return;
+      const bool assigned = code[k] == '=';
+      const bool ranged = code[k] == ':' && HasWord(code, StatementStart(code, at), at, "for");
+      if (!assigned && !ranged) return;
+      for (std::string& text : Texts(f, k + 1, StatementEnd(code, k + 1), depth + 1))
+        out.push_back(std::move(text));
+    });
+    return out;
+  }
+
+  // The texts of the constant of that name named at pos in file f: its definition in the
+  // innermost block there that holds pos, else one outside any function there, else one in a
+  // file f includes.
+  std::vector<std::string> ConstantTexts(size_t f, const std::string& name, size_t pos, int depth) {
+    const std::string& code = cpps[f].code;
+    const TDefinition* best = nullptr;
+    size_t bestScope = 0;
+    const TDefinition* outer = nullptr;
+    for (const TDefinition& definition : Definitions(f, name)) {
+      const size_t open = BlockStart(code, definition.at);
+      if (open == std::string::npos || !IsCodeBlock(code, open)) {
+        if (!outer) outer = &definition;
+        continue;
+      }
+      if (open < pos && Close(code, open) > pos && (!best || open >= bestScope)) {
+        best = &definition;
+        bestScope = open;
+      }
+    }
+    if (!best) best = outer;
+    if (best) return Texts(f, best->from, best->to, depth + 1);
+    for (const size_t included : Includes(f)) {
+      std::vector<std::string> out;
+      for (const TDefinition& definition : Definitions(included, name)) {
+        const size_t open = BlockStart(cpps[included].code, definition.at);
+        if (open != std::string::npos && IsCodeBlock(cpps[included].code, open)) continue;
+        for (std::string& text : Texts(included, definition.from, definition.to, depth + 1))
+          out.push_back(std::move(text));
+      }
+      if (!out.empty()) return out;
+    }
+    return {};
+  }
+
+  // The definitions of constants in file f by name: a const or constexpr name given a value.
+  const std::vector<TDefinition>& Definitions(size_t f, const std::string& name) {
+    const auto [it, added] = definitions.try_emplace(f);
+    if (added) {
+      std::map<std::string, std::vector<TDefinition>>& byName = it->second;
+      const std::string& code = cpps[f].code;
       ForEachWord(code, 0, code.size(), [&](std::string_view word, size_t at) {
-        const auto kinds = carried.find(std::string(word));
-        if (kinds == carried.end()) return;
-        const auto carrier = carriers.find({f, std::string(word)});
-        const std::string owner = carrier == carriers.end() ? std::string() : carrier->second;
+        if (!IsConstantName(word)) return;
         size_t k = SkipSpaces(code, at + word.size());
         while (k < code.size() && code[k] == '[') k = SkipSpaces(code, Close(code, k));
         const bool assigned =
@@ -960,35 +1489,53 @@ class TCppHanding {
         if (!assigned ||
             !(HasWord(code, start, at, "const") || HasWord(code, start, at, "constexpr")))
           return;
-        const size_t end = StatementEnd(code, k);
-        for (const auto& [from, value] : cpp.literals) {
-          if (from <= at || from >= end) continue;
-          for (const ERunner kind : kinds->second) handed.push_back({value, owner, kind});
-        }
+        const size_t from = code[k] == '{' ? k : k + 1;
+        byName[std::string(word)].push_back({at, from, StatementEnd(code, k + 1)});
       });
     }
-    return handed;
+    const auto found = it->second.find(name);
+    static const std::vector<TDefinition> none;
+    return found == it->second.end() ? none : found->second;
   }
 
- private:
-  // The literals of [from, to) are handed on; the constants named there are carried.
-  void Take(size_t f, size_t from, size_t to, const std::string& owner, ERunner kind) {
-    const TCppText& cpp = cpps[f];
-    for (const auto& [at, value] : cpp.literals)
-      if (at >= from && at < to) handed.push_back({value, owner, kind});
-    ForEachWord(cpp.code, from, to, [&](std::string_view w, size_t) {
-      if (!IsConstantName(w)) return;
-      carried[std::string(w)].insert(kind);
-      // A constant is mostly named in its own file: its owner there, by file and name.
-      const auto [it, added] = carriers.emplace(std::make_pair(f, std::string(w)), owner);
-      if (!added && it->second != owner) it->second.clear();
-    });
+  // The product files file f includes ("#include "path""), and the ones they include.
+  const std::vector<size_t>& Includes(size_t f) {
+    const auto [it, added] = includes.try_emplace(f);
+    std::vector<size_t>& out = it->second;
+    if (!added) return out;
+    const auto direct = [&](size_t of) {
+      std::vector<size_t> found;
+      const std::string& text = files[of].text;
+      static constexpr std::string_view kInclude = "#include \"";
+      for (size_t at = text.find(kInclude); at != std::string::npos;
+           at = text.find(kInclude, at + 1)) {
+        const size_t from = at + kInclude.size();
+        const size_t to = text.find('"', from);
+        if (to == std::string::npos) break;
+        const std::string path = text.substr(from, to - from);
+        for (size_t g = 0; g < files.size(); ++g) {
+          const std::string& other = files[g].path;
+          if (other == path || (other.size() > path.size() &&
+                                other.compare(other.size() - path.size(), path.size(), path) == 0 &&
+                                other[other.size() - path.size() - 1] == '/'))
+            found.push_back(g);
+        }
+      }
+      return found;
+    };
+    for (const size_t g : direct(f)) {
+      out.push_back(g);
+      for (const size_t h : direct(g)) out.push_back(h);
+    }
+    return out;
   }
 
+  static constexpr int kMaxDepth = 4;
+  const std::vector<TSourceText>& files;
   const std::vector<TCppText>& cpps;
   std::function<std::string(const TCppText&, size_t)> ownerType;
-  std::map<std::string, std::set<ERunner>> carried;
-  std::map<std::pair<size_t, std::string>, std::string> carriers;
+  std::map<size_t, std::map<std::string, std::vector<TDefinition>>> definitions;
+  std::map<size_t, std::vector<size_t>> includes;
   std::vector<THanded> handed;
 };
 
@@ -1065,30 +1612,30 @@ TSources ScanSources(const std::vector<TSourceText>& scriptTexts,
     scripts[script.path] = ParseLua(script.text);
   }
   std::deque<TLuaUnit> units;
+  std::vector<TSourceText> cppFiles;
   std::vector<TCppText> cpps;
   for (const TSourceText& file : product) {
     if (file.path.size() > 4 && file.path.compare(file.path.size() - 4, 4, ".lua") == 0) {
       units.push_back(ParseLua(file.text));
     } else {
+      cppFiles.push_back(file);
       cpps.push_back(ScanCpp(file.text));
     }
   }
-  std::vector<const TLuaUnit*> all;
-  for (const auto& [path, unit] : scripts) all.push_back(&unit);
-  for (const TLuaUnit& unit : units) all.push_back(&unit);
-  const TLuaRunners luaRunners(all);
-  TReach reach(sources, luaRunners);
-  // The product's own Lua runs as the program starts; its named functions wait for a call.
-  for (const TLuaUnit& unit : units) reach.AddUnit(unit);
 
-  const auto runners = [&](const auto& base, bool fetch = false) {
-    std::set<std::string> found(std::begin(base), std::end(base));
-    for (size_t before = 0; before != found.size();) {
-      before = found.size();
+  const auto runners = [&](const TCppRunners& base, bool fetch = false) {
+    TCppRunners found = base;
+    const auto size = [&] {
+      size_t n = 0;
+      for (const auto& [name, handed] : found) n += handed.size() + 1;
+      return n;
+    };
+    for (size_t before = 0; before != size();) {
+      before = size();
       for (const TCppText& cpp : cpps) {
-        AddWrappers(cpp, std::set<std::string>(found), found);
+        AddWrappers(cpp, TCppRunners(found), found);
         // A function that pushes its parameter as the key of a read of the globals.
-        if (fetch) AddWrappers(cpp, {"lua_pushstring"}, found, true);
+        if (fetch) AddWrappers(cpp, {{"lua_pushstring", {1}}}, found, true);
       }
     }
     return found;
@@ -1115,14 +1662,21 @@ TSources ScanSources(const std::vector<TSourceText>& scriptTexts,
     }
   }
   // The texts C++ hands to runners of Lua and of files (with the window type whose code runs
-  // them); a name in any other text calls and opens nothing.
-  TCppHanding handing(cpps, [&](const TCppText& cpp, size_t at) {
+  // them), the globals it fetches and the fields it fetches from tables handed to it; a name in
+  // any other text calls and opens nothing.
+  TCppHanding handing(cppFiles, cpps, [&](const TCppText& cpp, size_t at) {
     const auto type = windowClasses.find(OwnerClass(cpp.code, at));
     return type == windowClasses.end() ? std::string() : type->second;
   });
   handing.Runners(runners(kCppTextRunners), ERunner::kText);
   handing.Runners(runners(kCppFileRunners), ERunner::kFile);
   handing.Runners(runners(kCppFetchRunners, true), ERunner::kFetch);
+  handing.Runners(runners(kCppFieldRunners), ERunner::kField);
+  // The Lua texts C++ runs are read as a window file is, each with the window type that runs it.
+  std::deque<std::pair<TLuaUnit, std::string>> cppUnits;
+  for (const THanded& text : handing.Result()) {
+    if (text.kind == ERunner::kText) cppUnits.emplace_back(ParseLua(text.text), text.owner);
+  }
   // What C++ registers: a global or a window type, as a call, a table row or a constant.
   for (const TCppText& cpp : cpps) {
     for (const auto& [at, value] : cpp.literals)
@@ -1152,11 +1706,19 @@ TSources ScanSources(const std::vector<TSourceText>& scriptTexts,
       sources.placed.insert(type->second);
     });
   }
+
+  std::vector<const TLuaUnit*> all;
+  for (const auto& [path, unit] : scripts) all.push_back(&unit);
+  for (const TLuaUnit& unit : units) all.push_back(&unit);
+  for (const auto& [unit, owner] : cppUnits) all.push_back(&unit);
+  const TLuaRunners luaRunners(all);
+  TReach reach(sources, luaRunners);
+  // The product's own Lua runs as the program starts (its named functions wait for a call), and
+  // so does the Lua C++ hands to a runner.
+  for (const TLuaUnit& unit : units) reach.AddUnit(unit);
+  for (const auto& [unit, owner] : cppUnits) reach.AddUnit(unit, owner);
   for (const THanded& text : handing.Result()) {
     switch (text.kind) {
-      case ERunner::kText:
-        reach.AddUnit(units.emplace_back(ParseLua(text.text)), text.owner);
-        [[fallthrough]];
       case ERunner::kFile:
         for (const std::string& file : ScriptsNamed(text.text)) reach.Open(file);
         break;
@@ -1168,6 +1730,11 @@ TSources ScanSources(const std::vector<TSourceText>& scriptTexts,
           reach.WantGlobal(text.text);
         }
         break;
+      case ERunner::kField:
+        // A field the engine fetches by name from a table handed to it, to call.
+        if (IsName(text.text)) reach.CallByName(text.text);
+        break;
+      case ERunner::kText:
       case ERunner::kNone:
         break;
     }

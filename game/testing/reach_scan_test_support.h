@@ -5,12 +5,21 @@
 // that the program runs: the name followed by "(", a string or a table constructor, not after
 // "." or ":", not in a string or a comment, not where a local of that name stands. Lua runs where
 // a reached window file, the product's own Lua or a C++ text handed to a runner (DoLuaString and
-// the functions that hand their text on to it) holds it; a named function's body runs once the
-// function is called (a function defined in Lua also once it is handed on as a value, as a
-// button's command is). A window file is opened where its name is handed to a runner of files
-// (ReadFile, DoModal, RunScriptInWindow and the like); a name in a trace text opens nothing. Every
-// road test checks what its screens registered against this; the names left out of reach stand,
-// each with its reason, in reach_unreached_test_support.cpp.
+// the functions that hand their text on to it) holds it. A named function's body runs once the
+// function is called, or (defined in Lua) handed on: an argument, a table constructor's value, a
+// value returned, or a value kept in a local, a global or a field that is called or handed on in
+// turn; a name only tested or compared runs nothing. A function kept in a table's field runs
+// where that table's field is called (Panel.Hidden(), Panel:Hidden(), self:Hidden() in Panel's
+// methods) or handed on; once the table itself is handed on, also where a field of that name is
+// called on a table the caller does not name (a parameter) or fetched by the engine from a table
+// handed to it (a button's "command"). Of C++, only the argument a runner takes its text from
+// counts, with its constants as the scope and the file handing it on see them. A window file is
+// opened where its name is handed to a runner of files (ReadFile, DoModal, RunScriptInWindow and
+// the like); a name in a trace text or in any other call opens nothing. The scan reads the
+// sources without running them: a branch never taken, Lua text compiled and never run and a C++
+// function nothing calls count as run. Every road test checks what its screens registered
+// against this; the names left out of reach stand, each with its reason, in
+// reach_unreached_test_support.cpp.
 #include <set>
 #include <string>
 #include <vector>

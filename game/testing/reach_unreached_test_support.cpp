@@ -30,7 +30,8 @@ constexpr const char kDecorScreens[] =
     "item under the pointer, so the window would show nothing";
 constexpr const char kLibraryWrapper[] =
     "script library: only a function of the engine's own Lua calls it (sprites, movies, focus, "
-    "bitmaps, hotkeys, the splash), and no window of this bundle calls that function";
+    "bitmaps, hotkeys, the splash, dialogs, table dumps), and no window of this bundle calls that "
+    "function";
 constexpr const char kTheScreenAnswersItself[] =
     "the screen fills its own rows and acts on its own choice; its window file has no need to "
     "ask";
@@ -165,6 +166,7 @@ const TUnreached kUnreached[] = {
     {kLuaGlobal, "toparams", kScriptLibrary},
     // Called only by functions of the engine's own Lua that nothing calls.
     {kLuaGlobal, "CreateSprite", kLibraryWrapper},
+    {kLuaGlobal, "DebugOut", kLibraryWrapper},
     {kLuaGlobal, "DestroyWindow", kScriptLibrary},
     {kLuaGlobal, "GetTimer", kLibraryWrapper},
     {kLuaGlobal, "GetWindowDepth", kLibraryWrapper},
