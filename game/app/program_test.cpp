@@ -93,7 +93,8 @@ struct TProgramOnX {
 
   // The pointer tool on the server, its messages dropped; what it printed.
   std::string Pointer(const std::string& arguments) const {
-    return Output("DISPLAY=" + server.Display() + " " + kPointer + " " + arguments + " 2>/dev/null");
+    return Output("DISPLAY=" + server.Display() + " " + kPointer + " " + arguments +
+                  " 2>/dev/null");
   }
 };
 

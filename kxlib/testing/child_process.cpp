@@ -33,8 +33,7 @@ int TChildProcess::StartWithPipe(const std::vector<std::string>& arguments,
   // The write end above childFd, so that the child's dup2 makes a copy that stays open.
   const int writeFd = fcntl(ends[1], F_DUPFD_CLOEXEC, childFd + 1);
   close(ends[1]);
-  const bool started =
-      writeFd >= 0 && Spawn(arguments, environment, errorFile, writeFd, childFd);
+  const bool started = writeFd >= 0 && Spawn(arguments, environment, errorFile, writeFd, childFd);
   if (writeFd >= 0) close(writeFd);
   if (!started) {
     close(ends[0]);

@@ -51,10 +51,9 @@ TXServer::~TXServer() { mProcess.Kill(SIGTERM); }
 
 bool TXServer::Start(const std::string& screen, const std::string& logFile) {
   if (mProcess.IsRunning()) return false;
-  const int fd = mProcess.StartWithPipe(
-      {kProgram, "-displayfd", std::to_string(kDisplayFd), "-screen", "0", screen, "-nolisten",
-       "tcp"},
-      {}, logFile, kDisplayFd);
+  const int fd = mProcess.StartWithPipe({kProgram, "-displayfd", std::to_string(kDisplayFd),
+                                         "-screen", "0", screen, "-nolisten", "tcp"},
+                                        {}, logFile, kDisplayFd);
   if (fd < 0) return false;
   const std::string number = ReadLine(fd, kStartTimeoutMs);
   if (!IsNumber(number) || mProcess.Wait(0).has_value() || !mProcess.IsRunning()) {
