@@ -10,15 +10,16 @@
 #
 # Needs the release build (cmake --preset release && cmake --build build/release), Xvfb and
 # xdotool. FRAME_COST_GAME runs another build of the program (in a folder beside the bundle as
-# built); FRAME_COST_DISPLAY picks the X display (default :72); FRAME_COST_SHOTS=<folder> keeps
-# a screenshot of each screen (ImageMagick's import); FRAME_COST_CIRCLE=1 moves the pointer
-# round the middle of the window (no button held) while each screen under Xvfb is measured.
+# built); FRAME_COST_DISPLAY picks the X display (by default Xvfb takes a free one itself);
+# FRAME_COST_SHOTS=<folder> keeps a screenshot of each screen (ImageMagick's import);
+# FRAME_COST_CIRCLE=1 moves the pointer round the middle of the window (no button held) while
+# each screen under Xvfb is measured.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 game=${FRAME_COST_GAME:-$root/build/release/bin/nelotable}
 seconds=${1:-10}
-display=${FRAME_COST_DISPLAY:-:72}
+display=${FRAME_COST_DISPLAY:-}
 shots=${FRAME_COST_SHOTS:-}
 circling=${FRAME_COST_CIRCLE:-0}
 # 1 while the game runs under Xvfb.
@@ -148,10 +149,21 @@ sleep 8
 measure "main menu, first start's question"
 stop_game
 
+if [[ -n $display ]]; then
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  sleep 1
+else
+  # The server writes the display it holds once it takes clients.
+  exec {numberfd}>"$work/display"
+  Xvfb -displayfd "$numberfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  exec {numberfd}>&-
+  for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+  [[ -s $work/display ]] || { echo "frame_cost: Xvfb named no display" >&2; exit 1; }
+  display=:$(head -1 "$work/display")
+fi
 echo "-- under Xvfb $display"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-sleep 1
 DISPLAY=$display start_game xvfb
 onx=1
 sleep 8

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -21,12 +22,13 @@
 #include "testing/child_process.h"
 #include "testing/test_support.h"
 #include "testing/x_client.h"
+#include "testing/x_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char kXvfb[] = "/usr/bin/Xvfb";
+constexpr const char* kXvfb = kxtest::TXServer::kProgram;
 constexpr const char kWindowInfo[] = "/usr/bin/xwininfo";
 constexpr const char kPointer[] = "/usr/bin/xdotool";
 // The title of the bundle's settings, as an X window lists it.
@@ -63,57 +65,25 @@ bool WaitUntil(TDone done, int timeoutMs) {
   return true;
 }
 
-// An X server of its own on a display number nobody uses; none when none would start.
-struct TXServer {
-  kxtest::TChildProcess process;
-  std::string display;
-
-  bool Start() {
-    for (int number = 71; number < 120; ++number) {
-      const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      if (fs::exists(lock) || fs::exists(socket)) continue;
-      display = ":" + std::to_string(number);
-      const std::string log = kxtest::ArtifactDir() + "/xvfb" + display.substr(1) + ".log";
-      if (!process.Start({kXvfb, display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {},
-                         log)) {
-        return false;
-      }
-      // Up once its socket is there; gone at once when another server took the number.
-      bool ended = false;
-      const bool up = WaitUntil(
-          [&] {
-            ended = process.Wait(0).has_value();
-            return ended || fs::exists(socket);
-          },
-          10000);
-      if (up && !ended) return true;
-      process.Kill(SIGKILL);
-    }
-    return false;
-  }
-  ~TXServer() { process.Kill(SIGTERM); }
-};
-
 // The program on the bundle as built, under an X server of its own. SDL's X11 driver leaves
 // libdbus's connection to the process's end; the clean run below checks the program's own leaks.
 struct TProgramOnX {
-  TXServer server;
+  kxtest::TXServer server;
   kxtest::TChildProcess program;
   std::string log;
 
-  // Empty once both run; else what failed.
-  std::string Start(const std::string& logName) {
+  // Empty once both run on the assets; else what failed.
+  std::string Start(const std::string& logName, const fs::path& assets = BundleAssets()) {
     for (const char* file : {"scripts/mainloop.lua", "settings.xml"}) {
-      if (!fs::exists(BundleAssets() / file)) return "the bundle has no " + std::string(file);
+      if (!fs::exists(assets / file)) return "the bundle has no " + std::string(file);
     }
-    if (!server.Start()) return "no X server would start";
     log = kxtest::ArtifactDir() + "/" + logName;
+    if (!server.Start("1280x1024x24", log + ".xvfb")) return "no X server would start";
     const char* asan = std::getenv("ASAN_OPTIONS");
     if (!program.Start({KX_PROGRAM},
-                       {{"DISPLAY", server.display},
+                       {{"DISPLAY", server.Display()},
                         {"SDL_VIDEODRIVER", "x11"},
-                        {"KX_ASSET_DIR", BundleAssets().string()},
+                        {"KX_ASSET_DIR", assets.string()},
                         {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}},
                        log)) {
       return "the program would not start";
@@ -123,7 +93,8 @@ struct TProgramOnX {
 
   // The pointer tool on the server, its messages dropped; what it printed.
   std::string Pointer(const std::string& arguments) const {
-    return Output("DISPLAY=" + server.display + " " + kPointer + " " + arguments + " 2>/dev/null");
+    return Output("DISPLAY=" + server.Display() + " " + kPointer + " " + arguments +
+                  " 2>/dev/null");
   }
 };
 
@@ -136,7 +107,7 @@ TEST(Program, TheWindowIsTitledFromTheBundlesSettingsUnderARealXServer) {
   const std::string& log = run.log;
   // Another client of the server lists its windows with their names.
   const std::string listWindows =
-      std::string(kWindowInfo) + " -display " + run.server.display + " -root -tree 2>/dev/null";
+      std::string(kWindowInfo) + " -display " + run.server.Display() + " -root -tree 2>/dev/null";
   std::string windows;
   const bool titled = WaitUntil(
       [&] {
@@ -282,12 +253,12 @@ class TStillScreens {
  public:
   // Empty once the program's window is up at 1024 x 768 with the focus; else what failed. The
   // pictures kept are named after the case.
-  std::string Start(const std::string& name) {
+  std::string Start(const std::string& name, const fs::path& assets = BundleAssets()) {
     mName = name;
-    const std::string started = mRun.Start("program_still_" + name + ".log");
+    const std::string started = mRun.Start("program_still_" + name + ".log", assets);
     if (!started.empty()) return started;
-    mX = std::make_unique<kxtest::TXClient>(mRun.server.display);
-    if (!mX->IsOpen()) return "no connection to " + mRun.server.display;
+    mX = std::make_unique<kxtest::TXClient>(mRun.server.Display());
+    if (!mX->IsOpen()) return "no connection to " + mRun.server.Display();
     if (!WaitUntil([&] { return (mWindow = mX->FindWindow("Nelo's Table")) != 0; }, 60000)) {
       return "no window:\n" + Log();
     }
@@ -473,14 +444,34 @@ TEST(Program, ThePausePanelResizedShowsItsWholePictureAtOnce) {
   ASSERT_TRUE(game.Press("resume", 512, 296, 512, 314, kGreenButton)) << game.Log();
 }
 
-// The level-end card: nobody serves the first day's guests; once they have gone, the card
-// comes, shows its lines one by one and, with its buttons (Menu's face at (350, 646)), stands
-// still. Resized, it shows its whole picture, and at 800 x 600 a click on the scaled Menu
-// (350, 628) leaves it.
+// The bundle as built, copied, with guests who lose a heart every 1.5 s in the line (1 s,
+// stretched by half for a party): an unserved day ends once its last group has come and gone,
+// within half a minute rather than the two minutes and more of the bundle's patient guests.
+// Empty when the copy has no waiting time to shorten.
+fs::path BundleOfHastyGuests() {
+  const fs::path assets = fs::path(kxtest::TempRoot()) / "hasty_bundle";
+  fs::copy(BundleAssets(), assets, fs::copy_options::recursive);
+  const fs::path types = assets / "config" / "customer.xml";
+  std::string text;
+  if (!kxtest::ReadFile(types.string(), text)) return {};
+  const std::regex waiting("<waiting_MadMS>[0-9]+</waiting_MadMS>");
+  if (!std::regex_search(text, waiting)) return {};
+  text = std::regex_replace(text, waiting, "<waiting_MadMS>1000</waiting_MadMS>");
+  fs::remove(types);
+  if (!kxtest::WriteFile(types.string(), text)) return {};
+  return assets;
+}
+
+// The level-end card: nobody serves the first day's guests, who lose their patience in the line
+// within seconds; once they have gone, the card comes, shows its lines one by one and, with its
+// buttons (Menu's face at (350, 646)), stands still. Resized, it shows its whole picture, and at
+// 800 x 600 a click on the scaled Menu (350, 628) leaves it.
 TEST(Program, TheLevelEndCardResizedShowsItsWholePictureAtOnce) {
   if (const std::string missing = StillScreensMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  const fs::path hasty = BundleOfHastyGuests();
+  ASSERT_FALSE(hasty.empty()) << "no guest type's waiting time in the bundle's config/customer.xml";
   TStillScreens game;
-  ASSERT_EQ(game.Start("card"), "");
+  ASSERT_EQ(game.Start("card", hasty), "");
   ASSERT_TRUE(game.IntoTheFirstDay()) << game.Log();
   kxtest::TImage still;
   const bool card = WaitUntil(

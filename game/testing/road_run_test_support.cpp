@@ -1,5 +1,7 @@
 #include "game/testing/road_run_test_support.h"
 
+#include "testing/unfilled_frame.h"
+
 namespace road_test {
 
 std::string ScreenKind(TWindow* top) {
@@ -252,8 +254,15 @@ void TProgramRun::Draw() {
   TProgramRun& run = *current;
   ++run.drawn;
   run.lastDrawnFrame = run.frames;
-  GameDrawCallback();
-  if (!run.drawNext || run.stopped) return;
+  const bool looked = run.drawNext && !run.stopped;
+  {
+    // A frame the walker does not look at is drawn as the program draws it, all but the
+    // rasteriser's filling of the screen's pixels, which nobody reads.
+    std::optional<kxtest::TUnfilledFrame> unfilled;
+    if (!looked) unfilled.emplace();
+    GameDrawCallback();
+  }
+  if (!looked) return;
   run.drawNext = false;
   TWindow* top = screen_run::Top();
   if (top && run.look) run.drawNext = run.look(top, true);

@@ -10,8 +10,9 @@
 // Frames are drawn as the program on a desktop draws them (the run's display is a test's
 // kxtest::TTestDisplay, shown on a display), at most ten a second, so that what runs while drawing
 // runs as it does for a player; the walker looks at a frame only after it has been drawn, and a
-// frame it asks to see is drawn at once. The screens it meets are kept in
-// build/<preset>/artifacts/<folder>/.
+// frame it asks to see is drawn at once. A frame it does not look at is drawn without the
+// rasteriser filling the screen's pixels (kxtest::TUnfilledFrame). The screens it meets are
+// kept in build/<preset>/artifacts/<folder>/.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -21,6 +21,30 @@ TChildProcess::~TChildProcess() {
 bool TChildProcess::Start(const std::vector<std::string>& arguments,
                           const std::map<std::string, std::string>& environment,
                           const std::string& errorFile) {
+  return Spawn(arguments, environment, errorFile, -1, -1);
+}
+
+int TChildProcess::StartWithPipe(const std::vector<std::string>& arguments,
+                                 const std::map<std::string, std::string>& environment,
+                                 const std::string& errorFile, int childFd) {
+  if (childFd <= STDERR_FILENO) return -1;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+  // The write end above childFd, so that the child's dup2 makes a copy that stays open.
+  const int writeFd = fcntl(ends[1], F_DUPFD_CLOEXEC, childFd + 1);
+  close(ends[1]);
+  const bool started = writeFd >= 0 && Spawn(arguments, environment, errorFile, writeFd, childFd);
+  if (writeFd >= 0) close(writeFd);
+  if (!started) {
+    close(ends[0]);
+    return -1;
+  }
+  return ends[0];
+}
+
+bool TChildProcess::Spawn(const std::vector<std::string>& arguments,
+                          const std::map<std::string, std::string>& environment,
+                          const std::string& errorFile, int pipeWriteFd, int childFd) {
   if (mPid > 0 || arguments.empty()) return false;
   std::map<std::string, std::string> variables;
   for (char** entry = environ; *entry; ++entry) {
@@ -45,6 +69,8 @@ bool TChildProcess::Start(const std::vector<std::string>& arguments,
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   }
+  // The copy made by dup2 stays open across the exec; the pipe's own ends close there.
+  if (pipeWriteFd >= 0) posix_spawn_file_actions_adddup2(&actions, pipeWriteFd, childFd);
   pid_t pid = -1;
   const int result = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

@@ -24,6 +24,12 @@ class TChildProcess {
   bool Start(const std::vector<std::string>& arguments,
              const std::map<std::string, std::string>& environment,
              const std::string& errorFile = "");
+  // Starts as Start does, the child holding the write end of a new pipe as its descriptor
+  // childFd (above 2); answers the read end, which the caller closes, or -1 when it cannot be
+  // started. The read end sees the pipe's end once the child has closed it or ended.
+  int StartWithPipe(const std::vector<std::string>& arguments,
+                    const std::map<std::string, std::string>& environment,
+                    const std::string& errorFile, int childFd);
   // The exit status once the program ended within the time (128 + the signal when a signal
   // ended it); none when it still runs.
   std::optional<int> Wait(int timeoutMs);
@@ -32,6 +38,10 @@ class TChildProcess {
   bool IsRunning() const { return mPid > 0; }
 
  private:
+  bool Spawn(const std::vector<std::string>& arguments,
+             const std::map<std::string, std::string>& environment, const std::string& errorFile,
+             int pipeWriteFd, int childFd);
+
   pid_t mPid = -1;
 };
 

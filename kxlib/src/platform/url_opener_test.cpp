@@ -216,8 +216,8 @@ TEST_F(DesktopOpenerTest, AnOpenerThatEndsWellOpensThePageOnceItHasEnded) {
   EXPECT_EQ(Opened(), "http://example.com/a%20b");
 }
 
-// No opener on the PATH (SDL's would have answered success), or one that finds no program for
-// the page (xdg-open's status 3): the page did not open, event 16 and a trace line say so.
+// No opener on the PATH, or one that finds no program for the page (xdg-open's status 3): the
+// page did not open, event 16 and a trace line say so.
 TEST_F(DesktopOpenerTest, NoOpenerOrOneThatFailsIsAPageNotOpened) {
   const struct {
     const char* what;
