@@ -102,7 +102,6 @@ class TCookingGestureWindow : public FW51::TWindow {
   // While open with a dish: pauses (true) or resumes the dish's sound. While paused, a gesture
   // (a hold ended by a pop-up) starts no sound; closing ends the pause.
   void PauseSfx(bool pause);
-  bool IsSfxPaused() const { return sfxPaused; }
   // The dish the oven cooks now, or null; the window never owns it.
   void SetDish(TDish* newDish) { dish = newDish; }
   TDish* GetDish() const { return dish; }
