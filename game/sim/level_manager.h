@@ -82,7 +82,9 @@ class TLevelManager {
   void ReloadLevel();
 
   FW51::str GetIntroText() const;
-  FW51::str GetResultText(bool succeeded) const;
+  // The end card's line for the outcome; with helped (a helper came on the phone) the level's
+  // line for a day with help, when it has one.
+  FW51::str GetResultText(bool succeeded, bool helped = false) const;
   FW51::str GetDoodle() const;
   bool HasFlashlight() const;
   bool StartsDirty() const;
