@@ -1369,7 +1369,8 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
     TStop shop = file("upgradepicker", "scripts/upgradepicker.lua",
                       {{"descrip", texts("upgrade\\..*\\.description|decor_.*_descrip")},
                        {"item1", texts("upgrade\\.[a-z]+\\.[0-9]+\\.name|decor_[a-z]+_[0-9]+")},
-                       {"drinks", texts("upgrade\\..*\\.inventory")}});
+                       {"drinks", texts("upgrade\\..*\\.inventory")},
+                       {"tables", texts("powerup\\..*\\.inventory")}});
     auto game = std::make_shared<TGame*>(nullptr);
     shop.open = [game] {
       Session()->SetCurrentGameMode(TGameSession::kEndlessMode);

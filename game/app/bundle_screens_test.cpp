@@ -38,7 +38,9 @@
 #include "game/screens/tutorial.h"
 #include "game/session/game_session.h"
 #include "game/session/profiles_module.h"
+#include "game/session/upgrade_catalog.h"
 #include "game/sim/game.h"
+#include "game/sim/game_floor.h"
 #include "game/stations/nelo.h"
 #include "game/stations/nelo_window.h"
 #include "game/testing/app_test_support.h"
@@ -206,6 +208,7 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
 
   TRun run;
   TGame* game = nullptr;
+  size_t tablesBefore = 0;
   // The shop over an endless game of the diner.
   const auto openShop = [&] {
     if (!game) {
@@ -271,6 +274,29 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
              FW51::window_cast<FW51::TText>(Child(top, picker->GetOfferId(slot).c_str()));
          ASSERT_NE(bought, nullptr) << picker->GetOfferId(slot).c_str();
          EXPECT_FALSE(bought->GetLabel().IsEmpty());
+       }},
+      // The table offer says what it adds, and once bought, the restaurant lists it.
+      {"shop_tables", 700,
+       [&] {
+         TUpgradePicker* picker = openShop();
+         if (!picker) return;
+         // The endless day's own tables, as its start places them.
+         game->StartLevel();
+         tablesBefore = game->GetFloor()->GetTables().size();
+         EXPECT_GE(tablesBefore, 2u);
+         FW51::TMessage press(FW51::TMessage::kButtonPress, "upgrade0", nullptr);
+         picker->OnMessage(&press);
+         EXPECT_EQ(Label(Windows()->GetTopModal(), "descrip"),
+                   "One more table, for more guests at once.");
+         picker->OnMessage(&press);
+       },
+       [&](FW51::TWindow* top, const kxtest::TImage&) {
+         auto* picker = FW51::window_cast<TUpgradePicker>(Child(top, "upgradepicker"));
+         ASSERT_NE(picker, nullptr);
+         EXPECT_EQ(picker->GetOfferId(0), str(TUpgradeCatalog::kTableId));
+         EXPECT_EQ(game->GetFloor()->GetTables().size(), tablesBefore + 1);
+         EXPECT_EQ(Label(top, "tables"), "One more table");
+         EXPECT_TRUE(Shown(top, "tables"));
        }},
       {"options", 0, [] { OpenFile("options", "scripts/options.lua"); },
        [](FW51::TWindow* top, const kxtest::TImage& image) {

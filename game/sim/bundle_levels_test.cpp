@@ -422,10 +422,13 @@ TEST_F(BundleLevelsTest, TheDinersEndlessDefinitionsPlaceTablesBringGroupsAndCoo
     for (int step = 0; step < 50 * 30; ++step)
       groups += manager.UpdateSchedule(0.02f, floor->GetWaitingLine(), floor->GetParties(), false);
     EXPECT_GE(groups, 3);
+    // Each further layout adds one table, as the shop's table offer says.
     ASSERT_TRUE(manager.HasNextLayout());
-    manager.LoadNextLayout(floor->GetTables(), floor->GetOwnedBar(),
-                           Session().GetCurrentRestaurantFolder(), nullptr);
-    EXPECT_EQ(floor->GetTables().size(), tables + 1) << "the next layout adds a table";
+    for (size_t added = 1; manager.HasNextLayout(); ++added) {
+      manager.LoadNextLayout(floor->GetTables(), floor->GetOwnedBar(),
+                             Session().GetCurrentRestaurantFolder(), nullptr);
+      EXPECT_EQ(floor->GetTables().size(), tables + added) << "layout " << added;
+    }
   }
 }
 

@@ -299,8 +299,10 @@ void TGame::AddNextLayoutTables() {
   ++tuning.layoutsAdded;
   TGameSession* session = Session();
   if (!floor || !session) return;
+  const size_t before = floor->GetTables().size();
   floor->GetLevelManager()->LoadNextLayout(floor->GetTables(), floor->GetOwnedBar(),
                                            session->GetCurrentRestaurantFolder(), drawList.get());
+  tuning.tablesAdded += static_cast<int>(floor->GetTables().size() - before);
   floor->RebuildPathGrids();
   floor->RebuildStationLists();
 }
