@@ -432,6 +432,68 @@ TEST_F(BundleLevelsTest, TheDinersEndlessDefinitionsPlaceTablesBringGroupsAndCoo
   }
 }
 
+// The day whose intro first speaks of colours says how guests take their chairs, so that a
+// player who reads it can match them: done as it says, with the pointer on the chair of the
+// guest who stands on the right in the line, every group of that day sits on its colours and
+// earns the bonus.
+TEST_F(BundleLevelsTest, TheDayThatFirstSpeaksOfColoursSaysHowToMatchThemAndItsRuleEarnsTheBonus) {
+  kxtest::TNullArt nullArt;
+  FW51::TStringTable& strings = *platform->GetStringTable();
+  int day = -1;
+  std::string intro;
+  for (int level = 0; level < kLevels && day < 0; ++level) {
+    intro = strings.GetString(FW51::Format("restaurant.diner.%02d.intro", level + 1)).c_str();
+    if (intro.find("colour") != std::string::npos) day = level;
+  }
+  ASSERT_GE(day, 0) << "a diner day that speaks of colours";
+  EXPECT_NE(intro.find("the guest on the right takes the chair nearest the pointer"),
+            std::string::npos)
+      << intro;
+
+  Open(day);
+  ASSERT_EQ(Arrivals().size(), Groups(day).size());
+  // The groups stand in the line, each guest where the player sees her.
+  floor->LayoutWaitingLine();
+  TScoreManager& score = *floor->GetScoreManager();
+  int seated = 0;
+  for (TParty* party : floor->GetWaitingLine()) {
+    const auto& members = party->GetMembers();
+    const TCustomer* right = members.front().get();
+    std::multiset<int> colours;
+    for (const auto& member : members) {
+      colours.insert(member->GetColor());
+      if (member->GetPosition().x > right->GetPosition().x) right = member.get();
+    }
+    // A free table with the group's colours, and on it the chair of the guest on the right.
+    TEatingStation* table = nullptr;
+    int chair = -1;
+    for (TEatingStation* station : floor->GetEatingStations()) {
+      std::multiset<int> chairs;
+      for (int seat = station->GetFirstSeat(); seat < station->GetEndSeat(); ++seat)
+        chairs.insert(station->GetSeatColor(seat));
+      if (chairs != colours || station->GetSeatedParty()) continue;
+      table = station;
+      for (int seat = station->GetFirstSeat(); seat < station->GetEndSeat(); ++seat) {
+        if (station->GetSeatColor(seat) == right->GetColor()) chair = seat;
+      }
+    }
+    SCOPED_TRACE("group " + std::to_string(party->GetPartyId() + 1));
+    ASSERT_NE(table, nullptr) << "a table in the group's colours";
+    const FW51::TRect bounds = party->GetBounds();
+    ASSERT_TRUE(party->PickUp(FW51::TPoint((bounds.left + bounds.right) / 2,
+                                           (bounds.top + bounds.bottom) / 2)));
+    party->PlaceAtTable(table->GetSeatPoint(chair, nullptr), table);
+    EXPECT_TRUE(party->AllSeatsMatchColor(table));
+    const int before = score.GetState().colorPoints[0];
+    table->SeatParty(0, party, &score);
+    EXPECT_GT(score.GetState().colorPoints[0], before) << "the colour bonus";
+    // The group leaves the table to the next.
+    table->SeatParty(0, nullptr, &score);
+    ++seated;
+  }
+  EXPECT_EQ(seated, static_cast<int>(Groups(day).size()));
+}
+
 TEST_F(BundleLevelsTest, TheDinersLastNightHasTheBarWithItsStoolsFreeToUse) {
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
