@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "core/string_table.h"
 #include "core/system.h"
 #include "game/app/analytics.h"
 #include "game/app/app_events.h"
@@ -715,6 +716,27 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
            }
          }
          EXPECT_GT(chalk, 50) << "the picture is drawn";
+       }},
+      // The bonus day is named on its board by its own name and mark, with its own line and
+      // no story day's picture.
+      {"levelintro_bonus", 100,
+       [&] {
+         ASSERT_TRUE(session()->SetLevelFile("assets/config/levels/bonuslevel_01.xml"));
+         session()->SetLevelMode(1);
+         FW51::TStringTable* strings = FW51::TPlatform::GetInstance()->GetStringTable();
+         openLevelIntro(0, false, strings->GetString("bonuslevel_01_intro").c_str());
+         session()->SetLevelMode(0);
+       },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         EXPECT_NE(Label(top, "restaurant_name").find("Midnight Rush"), std::string::npos)
+             << Label(top, "restaurant_name");
+         EXPECT_NE(Label(top, "level").find("★"), std::string::npos) << Label(top, "level");
+         EXPECT_EQ(Label(top, "level").find(">1<"), std::string::npos);
+         EXPECT_FALSE(Shown(top, "chalkpic"));
+         EXPECT_FALSE(Shown(top, "chalkpicside"));
+         EXPECT_TRUE(Shown(top, "careerintro"));
+         EXPECT_NE(Label(top, "careerintro").find("late-night"), std::string::npos)
+             << Label(top, "careerintro");
        }},
       {"levelintro_tutorial", 100,
        [&] { openLevelIntro(0, true, "Your first guests are at the door. Nelo shows you how."); },

@@ -494,6 +494,31 @@ TEST_F(BundleLevelsTest, TheDayThatFirstSpeaksOfColoursSaysHowToMatchThemAndItsR
   EXPECT_EQ(seated, static_cast<int>(Groups(day).size()));
 }
 
+// The bonus day, "Midnight Rush", is a night: its level asks for the night, and the diner's
+// window and the glass of its door show it, where a story day shows the day's sky.
+TEST_F(BundleLevelsTest, TheBonusDayIsANightSeenThroughTheDinersWindowAndDoor) {
+  kxtest::TScopedGLContext context{1024, 768};
+  ASSERT_TRUE(context.IsValid());
+  // A pane of the window clear of its sheen, the moon and the stars; the door's glass right of
+  // the street lamp; the wall beside the window.
+  const FW51::TPoint pane(970, 125), door(245, 742), wall(870, 100);
+  const kxtest::TImage day = DrawRoom(0, "bundle_diner_day_floor.png");
+  EXPECT_FALSE(floor->GetLevelManager()->HasFlashlight());
+  for (const FW51::TPoint& glass : {pane, door})
+    EXPECT_TRUE(Near(day.At(glass.x, glass.y), 0xa9, 0xd8, 0xee)) << "the day's sky";
+
+  ASSERT_TRUE(Session().SetLevelFile("assets/config/levels/bonuslevel_01.xml"));
+  Session().SetLevelMode(1);
+  Open(0);
+  ASSERT_TRUE(floor->GetLevelManager()->HasFlashlight()) << "the bonus day is a night";
+  const kxtest::TImage night = DrawRoom(0, "bundle_diner_night_floor.png",
+                                        [this] { floor->GetScene().ShowFlashlightCover(true); });
+  for (const FW51::TPoint& glass : {pane, door})
+    EXPECT_TRUE(Near(night.At(glass.x, glass.y), 0x1d, 0x2a, 0x4d)) << "the night";
+  EXPECT_TRUE(Near(night.At(wall.x, wall.y), 0xf4, 0xdf, 0xb4)) << "the room itself unchanged";
+  Session().SetLevelMode(0);
+}
+
 TEST_F(BundleLevelsTest, TheDinersLastNightHasTheBarWithItsStoolsFreeToUse) {
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());

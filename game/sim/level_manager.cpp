@@ -464,7 +464,8 @@ str TLevelManager::GetIntroText() const {
     const TiXmlElement* intro = text ? text->FirstChildElement("intro") : nullptr;
     return intro && intro->GetText() ? str(intro->GetText()) : str();
   }
-  if (SessionLevelMode() != 0) return str();
+  if (SessionLevelMode() != 0)
+    return Session() ? Session()->GetLevelFileText(TGameSession::kLevelIntroSuffix) : str();
   return LabelText(FW51::Format(kIntro, SessionRestaurant(), SessionLevel() + 1));
 }
 
@@ -501,5 +502,6 @@ void TLevelManager::GetShakeSettings(float& frequency, float& length, float& spi
 int TLevelManager::GetBackgroundState() const { return ChildInt("bgState"); }
 
 str TLevelManager::GetCurrentLevelStr() {
+  if (mode == kStoryMode && Session()) return Session()->GetPlayedLevelNumber();
   return FW51::Format(kLevelNumber, mode == kStoryMode ? SessionLevel() + 1 : goalsReached + 1);
 }

@@ -92,7 +92,7 @@ class TLevelManager {
   // Seconds, seconds, percent; 0 when missing.
   void GetShakeSettings(float& frequency, float& length, float& spill) const;
   int GetBackgroundState() const;
-  // Story: the level number from 1; endless: the goals reached plus 1.
+  // Story: the level number from 1 (an extra level's mark); endless: the goals reached plus 1.
   FW51::str GetCurrentLevelStr();
 
   TLevelLayout& GetLayout() { return layout; }
