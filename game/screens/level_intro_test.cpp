@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -339,6 +340,52 @@ TEST(LevelIntroBundle, EachChalkPictureOfADishShowsOneItsDayServes) {
     }
   }
   EXPECT_EQ(checked, static_cast<int>(std::size(kDishPictures)));
+}
+
+// The diner's sixth day brings its big table for six (and snacks); the podium comes two days
+// later. Its chalk picture shows the day's new table: a long cloth drawn in blue chalk, wider
+// than half the picture, where the podium's picture has no blue at all.
+TEST(LevelIntroBundle, TheSixthDaysChalkPictureShowsItsTableForSixNotThePodium) {
+  const std::filesystem::path assets =
+      std::filesystem::path(kxtest::ArtifactDir()).parent_path() / "assets";
+  // The layout's glyphs of a diner day, feature rows first.
+  const auto layout = [&](int level) {
+    const std::filesystem::path file =
+        assets / FW51::Format("restaurants/diner/levels/level_%03d.xml", level + 1).c_str();
+    TiXmlDocument document;
+    EXPECT_TRUE(document.LoadFile(file.string().c_str())) << file;
+    const TiXmlElement* career =
+        document.RootElement() ? document.RootElement()->FirstChildElement("career") : nullptr;
+    const TiXmlElement* glyphs = career ? career->FirstChildElement("layout") : nullptr;
+    return std::string(glyphs && glyphs->GetText() ? glyphs->GetText() : "");
+  };
+  constexpr int kDay = 5;
+  const std::string today = layout(kDay);
+  EXPECT_NE(today.find('6'), std::string::npos) << "the table for six";
+  // The feature marks are the layout's first three rows.
+  std::istringstream rows(today);
+  std::string features;
+  for (std::string row; features.size() < 3 * 16 && rows >> row;) features += row;
+  EXPECT_EQ(features.find('o'), std::string::npos) << "no podium yet: " << features;
+
+  const TLevelIntroPicture* row = TLevelIntro::FindPicture("diner", kDay);
+  ASSERT_NE(row, nullptr);
+  kxtest::TImage image;
+  ASSERT_TRUE(kxtest::LoadPng(
+      (assets / TLevelIntro::kPictureFolder / row->picture).string() + ".png", image));
+  // The longest run of solid blue chalk along a row.
+  int longest = 0;
+  for (int y = 0; y < image.height; ++y) {
+    int run = 0;
+    for (int x = 0; x < image.width; ++x) {
+      const auto pixel = image.At(x, y);
+      const bool blue = pixel[3] > 200 && std::abs(pixel[0] - 0x9f) < 20 &&
+                        std::abs(pixel[1] - 0xd0) < 20 && std::abs(pixel[2] - 0xf0) < 20;
+      run = blue ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  }
+  EXPECT_GT(longest, image.width / 2) << row->picture;
 }
 
 }  // namespace
