@@ -840,6 +840,13 @@ void CheckGameScreen(TLayoutCheck& check) {
   TGame* game = GameWindow();
   if (!game) return;
   check.CheckTree(game->GetParent());
+  // The door's "Open" lies clear of the podium, which stands by the door on its days.
+  const FW51::TWindow* open = game->FindChild(TGame::kOpenClosed, -1);
+  const TRect podium = game->GetFloor()->GetPodium().GetBounds();
+  if (open && Overlap(open->GetGlobalRect(), podium)) {
+    check.faults.push_back(
+        {check.screen + ": the door's \"Open\" lies under the podium", open->GetGlobalRect()});
+  }
 }
 
 // Every how-to text of every dish's cooking steps as the cooking window shows it on its first
