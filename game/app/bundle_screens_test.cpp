@@ -607,6 +607,26 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
          // The grass of the map, and the heroine standing above her plate.
          ExpectNear(Rgb(image, 700, 500), {0xa6, 0xd2, 0x7a}, "grass", 10);
          EXPECT_NE(Rgb(image, plate.left + 40, plate.top - 60), Rgb(image, 700, 500));
+         // On whichever plate she stands, every button shows as it does with her on the first:
+         // she covers none of them.
+         for (int level = 1; level < 10; ++level) {
+           const FW51::TRect at = Child(top, ("level" + std::to_string(level)).c_str())->GetRect();
+           nelo->SetTarget(at.left + 40, at.top - 25, 180.0f);
+           nelo->SetPosition(FW51::TVec2(static_cast<float>(at.left + 40),
+                                         static_cast<float>(at.top - 25)));
+           nelo->Step(FW51::TClock::GetPlatformTime());
+           GameDrawCallback();
+           const kxtest::TImage shown = kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true);
+           for (const char* name : {"play", "results", "back", "level0"}) {
+             const FW51::TRect button = Child(top, name)->GetGlobalRect();
+             int covered = 0;
+             for (int y = button.top; y < button.bottom; ++y) {
+               for (int x = button.left; x < button.right; ++x)
+                 covered += Rgb(shown, x, y) != Rgb(image, x, y);
+             }
+             EXPECT_EQ(covered, 0) << name << " with the heroine on plate " << level + 1;
+           }
+         }
        }},
       // The story beaten: the end comic's Continue opens the map, where the heroine walks from
       // the last plate to the game's end spot, with the diner's last level current.
