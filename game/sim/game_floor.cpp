@@ -219,6 +219,9 @@ void TGameFloor::ResetForLevel(const TiXmlDocument* globals) {
   podium.Reset();
   drinkStation->Reset();
   roseStation->Reset();
+  dessertStation->Reset();
+  for (const auto& snack : snackStations) snack->Reset();
+  highChair.Reset();
   phone.Reset();
   granny.Load();
   if (tutorial) tutorial->ResetForLevel();
