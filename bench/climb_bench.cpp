@@ -3,17 +3,19 @@
 // through touches only, by the road player as it plays ("quick"), slowed to a person's pace
 // ("slowed": it rests a second and a half, give or take half a second drawn from the seed, after
 // each thing it does, and does nothing while the heroine still walks to what she was sent for)
-// and as a person new to the game ("novice": it decides as one does the first time and rests
-// three seconds before each thing it does). Prints a line a run, then the table of player x day x
-// seed -> score, goal, expert score, W (won) or L (lost), with each row's wins, then a Markdown
-// table a day (goal / expert, each player's scores and wins, the quick player's seeds at the
-// expert score) and what the novice's lost days lost. A run of the bundle's play harness, so it
-// needs the test support and the assembled bundle (see docs/tools.md for the commands, and
+// and as a person new to the game ("novice": it decides as one does the first time, rests three
+// seconds before each thing it does and slips as a person does, its slips drawn from the seed).
+// Prints a line a run, then the table of player x day x seed -> score, goal, expert score, W
+// (won) or L (lost), with each row's wins, then a row a day as a line (which bench/climb_check
+// reads back) and as a Markdown table (guests, guests a minute, goal and expert score, each
+// player's wins, the slowed player's median score, the runs at the expert score), the check of
+// the climb's rules, and what the novice's lost days lost. A run of the bundle's play harness, so
+// it needs the test support and the assembled bundle (see docs/climb.md for the commands, and
 // bench/climb_table for the whole table in parallel processes); its first seed of a few days is
 // the test DinerClimb of game_app_tests.
 // Settings: KX_CLIMB_RESTAURANTS the restaurants, comma-separated, "bonus" for the bonus day
 // (default all four and the bonus day); KX_CLIMB_FIRST and KX_CLIMB_LAST the first and last day
-// (1-10, default 1 and 10); KX_CLIMB_SEEDS the seeds, "n" for 1 to n or "a-b" (default 1-10);
+// (1-10, default 1 and 10); KX_CLIMB_SEEDS the seeds, "n" for 1 to n or "a-b" (default 1-20);
 // KX_CLIMB_PLAYERS the players by name, comma-separated (default all three); KX_CLIMB_PACE the
 // slowed player's rest in 20 ms frames (default 75; its spread is a third of it); KX_CLIMB_TRACE
 // the seconds between lines that show the floor as it stands (the line's parties, the tables,
@@ -37,6 +39,9 @@
 
 namespace {
 
+// The seeds measured unless KX_CLIMB_SEEDS says otherwise.
+constexpr int kDefaultSeeds = 20;
+
 int Setting(const char* name, int fallback) {
   const char* text = std::getenv(name);
   return text ? std::max(1, std::atoi(text)) : fallback;
@@ -57,7 +62,7 @@ std::vector<std::string> Names(const char* name, std::vector<std::string> fallba
 // "n" for 1 to n, "a-b" for a to b.
 std::pair<int, int> Seeds() {
   const char* text = std::getenv("KX_CLIMB_SEEDS");
-  if (!text) return {1, 10};
+  if (!text) return {1, kDefaultSeeds};
   const std::string seeds(text);
   const size_t dash = seeds.find('-');
   if (dash == std::string::npos) return {1, std::max(1, std::atoi(text))};

@@ -3,16 +3,18 @@
 // slowed to a person's pace (it rests a second and a half after each gesture, and taps a
 // station only once the heroine has done what she was sent for). Both win every day; the
 // quick one with room. A person new to the game (three seconds' rest before each thing it
-// does, each need met in the order it showed, no tickets put together) wins the first five:
-// the two of the tutorial, and the first three without it, where the table for four, the
-// drinks, desserts and the critic come. bench/climb_bench.cpp plays every day of the
-// story over many seeds and prints its table.
+// does, each need met in the order it was noticed, no tickets put together, and a person's
+// slips: drops on the next table or back in line, taps on the wrong table, needs noticed late)
+// wins the first five: the two of the tutorial, and the first three without it, where the table
+// for four, the drinks, desserts and the critic come. bench/climb_bench.cpp plays every day of
+// the story over many seeds and prints its table.
 // Harness: each day is opened on the session's values (a day opens on the program's road only
 // once the one before is won) and closed again by script.
 // Road: from the day's intro on, everything is the player's: "Let's play!" and every gesture of
 // the play go in as touches through the game's event entry, at points read off the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <set>
 #include <vector>
@@ -40,7 +42,8 @@ class TFirstFitWatch {
     std::set<TFit> fits;
     for (const TParty* party : floor.GetWaitingLine()) {
       for (const TEatingStation* table : floor.GetEatingStations()) {
-        if (floor.CanSeatParty(party, table, true)) fits.emplace(party->GetPartyId(), table);
+        if (floor.CanSeatParty(party, table, true))
+          fits.emplace(party->GetPartyId(), table->GetTableId());
       }
     }
     window.push_back(std::move(fits));
@@ -53,7 +56,7 @@ class TFirstFitWatch {
         const bool freeThroughout =
             window.size() > 1 &&
             std::all_of(window.begin(), window.end() - 1, [&](const std::set<TFit>& f) {
-              return f.count({party->GetPartyId(), other}) != 0;
+              return f.count({party->GetPartyId(), other->GetTableId()}) != 0;
             });
         if (freeThroughout && FromHead(*other) < FromHead(*table)) {
           ++passedOver;
@@ -67,7 +70,8 @@ class TFirstFitWatch {
   int passedOver = 0;
 
  private:
-  using TFit = std::pair<int, const TEatingStation*>;
+  // A party's id and a table's id.
+  using TFit = std::pair<int, int>;
   // Frames a drag of a party takes, at most.
   static constexpr size_t kDragFrames = 15;
 
@@ -137,18 +141,69 @@ TEST_F(DinerClimb, AFirstTimePersonWinsTheFirstFiveDays) {
                                 [&watch](TGameFloor& floor, int) { watch.Look(floor); }));
   }
   app_test::PrintClimbTable(runs);
+  int slippedDrops = 0;
+  int slippedTaps = 0;
   for (const app_test::TClimbRun& run : runs) {
     SCOPED_TRACE(run.day.Name());
-    // Each party to the first free table that takes it, counted from the line's head.
+    // Each party to the first free table that takes it, counted from the line's head, but for
+    // the drops that slipped; and each seated where its last drop fell.
     const TFirstFitWatch& watch = watches[static_cast<size_t>(run.day.level)];
     EXPECT_GE(watch.seatings, run.result.served);
-    EXPECT_EQ(watch.passedOver, 0);
+    EXPECT_LE(watch.passedOver, run.slippedDrops);
+    EXPECT_EQ(run.seatedAwayFromDrop, 0);
+    slippedDrops += run.slippedDrops;
+    slippedTaps += run.slippedTaps;
     ExpectWon(run);
     EXPECT_GE(run.shortestRest,
               road_test::kNovicePaceFrames - road_test::kNovicePaceSpreadFrames);
     // The tutorial asks for two tickets put together, once; on its own, never.
     EXPECT_LE(run.ticketsCombined, run.day.level < app_test::kFirstDayAlone ? 1 : 0);
   }
+  EXPECT_GT(slippedDrops, 0) << "a person's drops slip";
+  EXPECT_GT(slippedTaps, 0) << "and so do its taps";
+}
+
+// The slips of a seed: the same seed draws the same slips, another seed others; about one drop
+// in six slips, as often onto the next table as back in line; one tap in ten; every need is
+// noticed one to three seconds late, the delays spread over that span.
+TEST(ClimbSlips, AreDrawnFromTheSeedAtAPersonsRates) {
+  using road_test::TSlips;
+  constexpr int kDraws = 6000;
+  const auto draws = [](std::uint32_t seed) {
+    TSlips slips(seed);
+    std::vector<int> drawn;
+    for (int i = 0; i < kDraws; ++i) {
+      drawn.push_back(static_cast<int>(slips.NextDrop()));
+      drawn.push_back(slips.NextTapSlips() ? 1 : 0);
+      drawn.push_back(slips.NoticeDelay());
+      slips.DropMade();
+      slips.TapMade();
+    }
+    return drawn;
+  };
+  const std::vector<int> first = draws(1);
+  EXPECT_EQ(first, draws(1));
+  EXPECT_NE(first, draws(2));
+  int neighbour = 0;
+  int backInLine = 0;
+  int tapSlips = 0;
+  int earliest = TSlips::kNoticeFrames[1];
+  int latest = TSlips::kNoticeFrames[0];
+  double delays = 0;
+  for (size_t i = 0; i < first.size(); i += 3) {
+    neighbour += first[i] == static_cast<int>(TSlips::EDrop::kNeighbour);
+    backInLine += first[i] == static_cast<int>(TSlips::EDrop::kBackInLine);
+    tapSlips += first[i + 1];
+    earliest = std::min(earliest, first[i + 2]);
+    latest = std::max(latest, first[i + 2]);
+    delays += first[i + 2];
+  }
+  EXPECT_NEAR(neighbour + backInLine, kDraws / 6, kDraws / 60);
+  EXPECT_NEAR(neighbour, backInLine, kDraws / 60);
+  EXPECT_NEAR(tapSlips, kDraws / 10, kDraws / 100);
+  EXPECT_EQ(earliest, 50) << "frames of 20 ms: one second";
+  EXPECT_EQ(latest, 150) << "three seconds";
+  EXPECT_NEAR(delays / kDraws, 100, 2);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/sim/party.h"
 #include "game/sim/score_manager.h"
 #include "game/stations/eating_station.h"
+#include "platform/platform_data.h"
 
 namespace app_test {
 
@@ -83,10 +84,14 @@ TGame* OpenGameScreen(FW51::TWindowManager& windows, FW51::TWindowScript& script
 namespace {
 
 // Opens the game screen as the session stands, with its generator seeded, and lets the intro
-// slide away.
+// slide away. The platform's generator, which the wall clock seeds at start-up and from which the
+// floor seeds its cosmetic generator, takes the seed too: a day opens alike alone, after other
+// days and in any process.
 TGame* OpenSeeded(FW51::TWindowManager& windows, FW51::TWindowScript& script,
                   FW51::TClock::TPlatformTimeHook& now, std::uint32_t seed) {
   TGameSession::GetInstance()->GetRandom().Seed(seed);
+  if (FW51::TPlatform* platform = FW51::TPlatform::GetInstance(); platform && platform->GetData())
+    platform->GetData()->random.Seed(seed);
   TGame* game = OpenGameScreen(windows, script, now);
   for (int frame = 0; frame < 100 && windows.GetTopModal()->GetName() != "scripts/game.lua";
        ++frame) {
@@ -96,18 +101,25 @@ TGame* OpenSeeded(FW51::TWindowManager& windows, FW51::TWindowScript& script,
   return game;
 }
 
-// Follows the floor through a day for what went wrong: the parties that walk out of the line
-// and those that walk out from a table, by what they waited for.
+// Follows the floor through a day for the guests who came and what went wrong: the parties that
+// walk out of the line and those that walk out from a table, by what they waited for; and the
+// parties seated at a table other than the one the player's last drop of them fell on.
 class TLossWatch {
  public:
-  explicit TLossWatch(TClimbRun& run) : run(run) {}
+  TLossWatch(TClimbRun& run, const road_test::TRoadPlayer& player) : run(run), player(player) {}
 
   void Look(TGameFloor& floor) {
     for (const TEatingStation* table : floor.GetEatingStations()) {
       const TParty* party = table->GetSeatedParty();
       if (!party) continue;
       const int id = party->GetPartyId();
-      seated.insert(id);
+      if (seated.insert(id).second) {
+        const std::vector<road_test::TRoadPlayer::TDrop>& drops = player.GetDrops();
+        const auto last = std::find_if(drops.rbegin(), drops.rend(),
+                                       [id](const auto& drop) { return drop.party == id; });
+        if (last != drops.rend() && last->droppedTable != table->GetTableId())
+          ++run.seatedAwayFromDrop;
+      }
       if (party->GetState() != eDitching) {
         waitedFor[id] = party->GetState();
       } else if (ditched.insert(id).second) {
@@ -115,7 +127,10 @@ class TLossWatch {
       }
     }
     std::set<int> line;
-    for (const TParty* party : floor.GetWaitingLine()) line.insert(party->GetPartyId());
+    for (const TParty* party : floor.GetWaitingLine()) {
+      line.insert(party->GetPartyId());
+      if (came.insert(party->GetPartyId()).second) run.guests += party->GetMemberCount();
+    }
     for (const int id : inLine) {
       if (!line.count(id) && !seated.count(id)) ++run.lostInLine;
     }
@@ -126,6 +141,8 @@ class TLossWatch {
 
  private:
   TClimbRun& run;
+  const road_test::TRoadPlayer& player;
+  std::set<int> came;
   std::set<int> inLine;
   std::set<int> seated;
   std::set<int> ditched;
@@ -190,10 +207,12 @@ std::string ClimbRunLine(const TClimbRun& run) {
   char line[256];
   std::snprintf(line, sizeof line,
                 "%s %s seed %u: %d of %d (expert %d, peak %d), %d served, %d lost (line %d, "
-                "order %d, food %d, check %d, other %d), %d s, %d presses%s",
+                "order %d, food %d, check %d, other %d), %d s, %d presses, slips: %d drops, "
+                "%d taps%s",
                 run.player.c_str(), run.day.Name().c_str(), run.seed, r.score, r.goal, r.expert,
                 run.peakScore, r.served, r.lost, run.lostInLine, at[eReady], at[eOrdered],
-                at[eCheck], other, run.seconds, run.presses, run.over ? "" : ", not over");
+                at[eCheck], other, run.seconds, run.presses, run.slippedDrops, run.slippedTaps,
+                run.over ? "" : ", not over");
   return line;
 }
 
@@ -256,47 +275,48 @@ void PrintClimbTable(const std::vector<TClimbRun>& runs) {
   std::fflush(stdout);
 }
 
+std::vector<TClimbDayRow> ClimbDayRows(const std::vector<TClimbRun>& runs) {
+  std::vector<TClimbDayRow> rows;
+  const auto players = Distinct<std::string>(runs, [](const TClimbRun& r) { return r.player; });
+  for (const TClimbDay& day : Distinct<TClimbDay>(runs, [](const TClimbRun& r) { return r.day; })) {
+    TClimbDayRow row;
+    row.restaurant = day.restaurant;
+    row.day = day.IsBonus() ? 0 : day.level + 1;
+    for (const std::string& player : players) {
+      const std::vector<const TClimbRun*> played = RunsOf(runs, player, day);
+      if (played.empty()) continue;
+      TClimbScores& scores = row.players[player];
+      std::vector<int> points;
+      for (const TClimbRun* r : played) {
+        row.guests = std::max(row.guests, r->guests);
+        row.arrivalSeconds = r->arrivalSeconds;
+        row.goal = r->result.goal;
+        row.expert = r->result.expert;
+        ++scores.runs;
+        scores.wins += r->Won();
+        scores.experts += r->Expert();
+        points.push_back(r->result.score);
+      }
+      std::sort(points.begin(), points.end());
+      const size_t middle = points.size() / 2;
+      scores.median = points.size() % 2 ? points[middle] : (points[middle - 1] + points[middle]) / 2.0;
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 void PrintClimbSummary(const std::vector<TClimbRun>& runs) {
   const auto players = Distinct<std::string>(runs, [](const TClimbRun& r) { return r.player; });
   const auto days = Distinct<TClimbDay>(runs, [](const TClimbRun& r) { return r.day; });
   if (players.empty()) return;
-  std::printf("\n| day | goal / expert |");
-  for (size_t p = 0; p < players.size(); ++p) {
-    std::printf(" %s, score | %s wins |%s", players[p].c_str(), players[p].c_str(),
-                p == 0 ? (" " + players[p] + " expert |").c_str() : "");
-  }
-  std::printf("\n| --- | --- |");
-  for (size_t p = 0; p < players.size(); ++p) std::printf(p == 0 ? " --- | --- | --- |" : " --- | --- |");
+  const std::vector<TClimbDayRow> rows = ClimbDayRows(runs);
   std::printf("\n");
-  for (const TClimbDay& day : days) {
-    std::vector<const TClimbRun*> any = RunsOf(runs, players.front(), day);
-    for (size_t p = 1; any.empty() && p < players.size(); ++p) any = RunsOf(runs, players[p], day);
-    if (any.empty()) continue;
-    std::printf("| %s | %d / %d |", day.Name().c_str(), any.front()->result.goal,
-                any.front()->result.expert);
-    for (size_t p = 0; p < players.size(); ++p) {
-      const std::vector<const TClimbRun*> row = RunsOf(runs, players[p], day);
-      if (row.empty()) {
-        std::printf(p == 0 ? " | | |" : " | |");
-        continue;
-      }
-      int low = row.front()->result.score;
-      int high = low;
-      int won = 0;
-      int expert = 0;
-      for (const TClimbRun* r : row) {
-        low = std::min(low, r->result.score);
-        high = std::max(high, r->result.score);
-        won += r->Won();
-        expert += r->Expert();
-      }
-      const std::string scores =
-          low == high ? std::to_string(low) : std::to_string(low) + " to " + std::to_string(high);
-      std::printf(" %s | %d of %zu |", scores.c_str(), won, row.size());
-      if (p == 0) std::printf(" %d of %zu |", expert, row.size());
-    }
-    std::printf("\n");
-  }
+  for (const TClimbDayRow& row : rows) std::printf("%s\n", ClimbRowLine(row).c_str());
+  std::printf("\n");
+  PrintClimbDays(rows);
+  std::printf("\nThe climb's rules:\n");
+  for (const std::string& line : ClimbCheck(rows)) std::printf("- %s\n", line.c_str());
   // What the last player's lost days lost, on average over its lost runs.
   const std::string& last = players.back();
   std::printf("\n%s's lost days: runs lost; parties out of the line; out from a table waiting "
@@ -381,9 +401,9 @@ TClimbRun BundlePlayTest::PlayClimbDay(const TClimbDay& day, std::uint32_t seed,
       SendTouch(kind, point);
     });
     road_test::TPlayerOptions options = player.options;
-    options.paceSeed = seed;
+    options.seed = seed;
     road_test::TRoadPlayer roadPlayer(pointer, options);
-    TLossWatch losses(run);
+    TLossWatch losses(run, roadPlayer);
     run.over = PlayToLevelOver(*windows, *game, roadPlayer, pointer, now, maxMinutes, [&] {
       ++frame;
       losses.Look(floor);
@@ -391,6 +411,10 @@ TClimbRun BundlePlayTest::PlayClimbDay(const TClimbDay& day, std::uint32_t seed,
     });
     run.seconds = frame / road_test::kFramesPerSecond;
     run.ticketsCombined = roadPlayer.GetTicketsCombined();
+    run.arrivalSeconds = floor.GetLevelManager()->GetLevelLength();
+    for (const road_test::TRoadPlayer::TDrop& drop : roadPlayer.GetDrops())
+      run.slippedDrops += drop.droppedTable != drop.meantTable ? 1 : 0;
+    run.slippedTaps = roadPlayer.GetSlippedTaps();
     run.result = road_test::ReadLevelResult(floor);
     run.result.restaurant = day.restaurant;
     run.result.level = day.level + 1;

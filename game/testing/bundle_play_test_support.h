@@ -16,6 +16,7 @@
 #include "game/app/game_main.h"
 #include "game/session/game_session.h"
 #include "game/testing/app_test_support.h"
+#include "game/testing/climb_table_test_support.h"
 #include "game/testing/road_player_test_support.h"
 #include "game/testing/road_run_test_support.h"
 #include "game/testing/screen_run_test_support.h"
@@ -60,9 +61,7 @@ class TBundleFaultWatch {
 // opens (an extra level played from its file), each opened on a seed of the session's generator
 // and played from its intro to its end by the road player: as it plays ("quick"), slowed to a
 // person's pace ("slowed") and as a person new to the game ("novice").
-inline const char* const kClimbRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
 inline constexpr int kStoryDays = 10;
-inline constexpr const char* kBonusDay = "bonus";
 inline constexpr const char* kBonusLevelFile = "assets/config/levels/bonuslevel_01.xml";
 // The diner's days that the test DinerClimb plays.
 inline constexpr int kClimbLevels = 5;
@@ -92,13 +91,15 @@ inline const TClimbPlayer kClimbPlayers[] = {
     {"slowed",
      {.paceFrames = road_test::kPersonPaceFrames,
       .paceSpreadFrames = road_test::kPersonPaceSpreadFrames}}};
-// A person new to the game: it decides as one does the first time (road_test::EStyle) and rests
-// three seconds, give or take one, before each thing it does.
+// A person new to the game: it decides as one does the first time (road_test::EStyle), rests
+// three seconds, give or take one, before each thing it does, and slips as a person does
+// (road_test::TSlips).
 inline const TClimbPlayer kClimbNovice{
     "novice",
     {.paceFrames = road_test::kNovicePaceFrames,
      .paceSpreadFrames = road_test::kNovicePaceSpreadFrames,
-     .style = road_test::EStyle::kFirstTime}};
+     .style = road_test::EStyle::kFirstTime,
+     .slips = true}};
 inline constexpr int kFirstDayAlone = 2;
 
 // One day of the climb as a player ended it on a seed.
@@ -123,6 +124,15 @@ struct TClimbRun {
   int peakScore = 0;
   // Seconds from the start of play to the level's end.
   int seconds = 0;
+  // The members of the groups that came, and the sum of the arrival times of the level file's
+  // groups in seconds.
+  int guests = 0;
+  double arrivalSeconds = 0;
+  // Drops of a party that fell elsewhere than on the table meant, taps meant for a table that
+  // went to another; parties seated at a table other than the one their last drop fell on.
+  int slippedDrops = 0;
+  int slippedTaps = 0;
+  int seatedAwayFromDrop = 0;
   bool Won() const { return over && result.won; }
   bool Expert() const { return over && result.score >= result.expert; }
 };
@@ -137,10 +147,13 @@ std::string ClimbRunLine(const TClimbRun& run);
 // row's wins.
 void PrintClimbTable(const std::vector<TClimbRun>& runs);
 
-// Prints the runs as a Markdown table, a row per day: its goal and expert score, then per
-// player its lowest to highest score and its wins (for the first player also the seeds at the
-// expert score); then, for the last player, what its lost days lost: parties out of the line and
-// out from a table (waiting to order, for food, for the check, other), its peak score.
+// The runs as the climb's rows of days, in the order the days were first played.
+std::vector<TClimbDayRow> ClimbDayRows(const std::vector<TClimbRun>& runs);
+
+// Prints the runs' rows of days as lines (ClimbRowLine), as a Markdown table (PrintClimbDays)
+// and the check of the climb's rules over them; then, for the last player, a Markdown table of
+// what its lost days lost: parties out of the line and out from a table
+// (waiting to order, for food, for the check, other), its peak score.
 void PrintClimbSummary(const std::vector<TClimbRun>& runs);
 
 // The program's start-up on the assembled bundle with its texts (and so its dishes), as the

@@ -37,8 +37,38 @@ std::optional<TPoint> FindPoint(const TRect& area,
   return std::nullopt;
 }
 
+namespace {
+
+// A generator of the seed of its own: the tag tells the slips' generators of one seed apart.
+std::mt19937 Generator(std::uint32_t seed, std::uint32_t tag) {
+  std::seed_seq sequence{seed, tag};
+  return std::mt19937(sequence);
+}
+
+}  // namespace
+
+TSlips::TSlips(std::uint32_t seed)
+    : drops(Generator(seed, 1)), taps(Generator(seed, 2)), notices(Generator(seed, 3)) {
+  DropMade();
+  TapMade();
+}
+
+void TSlips::DropMade() {
+  const std::uint32_t roll = drops() % (2 * kDropOneIn);
+  drop = roll == 0 ? EDrop::kNeighbour : roll == 1 ? EDrop::kBackInLine : EDrop::kMeant;
+}
+
+void TSlips::TapMade() { tapSlips = taps() % kTapOneIn == 0; }
+
+int TSlips::NoticeDelay() {
+  const auto spread = static_cast<std::uint32_t>(kNoticeFrames[1] - kNoticeFrames[0] + 1);
+  return kNoticeFrames[0] + static_cast<int>(notices() % spread);
+}
+
 TRoadPlayer::TRoadPlayer(TPointer& pointer, TPlayerOptions options)
-    : pointer(pointer), options(options), rest(options.paceFrames), paceRandom(options.paceSeed) {}
+    : pointer(pointer), options(options), rest(options.paceFrames), paceRandom(options.seed) {
+  if (options.slips) slips.emplace(options.seed);
+}
 
 bool TRoadPlayer::Look(TGame& game, int frame, bool seen) {
   if (!game.GetFloor()) return false;
@@ -84,6 +114,10 @@ int TRoadPlayer::GetEntertainerCalls() const { return entertainerCalls; }
 int TRoadPlayer::GetShopVisits() const { return shopVisits; }
 
 int TRoadPlayer::GetPurchases() const { return purchases; }
+
+const std::vector<TRoadPlayer::TDrop>& TRoadPlayer::GetDrops() const { return drops; }
+
+int TRoadPlayer::GetSlippedTaps() const { return slippedTaps; }
 
 bool TRoadPlayer::ColoursFit(const TParty& party, const TEatingStation& table, const TPoint& drop) {
   return ColoursFitFrom(party, table, table.FindNearestSeat(drop));
@@ -132,7 +166,7 @@ TRoadPlayer::TNext TRoadPlayer::Decide(TGame& game, int frame) {
   if (TNext ok = Press(screen, kOkButton, okPresses)) return ok;
   if (TNext call = CallHelper(floor)) return call;
   if (TNext tutorial = FollowTutorial(floor)) return tutorial;
-  if (options.style == EStyle::kFirstTime) return ServeInOrder(floor);
+  if (options.style == EStyle::kFirstTime) return ServeInOrder(floor, frame);
   if (TNext seat = SeatNext(floor)) return seat;
   // Tickets of one dish cook together.
   if (!TutorialOn(floor)) {
@@ -143,17 +177,21 @@ TRoadPlayer::TNext TRoadPlayer::Decide(TGame& game, int frame) {
 }
 
 void TRoadPlayer::Notice(TGameFloor& floor, int frame) {
-  std::map<TNeed, int> seen;
+  std::map<TNeed, int> noticed;
   for (const TNeed& need : NeedsNow(floor)) {
-    const auto known = needsSeen.find(need);
-    seen.emplace(need, known == needsSeen.end() ? frame : known->second);
+    const auto known = needsNoticed.find(need);
+    if (known != needsNoticed.end()) {
+      noticed.emplace(need, known->second);
+    } else if (!noticed.count(need)) {
+      noticed.emplace(need, frame + (slips ? slips->NoticeDelay() : 0));
+    }
   }
-  needsSeen = std::move(seen);
+  needsNoticed = std::move(noticed);
 }
 
 std::vector<TRoadPlayer::TNeed> TRoadPlayer::NeedsNow(TGameFloor& floor) {
   std::vector<TNeed> needs;
-  const auto id = [](IStation* of) { return reinterpret_cast<std::uintptr_t>(of); };
+  const auto id = [](const IStation* of) { return static_cast<std::int64_t>(of->GetStationId()); };
   int walked = 0;
   for (const TParty* party : floor.GetWaitingLine()) {
     if (walked++ >= TGame::kActiveLineParties) break;
@@ -163,7 +201,7 @@ std::vector<TRoadPlayer::TNeed> TRoadPlayer::NeedsNow(TGameFloor& floor) {
   for (TEatingStation* table : floor.GetEatingStations()) {
     const TParty* party = table->GetSeatedParty();
     if (party && !party->IsFinished()) {
-      const std::uintptr_t who = static_cast<std::uintptr_t>(party->GetPartyId());
+      const std::int64_t who = party->GetPartyId();
       const bool cooked =
           std::any_of(counters.begin(), counters.end(), [table](const TFoodStation* counter) {
             return counter->HasFood() && counter->GetTableId() == table->GetTableId();
@@ -192,16 +230,20 @@ std::vector<TRoadPlayer::TNeed> TRoadPlayer::NeedsNow(TGameFloor& floor) {
   return needs;
 }
 
-TRoadPlayer::TNext TRoadPlayer::ServeInOrder(TGameFloor& floor) {
+TRoadPlayer::TNext TRoadPlayer::ServeInOrder(TGameFloor& floor, int frame) {
   TNelo& nelo = *floor.GetHeroine(0);
+  // The needs noticed by now, the one noticed first first (those noticed at once, by kind and
+  // whose).
   std::vector<std::pair<int, TNeed>> order;
-  for (const auto& [need, frame] : needsSeen) order.emplace_back(frame, need);
+  for (const auto& [need, noticed] : needsNoticed) {
+    if (noticed <= frame) order.emplace_back(noticed, need);
+  }
   std::stable_sort(order.begin(), order.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   // While she walks (or charges the podium), only the line's parties, seated by the player's
   // own hand.
   if (!nelo.GetVisits().empty() || ChargingPodium(floor, nelo)) {
-    for (const auto& [frame, need] : order) {
+    for (const auto& [noticed, need] : order) {
       if (need.first != kSeatNeed) continue;
       if (TNext seat = Meet(floor, nelo, need)) return seat;
     }
@@ -216,10 +258,9 @@ TRoadPlayer::TNext TRoadPlayer::ServeInOrder(TGameFloor& floor) {
     const TParty* party = table ? table->GetSeatedParty() : nullptr;
     if (!party) return -1;
     int first = std::numeric_limits<int>::max();
-    for (const auto& [need, frame] : needsSeen) {
-      if (party && need.first != kSeatNeed &&
-          need.second == static_cast<std::uintptr_t>(party->GetPartyId()))
-        first = std::min(first, frame);
+    for (const auto& [need, noticed] : needsNoticed) {
+      if (AtTable(need.first) && need.second == party->GetPartyId())
+        first = std::min(first, noticed);
     }
     return first;
   };
@@ -230,8 +271,8 @@ TRoadPlayer::TNext TRoadPlayer::ServeInOrder(TGameFloor& floor) {
     if (TNext tap = TapStation(floor, wanted)) return tap;
   }
   if (!HandFree(nelo)) return std::nullopt;
-  // Then the needs, the one seen first first.
-  for (const auto& [frame, need] : order) {
+  // Then the needs, the one noticed first first.
+  for (const auto& [noticed, need] : order) {
     if (TNext next = Meet(floor, nelo, need)) return next;
   }
   // With nothing waiting: the day's extras, and the spiced dish cooked by hand.
@@ -249,7 +290,7 @@ TRoadPlayer::TNext TRoadPlayer::Meet(TGameFloor& floor, TNelo& nelo, const TNeed
   const auto partyTable = [&floor, &need]() -> TEatingStation* {
     for (TEatingStation* table : floor.GetEatingStations()) {
       const TParty* party = table->GetSeatedParty();
-      if (party && static_cast<std::uintptr_t>(party->GetPartyId()) == need.second) return table;
+      if (party && party->GetPartyId() == need.second) return table;
     }
     return nullptr;
   };
@@ -260,8 +301,7 @@ TRoadPlayer::TNext TRoadPlayer::Meet(TGameFloor& floor, TNelo& nelo, const TNeed
   switch (need.first) {
     case kSeatNeed:
       for (TParty* party : floor.GetWaitingLine()) {
-        if (static_cast<std::uintptr_t>(party->GetPartyId()) == need.second)
-          return SeatFirstFit(floor, *party);
+        if (party->GetPartyId() == need.second) return SeatFirstFit(floor, *party);
       }
       return std::nullopt;
     case kOrderNeed:
@@ -291,7 +331,7 @@ TRoadPlayer::TNext TRoadPlayer::Meet(TGameFloor& floor, TNelo& nelo, const TNeed
     }
     case kDirtyNeed:
     case kPropNeed:
-      return TapStation(floor, {reinterpret_cast<IStation*>(need.second)});
+      return TapStation(floor, {floor.FindStation(static_cast<IStation::TStationId>(need.second))});
     case kSpillNeed: {
       TMopStation& mop = floor.GetMopStation();
       return mop.IsEnabled() ? fetch(&mop, eMop) : std::nullopt;
@@ -307,10 +347,68 @@ TRoadPlayer::TNext TRoadPlayer::SeatFirstFit(TGameFloor& floor, TParty& party) {
   const std::vector<TRect> blocked = Blockers(floor);
   for (TEatingStation* table : TablesByTheLine(floor)) {
     if (!floor.CanSeatParty(&party, table, true)) continue;
-    if (const std::optional<TPoint> drop = DropPoint(party, *table, blocked, mustMatch))
-      return DragParty(floor, party, *drop, blocked);
+    const std::optional<TPoint> drop = DropPoint(party, *table, blocked, mustMatch);
+    if (!drop) continue;
+    if (slips && slips->NextDrop() != TSlips::EDrop::kMeant)
+      return SlippedDrag(floor, party, *drop, blocked, *table, slips->NextDrop());
+    return DragParty(floor, party, *drop, blocked, *table, table);
   }
   return std::nullopt;
+}
+
+TRoadPlayer::TNext TRoadPlayer::SlippedDrag(TGameFloor& floor, const TParty& party,
+                                            const TPoint& drop, const std::vector<TRect>& blocked,
+                                            TEatingStation& meant, TSlips::EDrop slip) {
+  const std::vector<TEatingStation*> near = Neighbours(floor, meant);
+  if (slip == TSlips::EDrop::kNeighbour && !near.empty()) {
+    TEatingStation* next = near.front();
+    const std::optional<TPoint> there = FindPoint(next->GetDropBounds(), [&](const TPoint& p) {
+      if (!OnScreen(p) || Inside(blocked, p)) return false;
+      const std::vector<TEatingStation*>& tables = floor.GetEatingStations();
+      return std::none_of(tables.begin(), tables.end(), [&](const TEatingStation* table) {
+        return table != next && table->GetDropBounds().Contains(p);
+      });
+    });
+    if (there) return DragParty(floor, party, *there, blocked, meant, next);
+  }
+  // Let go on the way, at a point on no table and off the bench.
+  const std::optional<TPoint> grab = GrabPoint(floor, party, blocked);
+  if (!grab) return std::nullopt;
+  TWaitingBench& bench = floor.GetBench();
+  constexpr int kEighths = 8;
+  for (int part = kEighths / 2; part >= 0; --part) {
+    const TPoint p(grab->x + (drop.x - grab->x) * part / kEighths,
+                   grab->y + (drop.y - grab->y) * part / kEighths);
+    if (OnScreen(p) && !Inside(blocked, p) && !DropTableAt(floor, p) &&
+        !(bench.IsEnabled() && bench.GetBounds().Contains(p)))
+      return DragParty(floor, party, p, blocked, meant, nullptr);
+  }
+  return DragParty(floor, party, drop, blocked, meant, &meant);
+}
+
+std::vector<TEatingStation*> TRoadPlayer::Neighbours(TGameFloor& floor, TEatingStation& table) {
+  const TPoint centre = screen_run::Centre(table.GetBounds());
+  const auto distance = [&centre](TEatingStation* other) {
+    const TPoint at = screen_run::Centre(other->GetBounds());
+    const long long dx = at.x - centre.x;
+    const long long dy = at.y - centre.y;
+    return dx * dx + dy * dy;
+  };
+  std::vector<TEatingStation*> others;
+  for (TEatingStation* other : floor.GetEatingStations()) {
+    if (other != &table) others.push_back(other);
+  }
+  std::stable_sort(others.begin(), others.end(), [&](TEatingStation* a, TEatingStation* b) {
+    return distance(a) < distance(b);
+  });
+  return others;
+}
+
+TEatingStation* TRoadPlayer::DropTableAt(TGameFloor& floor, const TPoint& point) {
+  for (TEatingStation* table : floor.GetEatingStations()) {
+    if (table->GetDropBounds().Contains(point)) return table;
+  }
+  return nullptr;
 }
 
 std::vector<TEatingStation*> TRoadPlayer::TablesByTheLine(TGameFloor& floor) {
@@ -540,15 +638,17 @@ TRoadPlayer::TNext TRoadPlayer::SeatNext(TGameFloor& floor) {
     if (walked++ >= TGame::kActiveLineParties) break;
     if (!Standing(*party)) continue;
     std::optional<TPoint> drop;
+    TEatingStation* at = nullptr;
     for (const bool matching : {true, false}) {
       if (drop || (mustMatch && !matching)) continue;
       for (TEatingStation* table : TablesFor(floor, *party)) {
         drop = DropPoint(*party, *table, blocked, matching);
+        at = table;
         if (drop) break;
       }
     }
     if (!drop) continue;
-    if (TNext seat = DragParty(floor, *party, *drop, blocked)) return seat;
+    if (TNext seat = DragParty(floor, *party, *drop, blocked, *at, at)) return seat;
   }
   return std::nullopt;
 }
@@ -570,19 +670,31 @@ std::optional<TPoint> TRoadPlayer::DropPoint(const TParty& party, const TEatingS
   });
 }
 
-TRoadPlayer::TNext TRoadPlayer::DragParty(TGameFloor& floor, const TParty& party,
-                                          const TPoint& drop, const std::vector<TRect>& blocked) {
+std::optional<TPoint> TRoadPlayer::GrabPoint(TGameFloor& floor, const TParty& party,
+                                             const std::vector<TRect>& blocked) {
   // The parties before it in line may stand over it.
   std::vector<TRect> before;
   for (const TParty* other : floor.GetWaitingLine()) {
     if (other == &party) break;
     before.push_back(other->GetBounds());
   }
-  const std::optional<TPoint> grab = FindPoint(party.GetBounds(), [&](const TPoint& p) {
+  return FindPoint(party.GetBounds(), [&](const TPoint& p) {
     return OnScreen(p) && !Inside(blocked, p) && !Inside(before, p) && !OverStation(floor, p);
   });
+}
+
+TRoadPlayer::TNext TRoadPlayer::DragParty(TGameFloor& floor, const TParty& party,
+                                          const TPoint& drop, const std::vector<TRect>& blocked,
+                                          const TEatingStation& meant,
+                                          const TEatingStation* dropped) {
+  const std::optional<TPoint> grab = GrabPoint(floor, party, blocked);
   if (!grab) return std::nullopt;
-  return TGesture{DragPath(*grab, drop), kGestureFrames, [this] { ++seatings; }};
+  const TDrop made{party.GetPartyId(), meant.GetTableId(), dropped ? dropped->GetTableId() : -1};
+  return TGesture{DragPath(*grab, drop), kGestureFrames, [this, made] {
+                    ++seatings;
+                    drops.push_back(made);
+                    if (slips) slips->DropMade();
+                  }};
 }
 
 bool TRoadPlayer::ColoursFitFrom(const TParty& party, const TEatingStation& table, int heldSeat) {
@@ -880,19 +992,38 @@ TEatingStation* TRoadPlayer::FreeTableForRose(const std::vector<TEatingStation*>
 TRoadPlayer::TNext TRoadPlayer::TapStation(TGameFloor& floor, const TWanted& wanted) {
   if (!wanted.station) return std::nullopt;
   const std::vector<TRect> blocked = Blockers(floor);
+  std::optional<TPoint> point = TapPoint(floor, wanted, blocked);
+  if (!point) return std::nullopt;
+  auto* table = dynamic_cast<TEatingStation*>(wanted.station);
+  bool slipped = false;
+  if (slips && table && slips->NextTapSlips()) {
+    for (TEatingStation* other : Neighbours(floor, *table)) {
+      if (const std::optional<TPoint> there = TapPoint(floor, {other}, blocked)) {
+        point = there;
+        slipped = true;
+        break;
+      }
+    }
+  }
+  const bool drawNext = slips && table;
+  return TGesture{{*point}, kGestureFrames, [this, drawNext, slipped] {
+                    lastTapFrame = lookFrame;
+                    ++stationTaps;
+                    slippedTaps += slipped ? 1 : 0;
+                    if (drawNext) slips->TapMade();
+                  }};
+}
+
+std::optional<TPoint> TRoadPlayer::TapPoint(TGameFloor& floor, const TWanted& wanted,
+                                            const std::vector<TRect>& blocked) {
   const TRect bounds = wanted.station->GetBounds();
   const TRect area(bounds.left - kTapMargin, bounds.top - kTapMargin, bounds.right + kTapMargin,
                    bounds.bottom + kTapMargin);
-  const std::optional<TPoint> point = FindPoint(area, [&](const TPoint& p) {
+  return FindPoint(area, [&](const TPoint& p) {
     int part = 0;
     return OnScreen(p) && !Inside(blocked, p) && !OverWaitingParty(floor, p) &&
            FirstStationAt(floor, p, &part) == wanted.station && part == wanted.part;
   });
-  if (!point) return std::nullopt;
-  return TGesture{{*point}, kGestureFrames, [this] {
-                    lastTapFrame = lookFrame;
-                    ++stationTaps;
-                  }};
 }
 
 IStation* TRoadPlayer::FirstStationAt(TGameFloor& floor, const TPoint& point, int* part) {

@@ -92,7 +92,7 @@ enum class EStyle {
   kPlanner,
   // As a person the first time: each party to the first free table big enough (nearest the
   // line's head), dropped on the table's middle (colours matched only where the day demands
-  // it), every need served in the order it showed, one at a time, what she carries first.
+  // it), every need served in the order it was noticed, one at a time, what she carries first.
   kFirstTime,
 };
 
@@ -107,6 +107,38 @@ void CollectShownButtons(FW51::TWindow* window, std::vector<TRect>& out);
 // middle first; none when no point of the grid is taken or the area is empty.
 std::optional<TPoint> FindPoint(const TRect& area, const std::function<bool(const TPoint&)>& takes);
 
+// A person's slips, each drawn from generators of the run's seed that are the player's own (the
+// game's rolls never see them): one drop of a party in six lands on the table next to the one
+// meant or back in line, as often one as the other; one tap on a table in ten goes to a table
+// next to it; each need is noticed one to three seconds after it shows. A drop's and a tap's
+// draw is made once the one before was made, a need's delay once it shows, so the slips of a
+// seed are the same however often the player looks.
+class TSlips {
+ public:
+  enum class EDrop { kMeant, kNeighbour, kBackInLine };
+  static constexpr int kDropOneIn = 6;
+  static constexpr int kTapOneIn = 10;
+  // Frames from a need showing to its being noticed, at least and at most.
+  static constexpr int kNoticeFrames[2] = {50, 150};
+
+  explicit TSlips(std::uint32_t seed);
+  // Where the next drop lands, and whether the next tap on a table goes to another table.
+  EDrop NextDrop() const { return drop; }
+  bool NextTapSlips() const { return tapSlips; }
+  // The drop or tap was made: the next one is drawn.
+  void DropMade();
+  void TapMade();
+  // Frames from a need showing to its being noticed, drawn anew for each need.
+  int NoticeDelay();
+
+ private:
+  std::mt19937 drops;
+  std::mt19937 taps;
+  std::mt19937 notices;
+  EDrop drop = EDrop::kMeant;
+  bool tapSlips = false;
+};
+
 struct TPlayerOptions {
   // Press "skiptutorial" once, as soon as it shows, and play on.
   bool skipTutorial = false;
@@ -115,8 +147,11 @@ struct TPlayerOptions {
   int paceFrames = 0;
   // Each rest is paceFrames give or take up to this many, drawn from a generator of the seed.
   int paceSpreadFrames = 0;
-  std::uint32_t paceSeed = 0;
+  // The run's seed: the rests and the slips are drawn from generators of it.
+  std::uint32_t seed = 0;
   EStyle style = EStyle::kPlanner;
+  // Slips as a person does (TSlips); a first-time person's only.
+  bool slips = false;
   // Charge the podium while the line loses heart (the day lasts longer, since fewer leave).
   bool usePodium = true;
 };
@@ -151,6 +186,17 @@ class TRoadPlayer {
   // Endless mode: times the shop was opened, offers bought.
   int GetShopVisits() const;
   int GetPurchases() const;
+
+  // A party dragged toward a table, as made: the table meant and the table the drop point lies
+  // on (another one when the drop slipped; -1 for none, where the party goes back in line).
+  struct TDrop {
+    int party = -1;
+    int meantTable = -1;
+    int droppedTable = -1;
+  };
+  const std::vector<TDrop>& GetDrops() const;
+  // Taps meant for a table that went to another one.
+  int GetSlippedTaps() const;
 
   // Whether a party dropped at the point sits every member on a chair of its colour or a grey
   // one: the drop's nearest chair takes the member held (the last), the others sit before it in
@@ -233,12 +279,26 @@ class TRoadPlayer {
   // matching, one that seats every member on a chair of its colour or a grey one.
   static std::optional<TPoint> DropPoint(const TParty& party, const TEatingStation& table,
                                          const std::vector<TRect>& blocked, bool matching);
-  // The party picked up at a point of it that no party before it covers, dragged to the drop.
+  // A point of the party that no party before it in line covers, to pick it up at.
+  static std::optional<TPoint> GrabPoint(TGameFloor& floor, const TParty& party,
+                                         const std::vector<TRect>& blocked);
+  // The party picked up at its grab point and dragged to the drop, meant for the table (the
+  // drop lies on the dropped table's area, or on none).
   TNext DragParty(TGameFloor& floor, const TParty& party, const TPoint& drop,
-                  const std::vector<TRect>& blocked);
+                  const std::vector<TRect>& blocked, const TEatingStation& meant,
+                  const TEatingStation* dropped);
+  // The drag toward the meant table, slipped: onto the table nearest it, at a point of that
+  // table's drop area and no other's; else let go short of it, at a point of the way there that
+  // lies on no table and off the bench, so that the party goes back in line.
+  TNext SlippedDrag(TGameFloor& floor, const TParty& party, const TPoint& drop,
+                    const std::vector<TRect>& blocked, TEatingStation& meant, TSlips::EDrop slip);
+  // The other tables, nearest the table first.
+  static std::vector<TEatingStation*> Neighbours(TGameFloor& floor, TEatingStation& table);
+  // The table whose drop area holds the point (the first, as the game looks); null for none.
+  static TEatingStation* DropTableAt(TGameFloor& floor, const TPoint& point);
 
   // The first-time person's needs: what shows on the floor that asks for the heroine, each kind
-  // with whose it is (a party's id; a table or prop as its station's address).
+  // with whose it is (a party's id; a table's or a prop's station id).
   enum ENeed {
     kSeatNeed,       // a party stands in line
     kOrderNeed,      // a seated party wants to order
@@ -253,14 +313,17 @@ class TRoadPlayer {
     kSpillNeed,      // a table spilled
     kPropNeed,       // a thrown prop lies on the floor
   };
-  using TNeed = std::pair<int, std::uintptr_t>;
-  // The needs that show now, each with the frame it was first seen; those gone are forgotten.
+  using TNeed = std::pair<int, std::int64_t>;
+  // The need is a seated party's, keyed by its party id (not a table's or a prop's station id).
+  static bool AtTable(int need) { return need >= kOrderNeed && need <= kHighChairNeed; }
+  // The needs that show now, each with the frame it is noticed: the frame it showed first, or
+  // later where the player slips; those gone are forgotten.
   void Notice(TGameFloor& floor, int frame);
   static std::vector<TNeed> NeedsNow(TGameFloor& floor);
   // As a person the first time, once the heroine has no visit queued: what she carries to where
-  // it is wanted (the cart for what is wanted nowhere), else the need seen first that can be met
-  // now, else the day's extras (the phone, a rose, drinks) and a spiced dish cooked by hand.
-  TNext ServeInOrder(TGameFloor& floor);
+  // it is wanted (the cart for what is wanted nowhere), else the need noticed first that can be
+  // met now, else the day's extras (the phone, a rose, drinks) and a spiced dish cooked by hand.
+  TNext ServeInOrder(TGameFloor& floor, int frame);
   // The gesture that meets the need: the party seated, a tap on its table, on the counter with
   // its dish, on the station of what it asks for (the mop for a spill), on the dirty table or
   // the prop.
@@ -353,8 +416,12 @@ class TRoadPlayer {
 
   // A tap on a point that the game's own hit test gives to the station (and its part); none
   // over a shown button or a waiting party. None when the station takes no point now (the
-  // tutorial may refuse it).
+  // tutorial may refuse it). A tap meant for a table that slips goes to the nearest other table
+  // that takes a tap.
   TNext TapStation(TGameFloor& floor, const TWanted& wanted);
+  // The point of the tap at the station's part; none when it takes none now.
+  static std::optional<TPoint> TapPoint(TGameFloor& floor, const TWanted& wanted,
+                                        const std::vector<TRect>& blocked);
 
   // The station the game's tap at the point goes to, and the part tapped; null for none.
   static IStation* FirstStationAt(TGameFloor& floor, const TPoint& point, int* part = nullptr);
@@ -389,6 +456,9 @@ class TRoadPlayer {
   int restFrom = 0;
   int rest = 0;
   std::mt19937 paceRandom;
+  std::optional<TSlips> slips;
+  std::vector<TDrop> drops;
+  int slippedTaps = 0;
   int lastTapFrame = -1000;
   bool inShop = false;
   int seatings = 0;
@@ -406,8 +476,8 @@ class TRoadPlayer {
   int otherPresses = 0;
   // The open shop has sold its offer; it closes before the next one opens.
   bool boughtInShop = false;
-  // The first-time person's needs and the frames they were first seen.
-  std::map<TNeed, int> needsSeen;
+  // The first-time person's needs and the frame each is noticed.
+  std::map<TNeed, int> needsNoticed;
 };
 
 }  // namespace road_test
