@@ -73,6 +73,7 @@
 #include "game/stations/nelo.h"
 #include "game/testing/app_test_support.h"
 #include "game/testing/road_run_test_support.h"
+#include "game/testing/sim_test_support.h"
 #include "platform/local_notifications.h"
 #include "services/more_games.h"
 #include "services/more_games_list.h"
@@ -690,6 +691,71 @@ constexpr const char* kDinerDoneSave = "diner_done";
 // The podium would keep more guests in line on the last days: longer days, the same screens.
 constexpr road_test::TPlayerOptions kDinerPlayer{.usePodium = false};
 
+// Once every table of the day has a party and the heroine has nothing left to do, the player
+// clicks the middle of each table's cloth through the desktop's mouse: each click sends the
+// heroine to that table and to no other. The road player waits meanwhile.
+class TClothClicks {
+ public:
+  explicit TClothClicks(TRoadWalker& walker) : walker(walker) {}
+
+  // Answers true when it wants the frame drawn (seen false) to look at.
+  bool Look(TGame& game, bool seen) {
+    if (done) return false;
+    TGameFloor& floor = *game.GetFloor();
+    TNelo* heroine = floor.GetHeroine(0);
+    const auto& tables = floor.GetTables();
+    if (!heroine || tables.empty()) return false;
+    if (next < 0) {
+      const bool seated = std::all_of(tables.begin(), tables.end(),
+                                      [](const auto& table) { return table->GetSeatedParty(); });
+      if (floor.GetLevelPhase() != ePhasePlaying || floor.GetDragState() != 0 || !seated ||
+          !heroine->GetVisits().empty())
+        return false;
+      if (!seen) return true;
+      walker.HoldPlayer(true);
+      walker.Keep("every_table_seated");
+      Click(*heroine, *tables[static_cast<size_t>(++next)]);
+      return false;
+    }
+    const TEatingStation& clicked = *tables[static_cast<size_t>(next)];
+    EXPECT_TRUE(heroine->IsVisitQueued(&clicked) ||
+                (heroine->GetCurrentStation() != before &&
+                 heroine->GetCurrentStation() == clicked.GetStationId()))
+        << "a click on the middle of table " << clicked.GetTableId() + 1 << "'s cloth at "
+        << at.x << ", " << at.y << " sends the heroine there";
+    for (size_t k = static_cast<size_t>(next) + 1; k < tables.size(); ++k) {
+      EXPECT_FALSE(heroine->IsVisitQueued(tables[k].get()))
+          << "a click on table " << clicked.GetTableId() + 1 << " sends the heroine to table "
+          << tables[k]->GetTableId() + 1;
+    }
+    if (++next == static_cast<int>(tables.size())) {
+      done = true;
+      walker.HoldPlayer(false);
+      return false;
+    }
+    Click(*heroine, *tables[static_cast<size_t>(next)]);
+    return false;
+  }
+
+  // Every table's cloth was clicked.
+  bool IsDone() const { return done; }
+
+ private:
+  void Click(const TNelo& heroine, const TEatingStation& table) {
+    before = heroine.GetCurrentStation();
+    at = sim_test::ClothMiddle(table);
+    walker.Tap(at);
+  }
+
+  TRoadWalker& walker;
+  bool done = false;
+  // The table clicked last, in the floor's order; -1 before the first click.
+  int next = -1;
+  FW51::TPoint at;
+  // The station the heroine used last before the click.
+  std::optional<IStation::TStationId> before;
+};
+
 class TDinerDays {
  public:
   // With twoPlayers, two players are switched on in the run's first day; with readBanner, the
@@ -793,6 +859,10 @@ class TDinerDays {
   bool TwoPlayersDone() const { return welcomeSeen && twoPlayers == ETwoPlayers::kDone; }
   const std::vector<TAnnouncement>& GetAnnouncements() const { return announcements; }
   bool KeptInOutfit() const { return keptInOutfit; }
+  // On the run's day of that index (from 0), the player clicks every table's cloth once every
+  // table has a party.
+  void ClickClothsOnDay(size_t day) { clothDay = day; }
+  bool ClothsClicked() const { return clothClicks.IsDone(); }
 
  private:
   // Two players switched on in the piece's first day and off again once their welcome was met.
@@ -832,6 +902,7 @@ class TDinerDays {
       default:
         break;
     }
+    if (level == clothDay && clothClicks.Look(game, seen)) return true;
     // The heroine is kept 20 s into the first day she wears an outfit in.
     if (!keptInOutfit && !outfits.empty() && outfits.size() == level + 1 &&
         !outfits.back().empty() && run.GetFrame() - levelFrom > 20 * road_test::kFramesPerSecond) {
@@ -868,6 +939,8 @@ class TDinerDays {
   std::vector<std::string> outfits;
   int levelFrom = 0;
   bool keptInOutfit = false;
+  TClothClicks clothClicks{walker};
+  size_t clothDay = static_cast<size_t>(-1);
 };
 
 // A new player's way to the diner's first day, with the promises met on the way: the menu's
@@ -969,6 +1042,9 @@ TEST(ReachScreens, TheDinersFourthToSixthDaysWithTwoPlayersEndInTheSummerDressAn
   TProgramRun run("reach_diner_days_4_to_6", 25 * kFramesPerMinute);
   TRoadWalker walker(run, kDinerPlayer);
   TDinerDays days(run, walker, true, true);
+  // On the fifth day, every table seated, a click on the middle of each table's cloth reaches
+  // that table.
+  days.ClickClothsOnDay(1);
   TSteps steps(run, walker);
   // The player's road ended on the third day's card: the map opens on that day, and the fourth
   // day's plate is the player's to choose.
@@ -987,6 +1063,7 @@ TEST(ReachScreens, TheDinersFourthToSixthDaysWithTwoPlayersEndInTheSummerDressAn
   days.ExpectDays(4, 3);
   days.ExpectEveryLevel({"", "", ""});
   EXPECT_TRUE(days.TwoPlayersDone());
+  EXPECT_TRUE(days.ClothsClicked()) << "every table of the fifth day seated, each cloth clicked";
   // The summer dress asks for a sixth day of 2000 or more.
   EXPECT_EQ(days.GetAnnouncements(),
             (std::vector<TAnnouncement>{{6, "New outfit unlocked: Summer Dress"}}));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sprites/animated_texture.h"
+
 namespace sim_test {
 
 std::string LayoutText(const std::vector<std::string>& floorRows, const std::string& features) {
@@ -29,6 +31,12 @@ std::string CareerLevel(int goal, const std::string& layout, const std::vector<T
       xml += "<dishType" + n + ">" + groups[i].dish + "</dishType" + n + ">";
   }
   return xml + "</career></dataroot>";
+}
+
+FW51::TPoint ClothMiddle(const TEatingStation& table) {
+  const FW51::TRect frame = table.GetArt() ? table.GetArt()->GetFrameRect(0) : FW51::TRect();
+  return FW51::TPoint(table.GetPosition().x + (frame.left + frame.right) / 2,
+                      table.GetPosition().y + (frame.top + frame.bottom) / 2);
 }
 
 void SeatEveryTable(TGameFloor& floor, const FW51::str& type, const FW51::str& dish) {

@@ -122,6 +122,9 @@ std::string CareerLevel(int goal, const std::string& layout, const std::vector<T
 // reading the menu. The floor keeps the parties.
 void SeatEveryTable(TGameFloor& floor, const FW51::str& type, const FW51::str& dish);
 
+// The middle of the table's cloth as drawn: the middle of its art's frame around its position.
+FW51::TPoint ClothMiddle(const TEatingStation& table);
+
 // A tutorial for tests: off until switched on; it allows every table or one, every event, and
 // records what it hears.
 class TTestTutorial : public ITutorial {
