@@ -271,8 +271,12 @@ int Usage() {
   return 2;
 }
 
-// The display of a window on a desktop, on the offscreen driver: the program keeps it.
+// The display of a window on a desktop, on the offscreen driver: made the engine's display
+// before the program starts, which keeps it.
 class TDesktopDisplay : public TIPhoneDisplay {
+ public:
+  static void Install() { SetInstance(new TDesktopDisplay); }
+
  protected:
   bool ShowsFrames(const TGLView&) const override { return true; }
 };
@@ -293,7 +297,7 @@ int main(int argc, char** argv) {
   }
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   // Frames are paced as on a desktop's window: one drawn at each tick that changed the scene.
-  TIPhoneDisplay::Create(std::make_unique<TDesktopDisplay>());
+  TDesktopDisplay::Install();
   FW51::TEnginePlatform::StartUp();
   // A 2D scene needs no depth buffer: both programs run without one (LÖVE's default; the
   // engine's setting), since a bound depth buffer alone costs llvmpipe about a tenth here.

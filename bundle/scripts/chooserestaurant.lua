@@ -48,7 +48,7 @@ end
 local kTrees = {
   { "map/tree_100", 594, 530 },
   { "map/tree_90", 483, 575 },
-  { "map/tree_120", 829, 394 },
+  { "map/tree_120", 840, 380 },
   { "map/tree_90", 37, 423 },
   { "map/tree_100", 274, 180 },
   { "map/tree_80", 339, 226 },
@@ -105,7 +105,8 @@ parts[#parts + 1] = Parts.Label("careerinfo", "", 36, 160, 10, 10, 10, 4)
 parts[#parts + 1] = Parts.Label("endlessshift", "", 0, 0, 10, 10, 10, 4)
 -- On the trail, which an endless shift leaves without plates.
 parts[#parts + 1] = Parts.Label("endlessinfo", "map.endless", 60, 688, 900, 52, 22, 5)
-parts[#parts + 1] = Parts.Button("play", "map.play", 800, 560, { command = Play })
+-- Above the heroine's head wherever she stands on the trail, so that she never covers it.
+parts[#parts + 1] = Parts.Button("play", "map.play", 800, 446, { command = Play })
 
 local dialog = {
   Bitmap{ name = "map", x = 0, y = 0, image = "map/background" },

@@ -47,17 +47,19 @@ local function slot(ingredient, gestures, parameters)
   return entry
 end
 
--- The seasoning step: the spice jar low on the board (left of it on the step turned a quarter
+-- The seasoning step: the spice jar high on the board (right of it on the step turned a quarter
 -- round), the food between it and the step's middle, so that a drag from the jar to the food
--- goes toward the middle all the way: that is a pinch. Both how-to texts stand in one place
--- (above, or right of, the food): the jar's while it waits, the food's once the spice is in.
+-- goes toward the middle all the way: that is a pinch. The food stands clear of the burner's
+-- place, so that a click meant for what cooked there on the step before never lands on it.
+-- Both how-to texts stand in one place (below, or left of, the food): the jar's while it waits,
+-- the food's once the spice is in.
 local season = {
-  food = { landscape = { x = 75, y = 195 }, portrait = { x = 140, y = 78 } },
-  spice = { landscape = { x = 75, y = 285 }, portrait = { x = 40, y = 78 } },
+  food = { landscape = { x = 75, y = 115 }, portrait = { x = 224, y = 78 } },
+  spice = { landscape = { x = 75, y = 38 }, portrait = { x = 295, y = 78 } },
 }
 
 local function seasonInstructions(label, from)
-  local text = { landscape = { x = 75, y = 90 }, portrait = { x = 240, y = 78 } }
+  local text = { landscape = { x = 75, y = 245 }, portrait = { x = 80, y = 78 } }
   local landscape = { x = text.landscape.x - from.landscape.x, y = text.landscape.y - from.landscape.y }
   local portrait = { x = text.portrait.x - from.portrait.x, y = text.portrait.y - from.portrait.y }
   return {
@@ -140,8 +142,8 @@ BurgerDish = {
              {}, { time = 8, landscape = season.food.landscape, portrait = season.food.portrait }),
         slot({ ingredientType = "Spice", anim = "cooking/spice_jar",
                instructions = withArrow(seasonInstructions("cooking.season", season.spice),
-                                        { x = 50, y = -35 },
-                                        { x = 50, y = 0, orientation = quarter }) },
+                                        { x = 45, y = 28, orientation = 2 * quarter },
+                                        { x = -28, y = -45, orientation = -quarter }) },
              { "Pinch" }, { powerupIndex = 1, landscape = season.spice.landscape,
                             portrait = season.spice.portrait }),
       } },

@@ -1,5 +1,5 @@
 -- The game screen (window file): the game window, where the restaurant's levels are played, with
--- the sign on the door that says the restaurant is open, the layers over the floor and the HUD
+-- the sign by the door that says the restaurant is open, the layers over the floor and the HUD
 -- (scoreboards, timer, money jar, pause button, player switches, the upgrade flash, the shop
 -- button and, in the first levels, the button that skips the tutorial); and the black fade over
 -- everything, which the game window uses between levels. The game window finds these by name
@@ -57,7 +57,8 @@ MakeDialog{
   Helpers.PhonePanel(4),
   ScreenFade{ name = "screenfade", x = 0, y = 0, w = 1024, h = 768 },
   GameWindow{ name = "maingamewindow", x = 0, y = 0, w = 1024, h = 768,
-    Text{ name = "openclosed", x = 150, y = 672, w = 120, h = 30, flags = 5, label = "open",
+    -- The door's sign, left of the door: the podium stands at the door's left on its days.
+    Text{ name = "openclosed", x = 34, y = 710, w = 110, h = 30, flags = 5, label = "open",
           font = { Parts.body, 22, Parts.dark } },
     Cooking.Window,
     -- Over the floor: the score pop-ups, then the banners and the tutorial's overlay.

@@ -1,15 +1,15 @@
 -- The endless shop (window file): the picker makes the three offers on the shelf, their
 -- pictures and the check mark; this file gives it the offers' names under the shelf, the
 -- description of the selected offer, Buy (shown while an offer is selected), the inventory of
--- what was bought and the button that leaves.
+-- what was bought (the tables too) and the button that leaves.
 -- The game window's SetupUpgradeScreen fills it once it is open.
 local dark = Color(59, 36, 24)
 local red = Color(122, 46, 46)
 local body = "fonts/vagrounded.mvec"
 
--- One line of the inventory column, named after its upgrade.
+-- One line of the inventory column, named after its upgrade (the tables bought: "tables").
 local function Inventory(name, row)
-  return Text{ name = name, x = 700, y = 150 + row * 56, w = 224, h = 48, flags = 5,
+  return Text{ name = name, x = 700, y = 148 + row * 48, w = 224, h = 48, flags = 5,
                font = { body, 20, dark } }
 end
 
@@ -25,14 +25,15 @@ MakeDialog{
           font = { body, 24, dark } },
     Text{ name = "inventorytitle", x = 700, y = 100, w = 224, h = 40, flags = 5,
           label = "upgrades.inventory", font = { body, 24, red } },
-    Inventory("drinks", 0),
-    Inventory("podium", 1),
-    Inventory("maitred", 2),
-    Inventory("stereo", 3),
-    Inventory("shoes", 4),
-    Inventory("bench", 5),
-    Inventory("oven", 6),
-    Inventory("heatlamp", 7),
+    Inventory("tables", 0),
+    Inventory("drinks", 1),
+    Inventory("podium", 2),
+    Inventory("maitred", 3),
+    Inventory("stereo", 4),
+    Inventory("shoes", 5),
+    Inventory("bench", 6),
+    Inventory("oven", 7),
+    Inventory("heatlamp", 8),
     -- No command: the picker hears the press and buys the selected offer.
     Button{ name = "buy", x = 282, y = 620,
             graphics = { "ui/button", "ui/button", "ui/button_down" },

@@ -558,6 +558,23 @@ std::set<std::string> WindowFiles() {
   return files;
 }
 
+// The bundle's extra levels, as the extra levels' screen names their files
+// ("assets/config/levels/<name>.xml"), each with the restaurant it is played in.
+std::vector<std::pair<std::string, std::string>> ExtraLevels() {
+  std::vector<std::pair<std::string, std::string>> levels;
+  for (const auto& entry : std::filesystem::directory_iterator(app_test::BuiltAssets() /
+                                                               "config" / "levels")) {
+    if (entry.path().extension() != ".xml") continue;
+    TiXmlDocument document(entry.path().string().c_str());
+    const TiXmlElement* career =
+        document.LoadFile() ? document.RootElement()->FirstChildElement("career") : nullptr;
+    const TiXmlElement* restaurant = career ? career->FirstChildElement("restaurant") : nullptr;
+    levels.emplace_back("assets/config/levels/" + entry.path().filename().string(),
+                        restaurant && restaurant->GetText() ? restaurant->GetText() : "");
+  }
+  return levels;
+}
+
 // The restaurant's waiting line from its setup: the front place and the step to the next.
 std::pair<FW51::TPoint, FW51::TPoint> LinePlaces(const char* restaurant) {
   TiXmlDocument document(
@@ -823,6 +840,13 @@ void CheckGameScreen(TLayoutCheck& check) {
   TGame* game = GameWindow();
   if (!game) return;
   check.CheckTree(game->GetParent());
+  // The door's "Open" lies clear of the podium, which stands by the door on its days.
+  const FW51::TWindow* open = game->FindChild(TGame::kOpenClosed, -1);
+  const TRect podium = game->GetFloor()->GetPodium().GetBounds();
+  if (open && Overlap(open->GetGlobalRect(), podium)) {
+    check.faults.push_back(
+        {check.screen + ": the door's \"Open\" lies under the podium", open->GetGlobalRect()});
+  }
 }
 
 // Every how-to text of every dish's cooking steps as the cooking window shows it on its first
@@ -1369,7 +1393,8 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
     TStop shop = file("upgradepicker", "scripts/upgradepicker.lua",
                       {{"descrip", texts("upgrade\\..*\\.description|decor_.*_descrip")},
                        {"item1", texts("upgrade\\.[a-z]+\\.[0-9]+\\.name|decor_[a-z]+_[0-9]+")},
-                       {"drinks", texts("upgrade\\..*\\.inventory")}});
+                       {"drinks", texts("upgrade\\..*\\.inventory")},
+                       {"tables", texts("powerup\\..*\\.inventory")}});
     auto game = std::make_shared<TGame*>(nullptr);
     shop.open = [game] {
       Session()->SetCurrentGameMode(TGameSession::kEndlessMode);
@@ -1393,7 +1418,8 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
   // The level intro of every level of every restaurant, and of an endless game.
   for (const char* restaurant : kRestaurants) {
     TStop intro = file((std::string("levelintro_") + restaurant).c_str(), "scripts/levelintro.lua",
-                       {{"restaurant_name", texts("restaurant\\.[a-z]+\\.name")}});
+                       {{"restaurant_name", texts("restaurant\\.[a-z]+\\.name|.*level_[0-9]+_name")},
+                        {"level", {text(TGameSession::kExtraLevelMark)}}});
     intro.name = std::string("levelintro_") + restaurant;
     intro.open = OpenInStory(restaurant, 0, "scripts/levelintro.lua");
     for (int level = 0; level < 10; ++level) {
@@ -1408,6 +1434,21 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
                screen->FillLevelInfo(tutorial, words.c_str(), 8888, 8888);
              }
            }});
+    }
+    // An extra level of the restaurant: its own name, mark and line, no story day's picture.
+    for (const auto& level : ExtraLevels()) {
+      if (level.second != restaurant) continue;
+      const std::string extra = level.first;
+      const std::string stem = std::filesystem::path(extra).stem().string();
+      const std::string words = text(stem + TGameSession::kLevelIntroSuffix);
+      intro.variants.push_back({stem, [restaurant, extra, words](TWindow* top) {
+                                  Story(restaurant, 0);
+                                  Session()->SetLevelFile(extra.c_str());
+                                  Session()->SetLevelMode(1);
+                                  if (TLevelIntro* screen = Intro(top))
+                                    screen->FillLevelInfo(false, words.c_str(), 8888, 8888);
+                                  Session()->SetLevelMode(0);
+                                }});
     }
     intro.variants.push_back({"endless", [restaurant](TWindow* top) {
                                 Session()->SetCurrentGameMode(TGameSession::kEndlessMode);
@@ -1570,7 +1611,8 @@ TEST(BundleLayout, EveryScreenKeepsItsTextsInTheirBoxesAndItsButtonsOnTheirPanel
       const TOutcome& outcome = outcomes[i];
       const bool upgrade = std::string(outcome.name) == "won_upgrade";
       TStop over = file("levelover", "scripts/levelover.lua",
-                        {{"restaurant_name", texts("restaurant\\.[a-z]+\\.name")},
+                        {{"restaurant_name", texts("restaurant\\.[a-z]+\\.name|.*level_[0-9]+_name")},
+                         {"level", {text(TGameSession::kExtraLevelMark)}},
                          {upgrade ? "upgradetext" : "levelinfo", outcome.info}});
       over.name = std::string("levelover_") + outcome.name;
       over.open = [outcome] {

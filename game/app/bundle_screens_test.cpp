@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "core/string_table.h"
 #include "core/system.h"
 #include "game/app/analytics.h"
 #include "game/app/app_events.h"
@@ -38,7 +39,9 @@
 #include "game/screens/tutorial.h"
 #include "game/session/game_session.h"
 #include "game/session/profiles_module.h"
+#include "game/session/upgrade_catalog.h"
 #include "game/sim/game.h"
+#include "game/sim/game_floor.h"
 #include "game/stations/nelo.h"
 #include "game/stations/nelo_window.h"
 #include "game/testing/app_test_support.h"
@@ -206,6 +209,7 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
 
   TRun run;
   TGame* game = nullptr;
+  size_t tablesBefore = 0;
   // The shop over an endless game of the diner.
   const auto openShop = [&] {
     if (!game) {
@@ -271,6 +275,29 @@ TEST(BundleScreens, TheShopOptionsCreditsAndUnlockWindowsOpenFromTheirFiles) {
              FW51::window_cast<FW51::TText>(Child(top, picker->GetOfferId(slot).c_str()));
          ASSERT_NE(bought, nullptr) << picker->GetOfferId(slot).c_str();
          EXPECT_FALSE(bought->GetLabel().IsEmpty());
+       }},
+      // The table offer says what it adds, and once bought, the restaurant lists it.
+      {"shop_tables", 700,
+       [&] {
+         TUpgradePicker* picker = openShop();
+         if (!picker) return;
+         // The endless day's own tables, as its start places them.
+         game->StartLevel();
+         tablesBefore = game->GetFloor()->GetTables().size();
+         EXPECT_GE(tablesBefore, 2u);
+         FW51::TMessage press(FW51::TMessage::kButtonPress, "upgrade0", nullptr);
+         picker->OnMessage(&press);
+         EXPECT_EQ(Label(Windows()->GetTopModal(), "descrip"),
+                   "One more table, for more guests at once.");
+         picker->OnMessage(&press);
+       },
+       [&](FW51::TWindow* top, const kxtest::TImage&) {
+         auto* picker = FW51::window_cast<TUpgradePicker>(Child(top, "upgradepicker"));
+         ASSERT_NE(picker, nullptr);
+         EXPECT_EQ(picker->GetOfferId(0), str(TUpgradeCatalog::kTableId));
+         EXPECT_EQ(game->GetFloor()->GetTables().size(), tablesBefore + 1);
+         EXPECT_EQ(Label(top, "tables"), "One more table");
+         EXPECT_TRUE(Shown(top, "tables"));
        }},
       {"options", 0, [] { OpenFile("options", "scripts/options.lua"); },
        [](FW51::TWindow* top, const kxtest::TImage& image) {
@@ -580,6 +607,26 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
          // The grass of the map, and the heroine standing above her plate.
          ExpectNear(Rgb(image, 700, 500), {0xa6, 0xd2, 0x7a}, "grass", 10);
          EXPECT_NE(Rgb(image, plate.left + 40, plate.top - 60), Rgb(image, 700, 500));
+         // On whichever plate she stands, every button shows as it does with her on the first:
+         // she covers none of them.
+         for (int level = 1; level < 10; ++level) {
+           const FW51::TRect at = Child(top, ("level" + std::to_string(level)).c_str())->GetRect();
+           nelo->SetTarget(at.left + 40, at.top - 25, 180.0f);
+           nelo->SetPosition(FW51::TVec2(static_cast<float>(at.left + 40),
+                                         static_cast<float>(at.top - 25)));
+           nelo->Step(FW51::TClock::GetPlatformTime());
+           GameDrawCallback();
+           const kxtest::TImage shown = kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true);
+           for (const char* name : {"play", "results", "back", "level0"}) {
+             const FW51::TRect button = Child(top, name)->GetGlobalRect();
+             int covered = 0;
+             for (int y = button.top; y < button.bottom; ++y) {
+               for (int x = button.left; x < button.right; ++x)
+                 covered += Rgb(shown, x, y) != Rgb(image, x, y);
+             }
+             EXPECT_EQ(covered, 0) << name << " with the heroine on plate " << level + 1;
+           }
+         }
        }},
       // The story beaten: the end comic's Continue opens the map, where the heroine walks from
       // the last plate to the game's end spot, with the diner's last level current.
@@ -689,6 +736,27 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
            }
          }
          EXPECT_GT(chalk, 50) << "the picture is drawn";
+       }},
+      // The bonus day is named on its board by its own name and mark, with its own line and
+      // no story day's picture.
+      {"levelintro_bonus", 100,
+       [&] {
+         ASSERT_TRUE(session()->SetLevelFile("assets/config/levels/bonuslevel_01.xml"));
+         session()->SetLevelMode(1);
+         FW51::TStringTable* strings = FW51::TPlatform::GetInstance()->GetStringTable();
+         openLevelIntro(0, false, strings->GetString("bonuslevel_01_intro").c_str());
+         session()->SetLevelMode(0);
+       },
+       [](FW51::TWindow* top, const kxtest::TImage&) {
+         EXPECT_NE(Label(top, "restaurant_name").find("Midnight Rush"), std::string::npos)
+             << Label(top, "restaurant_name");
+         EXPECT_NE(Label(top, "level").find("★"), std::string::npos) << Label(top, "level");
+         EXPECT_EQ(Label(top, "level").find(">1<"), std::string::npos);
+         EXPECT_FALSE(Shown(top, "chalkpic"));
+         EXPECT_FALSE(Shown(top, "chalkpicside"));
+         EXPECT_TRUE(Shown(top, "careerintro"));
+         EXPECT_NE(Label(top, "careerintro").find("late-night"), std::string::npos)
+             << Label(top, "careerintro");
        }},
       {"levelintro_tutorial", 100,
        [&] { openLevelIntro(0, true, "Your first guests are at the door. Nelo shows you how."); },

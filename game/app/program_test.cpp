@@ -375,7 +375,7 @@ class TStillScreens {
     return Press("no_thanks", 392, 516, 310, 532, kGreenButton) &&
            Press("play", 620, 282, 620, 300, kGreenButton) &&
            Press("name_ok", 512, 515, 512, 533, kGreenButton) &&
-           Press("map_play", 900, 592, 900, 610, kGreenButton) &&
+           Press("map_play", 900, 478, 900, 496, kGreenButton) &&
            Press("comic_go", 884, 701, 884, 719, kGreenButton) &&
            Press("lets_play", 300, 232, 300, 232, kWoodButton) &&
            Press("skip_tutorial", 948, 35, 920, 48, kRedButton);

@@ -1093,14 +1093,27 @@ TEST(ReachScreens, AfterTheDinerTheMapShowsItsBestScoresAndTheBonusLevelPlays) {
                                     lastPlayedBefore = lastPlayed();
                                   })},
       {"lockedlevels", steps.Press("gamebutton_1")},
-      {"levelintro", steps.Keep("bonus_level_intro",
-                                [&](TWindow*, const kxtest::TImage&) {
-                                  EXPECT_EQ(Session().GetLevelMode(), 1);
-                                  EXPECT_EQ(std::string(Session().GetLevelFile().c_str()),
-                                            "assets/config/levels/bonuslevel_01.xml");
-                                  EXPECT_EQ(std::string(Session().GetCurrentRestaurant().c_str()),
-                                            "diner");
-                                })},
+      {"levelintro",
+       steps.Keep("bonus_level_intro",
+                  [&](TWindow* top, const kxtest::TImage& image) {
+                    EXPECT_EQ(Session().GetLevelMode(), 1);
+                    EXPECT_EQ(std::string(Session().GetLevelFile().c_str()),
+                              "assets/config/levels/bonuslevel_01.xml");
+                    EXPECT_EQ(std::string(Session().GetCurrentRestaurant().c_str()), "diner");
+                    // Its own name, mark and line on the board, and no story day's picture.
+                    EXPECT_NE(Label(top, "restaurant_name").find("Midnight Rush"),
+                              std::string::npos);
+                    EXPECT_NE(Label(top, "level").find("★"), std::string::npos);
+                    EXPECT_NE(Label(top, "careerintro").find("late-night"), std::string::npos);
+                    EXPECT_FALSE(Shown(top, "chalkpicside"));
+                    // Night behind the glass of the door, and the scoreboard's mark.
+                    TGame* game = screen_run::GameWindow();
+                    ASSERT_NE(game, nullptr);
+                    EXPECT_NE(game->GetFloor()->GetScene().GetFlashlightCover(), nullptr);
+                    const auto glass = Rgb(image, 245, 742);
+                    EXPECT_LT(glass[0] + glass[1] + glass[2], 200) << "the night";
+                    EXPECT_NE(Label(game, "levelval").find("★"), std::string::npos);
+                  })},
       // Played to its end: a card of its own, with its doodle; its score kept apart.
       {"levelover",
        steps.Keep("bonus_level_over",
@@ -1114,6 +1127,9 @@ TEST(ReachScreens, AfterTheDinerTheMapShowsItsBestScoresAndTheBonusLevelPlays) {
                     auto* upgrade = FW51::window_cast<FW51::TImage>(Child(top, "upgradeimage"));
                     ASSERT_NE(upgrade, nullptr);
                     EXPECT_EQ(upgrade->GetTexture(), nullptr) << "no story upgrade";
+                    EXPECT_NE(Label(top, "restaurant_name").find("Midnight Rush"),
+                              std::string::npos);
+                    EXPECT_NE(Label(top, "level").find("★"), std::string::npos);
                     auto* doodle = FindKind<TLevelOverDoodle>(top);
                     ASSERT_NE(doodle, nullptr);
                     EXPECT_NE(doodle->GetTexture(), nullptr);

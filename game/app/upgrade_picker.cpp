@@ -34,6 +34,10 @@ constexpr const char kNameSuffix[] = ".name";
 constexpr const char kDescriptionSuffix[] = ".description";
 constexpr const char kTableName[] = "powerup.newtable.name";
 constexpr const char kTableDescription[] = "powerup.newtable.description";
+// The inventory line of the tables bought: one, or more with their number.
+constexpr const char kTableInventory[] = "tables";
+constexpr const char kOneTableBought[] = "powerup.newtable.inventory";
+constexpr const char kTablesBought[] = "powerup.newtables.inventory";
 // The game window's children that announce an upgrade.
 constexpr const char* kGameAnnouncements[] = {"upgrade", "upgradeanim"};
 // The inventory texts, each named after its upgrade.
@@ -345,6 +349,17 @@ void TUpgradePicker::RefreshInventory() {
         text->SetLabel(game->GetUpgradeCatalog().GetInventoryText(name));
       }
     }
+    if (auto* text = FW51::window_cast<FW51::TText>(FindChild(kTableInventory, -1)))
+      text->SetLabel(TablesBoughtText(game->GetUpgradeTuning().tablesAdded));
   }
   InvalidateScreen();
+}
+
+str TUpgradePicker::TablesBoughtText(int tables) {
+  if (tables <= 0) return str();
+  if (tables == 1) return Text(kOneTableBought);
+  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
+  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  return strings ? strings->GetString(kTablesBought, str::Format("%d", tables))
+                 : str(FW51::TStringTable::kMissingText);
 }

@@ -9,9 +9,10 @@
 //
 // Names it relies on: from its window file "descrip" (the description text), "item1" to "item3"
 // (the offers' names), "buy", "continue" and the inventory texts "drinks", "podium", "maitred",
-// "stereo", "shoes", "bench", "oven" and "heatlamp"; it makes "upgrade0" to "upgrade2" (the offer
-// buttons), "upgradeimage0" to "upgradeimage2", "upgradeimageover0" to "upgradeimageover2" and
-// "endlesscheck"; it hides the game window's children "upgrade" and "upgradeanim".
+// "stereo", "shoes", "bench", "oven", "heatlamp" and "tables"; it makes "upgrade0" to "upgrade2"
+// (the offer buttons), "upgradeimage0" to "upgradeimage2", "upgradeimageover0" to
+// "upgradeimageover2" and "endlesscheck"; it hides the game window's children "upgrade" and
+// "upgradeanim".
 #include <array>
 #include <memory>
 
@@ -97,8 +98,10 @@ class TUpgradePicker : public TScreenIdentity<TUpgradePicker> {
   // the same offer, or "buy", buys it. Other messages, and a slot outside 0 to 2, are not
   // consumed.
   bool OnMessage(FW51::TMessage* message) override;
-  // The inventory texts from the catalogue.
+  // The inventory texts from the catalogue, and the line of the tables bought ("tables").
   void RefreshInventory();
+  // The inventory line of that many tables bought; empty for none.
+  static FW51::str TablesBoughtText(int tables);
   // An offer button held or hovered (on) or let go: the description shows the held offer's,
   // else the selected offer's, else nothing.
   void OnOfferHeld(int slot, bool on);

@@ -127,8 +127,15 @@ const TLevelIntroPicture* TLevelIntro::FindPicture(const str& restaurant, int le
 
 void TLevelIntro::FillLevelInfo(bool tutorialOn, const str& introText, int goal, int expert) {
   const TGameSession* session = TGameSession::GetInstance();
-  SetOutlined(kRestaurantName, session ? session->GetCurrentRestaurantDisplayName() : str());
-  SetOutlined(kLevel, session ? session->GetCurrentLevel() + 1 : 1);
+  // An extra level is named by its own name and mark; it is none of the story's days, whose
+  // pictures are not its.
+  const bool extraLevel = session && session->GetLevelMode() != 0;
+  SetOutlined(kRestaurantName, session ? session->GetPlayedLevelTitle() : str());
+  if (extraLevel) {
+    SetOutlined(kLevel, session->GetPlayedLevelNumber());
+  } else {
+    SetOutlined(kLevel, session ? session->GetCurrentLevel() + 1 : 1);
+  }
   SetOutlined(kGoal, goal);
   SetOutlined(kExpert, expert);
   // An endless shift has no expert score: its line goes.
@@ -137,7 +144,9 @@ void TLevelIntro::FillLevelInfo(bool tutorialOn, const str& introText, int goal,
   EnableNamedWindow(kExpertLabel, hasExpert);
 
   const TLevelIntroPicture* row =
-      session ? FindPicture(session->GetCurrentRestaurant(), session->GetCurrentLevel()) : nullptr;
+      session && !extraLevel
+          ? FindPicture(session->GetCurrentRestaurant(), session->GetCurrentLevel())
+          : nullptr;
   EnableNamedWindow(kChalkPicture, 0);
   EnableNamedWindow(kSidePicture, 0);
   const bool side = row && row->side != 0;

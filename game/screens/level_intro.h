@@ -71,7 +71,8 @@ class TLevelIntro : public TScreenIdentity<TLevelIntro> {
   ~TLevelIntro() override;
 
   // The restaurant's name, level number, goal and expert scores, the level's picture and the
-  // introduction text; "tutoriallevel" goes without the tutorial.
+  // introduction text; "tutoriallevel" goes without the tutorial. An extra level shows its
+  // own name and mark for the restaurant's name and the number, and no picture.
   void FillLevelInfo(bool tutorialOn, const FW51::str& introText, int goal, int expert);
 
   // The picture row of the restaurant and level; null when none.

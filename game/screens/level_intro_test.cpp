@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,29 @@ TEST_F(LevelIntroTest, AnEndlessShiftShowsItsFirstGoalAndNoExpertLine) {
   EXPECT_TRUE(Shown("goal"));
 }
 
+// The built bundle's folder.
+std::filesystem::path BuiltAssets() {
+  return std::filesystem::path(kxtest::ArtifactDir()).parent_path() / "assets";
+}
+
+// The "career" element of the diner's day (its index from 0), read into the document; null when
+// the file does not load.
+const TiXmlElement* DinerDay(TiXmlDocument& document, int level) {
+  const std::filesystem::path file =
+      BuiltAssets() / FW51::Format("restaurants/diner/levels/level_%03d.xml", level + 1).c_str();
+  if (!document.LoadFile(file.string().c_str())) {
+    ADD_FAILURE() << file;
+    return nullptr;
+  }
+  return document.RootElement() ? document.RootElement()->FirstChildElement("career") : nullptr;
+}
+
+// A solid chalk stroke of the colour: opaque, each channel within a little of it.
+bool SolidChalk(const std::array<uint8_t, 4>& pixel, const std::array<int, 3>& colour) {
+  return pixel[3] > 200 && std::abs(pixel[0] - colour[0]) < 20 &&
+         std::abs(pixel[1] - colour[1]) < 20 && std::abs(pixel[2] - colour[2]) < 20;
+}
+
 // The diner's chalk pictures of a dish each draw one their day serves, and on a tutorial day the
 // one its first guests order, which the player cooks while the tutorial shows how (the names are
 // the ones the intro asks for: day 2's, "level2burger", draws the salad). A dish is told by the
@@ -279,8 +303,7 @@ TEST(LevelIntroBundle, EachChalkPictureOfADishShowsOneItsDayServes) {
                       {"SoupDish", {0xf4, 0xa7, 0xb9}},
                       {"BurgerDish", {0xf7, 0xe2, 0x7a}}};
   constexpr const char* kDishPictures[] = {"level2burger", "level3soup", "level8salad"};
-  const std::filesystem::path assets =
-      std::filesystem::path(kxtest::ArtifactDir()).parent_path() / "assets";
+  const std::filesystem::path assets = BuiltAssets();
   // The dish whose colour the picture's solid strokes show most.
   const auto drawn = [&](const char* picture) -> std::string {
     kxtest::TImage image;
@@ -292,10 +315,7 @@ TEST(LevelIntroBundle, EachChalkPictureOfADishShowsOneItsDayServes) {
       int count = 0;
       for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-          const auto pixel = image.At(x, y);
-          count += pixel[3] > 200 && std::abs(pixel[0] - food.colour[0]) < 20 &&
-                   std::abs(pixel[1] - food.colour[1]) < 20 &&
-                   std::abs(pixel[2] - food.colour[2]) < 20;
+          count += SolidChalk(image.At(x, y), food.colour);
         }
       }
       if (count > most) {
@@ -316,12 +336,8 @@ TEST(LevelIntroBundle, EachChalkPictureOfADishShowsOneItsDayServes) {
     SCOPED_TRACE(std::string(row->picture) + ", day " + std::to_string(level + 1));
     ++checked;
     const std::string dish = drawn(row->picture);
-    const std::filesystem::path file =
-        assets / FW51::Format("restaurants/diner/levels/level_%03d.xml", level + 1).c_str();
     TiXmlDocument document;
-    ASSERT_TRUE(document.LoadFile(file.string().c_str())) << file;
-    const TiXmlElement* career =
-        document.RootElement() ? document.RootElement()->FirstChildElement("career") : nullptr;
+    const TiXmlElement* career = DinerDay(document, level);
     ASSERT_NE(career, nullptr);
     std::vector<std::string> served;
     for (int group = 1;; ++group) {
@@ -339,6 +355,39 @@ TEST(LevelIntroBundle, EachChalkPictureOfADishShowsOneItsDayServes) {
     }
   }
   EXPECT_EQ(checked, static_cast<int>(std::size(kDishPictures)));
+}
+
+// The diner's sixth day brings its big table for six (and snacks); the podium comes two days
+// later. Its chalk picture shows the day's new table: a long cloth drawn in blue chalk, wider
+// than half the picture, where the podium's picture has no blue at all.
+TEST(LevelIntroBundle, TheSixthDaysChalkPictureShowsItsTableForSixNotThePodium) {
+  constexpr int kDay = 5;
+  TiXmlDocument document;
+  const TiXmlElement* career = DinerDay(document, kDay);
+  const TiXmlElement* glyphs = career ? career->FirstChildElement("layout") : nullptr;
+  const std::string today(glyphs && glyphs->GetText() ? glyphs->GetText() : "");
+  EXPECT_NE(today.find('6'), std::string::npos) << "the table for six";
+  // The feature marks are the layout's first three rows.
+  std::istringstream rows(today);
+  std::string features;
+  for (std::string row; features.size() < 3 * 16 && rows >> row;) features += row;
+  EXPECT_EQ(features.find('o'), std::string::npos) << "no podium yet: " << features;
+
+  const TLevelIntroPicture* row = TLevelIntro::FindPicture("diner", kDay);
+  ASSERT_NE(row, nullptr);
+  kxtest::TImage image;
+  ASSERT_TRUE(kxtest::LoadPng(
+      (BuiltAssets() / TLevelIntro::kPictureFolder / row->picture).string() + ".png", image));
+  // The longest run of solid blue chalk along a row.
+  int longest = 0;
+  for (int y = 0; y < image.height; ++y) {
+    int run = 0;
+    for (int x = 0; x < image.width; ++x) {
+      run = SolidChalk(image.At(x, y), {0x9f, 0xd0, 0xf0}) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  }
+  EXPECT_GT(longest, image.width / 2) << row->picture;
 }
 
 }  // namespace

@@ -203,8 +203,7 @@ void TLevelOver::SetOutcome(bool isPassed, bool isGameOver, const str& doodle) {
   passed = isPassed;
   gameOver = isGameOver;
   const TGameSession* session = TGameSession::GetInstance();
-  SetOutlinedText(kRestaurantName, session ? session->GetCurrentRestaurantDisplayName() : str(), 0,
-                  0, 0, 3);
+  SetOutlinedText(kRestaurantName, session ? session->GetPlayedLevelTitle() : str(), 0, 0, 0, 3);
   if (passed && !doodle.IsEmpty()) {
     if (auto* window = FW51::window_cast<TLevelOverDoodle>(FindChild(kDoodle, -1))) {
       window->SetTexture(FW51::TTexture::Get(str(kDoodleFolder) + doodle));

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,43 @@ TEST_F(TutorialFloorTest, AWheelClickQueuedWithTheOrderIsKept) {
   ASSERT_TRUE(StepUntilRow(7));
   EXPECT_EQ(Row(), 7) << "order taken and handed in: the cook is at work";
   EXPECT_NE(floor->GetOven().GetCookingChain(), nullptr);
+}
+
+// A click where a table the step does not want is drawn in front of the one it wants goes on to
+// the table drawn behind, as a click a station refuses goes on to the next: the step's table
+// takes it, and the box does not shake.
+TEST_F(TutorialFloorTest, AClickOnATableTheStepRefusesGoesToTheTableDrawnBehindIt) {
+  // The second table stands in the row below the first, drawn over its lower part.
+  Put(std::string(sim_test::kFolder) + "levels/level_001.xml",
+      CareerLevel(200, LayoutText({"", "", "....r2b", "....r2b"}), {{2000, "default", "rb"}}));
+  StartLevel(0);
+  ASSERT_TRUE(StepUntil([&] { return Party(0) != nullptr; }, 200));
+  TEatingStation* back = Table(0);
+  TEatingStation* front = Table(1);
+  ASSERT_LT(back->GetLayoutPosition().y, front->GetLayoutPosition().y);
+  Seat(0, back->GetStationId());
+  ASSERT_TRUE(StepUntilRow(5));
+  ASSERT_EQ(Row(), 5) << "take the order at the back table";
+
+  // A point where the front table is drawn over the back one.
+  const TRect area = TRect::Union(back->GetBounds(), front->GetBounds());
+  std::optional<TPoint> over;
+  for (int y = area.top; y < area.bottom && !over; y += 2) {
+    for (int x = area.left; x < area.right && !over; x += 2) {
+      const TPoint point(x, y);
+      if (floor->FrontSeatingAt(point) == front &&
+          floor->SeatingDrawnAt(point, [&](TEatingStation* s) { return s == back; }) == back)
+        over = point;
+    }
+  }
+  ASSERT_TRUE(over) << "the tables are drawn over each other";
+  EXPECT_TRUE(game->OnMouseDown(*over));
+  game->OnMouseUp(*over);
+  ASSERT_EQ(game->GetCommandQueue().GetPending().size(), 1u);
+  EXPECT_EQ(game->GetCommandQueue().GetPending().front().target,
+            static_cast<int>(back->GetStationId()));
+  EXPECT_EQ(Tutorial().GetShakeTime(), 0.0f);
+  EXPECT_TRUE(StepUntilRow(6)) << "the order is taken";
 }
 
 TEST_F(TutorialFloorTest, TheTableIsClearedWhileThePartyThatPaidWalksOut) {

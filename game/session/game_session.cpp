@@ -61,12 +61,21 @@ void WriteInt(const str& key, int value, int user) {
   if (FW51::TPrefsBase* prefs = Store()) prefs->SetInt(key, value, user, true);
 }
 
-// "extrascore_" and the level file's name without its folder and extension.
-str LevelFileScoreKey(const str& file) {
+// The level file's name without its folder and extension.
+str LevelFileStem(const str& file) {
   std::string name(file.c_str());
   name = name.substr(name.find_last_of('/') + 1);
-  name = name.substr(0, name.find('.'));
-  return str(TGameSession::kLevelFileScorePrefix) + name.c_str();
+  return str(name.substr(0, name.find('.')).c_str());
+}
+
+// "extrascore_" and the level file's name without its folder and extension.
+str LevelFileScoreKey(const str& file) {
+  return str(TGameSession::kLevelFileScorePrefix) + LevelFileStem(file);
+}
+
+FW51::TStringTable* Strings() {
+  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
+  return platform ? platform->GetStringTable() : nullptr;
 }
 
 bool ValidLevel(int level) { return level >= 0 && level < TGameSession::kLevelsPerRestaurant; }
@@ -186,14 +195,32 @@ int TGameSession::GetCurrentLevelTag() const {
 }
 
 str TGameSession::GetRestaurantDisplayName(const str& name) const {
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = Strings();
   const str label = str::Format(kDisplayNameLabel, name.c_str());
   return strings ? strings->GetString(label) : str(FW51::TStringTable::kMissingText);
 }
 
 str TGameSession::GetCurrentRestaurantDisplayName() const {
   return GetRestaurantDisplayName(currentRestaurant);
+}
+
+str TGameSession::GetLevelFileText(const char* suffix) const {
+  FW51::TStringTable* strings = Strings();
+  const str label = LevelFileStem(levelFile) + suffix;
+  if (levelMode == 0 || !strings || !strings->HasString(label)) return str();
+  return strings->GetString(label);
+}
+
+str TGameSession::GetPlayedLevelTitle() const {
+  const str name = GetLevelFileText(kLevelNameSuffix);
+  return name.IsEmpty() ? GetCurrentRestaurantDisplayName() : name;
+}
+
+str TGameSession::GetPlayedLevelNumber() const {
+  FW51::TStringTable* strings = Strings();
+  if (levelMode != 0 && strings && strings->HasString(kExtraLevelMark))
+    return strings->GetString(kExtraLevelMark);
+  return str::Format("%d", currentLevel + 1);
 }
 
 str TGameSession::GetRestaurantName(int n) const {

@@ -58,6 +58,11 @@ class TGameSession {
   static constexpr const char* kProfileIdKey = "profileid";
   // Per user: the best score of an extra level, by its level file's name.
   static constexpr const char* kLevelFileScorePrefix = "extrascore_";
+  // The labels of an extra level's name and intro line follow its file's name.
+  static constexpr const char* kLevelNameSuffix = "_name";
+  static constexpr const char* kLevelIntroSuffix = "_intro";
+  // Where a story level shows its number, an extra level shows this mark.
+  static constexpr const char* kExtraLevelMark = "extralevel.mark";
   // Per user: the outfit the heroine wears, "" for her own dress.
   static constexpr const char* kOutfitKey = "outfit";
   static constexpr const char* kConvertedKey = "BistrovaDataJX_To_v1_2";
@@ -102,6 +107,16 @@ class TGameSession {
   // becomes current.
   bool SetLevelFile(const FW51::str& file);
   const FW51::str& GetLevelFile() const { return levelFile; }
+  // An extra level's text: the string-table text labelled with the level file's name (no
+  // folder, no extension) followed by the suffix; empty in a story or endless level, or when
+  // the table has no such text.
+  FW51::str GetLevelFileText(const char* suffix) const;
+  // What the intro and the end card name the level by: an extra level's name, else the current
+  // restaurant's display name.
+  FW51::str GetPlayedLevelTitle() const;
+  // What stands for the level where a story level shows its number from 1: an extra level's
+  // mark.
+  FW51::str GetPlayedLevelNumber() const;
   // The current user's best score of the extra level of that file; 0 when none is kept.
   int GetLevelFileScore(const FW51::str& file) const;
   // Keeps the score when it beats the one kept; false otherwise.

@@ -38,7 +38,7 @@ class LuaHelpersTest : public SessionTest {
     auto made = std::make_unique<kxtest::TTestDisplay>(false);
     made->SetScreen(std::nullopt);
     screen = made.get();
-    TIPhoneDisplay::Create(std::move(made));
+    kxtest::TTestDisplay::Install(std::move(made));
     ResetDisplayScaling();
   }
   void TearDown() override {

@@ -422,11 +422,101 @@ TEST_F(BundleLevelsTest, TheDinersEndlessDefinitionsPlaceTablesBringGroupsAndCoo
     for (int step = 0; step < 50 * 30; ++step)
       groups += manager.UpdateSchedule(0.02f, floor->GetWaitingLine(), floor->GetParties(), false);
     EXPECT_GE(groups, 3);
+    // Each further layout adds one table, as the shop's table offer says.
     ASSERT_TRUE(manager.HasNextLayout());
-    manager.LoadNextLayout(floor->GetTables(), floor->GetOwnedBar(),
-                           Session().GetCurrentRestaurantFolder(), nullptr);
-    EXPECT_EQ(floor->GetTables().size(), tables + 1) << "the next layout adds a table";
+    for (size_t added = 1; manager.HasNextLayout(); ++added) {
+      manager.LoadNextLayout(floor->GetTables(), floor->GetOwnedBar(),
+                             Session().GetCurrentRestaurantFolder(), nullptr);
+      EXPECT_EQ(floor->GetTables().size(), tables + added) << "layout " << added;
+    }
   }
+}
+
+// The day whose intro first speaks of colours says how guests take their chairs, so that a
+// player who reads it can match them: done as it says, with the pointer on the chair of the
+// guest who stands on the right in the line, every group of that day sits on its colours and
+// earns the bonus.
+TEST_F(BundleLevelsTest, TheDayThatFirstSpeaksOfColoursSaysHowToMatchThemAndItsRuleEarnsTheBonus) {
+  kxtest::TNullArt nullArt;
+  FW51::TStringTable& strings = *platform->GetStringTable();
+  int day = -1;
+  std::string intro;
+  for (int level = 0; level < kLevels && day < 0; ++level) {
+    intro = strings.GetString(FW51::Format("restaurant.diner.%02d.intro", level + 1)).c_str();
+    if (intro.find("colour") != std::string::npos) day = level;
+  }
+  ASSERT_GE(day, 0) << "a diner day that speaks of colours";
+  EXPECT_NE(intro.find("the guest on the right takes the chair nearest the pointer"),
+            std::string::npos)
+      << intro;
+
+  Open(day);
+  ASSERT_EQ(Arrivals().size(), Groups(day).size());
+  // The groups stand in the line, each guest where the player sees her.
+  floor->LayoutWaitingLine();
+  TScoreManager& score = *floor->GetScoreManager();
+  int seated = 0;
+  for (TParty* party : floor->GetWaitingLine()) {
+    const auto& members = party->GetMembers();
+    const TCustomer* right = members.front().get();
+    std::multiset<int> colours;
+    for (const auto& member : members) {
+      colours.insert(member->GetColor());
+      if (member->GetPosition().x > right->GetPosition().x) right = member.get();
+    }
+    // A free table with the group's colours, and on it the chair of the guest on the right.
+    TEatingStation* table = nullptr;
+    int chair = -1;
+    for (TEatingStation* station : floor->GetEatingStations()) {
+      std::multiset<int> chairs;
+      for (int seat = station->GetFirstSeat(); seat < station->GetEndSeat(); ++seat)
+        chairs.insert(station->GetSeatColor(seat));
+      if (chairs != colours || station->GetSeatedParty()) continue;
+      table = station;
+      for (int seat = station->GetFirstSeat(); seat < station->GetEndSeat(); ++seat) {
+        if (station->GetSeatColor(seat) == right->GetColor()) chair = seat;
+      }
+    }
+    SCOPED_TRACE("group " + std::to_string(party->GetPartyId() + 1));
+    ASSERT_NE(table, nullptr) << "a table in the group's colours";
+    const FW51::TRect bounds = party->GetBounds();
+    ASSERT_TRUE(party->PickUp(FW51::TPoint((bounds.left + bounds.right) / 2,
+                                           (bounds.top + bounds.bottom) / 2)));
+    party->PlaceAtTable(table->GetSeatPoint(chair, nullptr), table);
+    EXPECT_TRUE(party->AllSeatsMatchColor(table));
+    const int before = score.GetState().colorPoints[0];
+    table->SeatParty(0, party, &score);
+    EXPECT_GT(score.GetState().colorPoints[0], before) << "the colour bonus";
+    // The group leaves the table to the next.
+    table->SeatParty(0, nullptr, &score);
+    ++seated;
+  }
+  EXPECT_EQ(seated, static_cast<int>(Groups(day).size()));
+}
+
+// The bonus day, "Midnight Rush", is a night: its level asks for the night, and the diner's
+// window and the glass of its door show it, where a story day shows the day's sky.
+TEST_F(BundleLevelsTest, TheBonusDayIsANightSeenThroughTheDinersWindowAndDoor) {
+  kxtest::TScopedGLContext context{1024, 768};
+  ASSERT_TRUE(context.IsValid());
+  // A pane of the window clear of its sheen, the moon and the stars; the door's glass right of
+  // the street lamp; the wall beside the window.
+  const FW51::TPoint pane(970, 125), door(245, 742), wall(870, 100);
+  const kxtest::TImage day = DrawRoom(0, "bundle_diner_day_floor.png");
+  EXPECT_FALSE(floor->GetLevelManager()->HasFlashlight());
+  for (const FW51::TPoint& glass : {pane, door})
+    EXPECT_TRUE(Near(day.At(glass.x, glass.y), 0xa9, 0xd8, 0xee)) << "the day's sky";
+
+  ASSERT_TRUE(Session().SetLevelFile("assets/config/levels/bonuslevel_01.xml"));
+  Session().SetLevelMode(1);
+  Open(0);
+  ASSERT_TRUE(floor->GetLevelManager()->HasFlashlight()) << "the bonus day is a night";
+  const kxtest::TImage night = DrawRoom(0, "bundle_diner_night_floor.png",
+                                        [this] { floor->GetScene().ShowFlashlightCover(true); });
+  for (const FW51::TPoint& glass : {pane, door})
+    EXPECT_TRUE(Near(night.At(glass.x, glass.y), 0x1d, 0x2a, 0x4d)) << "the night";
+  EXPECT_TRUE(Near(night.At(wall.x, wall.y), 0xf4, 0xdf, 0xb4)) << "the room itself unchanged";
+  Session().SetLevelMode(0);
 }
 
 TEST_F(BundleLevelsTest, TheDinersLastNightHasTheBarWithItsStoolsFreeToUse) {

@@ -47,7 +47,6 @@ constexpr const char* kGameTimer = "gametimer";
 constexpr const char* kUpgrade = "upgrade";
 constexpr const char* kScreenFade = "screenfade";
 constexpr const char* kMultiplayerInfo = "multiplayerinfo";
-constexpr const char* kCookingToggle = "CookingGestureToggleButton";
 constexpr const char* kGestureWindow = "gesturewindow";
 constexpr const char* kHud = "hud";
 constexpr const char* kLanguageSelectors = "language_selectors";
@@ -169,7 +168,6 @@ void TGame::PostChildrenInit(const FW51::TWindowStyle& style) {
   IGameScreens* screens = IGameScreens::Get();
   if (fade && screens && screens->IsScreenFade(fade)) screenFade = fade;
   EnableChildWindow(Screen(), kMultiplayerInfo, 0);
-  EnableChildWindow(Screen(), kCookingToggle, 0);
   floor->SetLevelPhase(ePhaseIntro);
   SetFade(kIntroFade);
   OpenLevelIntro();
@@ -301,8 +299,10 @@ void TGame::AddNextLayoutTables() {
   ++tuning.layoutsAdded;
   TGameSession* session = Session();
   if (!floor || !session) return;
+  const size_t before = floor->GetTables().size();
   floor->GetLevelManager()->LoadNextLayout(floor->GetTables(), floor->GetOwnedBar(),
                                            session->GetCurrentRestaurantFolder(), drawList.get());
+  tuning.tablesAdded += static_cast<int>(floor->GetTables().size() - before);
   floor->RebuildPathGrids();
   floor->RebuildStationLists();
 }

@@ -117,6 +117,8 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   // What the upgrade hooks were given in this run.
   struct TUpgradeTuning {
     int layoutsAdded = 0;
+    // The tables those layouts added.
+    int tablesAdded = 0;
     float speedMultiplier = 1.0f;
     float patienceMultiplier = 1.0f;
     float linePatienceMultiplier = 1.0f;

@@ -219,6 +219,9 @@ void TGameFloor::ResetForLevel(const TiXmlDocument* globals) {
   podium.Reset();
   drinkStation->Reset();
   roseStation->Reset();
+  dessertStation->Reset();
+  for (const auto& snack : snackStations) snack->Reset();
+  highChair.Reset();
   phone.Reset();
   granny.Load();
   if (tutorial) tutorial->ResetForLevel();
@@ -376,15 +379,19 @@ IStation* TGameFloor::StationAt(const TPoint& point, ITutorial* tutorial, int* o
                                 bool* outFoodCounter) {
   if (outPart) *outPart = 0;
   if (outFoodCounter) *outFoodCounter = false;
+  // What is drawn in front there is what the player points at: the tables (their chairs, guests,
+  // hearts and bubbles) are drawn over the food counter and the other stations, and a table's
+  // areas reach beyond its drawing and over the table behind it. One that does not take the
+  // tap now (the tutorial's step waits for another) lets it on to what is drawn behind.
+  if (TEatingStation* drawn = SeatingDrawnAt(point, [&](TEatingStation* station) {
+        return station->TakesDrawnTap(point, tutorial, outPart);
+      }))
+    return drawn;
   for (TFoodStation* slot : foodCounters) {
     if (!slot->HitTest(currentPlayer, point, tutorial, outPart)) continue;
     if (outFoodCounter) *outFoodCounter = true;
     return slot;
   }
-  // What is drawn in front there is what the player points at: a table's areas reach beyond
-  // its drawing and over the table behind it.
-  if (TEatingStation* front = FrontSeatingAt(point))
-    return front->TakesDrawnTap(point, tutorial, outPart) ? front : nullptr;
   for (IStation* station : stationList) {
     if (station->HitTest(currentPlayer, point, tutorial, outPart)) return station;
   }
@@ -392,19 +399,29 @@ IStation* TGameFloor::StationAt(const TPoint& point, ITutorial* tutorial, int* o
 }
 
 TEatingStation* TGameFloor::FrontSeatingAt(const TPoint& point) {
+  return SeatingDrawnAt(point, [](TEatingStation*) { return true; });
+}
+
+TEatingStation* TGameFloor::SeatingDrawnAt(const TPoint& point,
+                                           const std::function<bool(TEatingStation*)>& takes) {
   const FW51::TVec2 centre(static_cast<float>(point.x) + 0.5f, static_cast<float>(point.y) + 0.5f);
   const bool hideNew = HidesNewTables();
   // The hearts and order bubbles are drawn over everything, in the list's order.
   for (auto station = eatingStations.rbegin(); station != eatingStations.rend(); ++station) {
-    if (!(hideNew && (*station)->IsNew()) && (*station)->AreSignsDrawnAt(centre)) return *station;
+    if (!(hideNew && (*station)->IsNew()) && (*station)->AreSignsDrawnAt(centre) && takes(*station))
+      return *station;
   }
   std::vector<TSortedObject*> seating;
   AddSeating(seating);
   TSortedObject::SortForDrawing(seating);
   for (auto object = seating.rbegin(); object != seating.rend(); ++object) {
     bool drawn = false;
-    if (IStation* station = (*object)->GetStationDrawnAt(centre, &drawn))
-      return FindEatingStation(station->GetStationId());
+    if (IStation* station = (*object)->GetStationDrawnAt(centre, &drawn)) {
+      TEatingStation* eating = FindEatingStation(station->GetStationId());
+      if (eating && takes(eating)) return eating;
+      continue;
+    }
+    // Furniture that is no station hides what stands behind it.
     if (drawn) return nullptr;
   }
   return nullptr;

@@ -9,6 +9,7 @@
 // parties by id. Main thread only.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -132,16 +133,21 @@ class TGameFloor {
   void SetAreaBlocked(const FW51::TRect& rect, int blocked);
   // A food-counter slot of the id first, else the station list's; null for none.
   IStation* FindStation(IStation::TStationId id);
-  // The station a tap at the point goes to, and the part of it tapped (outPart may be null): a
-  // food-counter slot that takes it first; then, where a table or a bar seat group is drawn
-  // (its chairs, its guests, their hearts and order bubble), the one drawn in front there, when
-  // it takes the tap; elsewhere the first of the station list whose areas take it. Null for
-  // none. outFoodCounter, when given, tells a food-counter slot.
+  // The station a tap at the point goes to, and the part of it tapped (outPart may be null):
+  // where tables or bar seat groups are drawn (their chairs, guests, hearts and order bubbles),
+  // the one drawn in front there that takes the tap, a refusing one letting it on to the one
+  // drawn behind; then a food-counter slot that takes it; then the first of the station list
+  // whose areas take it. Null for none. outFoodCounter, when given, tells a food-counter slot.
   IStation* StationAt(const FW51::TPoint& point, ITutorial* tutorial, int* outPart,
                       bool* outFoodCounter = nullptr);
   // The table or bar seat group drawn in front at the point, or null where none is drawn (or
   // the bar's counter is).
   TEatingStation* FrontSeatingAt(const FW51::TPoint& point);
+  // The first, from the front, of the tables and bar seat groups drawn at the point for which
+  // takes answers true; null when none does, or when the bar's counter is drawn in front of
+  // those left.
+  TEatingStation* SeatingDrawnAt(const FW51::TPoint& point,
+                                 const std::function<bool(TEatingStation*)>& takes);
   // New tables are hidden while the decor reveal blinks.
   bool HidesNewTables() const;
   // The tables and the bar, each followed by the seat views of its chairs, in the order the

@@ -130,6 +130,74 @@ TEST_F(GameInputTest, ATapOnAFoodCounterOverAStationGoesToTheCounterWithNoVisitC
   }
 }
 
+// The tables are drawn over the food counter: where a table is drawn over a food-counter slot, a
+// tap goes to the table, on both roads; a slot with no table over it takes its taps.
+TEST_F(GameInputTest, ATapWhereATableIsDrawnOverTheFoodCounterGoesToTheTable) {
+  // A point where the two-seat table is drawn (a chair of it, as the harness draws no cloth).
+  StartLevel(0);
+  const auto twoSeats = [this]() -> TEatingStation* {
+    for (TEatingStation* station : floor->GetEatingStations()) {
+      if (station->GetSeatCount() == 2) return station;
+    }
+    return nullptr;
+  };
+  ASSERT_NE(twoSeats(), nullptr);
+  std::optional<TPoint> drawn;
+  const FW51::TRect area = twoSeats()->GetBounds();
+  for (int y = area.top; y < area.bottom && !drawn; ++y) {
+    for (int x = area.left; x < area.right && !drawn; ++x) {
+      if (floor->FrontSeatingAt(TPoint(x, y)) == twoSeats()) drawn = TPoint(x, y);
+    }
+  }
+  ASSERT_TRUE(drawn);
+
+  // The first slot of the food counter moved there.
+  std::string setup = sim_test::kSetup;
+  const std::string slotTag = "<foodstation x=\"620\" y=\"226\"";
+  setup.replace(setup.find(slotTag), slotTag.size(),
+                "<foodstation x=\"" + std::to_string(drawn->x + 2) + "\" y=\"" +
+                    std::to_string(drawn->y) + "\"");
+  Put(std::string(sim_test::kFolder) + "setup.xml", setup);
+  StartLevel(0);
+  TEatingStation* table = twoSeats();
+  TFoodStation* under = floor->GetFoodCounters()[0];
+  TFoodStation* alone = floor->GetFoodCounters()[1];
+  for (TFoodStation* slot : {under, alone}) slot->PutFood(0, std::make_unique<TDish>());
+
+  // The slot's points where the table is drawn.
+  std::vector<TPoint> covered;
+  const FW51::TRect bounds = under->GetBounds();
+  for (int y = bounds.top; y < bounds.bottom; ++y) {
+    for (int x = bounds.left; x < bounds.right; ++x) {
+      const TPoint point(x, y);
+      if (under->HitTest(0, point, nullptr, nullptr) && floor->FrontSeatingAt(point) == table)
+        covered.push_back(point);
+    }
+  }
+  ASSERT_FALSE(covered.empty()) << "the table is drawn over the slot";
+  for (const TPoint& point : covered) {
+    ASSERT_EQ(floor->StationAt(point, nullptr, nullptr), table) << point.x << ", " << point.y;
+  }
+  const TPoint onAlone = Centre(alone->GetBounds());
+  ASSERT_EQ(floor->FrontSeatingAt(onAlone), nullptr);
+  const struct {
+    TPoint point;
+    IStation* station;
+  } kTaps[] = {{covered[covered.size() / 2], table}, {onAlone, alone}};
+  for (const bool touch : {false, true}) {
+    for (const auto& tap : kTaps) {
+      SCOPED_TRACE(touch ? "touch" : "pointer");
+      game->GetCommandQueue().Clear();
+      EXPECT_TRUE(touch ? Touch(kBegan, tap.point) : game->OnMouseDown(tap.point));
+      if (touch) Touch(kEnded, tap.point);
+      ASSERT_EQ(Pending().size(), 1u);
+      EXPECT_EQ(Pending().front().target, static_cast<int>(tap.station->GetStationId()));
+    }
+  }
+  EXPECT_EQ(table->GetPendingVisits(), 2);
+  EXPECT_EQ(under->GetPendingVisits(), 0);
+}
+
 TEST_F(GameInputTest, ADropOnATableQueuesTheSeatingAndHidesThePartyUntilTheStep) {
   StartLevel(0);
   TParty* party = AddParty(0, {eColorRed, eColorBlue});

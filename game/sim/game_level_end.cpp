@@ -322,7 +322,7 @@ bool TGame::FillLevelOver(FW51::TWindow* window, const TLevelStats& stats, bool 
   results.passed = passed;
   results.failed = failed;
   if (GameMode() == TGameSession::kStoryMode) {
-    results.infoText = manager.GetResultText(passed);
+    results.infoText = manager.GetResultText(passed, floor->GetPhoneStation().HasCalledHelper());
     results.doodle = manager.GetDoodle();
     results.expertReached = passed && stats.score >= manager.GetExpertGoal();
   } else if (failed) {

@@ -20,6 +20,7 @@
 #include "game/sim/upgrade_flash.h"
 #include "game/stations/drink_station.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/phone_station.h"
 #include "game/stations/waiting_bench.h"
 #include "game/testing/session_test_support.h"
 #include "game/testing/sim_test_support.h"
@@ -330,6 +331,51 @@ TEST_F(LevelEndTest, AnEndlessLevelAlwaysPassesAndSubmitsItsScore) {
   EXPECT_EQ(Blocks("Level_01").at(0), (std::vector<std::string>{"add-value=Yes", "add-value=No"}));
   game->CompleteLevel(Top(), false, true, false);
   EXPECT_EQ(screens.levelOvers.back().second.infoText, str("Game over"));
+}
+
+// A day's end card speaks of the phone's helper only when one came: a level may have its
+// lines for a day with help, and they show only then; a level without them says its own.
+TEST_F(LevelEndTest, TheEndCardSpeaksOfHelpOnlyWhenAHelperCameOnThePhone) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"restaurant.bistro.01.succeed", "Kept up alone"},
+      {"restaurant.bistro.01.succeed.helped", "Help came in time"},
+      {"restaurant.bistro.01.fail", "Call for help next time"},
+      {"restaurant.bistro.01.fail.helped", "Too much even with help"},
+      {"restaurant.bistro.02.succeed", "Day two won"}};
+  std::string file = "<?xml version=\"1.0\"?>\n<Workbook><Table>";
+  for (const auto& [label, text] : rows) {
+    file += std::string("<Row><Cell><Data>") + label + "</Data></Cell><Cell><Data>" + text +
+            "</Data></Cell></Row>";
+  }
+  Put("gamestrings.xml", file + "</Table></Workbook>\n");
+  Publish();
+  platform->GetStringTable()->Load("gamestrings.xml");
+  const struct {
+    int level;
+    bool helped;
+    int score;
+    const char* line;
+  } cases[] = {{0, false, kGoal, "Kept up alone"},
+               {0, true, kGoal, "Help came in time"},
+               {0, false, 0, "Call for help next time"},
+               {0, true, 0, "Too much even with help"},
+               {1, true, kGoal, "Day two won"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    StartLevel(c.level);
+    TPhoneStation& phone = floor->GetPhoneStation();
+    if (c.helped) {
+      phone.ShowPanel(true);
+      phone.CallHelper(0);
+    }
+    EXPECT_EQ(phone.HasCalledHelper(), c.helped);
+    game->SetLevelScore(c.score);
+    game->EndLevel();
+    EXPECT_EQ(screens.levelOvers.back().second.infoText, str(c.line));
+  }
+  // The next level's start forgets the call.
+  StartLevel(0);
+  EXPECT_FALSE(floor->GetPhoneStation().HasCalledHelper());
 }
 
 TEST_F(LevelEndTest, WithoutTheLevelOverWindowNothingIsFilledOrReported) {

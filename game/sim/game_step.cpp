@@ -361,6 +361,8 @@ void TGame::StartLevel() {
   BindCoinJar();
   EnableChildWindow(Screen(), kUpgrade, 0);
   EnableChildWindow(Screen(), kUpgradeAnim, 0);
+  // The kitchen starts empty: nothing cooks, so Cook waits for the first order.
+  EnableChildWindow(Screen(), TOven::kToggleButton, 0);
   // A drag that a level's end cut short is over.
   SetMouseTrack(false);
   floor->SetDragState(0);

@@ -21,11 +21,13 @@
 #include "game/sim/restaurant_list.h"
 #include "game/sim/score_manager.h"
 #include "game/stations/bus_boy.h"
+#include "game/stations/dessert_station.h"
 #include "game/stations/dish.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/floor_art.h"
 #include "game/stations/flying_object.h"
 #include "game/stations/food_station.h"
+#include "game/stations/oven.h"
 #include "game/stations/podium.h"
 #include "game/stations/ticket_station.h"
 #include "game/testing/service_test_support.h"
@@ -503,6 +505,33 @@ TEST_F(GameStepTest, ARestartFadesOutAndBackToTheIntroWithTheScoreOfTheLevelsSta
   EXPECT_EQ(floor->GetScoreManager()->GetScore(0), 300);
   EXPECT_EQ(Session().GetCurrentLevel(), 1);
   EXPECT_FALSE(floor->GetLevelState().restart);
+}
+
+// A restart clears what the abandoned try left on the screen: under the new try's intro no
+// Cook button shows and the dessert shelf does not glow.
+TEST_F(GameStepTest, ARestartLeavesNoCookButtonAndNoGlowingShelfUnderTheNewIntro) {
+  Level(4, CareerLevel(200, LayoutText({"", "", "....r2b"}, "y"), {{8000}}));
+  auto* cook = new FW51::TWindow();
+  cook->SetName(TOven::kToggleButton);
+  cook->SetSize(10, 10);
+  dialog->AddChild(cook, true);
+  StartLevel(3);
+  // The abandoned try: the guests at the table want dessert, and an order cooks, so Cook shows.
+  TParty* party = AddParty(50, {eColorRed, eColorBlue});
+  floor->GetWaitingLine().clear();
+  party->SeatAtTable(0, Table(0), false);
+  Table(0)->SeatParty(0, party, floor->GetScoreManager());
+  party->SetState(eOrderDessert);
+  Step();
+  ASSERT_TRUE(floor->GetDessertStation()->IsWanted());
+  EnableWindow(cook, 1);
+
+  Call("RestartLevel");
+  for (int i = 0; i < 100 && floor->GetLevelPhase() != ePhaseIntro; ++i) Frame(100);
+  ASSERT_EQ(floor->GetLevelPhase(), ePhaseIntro);
+  EXPECT_FALSE(cook->HasFlags(FW51::TWindow::kFlagVisible)) << "Cook";
+  EXPECT_FALSE(floor->GetDessertStation()->IsWanted());
+  EXPECT_EQ(floor->GetDessertStation()->GetBlinkTime(), 0.0f);
 }
 
 TEST_F(GameStepTest, TheLevelDoneFadeIsTheTimeUpToOne) {

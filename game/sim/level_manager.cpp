@@ -39,6 +39,8 @@ constexpr const char* kDishKey = "dish%d";
 constexpr const char* kIntro = "restaurant.%s.%.2d.intro";
 constexpr const char* kSucceed = "restaurant.%s.%.2d.succeed";
 constexpr const char* kFail = "restaurant.%s.%.2d.fail";
+// Added to a result line's label: the line for a day on which a helper came on the phone.
+constexpr const char* kHelpedSuffix = ".helped";
 constexpr const char* kGenericWin = "genericwin";
 constexpr const char* kGenericLose = "genericlose";
 constexpr const char* kLevelNumber = "%d";
@@ -65,9 +67,13 @@ int ColourOfLetter(int letter) {
   return kOtherColour;
 }
 
-str LabelText(const str& label) {
+FW51::TStringTable* Strings() {
   const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+  return platform ? platform->GetStringTable() : nullptr;
+}
+
+str LabelText(const str& label) {
+  FW51::TStringTable* table = Strings();
   return table ? table->GetString(label) : str();
 }
 
@@ -457,11 +463,12 @@ str TLevelManager::GetIntroText() const {
     const TiXmlElement* intro = text ? text->FirstChildElement("intro") : nullptr;
     return intro && intro->GetText() ? str(intro->GetText()) : str();
   }
-  if (SessionLevelMode() != 0) return str();
+  if (SessionLevelMode() != 0)
+    return Session() ? Session()->GetLevelFileText(TGameSession::kLevelIntroSuffix) : str();
   return LabelText(FW51::Format(kIntro, SessionRestaurant(), SessionLevel() + 1));
 }
 
-str TLevelManager::GetResultText(bool succeeded) const {
+str TLevelManager::GetResultText(bool succeeded, bool helped) const {
   if (mode == kEndlessMode) {
     const TiXmlElement* text = Child("text");
     const TiXmlElement* result =
@@ -469,8 +476,12 @@ str TLevelManager::GetResultText(bool succeeded) const {
     return result && result->GetText() ? str(result->GetText()) : str();
   }
   if (SessionLevelMode() != 0) return LabelText(succeeded ? kGenericWin : kGenericLose);
-  return LabelText(
-      FW51::Format(succeeded ? kSucceed : kFail, SessionRestaurant(), SessionLevel() + 1));
+  const str label =
+      FW51::Format(succeeded ? kSucceed : kFail, SessionRestaurant(), SessionLevel() + 1);
+  const FW51::TStringTable* table = Strings();
+  if (helped && table && table->HasString(label + kHelpedSuffix))
+    return LabelText(label + kHelpedSuffix);
+  return LabelText(label);
 }
 
 str TLevelManager::GetDoodle() const { return ChildText("doodle"); }
@@ -490,5 +501,6 @@ void TLevelManager::GetShakeSettings(float& frequency, float& length, float& spi
 int TLevelManager::GetBackgroundState() const { return ChildInt("bgState"); }
 
 str TLevelManager::GetCurrentLevelStr() {
+  if (mode == kStoryMode && Session()) return Session()->GetPlayedLevelNumber();
   return FW51::Format(kLevelNumber, mode == kStoryMode ? SessionLevel() + 1 : goalsReached + 1);
 }

@@ -84,7 +84,9 @@ class TLevelManager {
   void ReloadLevel();
 
   FW51::str GetIntroText() const;
-  FW51::str GetResultText(bool succeeded) const;
+  // The end card's line for the outcome; with helped (a helper came on the phone) the level's
+  // line for a day with help, when it has one.
+  FW51::str GetResultText(bool succeeded, bool helped = false) const;
   FW51::str GetDoodle() const;
   bool HasFlashlight() const;
   bool StartsDirty() const;
@@ -92,7 +94,7 @@ class TLevelManager {
   // Seconds, seconds, percent; 0 when missing.
   void GetShakeSettings(float& frequency, float& length, float& spill) const;
   int GetBackgroundState() const;
-  // Story: the level number from 1; endless: the goals reached plus 1.
+  // Story: the level number from 1 (an extra level's mark); endless: the goals reached plus 1.
   FW51::str GetCurrentLevelStr();
 
   TLevelLayout& GetLayout() { return layout; }

@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "core/string_table.h"
+#include "game/session/game_session.h"
 #include "game/sim/customer.h"
 #include "game/stations/bar.h"
 #include "game/stations/dish.h"
@@ -313,6 +315,48 @@ TEST_F(LevelManagerTest, ALevelNamesOnlyARestaurantOfTheCatalogue) {
   Session().SetLevelMode(1);
   manager->ReloadLevel();
   EXPECT_EQ(Session().GetCurrentRestaurant(), str(sim_test::kRestaurant));
+}
+
+// An extra level is no story day: its intro line and its name are the texts named after its
+// file, and where a day shows its number it shows the extra levels' mark; without those texts
+// it has no line and shows its number.
+TEST_F(LevelManagerTest, AnExtraLevelHasTheIntroLineAndMarkNamedAfterItsFile) {
+  Level(1, CareerLevel(100, kTwoTables, {{1000}}));
+  Put("extras/latenight_01.xml", CareerLevel(200, kTwoTables, {{1000}}));
+  std::string strings = "<?xml version=\"1.0\"?>\n<Workbook><Table>";
+  for (const auto& [label, text] : std::map<std::string, std::string>{
+           {"latenight_01_intro", "Late guests tonight"},
+           {"latenight_01_name", "Late Night"},
+           {"restaurant.bistro.01.intro", "Day one"},
+           {"restaurant.bistro.name", "The Bistro"},
+           {TGameSession::kExtraLevelMark, "*"}}) {
+    strings += "<Row><Cell><Data>" + label + "</Data></Cell><Cell><Data>" + text +
+               "</Data></Cell></Row>";
+  }
+  Put("gamestrings.xml", strings + "</Table></Workbook>\n");
+  Publish();
+  platform->GetStringTable()->Load("gamestrings.xml");
+
+  auto story = Make(TLevelManager::kStoryMode);
+  EXPECT_EQ(story->GetIntroText(), str("Day one"));
+  EXPECT_EQ(story->GetCurrentLevelStr(), str("1"));
+  EXPECT_EQ(Session().GetPlayedLevelTitle(), str("The Bistro"));
+
+  ASSERT_TRUE(Session().SetLevelFile("extras/latenight_01.xml"));
+  Session().SetLevelMode(1);
+  auto extra = Make(TLevelManager::kStoryMode);
+  EXPECT_EQ(extra->GetGoal(), 200) << "the extra level's own file";
+  EXPECT_EQ(extra->GetIntroText(), str("Late guests tonight"));
+  EXPECT_EQ(extra->GetCurrentLevelStr(), str("*"));
+  EXPECT_EQ(Session().GetPlayedLevelTitle(), str("Late Night"));
+
+  Put("extras/other.xml", CareerLevel(200, kTwoTables, {{1000}}));
+  Publish();
+  ASSERT_TRUE(Session().SetLevelFile("extras/other.xml"));
+  auto unnamed = Make(TLevelManager::kStoryMode);
+  EXPECT_TRUE(unnamed->GetIntroText().IsEmpty());
+  EXPECT_EQ(Session().GetPlayedLevelTitle(), str("The Bistro"));
+  Session().SetLevelMode(0);
 }
 
 TEST_F(LevelManagerTest, TheLevelStringIsALuaGlobalThatOutlivesNoManager) {

@@ -14,8 +14,10 @@
 #include "core/file.h"
 #include "core/string_table.h"
 #include "game/sim/restaurant_layout.h"
+#include "game/stations/cooking_gesture.h"
 #include "game/stations/cooking_gesture_ingredient.h"
 #include "game/stations/cooking_step.h"
+#include "game/stations/cooking_support.h"
 #include "game/stations/dish.h"
 #include "game/testing/session_test_support.h"
 #include "render/renderer.h"
@@ -55,6 +57,35 @@ class BundleDishesTest : public session_test::SessionTest {
     TProfilesModule::Destroy();
     SessionTest::TearDown();
   }
+
+  // The dishes' tables run, the plates placed by the diner's layout, and a renderer over a cell
+  // of kCell x kCell.
+  void StartDrawing() {
+    ASSERT_TRUE(TDish::LoadDishTables());
+    // The plates take their number flag's place from the diner's layout.
+    TGameSession::GetInstance()->SetCurrentRestaurant("diner");
+    TRestaurantLayout::Load(TRestaurantLayout::GetInstance(), "restaurants/diner/setup.xml");
+    lines.clear();
+    renderer = FW51::TRenderer::GetInstance();
+    renderer->OnSetting("initcache", "1");
+    renderer->SetViewport(TRect(0, 0, kCell, kCell));
+    renderer->PushClipRect(TRect(0, 0, kCell, kCell));
+  }
+  // What the draw shows over grey in the cell.
+  template <class Draw>
+  kxtest::TImage DrawCell(Draw draw) {
+    EXPECT_TRUE(renderer->BeginDraw());
+    {
+      FW51::TBegin2dGuard in2d(renderer->Begin2d());
+      renderer->FillRect(TRect(0, 0, kCell - 1, kCell - 1), FW51::TColor(0.54f, 0.56f, 0.6f, 1),
+                         nullptr);
+    }
+    draw();
+    renderer->EndDraw();
+    return kxtest::ReadPixels(0, 0, kCell, kCell, true);
+  }
+
+  FW51::TRenderer* renderer = nullptr;
 };
 
 std::array<int, 3> Rgb(const kxtest::TImage& image, int x, int y) {
@@ -72,28 +103,11 @@ TEST_F(BundleDishesTest, EveryDishLoadsWholeFinishesByTimeAloneAndDraws) {
   kxtest::TScopedGLContext context{kCell, kCell};
   ASSERT_TRUE(context.IsValid());
   setenv("LC_ALL", "en_US.UTF-8", 1);
-  ASSERT_TRUE(TDish::LoadDishTables());
-  // The plates take their number flag's place from the diner's layout.
-  TGameSession::GetInstance()->SetCurrentRestaurant("diner");
-  TRestaurantLayout::Load(TRestaurantLayout::GetInstance(), "restaurants/diner/setup.xml");
-  lines.clear();
-
-  FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
-  renderer->OnSetting("initcache", "1");
-  renderer->SetViewport(TRect(0, 0, kCell, kCell));
-  renderer->PushClipRect(TRect(0, 0, kCell, kCell));
+  StartDrawing();
   kxtest::TImage sheet(kCell * kColumns, kCell * static_cast<int>(std::size(kDishes)));
   // One picture of the cell's size, drawn over grey and pasted into the sheet.
   const auto cell = [&](int column, int row, auto draw) {
-    EXPECT_TRUE(renderer->BeginDraw());
-    {
-      FW51::TBegin2dGuard in2d(renderer->Begin2d());
-      renderer->FillRect(TRect(0, 0, kCell - 1, kCell - 1), FW51::TColor(0.54f, 0.56f, 0.6f, 1),
-                         nullptr);
-    }
-    draw();
-    renderer->EndDraw();
-    const kxtest::TImage image = kxtest::ReadPixels(0, 0, kCell, kCell, true);
+    const kxtest::TImage image = DrawCell(draw);
     for (int y = 0; y < kCell; ++y) {
       for (int x = 0; x < kCell; ++x)
         sheet.Set(column * kCell + x, row * kCell + y, image.At(x, y));
@@ -175,6 +189,83 @@ TEST_F(BundleDishesTest, EveryDishLoadsWholeFinishesByTimeAloneAndDraws) {
   kxtest::SavePng(kxtest::ArtifactDir() + "/bundle_dishes.png", sheet);
   for (const std::string& line : lines) ADD_FAILURE() << "trace: " << line;
   unsetenv("LC_ALL");
+}
+
+// The burger as the window shows it on either edge. The patty shows its raw top in every
+// picture of the step that asks to flick it, and the board after it shows the patty turned, on
+// its bun, from the board's first picture: the window never shows a turned patty where it asks
+// for the flick, whenever it opens. On the board the burger stands clear of every pixel of the
+// patty's pan, so a click meant for the patty never stacks the burger, and a drag from the jar
+// to the burger goes toward the board's middle all the way (a pinch).
+TEST_F(BundleDishesTest, TheBurgersPattyTurnsBetweenItsStepsAndTheBoardKeepsClearOfThePan) {
+  kxtest::TScopedGLContext context{kCell, kCell};
+  ASSERT_TRUE(context.IsValid());
+  StartDrawing();
+  TDish burger;
+  burger.Load("BurgerDish");
+  ASSERT_EQ(burger.GetStepCount(), 2);
+  constexpr std::array<int, 3> kRawTop{0xe5, 0x8a, 0x86};
+  constexpr std::array<int, 3> kCookedPatty{0x8c, 0x4a, 0x2c};
+  TCookingGestureIngredient& patty = *burger.GetStep(0)->GetSlot(0);
+  ASSERT_NE(patty.GetGestureMask(), 0) << "the flick";
+  TCookingStep& board = *burger.GetStep(1);
+  TCookingGestureIngredient& food = *board.GetSlot(0);
+  TCookingGestureIngredient& jar = *board.GetSlot(1);
+  ASSERT_EQ(food.GetAnimation()->GetFrame(), 0);
+
+  for (const bool landscape : {true, false}) {
+    SCOPED_TRACE(landscape ? "side edge" : "top or bottom edge");
+    if (landscape) {
+      burger.SetLandscape();
+    } else {
+      burger.SetPortrait();
+    }
+    const TRect onBoard = food.GetBounds();
+    // The middle of the patty's top: 8 px left of and 2 px below the picture's point (the
+    // how-to drawn over it on some edges is left out).
+    const TSlotLayout& pan = patty.GetCurrentLayout();
+    for (int frame = 0; frame < patty.GetAnimation()->GetFrameCount(); ++frame) {
+      patty.GetAnimation()->SetFrame(frame);
+      const kxtest::TImage shown = DrawCell([&] {
+        FW51::TBegin2dGuard in2d(renderer->Begin2d());
+        DrawSpriteAt(patty.GetAnimation(), pan.x, pan.y, 1.0f, 0.0f);
+      });
+      const std::string picture = "the patty's picture " + std::to_string(frame + 1);
+      ExpectColour(shown, static_cast<int>(pan.x) - 8, static_cast<int>(pan.y) + 2, kRawTop,
+                   picture + "'s top");
+      const auto background = shown.At(1, 1);
+      int covered = 0;
+      for (int y = std::max(onBoard.top, 0); y < std::min(onBoard.bottom, kCell); ++y) {
+        for (int x = std::max(onBoard.left, 0); x < std::min(onBoard.right, kCell); ++x)
+          covered += shown.At(x, y) != background;
+      }
+      EXPECT_EQ(covered, 0) << picture << ": pixels where the burger takes clicks";
+    }
+
+    const TSlotLayout& plate = food.GetCurrentLayout();
+    const kxtest::TImage seasoned = DrawCell([&] {
+      FW51::TBegin2dGuard in2d(renderer->Begin2d());
+      board.Draw();
+    });
+    // The patty on the bun, 17 px below the picture's point.
+    ExpectColour(seasoned, static_cast<int>(plate.x), static_cast<int>(plate.y) + 17, kCookedPatty,
+                 "the turned patty on its bun");
+
+    const TRect rect = board.GetRect();
+    const FW51::TPoint middle((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    const TRect from = jar.GetBounds();
+    const FW51::TPoint start((from.left + from.right) / 2, (from.top + from.bottom) / 2);
+    const FW51::TPoint end((onBoard.left + onBoard.right) / 2, (onBoard.top + onBoard.bottom) / 2);
+    constexpr int kSamples = 10;
+    for (int k = 1; k <= kSamples; ++k) {
+      const FW51::TPoint before(start.x + (end.x - start.x) * (k - 1) / kSamples,
+                                start.y + (end.y - start.y) * (k - 1) / kSamples);
+      const FW51::TPoint after(start.x + (end.x - start.x) * k / kSamples,
+                               start.y + (end.y - start.y) * k / kSamples);
+      EXPECT_TRUE(MovesTowardCentre(middle, before, after)) << "the jar's drag, sample " << k;
+    }
+  }
+  for (const std::string& line : lines) ADD_FAILURE() << "trace: " << line;
 }
 
 }  // namespace

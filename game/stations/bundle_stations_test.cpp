@@ -280,21 +280,28 @@ TEST_F(BundleStationsTest, TheBurgerIsFlickedSeasonedAndStackedWithTheMouse) {
   EXPECT_LE(flicks, 5) << "about a frame a flick";
   EXPECT_LT(seconds, 1.0f) << "the patty alone takes 7 s";
 
-  // The board: the burger at (75, 195), the jar at (75, 285).
+  // The board: the jar high, the burger below it, both above the middle.
   TCookingStep* board = burger->GetCurrentStep();
   TCookingGestureIngredient* food = board->GetSlot(0);
   auto* spice = dynamic_cast<TPowerUpIngredient*>(board->GetSlot(1));
   ASSERT_NE(spice, nullptr);
   EXPECT_EQ(food->GetGestureMask(), 0);
   EXPECT_EQ(spice->GetGestureMask(), ePinch);
-  const FW51::TPoint bun(874 + 75, 195);
-  const FW51::TPoint jar(874 + 75, 285);
+  const auto onScreen = [](const TCookingGestureIngredient& ingredient) {
+    const TSlotLayout& at = ingredient.GetCurrentLayout();
+    return FW51::TPoint(874 + static_cast<int>(at.x), static_cast<int>(at.y));
+  };
+  const FW51::TPoint bun = onScreen(*food);
+  const FW51::TPoint jar = onScreen(*spice);
+  ASSERT_LT(jar.y, bun.y);
+  ASSERT_LT(bun.y, 165);
   Stroke({bun});
   EXPECT_EQ(food->GetAnimation()->GetFrame(), 0) << "unseasoned, a click stacks nothing";
   // A drag from the jar that ends away from the middle is no pinch.
-  Stroke({jar, FW51::TPoint(jar.x - 40, jar.y), FW51::TPoint(jar.x - 60, jar.y + 10)});
+  Stroke({jar, FW51::TPoint(jar.x - 40, jar.y), FW51::TPoint(jar.x - 60, jar.y - 10)});
   EXPECT_EQ(spice->GetAnimation()->GetFrame(), 0);
-  Stroke({jar, FW51::TPoint(jar.x, 260), FW51::TPoint(jar.x, 235), FW51::TPoint(jar.x, 210)});
+  Stroke({jar, FW51::TPoint(jar.x, jar.y + 25), FW51::TPoint(jar.x, jar.y + 50),
+          FW51::TPoint(jar.x, bun.y)});
   EXPECT_EQ(spice->GetAnimation()->GetFrame(), 1) << "tipped: the spice is in";
   EXPECT_EQ(spice->GetGestureMask(), 0) << "used once";
   EXPECT_EQ(food->GetGestureMask(), eTap) << "the burger takes clicks now";

@@ -105,7 +105,7 @@ bool TCookingGestureWindow::OnMouseUp(const TPoint& point) {
   TPoint current = point;
   LocalToGlobal(current);
   EndPointerPress();
-  EndPress(current, pointerTowardCentre);
+  EndPress(current, pointerStroke);
   return true;
 }
 
@@ -115,7 +115,7 @@ bool TCookingGestureWindow::OnMouseMove(const TPoint& point) {
   LocalToGlobal(current);
   const TPoint previous = pointerPoint;
   pointerPoint = current;
-  MovePress(previous, current, pointerTowardCentre);
+  MovePress(previous, current, pointerStroke);
   return true;
 }
 
@@ -142,8 +142,10 @@ void TCookingGestureWindow::EndPointerPress() {
 }
 
 void TCookingGestureWindow::MovePress(const TPoint& previous, const TPoint& current,
-                                      bool& towardCentre) {
-  towardCentre = MovesTowardCentre(Centre(GetScreenDishRect()), previous, current);
+                                      TStroke& stroke) {
+  // A movement counts for the step its press began on.
+  const int step = pressStep >= 0 ? pressStep : (dish ? dish->GetCurrentStepIndex() : -1);
+  stroke = {MovesTowardCentre(Centre(GetScreenDishRect()), previous, current), step};
   if (open && moveButton.IsPressed()) {
     DragTo(current);
     return;
@@ -154,8 +156,9 @@ void TCookingGestureWindow::MovePress(const TPoint& previous, const TPoint& curr
   SendGesture(ClassifyMotion(dock, previous, current), local);
 }
 
-void TCookingGestureWindow::EndPress(const TPoint& current, bool towardCentre) {
-  if (towardCentre) SendGesture(ePinch, current);
+void TCookingGestureWindow::EndPress(const TPoint& current, const TStroke& stroke) {
+  if (stroke.towardCentre && dish && stroke.step == dish->GetCurrentStepIndex())
+    SendGesture(ePinch, current);
   TPoint local = current;
   GlobalToLocal(local);
   HandleRelease(local);
@@ -183,6 +186,8 @@ void TCookingGestureWindow::Open() {
 
 void TCookingGestureWindow::Close() {
   CancelPointerPress();
+  // A finger's press ends here too: its touch's end no longer reaches the window.
+  pressStep = -1;
   touchHandler->SetEnabled(false);
   EnableWindow(this, false);
   open = false;
@@ -208,8 +213,22 @@ void TCookingGestureWindow::PauseSfx(bool pause) {
   }
 }
 
+void TCookingGestureWindow::SetDish(TDish* newDish) {
+  if (newDish != dish) {
+    pressStep = -1;
+    pointerStroke = {};
+    touchHandler->ClearStroke();
+  }
+  dish = newDish;
+}
+
 bool TCookingGestureWindow::SendGesture(int kind, const TPoint& at) {
   if (!dish) return false;
+  // The rest of a press that began on a step now done goes nowhere: a flick of the patty
+  // still going on when it turns neither seasons nor stacks the burger.
+  const bool stale = pressStep >= 0 && pressStep != dish->GetCurrentStepIndex();
+  if (kind == eLongPressEnd) pressStep = -1;
+  if (stale) return false;
   const bool taken = dish->DispatchGesture(TGestureEvent{kind, at.x, at.y});
   // A hold that ends while the game is paused (a pop-up over the window ends it) starts no loop.
   if (sfxPaused) dish->PauseSound();
@@ -274,6 +293,7 @@ bool TCookingGestureWindow::HandlePress(const TPoint& point) {
     return true;
   }
   if (!dish) return false;
+  pressStep = dish->GetCurrentStepIndex();
   const bool tapped = SendGesture(eTap, point);
   const bool pressed = SendGesture(eLongPressBegin, point);
   return tapped || pressed;
@@ -341,10 +361,10 @@ bool TCookingGestureWindow::TCookingGestureTouchHandler::OnTouchChanged(
   const TPoint current(touch->x, touch->y);
   switch (touch->phase) {
     case FW51::TEvent::TTouchInfo::kEnded:
-      window->EndPress(current, towardCentre);
+      window->EndPress(current, stroke);
       break;
     case FW51::TEvent::TTouchInfo::kMoved:
-      window->MovePress(TPoint(touch->previousX, touch->previousY), current, towardCentre);
+      window->MovePress(TPoint(touch->previousX, touch->previousY), current, stroke);
       break;
     case FW51::TEvent::TTouchInfo::kCancelled:
       window->CancelPress(current);

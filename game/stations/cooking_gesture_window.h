@@ -38,6 +38,14 @@ class TCookingGestureWindow : public FW51::TWindow {
     int yTo;
   };
 
+  // The last movement of a press, kept from one press to the next: whether it went toward the
+  // dish's centre, and the step of the dish it was made on (-1: none). Only a movement on the
+  // step shown now makes a pinch.
+  struct TStroke {
+    bool towardCentre = false;
+    int step = -1;
+  };
+
   // Takes the touches that begin on the dish while the window is open and its screen is on top.
   class TCookingGestureTouchHandler : public FW51::TTouchHandler {
    public:
@@ -48,13 +56,14 @@ class TCookingGestureWindow : public FW51::TWindow {
 
     bool IsEnabled() const { return enabled; }
     void SetEnabled(bool on) { enabled = on; }
-    // Whether the last movement of this or an earlier touch went toward the dish's centre.
-    bool IsTowardCentre() const { return towardCentre; }
+    // The last movement of this or an earlier touch.
+    const TStroke& GetStroke() const { return stroke; }
+    void ClearStroke() { stroke = {}; }
 
    private:
     TCookingGestureWindow* window;
     bool enabled = false;
-    bool towardCentre = false;
+    TStroke stroke;
   };
 
   // Binds the Lua globals to this window and registers its touch handler.
@@ -102,9 +111,9 @@ class TCookingGestureWindow : public FW51::TWindow {
   // While open with a dish: pauses (true) or resumes the dish's sound. While paused, a gesture
   // (a hold ended by a pop-up) starts no sound; closing ends the pause.
   void PauseSfx(bool pause);
-  bool IsSfxPaused() const { return sfxPaused; }
-  // The dish the oven cooks now, or null; the window never owns it.
-  void SetDish(TDish* newDish) { dish = newDish; }
+  // The dish the oven cooks now, or null; the window never owns it. Another dish starts afresh:
+  // no press or movement made on the one before reaches it.
+  void SetDish(TDish* newDish);
   TDish* GetDish() const { return dish; }
   bool IsOpen() const { return open; }
 
@@ -121,9 +130,10 @@ class TCookingGestureWindow : public FW51::TWindow {
   void HandleOrientation(bool landscape);
 
   // Points in window coordinates. A press on the move button takes it; any other press with a
-  // dish is a tap and the start of a long press. True when taken.
+  // dish is a tap and the start of a long press on the step shown. True when taken.
   bool HandlePress(const FW51::TPoint& point);
-  // With a dish: a drag at the point.
+  // With a dish: a drag at the point. A press belongs to the step it began on: once that step is
+  // done, its drags, strokes and release are nothing.
   bool HandleDrag(const FW51::TPoint& point);
   // Releases a pressed move button, docking on the edge nearest to where the window was
   // dropped, or ends a long press on the dish; then saves the window's place and edge for the
@@ -133,12 +143,12 @@ class TCookingGestureWindow : public FW51::TWindow {
   // window it was pressed on kept under the finger, the window kept on the screen.
   void DragTo(const FW51::TPoint& touchPoint);
   // Both roads, screen coordinates. One movement of a press: the move button drags the window,
-  // otherwise a drag and the movement's stroke class go to the dish; towardCentre keeps whether
-  // it went toward the dish's centre.
-  void MovePress(const FW51::TPoint& previous, const FW51::TPoint& current, bool& towardCentre);
-  // The end of a press: a pinch when the last movement went toward the dish's centre, then the
-  // release.
-  void EndPress(const FW51::TPoint& current, bool towardCentre);
+  // otherwise a drag and the movement's stroke class go to the dish; stroke keeps whether it
+  // went toward the dish's centre, and on which step.
+  void MovePress(const FW51::TPoint& previous, const FW51::TPoint& current, TStroke& stroke);
+  // The end of a press: a pinch when the last movement went toward the dish's centre on the
+  // step shown now, then the release.
+  void EndPress(const FW51::TPoint& current, const TStroke& stroke);
   // A press cut short (a cancelled touch, the pointer gone): only the release, so a hold ends.
   void CancelPress(const FW51::TPoint& current);
   // The edge of the orientation nearest to the window's middle: left on a tie in landscape,
@@ -187,10 +197,12 @@ class TCookingGestureWindow : public FW51::TWindow {
   // Where the move button was pressed, in window coordinates.
   FW51::TPoint grabPoint;
   std::shared_ptr<TCookingGestureTouchHandler> touchHandler;
-  // The mouse's press that the window took: its last screen point, and whether a movement of
-  // this or an earlier press went toward the dish's centre.
+  // The mouse's press that the window took: its last screen point, and the last movement of
+  // this or an earlier press.
   bool pointerPressed = false;
   FW51::TPoint pointerPoint;
-  bool pointerTowardCentre = false;
+  TStroke pointerStroke;
+  // The step of the dish the press going on began on; -1 without one.
+  int pressStep = -1;
   FW51::TLuaBindingOwner luaOwner;
 };

@@ -16,6 +16,12 @@ TDessertStation::TDessertStation(const FW51::TVec2& at)
 
 TDessertStation::~TDessertStation() = default;
 
+void TDessertStation::Reset() {
+  wanted = false;
+  wantedCount = 0;
+  blinkTime = 0;
+}
+
 FW51::TRect TDessertStation::GetBounds() {
   return shelf ? CentredBounds(shelf, WholePoint(point)) : FW51::TRect();
 }

@@ -36,6 +36,8 @@ class TDessertStation : public TPlacedStation {
   // The shelf art centred on the point; (0, 0, 0, 0) without it.
   FW51::TRect GetBounds() override;
 
+  // Every level start: nothing is wanted, the glow is off.
+  void Reset();
   bool IsEnabled() const { return enabled; }
   void SetEnabled(bool on) { enabled = on; }
   bool IsWanted() const { return wanted; }

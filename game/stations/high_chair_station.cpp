@@ -18,6 +18,11 @@ THighChairStation::THighChairStation()
 
 THighChairStation::~THighChairStation() = default;
 
+void THighChairStation::Reset() {
+  wanted = false;
+  blinkTimer = 0;
+}
+
 FW51::TRect THighChairStation::GetBounds() { return CentredBounds(stack, WholePoint(point)); }
 
 void THighChairStation::Update(float seconds, const std::vector<TEatingStation*>& tables,

@@ -37,6 +37,8 @@ class THighChairStation : public TPlacedStation {
   // The stack art centred on the position.
   FW51::TRect GetBounds() override;
 
+  // Every level start: nothing is wanted, the glow is off.
+  void Reset();
   bool IsEnabled() const { return enabled; }
   void SetEnabled(bool on) { enabled = on; }
   // Multiplies the patience of a party that gets a high chair.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -384,6 +385,207 @@ TEST_F(OvenShellTest, ATicketDraggedByAFingerGoesBackWhenTheTouchIsCancelled) {
   EXPECT_EQ(Waiting(oven), (std::vector<std::vector<int>>{{1}, {2}}));
   EXPECT_EQ(Played(), "000") << "not even the reject";
   EXPECT_FALSE(oven.GetWaitingChains().back()->beingDragged);
+}
+
+// The diner's burger as the bundle lays it out for the window on a side edge: a patty low on
+// the griddle, flicked up (toward the step's middle); then a board with the spice jar high and
+// the burger below it, clear of the patty's place: a drag from the jar toward the middle (a
+// pinch) tips it, so that clicks stack the burger; untouched it stacks itself. Played as a
+// person does, by the mouse or by a finger, in 20 ms steps of the kitchen.
+class OvenBurgerTest : public OvenShellTest {
+ protected:
+  static constexpr TPoint kPatty{75, 225};
+  static constexpr TPoint kBurger{75, 115};
+  static constexpr TPoint kJar{75, 38};
+  // A flick: eight samples of 5 px up, one step apart; a person's next one comes two steps later.
+  static constexpr int kFlickSamples = 8;
+  static constexpr int kFlickRise = 5;
+
+  enum class ERoad { kMouse, kFinger };
+
+  void SetUp() override {
+    OvenShellTest::SetUp();
+    PutAnimation("cooking/patty", 4, 130, 120, 60, 60, {}, {});
+    PutAnimation("cooking/burger", 4, 120, 120, 60, 60, {}, {});
+    PutAnimation("cooking/jar", 2, 60, 72, 30, 36, {}, {});
+    Publish();
+    Eval(R"(BurgerDish = {icon = "cooking/icon", steps = {
+        {background = "cooking/board", slots = {
+          {ingredient = {ingredientType = "Acceleration", anim = "cooking/patty"},
+           gesture = {gestures = {"FlickLeftUp"}}, time = 7, timeBonus = 0.2,
+           landscape = {x = 75, y = 225}}}},
+        {background = "cooking/board", slots = {
+          {ingredient = {ingredientType = "Chopped", anim = "cooking/burger"},
+           gesture = {gestures = {}}, time = 8, landscape = {x = 75, y = 115}},
+          {ingredient = {ingredientType = "Spice", anim = "cooking/jar"},
+           gesture = {gestures = {"Pinch"}}, powerupIndex = 1, landscape = {x = 75, y = 38}}}}}})");
+    AddCounters(2);
+    oven.AddOrder(0, Dish("BurgerDish"));
+    Update(oven);
+  }
+
+  TDish& Cooking() const { return *oven.GetCookingChain()->dish; }
+  TCookingGestureIngredient& Burger() const { return *Cooking().GetStep(1)->GetSlot(0); }
+  TCookingGestureIngredient& Jar() const { return *Cooking().GetStep(1)->GetSlot(1); }
+  int Served() const {
+    return static_cast<int>(std::count_if(counters.begin(), counters.end(),
+                                          [](const auto& counter) { return counter->HasFood(); }));
+  }
+  TPoint Screen(const TPoint& local) const {
+    TPoint point = local;
+    window->LocalToGlobal(point);
+    return point;
+  }
+
+  void Press(ERoad road, const TPoint& at) {
+    if (road == ERoad::kMouse) {
+      shell->Press(Screen(at));
+    } else {
+      shell->Finger(TouchInfo::kBegan, Screen(at));
+    }
+  }
+  void Move(ERoad road, const TPoint& to) {
+    if (road == ERoad::kMouse) {
+      shell->Move(Screen(to));
+    } else {
+      shell->Finger(TouchInfo::kMoved, Screen(to));
+    }
+  }
+  void Release(ERoad road, const TPoint& at) {
+    if (road == ERoad::kMouse) {
+      shell->Release(Screen(at));
+    } else {
+      shell->Finger(TouchInfo::kEnded, Screen(at));
+    }
+  }
+  // A press that moves from one point to another in steps of the kitchen; true when the dish
+  // moved on to its next step while it was held.
+  bool Stroke(ERoad road, const TPoint& from, const TPoint& to, int samples) {
+    const int stepBefore = Cooking().GetCurrentStepIndex();
+    Press(road, from);
+    for (int k = 1; k <= samples; ++k) {
+      Update(oven);
+      Move(road,
+           TPoint(from.x + (to.x - from.x) * k / samples, from.y + (to.y - from.y) * k / samples));
+    }
+    Update(oven);
+    const bool movedOn = oven.IsCooking() && Cooking().GetCurrentStepIndex() != stepBefore;
+    Release(road, to);
+    return movedOn;
+  }
+  // A person's flick up from the patty's place, and the moment before the next; true when the
+  // patty turned under it.
+  bool Flick(ERoad road) {
+    const bool turned = Stroke(
+        road, kPatty, TPoint(kPatty.x, kPatty.y - kFlickSamples * kFlickRise), kFlickSamples);
+    Update(oven, 2);
+    return turned;
+  }
+  void Click(ERoad road, const TPoint& at) {
+    Press(road, at);
+    Update(oven, 3);
+    Release(road, at);
+    Update(oven, 10);
+  }
+};
+
+// A person flicks the patty until it turns, and the flick in hand when it does ends on the
+// board: it does not tip the spice. The board then asks for the spice (a click is no pinch);
+// flicks that run on may tip it (an upward drag toward the middle is a pinch) but never stack
+// the burger; the drag from the jar tips it, and clicks stack the burger, which goes to the
+// counter after its stack; a second burger on the ticket goes along with it.
+TEST_F(OvenBurgerTest, AFlickGoingOnWhenThePattyTurnsLeavesTheSpiceAndTheStackToThePlayer) {
+  const struct {
+    const char* what;
+    ERoad road;
+    bool twoBurgers;
+  } kCases[] = {
+      {"the mouse", ERoad::kMouse, false},
+      {"a finger", ERoad::kFinger, false},
+      {"the mouse, two burgers on one ticket", ERoad::kMouse, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (c.twoBurgers) {
+      oven.AddOrder(1, Dish("BurgerDish"));
+      Update(oven);
+      Drag(oven, kPlaces[0], kCookingPlace);
+      ASSERT_EQ(Tables(oven.GetCookingChain()), (std::vector<int>{0, 1}));
+    }
+    window->Toggle();
+    ASSERT_TRUE(window->IsOpen());
+    bool turnedMidFlick = false;
+    while (!turnedMidFlick && Cooking().GetCurrentStepIndex() == 0) turnedMidFlick = Flick(c.road);
+    ASSERT_TRUE(turnedMidFlick) << "the patty turns under a flick";
+    ASSERT_EQ(Cooking().GetCurrentStepIndex(), 1);
+    EXPECT_EQ(Jar().GetGestureMask(), ePinch) << "the spice waits for its own drag";
+    EXPECT_EQ(Burger().GetGestureMask(), 0);
+
+    // A click on the burger is not a pinch: the flicks moved on the patty's step.
+    Click(c.road, kBurger);
+    EXPECT_EQ(Jar().GetGestureMask(), ePinch);
+    // The hands run on: two more flicks where the patty was.
+    Flick(c.road);
+    Flick(c.road);
+    EXPECT_FALSE(Burger().IsEffectPending()) << "not stacked by the flicks";
+
+    Stroke(c.road, kJar, kBurger, 6);
+    EXPECT_EQ(Jar().GetGestureMask(), 0) << "the spice in";
+    ASSERT_EQ(Burger().GetGestureMask(), eTap);
+    int clicks = 0;
+    while (oven.IsCooking() && oven.GetCookingChain()->tableId == 0 && clicks < 8) {
+      EXPECT_EQ(Served(), 0) << "nothing goes to the counter before the burger is stacked";
+      ++clicks;
+      Click(c.road, kBurger);
+    }
+    EXPECT_GE(clicks, 2) << "the burger is stacked by clicks";
+    EXPECT_EQ(Served(), c.twoBurgers ? 2 : 1);
+    EXPECT_FALSE(window->IsOpen());
+
+    // The next case's burger.
+    for (auto& counter : counters) counter->Clear();
+    oven.AddOrder(0, Dish("BurgerDish"));
+    Update(oven);
+  }
+}
+
+// A burger cooked while the window is shut goes on by itself, its stack too; opened at its spice
+// step, the window shows that step, and a click there is no pinch, however the burger before
+// was seasoned.
+TEST_F(OvenBurgerTest, TheWindowOpenedAtTheSpiceStepShowsItAndAClickThereIsNoPinch) {
+  for (const ERoad road : {ERoad::kMouse, ERoad::kFinger}) {
+    SCOPED_TRACE(road == ERoad::kMouse ? "the mouse" : "a finger");
+    // The burger before: turned by the kitchen, then seasoned and stacked by hand.
+    window->Toggle();
+    while (Cooking().GetCurrentStepIndex() == 0) Update(oven);
+    Stroke(road, kJar, kBurger, 6);
+    ASSERT_EQ(Jar().GetGestureMask(), 0);
+    while (oven.IsCooking()) Click(road, kBurger);
+    ASSERT_EQ(Served(), 1);
+    for (auto& counter : counters) counter->Clear();
+
+    // The next one cooks behind the shut window until its patty has turned.
+    oven.AddOrder(1, Dish("BurgerDish"));
+    Update(oven);
+    ASSERT_FALSE(window->IsOpen());
+    while (Cooking().GetCurrentStepIndex() == 0) Update(oven);
+    Update(oven, 110);
+    EXPECT_GT(Burger().GetAnimation()->GetFrame(), 0) << "the kitchen stacks on its own";
+    window->Toggle();
+    ASSERT_TRUE(window->IsOpen());
+    EXPECT_EQ(window->GetDish(), &Cooking());
+    EXPECT_EQ(Cooking().GetCurrentStepIndex(), 1) << "the spice step shown";
+    Click(road, kBurger);
+    EXPECT_EQ(Jar().GetGestureMask(), ePinch) << "a click is no pinch";
+    EXPECT_FALSE(Burger().IsEffectPending());
+    // Untouched, it stacks itself and goes.
+    int steps = 0;
+    while (oven.IsCooking() && steps++ < 500) Update(oven);
+    EXPECT_EQ(Served(), 1);
+    for (auto& counter : counters) counter->Clear();
+    oven.AddOrder(0, Dish("BurgerDish"));
+    Update(oven);
+  }
 }
 
 TEST_F(OvenTest, ADropOnTheCookingTicketCooksTheOrdersAlongAndServesThemTogether) {

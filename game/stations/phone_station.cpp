@@ -66,6 +66,7 @@ void TPhoneStation::Reset() {
   phone->PlayAnimation(kIdle);
   ShowPanel(false);
   slotKinds.fill(kNoHelper);
+  helperCalled = false;
   poof->StopAnimation();
 }
 
@@ -126,19 +127,27 @@ void TPhoneStation::CallHelper(int slot) {
       if (busBoy) {
         const FW51::TVec2 at = WideArt(kBusBoyEntry);
         busBoy->StartDuty(at.x, at.y, dutyTime);
+        helperCalled = true;
       }
       break;
     case eCallDrinkServer:
       if (drinkServer) {
         const FW51::TVec2 at = WideArt(kDrinkServerEntry);
         drinkServer->StartDuty(at.x, at.y, dutyTime);
+        helperCalled = true;
       }
       break;
     case eCallHostess:
-      if (hostess) hostess->StartDuty(dutyTime);
+      if (hostess) {
+        hostess->StartDuty(dutyTime);
+        helperCalled = true;
+      }
       break;
     case eCallEntertainer:
-      if (entertainer) entertainer->Start(dutyTime);
+      if (entertainer) {
+        entertainer->Start(dutyTime);
+        helperCalled = true;
+      }
       break;
     default:
       break;

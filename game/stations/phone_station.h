@@ -53,8 +53,8 @@ class TPhoneStation : public IStation {
   // The helpers the phone can call and the floor's two heroine slots.
   void SetHelpers(const std::array<TNelo*, 2>* heroines, TBusBoy* busBoy, TDrinkServer* drinkServer,
                   THostess* hostess, TEntertainer* entertainer);
-  // Every level start: the phone idles, its panel closed, no slot calls anybody, the poof
-  // stopped.
+  // Every level start: the phone idles, its panel closed, no slot calls anybody, nobody has
+  // been called, the poof stopped.
   void Reset();
   // Once per step: its sprites move on.
   void Tick();
@@ -82,6 +82,8 @@ class TPhoneStation : public IStation {
 
   bool IsEnabled() const { return enabled; }
   void SetEnabled(bool on) { enabled = on; }
+  // A helper came on duty through the phone since the level started.
+  bool HasCalledHelper() const { return helperCalled; }
   float GetDutyTime() const { return dutyTime; }
   void SetDutyTime(float seconds) { dutyTime = seconds; }
   TBusBoy* GetBusBoy() const { return busBoy; }
@@ -107,6 +109,7 @@ class TPhoneStation : public IStation {
   std::shared_ptr<FW51::TAnimatedSprite> phone;
   std::shared_ptr<FW51::TAnimatedSprite> poof;
   bool enabled = false;
+  bool helperCalled = false;
   float dutyTime = kDefaultDutyTime;
   std::array<int, kSlots> slotKinds{kNoHelper, kNoHelper, kNoHelper, kNoHelper};
   FW51::TLuaBindingOwner luaOwner;

@@ -17,6 +17,12 @@ TSnackStation::TSnackStation(const FW51::TVec2& at, int kind)
 
 TSnackStation::~TSnackStation() = default;
 
+void TSnackStation::Reset() {
+  wanted = false;
+  wantedCount = 0;
+  blinkTime = 0;
+}
+
 FW51::TRect TSnackStation::GetBounds() {
   const FW51::TPoint at = WholePoint(point);
   const int halfWidth = snack ? static_cast<int>(snack->GetWidth()) / 2 : 0;

@@ -33,6 +33,8 @@ class TSnackStation : public TPlacedStation {
   // The art's width around the point, from one picture height above it to its bottom.
   FW51::TRect GetBounds() override;
 
+  // Every level start: nothing is wanted, the glow is off.
+  void Reset();
   bool IsEnabled() const { return enabled; }
   void SetEnabled(bool on) { enabled = on; }
   int GetVariant() const { return variant; }

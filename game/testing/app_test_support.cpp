@@ -9,11 +9,11 @@ void EndProcessServices() {
 }
 
 int RunGame(bool (*init)(const char*), int (*event)(const FW51::TEvent*), void (*draw)(),
-            void (*update)(float), std::unique_ptr<TIPhoneDisplay> display) {
+            void (*update)(float), std::unique_ptr<kxtest::TTestDisplay> display) {
   TCondenseGuard condense;
   { kxtest::TScopedGLContext pinDriver(8, 8); }
   // The program's start-up keeps a display made before it.
-  if (display) TIPhoneDisplay::Create(std::move(display));
+  if (display) kxtest::TTestDisplay::Install(std::move(display));
   PrepareGameMain();
   std::string program = KX_GAME_NAME;
   char* argv[] = {program.data()};

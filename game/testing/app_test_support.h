@@ -35,6 +35,7 @@
 #include "testing/engine_platform.h"
 #include "testing/gl_context.h"
 #include "testing/image_compare.h"
+#include "testing/test_display.h"
 #include "testing/test_support.h"
 #include "windows/game_state.h"
 #include "windows/screen.h"
@@ -81,7 +82,7 @@ class TCondenseGuard {
 // platform main, then what the game keeps for the process is ended. The platform main's status.
 // A display given is the program's (a test's kxtest::TTestDisplay, which paces its frames).
 int RunGame(bool (*init)(const char*), int (*event)(const FW51::TEvent*), void (*draw)(),
-            void (*update)(float), std::unique_ptr<TIPhoneDisplay> display = nullptr);
+            void (*update)(float), std::unique_ptr<kxtest::TTestDisplay> display = nullptr);
 
 // A still screen is drawn only when something marks it; a run that looks at frames whenever
 // it is ready marks every frame, as the system does when it exposes the window.

@@ -23,6 +23,9 @@ class TTestDisplay : public TIPhoneDisplay {
   std::optional<TScreenInfo> QueryScreen() const override {
     return screenGiven ? screen : TIPhoneDisplay::QueryScreen();
   }
+  // Makes the display given the engine's single display, which the program's start-up keeps
+  // (TIPhoneDisplay::Destroy deletes it); dropped when there is one already.
+  static void Install(std::unique_ptr<TTestDisplay> display);
   // The single display when it is a test's; null otherwise.
   static TTestDisplay* Current();
 

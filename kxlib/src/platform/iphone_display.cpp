@@ -30,7 +30,6 @@ constexpr const char kPopOtherView[] =
     "PopRenderView somehow found view other than GL view.  This is not yet supported on iPhone.";
 constexpr const char kNoCursor[] = "TIPhoneDisplay: the cursor texture cannot be used: %s";
 
-TIPhoneDisplay* gDisplay = nullptr;
 // Each thread's nesting count of the GL context guard.
 FW51::TKxTLS gGuardDepth;
 
@@ -79,21 +78,17 @@ int CurrentScaling() {
 }  // namespace
 
 void TIPhoneDisplay::Create() {
-  if (!gDisplay) gDisplay = new TIPhoneDisplay;
-  SetInstance(gDisplay);
+  if (!GetInstance()) SetInstance(new TIPhoneDisplay);
 }
 
-void TIPhoneDisplay::Create(std::unique_ptr<TIPhoneDisplay> display) {
-  if (!gDisplay) gDisplay = display.release();
-  SetInstance(gDisplay);
+TIPhoneDisplay* TIPhoneDisplay::GetInstance() {
+  return dynamic_cast<TIPhoneDisplay*>(TDisplay::GetInstance());
 }
-
-TIPhoneDisplay* TIPhoneDisplay::GetInstance() { return gDisplay; }
 
 void TIPhoneDisplay::Destroy() {
+  TIPhoneDisplay* display = GetInstance();
   SetInstance(nullptr);
-  delete gDisplay;
-  gDisplay = nullptr;
+  delete display;
 }
 
 TIPhoneDisplay::~TIPhoneDisplay() {

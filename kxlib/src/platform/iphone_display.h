@@ -33,11 +33,10 @@ class TIPhoneDisplay : public TDisplay {
     int pointHeight = 0;
     float scale = 1.0f;
   };
-  // Makes the single display (a second call keeps the first); GetInstance answers it, null
-  // before Create and after Destroy. The second form makes the display given the single one
-  // (dropped when one exists): a harness builds a display of its own kind this way.
+  // Makes the single display, unless one is there (a display of a kind derived from this one
+  // may have been made the engine's display before); GetInstance answers it, null before Create
+  // and after Destroy, which deletes it.
   static void Create();
-  static void Create(std::unique_ptr<TIPhoneDisplay> display);
   static TIPhoneDisplay* GetInstance();
   static void Destroy();
 

@@ -378,7 +378,7 @@ class ScreenFactsTest : public ::testing::Test {
   void SetUp() override {
     auto made = std::make_unique<kxtest::TTestDisplay>(false);
     screenOf = made.get();
-    TIPhoneDisplay::Create(std::move(made));
+    kxtest::TTestDisplay::Install(std::move(made));
     Screen(TIPhoneDisplay::TScreenInfo{320, 480, 2.0f});
   }
   void TearDown() override {

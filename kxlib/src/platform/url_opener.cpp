@@ -171,8 +171,6 @@ void PollUrlOpeners() {
   }
 }
 
-int GetRunningUrlOpeners() { return static_cast<int>(Openers().size()); }
-
 bool OpenWebLink(std::string_view url) {
   const std::string text(url);
   if (!IsWebUrl(text)) {

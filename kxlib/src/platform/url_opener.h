@@ -34,8 +34,6 @@ inline constexpr int kOpenerPatienceMs = 5000;
 // Reaps the openers that ended and tells each caller once; the frame's tick calls it, so the
 // frame loop never waits for an opener.
 void PollUrlOpeners();
-// Openers still running or not yet answered for.
-int GetRunningUrlOpeners();
 // Opens a link of the game's own pages (a screen's "http=" button, a cross-sell link) through
 // TPlatformData::OpenBrowser. Only http and https pages: any other scheme is a trace line and
 // event 16. True when the page was handed over.

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -175,13 +179,18 @@ class DesktopOpenerTest : public OpenUrlTest {
     setenv("PATH", folder.c_str(), 1);
   }
   void TearDown() override {
-    EXPECT_TRUE(PollUntil([] { return GetRunningUrlOpeners() == 0; })) << "an opener ran on";
+    // The frame's poll reaps every opener that ended: none is left running or unreaped.
+    for (const pid_t pid : Started()) {
+      EXPECT_TRUE(PollUntil([pid] { return Reaped(pid); })) << "opener " << pid << " left";
+    }
     setenv("PATH", savedPath.c_str(), 1);
     OpenUrlTest::TearDown();
   }
 
+  // The opener notes its process id and the URL it was given.
   void WriteOpener(int status) {
-    const std::string script = "#!/bin/sh\nprintf '%s' \"$1\" > '" + folder + "/opened'\nexit " +
+    const std::string script = "#!/bin/sh\necho $$ >> '" + folder +
+                               "/pids'\nprintf '%s' \"$1\" > '" + folder + "/opened'\nexit " +
                                std::to_string(status) + "\n";
     ASSERT_TRUE(kxtest::WriteFile(folder + "/xdg-open", script));
     std::filesystem::permissions(folder + "/xdg-open", std::filesystem::perms::owner_all);
@@ -189,6 +198,21 @@ class DesktopOpenerTest : public OpenUrlTest {
   std::string Opened() const {
     std::string url;
     return kxtest::ReadFile(folder + "/opened", url) ? url : "<none>";
+  }
+  // The process ids of the openers started.
+  std::vector<pid_t> Started() const {
+    std::string text;
+    std::vector<pid_t> pids;
+    if (!kxtest::ReadFile(folder + "/pids", text)) return pids;
+    std::istringstream lines(text);
+    for (long pid = 0; lines >> pid;) pids.push_back(static_cast<pid_t>(pid));
+    return pids;
+  }
+  // No child of the test's any more: it ended and was waited for.
+  static bool Reaped(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == -1 &&
+           errno == ECHILD;
   }
   // The frame's poll of the openers, until the condition holds (10 s of real time at most).
   static bool PollUntil(const std::function<bool()>& done) {

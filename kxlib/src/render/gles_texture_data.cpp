@@ -250,6 +250,7 @@ bool TGLESTextureData::Allocate(int w, int h, bool clear, uint32_t glFormat, uin
     TSystem::DebugOut(Format(kBadSize, specification, w, h));
     return false;
   }
+  PixelsChanged();
   width = w;
   height = h;
   const int maxSize = TTexture::GetMaxTextureSize();
@@ -294,6 +295,7 @@ bool TGLESTextureData::Allocate(int w, int h, bool clear, uint32_t glFormat, uin
 bool TGLESTextureData::Upload(int w, int h, const TColor32* pixels) {
   if (!pixels || w <= 0 || h <= 0) return false;
   if (flags.slow) {
+    PixelsChanged();
     CopyPixels(0, 0, TRect(0, 0, w, h), pixels, w, h, GetSlowPixels(), width, height, kAllChannels);
     return true;
   }
@@ -313,6 +315,7 @@ bool TGLESTextureData::UploadRect(int x, int y, int w, int h, const TColor32* pi
   }
   TRect r(0, 0, w, h);
   if (!ClipCopy(x, y, r, w, h, allocatedWidth, allocatedHeight)) return true;
+  PixelsChanged();
   const int cw = r.right - r.left;
   const int ch = r.bottom - r.top;
   TRawMemoryLease scratch(static_cast<size_t>(cw) * ch * bytesPerPixel);
@@ -357,6 +360,7 @@ void TGLESTextureData::CopyTo(int x, int y, const TRect* sourceRect, TTextureDat
   }
 
   if (flags.slow && target->flags.slow) {
+    target->PixelsChanged();
     CopyPixels(x, y, r, GetSlowPixels(), width, height, target->GetSlowPixels(), target->width,
                target->height, WriteMask());
     return;
@@ -381,6 +385,7 @@ void TGLESTextureData::CopyTo(int x, int y, const TRect* sourceRect, TTextureDat
     TTargetScope scope(this, allocatedWidth, allocatedHeight,
                        TRect(0, 0, allocatedWidth, allocatedHeight));
     if (!scope.IsReady()) return;
+    target->PixelsChanged();
     GLReadPixels(r.left, r.top, r.right - r.left, r.bottom - r.top, target->allocatedWidth,
                  target->GetSlowPixels() + static_cast<size_t>(target->allocatedWidth) * y + x);
     return;
@@ -399,6 +404,7 @@ void TGLESTextureData::DrawAsQuad(int x, int y, const TRect& r, TGLESTextureData
 
   TTargetScope scope(target, targetWidth, targetHeight, drawn);
   if (!scope.IsReady()) return;
+  if (target) target->PixelsChanged();
   TGLState& state = scope.State();
   const bool blend = state.GetBit(TGLState::kBlend);
   TGLTexture* previous = state.GetTexture();
@@ -419,6 +425,7 @@ void TGLESTextureData::DrawAsQuad(int x, int y, const TRect& r, TGLESTextureData
 }
 
 void TGLESTextureData::Clear() {
+  PixelsChanged();
   if (flags.slow) {
     std::fill(mSlowPixels.begin(), mSlowPixels.end(), TColor32());
     return;
@@ -437,6 +444,7 @@ void TGLESTextureData::FillRect(int left, int top, int right, int bottom, const 
   const TRect r =
       TRect::Intersection(TRect(left, top, right + 1, bottom + 1), TRect(0, 0, width, height));
   if (r.right <= r.left || r.bottom <= r.top) return;
+  PixelsChanged();
   TColor fill = color;
   if (!flags.hasAlpha) fill.a = 1.0f;
   const TColor32 packed = TColor32FromColor(fill);
@@ -496,6 +504,7 @@ bool TGLESTextureData::Lock(TColor32** pixels, int* pitch, int mode) {
 void TGLESTextureData::Unlock() {
   if (!mLocked) return;
   if (mLockMode != kLockRead) {
+    PixelsChanged();
     if (!flags.hasAlpha) {
       const size_t count = static_cast<size_t>(allocatedWidth) * allocatedHeight;
       for (size_t i = 0; i < count; ++i) mLocked[i].SetAlpha(0xFF);

@@ -635,6 +635,7 @@ std::optional<TPVRTextureInfo> LoadPVRTexture(const str& path, const str& alphaP
 bool TGLESTextureData::LoadPVR(const str& file, const str& mask) {
   std::optional<TPVRTextureInfo> info = LoadPVRTexture(file, mask, flags.slow);
   if (!info) return false;
+  PixelsChanged();
   DeleteGLTexture();
   mGLName = info->glName;
   width = info->imageWidth;

@@ -421,7 +421,6 @@ bool TSurfaceTexture::Lock(TColor32** pixels, int* pitch, int mode) {
   if (TThread::GetCurrentThreadIndex() == 0) LoadIfNeeded();
   if (!mData || !mData->allocatedWidth) return false;
   if (mData->flags.renderTarget && mode != kLockRead) return false;
-  if (mode != kLockRead) ForgetDrawnTexels();
   TMutex* mutex = RendererMutex();
   if (mutex) mutex->Lock(-1);
   mData->flags.locked = mData->Lock(pixels, pitch, mode);
@@ -442,6 +441,8 @@ void TSurfaceTexture::Unlock() {
     if (TMutex* mutex = RendererMutex()) mutex->Unlock();
   }
 }
+
+uint64_t TSurfaceTexture::GetPixelsStamp() { return mData ? mData->GetPixelsStamp() : 0; }
 
 bool TSurfaceTexture::IsLocked() const { return mData && mData->flags.locked; }
 
@@ -472,7 +473,6 @@ bool TSurfaceTexture::HasAlpha() {
 void TSurfaceTexture::Clear() {
   LoadIfNeeded();
   if (!mData) return;
-  ForgetDrawnTexels();
   if (!mData->flags.renderTarget) {
     mData->Clear();
     return;

@@ -87,6 +87,10 @@ class TSurfaceTexture : public TTexture {
 
   TGLESTextureData* GetData() { return mData.get(); }
 
+ protected:
+  // The stamp of the data's pixels; a load with new data gives a new one.
+  uint64_t GetPixelsStamp() override;
+
  private:
   void LoadIfNeeded();
   void UpdateUvScale();

@@ -3,6 +3,7 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/platform.h"
 #include "render/gl_state.h"
 #include "render/png_image.h"
+#include "render/renderer.h"
 #include "render/test_images.h"
 #include "testing/gl_context.h"
 
@@ -32,12 +34,12 @@ std::string SolidPng(int width, int height, uint8_t r, uint8_t g, uint8_t b, uin
   return testing::EncodePng(form);
 }
 
-std::string OpaquePng(int width, int height) {
+std::string OpaquePng(int width, int height, uint8_t level = 0x40) {
   TPngSpec form;
   form.width = width;
   form.height = height;
   form.colorType = PNG_COLOR_TYPE_RGB;
-  form.rows.assign(static_cast<size_t>(width) * height * 3, 0x40);
+  form.rows.assign(static_cast<size_t>(width) * height * 3, level);
   return testing::EncodePng(form);
 }
 
@@ -295,6 +297,124 @@ TEST_F(SurfaceTextureTest, LockIsExclusive) {
   texture->Unlock();
   EXPECT_FALSE(texture->IsLocked());
   EXPECT_EQ(PixelAt(*texture, 0, 0), 0xFF00FF00u);
+}
+
+// Drawn on the offscreen context, white texels over black: what IsDrawnAt answers at a pixel's
+// centre is what a draw of the texture shows there.
+class DrawnTexelsTest : public SurfaceTextureTest {
+ protected:
+  static constexpr int kSize = 64;
+
+  void SetUp() override {
+    SurfaceTextureTest::SetUp();
+    renderer = TRenderer::GetInstance();
+    renderer->OnSetting("initcache", "1");
+    renderer->SetViewport(TRect(0, 0, kSize, kSize));
+    renderer->PushClipRect(TRect(0, 0, kSize, kSize));
+  }
+  void TearDown() override {
+    TRenderer::DeleteInstance();
+    SurfaceTextureTest::TearDown();
+  }
+
+  // Whether the texture, drawn with the parameters, lights the probed pixel.
+  bool Shows(TTexture& texture, const TDrawParams& params) {
+    EXPECT_TRUE(renderer->BeginDraw());
+    renderer->Clear();
+    {
+      TBegin2dGuard in2d(renderer->Begin2d());
+      renderer->FillRect(TRect(0, 0, kSize - 1, kSize - 1), TColor(0, 0, 0, 1), nullptr);
+      texture.Draw(params);
+    }
+    renderer->EndDraw();
+    return kxtest::ReadPixels(0, 0, kSize, kSize, true).At(kProbe, kProbe)[0] > 127;
+  }
+  // Every pixel of the texture made white and opaque through a lock for writing.
+  static void Paint(TTexture& texture) {
+    TColor32* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(texture.Lock(&pixels, &pitch, TTexture::kLockWrite));
+    for (int y = 0; y < static_cast<int>(texture.GetHeight()); ++y) {
+      for (int x = 0; x < static_cast<int>(texture.GetWidth()); ++x)
+        pixels[y * pitch + x] = 0xFFFFFFFF;
+    }
+    texture.Unlock();
+  }
+
+  // An 8 x 8 texture drawn around (16, 16) covers the pixels 12 to 19; the probe is inside.
+  static constexpr int kProbe = 13;
+  const TVec2 probe{kProbe + 0.5f, kProbe + 0.5f};
+  const TDrawParams whole{TVec2(16, 16), 1.0f, 1.0f, 0};
+  TRenderer* renderer = nullptr;
+};
+
+// The alpha read at a first question is read again after the pixels change, by every road that
+// changes them.
+TEST_F(DrawnTexelsTest, WhatADrawShowsIsReadAgainWhicheverRoadChangesThePixels) {
+  WriteUserFile("clear.png", SolidPng(8, 8, 255, 255, 255, 0));
+  WriteUserFile("white.png", SolidPng(8, 8, 255, 255, 255, 255));
+  const std::shared_ptr<TSurfaceTexture> white = TSurfaceTexture::CreateForFile("user:white");
+  using TChange = std::function<void(const std::shared_ptr<TSurfaceTexture>&)>;
+  const struct {
+    const char* road;
+    const char* image;
+    TChange before;
+    TChange change;
+  } kCases[] = {
+      {"a lock for writing", "user:clear", nullptr, [](const auto& t) { Paint(*t); }},
+      {"a copy into it", "user:clear", nullptr,
+       [&white](const auto& t) { white->CopyTo(0, 0, nullptr, t); }},
+      {"a fill", "user:clear", nullptr,
+       [this](const auto& t) { renderer->FillRect(TRect(0, 0, 7, 7), TColor(1, 1, 1, 1), t); }},
+      {"a clear", "user:white", nullptr, [](const auto& t) { t->Clear(); }},
+      {"a load from its file", "user:clear", [](const auto& t) { Paint(*t); },
+       [](const auto& t) { t->Unload(); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.road);
+    const std::shared_ptr<TSurfaceTexture> texture = TSurfaceTexture::CreateForFile(c.image);
+    if (c.before) c.before(texture);
+    const bool was = Shows(*texture, whole);
+    EXPECT_EQ(texture->IsDrawnAt(whole, probe), was);
+    c.change(texture);
+    const bool now = Shows(*texture, whole);
+    EXPECT_NE(now, was) << "the road changed what is drawn";
+    EXPECT_EQ(texture->IsDrawnAt(whole, probe), now);
+  }
+}
+
+// A question asked while the pixels are lent out is answered by the quad; a later one reads them.
+TEST_F(DrawnTexelsTest, ATextureLockedAtTheFirstQuestionIsReadAtALaterOne) {
+  WriteUserFile("clear.png", SolidPng(8, 8, 255, 255, 255, 0));
+  const std::shared_ptr<TSurfaceTexture> texture = TSurfaceTexture::CreateForFile("user:clear");
+  TColor32* pixels = nullptr;
+  int pitch = 0;
+  ASSERT_TRUE(texture->Lock(&pixels, &pitch, TTexture::kLockRead));
+  EXPECT_TRUE(texture->IsDrawnAt(whole, probe)) << "by its quad while locked";
+  texture->Unlock();
+  EXPECT_FALSE(Shows(*texture, whole));
+  EXPECT_FALSE(texture->IsDrawnAt(whole, probe));
+}
+
+// Every texel of a texture without alpha shows with the draw's alpha: drawn where that is at least
+// a half, known without reading a pixel, so a lock changes nothing.
+TEST_F(DrawnTexelsTest, ATextureWithoutAlphaIsDrawnByTheDrawsAlphaAlone) {
+  WriteUserFile("opaque.png", OpaquePng(8, 8, 0xFF));
+  const std::shared_ptr<TSurfaceTexture> texture = TSurfaceTexture::CreateForFile("user:opaque");
+  ASSERT_FALSE(texture->HasAlpha());
+  const TDrawParams faint(TVec2(16, 16), 0.4f, 1.0f, 0);
+  const TDrawParams half(TVec2(16, 16), 0.6f, 1.0f, 0);
+  TColor32* pixels = nullptr;
+  int pitch = 0;
+  ASSERT_TRUE(texture->Lock(&pixels, &pitch, TTexture::kLockRead));
+  EXPECT_FALSE(texture->IsDrawnAt(faint, probe));
+  EXPECT_TRUE(texture->IsDrawnAt(half, probe));
+  texture->Unlock();
+  for (const TDrawParams& params : {faint, half}) {
+    SCOPED_TRACE(params.alpha);
+    EXPECT_EQ(texture->IsDrawnAt(params, probe), Shows(*texture, params));
+  }
+  EXPECT_FALSE(texture->IsDrawnAt(half, TVec2(20.5f, 13.5f))) << "beside the quad";
 }
 
 TEST(NullTextureTest, AnswersNothingAndIsNoSurface) {

@@ -176,46 +176,52 @@ bool TTexture::IsDrawnAt(const TDrawParams& params, const TVec2& point) {
   const float s = (d.x * down.y - d.y * down.x) / det;
   const float t = (across.x * d.y - across.y * d.x) / det;
   if (s < 0.0f || s >= 1.0f || t < 0.0f || t >= 1.0f) return false;
-  if (!ReadDrawnTexels()) return true;
-  const int width = drawnTexelsWidth;
-  const int height = static_cast<int>(drawnTexels.size()) / std::max(width, 1);
+  const TDrawnTexels known = ReadDrawnTexels();
+  if (known == TDrawnTexels::kOpaque) return params.alpha >= kDrawnAlpha;
+  if (known != TDrawnTexels::kAlpha) return true;
+  const int width = drawnAlphaWidth;
+  const int height = static_cast<int>(drawnAlpha.size()) / std::max(width, 1);
   const float u = uv.left + s * (uv.right - uv.left);
   const float v = uv.top + t * (uv.bottom - uv.top);
   const int x = std::clamp(static_cast<int>(u * static_cast<float>(width)), 0, width - 1);
   const int y = std::clamp(static_cast<int>(v * static_cast<float>(height)), 0, height - 1);
-  const float alpha = static_cast<float>(drawnTexels[static_cast<size_t>(y * width + x)]) / 255.0f;
+  const float alpha = static_cast<float>(drawnAlpha[static_cast<size_t>(y * width + x)]) / 255.0f;
   return alpha * params.alpha >= kDrawnAlpha;
 }
 
-bool TTexture::ReadDrawnTexels() {
-  if (drawnTexelsRead) return !drawnTexels.empty();
-  drawnTexelsRead = true;
+uint64_t TTexture::GetPixelsStamp() { return 0; }
+
+TTexture::TDrawnTexels TTexture::ReadDrawnTexels() {
+  // The size first: asking it loads the texture, which gives it new pixels.
   const int width = static_cast<int>(GetWidth());
   const int height = static_cast<int>(GetHeight());
-  if (width <= 0 || height <= 0 || IsRenderTarget() || IsLocked()) return false;
+  const uint64_t stamp = GetPixelsStamp();
+  if (drawnTexels != TDrawnTexels::kUnread && drawnTexelsStamp == stamp) return drawnTexels;
+  drawnAlpha = {};
+  drawnAlphaWidth = 0;
+  drawnTexels = TDrawnTexels::kUnread;
+  const auto known = [this, stamp](TDrawnTexels what) {
+    drawnTexels = what;
+    drawnTexelsStamp = stamp;
+    return what;
+  };
+  // A render target's pixels change with every draw into it.
+  if (width <= 0 || height <= 0 || IsRenderTarget()) return known(TDrawnTexels::kUnreadable);
+  if (!HasAlpha()) return known(TDrawnTexels::kOpaque);
+  // Lent out: its pixels are asked for again at a later question.
+  if (IsLocked()) return TDrawnTexels::kUnreadable;
   TColor32* pixels = nullptr;
   int pitch = 0;
-  if (!HasAlpha()) {
-    drawnTexels.assign(static_cast<size_t>(width) * height, 0xFF);
-  } else if (Lock(&pixels, &pitch, kLockRead)) {
-    drawnTexels.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x)
-        drawnTexels[static_cast<size_t>(y * width + x)] =
-            static_cast<uint8_t>(pixels[static_cast<size_t>(y) * pitch + x].GetAlpha());
-    }
-    Unlock();
-  } else {
-    return false;
+  if (!Lock(&pixels, &pitch, kLockRead)) return known(TDrawnTexels::kUnreadable);
+  drawnAlpha.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      drawnAlpha[static_cast<size_t>(y * width + x)] =
+          static_cast<uint8_t>(pixels[static_cast<size_t>(y) * pitch + x].GetAlpha());
   }
-  drawnTexelsWidth = width;
-  return true;
-}
-
-void TTexture::ForgetDrawnTexels() {
-  drawnTexels = {};
-  drawnTexelsWidth = 0;
-  drawnTexelsRead = false;
+  Unlock();
+  drawnAlphaWidth = width;
+  return known(TDrawnTexels::kAlpha);
 }
 
 std::shared_ptr<TTexture> TTexture::Find(const str& name) {

@@ -85,8 +85,9 @@ class TTexture : public TAsset {
   virtual TGLTexture* GetGLTexture();
   // Whether a draw with these parameters shows a texel at the point (in the parameters'
   // space): one of the quad's texels whose alpha, times the draw's, is at least a half. The
-  // texture's alpha is read once, at the first question; a texture whose pixels cannot be read
-  // answers by its quad alone.
+  // texture's alpha is read at the first question and again after its pixels change; a texture
+  // without alpha needs no reading. One whose pixels cannot be read (a render target, a lock
+  // that fails) answers by its quad alone, and so does a locked one until a later question.
   virtual bool IsDrawnAt(const TDrawParams& params, const TVec2& point);
 
   // Makes the file-backed texture of a name (with options), unloaded; null when there is no
@@ -123,17 +124,28 @@ class TTexture : public TAsset {
 
  protected:
   TTexture() = default;
-  // The pixels changed: the alpha read for IsDrawnAt is read again at the next question.
-  void ForgetDrawnTexels();
+  // A number that changes whenever the pixels may have changed, by whatever road (a load, a
+  // lock for writing, a clear, a copy or a fill into them); IsDrawnAt reads the alpha again
+  // when it differs from the one it was read at. Kinds without pixels of their own answer 0.
+  virtual uint64_t GetPixelsStamp();
 
  private:
-  // Texels of at least half alpha, a byte per texel row by row; empty until read, and left
-  // empty (with drawnTexelsRead set) when the pixels cannot be read.
-  std::vector<uint8_t> drawnTexels;
-  int drawnTexelsWidth = 0;
-  bool drawnTexelsRead = false;
-  // Reads drawnTexels; false when the pixels cannot be read.
-  bool ReadDrawnTexels();
+  // What IsDrawnAt knows of the pixels.
+  enum class TDrawnTexels : uint8_t {
+    kUnread,      // nothing yet, or the pixels changed since
+    kUnreadable,  // answers by the quad
+    kOpaque,      // no alpha: every texel has the draw's
+    kAlpha,       // drawnAlpha holds the alpha
+  };
+  // The raw alpha (0 to 255) of every texel, row by row, as read at drawnTexelsStamp; the
+  // threshold of a half, times the draw's alpha, is applied at each question.
+  std::vector<uint8_t> drawnAlpha;
+  int drawnAlphaWidth = 0;
+  TDrawnTexels drawnTexels = TDrawnTexels::kUnread;
+  uint64_t drawnTexelsStamp = 0;
+  // What the pixels tell now, read when unread or changed (never kUnread); a locked texture is
+  // not read, and answers by its quad until a later question.
+  TDrawnTexels ReadDrawnTexels();
 };
 
 }  // namespace FW51

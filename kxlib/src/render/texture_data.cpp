@@ -1,5 +1,7 @@
 #include "render/texture_data.h"
 
+#include <atomic>
+
 #include "core/format.h"
 #include "core/system.h"
 
@@ -12,6 +14,13 @@ constexpr const char* kNoPVR =
 constexpr const char* kNoWebP =
     "Webp textures can not be loaded on devices other than iPhone. Image Name = %s\t";
 }  // namespace
+
+uint64_t TTextureData::NewPixelsStamp() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+void TTextureData::PixelsChanged() { pixelsStamp = NewPixelsStamp(); }
 
 bool TTextureData::LoadPVR(const str& file, const str& mask) {
   TSystem::DebugOut(Format(kNoPVR, file, mask));

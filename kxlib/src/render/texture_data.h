@@ -81,6 +81,17 @@ class TTextureData {
   TFlags flags;
   // The GL device's unit square (not owned), taken at construction.
   TVertexSet* quad = nullptr;
+
+  // A number no other store has had, made anew whenever the pixels may have changed (made,
+  // loaded, written through a lock, cleared, copied or filled into).
+  uint64_t GetPixelsStamp() const { return pixelsStamp; }
+
+ protected:
+  void PixelsChanged();
+
+ private:
+  uint64_t pixelsStamp = NewPixelsStamp();
+  static uint64_t NewPixelsStamp();
 };
 
 }  // namespace FW51

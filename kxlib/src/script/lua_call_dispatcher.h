@@ -166,7 +166,8 @@ struct TResult<str> {
 template <>
 struct TResult<TLuaTable*> {
   static int Push(lua_State* state, TLuaTable* value) {
-    if (value) {
+    // A table whose Lua state has closed refers to nothing: it comes as a null one does.
+    if (value && value->GetType() != LUA_TNONE) {
       value->Push(state);
     } else {
       lua_newtable(state);

@@ -31,6 +31,7 @@ class TCallee {
   }
   TLuaTable* Same(TLuaTable* table) { return table; }
   TLuaTable* None() { return nullptr; }
+  TLuaTable* Kept(str) { return kept; }
   bool Yes() { return true; }
   int Negative() { return -7; }
   unsigned Big() { return 4000000000u; }
@@ -44,6 +45,7 @@ class TCallee {
   }
 
   std::string seen;
+  TLuaTable* kept = nullptr;
 };
 
 class TDerivedCallee : public TCallee {
@@ -68,6 +70,7 @@ class LuaCallDispatcherTest : public ::testing::Test {
     LPCD::RegisterMember(state, "Fill", &callee, &TCallee::Fill);
     LPCD::RegisterMember(state, "Same", &callee, &TCallee::Same);
     LPCD::RegisterMember(state, "None", &callee, &TCallee::None);
+    LPCD::RegisterMember(state, "Kept", &callee, &TCallee::Kept);
     LPCD::RegisterMember(state, "Yes", &callee, &TCallee::Yes);
     LPCD::RegisterMember(state, "Negative", &callee, &TCallee::Negative);
     LPCD::RegisterMember(state, "Big", &callee, &TCallee::Big);
@@ -143,6 +146,22 @@ TEST_F(LuaCallDispatcherTest, ResultsPushByType) {
   gPlainCalls = 0;
   Run("PlainCount(2) PlainCount('3')");
   EXPECT_EQ(gPlainCalls, 5);
+}
+
+// A table kept from a script that has closed since refers to nothing; its result is one value
+// still, an empty table as for a null one, never the call's own argument.
+TEST_F(LuaCallDispatcherTest, ATableResultWhoseStateClosedComesAsAnEmptyTable) {
+  auto other = std::make_unique<TScript>();
+  lua_State* otherState = other->GetLuaState();
+  lua_newtable(otherState);
+  lua_pushstring(otherState, "gone");
+  lua_setfield(otherState, -2, "name");
+  TLuaTable table(otherState);
+  other.reset();
+  callee.kept = &table;
+  EXPECT_EQ(Run("result = select('#', Kept('x')) .. ' ' .. type(Kept('x'))"), "1 table");
+  EXPECT_EQ(Run("result = next(Kept('x'))"), "nil");
+  callee.kept = nullptr;
 }
 
 TEST_F(LuaCallDispatcherTest, TableArgumentsLiveForTheCallOnly) {

@@ -84,7 +84,10 @@ TLuaObjectWrapper::~TLuaObjectWrapper() {
 }
 
 void TLuaObjectWrapper::Push(lua_State* target) const {
-  if (!*open) return;
+  if (!*open) {
+    if (target && target != state) lua_pushnil(target);
+    return;
+  }
   lua_State* on = target ? target : state;
   lua_pushlightuserdata(on, const_cast<TLuaObjectWrapper*>(this));
   lua_rawget(on, LUA_REGISTRYINDEX);

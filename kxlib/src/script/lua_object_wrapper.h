@@ -23,13 +23,11 @@ class TLuaObjectWrapper {
   // The value becomes collectable unless it is referenced elsewhere.
   virtual ~TLuaObjectWrapper();
 
-  // Pushes the value onto the given thread of the wrapper's Lua state (its main state when
-  // null). Pushes nothing once the state is closed.
+  // Pushes the value onto the given thread (the wrapper's main state when null): always one
+  // value, nil once the wrapper's state is closed. A closed state itself takes nothing.
   void Push(lua_State* target = nullptr) const;
   // The Lua type of the value (LUA_TNIL, LUA_TTABLE ...); LUA_TNONE once the state is closed.
   int GetType() const;
-  // False once lua_close has begun on the wrapper's state.
-  bool IsStateOpen() const { return *open; }
 
   // Hands the wrapper to the script that owns the wrapper's Lua state, which deletes it at its
   // next ClearTemporaries (its next call into or resumption of Lua). False when no script owns

@@ -26,15 +26,20 @@ TEST(LuaObjectWrapperTest, AWrapperThatOutlivesItsStateRefersToNothing) {
   script->DoLuaString("return function() end", -1, 1);
   auto command = std::make_unique<TLuaFunction>(script->GetLuaState());
   auto table = NewTable(script->GetLuaState());
-  ASSERT_TRUE(command->IsStateOpen());
   ASSERT_EQ(command->GetType(), LUA_TFUNCTION);
   script.reset();
 
-  EXPECT_FALSE(command->IsStateOpen());
   EXPECT_EQ(command->GetType(), LUA_TNONE);
   EXPECT_FALSE(command->AutoRelease()) << "no script to hand it to";
   TLuaFunction copy(*command);
   EXPECT_EQ(copy.GetType(), LUA_TNONE);
+  // Pushed onto a live state it is one value, nil: callers count on one.
+  lua_State* other = luaL_newstate();
+  lua_pushstring(other, "below");
+  copy.Push(other);
+  EXPECT_EQ(lua_gettop(other), 2);
+  EXPECT_TRUE(lua_isnil(other, -1));
+  lua_close(other);
   command.reset();
   table.reset();
 }
@@ -44,7 +49,7 @@ TEST(LuaObjectWrapperTest, AStateNoScriptOwnsEndsItsWrappersToo) {
   auto table = NewTable(state);
   EXPECT_EQ(table->GetType(), LUA_TTABLE);
   lua_close(state);
-  EXPECT_FALSE(table->IsStateOpen());
+  EXPECT_EQ(table->GetType(), LUA_TNONE);
   table.reset();
 }
 

@@ -334,6 +334,34 @@ TEST_F(WindowScriptTest, AMessageWithACommandRunsTheCommandAndKeepsWaiting) {
   EXPECT_EQ(GlobalText(main, "last"), "next");
 }
 
+// A button's command made by a script that has closed since refers to nothing: its message
+// reaches the screen with no command, whether the screen waits for it or it is queued.
+TEST_F(WindowScriptTest, ACommandWhoseScriptClosedComesAsNoCommand) {
+  auto other = std::make_unique<TScript>();
+  lua_State* otherState = other->GetLuaState();
+  luaL_loadstring(otherState, "ran = true");
+  TLuaFunction command(otherState);
+  other.reset();
+
+  StartScreen(R"(return function()
+    local m, c = HandleGetMessage()
+    heard = m.name .. "," .. type(c)
+  end)");
+  ASSERT_EQ(script->GetWaitState(), TWindowScript::kWaitForMessage);
+  script->QueueMessage(new TMessage(TMessage::kButtonPress, "press", nullptr), &command);
+  EXPECT_EQ(GlobalText(main, "heard"), "press,nil");
+  ASSERT_EQ(script->GetActiveThread(), nullptr);
+
+  // Queued: the message alone, and what lay on the stack stays there.
+  const int top = lua_gettop(main);
+  lua_pushstring(main, "below");
+  script->QueueMessage(new TMessage(TMessage::kButtonPress, "later", nullptr), &command);
+  EXPECT_EQ(lua_gettop(main), top + 1);
+  EXPECT_STREQ(lua_tostring(main, -1), "below");
+  lua_pop(main, 1);
+  EXPECT_EQ(Eval("return #gMessageQueue .. ' ' .. #gCommandQueue"), "1 0");
+}
+
 TEST_F(WindowScriptTest, ADeferredCommandRunsOutsideTheCoroutine) {
   StartScreen(R"(return function()
     gDeferredCommand = function() return coroutine.running() == nil end
