@@ -192,7 +192,7 @@ TEST_P(BundleEndlessTest,
     // the last one).
     bool shopOpen = false;
     // The shift at its hardest with everything bought: a goal after the last purchase offered
-    // nothing, the groups' patience is at its lowest multiplier, they come at the shortest
+    // nothing, the parties' time multiplier is at its minimum, groups come at the shortest
     // interval and the line holds more parties than lose patience. Each minute after that plays
     // the same steps again with a longer line.
     const auto hardestWithAllBought = [&] {
