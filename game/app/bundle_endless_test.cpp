@@ -2,10 +2,11 @@
 // endless file, read with the game's own loader, gives every difficulty of the difficulty screen
 // groups of existing customer types and further table layouts; the catalogue, loaded as the game
 // loads it in endless mode, offers only upgrades that do something, each with its pictures and
-// labels. Harness: every difficulty runs ten minutes under the road player, headless in 20 ms
-// frames, with nothing missing and no error; each goal reached offers an upgrade until the
-// catalogue and the layouts are used up, and the road player buys the first offer. The harness
-// opens each shift on the session's values and runs the commands that presses queue itself.
+// labels. Harness: every difficulty runs under the road player, headless in 20 ms frames, with
+// nothing missing and no error, until everything is bought and the shift is at its hardest, or
+// ten minutes; each goal reached offers an upgrade until the catalogue and the layouts are used
+// up, and the road player buys the first offer. The harness opens each shift on the session's
+// values and runs the commands that presses queue itself.
 #include <gtest/gtest.h>
 
 #include <tinyxml.h>
@@ -42,6 +43,7 @@ const char* const kRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
 
 // The difficulty screen's Calm, Busy and Packed start levels 0, 1 and 2.
 constexpr int kDifficulties = 3;
+// The longest a shift runs.
 constexpr int kMinutes = 10;
 
 // What the catalogue offers: each of these changes the running game.
@@ -156,7 +158,8 @@ TEST_P(BundleEndlessTest, TheCatalogueOffersWhatChangesTheGameWithItsPicturesAnd
     EXPECT_TRUE(strings.HasString(label)) << label;
 }
 
-TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgradeUntilAllIsBought) {
+TEST_P(BundleEndlessTest,
+       EveryDifficultyRunsToItsHardestAndEachGoalOffersAnUpgradeUntilAllIsBought) {
   app_test::TBundleFaultWatch faults;
   // In the game the screens' coroutine runs the commands that button presses queue; here each
   // frame runs them.
@@ -188,7 +191,18 @@ TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgrad
     // A shop is new when none was open in the frame before (a new shop may take the address of
     // the last one).
     bool shopOpen = false;
-    for (int frame = 0; frame < kMinutes * 60 * 50; ++frame) {
+    // The shift at its hardest with everything bought: a goal after the last purchase offered
+    // nothing, the parties' time multiplier is at its minimum, groups come at the shortest
+    // interval and the line holds more parties than lose patience. Each minute after that plays
+    // the same steps again with a longer line.
+    const auto hardestWithAllBought = [&] {
+      return offers < goals && !catalog.HasUpgradesLeft() && !manager.HasNextLayout() &&
+             manager.GetTimeMultiplier() <= manager.GetMultiplierMinimum() &&
+             manager.GetGroupTime() <= TLevelManager::kShortestGroupTime &&
+             floor.GetWaitingLine().size() > static_cast<size_t>(TGame::kActiveLineParties);
+    };
+    int frame = 0;
+    for (; frame < kMinutes * 60 * 50 && !hardestWithAllBought(); ++frame) {
       if (frame % road_test::kLookFrames == 0) player.Look(*game, frame, true);
       pointer.Send(frame);
       now.Advance(20);
@@ -233,7 +247,8 @@ TEST_P(BundleEndlessTest, EveryDifficultyRunsTenMinutesAndEachGoalOffersAnUpgrad
     }
     std::cout << Restaurant() << " difficulty " << difficulty + 1 << ": " << goals
               << " goals, score " << floor.GetScoreManager()->GetScore(0) << ", "
-              << player.GetPurchases() << " purchases, " << player.GetSeatings() << " seatings\n";
+              << player.GetPurchases() << " purchases, " << player.GetSeatings() << " seatings, "
+              << floor.GetWaitingLine().size() << " in line after " << frame / 50 << " s\n";
     Close();
   }
   EXPECT_TRUE(usedUp) << "the easiest difficulty's goals let everything be bought in " << kMinutes

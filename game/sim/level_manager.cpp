@@ -49,7 +49,6 @@ constexpr char kColourLetters[] = {'r', 'b', 'g', 'y', 'p'};
 constexpr int kOtherColour = eColorGrey;
 // Endless waiting times shrink by this for every goal reached past the stage, per difficulty.
 constexpr float kGroupTimeCut = 0.2f;
-constexpr float kShortestGroupTime = 1.0f;
 
 TGameSession* Session() { return TGameSession::GetInstance(); }
 

@@ -43,6 +43,8 @@ class TLevelManager {
   static constexpr int kEndlessDefaultGoal = 2500;
   // A story level's goal when it is played in endless mode.
   static constexpr int kStoryGoalInEndless = 100;
+  // Endless groups come at most this often (seconds), however many goals were reached.
+  static constexpr float kShortestGroupTime = 1.0f;
 
   explicit TLevelManager(int mode);
   ~TLevelManager();

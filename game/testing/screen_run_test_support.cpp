@@ -1,5 +1,9 @@
 #include "game/testing/screen_run_test_support.h"
 
+#include <optional>
+
+#include "testing/unfilled_frame.h"
+
 namespace screen_run {
 
 FW51::TWindowManager* Windows() { return FW51::TWindowManager::GetInstance(); }
@@ -204,21 +208,31 @@ void TStopRun::Update(float seconds) {
 }
 
 void TStopRun::Draw() {
-  GameDrawCallback();
   TStopRun& run = *current;
-  if (run.next == run.stops.size() || !run.opened || run.pointer.IsBusy()) return;
-  TStop& stop = run.stops[run.next];
-  const int settle = stop.settleFrames >= 0 ? stop.settleFrames : run.settleFrames;
-  if (run.frames < run.openedAt + settle || run.frames < run.lastInput + run.settleFrames) return;
-  FW51::TWindow* top = Top();
-  if (!top || (stop.ready && !stop.ready(top))) return;
+  TStop* due = nullptr;
+  FW51::TWindow* top = nullptr;
+  if (run.next < run.stops.size() && run.opened && !run.pointer.IsBusy()) {
+    TStop& stop = run.stops[run.next];
+    const int settle = stop.settleFrames >= 0 ? stop.settleFrames : run.settleFrames;
+    top = Top();
+    if (run.frames >= run.openedAt + settle && run.frames >= run.lastInput + run.settleFrames &&
+        top && (!stop.ready || stop.ready(top)))
+      due = &stop;
+  }
   {
-    SCOPED_TRACE(stop.name);
-    if (stop.check) stop.check(top);
+    // Only the frame a stop is checked on is read back: the rasteriser fills no other.
+    std::optional<kxtest::TUnfilledFrame> unfilled;
+    if (!due) unfilled.emplace();
+    GameDrawCallback();
+  }
+  if (!due) return;
+  {
+    SCOPED_TRACE(due->name);
+    if (due->check) due->check(top);
   }
   ++run.next;
   run.opened = false;
-  if (stop.leave) stop.leave(top);
+  if (due->leave) due->leave(top);
 }
 
 }  // namespace screen_run

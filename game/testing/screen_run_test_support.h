@@ -149,9 +149,10 @@ kxtest::TImage KeepScreen(const char* folder, size_t index, const std::string& n
 bool PrepareFreshRun(const char* folder);
 
 // A run of the program's start-up through a list of stops, every frame drawn: a stop is opened
-// once the pointer's gesture has settled, checked on the first drawn frame at which it has
-// settled and is ready, then left. The run ends after the last stop, or when a stop is not
-// checked within the frames given. One run at a time.
+// once the pointer's gesture has settled, checked on the first frame at which it has settled and
+// is ready as the frame is drawn, then left. Only that frame's pixels are filled on the screen
+// (kxtest::TUnfilledFrame): a check reads back no other. The run ends after the last stop, or
+// when a stop is not checked within the frames given. One run at a time.
 class TStopRun {
  public:
   struct TStop {

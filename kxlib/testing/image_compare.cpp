@@ -130,7 +130,7 @@ bool LoadPng(const std::string& path, TImage& image) {
   return true;
 }
 
-bool SavePng(const std::string& path, const TImage& image) {
+bool SavePng(const std::string& path, const TImage& image, EPngWrite write) {
   TFile file(std::fopen(path.c_str(), "wb"));
   if (!file) return false;
   png_image png{};
@@ -138,6 +138,7 @@ bool SavePng(const std::string& path, const TImage& image) {
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGBA;
+  if (write == EPngWrite::kFast) png.flags = PNG_IMAGE_FLAG_FAST;
   return png_image_write_to_stdio(&png, file.get(), 0, image.rgba.data(), 0, nullptr) != 0;
 }
 
@@ -145,7 +146,7 @@ bool SavePng(const std::string& path, const TImage& image) {
                                        const std::string& name) {
   const std::string base = ArtifactDir() + "/" + name;
   if (actual.width != expected.width || actual.height != expected.height) {
-    SavePng(base + ".actual.png", actual);
+    SavePng(base + ".actual.png", actual, EPngWrite::kSmall);
     return ::testing::AssertionFailure()
            << name << ": size " << actual.width << "x" << actual.height << ", expected "
            << expected.width << "x" << expected.height;
@@ -174,7 +175,7 @@ bool SavePng(const std::string& path, const TImage& image) {
     }
   }
   if (differing == 0) return ::testing::AssertionSuccess();
-  SavePng(base + ".actual.png", actual);
+  SavePng(base + ".actual.png", actual, EPngWrite::kSmall);
   SavePng(base + ".diff.png", diff);
   return ::testing::AssertionFailure()
          << name << ": " << differing << " pixels differ by more than " << tolerance << ";"
@@ -185,7 +186,7 @@ bool SavePng(const std::string& path, const TImage& image) {
                                            int tolerance, const std::string& name) {
   TImage expected;
   if (!LoadPng(expectedPath, expected)) {
-    SavePng(ArtifactDir() + "/" + name + ".actual.png", actual);
+    SavePng(ArtifactDir() + "/" + name + ".actual.png", actual, EPngWrite::kSmall);
     return ::testing::AssertionFailure() << "cannot read " << expectedPath;
   }
   return ImagesMatch(actual, expected, tolerance, name);

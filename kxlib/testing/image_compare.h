@@ -40,7 +40,10 @@ TImage Crop(const TImage& image, int left, int top, int width, int height);
 
 // False when the file cannot be read as a PNG.
 bool LoadPng(const std::string& path, TImage& image);
-bool SavePng(const std::string& path, const TImage& image);
+// kFast writes quickly and larger (the screens tests keep for a person to look at, and files a
+// test reads back); kSmall compresses as for a picture copied into the source tree.
+enum class EPngWrite { kFast, kSmall };
+bool SavePng(const std::string& path, const TImage& image, EPngWrite write = EPngWrite::kFast);
 
 // Equal sizes and every channel within tolerance. Otherwise fails with the number of differing
 // pixels and the first of them, and writes "<name>.actual.png" and "<name>.diff.png" (differing
