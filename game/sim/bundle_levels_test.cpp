@@ -3,7 +3,7 @@
 // heroine, the tables and the floor's signs ask for is there. Its groups are of known types, no
 // bigger than a table for six, and order dishes that cook by time alone; its tables keep clear
 // of the front rows, every place a walker stands is free, and goals and groups never fall from a
-// level to the next within a restaurant. Where tables stand close, a tap on what is drawn of a
+// level to the next within a restaurant (a members' day's goal may stand above the next day's). Where tables stand close, a tap on what is drawn of a
 // table (its cloth, chairs, guests, their hearts and bubbles) finds the one drawn in front there,
 // as every room's pixels show. The room of each restaurant's level 6 with its tables and
 // the heroine is left in build/test/artifacts/bundle_<restaurant>_floor.png for a person to look
@@ -250,7 +250,9 @@ TEST_P(BundleRestaurantLevelsTest, LevelsBringKnownGroupsCookableDishesAndNeverG
     }
     EXPECT_GE(manager.GetGoal(), lastGoal);
     EXPECT_GE(groups.size(), lastGroups);
-    lastGoal = manager.GetGoal();
+    // Every seating of a members' day earns the colour bonus: its goal may stand above the
+    // days after it, which climb from the day before it.
+    if (!manager.MustMatchColours()) lastGoal = manager.GetGoal();
     lastGroups = groups.size();
 
     // A table for four reaches one row down, a table for six two: none runs off the floor.
