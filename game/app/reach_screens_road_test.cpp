@@ -691,9 +691,10 @@ constexpr const char* kDinerDoneSave = "diner_done";
 // The podium would keep more guests in line on the last days: longer days, the same screens.
 constexpr road_test::TPlayerOptions kDinerPlayer{.usePodium = false};
 
-// Once every table of the day has a party and the heroine has nothing left to do, the player
-// clicks the middle of each table's cloth through the desktop's mouse: each click sends the
-// heroine to that table and to no other. The road player waits meanwhile.
+// The player seats the day's parties and serves none of them until every table has a party;
+// then, the heroine having nothing left to do, it clicks the middle of each table's cloth through
+// the desktop's mouse: each click sends the heroine to that table and to no other. The road
+// player waits meanwhile, and plays on after the last click.
 class TClothClicks {
  public:
   explicit TClothClicks(TRoadWalker& walker) : walker(walker) {}
@@ -705,6 +706,9 @@ class TClothClicks {
     TNelo* heroine = floor.GetHeroine(0);
     const auto& tables = floor.GetTables();
     if (!heroine || tables.empty()) return false;
+    // The player seats the day's first parties and serves none of them, as a person may, until
+    // every table is taken.
+    walker.GetPlayer().SeatOnly(true);
     if (next < 0) {
       const bool seated = std::all_of(tables.begin(), tables.end(),
                                       [](const auto& table) { return table->GetSeatedParty(); });
@@ -730,6 +734,7 @@ class TClothClicks {
     }
     if (++next == static_cast<int>(tables.size())) {
       done = true;
+      walker.GetPlayer().SeatOnly(false);
       walker.HoldPlayer(false);
       return false;
     }

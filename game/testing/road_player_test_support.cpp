@@ -119,6 +119,8 @@ const std::vector<TRoadPlayer::TDrop>& TRoadPlayer::GetDrops() const { return dr
 
 int TRoadPlayer::GetSlippedTaps() const { return slippedTaps; }
 
+void TRoadPlayer::SeatOnly(bool on) { seatOnly = on; }
+
 bool TRoadPlayer::ColoursFit(const TParty& party, const TEatingStation& table, const TPoint& drop) {
   return ColoursFitFrom(party, table, table.FindNearestSeat(drop));
 }
@@ -166,8 +168,9 @@ TRoadPlayer::TNext TRoadPlayer::Decide(TGame& game, int frame) {
   if (TNext ok = Press(screen, kOkButton, okPresses)) return ok;
   if (TNext call = CallHelper(floor)) return call;
   if (TNext tutorial = FollowTutorial(floor)) return tutorial;
-  if (options.style == EStyle::kFirstTime) return ServeInOrder(floor, frame);
+  if (options.style == EStyle::kFirstTime && !seatOnly) return ServeInOrder(floor, frame);
   if (TNext seat = SeatNext(floor)) return seat;
+  if (seatOnly) return std::nullopt;
   // Tickets of one dish cook together.
   if (!TutorialOn(floor)) {
     if (TNext combine = CombineTickets(floor.GetOven())) return combine;

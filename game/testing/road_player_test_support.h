@@ -197,6 +197,9 @@ class TRoadPlayer {
   const std::vector<TDrop>& GetDrops() const;
   // Taps meant for a table that went to another one.
   int GetSlippedTaps() const;
+  // While on, the player only seats the line's parties (and presses what the tutorial and the
+  // phone ask): the tables fill, and their parties wait for the heroine.
+  void SeatOnly(bool on);
 
   // Whether a party dropped at the point sits every member on a chair of its colour or a grey
   // one: the drop's nearest chair takes the member held (the last), the others sit before it in
@@ -457,6 +460,7 @@ class TRoadPlayer {
   int rest = 0;
   std::mt19937 paceRandom;
   std::optional<TSlips> slips;
+  bool seatOnly = false;
   std::vector<TDrop> drops;
   int slippedTaps = 0;
   int lastTapFrame = -1000;
