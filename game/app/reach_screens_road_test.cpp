@@ -706,8 +706,6 @@ class TClothClicks {
     TNelo* heroine = floor.GetHeroine(0);
     const auto& tables = floor.GetTables();
     if (!heroine || tables.empty()) return false;
-    // The player seats the day's first parties and serves none of them, as a person may, until
-    // every table is taken.
     walker.GetPlayer().SeatOnly(true);
     if (next < 0) {
       const bool seated = std::all_of(tables.begin(), tables.end(),

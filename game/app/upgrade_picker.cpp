@@ -54,10 +54,10 @@ constexpr float kCheckLeft = 50;
 
 str Numbered(const char* prefix, int n) { return str((prefix + std::to_string(n)).c_str()); }
 
-str Text(const str& label) {
+str Text(const str& label, const str& argument = str()) {
   FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
   FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
-  return strings ? strings->GetString(label) : str(FW51::TStringTable::kMissingText);
+  return strings ? strings->GetString(label, argument) : str(FW51::TStringTable::kMissingText);
 }
 
 std::shared_ptr<FW51::TTexture> Texture(const str& name) {
@@ -357,9 +357,5 @@ void TUpgradePicker::RefreshInventory() {
 
 str TUpgradePicker::TablesBoughtText(int tables) {
   if (tables <= 0) return str();
-  if (tables == 1) return Text(kOneTableBought);
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
-  return strings ? strings->GetString(kTablesBought, str::Format("%d", tables))
-                 : str(FW51::TStringTable::kMissingText);
+  return tables == 1 ? Text(kOneTableBought) : Text(kTablesBought, str::Format("%d", tables));
 }
