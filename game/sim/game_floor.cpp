@@ -346,17 +346,6 @@ void TGameFloor::RebuildStationLists() {
   }
 }
 
-void TGameFloor::RebuildPathGrids() {
-  std::vector<TEatingStation*> tableList;
-  for (const auto& table : tables) tableList.push_back(table.get());
-  for (TNelo* heroine : heroines) {
-    if (heroine) heroine->RebuildPathGrid(tableList, bar.get());
-  }
-  busBoy->RebuildPathGrid(tableList, bar.get());
-  drinkServer->RebuildPathGrid(tableList, bar.get());
-  for (const auto& table : tables) table->SetUpgradeLevel(scene.GetTableUpgradeLevel());
-}
-
 void TGameFloor::SetAreaBlocked(const TRect& rect, int blocked) {
   for (TNelo* heroine : heroines) {
     if (heroine) heroine->SetAreaBlocked(rect, blocked);
@@ -512,13 +501,6 @@ TEatingStation* TGameFloor::FindEatingStation(IStation::TStationId id) const {
   return found == eatingStations.end() ? nullptr : *found;
 }
 
-TRect TGameFloor::ClipToTable(const TRect& obstacle, const TRect& table) {
-  TRect clipped = obstacle;
-  clipped.top = std::max(clipped.top, table.top);
-  clipped.bottom = std::min(clipped.bottom, table.bottom);
-  return clipped;
-}
-
 void TGameFloor::SeatParty(int player, int partyId, IStation::TStationId tableId, int seat) {
   TEatingStation* station = FindEatingStation(tableId);
   TParty* party = FindWaitingParty(partyId);
@@ -546,10 +528,7 @@ void TGameFloor::SeatParty(int player, int partyId, IStation::TStationId tableId
       bar->SplitFreeSeats(station);
       RebuildStationLists();
     }
-    std::vector<TRect> obstacles;
-    party->CollectObstacles(obstacles);
-    const TRect table = station->GetBounds();
-    for (const TRect& obstacle : obstacles) SetAreaBlocked(ClipToTable(obstacle, table), 1);
+    UpdateWalkingFloor();
   }
   LayoutWaitingLine();
 }
@@ -610,11 +589,7 @@ void TGameFloor::LayoutWaitingLine() {
 
 void TGameFloor::ReleaseTableArea(const TParty* party, TEatingStation* table) {
   if (!party || !table) return;
-  std::vector<TRect> obstacles;
-  party->CollectObstacles(obstacles);
-  const TRect bounds = table->GetBounds();
-  for (const TRect& obstacle : obstacles) SetAreaBlocked(ClipToTable(obstacle, bounds), 0);
-  SetAreaBlocked(bounds, 1);
+  UpdateWalkingFloor();
 }
 
 void TGameFloor::Tick() {

@@ -17,8 +17,6 @@
 #include "core/rect.h"
 #include "core/vec.h"
 
-class TSortedObject;
-
 class TPathFinder {
  public:
   static constexpr int kCellSize = 6;
@@ -56,10 +54,15 @@ class TPathFinder {
   TPathFinder(const TPathFinder&) = delete;
   TPathFinder& operator=(const TPathFinder&) = delete;
 
-  // Frees every cell, then blocks the bounds of each object and of the further one (may be
-  // null) with the margin (px, left and right only), then the fixed areas.
-  void RebuildBlocked(const std::vector<TSortedObject*>& objects, TSortedObject* further,
-                      int margin);
+  // Frees every cell, then blocks exactly the cells whose waypoint is a position where the
+  // walker's feet (a rectangle placed relative to its position) would touch one of the
+  // obstacles, then the fixed areas.
+  void RebuildBlocked(const std::vector<FW51::TRect>& obstacles, const FW51::TRect& feet);
+  // The positions from which the feet touch the obstacle, both edges included.
+  static FW51::TRect TouchingPositions(const FW51::TRect& obstacle, const FW51::TRect& feet);
+  // Every cell reachable from the cell through free cells; from a blocked cell, from its
+  // nearest free cell, as a route leaves it.
+  std::vector<bool> ReachableFrom(int cell) const;
   void BlockRect(const FW51::TRect& rect, int margin);
   void UnblockRect(const FW51::TRect& rect, int margin);
 
@@ -97,6 +100,8 @@ class TPathFinder {
 
  private:
   void BlockCells(const FW51::TRect& rect, int margin, bool blocked);
+  // Blocks exactly the cells whose waypoints lie in the area, edges included.
+  void BlockWaypoints(const FW51::TRect& area);
   void BlockFixedAreas();
   void StartSearch();
   int NearestFreeCell(int cell) const;

@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "game/stations/sorted_object.h"
 #include "script/clock.h"
 
 namespace {
@@ -18,15 +17,8 @@ constexpr int kColumns = TPathFinder::kColumns;
 
 int Cell(int row, int column) { return row * kColumns + column; }
 
-// A floor object of fixed bounds.
-class TBlock : public TSortedObject {
- public:
-  explicit TBlock(const TRect& rect) : rect(rect) {}
-  int GetSortKey() override { return 0; }
-  void Draw() override {}
-  TRect GetBounds() override { return rect; }
-  TRect rect;
-};
+// Feet of one pixel at the walker's position: the grid blocks the obstacles themselves.
+constexpr TRect kPointFeet(0, 0, 1, 1);
 
 // The blocked columns of a row.
 std::vector<int> BlockedColumns(const TPathFinder& finder, int row) {
@@ -117,9 +109,7 @@ TEST(PathFinderTest, BlockingToTheRightEdgeMarksTheWrappedCellAndNothingOffTheGr
 
 TEST(PathFinderTest, RebuildingBlocksTheObjectsAndTheFixedAreas) {
   TPathFinder finder;
-  TBlock table(TRect(600, 500, 650, 540));
-  TBlock bar(TRect(400, 600, 420, 650));
-  finder.RebuildBlocked({&table}, &bar, 0);
+  finder.RebuildBlocked({TRect(600, 500, 650, 540), TRect(400, 600, 420, 650)}, kPointFeet);
   EXPECT_TRUE(finder.IsBlocked(TPathFinder::CellOf(TVec2(620, 520))));
   EXPECT_TRUE(finder.IsBlocked(TPathFinder::CellOf(TVec2(410, 620))));
   EXPECT_TRUE(finder.IsBlocked(TPathFinder::CellOf(TVec2(100, 500)))) << "the left strip";
@@ -128,6 +118,68 @@ TEST(PathFinderTest, RebuildingBlocksTheObjectsAndTheFixedAreas) {
   EXPECT_FALSE(finder.IsBlocked(TPathFinder::CellOf(TVec2(700, 400))));
   finder.UnblockRect(TRect(600, 500, 650, 540), 0);
   EXPECT_FALSE(finder.IsBlocked(TPathFinder::CellOf(TVec2(620, 520))));
+}
+
+// A walker's feet 22 px wide standing 20 px above its position, as the heroine's: a position is
+// blocked exactly where they would touch the obstacle, on every side.
+TEST(PathFinderTest, APositionIsBlockedWhereTheFeetWouldTouchAnObstacle) {
+  const TRect feet(-11, -27, 12, -19);
+  const TRect obstacle(400, 404, 501, 463);
+  EXPECT_EQ(TPathFinder::TouchingPositions(obstacle, feet), TRect(389, 424, 511, 489));
+  TPathFinder finder;
+  finder.RebuildBlocked({obstacle, TRect(800, 600, 800, 700)}, feet);
+  const struct {
+    float x;
+    float y;
+    bool blocked;
+    const char* where;
+  } cases[] = {
+      {450, 426, true, "the soles on its top row"},
+      {450, 450, true, "feet on the obstacle"},
+      {390, 450, true, "the right shoe on its left edge"},
+      {384, 450, false, "left of it"},
+      {510, 450, true, "the left shoe on its right edge"},
+      {516, 450, false, "right of it"},
+      {450, 420, false, "feet just above its top"},
+      {450, 486, true, "the shoes' tops on its bottom row"},
+      {450, 492, false, "feet in front of it"},
+      {800, 650, false, "an obstacle drawn empty is none"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(finder.IsBlocked(TPathFinder::CellOf(TVec2(c.x, c.y))), c.blocked)
+        << c.where << " at " << c.x << "," << c.y;
+  }
+  EXPECT_TRUE(finder.IsBlocked(TPathFinder::CellOf(TVec2(800, 100)))) << "the fixed areas too";
+}
+
+TEST(PathFinderTest, TheReachableCellsAreThoseAFreeRouteJoins) {
+  TPathFinder finder;
+  // A closed box of walls, 60 px inside.
+  finder.RebuildBlocked({TRect(600, 400, 606, 472), TRect(672, 400, 678, 472),
+                         TRect(600, 400, 678, 406), TRect(600, 466, 678, 472)},
+                        kPointFeet);
+  const int inside = TPathFinder::CellOf(TVec2(636, 436));
+  const int outside = TPathFinder::CellOf(TVec2(500, 600));
+  const std::vector<bool> fromOutside = finder.ReachableFrom(outside);
+  EXPECT_TRUE(fromOutside[static_cast<size_t>(outside)]);
+  EXPECT_TRUE(fromOutside[static_cast<size_t>(TPathFinder::CellOf(TVec2(1000, 760)))]);
+  EXPECT_FALSE(fromOutside[static_cast<size_t>(inside)]) << "walled in";
+  EXPECT_FALSE(fromOutside[static_cast<size_t>(TPathFinder::CellOf(TVec2(600, 436)))]) << "a wall";
+  const std::vector<bool> fromInside = finder.ReachableFrom(inside);
+  int within = 0;
+  for (int cell = 0; cell < TPathFinder::kCellCount; ++cell) {
+    if (!fromInside[static_cast<size_t>(cell)]) continue;
+    const TVec2 at = TPathFinder::WaypointOf(cell);
+    EXPECT_TRUE(at.x > 600 && at.x < 678 && at.y > 400 && at.y < 472) << at.x << "," << at.y;
+    ++within;
+  }
+  EXPECT_GT(within, 50) << "the box's inside";
+  // From a wall, by its nearest free cell (the first right of it), as a route would leave it.
+  EXPECT_EQ(finder.ReachableFrom(TPathFinder::CellOf(TVec2(600, 436))), fromInside);
+  TPathFinder full;
+  full.BlockRect(TRect(0, 0, 1024, 768), 0);
+  const std::vector<bool> nowhere = full.ReachableFrom(TPathFinder::CellOf(TVec2(500, 500)));
+  EXPECT_EQ(std::count(nowhere.begin(), nowhere.end(), true), 0) << "no free cell anywhere";
 }
 
 TEST(PathFinderTest, OneFreeCellGivesOneWaypointAndARouteWalksYThenX) {
@@ -148,8 +200,7 @@ TEST(PathFinderTest, OneFreeCellGivesOneWaypointAndARouteWalksYThenX) {
 
 TEST(PathFinderTest, ARouteGoesAroundObstaclesAndIsCached) {
   TPathFinder finder;
-  TBlock wall(TRect(600, 390, 606, 480));
-  finder.RebuildBlocked({&wall}, nullptr, 0);
+  finder.RebuildBlocked({TRect(600, 390, 606, 480)}, kPointFeet);
   const TVec2 from(560, 420);
   const TVec2 to(660, 420);
   finder.FindPath(from, to);
@@ -185,8 +236,7 @@ TEST(PathFinderTest, ARouteGoesAroundObstaclesAndIsCached) {
 
 TEST(PathFinderTest, BlockedEndsMoveToTheNearestFreeCell) {
   TPathFinder finder;
-  TBlock table(TRect(600, 500, 660, 560));
-  finder.RebuildBlocked({&table}, nullptr, 0);
+  finder.RebuildBlocked({TRect(600, 500, 660, 560)}, kPointFeet);
   // The goal inside the table: the nearest free cell is the first left of it in its row.
   finder.FindPath(TVec2(480, 400), TVec2(630, 530));
   ASSERT_TRUE(finder.IsDone());

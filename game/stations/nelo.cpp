@@ -12,7 +12,6 @@
 #include "game/session/xml_util.h"
 #include "game/sim/cosmetic_random.h"
 #include "game/sim/restaurant_layout.h"
-#include "game/stations/bar.h"
 #include "game/stations/dish.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/floor_art.h"
@@ -174,9 +173,13 @@ void TNelo::ResetForLevel() {
   currentStation.reset();
 }
 
-void TNelo::RebuildPathGrid(const std::vector<TEatingStation*>& tables, TBar* bar) {
-  pathFinder.RebuildBlocked(std::vector<TSortedObject*>(tables.begin(), tables.end()), bar, 0);
+void TNelo::RebuildPathGrid(const std::vector<FW51::TRect>& obstacles) {
+  SetFloorObstacles(obstacles);
   if (!onPodium) currentStation.reset();
+}
+
+void TNelo::SetFloorObstacles(const std::vector<FW51::TRect>& obstacles) {
+  pathFinder.RebuildBlocked(obstacles, kFeet);
 }
 
 void TNelo::SetAreaBlocked(const FW51::TRect& rect, int blocked) {
