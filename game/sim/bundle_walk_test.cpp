@@ -3,9 +3,11 @@
 // against what the art draws there: with every table seated by each kind of guest, no place of
 // her grid that she reaches from her start puts her feet on a table's cloth, a chair, a seated
 // guest or the bar; her stand spot at every table is such a place, outside all that is drawn of
-// the table (so never between its guests); and her walks from the door and the kitchen (her
-// start, the podium, the ticket station, the dish cart, the counter slots) to every table keep
-// her feet off all of it. And as drawn: standing in front of a table she covers its hearts and
+// the table (so never between its guests); so is the stand spot of every other place she may be
+// sent to there (a bar seat group, the counter's slots, a station the day or an upgrade of the
+// endless shift puts on the floor); and her walks from the door and the kitchen (her start, the
+// podium, the ticket station, the dish cart, the counter slots) to every table keep her feet off
+// all of it. And as drawn: standing in front of a table she covers its hearts and
 // order bubble, standing behind it they cover her.
 #include <gtest/gtest.h>
 
@@ -26,12 +28,19 @@
 #include "game/sim/party.h"
 #include "game/sim/path_finder.h"
 #include "game/sim/restaurant_list.h"
+#include "game/stations/dessert_station.h"
 #include "game/stations/dish.h"
 #include "game/stations/dish_cart.h"
+#include "game/stations/drink_station.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/entertainer.h"
 #include "game/stations/food_station.h"
+#include "game/stations/high_chair_station.h"
+#include "game/stations/mop_station.h"
 #include "game/stations/nelo.h"
+#include "game/stations/phone_station.h"
 #include "game/stations/podium.h"
+#include "game/stations/snack_station.h"
 #include "game/stations/ticket_station.h"
 #include "game/testing/service_test_support.h"
 #include "game/testing/session_test_support.h"
@@ -56,6 +65,56 @@ constexpr const char* kExtraLevelFolder = "config/levels";
 constexpr int kCell = TPathFinder::kCellSize;
 
 TVec2 Vec(const FW51::TPoint& p) { return TVec2(static_cast<float>(p.x), static_cast<float>(p.y)); }
+
+// What the station is, for the messages.
+std::string NameOf(TGameFloor& floor, IStation* station) {
+  if (auto* group = dynamic_cast<TEatingStation*>(station)) {
+    return (group->IsTable() ? "table " : "bar seat group ") +
+           std::string(TEatingStation::NumberText(group->GetTableId()).c_str());
+  }
+  if (dynamic_cast<TPodium*>(station)) return "the podium";
+  if (dynamic_cast<TDrinkStation*>(station)) return "the drink station";
+  if (dynamic_cast<TRefillStation*>(station)) return "the rose vase";
+  if (dynamic_cast<TPhoneStation*>(station)) return "the phone";
+  if (dynamic_cast<THighChairStation*>(station)) return "the high chairs";
+  if (dynamic_cast<TMopStation*>(station)) return "the mop";
+  if (dynamic_cast<TSnackStation*>(station)) return "a snack station";
+  if (dynamic_cast<TDessertStation*>(station)) return "the dessert shelf";
+  if (dynamic_cast<TFoodStation*>(station)) return "a counter slot";
+  if (station == floor.GetTicketStation()) return "the ticket station";
+  if (station == floor.GetDishCart()) return "the dish cart";
+  return "station " + std::to_string(station->GetStationId());
+}
+
+// Whether the heroine may be sent to the station on this floor: what the day switches on, and
+// on the endless shift what its shop may add (the drink station and the podium). Nobody walks
+// to the performer, who takes no taps; the tables are checked on their own.
+bool MayBeSentTo(TGameFloor& floor, IStation* station, bool endless) {
+  if (station == floor.GetEntertainer()) return false;
+  if (auto* group = dynamic_cast<TEatingStation*>(station)) return !group->IsTable();
+  if (auto* podium = dynamic_cast<TPodium*>(station)) return endless || podium->IsEnabled();
+  if (auto* drinks = dynamic_cast<TDrinkStation*>(station)) return endless || drinks->IsEnabled();
+  if (auto* refill = dynamic_cast<TRefillStation*>(station)) return refill->IsEnabled();
+  if (auto* phone = dynamic_cast<TPhoneStation*>(station)) return phone->IsEnabled();
+  if (auto* chair = dynamic_cast<THighChairStation*>(station)) return chair->IsEnabled();
+  if (auto* mop = dynamic_cast<TMopStation*>(station)) return mop->IsEnabled();
+  if (auto* snack = dynamic_cast<TSnackStation*>(station)) return snack->IsEnabled();
+  if (auto* dessert = dynamic_cast<TDessertStation*>(station)) return dessert->IsEnabled();
+  return true;
+}
+
+// The floors whose podium the heroine cannot reach today: a table's chair or the bar closes the
+// front left corner where it stands (the content's owner moves them). Listed exactly, so that a
+// floor mended, or one more closed, fails here.
+const std::set<std::string> kPodiumClosedIn = {
+    "diner day 8",       "diner day 9",       "diner day 10",      "diner endless 2",
+    "diner endless 3",   "toshiros day 4",    "toshiros day 5",    "toshiros day 6",
+    "toshiros day 7",    "toshiros day 8",    "toshiros day 9",    "toshiros day 10",
+    "toshiros endless 1", "toshiros endless 2", "toshiros endless 3", "karmas day 7",
+    "karmas day 8",      "karmas day 9",      "karmas day 10",     "karmas endless 1",
+    "karmas endless 2",  "karmas endless 3",  "museum day 6",      "museum day 7",
+    "museum day 8",      "museum day 9",      "museum day 10",     "museum endless 1",
+    "museum endless 2",  "museum endless 3"};
 
 class BundleWalkTest : public sim_test::SimTest {
  protected:
@@ -95,7 +154,8 @@ class BundleWalkTest : public sim_test::SimTest {
 
   // The floor that open opens, checked with every kind of guest at all its tables (its walking
   // floor made anew, as seating a party makes it).
-  void CheckFloor(const std::string& name, const std::function<void()>& open) {
+  void CheckFloor(const std::string& name, const std::function<void()>& open,
+                  bool endless = false) {
     SCOPED_TRACE(name);
     open();
     TNelo& heroine = *floor->GetHeroine(0);
@@ -144,6 +204,21 @@ class BundleWalkTest : public sim_test::SimTest {
             << what << " lies in what is drawn of the table, "
             << PointText(Vec(FW51::TPoint(around.left, around.top))) << " to "
             << PointText(Vec(FW51::TPoint(around.right, around.bottom)));
+      }
+      // Every other place she may be sent to, the bar's seat groups among them.
+      std::vector<IStation*> stations = floor->GetStationList();
+      for (TFoodStation* slot : floor->GetFoodCounters()) stations.push_back(slot);
+      for (IStation* station : stations) {
+        if (!MayBeSentTo(*floor, station, endless)) continue;
+        const TVec2 spot = Vec(station->GetStandPoint());
+        const std::string what = NameOf(*floor, station) + "'s stand spot " + PointText(spot);
+        const bool onFloor = reached[static_cast<size_t>(TPathFinder::CellOf(spot))];
+        if (station == &floor->GetPodium()) {
+          if (!onFloor) podiumClosed.insert(name);
+          if (kPodiumClosedIn.count(name) != 0) continue;
+        }
+        EXPECT_TRUE(onFloor) << what << " is off the floor she reaches";
+        EXPECT_EQ(Touched(FeetAt(spot), drawn), "") << what;
       }
       // Her walks, with the first kind of guest: each place of each walk.
       if (t != 0) continue;
@@ -195,7 +270,7 @@ class BundleWalkTest : public sim_test::SimTest {
       CheckFloor(name + " endless " + std::to_string(difficulty), [&] {
         StartLevel(difficulty - 1, TGameSession::kEndlessMode);
         while (game->HasNextLayout()) game->AddNextLayoutTables();
-      });
+      }, true);
     }
     for (const auto& entry : std::filesystem::directory_iterator(
              std::filesystem::path(kxtest::AssetDir()) / kExtraLevelFolder)) {
@@ -211,6 +286,8 @@ class BundleWalkTest : public sim_test::SimTest {
   }
 
   std::vector<std::string> guestTypes;
+  // The floors checked whose podium she could not reach.
+  std::set<std::string> podiumClosed;
 };
 
 class BundleWalkRestaurantTest : public BundleWalkTest,
@@ -218,6 +295,17 @@ class BundleWalkRestaurantTest : public BundleWalkTest,
 
 TEST_P(BundleWalkRestaurantTest, SheWalksRoundTheTablesAndServesThemFromTheFloor) {
   CheckRestaurant(GetParam());
+  std::set<std::string> listed;
+  for (const std::string& floorName : kPodiumClosedIn) {
+    if (floorName.rfind(std::string(GetParam()) + " ", 0) == 0) listed.insert(floorName);
+  }
+  for (const std::string& floorName : listed) {
+    EXPECT_EQ(podiumClosed.count(floorName), 1u)
+        << "she reaches the podium on " << floorName << " now: take it off the list";
+  }
+  for (const std::string& floorName : podiumClosed) {
+    EXPECT_EQ(listed.count(floorName), 1u) << "the podium is closed in on " << floorName;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundle, BundleWalkRestaurantTest, ::testing::ValuesIn(kRestaurants),

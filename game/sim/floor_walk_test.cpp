@@ -157,9 +157,16 @@ TEST_F(FloorWalkTest, ARouteAcrossATableGoesRoundWhatIsDrawnOfIt) {
   }
 }
 
-// The grid the game builds blocks the drawn table where the old bounds left it open: along the
-// cloth's front rows, and where a seated guest's head rises over its chair.
+// The grid the game builds blocks the drawn table where the old bounds left it open (along the
+// cloth's front rows) and a seated guest where it stands past its chair, but not where its head
+// rises over the floor behind the chair.
 TEST_F(FloorWalkTest, SeatingAPartyBlocksItsGuestsAndItsLeavingFreesThem) {
+  // Guests reaching well past the sides of their chairs, their legs hanging 40 px below their
+  // lap.
+  for (const char* art : {"customers/guest/anim", "customers/guest/anim_tint"}) {
+    PutAnimation(art, 4, 100, service_test::kCustomerH + 40, 50, service_test::kCustomerH,
+                 service_test::CustomerPoints(), service_test::CustomerPoses());
+  }
   Floor({"", "", "", ".........4", ".........4"});
   TEatingStation* table = Table(0);
   ASSERT_NE(table, nullptr);
@@ -175,7 +182,7 @@ TEST_F(FloorWalkTest, SeatingAPartyBlocksItsGuestsAndItsLeavingFreesThem) {
       TPathFinder::CellOf(TVec2(onCloth.x, onCloth.y - static_cast<float>(TNelo::kDrawLift)))))
       << "the bus boy's feet stand on his position";
 
-  // Behind the back chair, where a seated guest's head will be.
+  // Behind the back chair, where a seated guest's head will rise over the floor.
   const TChair* back = table->GetChair(0);
   ASSERT_NE(back, nullptr);
   const TRect chair = back->GetDrawnBounds();
@@ -188,12 +195,30 @@ TEST_F(FloorWalkTest, SeatingAPartyBlocksItsGuestsAndItsLeavingFreesThem) {
   Step();
   TParty* party = table->GetSeatedParty();
   ASSERT_NE(party, nullptr);
-  EXPECT_NE(Touched(FeetAt(behind), walk_test::DrawnOf(*table)), "") << "the guest's head";
-  EXPECT_TRUE(grid.IsBlocked(TPathFinder::CellOf(behind)));
+  EXPECT_FALSE(grid.IsBlocked(TPathFinder::CellOf(behind)))
+      << "she passes behind the guest's head, which is drawn over her";
+  // A place where her feet would touch a guest and nothing else drawn (the guest's body past
+  // the sides or the front of its chair): blocked while the party sits.
+  const std::vector<walk_test::TDrawn> seated = walk_test::DrawnOf(*table);
+  std::vector<int> onGuestOnly;
+  for (const walk_test::TDrawn& thing : seated) {
+    if (thing.what.find("guest") == std::string::npos) continue;
+    for (int cell = 0; cell < TPathFinder::kCellCount; ++cell) {
+      const TVec2 at = TPathFinder::WaypointOf(cell);
+      if (Touched(FeetAt(at), seated) == thing.what) onGuestOnly.push_back(cell);
+    }
+  }
+  ASSERT_FALSE(onGuestOnly.empty()) << "the guests stand past their chairs somewhere";
+  for (const int cell : onGuestOnly) {
+    EXPECT_TRUE(grid.IsBlocked(cell)) << PointText(TPathFinder::WaypointOf(cell));
+  }
 
   party->LoseMood(20, -1, nullptr);
   ASSERT_TRUE(StepUntil([&] { return table->GetSeatedParty() == nullptr; }, 500));
-  EXPECT_FALSE(grid.IsBlocked(TPathFinder::CellOf(behind))) << "gone with its guests";
+  for (const int cell : onGuestOnly) {
+    EXPECT_FALSE(grid.IsBlocked(cell)) << PointText(TPathFinder::WaypointOf(cell))
+                                       << " is free again, gone with its guest";
+  }
   EXPECT_TRUE(grid.IsBlocked(TPathFinder::CellOf(onCloth))) << "the table stays";
 }
 

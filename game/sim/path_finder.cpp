@@ -195,6 +195,7 @@ void TPathFinder::StartSearch() {
   first.direction = eFromStart;
   open.push_back(&first);
   currentCell = startCell;
+  nearestCell = startCell;
   searching = true;
   RunSlice();
 }
@@ -228,7 +229,8 @@ void TPathFinder::RunSlice() {
     if (!ExpandNext()) continue;
     done = true;
     searching = false;
-    BuildPath(currentCell);
+    // No way to the goal: as near to it as the walker can get, not wherever the search ended.
+    BuildPath(currentCell == goalCell ? currentCell : nearestCell);
     return;
   }
 }
@@ -242,6 +244,7 @@ bool TPathFinder::ExpandNext() {
   if (node->closed) return false;
   currentCell = node->cell;
   node->closed = true;
+  if (node->h < nodes[nearestCell].h) nearestCell = currentCell;
   if (currentCell == goalCell) return true;
   const int column = currentCell % kColumns;
   const float g = node->g;

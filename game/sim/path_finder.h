@@ -67,7 +67,8 @@ class TPathFinder {
   void UnblockRect(const FW51::TRect& rect, int margin);
 
   // Starts a search from the start point to the goal point and runs its first slice. The route
-  // found goes in front of the waypoints still held; ClearPath first to replace them.
+  // found goes in front of the waypoints still held; ClearPath first to replace them. A goal
+  // the start has no way to gets a route to the cell nearest to it that the start reaches.
   void FindPath(const FW51::TVec2& start, const FW51::TVec2& goal);
   // While searching: one more slice, the position stays and the answer is false. Then: moves
   // the position by speed (px/s) x seconds along the route; true once the route is walked.
@@ -122,6 +123,8 @@ class TPathFinder {
   int startCell = 0;
   int goalCell = 0;
   int currentCell = 0;
+  // Of the cells expanded so far, the first one nearest to the goal.
+  int nearestCell = 0;
   bool done = false;
   // A search was started and has not finished.
   bool searching = false;

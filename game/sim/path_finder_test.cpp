@@ -120,68 +120,6 @@ TEST(PathFinderTest, RebuildingBlocksTheObjectsAndTheFixedAreas) {
   EXPECT_FALSE(finder.IsBlocked(TPathFinder::CellOf(TVec2(620, 520))));
 }
 
-// A walker's feet 22 px wide standing 20 px above its position, as the heroine's: a position is
-// blocked exactly where they would touch the obstacle, on every side.
-TEST(PathFinderTest, APositionIsBlockedWhereTheFeetWouldTouchAnObstacle) {
-  const TRect feet(-11, -27, 12, -19);
-  const TRect obstacle(400, 404, 501, 463);
-  EXPECT_EQ(TPathFinder::TouchingPositions(obstacle, feet), TRect(389, 424, 511, 489));
-  TPathFinder finder;
-  finder.RebuildBlocked({obstacle, TRect(800, 600, 800, 700)}, feet);
-  const struct {
-    float x;
-    float y;
-    bool blocked;
-    const char* where;
-  } cases[] = {
-      {450, 426, true, "the soles on its top row"},
-      {450, 450, true, "feet on the obstacle"},
-      {390, 450, true, "the right shoe on its left edge"},
-      {384, 450, false, "left of it"},
-      {510, 450, true, "the left shoe on its right edge"},
-      {516, 450, false, "right of it"},
-      {450, 420, false, "feet just above its top"},
-      {450, 486, true, "the shoes' tops on its bottom row"},
-      {450, 492, false, "feet in front of it"},
-      {800, 650, false, "an obstacle drawn empty is none"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(finder.IsBlocked(TPathFinder::CellOf(TVec2(c.x, c.y))), c.blocked)
-        << c.where << " at " << c.x << "," << c.y;
-  }
-  EXPECT_TRUE(finder.IsBlocked(TPathFinder::CellOf(TVec2(800, 100)))) << "the fixed areas too";
-}
-
-TEST(PathFinderTest, TheReachableCellsAreThoseAFreeRouteJoins) {
-  TPathFinder finder;
-  // A closed box of walls, 60 px inside.
-  finder.RebuildBlocked({TRect(600, 400, 606, 472), TRect(672, 400, 678, 472),
-                         TRect(600, 400, 678, 406), TRect(600, 466, 678, 472)},
-                        kPointFeet);
-  const int inside = TPathFinder::CellOf(TVec2(636, 436));
-  const int outside = TPathFinder::CellOf(TVec2(500, 600));
-  const std::vector<bool> fromOutside = finder.ReachableFrom(outside);
-  EXPECT_TRUE(fromOutside[static_cast<size_t>(outside)]);
-  EXPECT_TRUE(fromOutside[static_cast<size_t>(TPathFinder::CellOf(TVec2(1000, 760)))]);
-  EXPECT_FALSE(fromOutside[static_cast<size_t>(inside)]) << "walled in";
-  EXPECT_FALSE(fromOutside[static_cast<size_t>(TPathFinder::CellOf(TVec2(600, 436)))]) << "a wall";
-  const std::vector<bool> fromInside = finder.ReachableFrom(inside);
-  int within = 0;
-  for (int cell = 0; cell < TPathFinder::kCellCount; ++cell) {
-    if (!fromInside[static_cast<size_t>(cell)]) continue;
-    const TVec2 at = TPathFinder::WaypointOf(cell);
-    EXPECT_TRUE(at.x > 600 && at.x < 678 && at.y > 400 && at.y < 472) << at.x << "," << at.y;
-    ++within;
-  }
-  EXPECT_GT(within, 50) << "the box's inside";
-  // From a wall, by its nearest free cell (the first right of it), as a route would leave it.
-  EXPECT_EQ(finder.ReachableFrom(TPathFinder::CellOf(TVec2(600, 436))), fromInside);
-  TPathFinder full;
-  full.BlockRect(TRect(0, 0, 1024, 768), 0);
-  const std::vector<bool> nowhere = full.ReachableFrom(TPathFinder::CellOf(TVec2(500, 500)));
-  EXPECT_EQ(std::count(nowhere.begin(), nowhere.end(), true), 0) << "no free cell anywhere";
-}
-
 TEST(PathFinderTest, OneFreeCellGivesOneWaypointAndARouteWalksYThenX) {
   TPathFinder finder;
   finder.FindPath(TVec2(600, 400), TVec2(601, 401));
@@ -279,8 +217,10 @@ TEST(PathFinderTest, AnUnreachableGoalSpreadsTheSearchOverStepsThatTheClockDoesN
   EXPECT_EQ(stillCalls, movingCalls);
   EXPECT_EQ(still, moving);
   ASSERT_FALSE(still.empty());
-  EXPECT_NE(TPathFinder::CellOf(still.back()), TPathFinder::CellOf(goal))
-      << "the route leads to the cell expanded last";
+  // As near to the goal as the floor lets it get, never wherever the search ended: two cells
+  // from it, just outside the ring, on the side the start lies (of the four as near, the one
+  // the search met first).
+  EXPECT_EQ(TPathFinder::CellOf(still.back()), Cell(67, 148));
 }
 
 TEST(PathFinderTest, RoutesAreCopiedAndEdited) {

@@ -783,7 +783,14 @@ void TEatingStation::CollectFloorObstacles(std::vector<TRect>& out) const {
   if (isTable && art) out.push_back(ArtBoundsAt(art.get(), position));
   for (const TChair* chair : chairDrawList) out.push_back(chair->GetDrawnBounds());
   if (!seatedParty) return;
-  for (const auto& member : seatedParty->GetMembers()) out.push_back(member->GetBounds());
+  for (const auto& member : seatedParty->GetMembers()) {
+    // A seated guest stands on the floor from the top of the chair down: what rises above it
+    // (head and shoulders) is drawn over the floor behind, where a walker passes behind them.
+    TRect body = member->GetBounds();
+    if (const TChair* chair = GetChair(member->GetSeat()))
+      body.top = std::max(body.top, chair->GetDrawnBounds().top);
+    out.push_back(body);
+  }
   seatedParty->CollectObstacles(out);
 }
 

@@ -161,8 +161,8 @@ class TEatingStation : public IStation {
   // station) and a high chair standing there.
   void DrawSeat(int seat);
   // What of the station stands on the floor as drawn, where no walker's feet may go: a table's
-  // art in every look, the chairs of the seat range and the seated guests (the bar stands for
-  // its seat groups' counter).
+  // art in every look, the chairs of the seat range and the seated guests from their chair's
+  // top down (the bar stands for its seat groups' counter).
   void CollectFloorObstacles(std::vector<FW51::TRect>& out) const;
   // The seat views of the chairs of the seat range, for the floor's depth order.
   void AddSeatViews(std::vector<TSortedObject*>& out);

@@ -1,5 +1,7 @@
 #include "game/testing/walk_test_support.h"
 
+#include <algorithm>
+
 #include "game/sim/customer.h"
 #include "game/sim/game_floor.h"
 #include "game/sim/party.h"
@@ -50,9 +52,17 @@ std::vector<TDrawn> DrawnOf(const TEatingStation& station) {
                      TRect(at.x - w / 2, at.y - h / 2, at.x + w / 2, at.y + h / 2)});
   }
   if (const TParty* party = station.GetSeatedParty()) {
+    // A seated guest's feet and legs, lap and back, from the top of the chair down; head and
+    // shoulders rise over the floor behind.
     for (const auto& member : party->GetMembers()) {
-      drawn.push_back({name + "'s guest on seat " + std::to_string(member->GetSeat() + 1),
-                       member->GetBounds()});
+      TRect body = member->GetBounds();
+      if (const TChair* chair = station.GetChair(member->GetSeat())) {
+        const std::shared_ptr<FW51::TTexture>& art = chair->GetChairArt(chair->GetColor());
+        if (art) body.top = std::max(body.top, chair->GetPosition().y -
+                                                   static_cast<int>(art->GetHeight()) / 2);
+      }
+      drawn.push_back(
+          {name + "'s guest on seat " + std::to_string(member->GetSeat() + 1), body});
     }
   }
   return drawn;

@@ -21,7 +21,7 @@ struct TDrawn {
 };
 
 // The table's cloth (every frame of its art), the chairs of its seat range and its seated
-// guests; a bar seat group's stools and guests.
+// guests from their chair's top down; a bar seat group's stools and guests.
 std::vector<TDrawn> DrawnOf(const TEatingStation& station);
 // Every table's and bar seat group's, and the bar's counter.
 std::vector<TDrawn> DrawnOn(TGameFloor& floor);
