@@ -61,14 +61,11 @@ std::vector<TRect> TGameFloor::CollectFloorObstacles() const {
 }
 
 void TGameFloor::RebuildPathGrids() {
-  const std::vector<TRect> obstacles = CollectFloorObstacles();
-  for (TNelo* heroine : heroines) {
-    if (heroine) heroine->RebuildPathGrid(obstacles);
-  }
-  busBoy->SetFloorObstacles(obstacles);
-  drinkServer->SetFloorObstacles(obstacles);
   for (const auto& table : tables) table->SetUpgradeLevel(scene.GetTableUpgradeLevel());
-  PlaceStandSpots();
+  UpdateWalkingFloor();
+  for (TNelo* heroine : heroines) {
+    if (heroine) heroine->ForgetStation();
+  }
 }
 
 void TGameFloor::UpdateWalkingFloor() {

@@ -173,8 +173,7 @@ void TNelo::ResetForLevel() {
   currentStation.reset();
 }
 
-void TNelo::RebuildPathGrid(const std::vector<FW51::TRect>& obstacles) {
-  SetFloorObstacles(obstacles);
+void TNelo::ForgetStation() {
   if (!onPodium) currentStation.reset();
 }
 

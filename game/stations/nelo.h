@@ -131,9 +131,9 @@ class TNelo final : public TSortedObject {
   // point, standing, facing down, in the outfit the player wears now; her walk speed, hands in
   // use and high-chair boost stay.
   void ResetForLevel();
-  // Her path grid anew from what stands on the floor (SetFloorObstacles); then, unless she is on
-  // the podium, she forgets the station she stands at (the stations may have been rebuilt).
-  void RebuildPathGrid(const std::vector<FW51::TRect>& obstacles);
+  // Unless she is on the podium, she forgets the station she stands at (the floor's stations
+  // may have been rebuilt).
+  void ForgetStation();
   // Her path grid blocks every place where her feet would touch one of the obstacles (the
   // furniture and the seated guests as drawn).
   void SetFloorObstacles(const std::vector<FW51::TRect>& obstacles);
