@@ -18,6 +18,7 @@
 #include "game/sim/level_manager.h"
 #include "game/sim/party.h"
 #include "game/sim/path_finder.h"
+#include "game/sim/restaurant_layout.h"
 #include "game/sim/restaurant_list.h"
 #include "game/sim/restaurant_scene.h"
 #include "game/stations/bar.h"
@@ -400,18 +401,24 @@ class TFloorCheck {
   // The carpet the line waits on, as the scene draws it; null without one.
   const TMask* Carpet() {
     TRestaurantScene& scene = floor.GetScene();
-    if (!scene.GetCarpet()) return nullptr;
-    return &cache.Get(Key(restaurant, "carpet", TPoint()), [&scene] { scene.DrawCarpet(); });
+    const TFloorCarpet* carpet = scene.GetCarpet();
+    if (!carpet) return nullptr;
+    const TPoint at(static_cast<int>(carpet->point.x), static_cast<int>(carpet->point.y));
+    return &cache.Get(Key(restaurant, "carpet", at), [&scene] { scene.DrawCarpet(); });
   }
 
-  // A party of as many guests as each eating station seats (six at most) at every one of them.
+  // A party of as many guests as each eating station seats (six at most) at every one of them,
+  // as the game seats one; a station left without a party, or a guest without a chair or stool
+  // to sit on, fails: the checks of the seated floor would pass over it.
   void SeatEveryStation() {
     const TLevelManager& manager = *floor.GetLevelManager();
     int id = kSeatedPartyIds;
-    for (int guard = 0; guard < 32; ++guard) {
+    std::set<const TEatingStation*> refused;
+    for (;;) {
       TEatingStation* free = nullptr;
       for (TEatingStation* station : floor.GetEatingStations()) {
-        if (!station->GetSeatedParty() && station->GetSeatCount() > 0) free = station;
+        if (!station->GetSeatedParty() && station->GetSeatCount() > 0 && !refused.count(station))
+          free = station;
       }
       if (!free) break;
       const int guests = std::min({free->GetSeatCount(), kLargestParty, TParty::kMaxMembers});
@@ -421,6 +428,22 @@ class TFloorCheck {
       floor.GetWaitingLine().push_back(party.get());
       floor.GetParties().push_back(std::move(party));
       floor.SeatParty(0, id, free->GetStationId(), 0);
+      if (!free->GetSeatedParty()) refused.insert(free);
+    }
+    for (TEatingStation* station : floor.GetEatingStations()) {
+      const TParty* party = station->GetSeatedParty();
+      if (!party) {
+        Fault(EFault::kUnseated, SeatingName(*station) + " stays without a party",
+              station->GetBounds());
+        continue;
+      }
+      for (const auto& member : party->GetMembers()) {
+        if (station->GetChair(member->GetSeat())) continue;
+        Fault(EFault::kUnseated,
+              SeatingName(*station) + "'s guest on seat " + std::to_string(member->GetSeat() + 1) +
+                  " has no chair to sit on",
+              member->GetBounds());
+      }
     }
   }
 
@@ -767,6 +790,7 @@ class TFloorCheck {
   // Each guest sits on its chair or stool: most of the lowest row drawn of it lies on it.
   void CheckSeats(const TSeating& seating) {
     for (const TGuest& guest : seating.guests) {
+      // A guest without a chair failed when the parties were seated.
       if (!guest.chair) continue;
       const TMask& figure = *guest.figure;
       const TMask& chair = ChairMask(*guest.chair);
@@ -814,7 +838,7 @@ class TFloorCheck {
       TRect where;
       if (guest.key > other.key && other.number &&
           Overlap(*guest.figure, *other.number, &where) > kTouchingPixels) {
-        Fault(EFault::kCover,
+        Fault(EFault::kGuestCover,
               seating.name + "'s " + guest.name + " covers " + other.name + "'s number sign at " +
                   RectText(where),
               where);
@@ -847,7 +871,7 @@ class TFloorCheck {
         }
       }
       if (count <= kTouchingPixels) continue;
-      Fault(EFault::kCover,
+      Fault(EFault::kGuestCover,
             seating.name + "'s " + guest.name + " covers " + other.name +
                 "'s cloth and chairs at " + RectText(where),
             where);

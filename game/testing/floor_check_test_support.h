@@ -27,13 +27,21 @@ namespace floor_check {
 
 // What the check says of a floor.
 enum class EFault {
+  // Two pieces of furniture or stations over each other as drawn.
   kOverlap,
+  // A chair that shows less than most of itself on the floor as drawn.
   kHiddenChair,
+  // The heroine's start spot off the floor she walks, or her figure there over furniture.
   kHeroineSpot,
+  // A place of the waiting line over furniture, or its guests' feet off the carpet.
   kLinePlace,
+  // A seated party's order bubble or a guest's request bubble over something the player clicks.
   kBubble,
-  // Something of one table over another table's cloth, chairs or number sign.
+  // A sign of one table (its hearts, its order bubble, a request bubble) over another table's
+  // cloth, chairs or number sign.
   kCover,
+  // A guest of one table, drawn in front, over another table's cloth, chairs or number sign.
+  kGuestCover,
   // A request bubble over the face of the guest who asks.
   kFace,
   // The middle of a table's cloth takes a click for another table, or none.
@@ -44,6 +52,9 @@ enum class EFault {
   kStandSpot,
   // The closed sign under the furniture or the guests.
   kClosedSign,
+  // A table or a seat group of the bar left without a party when every one is seated, or a
+  // guest of a seated party without a chair or stool to sit on.
+  kUnseated,
 };
 
 struct TFault {

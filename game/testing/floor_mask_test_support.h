@@ -37,8 +37,6 @@ struct TMask {
   bool Drawn(int x, int y) const { return AlphaAt(x, y) >= kDrawnAlpha; }
 };
 
-// The drawing alone, over black and over white, read back: where the two differ the drawing
-// lets the background through.
 // The drawing alone over magenta, whose green is none, then over white, whose green is full:
 // what the drawing lets through of the background is its green's rise between the two. Only the
 // rectangle of what it changed on magenta is read back the second time.
