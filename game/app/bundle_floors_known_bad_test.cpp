@@ -1,6 +1,7 @@
-// The floor check fails where a player meets the fault: the known-bad floors, copies of the
-// bundle's files with one thing changed to what a player must not meet, each failing naming what
-// is wrong.
+// The floor check fails where a player meets the fault, each of its checks on its own: the
+// known-bad floors, copies of the bundle's files (or of the art as the game has loaded it) with
+// one thing changed to what a player must not meet, each failing for one check and no other,
+// naming what is wrong.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,20 +26,21 @@ using floor_check::kScreenH;
 using floor_check::kScreenW;
 using floor_check::TFault;
 
-// Floors that do not stand as drawn: copies of the bundle's own files with one thing changed to
-// what a player must not meet. Each must fail, naming what is wrong.
+// A file of the test's bundle with its text replaced.
 struct TAssetChange {
   const char* file;  // under the assets
   const char* from;  // the text of the file replaced; null: its whole layout
   const char* to;
 };
-// A named point of an animation's frame moved, on the animation as the game has loaded it.
+// A named point of an animation's frame moved, on the animation as the game has loaded it; or
+// renamed, so that the frame has it no more.
 struct TPointChange {
   const char* animation;
   int frame;
   const char* point;
   int x;
   int y;
+  const char* renamed = nullptr;
 };
 struct TKnownBadFloor {
   const char* what;  // names its picture too
@@ -46,29 +48,15 @@ struct TKnownBadFloor {
   std::vector<TAssetChange> changes;
   std::vector<TPointChange> points;
   int day;
+  // The check that fails: every fault of the floor is of its kind and says its words, and one
+  // of them names what is wrong.
   EFault fault;
-  const char* named;  // a fault of that kind names it
+  const char* reason;
+  const char* named;
 };
 
-// The diner's last day with its table for four against the bar and the heroine's start spot on
-// that table's top.
-constexpr const char kTableForFourAgainstTheBar[] = R"(
-dysropSh--------
-----------------
-----------------
-................
-...r&lt;...........
-...g..g4y.......
-...b..g4y.......
-...y............
-...r.......p6b..
-...g.......p6b..
-...b.......p6b..
-...y............
-........r2g.....
-    )";
-// Two tables for two in the row under the counter: their order bubbles lie over a dish on the
-// counter and over the drink station.
+// Two tables for two in the row under the counter: their bubbles lie over a dish on the counter
+// and over the drink station.
 constexpr const char kTablesUnderTheCounter[] = R"(
 d---------------
 ----------------
@@ -78,156 +66,149 @@ d---------------
 ................
 ................
 ................
-...b2y....r4b...
-..........r4b...
-................
-................
-................
-    )";
-// A table for two whose right chair stands on the cloth of the table for four beside it: drawn
-// by the line its feet stand on, the chair shows over the cloth.
-constexpr const char kChairOnTheNextTable[] = R"(
-d---------------
-----------------
-----------------
-................
-................
-................
-................
-...r2b.g4y......
-.......g4y......
-................
-................
-................
-................
-    )";
-// Tables for four three rows under the tables for two: the lower left one's order bubble lies on
-// the middle of the cloth of the table for two above it.
-constexpr const char kTablesForFourCloseUnder[] = R"(
-dy--------------
-----------------
-----------------
-................
-................
-...r2b....g2y...
-................
-...g4y..........
-...g4y....r4b...
-..........r4b...
-................
-................
-................
-    )";
-// A third table for two below and between the first two: the heroine serving it stands in the
-// left chair of the table above.
-constexpr const char kTableBetweenAndBelow[] = R"(
-----------------
-----------------
-----------------
-................
-................
-...r2b.....g2y..
-................
-.........b2g....
 ................
 ................
 ................
 ................
 ................
-    )";
-// Two columns of tables for two three rows apart: the heroine serving a lower one stands on the
-// top of the one above.
-constexpr const char kColumnsThreeRowsApart[] = R"(
-----------------
-----------------
-----------------
-................
-................
-...r2b....g2y...
-................
-................
-...b2y....p2r...
-................
-................
-................
-................
-    )";
-// Toshiro's sixth day with its front table for two moved right and up, its right chair where
-// the drummer the phone hires plays, who is drawn over the floor's furniture.
-constexpr const char kChairUnderTheDrummer[] = R"(
-dysropS---------
-----------------
-----------------
-................
-................
-.......b2r......
-.p4y............
-.p4y............
-................
-................
-..........r6p...
-...y2g....r6p...
-..........r6p...
     )";
 
-constexpr TAssetChange kTableAgainstTheBar{"restaurants/diner/levels/level_010.xml", nullptr,
-                                           kTableForFourAgainstTheBar};
+// A table for two two rows under another and five columns right of it: its left guest sits
+// just clear of the right chair of the table above.
+constexpr const char kGuestsUnderTheChairsAbove[] = R"(
+----------------
+----------------
+----------------
+................
+................
+.r2b............
+................
+......b2g.......
+................
+................
+................
+................
+................
+    )";
+
+// The heroine's start spot on the last day's table for two.
 constexpr TAssetChange kStartOnTheTable{"restaurants/diner/setup.xml", R"(<nelo1 x="880" y="430"/>)",
                                         R"(<nelo1 x="580" y="410"/>)"};
 constexpr TAssetChange kFourthDayUnderTheCounter{"restaurants/diner/levels/level_004.xml", nullptr,
                                                  kTablesUnderTheCounter};
 
 const TKnownBadFloor kKnownBadFloors[] = {
-    {"the last day's tables", "diner", {kTableAgainstTheBar, kStartOnTheTable}, {}, 10,
-     EFault::kOverlap, "table 1 and the bar"},
-    {"the last day's start spot", "diner", {kTableAgainstTheBar, kStartOnTheTable}, {}, 10,
-     EFault::kHeroineSpot, "the heroine starts at (580, 410) over table 1"},
+    // The ticket station moved onto the drink station.
+    {"the ticket station on the drinks",
+     "diner",
+     {{"restaurants/diner/setup.xml", R"(<ticketstation x="520")", R"(<ticketstation x="470")"}},
+     {},
+     4,
+     EFault::kOverlap,
+     " overlap in ",
+     "the ticket station and the drink station"},
+    {"the last day's start spot", "diner", {kStartOnTheTable}, {}, 10, EFault::kHeroineSpot,
+     "the heroine starts at (580, 410)", "over table 1"},
     {"an order bubble over a dish", "diner", {kFourthDayUnderTheCounter}, {}, 4, EFault::kBubble,
-     "table 2's order bubble"},
+     "bubble at (", "table 2's order bubble"},
     {"a bubble over the drink station", "diner", {kFourthDayUnderTheCounter}, {}, 4,
-     EFault::kBubble, "covers the drink station"},
+     EFault::kBubble, "bubble at (", "covers the drink station"},
+    // The line's front moved off the carpet.
     {"the line's front",
      "diner",
      {{"restaurants/diner/setup.xml", R"(<queue x="62" y="550")", R"(<queue x="90" y="636")"}},
      {},
      1,
      EFault::kLinePlace,
-     "off the carpet"},
-    {"a chair on the next table",
+     "of its guests' feet off the carpet",
+     "the line's place at "},
+    // The line and its carpet moved right, where the sixth day's table for four stands.
+    {"the line over a table",
      "diner",
-     {{"restaurants/diner/levels/level_004.xml", nullptr, kChairOnTheNextTable}},
-     {},
-     4,
-     EFault::kOverlap,
-     "table 1 and table 2"},
-    {"a chair under the drummer",
-     "toshiros",
-     {{"restaurants/toshiros/levels/level_006.xml", nullptr, kChairUnderTheDrummer}},
+     {{"restaurants/diner/setup.xml", R"(<queue x="62" y="550")", R"(<queue x="142" y="550")"},
+      {"restaurants/diner/setup.xml", R"(<carpet file="carpet" x="140")",
+       R"(<carpet file="carpet" x="220")"}},
      {},
      6,
-     EFault::kHiddenChair,
-     "table 4's chair 2"},
-    {"an order bubble on the table for two",
+     EFault::kLinePlace,
+     " stands over ",
+     "stands over table 2"},
+    // The tables for four's shadows cast onto the left chairs of the tables for two above them:
+    // the chairs no longer show as themselves.
+    {"shadows over the chairs above",
      "diner",
-     {{"restaurants/diner/levels/level_005.xml", nullptr, kTablesForFourCloseUnder}},
      {},
+     {{"restaurants/diner/tables/4top.xml", 0, "shadow", -78, -252}},
+     5,
+     EFault::kHiddenChair,
+     "% of itself",
+     "table 1's chair 1"},
+    // The tables for four's hearts raised onto the right of the tables for two above them.
+    {"hearts on the table above",
+     "diner",
+     {},
+     {{"restaurants/diner/tables/4top.xml", 0, "heart", 102, -241}},
      5,
      EFault::kCover,
-     "table 3's order bubble covers table 1's cloth and chairs"},
-    {"a stand spot in a chair",
+     "'s cloth and chairs at ",
+     "table 3's hearts covers table 1's cloth and chairs"},
+    // The tables for two's number signs hung under them, where the signs of the tables for four
+    // below are.
+    {"a sign over a number sign",
      "diner",
-     {{"restaurants/diner/levels/level_002.xml", nullptr, kTableBetweenAndBelow}},
      {},
-     2,
-     EFault::kStandSpot,
-     "table 3's stand spot (672, 448) puts the heroine over table 2"},
-    {"a stand spot on a table top",
+     {{"restaurants/diner/tables/2top.xml", 0, "number", 0, 150}},
+     5,
+     EFault::kCover,
+     "'s number sign at ",
+     "covers table 1's number sign"},
+    // The tables for four's number signs raised onto the cloth of the table for two above them.
+    {"a click on the next table's number sign",
      "diner",
-     {{"restaurants/diner/levels/level_003.xml", nullptr, kColumnsThreeRowsApart}},
      {},
-     3,
+     {{"restaurants/diner/tables/4top.xml", 0, "number", 0, -252}},
+     5,
+     EFault::kClick,
+     "a click on the middle of ",
+     "table 1's cloth"},
+    // The right chairs of the tables for two moved further out, before the next table's guest.
+    {"a guest over the table above",
+     "diner",
+     {{"restaurants/diner/levels/level_001.xml", nullptr, kGuestsUnderTheChairsAbove}},
+     {{"restaurants/diner/tables/2top.xml", 0, "chair2", 92, 0}},
+     1,
+     EFault::kGuestCover,
+     "'s cloth and chairs at ",
+     "table 2's guest on chair 1 covers table 1's cloth and chairs"},
+    // The tables for two's number signs hung beside them, where the next row's guest sits.
+    {"a guest over a number sign",
+     "diner",
+     {{"restaurants/diner/levels/level_001.xml", nullptr, kGuestsUnderTheChairsAbove}},
+     {{"restaurants/diner/tables/2top.xml", 0, "number", 95, 15}},
+     1,
+     EFault::kGuestCover,
+     "'s number sign at ",
+     "table 2's guest on chair 1 covers table 1's number sign"},
+    // The ticket station's stand spot just under a table: her figure rises over it.
+    {"a stand spot under a table",
+     "diner",
+     {{"restaurants/diner/setup.xml", R"(<ticketstation x="520" y="232" standx="0" standy="88"/>)",
+       R"(<ticketstation x="520" y="232" standx="-105" standy="228"/>)"}},
+     {},
+     1,
      EFault::kStandSpot,
-     "table 3's stand spot (452, 496) puts the heroine over table 1"},
+     " puts the heroine over ",
+     "the ticket station's stand spot (415, 460) puts the heroine over table 1"},
+    // The ticket station's stand spot moved up to the counter.
+    {"a stand spot off the floor",
+     "diner",
+     {{"restaurants/diner/setup.xml", R"(<ticketstation x="520" y="232" standx="0" standy="88"/>)",
+       R"(<ticketstation x="520" y="232" standx="0" standy="20"/>)"}},
+     {},
+     1,
+     EFault::kStandSpot,
+     " is off the floor she walks",
+     "the ticket station's stand spot (520, 252)"},
     // A guest's own sit offset and the restaurant's chair offset that leave the tables' guests
     // where they sit but, at the bar, whose chair offset is its own, put the guests above their
     // stools.
@@ -238,7 +219,53 @@ const TKnownBadFloor kKnownBadFloors[] = {
      {{"customers/guest/anim", 0, "sit_offset", -4, 12}},
      10,
      EFault::kSeat,
+     " sits off it",
      "the bar's seats A's guest on stool 1 sits off it"},
+    // The seated guest's request bubble lowered onto its head.
+    {"a request bubble over its asker's face",
+     "diner",
+     {},
+     {{"customers/guest/anim", 4, "smoke", -4, -50},
+      {"customers/guest/anim", 5, "smoke", -4, -50},
+      {"customers/guest/anim", 6, "smoke", -4, -50},
+      {"customers/guest/anim", 7, "smoke", -4, -50},
+      {"customers/guest/anim", 8, "smoke", -4, -50},
+      {"customers/guest/anim", 9, "smoke", -4, -50},
+      {"customers/guest/anim", 10, "smoke", -4, -50},
+      {"customers/guest/anim", 11, "smoke", -4, -50},
+      {"customers/guest/anim", 12, "smoke", -4, -50},
+      {"customers/guest/anim", 13, "smoke", -4, -50}},
+     1,
+     EFault::kFace,
+     "its request bubble covers its face",
+     "table 1's patient guest on seat 1"},
+    // The closed sign moved onto the first table.
+    {"the closed sign over a table",
+     "diner",
+     {{"restaurants/diner/setup.xml", R"(<closedsign x="310" y="174")", R"(<closedsign x="415" y="430")"}},
+     {},
+     1,
+     EFault::kClosedSign,
+     "the closed sign and ",
+     "the closed sign and table 1 overlap"},
+    // The closed sign moved over the head of the first table's left guest.
+    {"the closed sign under a guest",
+     "diner",
+     {{"restaurants/diner/setup.xml", R"(<closedsign x="310" y="174")", R"(<closedsign x="337" y="300")"}},
+     {},
+     1,
+     EFault::kClosedSign,
+     "the closed sign stands under ",
+     "table 1's guest on chair 1"},
+    // The art of the tables for four without its fourth chair.
+    {"a table for four short of a chair",
+     "diner",
+     {},
+     {{"restaurants/diner/tables/4top.xml", 0, "chair4", 98, -28, "stool4"}},
+     4,
+     EFault::kUnseated,
+     " has no chair to sit on",
+     "table 4's guest on seat 4"},
 };
 
 // The file of the test's bundle, its text replaced (a whole layout when from is null).
@@ -260,10 +287,11 @@ void ChangeAsset(const std::string& name, const char* from, const char* to) {
 }
 
 // The point of the animation's frame, on the animation the game has loaded (kept loaded while
-// held); null when it has none.
+// held; loaded here when the game has only named it so far); null when it has none.
 FW51::TFramePoint* FramePoint(const std::shared_ptr<FW51::TAnimatedTexture>& animation,
                               const TPointChange& change) {
   if (!animation) return nullptr;
+  if (animation->GetState() == FW51::TAsset::kNotLoaded) animation->Load();
   std::vector<FW51::TAnimationFrame>& frames = animation->GetData().frames;
   if (change.frame < 0 || change.frame >= static_cast<int>(frames.size())) return nullptr;
   for (FW51::TFramePoint& point : frames[static_cast<size_t>(change.frame)].points) {
@@ -274,15 +302,19 @@ FW51::TFramePoint* FramePoint(const std::shared_ptr<FW51::TAnimatedTexture>& ani
 
 using BundleFloorsKnownBad = floor_check::BundleFloorsTest;
 
-TEST_F(BundleFloorsKnownBad, EachFailsNamingWhatIsWrong) {
+TEST_F(BundleFloorsKnownBad, EachFailsForItsOwnCheckAloneNamingWhatIsWrong) {
   kxtest::TScopedGLContext context{kScreenW, kScreenH};
   ASSERT_TRUE(context.IsValid());
   for (const TKnownBadFloor& bad : kKnownBadFloors) {
+    // Each floor read anew: a case changes drawings the keys of the masks do not name.
+    cache = floor_check::TMaskCache();
     SCOPED_TRACE(bad.what);
     std::map<std::string, std::string> kept;
     for (const TAssetChange& change : bad.changes) {
-      ASSERT_TRUE(kxtest::ReadFile(kxtest::AssetDir() + "/" + change.file, kept[change.file]))
-          << change.file;
+      if (!kept.count(change.file)) {
+        ASSERT_TRUE(kxtest::ReadFile(kxtest::AssetDir() + "/" + change.file, kept[change.file]))
+            << change.file;
+      }
       ChangeAsset(change.file, change.from, change.to);
     }
     // The animations changed stay loaded, and so changed, until the floor is checked.
@@ -295,6 +327,7 @@ TEST_F(BundleFloorsKnownBad, EachFailsNamingWhatIsWrong) {
       moved.emplace_back(point, *point);
       point->x = change.x;
       point->y = change.y;
+      if (change.renamed) point->name = change.renamed;
     }
     std::string picture = std::string("known_bad ") + bad.what;
     std::replace(picture.begin(), picture.end(), ' ', '_');
@@ -303,6 +336,11 @@ TEST_F(BundleFloorsKnownBad, EachFailsNamingWhatIsWrong) {
     for (const auto& [point, was] : moved) *point = was;
     for (const auto& [file, text] : kept)
       ASSERT_TRUE(kxtest::WriteFile(kxtest::AssetDir() + "/" + file, text)) << file;
+    // It fails for its own reason and no other.
+    for (const TFault& fault : faults) {
+      EXPECT_TRUE(fault.kind == bad.fault && fault.text.find(bad.reason) != std::string::npos)
+          << "a fault of another reason than \"" << bad.reason << "\": " << fault.text;
+    }
     const bool named = std::any_of(faults.begin(), faults.end(), [&bad](const TFault& fault) {
       return fault.kind == bad.fault && fault.text.find(bad.named) != std::string::npos;
     });
