@@ -109,6 +109,9 @@ class TFloorCheck {
     CollectPieces();
     CheckOverlaps();
     CheckChairs();
+    // She stands as she is drawn from here on: her figure is read at her start spot and at every
+    // stand spot.
+    floor.GetHeroine(0)->Tick();
     CheckHeroine();
     CheckStandSpots();
     CheckClosedSign();
@@ -314,7 +317,6 @@ class TFloorCheck {
 
   void CheckHeroine() {
     TNelo* heroine = floor.GetHeroine(0);
-    heroine->Tick();
     const FW51::TVec2 start = heroine->GetPosition();
     const TPoint spot(static_cast<int>(start.x), static_cast<int>(start.y));
     if (heroine->GetPathFinder().IsBlocked(TPathFinder::CellOf(start))) {
