@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/sim/game_floor.h"
+#include "game/stations/table.h"
 #include "game/testing/bundle_floors_test_support.h"
 #include "game/testing/floor_check_test_support.h"
 #include "game/testing/floor_mask_test_support.h"
@@ -53,6 +55,8 @@ struct TKnownBadFloor {
   EFault fault;
   const char* reason;
   const char* named;
+  // A change of the floor as the game has opened it, for a fault no file of the bundle can make.
+  void (*floorChange)(TGameFloor&) = nullptr;
 };
 
 // Two tables for two in the row under the counter: their bubbles lie over a dish on the counter
@@ -107,6 +111,15 @@ const TKnownBadFloor kKnownBadFloors[] = {
      EFault::kOverlap,
      " overlap in ",
      "the ticket station and the drink station"},
+    // The heroine's start spot moved onto the waiting line's carpet.
+    {"a start spot off the floor",
+     "diner",
+     {{"restaurants/diner/setup.xml", R"(<nelo1 x="880" y="430"/>)", R"(<nelo1 x="200" y="450"/>)"}},
+     {},
+     1,
+     EFault::kHeroineSpot,
+     ", off the floor she walks",
+     "the heroine starts at (200, 450)"},
     {"the last day's start spot", "diner", {kStartOnTheTable}, {}, 10, EFault::kHeroineSpot,
      "the heroine starts at (580, 410)", "over table 1"},
     {"an order bubble over a dish", "diner", {kFourthDayUnderTheCounter}, {}, 4, EFault::kBubble,
@@ -266,6 +279,21 @@ const TKnownBadFloor kKnownBadFloors[] = {
      EFault::kUnseated,
      " has no chair to sit on",
      "table 4's guest on seat 4"},
+    // The first table for two seats nobody: no party can be seated there. The game seats a party
+    // at any table a layout makes (of two, four or six), so the table is changed on the floor.
+    {"a table that seats nobody",
+     "diner",
+     {},
+     {},
+     1,
+     EFault::kUnseated,
+     " stays without a party",
+     "table 1 stays without a party",
+     [](TGameFloor& floor) {
+       for (const auto& table : floor.GetTables()) {
+         if (table->GetTableId() == 0) table->SetSeatRange(0, 0);
+       }
+     }},
 };
 
 // The file of the test's bundle, its text replaced (a whole layout when from is null).
@@ -332,7 +360,8 @@ TEST_F(BundleFloorsKnownBad, EachFailsForItsOwnCheckAloneNamingWhatIsWrong) {
     std::string picture = std::string("known_bad ") + bad.what;
     std::replace(picture.begin(), picture.end(), ' ', '_');
     std::replace(picture.begin(), picture.end(), '\'', '_');
-    const std::vector<TFault> faults = CheckStoryDay(bad.restaurant, bad.day, picture);
+    const std::vector<TFault> faults =
+        CheckStoryDay(bad.restaurant, bad.day, picture, bad.floorChange);
     for (const auto& [point, was] : moved) *point = was;
     for (const auto& [file, text] : kept)
       ASSERT_TRUE(kxtest::WriteFile(kxtest::AssetDir() + "/" + file, text)) << file;

@@ -161,11 +161,13 @@ std::vector<TFault> BundleFloorsTest::CheckRestaurant(const std::string& name) {
   return faults;
 }
 
-std::vector<TFault> BundleFloorsTest::CheckStoryDay(const std::string& name, int day,
-                                                    const std::string& pictureName) {
+std::vector<TFault> BundleFloorsTest::CheckStoryDay(
+    const std::string& name, int day, const std::string& pictureName,
+    const std::function<void(TGameFloor&)>& change) {
   restaurant = name;
   Session().SetLevelMode(0);
   StartLevel(day - 1, TGameSession::kStoryMode);
+  if (change) change(*floor);
   return CheckOpenFloor(pictureName);
 }
 

@@ -8,6 +8,7 @@
 // what fails framed in red.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -53,9 +54,11 @@ class BundleFloorsTest : public sim_test::SimTest {
   // and the extra levels played there.
   std::vector<TFault> CheckRestaurant(const std::string& name);
 
-  // One story day of the restaurant, alone in a game window; its picture kept under the name.
+  // One story day of the restaurant, alone in a game window, changed as opened when a change is
+  // given; its picture kept under the name.
   std::vector<TFault> CheckStoryDay(const std::string& name, int day,
-                                    const std::string& pictureName);
+                                    const std::string& pictureName,
+                                    const std::function<void(TGameFloor&)>& change = nullptr);
 
   // Every floor checked, half size, four to a row.
   void KeepContactSheet(const std::string& name);
