@@ -409,36 +409,16 @@ class TFloorCheck {
     return &cache.Get(Key(restaurant, "carpet", at), [&scene] { scene.DrawCarpet(); });
   }
 
-  // A party of as many guests as each eating station seats (six at most) at every one of them,
-  // as the game seats one; a station left without a party, or a guest without a chair or stool
-  // to sit on, fails: the checks of the seated floor would pass over it.
+  // A party at every eating station; a station left without a party, or a guest without a
+  // chair or stool to sit on, fails: the checks of the seated floor would pass over it.
   void SeatEveryStation() {
-    const TLevelManager& manager = *floor.GetLevelManager();
-    int id = kSeatedPartyIds;
-    std::set<const TEatingStation*> refused;
-    for (;;) {
-      TEatingStation* free = nullptr;
-      for (TEatingStation* station : floor.GetEatingStations()) {
-        if (!station->GetSeatedParty() && station->GetSeatCount() > 0 && !refused.count(station))
-          free = station;
-      }
-      if (!free) break;
-      const int guests = std::min({free->GetSeatCount(), kLargestParty, TParty::kMaxMembers});
-      auto party = std::make_unique<TParty>(++id, std::vector<int>(guests, 0), 0, true, "default",
-                                            &manager.GetCustomerTypes(),
-                                            TLevelManager::kDefaultDish);
-      floor.GetWaitingLine().push_back(party.get());
-      floor.GetParties().push_back(std::move(party));
-      floor.SeatParty(0, id, free->GetStationId(), 0);
-      if (!free->GetSeatedParty()) refused.insert(free);
+    for (TEatingStation* station : SeatParties(floor, kSeatedPartyIds, [](int) { return 0; })) {
+      Fault(EFault::kUnseated, SeatingName(*station) + " stays without a party",
+            station->GetBounds());
     }
     for (TEatingStation* station : floor.GetEatingStations()) {
       const TParty* party = station->GetSeatedParty();
-      if (!party) {
-        Fault(EFault::kUnseated, SeatingName(*station) + " stays without a party",
-              station->GetBounds());
-        continue;
-      }
+      if (!party) continue;
       for (const auto& member : party->GetMembers()) {
         if (station->GetChair(member->GetSeat())) continue;
         Fault(EFault::kUnseated,
@@ -968,6 +948,34 @@ class TFloorCheck {
 };
 
 }  // namespace
+
+std::vector<TEatingStation*> SeatParties(TGameFloor& floor, int firstId, int (*colour)(int)) {
+  const TLevelManager& manager = *floor.GetLevelManager();
+  int id = firstId;
+  std::set<const TEatingStation*> refused;
+  for (;;) {
+    TEatingStation* free = nullptr;
+    for (TEatingStation* station : floor.GetEatingStations()) {
+      if (!station->GetSeatedParty() && station->GetSeatCount() > 0 && !refused.count(station))
+        free = station;
+    }
+    if (!free) break;
+    std::vector<int> colours;
+    for (int k = 0; k < std::min({free->GetSeatCount(), kLargestParty, TParty::kMaxMembers}); ++k)
+      colours.push_back(colour(k));
+    auto party = std::make_unique<TParty>(++id, colours, 0, true, "default",
+                                          &manager.GetCustomerTypes(), TLevelManager::kDefaultDish);
+    floor.GetWaitingLine().push_back(party.get());
+    floor.GetParties().push_back(std::move(party));
+    floor.SeatParty(0, id, free->GetStationId(), 0);
+    if (!free->GetSeatedParty()) refused.insert(free);
+  }
+  std::vector<TEatingStation*> left;
+  for (TEatingStation* station : floor.GetEatingStations()) {
+    if (!station->GetSeatedParty()) left.push_back(station);
+  }
+  return left;
+}
 
 std::string FaultList(const std::vector<TFault>& faults) {
   std::string text;

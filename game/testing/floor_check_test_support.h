@@ -21,7 +21,9 @@
 #include "game/testing/floor_mask_test_support.h"
 #include "testing/image_compare.h"
 
+class TEatingStation;
 class TGame;
+class TGameFloor;
 
 namespace floor_check {
 
@@ -62,6 +64,12 @@ struct TFault {
   std::string text;
   FW51::TRect where;
 };
+
+// A party at every eating station of the floor, as the game seats one dropped from the waiting
+// line: as many guests as the station seats (six at most), guest k of the colour colour(k), the
+// parties' ids after firstId. A station the floor does not seat is not tried again; the stations
+// left without a party are returned.
+std::vector<TEatingStation*> SeatParties(TGameFloor& floor, int firstId, int (*colour)(int));
 
 // The faults, one a line.
 std::string FaultList(const std::vector<TFault>& faults);

@@ -1,5 +1,6 @@
 #include "game/testing/layout_floor_signs_test_support.h"
 
+#include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "game/stations/chair.h"
 #include "game/stations/eating_station.h"
 #include "game/testing/app_test_support.h"
+#include "game/testing/floor_check_test_support.h"
 #include "game/testing/layout_game_screen_test_support.h"
 
 namespace layout_check {
@@ -30,6 +32,9 @@ namespace layout_check {
 using screen_run::GameWindow;
 
 namespace {
+
+// The ids of the parties seated at the stations, clear of the level's own.
+constexpr int kSeatedPartyIds = 9000;
 
 // What a player reads over the floor, for the check that nothing lies over a party's hearts and
 // no colour-run flag over another: each with the table it belongs to.
@@ -238,22 +243,11 @@ void ShowEveryFlag(TGameFloor& floor) {
 }
 
 void SeatEveryStation(TGameFloor& floor, int state) {
-  int id = 9000;
-  for (int guard = 0; guard < 32; ++guard) {
-    TEatingStation* free = nullptr;
-    for (TEatingStation* station : floor.GetEatingStations()) {
-      if (!station->GetSeatedParty() && station->GetSeatCount() > 0) free = station;
-    }
-    if (!free) break;
-    std::vector<int> colours;
-    for (int k = 0; k < std::min({free->GetSeatCount(), kLargestParty, TParty::kMaxMembers}); ++k)
-      colours.push_back(k % TChair::kFlagColors);
-    auto party = std::make_unique<TParty>(++id, colours, 0, true, "default",
-                                          &floor.GetLevelManager()->GetCustomerTypes(),
-                                          TLevelManager::kDefaultDish);
-    floor.GetWaitingLine().push_back(party.get());
-    floor.GetParties().push_back(std::move(party));
-    floor.SeatParty(0, id, free->GetStationId(), 0);
+  const auto colour = [](int k) { return k % TChair::kFlagColors; };
+  for (TEatingStation* station : floor_check::SeatParties(floor, kSeatedPartyIds, colour)) {
+    ADD_FAILURE() << (station->IsTable() ? "table " : "the bar's seats ")
+                  << TEatingStation::NumberText(station->GetTableId()).c_str()
+                  << " stays without a party: its signs would go unchecked";
   }
   for (TEatingStation* station : floor.GetEatingStations()) {
     if (TParty* party = station->GetSeatedParty()) party->SetState(state);

@@ -21,7 +21,7 @@ void PlaceFullestFloor(const char* restaurant, TGameFloor& floor);
 void ShowEveryFlag(TGameFloor& floor);
 
 // A party of as many guests as each eating station seats (six at most) at every one of them,
-// in the state given.
+// in the state given; a station left without a party fails the test.
 void SeatEveryStation(TGameFloor& floor, int state);
 
 // The drawn full floor: the signs as the parties show them (their hearts, their order or request
