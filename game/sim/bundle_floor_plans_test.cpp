@@ -2,8 +2,10 @@
 // has floors of its own (no day of one seats its tables where a day of another does, nor with one
 // table or all of them a column or a row away), a restaurant's floor never seats fewer guests than
 // the day before, and each later restaurant's last three days seat more guests than the diner's
-// last night, at five tables or with a counter. The check of two floors that look alike is shown
-// failing on the cases a player would take for the same floor.
+// last night, at five tables or with a counter; and each later restaurant's last three days bring
+// their guests at least a twentieth quicker than the restaurant's before, with a higher mean goal.
+// The check of two floors that look alike is shown failing on the cases a player would take for
+// the same floor.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,6 +37,21 @@ struct TPiece {
   int x = 0;
   int y = 0;
 };
+// A day's guests, the time over which they arrive and its goal.
+struct TDayAsk {
+  int guests = 0;
+  int milliseconds = 0;
+  int goal = 0;
+};
+// The later restaurants' last three days together: their guests a minute and their mean goal.
+struct TLastDays {
+  double guestsAMinute = 0.0;
+  double meanGoal = 0.0;
+};
+// Each later restaurant's last days bring at least this many times the guests a minute of the
+// restaurant before.
+constexpr double kMorePace = 1.05;
+
 struct TFloorPlan {
   std::vector<TPiece> pieces;
   bool counter = false;
@@ -96,22 +113,28 @@ class BundleFloorPlansTest : public session_test::SessionTest {
   }
   static TGameSession& Session() { return *TGameSession::GetInstance(); }
 
+  // The day's level file, its "career" element; null (with a failure) when it does not load.
+  const TiXmlElement* Career(const std::string& restaurant, int day) {
+    char file[64];
+    std::snprintf(file, sizeof file, "restaurants/%s/levels/level_%03d.xml", restaurant.c_str(),
+                  day);
+    if (!document.LoadFileByName(file)) {
+      ADD_FAILURE() << file;
+      return nullptr;
+    }
+    const TiXmlElement* root = document.RootElement();
+    const TiXmlElement* career = root ? root->FirstChildElement("career") : nullptr;
+    if (!career) ADD_FAILURE() << file << " has no career";
+    return career;
+  }
+
   // The tables and the counter the day's layout places, as the level manager places them.
   TFloorPlan Plan(const std::string& restaurant, int day) {
     Session().SetCurrentRestaurant(restaurant.c_str());
     const std::string folder = "restaurants/" + restaurant + "/";
     TRestaurantLayout::Load(TRestaurantLayout::GetInstance(), (folder + "setup.xml").c_str());
-    char file[32];
-    std::snprintf(file, sizeof file, "levels/level_%03d.xml", day);
-    const std::string path = folder + file;
-    FW51::TXmlDocument document;
     TFloorPlan plan;
-    if (!document.LoadFileByName(path.c_str())) {
-      ADD_FAILURE() << path;
-      return plan;
-    }
-    const TiXmlElement* career =
-        document.RootElement() ? document.RootElement()->FirstChildElement("career") : nullptr;
+    const TiXmlElement* career = Career(restaurant, day);
     const TiXmlElement* text = career ? career->FirstChildElement("layout") : nullptr;
     TLevelLayout layout;
     layout.Load(text && text->GetText() ? text->GetText() : "");
@@ -128,6 +151,29 @@ class BundleFloorPlansTest : public session_test::SessionTest {
     return plan;
   }
 
+  // What the day asks: its guests (the members of its groups), the sum of its groups' arrival
+  // times and its goal.
+  TDayAsk Ask(const std::string& restaurant, int day) {
+    TDayAsk ask;
+    const TiXmlElement* career = Career(restaurant, day);
+    if (!career) return ask;
+    const auto number = [career](const std::string& name) {
+      const TiXmlElement* element = career->FirstChildElement(name.c_str());
+      return element && element->GetText() ? std::atoi(element->GetText()) : -1;
+    };
+    ask.goal = number("goal");
+    for (int group = 1;; ++group) {
+      const int time = number("time" + std::to_string(group));
+      const TiXmlElement* members =
+          career->FirstChildElement(("groupDef" + std::to_string(group)).c_str());
+      if (time < 0 || !members || !members->GetText()) break;
+      ask.guests += static_cast<int>(std::string(members->GetText()).size());
+      ask.milliseconds += time;
+    }
+    return ask;
+  }
+
+  FW51::TXmlDocument document;
   kxtest::TNullArt nullArt;
 };
 
@@ -195,6 +241,34 @@ TEST_F(BundleFloorPlansTest, EveryRestaurantHasFloorsOfItsOwnThatGrowToMoreSeats
         }
       }
     }
+  }
+}
+
+// Each later restaurant's last three days ask more than the restaurant's before: guests at least
+// a twentieth quicker and a higher goal on average.
+TEST_F(BundleFloorPlansTest, EachLaterRestaurantsLastDaysBringGuestsQuickerAndAskMore) {
+  std::vector<TLastDays> lastDays;
+  for (const char* restaurant : kRestaurants) {
+    SCOPED_TRACE(restaurant);
+    int guests = 0;
+    int milliseconds = 0;
+    int goals = 0;
+    for (int day = kDays - kLastDays + 1; day <= kDays; ++day) {
+      const TDayAsk ask = Ask(restaurant, day);
+      EXPECT_GT(ask.guests, 0) << "day " << day;
+      EXPECT_GT(ask.milliseconds, 0) << "day " << day;
+      guests += ask.guests;
+      milliseconds += ask.milliseconds;
+      goals += ask.goal;
+    }
+    ASSERT_GT(milliseconds, 0);
+    lastDays.push_back({guests * 60000.0 / milliseconds, goals / static_cast<double>(kLastDays)});
+  }
+  for (size_t r = 1; r < lastDays.size(); ++r) {
+    EXPECT_GE(lastDays[r].guestsAMinute, kMorePace * lastDays[r - 1].guestsAMinute)
+        << kRestaurants[r] << " against " << kRestaurants[r - 1];
+    EXPECT_GT(lastDays[r].meanGoal, lastDays[r - 1].meanGoal)
+        << kRestaurants[r] << " against " << kRestaurants[r - 1];
   }
 }
 
