@@ -316,7 +316,7 @@ void PrintClimbSummary(const std::vector<TClimbRun>& runs) {
   std::printf("\n");
   PrintClimbDays(rows);
   std::printf("\nThe climb's rules:\n");
-  for (const std::string& line : ClimbCheck(rows)) std::printf("- %s\n", line.c_str());
+  for (const TClimbRule& rule : ClimbCheck(rows)) std::printf("- %s\n", rule.line.c_str());
   // What the last player's lost days lost, on average over its lost runs.
   const std::string& last = players.back();
   std::printf("\n%s's lost days: runs lost; parties out of the line; out from a table waiting "
