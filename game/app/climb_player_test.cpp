@@ -172,7 +172,7 @@ TEST_F(ClimbPlayerTest, TheNoviceServesADessertOnlyOnceItNoticedTheAsk) {
 }
 
 // The players draw from streams of their own: none of them gives the numbers of the game's
-// generators seeded alike, and a level played with a first-time person looking and drawing at
+// generators seeded alike (nor another day's on the seed), and a level played with a first-time person looking and drawing at
 // every look (its presses kept from the game) leaves the game's rolls as they are without it.
 TEST_F(ClimbPlayerTest, ThePlayersDrawsLeaveTheGamesRollsAsTheyAre) {
   constexpr std::uint32_t kSeed = 7;
@@ -190,6 +190,9 @@ TEST_F(ClimbPlayerTest, ThePlayersDrawsLeaveTheGamesRollsAsTheyAre) {
     }
   }
   EXPECT_EQ(std::mt19937(kSeed)(), rolls.front()) << "the game's generator is MT19937's";
+  // Another day on the same seed slips otherwise.
+  EXPECT_NE(road_test::PlayerStream(kSeed, road_test::EPlayerStream::kDrops, 1)(),
+            road_test::PlayerStream(kSeed, road_test::EPlayerStream::kDrops, 2)());
 
   const auto play = [&](bool withPlayer) {
     StartLevel(0, TGameSession::kStoryMode, kSeed, kSeed);

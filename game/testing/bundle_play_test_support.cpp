@@ -176,6 +176,14 @@ std::string TClimbDay::Name() const {
   return IsBonus() ? restaurant : restaurant + " " + std::to_string(level + 1);
 }
 
+std::uint32_t TClimbDay::Key() const {
+  const auto place = std::find_if(std::begin(kClimbRestaurants), std::end(kClimbRestaurants),
+                                  [this](const char* name) { return restaurant == name; });
+  constexpr std::uint32_t kLevels = 100;
+  return static_cast<std::uint32_t>(place - std::begin(kClimbRestaurants) + 1) * kLevels +
+         static_cast<std::uint32_t>(level);
+}
+
 std::vector<TClimbDay> ClimbDays(const std::string& restaurant, int first, int last) {
   if (restaurant == kBonusDay) return {{kBonusDay, 0}};
   std::vector<TClimbDay> days;
@@ -422,6 +430,7 @@ TClimbRun BundlePlayTest::PlayClimbDay(const TClimbDay& day, std::uint32_t seed,
     });
     road_test::TPlayerOptions options = player.options;
     options.seed = seed;
+    options.run = day.Key();
     road_test::TRoadPlayer roadPlayer(pointer, options);
     TLossWatch losses(run, roadPlayer);
     run.over = PlayToLevelOver(*windows, *game, roadPlayer, pointer, now, maxMinutes, [&] {

@@ -75,6 +75,9 @@ struct TClimbDay {
   bool IsBonus() const { return restaurant == kBonusDay; }
   // "diner 3"; "bonus".
   std::string Name() const;
+  // A number of its own (from the restaurant's place in the story and the level): the players'
+  // streams of one seed differ from day to day (road_test::PlayerStream).
+  std::uint32_t Key() const;
   bool operator==(const TClimbDay& other) const = default;
 };
 

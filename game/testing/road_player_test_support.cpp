@@ -43,15 +43,15 @@ std::optional<TPoint> FindPoint(const TRect& area,
   return std::nullopt;
 }
 
-std::mt19937 PlayerStream(std::uint32_t seed, EPlayerStream stream) {
-  std::seed_seq sequence{seed, static_cast<std::uint32_t>(stream)};
+std::mt19937 PlayerStream(std::uint32_t seed, EPlayerStream stream, std::uint32_t run) {
+  std::seed_seq sequence{seed, static_cast<std::uint32_t>(stream), run};
   return std::mt19937(sequence);
 }
 
-TSlips::TSlips(std::uint32_t seed)
-    : drops(PlayerStream(seed, EPlayerStream::kDrops)),
-      taps(PlayerStream(seed, EPlayerStream::kTaps)),
-      notices(PlayerStream(seed, EPlayerStream::kNotices)) {
+TSlips::TSlips(std::uint32_t seed, std::uint32_t run)
+    : drops(PlayerStream(seed, EPlayerStream::kDrops, run)),
+      taps(PlayerStream(seed, EPlayerStream::kTaps, run)),
+      notices(PlayerStream(seed, EPlayerStream::kNotices, run)) {
   DropMade(true);
   TapMade(true);
 }
@@ -79,8 +79,8 @@ TRoadPlayer::TRoadPlayer(TPointer& pointer, TPlayerOptions options)
     : pointer(pointer),
       options(options),
       rest(options.paceFrames),
-      paceRandom(PlayerStream(options.seed, EPlayerStream::kRests)) {
-  if (options.slips) slips.emplace(options.seed);
+      paceRandom(PlayerStream(options.seed, EPlayerStream::kRests, options.run)) {
+  if (options.slips) slips.emplace(options.seed, options.run);
 }
 
 bool TRoadPlayer::Look(TGame& game, int frame, bool seen) {

@@ -110,10 +110,11 @@ void CollectShownButtons(FW51::TWindow* window, std::vector<TRect>& out);
 std::optional<TPoint> FindPoint(const TRect& area, const std::function<bool(const TPoint&)>& takes);
 
 // The player's own generators, one a stream: each seeded through std::seed_seq from the run's
-// seed and the stream's number, so none of them gives the numbers of the game's generators
-// seeded with the same seed (MT19937's reference seeding), nor those of another stream.
+// seed, the stream's number and which run of the seed it is (a day of the climb), so none of
+// them gives the numbers of the game's generators seeded with the same seed (MT19937's reference
+// seeding), nor those of another stream or of another day on the same seed.
 enum class EPlayerStream : std::uint32_t { kDrops = 1, kTaps = 2, kNotices = 3, kRests = 4 };
-std::mt19937 PlayerStream(std::uint32_t seed, EPlayerStream stream);
+std::mt19937 PlayerStream(std::uint32_t seed, EPlayerStream stream, std::uint32_t run = 0);
 
 // A person's slips, each drawn from the player's own streams of the run's seed: one drag of a
 // party in six lands on the table next to the one meant or back in line, as often one as the
@@ -132,7 +133,7 @@ class TSlips {
   // Frames from a need showing to its being noticed, at least and at most.
   static constexpr int kNoticeFrames[2] = {50, 150};
 
-  explicit TSlips(std::uint32_t seed);
+  explicit TSlips(std::uint32_t seed, std::uint32_t run = 0);
   // Where the next drag lands, given the slips it can make: a drawn slip goes the way drawn
   // where it can, else the other way; a drag that can make neither goes where meant.
   EDrop NextDrop(bool toNeighbour, bool backInLine) const;
@@ -162,8 +163,10 @@ struct TPlayerOptions {
   // Each rest is paceFrames give or take up to this many, drawn from the player's own stream of
   // the seed (EPlayerStream::kRests).
   int paceSpreadFrames = 0;
-  // The run's seed: the rests and the slips are drawn from the player's own streams of it.
+  // The run's seed, and which run of it this is (the climb's day): the rests and the slips are
+  // drawn from the player's own streams of them (PlayerStream).
   std::uint32_t seed = 0;
+  std::uint32_t run = 0;
   EStyle style = EStyle::kPlanner;
   // Slips as a person does (TSlips); a first-time person's only.
   bool slips = false;
