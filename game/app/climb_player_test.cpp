@@ -22,8 +22,8 @@ using FW51::TPoint;
 using FW51::TRect;
 using road_test::TRoadPlayer;
 
-// The fixture's floor with a table for two and one for four, the dessert shelf and the snack
-// stations, and two pairs of guests.
+// The fixture's floor with a table for two and one for four, the dessert shelf, the snack
+// stations and the mop, and two pairs of guests.
 class ClimbPlayerTest : public sim_test::SimTest {
  protected:
   void SetUp() override {
@@ -35,9 +35,13 @@ class ClimbPlayerTest : public sim_test::SimTest {
       PutPicture(art + "snackstation" + suffix, 60, 40);
       PutPicture(art + "snackstation2" + suffix, 60, 40);
     }
+    PutPicture("furniture/mop_station_a", 20, 80);
+    PutPicture("furniture/mop_station_b", 20, 80);
+    PutPicture("furniture/mop_station_c", 40, 30);
+    PutAnimation("furniture/spill", 2, 60, 30, 30, 15, {}, {});
     PutAnimation("furniture/ticketstation", 2, 80, 90, 40, 70, {}, {});
     Put(std::string(sim_test::kFolder) + "levels/level_001.xml",
-        sim_test::CareerLevel(200, sim_test::LayoutText({"", "", "....r2b.....r4b"}, "ysS"),
+        sim_test::CareerLevel(200, sim_test::LayoutText({"", "", "....r2b.....r4b"}, "ysSm"),
                               {{100, "default", "rb"}, {100, "default", "gy"}}));
   }
 
@@ -146,34 +150,64 @@ TEST_F(ClimbPlayerTest, ATapWhereSomethingElseIsDrawnGoesWhereTheGameSendsIt) {
   EXPECT_EQ(quick.player.GetMissedAims(), 1);
 }
 
-// A dessert she carries goes to a table whose ask for it the first-time person has noticed (a
-// second or more after it showed), not before: until then, it is what nobody wants.
-TEST_F(ClimbPlayerTest, TheNoviceServesADessertOnlyOnceItNoticedTheAsk) {
-  StartLevel(0);
-  ASSERT_TRUE(StepUntil([&] { return Party(1) != nullptr; }));
-  Seat(0, Table(0)->GetStationId());
-  Seat(1, Table(1)->GetStationId());
-  Step();
-  Party(0)->SetState(eOrderDessert);
-  Step();
-  TNelo& nelo = *floor->GetHeroine(0);
-  ASSERT_TRUE(floor->GetDessertStation()->Use(&nelo, floor->GetScoreManager(), nullptr, 0));
-  ASSERT_TRUE(nelo.HasItem(eDessert, -1));
-  const TPoint cloth = sim_test::ClothMiddle(*Table(0));
-  TRecorded novice(Novice(11));
-  novice.Look(*game, 0);
-  for (const TPoint& press : novice.presses) {
-    EXPECT_NE(floor->StationAt(press, nullptr, nullptr), Table(0)) << "not noticed yet";
+// A dessert or the mop she carries goes to the table whose ask for it (its spill) the
+// first-time person has noticed (a second or more after it showed), not before: until then, it
+// is what nobody wants.
+TEST_F(ClimbPlayerTest, TheNoviceServesWhatSheCarriesOnlyOnceItNoticedTheNeed) {
+  struct TCase {
+    const char* what;
+    // Makes the table's need, and then puts what meets it in her hands.
+    void (*need)(TEatingStation& table);
+    bool (*fetch)(TGameFloor& floor, TNelo& nelo);
+    int item;
+    // What of the table the press aims at: its cloth, or its spill.
+    int part;
+  };
+  const TCase cases[] = {
+      {"a dessert asked for",
+       [](TEatingStation& table) { table.GetSeatedParty()->SetState(eOrderDessert); },
+       [](TGameFloor& floor, TNelo& nelo) {
+         return floor.GetDessertStation()->Use(&nelo, floor.GetScoreManager(), nullptr, 0);
+       },
+       eDessert, 0},
+      {"a spill", [](TEatingStation& table) { table.Spill(); },
+       [](TGameFloor& floor, TNelo& nelo) {
+         return floor.GetMopStation().Use(&nelo, floor.GetScoreManager(), nullptr, 0);
+       },
+       eMop, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartLevel(0);
+    ASSERT_TRUE(StepUntil([&] { return Party(1) != nullptr; }));
+    Seat(0, Table(0)->GetStationId());
+    Seat(1, Table(1)->GetStationId());
+    Step();
+    c.need(*Table(0));
+    Step();
+    TNelo& nelo = *floor->GetHeroine(0);
+    ASSERT_TRUE(c.fetch(*floor, nelo));
+    ASSERT_TRUE(nelo.HasItem(c.item, -1));
+    const TRect aimed = TRoadPlayer::DrawnRect(*Table(0), c.part);
+    ASSERT_GT(aimed.right, aimed.left);
+    TRecorded novice(Novice(11));
+    novice.Look(*game, 0);
+    for (const TPoint& press : novice.presses) {
+      EXPECT_FALSE(aimed.Contains(press)) << "not noticed yet";
+      EXPECT_NE(floor->StationAt(press, nullptr, nullptr), Table(0)) << "not noticed yet";
+    }
+    const size_t before = novice.presses.size();
+    novice.Look(*game, road_test::TSlips::kNoticeFrames[1] + 1);
+    ASSERT_EQ(novice.presses.size(), before + 1);
+    EXPECT_EQ(novice.presses.back(), TRoadPlayer::AimAt(*Table(0), c.part, {}))
+        << "noticed: what she carries goes to its table";
   }
-  const size_t before = novice.presses.size();
-  novice.Look(*game, road_test::TSlips::kNoticeFrames[1] + 1);
-  ASSERT_EQ(novice.presses.size(), before + 1);
-  EXPECT_EQ(novice.presses.back(), cloth) << "noticed: the dessert goes to its table";
 }
 
 // The players draw from streams of their own: none of them gives the numbers of the game's
-// generators seeded alike (nor another day's on the seed), and a level played with a first-time person looking and drawing at
-// every look (its presses kept from the game) leaves the game's rolls as they are without it.
+// generators seeded alike (nor another day's on the seed), and a level played with a first-time
+// person looking and drawing at every look (its presses kept from the game) leaves the game's
+// rolls as they are without it.
 TEST_F(ClimbPlayerTest, ThePlayersDrawsLeaveTheGamesRollsAsTheyAre) {
   constexpr std::uint32_t kSeed = 7;
   constexpr int kNumbers = 64;

@@ -416,13 +416,15 @@ TRoadPlayer::TNext TRoadPlayer::ServeInOrder(TGameFloor& floor, int frame) {
   WantCarried(floor, nelo, false, carried, [this, frame](ENeed need, const TEatingStation& table) {
     return Noticed(need, table, frame);
   });
-  const auto asked = [this](const TWanted& wanted) {
+  // When the table's party was first seen to ask for something; a need not noticed yet by the
+  // frame counts for nothing.
+  const auto asked = [this, frame](const TWanted& wanted) {
     const auto* table = dynamic_cast<const TEatingStation*>(wanted.station);
     const TParty* party = table ? table->GetSeatedParty() : nullptr;
     if (!party) return -1;
     int first = std::numeric_limits<int>::max();
     for (const auto& [need, noticed] : needsNoticed) {
-      if (AtTable(need.first) && need.second == party->GetPartyId())
+      if (AtTable(need.first) && need.second == party->GetPartyId() && noticed <= frame)
         first = std::min(first, noticed);
     }
     return first;
@@ -899,11 +901,15 @@ TRoadPlayer::TNext TRoadPlayer::DragParty(TGameFloor& floor, const TParty& party
   const TEatingStation* dropped = picked ? DropTableAt(floor, *picked, drop) : nullptr;
   const TDrop made{party.GetPartyId(), meant.GetTableId(), picked ? picked->GetPartyId() : -1,
                    dropped ? dropped->GetTableId() : -1, aim.slipped};
-  const bool missed = picked != &party || dropped != aim.aimed;
+  // Dropped on a table that cannot seat the party, it goes back in line as the game has it: the
+  // aim was met.
+  const TEatingStation* seatsAimed =
+      aim.aimed && picked && floor.CanSeatParty(picked, aim.aimed, true) ? aim.aimed : nullptr;
+  const bool missed = picked != &party || dropped != seatsAimed;
   const bool couldSlip = aim.couldSlip;
   // A person who missed what it aimed at aims at another point of it next time.
   const bool missedGrab = picked != &party;
-  const bool missedDrop = !missedGrab && !aim.slipped && dropped != aim.aimed;
+  const bool missedDrop = !missedGrab && !aim.slipped && dropped != seatsAimed;
   const IStation::TStationId table = meant.GetStationId();
   TGesture drag{DragPath(*grab, drop), kGestureFrames,
                 [this, made, missed, missedGrab, missedDrop, table, couldSlip] {
