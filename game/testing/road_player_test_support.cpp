@@ -270,9 +270,14 @@ TRect TRoadPlayer::BodyRect(const TParty& party) {
 
 std::optional<TPoint> TRoadPlayer::AimAt(IStation& station, int part,
                                          const std::vector<TRect>& blocked, int tries) {
-  const TRect drawn = DrawnRect(station, part);
+  TRect drawn = DrawnRect(station, part);
   auto* table = dynamic_cast<TEatingStation*>(&station);
   const bool cloth = table && table->IsTable() && part != kSpillPart;
+  // At a bar, a person aims at one of the guests on the stools, not at the gap between them.
+  if (table && !table->IsTable() && part != kSpillPart) {
+    const TParty* party = table->GetSeatedParty() ? table->GetSeatedParty() : table->GetHoverParty();
+    if (party && !party->GetMembers().empty()) drawn = BodyRect(*party);
+  }
   return AimAt(drawn, cloth ? sim_test::ClothMiddle(*table) : screen_run::Centre(drawn), blocked,
                tries);
 }

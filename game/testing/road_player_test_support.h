@@ -251,7 +251,8 @@ class TRoadPlayer {
   // the middle of them all.
   static TRect BodyRect(const TParty& party);
   // Where a person aims at what is drawn, try after try (the tries before missed it: the game
-  // gave them to something else): its middle (a table's cloth's, as drawn), then the points a
+  // gave them to something else): its middle (a table's cloth's, as drawn; at a bar seat group
+  // with guests, the body of the one nearest their middle, BodyRect), then the points a
   // quarter of the way in from each side, then from each corner, those that show (a button or
   // the open cooking window is drawn over the others, or they lie off the screen); where none
   // of them shows, the point of it nearest its middle that shows; none where nothing of it
