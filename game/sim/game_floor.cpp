@@ -397,10 +397,6 @@ IStation* TGameFloor::StationAt(const TPoint& point, ITutorial* tutorial, int* o
   return nullptr;
 }
 
-TEatingStation* TGameFloor::FrontSeatingAt(const TPoint& point) {
-  return SeatingDrawnAt(point, [](TEatingStation*) { return true; });
-}
-
 TEatingStation* TGameFloor::SeatingDrawnAt(const TPoint& point,
                                            const std::function<bool(TEatingStation*)>& takes) {
   const FW51::TVec2 centre(static_cast<float>(point.x) + 0.5f, static_cast<float>(point.y) + 0.5f);
