@@ -170,7 +170,8 @@ TEST_F(GameInputTest, ATapWhereATableIsDrawnOverTheFoodCounterGoesToTheTable) {
   for (int y = bounds.top; y < bounds.bottom; ++y) {
     for (int x = bounds.left; x < bounds.right; ++x) {
       const TPoint point(x, y);
-      if (under->HitTest(0, point, nullptr, nullptr) && sim_test::FrontSeatingAt(*floor, point) == table)
+      if (under->HitTest(0, point, nullptr, nullptr) &&
+          sim_test::FrontSeatingAt(*floor, point) == table)
         covered.push_back(point);
     }
   }

@@ -26,11 +26,11 @@ FW51::TRect TSnackStation::GetBounds() {
 
 void TSnackStation::Update(float seconds, const std::vector<TEatingStation*>& eatingStations) {
   if (!enabled) return;
-  SetWanted(CountAsking(
-                eatingStations,
-                [](const TParty& party, int kind) { return party.GetSnackRequest() == kind; },
-                variant),
-            seconds);
+  SetWanted(
+      CountAsking(
+          eatingStations,
+          [](const TParty& party, int kind) { return party.GetSnackRequest() == kind; }, variant),
+      seconds);
 }
 
 bool TSnackStation::HitTest(int, const FW51::TPoint& at, ITutorial*, int* outPart) {

@@ -85,7 +85,8 @@ bool TLuaTable::PushFieldAt(double index) const {
 }
 
 str TLuaTable::GetString(const char* key, const str& defaultValue) const {
-  return ReadField<str>(*this, [&] { return PushField(key); }, TextOf, defaultValue);
+  return ReadField<str>(
+      *this, [&] { return PushField(key); }, TextOf, defaultValue);
 }
 
 str TLuaTable::GetStringStrKey(const str& key, const str& defaultValue) const {
@@ -93,16 +94,18 @@ str TLuaTable::GetStringStrKey(const str& key, const str& defaultValue) const {
 }
 
 str TLuaTable::GetStringAt(double index, const str& defaultValue) const {
-  return ReadField<str>(*this, [&] { return PushFieldAt(index); }, TextOf, defaultValue);
+  return ReadField<str>(
+      *this, [&] { return PushFieldAt(index); }, TextOf, defaultValue);
 }
 
 double TLuaTable::GetNumber(const char* key, double defaultValue) const {
-  return ReadField<double>(*this, [&] { return PushField(key); }, NumberOnTop, defaultValue);
+  return ReadField<double>(
+      *this, [&] { return PushField(key); }, NumberOnTop, defaultValue);
 }
 
 double TLuaTable::GetNumberAt(double index, double defaultValue) const {
-  return ReadField<double>(*this, [&] { return PushFieldAt(index); }, NumberOnTop,
-                           defaultValue);
+  return ReadField<double>(
+      *this, [&] { return PushFieldAt(index); }, NumberOnTop, defaultValue);
 }
 
 TColor TLuaTable::GetColorAt(double index, const TColor& defaultValue) const {
@@ -125,11 +128,13 @@ TLuaFunction* TLuaTable::GetFunction(const char* key) const {
 }
 
 TLuaTable* TLuaTable::GetTable(const char* key) const {
-  return ReadField<TLuaTable*>(*this, [&] { return PushField(key); }, NewTableOnTop, nullptr);
+  return ReadField<TLuaTable*>(
+      *this, [&] { return PushField(key); }, NewTableOnTop, nullptr);
 }
 
 TLuaTable* TLuaTable::GetTableAt(double index) const {
-  return ReadField<TLuaTable*>(*this, [&] { return PushFieldAt(index); }, NewTableOnTop, nullptr);
+  return ReadField<TLuaTable*>(
+      *this, [&] { return PushFieldAt(index); }, NewTableOnTop, nullptr);
 }
 
 int TLuaTable::GetCount() const {
