@@ -652,7 +652,8 @@ TEST_P(BundleRestaurantLevelsTest, ATapOnTheTablesFindsTheOneDrawnInFrontThere) 
           EXPECT_EQ(floor->StationAt(point, nullptr, nullptr), shown)
               << "at " << point.x << ", " << point.y;
         } else {
-          EXPECT_EQ(floor->FrontSeatingAt(point), nullptr) << "at " << point.x << ", " << point.y;
+          EXPECT_EQ(sim_test::FrontSeatingAt(*floor, point), nullptr)
+              << "at " << point.x << ", " << point.y;
         }
         ++checked;
         if (opaque.size() >= 2) ++shared;

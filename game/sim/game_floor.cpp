@@ -76,8 +76,7 @@ int SettingInt(const TiXmlDocument* globals, const char* key, int missing) {
 }
 
 std::unique_ptr<FW51::TTextGraphic> MakeClosedSignText() {
-  const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   const bool german = FW51::TPlatformServices::GetLanguage() == str(kGerman);
   return FW51::TTextGraphic::Create(
       strings ? strings->GetString(TGameFloor::kClosedSignLabel) : str(),
@@ -400,10 +399,6 @@ IStation* TGameFloor::StationAt(const TPoint& point, ITutorial* tutorial, int* o
     if (station->HitTest(currentPlayer, point, tutorial, outPart)) return station;
   }
   return nullptr;
-}
-
-TEatingStation* TGameFloor::FrontSeatingAt(const TPoint& point) {
-  return SeatingDrawnAt(point, [](TEatingStation*) { return true; });
 }
 
 TEatingStation* TGameFloor::SeatingDrawnAt(const TPoint& point,

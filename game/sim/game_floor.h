@@ -140,9 +140,6 @@ class TGameFloor {
   // whose areas take it. Null for none. outFoodCounter, when given, tells a food-counter slot.
   IStation* StationAt(const FW51::TPoint& point, ITutorial* tutorial, int* outPart,
                       bool* outFoodCounter = nullptr);
-  // The table or bar seat group drawn in front at the point, or null where none is drawn (or
-  // the bar's counter is).
-  TEatingStation* FrontSeatingAt(const FW51::TPoint& point);
   // The first, from the front, of the tables and bar seat groups drawn at the point for which
   // takes answers true; null when none does, or when the bar's counter is drawn in front of
   // those left.
