@@ -35,13 +35,19 @@
 #include "game/stations/bar.h"
 #include "game/stations/chair.h"
 #include "game/stations/cooking_step.h"
+#include "game/stations/dessert_station.h"
 #include "game/stations/dish.h"
+#include "game/stations/drink_station.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/entertainer.h"
 #include "game/stations/flying_object.h"
 #include "game/stations/food_station.h"
 #include "game/stations/globals_file.h"
+#include "game/stations/high_chair_station.h"
+#include "game/stations/mop_station.h"
 #include "game/stations/nelo.h"
+#include "game/stations/rose_station.h"
+#include "game/stations/snack_station.h"
 #include "game/stations/station.h"
 #include "game/stations/table.h"
 #include "game/stations/tutorial_interface.h"
@@ -371,8 +377,24 @@ TEST_P(BundleRestaurantLevelsTest, EveryLevelResetsHeadlessWithTablesAScheduleAn
     EXPECT_EQ(scene.GetTableArtMap().GetCount(), 3u);
     EXPECT_NE(nelo.GetBody()->GetAnimatedTexture(), nullptr);
     EXPECT_NE(nelo.GetPodiumSprite()->GetAnimatedTexture(), nullptr);
-    EXPECT_NE(nelo.GetProp(eOrderTicket), nullptr);
-    EXPECT_NE(nelo.GetProp(eDirtyDishes), nullptr);
+    // Whatever the level can put in her hands is drawn there.
+    const struct {
+      bool handed;
+      int kind;
+    } items[] = {{true, eOrderTicket},
+                 {true, eDirtyDishes},
+                 {true, eCamera},
+                 {floor->GetDrinkStation()->IsEnabled(), eDrinks},
+                 {floor->GetRoseStation()->IsEnabled(), eRose},
+                 {floor->GetDessertStation()->IsEnabled(), eDessert},
+                 {floor->GetSnackStation(0)->IsEnabled(), eSnack},
+                 {floor->GetSnackStation(1)->IsEnabled(), eSnack2},
+                 {floor->GetMopStation().IsEnabled(), eMop},
+                 {floor->GetHighChairStation().IsEnabled(), eHighChair},
+                 {restaurant == "museum" && level == 0, eFlyingObject}};
+    for (const auto& item : items) {
+      if (item.handed) EXPECT_NE(nelo.GetProp(item.kind), nullptr) << "item kind " << item.kind;
+    }
     EXPECT_NE(floor->GetClosedSignArt(), nullptr);
     EXPECT_NE(floor->GetClosedSignText(), nullptr);
   }
