@@ -457,7 +457,6 @@ void TGameFloor::AddFlyingObject(std::unique_ptr<TFlyingObject> object) {
   const TRect art = object->GetBounds();
   object->SetRestingPoint(
       OpenFloorNear(object->GetRestingPoint(), TPoint(art.right - art.left, art.bottom - art.top)));
-  if (scoreManager) scoreManager->CountFlyingObject();
   stationList.push_back(object.get());
   flyingObjects.push_back(std::move(object));
 }

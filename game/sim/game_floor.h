@@ -232,7 +232,7 @@ class TGameFloor {
     return flyingObjects;
   }
   // The floor keeps the flying object, and taps reach it through the station list. It comes to
-  // rest on the open floor nearest its own resting point, and the level counts it.
+  // rest on the open floor nearest its own resting point.
   void AddFlyingObject(std::unique_ptr<TFlyingObject> object);
   // The point nearest the wanted one, on a grid of path cells around it, where a thing of the
   // size (centred there) lies on the open floor: inside the room, off the walls' bands, clear of

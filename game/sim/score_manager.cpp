@@ -264,8 +264,6 @@ void TScoreManager::ClearLevelCounters() {
     state.colorPoints[p] = 0;
     state.penaltyPoints[p] = 0;
   }
-  state.flyingObjects = 0;
-  state.flyingObjectsCarted = 0;
 }
 
 void TScoreManager::BeginLevel() {

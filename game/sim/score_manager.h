@@ -104,10 +104,6 @@ class TScoreManager {
     std::int32_t maxChairMultiplier = kDefaultMaxChairMultiplier;
     std::int32_t baseChairBonus = kDefaultBaseChairBonus;
     std::array<std::int32_t, eActionCount> actionPoints{};
-    // Flying objects that came over the tables in this level, and those a heroine took to the
-    // dish cart.
-    std::int32_t flyingObjects = 0;
-    std::int32_t flyingObjectsCarted = 0;
   };
 
   // Reads kActionPointsFile and the snack points of the current restaurant's layout, so the
@@ -138,11 +134,6 @@ class TScoreManager {
   void BeginLevel();
   // The level again: the score falls back to the floor; the level's counters are cleared.
   void RestartLevel();
-  // A flying object came over the tables; one was left at the dish cart.
-  void CountFlyingObject() { ++state.flyingObjects; }
-  void CountFlyingObjectCarted() { ++state.flyingObjectsCarted; }
-  // The level's flying objects that did not reach the dish cart: on the floor, or in a hand.
-  int GetFlyingObjectsLeft() const { return state.flyingObjects - state.flyingObjectsCarted; }
   // Player 0's record of this level; a flag is set when the level score is at least its mark.
   void FillLevelStats(TLevelStats& out, int goal, int expert) const;
 

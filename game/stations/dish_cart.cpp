@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "game/sim/restaurant_layout.h"
-#include "game/sim/score_manager.h"
 #include "game/stations/carried_item.h"
 #include "game/stations/dish.h"
 #include "game/stations/floor_art.h"
@@ -84,7 +83,7 @@ bool TDishCart::HitTest(int, const FW51::TPoint& at, ITutorial* tutorial, int* o
   return HitTestBounds(at, ITutorial::Allows(tutorial, eTutorialDishesDropped, -1), outPart);
 }
 
-bool TDishCart::Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int) {
+bool TDishCart::Use(TNelo* heroine, TScoreManager*, ITutorial* tutorial, int) {
   int dropped = 0;
   bool drinks = false;
   for (const int kind : kDroppedKinds) {
@@ -94,7 +93,6 @@ bool TDishCart::Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tuto
       ++dropped;
       drinks = drinks || kind == eDrinks;
       if (kind == eDirtyDishes && tutorial) tutorial->OnEvent(eTutorialDishesDropped, -1);
-      if (kind == eFlyingObject && scoreManager) scoreManager->CountFlyingObjectCarted();
     }
   }
   loadCount += dropped;

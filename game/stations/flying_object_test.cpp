@@ -9,9 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/sim/score_manager.h"
 #include "game/stations/carried_item.h"
-#include "game/stations/dish_cart.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/floor_art.h"
 #include "game/stations/nelo.h"
@@ -229,27 +227,6 @@ TEST_F(FlyingObjectTest, AClickOnItAtRestReachesItBeforeTheTableWhoseAreaItLiesI
   // Taken, the table has its taps again.
   ASSERT_TRUE(flight->Use(floor->GetHeroine(0), floor->GetScoreManager(), nullptr, 0));
   EXPECT_EQ(floor->StationAt(middle, nullptr, nullptr), table);
-}
-
-// The level counts the objects that came and those taken to the dish cart; the rest were left.
-TEST_F(FlyingObjectTest, TheLevelCountsTheObjectsThatCameAndThoseLeftAtTheDishCart) {
-  TScoreManager& score = *floor->GetScoreManager();
-  EXPECT_EQ(score.GetFlyingObjectsLeft(), 0);
-  TFlyingObject* first = Launch(FW51::TVec2(20, 20));
-  Launch(FW51::TVec2(20, 20));
-  EXPECT_EQ(score.GetState().flyingObjects, 2);
-  EXPECT_EQ(score.GetFlyingObjectsLeft(), 2);
-  ASSERT_TRUE(StepUntil([&] { return !first->IsInTheAir(); }));
-  Send(first->GetStationId());
-  Send(floor->GetDishCart()->GetStationId());
-  TNelo* nelo = floor->GetHeroine(0);
-  Step();
-  ASSERT_TRUE(StepUntil([&] { return nelo->GetVisits().empty() && !nelo->HasAnyItem(); }, 1000));
-  EXPECT_EQ(score.GetState().flyingObjectsCarted, 1);
-  EXPECT_EQ(score.GetFlyingObjectsLeft(), 1) << "one still on the floor";
-  score.RestartLevel();
-  EXPECT_EQ(score.GetFlyingObjectsLeft(), 0);
-  EXPECT_EQ(score.GetState().flyingObjects, 0);
 }
 
 TEST_F(FlyingObjectTest, WithoutArtOrTableItRestsWhereItIsAndNothingHitsIt) {
