@@ -23,6 +23,7 @@
 #include "core/format.h"
 #include "core/string_table.h"
 #include "core/xml_document.h"
+#include "game/sim/customer.h"
 #include "game/sim/game_floor.h"
 #include "game/sim/granny.h"
 #include "game/sim/level_layout.h"
@@ -891,49 +892,74 @@ TEST_F(BundleMuseumTest, ItsWindowsShowTheDaysSkyAndOnAFlashlightLevelTheNight) 
   EXPECT_TRUE(Near(dark.At(250, 160), 0x2d, 0x52, 0x46)) << "the room itself unchanged";
 }
 
-// The busts of the museum's first day, one thrown at each table while every table is seated:
-// each comes to rest on the open floor, clear of every table, chair and guest, where a click on
-// it reaches it; the room with its busts at rest is left in bundle_museum_busts.png.
+// The busts of the museum's first day, one thrown at each table, with every table seated before
+// they come and with the groups seated after they came to rest: each rests on the open floor,
+// clear of every table, chair and seated guest, where a click on it reaches it; the room with its
+// busts at rest and its groups seated after them is left in bundle_museum_busts.png.
 TEST_F(BundleMuseumTest, EveryBustComesToRestOnTheOpenFloorWhereAClickReachesIt) {
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
-  Open(0);
-  SeatEveryTable(0);
-  std::vector<TFlyingObject*> flights;
-  for (const auto& table : floor->GetTables()) {
-    auto owned = std::make_unique<TFlyingObject>(FW51::TVec2(20, 20), table.get());
-    flights.push_back(owned.get());
-    floor->AddFlyingObject(std::move(owned));
-  }
-  for (int step = 0; step < 50 * 30; ++step) {
-    for (TFlyingObject* flight : flights) flight->Update(0.02f);
-  }
-  std::vector<TSortedObject*> seating;
-  floor->AddSeating(seating);
-  for (TFlyingObject* flight : flights) {
-    const int table = flight->GetTarget()->GetTableId();
-    ASSERT_EQ(flight->GetPhase(), TFlyingObject::ePhaseResting) << "table " << table;
-    const FW51::TRect bust = flight->GetBounds();
-    for (TSortedObject* object : seating) {
-      const FW51::TRect on = FW51::TRect::Intersection(bust, object->GetBounds());
-      EXPECT_FALSE(on.left < on.right && on.top < on.bottom)
-          << "the bust thrown at table " << table << " at " << bust.left << "," << bust.top
-          << " lies on what stands at " << object->GetBounds().left << ","
-          << object->GetBounds().top;
+  for (const bool seatedFirst : {true, false}) {
+    SCOPED_TRACE(seatedFirst ? "groups seated before the busts came" : "groups seated after");
+    Open(0);
+    if (seatedFirst) SeatEveryTable(0);
+    std::vector<TFlyingObject*> flights;
+    for (const auto& table : floor->GetTables()) {
+      auto owned = std::make_unique<TFlyingObject>(FW51::TVec2(20, 20), table.get());
+      flights.push_back(owned.get());
+      floor->AddFlyingObject(std::move(owned));
     }
-    const FW51::TPoint middle = flight->GetStandPoint();
-    EXPECT_EQ(floor->StationAt(middle, floor->GetTutorial(), nullptr), flight)
-        << "table " << table << ": a click at " << middle.x << "," << middle.y;
+    for (int step = 0; step < 50 * 30; ++step) {
+      for (TFlyingObject* flight : flights) flight->Update(0.02f);
+    }
+    if (!seatedFirst) {
+      SeatEveryTable(0);
+      // What the floor does as it seats each group.
+      for (TEatingStation* station : floor->GetEatingStations()) {
+        if (const TParty* party = station->GetSeatedParty()) floor->MoveFlyingObjectsFrom(*party);
+      }
+    }
+    // What stands on the floor: the tables, their chairs and every seated guest.
+    std::vector<FW51::TRect> standing;
+    std::vector<TSortedObject*> seating;
+    floor->AddSeating(seating);
+    for (TSortedObject* object : seating) standing.push_back(object->GetBounds());
+    int guests = 0;
+    for (TEatingStation* station : floor->GetEatingStations()) {
+      if (const TParty* party = station->GetSeatedParty()) {
+        for (const auto& member : party->GetMembers()) {
+          standing.push_back(member->GetBounds());
+          ++guests;
+        }
+      }
+    }
+    ASSERT_GT(guests, 0);
+    for (TFlyingObject* flight : flights) {
+      const int table = flight->GetTarget()->GetTableId();
+      ASSERT_EQ(flight->GetPhase(), TFlyingObject::ePhaseResting) << "table " << table;
+      const FW51::TRect bust = flight->GetBounds();
+      for (const FW51::TRect& thing : standing) {
+        const FW51::TRect on = FW51::TRect::Intersection(bust, thing);
+        EXPECT_FALSE(on.left < on.right && on.top < on.bottom)
+            << "the bust thrown at table " << table << " at " << bust.left << "," << bust.top
+            << " lies on or under what stands at " << thing.left << "," << thing.top << " - "
+            << thing.right << "," << thing.bottom;
+      }
+      const FW51::TPoint middle = flight->GetStandPoint();
+      EXPECT_EQ(floor->StationAt(middle, floor->GetTutorial(), nullptr), flight)
+          << "table " << table << ": a click at " << middle.x << "," << middle.y;
+    }
+    if (seatedFirst) continue;
+    const kxtest::TImage image = service_test::ServiceTest::Frame(1024, 768, [&] {
+      floor->GetScene().Draw();
+      std::vector<TSortedObject*> objects;
+      floor->AddSeating(objects);
+      for (TFlyingObject* flight : flights) objects.push_back(flight);
+      TSortedObject::SortForDrawing(objects);
+      for (TSortedObject* object : objects) object->Draw();
+    });
+    kxtest::SavePng(kxtest::ArtifactDir() + "/bundle_museum_busts.png", image);
   }
-  const kxtest::TImage image = service_test::ServiceTest::Frame(1024, 768, [&] {
-    floor->GetScene().Draw();
-    std::vector<TSortedObject*> objects;
-    floor->AddSeating(objects);
-    for (TFlyingObject* flight : flights) objects.push_back(flight);
-    TSortedObject::SortForDrawing(objects);
-    for (TSortedObject* object : objects) object->Draw();
-  });
-  kxtest::SavePng(kxtest::ArtifactDir() + "/bundle_museum_busts.png", image);
 }
 
 TEST_F(BundleKarmasTest, TheRoomOfTheLastLevelIsDrawnForAPersonToLookAt) {

@@ -9,6 +9,7 @@
 #include "game/session/xml_util.h"
 #include "game/sim/coin_jar.h"
 #include "game/sim/cosmetic_random.h"
+#include "game/sim/customer.h"
 #include "game/sim/game.h"
 #include "game/sim/party.h"
 #include "game/sim/path_finder.h"
@@ -17,6 +18,7 @@
 #include "game/sim/score_manager.h"
 #include "game/stations/bar.h"
 #include "game/stations/bus_boy.h"
+#include "game/stations/chair.h"
 #include "game/stations/cooking_gesture_window.h"
 #include "game/stations/dessert_station.h"
 #include "game/stations/dish_cart.h"
@@ -454,18 +456,54 @@ void TGameFloor::SendHeroineToStation(int player, IStation::TStationId id, int p
 
 void TGameFloor::AddFlyingObject(std::unique_ptr<TFlyingObject> object) {
   if (!object) return;
-  const TRect art = object->GetBounds();
-  object->SetRestingPoint(
-      OpenFloorNear(object->GetRestingPoint(), TPoint(art.right - art.left, art.bottom - art.top)));
+  object->SetRestingPoint(OpenFloorNear(*object));
   stationList.push_back(object.get());
   flyingObjects.push_back(std::move(object));
 }
 
-TVec2 TGameFloor::OpenFloorNear(const TVec2& wanted, const TPoint& size) {
+TVec2 TGameFloor::OpenFloorNear(TFlyingObject& object) {
+  const TRect art = object.GetBounds();
+  return OpenFloorNear(object.GetRestingPoint(), TPoint(art.right - art.left, art.bottom - art.top),
+                       &object);
+}
+
+void TGameFloor::MoveFlyingObjectsFrom(const TParty& party) {
+  for (const auto& object : flyingObjects) {
+    if (object->IsTaken()) continue;
+    const TRect art = object->GetBounds();
+    const TPoint rest = WholePoint(object->GetRestingPoint());
+    const TPoint half((art.right - art.left) / 2, (art.bottom - art.top) / 2);
+    const TRect lying(rest.x - half.x, rest.y - half.y, rest.x + half.x, rest.y + half.y);
+    const bool under = std::any_of(party.GetMembers().begin(), party.GetMembers().end(),
+                                   [&lying](const auto& member) {
+                                     const TRect body = member->GetBounds();
+                                     return lying.left < body.right && body.left < lying.right &&
+                                            lying.top < body.bottom && body.top < lying.bottom;
+                                   });
+    if (under) object->SetRestingPoint(OpenFloorNear(*object));
+  }
+}
+
+TVec2 TGameFloor::OpenFloorNear(const TVec2& wanted, const TPoint& size,
+                                const TFlyingObject* placed) {
   std::vector<TRect> taken;
   std::vector<TSortedObject*> seating;
   AddSeating(seating);
   for (TSortedObject* object : seating) taken.push_back(object->GetBounds());
+  // The guests seated now, and the room a guest takes over every chair of a table: a seated
+  // body reaches a chair's height above its top.
+  for (TEatingStation* station : eatingStations) {
+    if (const TParty* party = station->GetSeatedParty()) {
+      for (const auto& member : party->GetMembers()) taken.push_back(member->GetBounds());
+    }
+    for (int seat = 0; seat < station->GetChairCount(); ++seat) {
+      if (const TChair* chair = station->GetChair(seat)) {
+        TRect room = chair->GetBounds();
+        room.top -= room.bottom - room.top;
+        taken.push_back(room);
+      }
+    }
+  }
   for (IStation* station : stationList) {
     const bool flying =
         std::any_of(flyingObjects.begin(), flyingObjects.end(),
@@ -475,7 +513,7 @@ TVec2 TGameFloor::OpenFloorNear(const TVec2& wanted, const TPoint& size) {
   if (bench.IsEnabled()) taken.push_back(bench.GetBounds());
   // Where the others rest or will.
   for (const auto& object : flyingObjects) {
-    if (object->IsTaken()) continue;
+    if (object->IsTaken() || object.get() == placed) continue;
     const TRect art = object->GetBounds();
     const TPoint rest = WholePoint(object->GetRestingPoint());
     const TPoint half((art.right - art.left) / 2, (art.bottom - art.top) / 2);
@@ -611,6 +649,7 @@ void TGameFloor::SeatParty(int player, int partyId, IStation::TStationId tableId
     station->SeatParty(player, party, scoreManager.get());
     party->SetState(eDeciding);
     if (seatSound) seatSound->Play(false, 0);
+    MoveFlyingObjectsFrom(*party);
     if (bar) {
       bar->SplitFreeSeats(station);
       RebuildStationLists();

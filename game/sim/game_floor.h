@@ -236,9 +236,18 @@ class TGameFloor {
   void AddFlyingObject(std::unique_ptr<TFlyingObject> object);
   // The point nearest the wanted one, on a grid of path cells around it, where a thing of the
   // size (centred there) lies on the open floor: inside the room, off the walls' bands, clear of
-  // the tables, their chairs and guests, the bar, the bench and the stations on the floor. The
+  // the tables, their chairs, the room a guest takes over every chair, the seated guests, the
+  // bar, the bench and the stations on the floor. The
   // wanted point itself when no such point lies within kOpenFloorReach.
-  FW51::TVec2 OpenFloorNear(const FW51::TVec2& wanted, const FW51::TPoint& size);
+  // placed, when given, is the flying object to be placed, whose own resting place is no
+  // obstacle.
+  FW51::TVec2 OpenFloorNear(const FW51::TVec2& wanted, const FW51::TPoint& size,
+                            const TFlyingObject* placed = nullptr);
+  // Where the flying object rests: the open floor nearest its own resting point.
+  FW51::TVec2 OpenFloorNear(TFlyingObject& object);
+  // A party sat down: a flying object lying (or coming to lie) under one of its guests moves
+  // aside to the open floor.
+  void MoveFlyingObjectsFrom(const TParty& party);
   static constexpr int kOpenFloorReach = 400;
   // Those the heroine has taken leave the station list and are deleted.
   void RemoveTakenFlyingObjects();

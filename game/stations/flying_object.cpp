@@ -50,6 +50,11 @@ FW51::TVec2 TFlyingObject::GetRestingPoint() const {
   return FloatPoint(FW51::TPoint(number.x + kBounceX[1], number.y + kBounceY[1]));
 }
 
+void TFlyingObject::SetRestingPoint(const FW51::TVec2& point) {
+  restingPoint = point;
+  if (phase == ePhaseResting) position = point;
+}
+
 void TFlyingObject::Update(float dt) {
   if (phase >= ePhaseResting) return;
   const FW51::TVec2 way = GetWayPoint();

@@ -40,7 +40,8 @@ class TFlyingObject : public IStation {
   // Where it comes to rest: the second bounce from the table's number point, unless a spot of
   // its own was given (the floor gives one clear of the tables, so that it lies on the floor).
   FW51::TVec2 GetRestingPoint() const;
-  void SetRestingPoint(const FW51::TVec2& point) { restingPoint = point; }
+  // At rest already, it moves there.
+  void SetRestingPoint(const FW51::TVec2& point);
 
   int GetSortKey() override { return kSortKey; }
   // The spinning prop; nothing once taken.
