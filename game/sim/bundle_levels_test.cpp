@@ -526,7 +526,7 @@ TEST_F(BundleLevelsTest, TheBonusDayIsANightSeenThroughTheDinersWindowAndDoor) {
   ASSERT_TRUE(context.IsValid());
   // A pane of the window clear of its sheen, the moon and the stars; the door's glass right of
   // the street lamp; the wall beside the window.
-  const FW51::TPoint pane(970, 125), door(245, 742), wall(870, 100);
+  const FW51::TPoint pane(970, 125), door(119, 745), wall(870, 100);
   const kxtest::TImage day = DrawRoom(0, "bundle_diner_day_floor.png");
   EXPECT_FALSE(floor->GetLevelManager()->HasFlashlight());
   for (const FW51::TPoint& glass : {pane, door})
@@ -969,7 +969,7 @@ TEST_F(BundleKarmasTest, TheRoomOfTheLastLevelIsDrawnForAPersonToLookAt) {
   // The terracotta wall below the frieze, the teal trim, the sandstone floor by the door.
   EXPECT_TRUE(Near(image.At(300, 40), 0xdf, 0x85, 0x50));
   EXPECT_TRUE(Near(image.At(300, 190), 0x2a, 0x8a, 0x85));
-  EXPECT_TRUE(Near(image.At(300, 600), 0xea, 0xd1, 0xa0));
+  EXPECT_TRUE(Near(image.At(200, 720), 0xea, 0xd1, 0xa0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundle, BundleRestaurantLevelsTest, ::testing::ValuesIn(kRestaurants),

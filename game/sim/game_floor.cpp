@@ -226,6 +226,10 @@ void TGameFloor::ResetForLevel(const TiXmlDocument* globals) {
   for (const auto& snack : snackStations) snack->Reset();
   highChair.Reset();
   phone.Reset();
+  if (FW51::TVec2 point, stand; TRestaurantLayout::GetPhonePlace(Layout(), &point, &stand))
+    phone.SetPlace(WholePoint(point), WholePoint(stand));
+  else
+    phone.SetPlace(TPhoneStation::kPosition, TPhoneStation::kDefaultStandPoint);
   granny.Load();
   if (tutorial) tutorial->ResetForLevel();
   // An extra level is no tutorial level, whatever restaurant and level are current.

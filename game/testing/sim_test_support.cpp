@@ -33,6 +33,12 @@ std::string CareerLevel(int goal, const std::string& layout, const std::vector<T
   return xml + "</career></dataroot>";
 }
 
+FW51::TRect ClothRect(const TEatingStation& table) {
+  const FW51::TRect frame = table.GetArt() ? table.GetArt()->GetFrameRect(0) : FW51::TRect();
+  const FW51::TPoint at = table.GetPosition();
+  return FW51::TRect(frame.left + at.x, frame.top + at.y, frame.right + at.x, frame.bottom + at.y);
+}
+
 FW51::TPoint ClothMiddle(const TEatingStation& table) {
   const FW51::TRect frame = table.GetArt() ? table.GetArt()->GetFrameRect(0) : FW51::TRect();
   return FW51::TPoint(table.GetPosition().x + (frame.left + frame.right) / 2,
