@@ -348,10 +348,6 @@ bool TEatingStation::RemoveAny(TNelo* heroine, int kind, int* outExtra) {
   return true;
 }
 
-bool TEatingStation::HasFreeHand(const TNelo* heroine) const {
-  return heroine->CountHeldItems() < heroine->GetHandsInUse();
-}
-
 int TEatingStation::CountHighChairs() const {
   return static_cast<int>(std::count_if(chairs.begin(), chairs.end(),
                                         [](const auto& chair) { return chair->IsHighChair(); }));
@@ -572,7 +568,8 @@ bool TEatingStation::ServeByState(TNelo* heroine, TScoreManager* scoreManager, I
         party.SetState(eEatingDessert);
         return true;
       }
-      if (!HasFreeHand(heroine)) return false;
+      // The check takes a hand.
+      if (!heroine->MakeRoom(eNoItem)) return false;
       CollectCheckByHeroine(heroine, scoreManager, tutorial);
       return true;
     case eDeciding:
@@ -586,7 +583,7 @@ bool TEatingStation::ServeByState(TNelo* heroine, TScoreManager* scoreManager, I
         heroine->StartPhoto(kPhotoSeconds, eCamera);
         return true;
       }
-      if (party.GetState() == eCheck && HasFreeHand(heroine)) {
+      if (party.GetState() == eCheck && heroine->MakeRoom(eNoItem)) {
         CollectCheckByHeroine(heroine, scoreManager, tutorial);
         return true;
       }
