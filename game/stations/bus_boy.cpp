@@ -207,14 +207,16 @@ void TBusBoy::Update(float seconds, const std::vector<TEatingStation*>& stations
       SetOutFor(target->GetStandPoint());
     }
   }
-  if (!target) {
-    if (loads >= 1 && !returning && dishCart) {
+  if (!target && !returning && dishCart) {
+    // With dishes he takes them to the cart; with nothing to do he waits beside it, in sight,
+    // not where the phone brought him in (over the kitchen wall, behind the money jar).
+    const FW51::TPoint cart = dishCart->GetStandPoint();
+    if (loads >= 1 || position != FloatPoint(cart)) {
       returning = true;
-      SetOutFor(dishCart->GetStandPoint());
-    } else if (!returning) {
-      return;
+      SetOutFor(cart);
     }
   }
+  if (!target && !returning) return;
   if (!WalkStep(seconds)) return;
   if (target) {
     const TParty* party = target->GetSeatedParty();
