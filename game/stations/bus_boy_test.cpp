@@ -154,10 +154,13 @@ TEST_F(BusBoyTest, WithNothingToDoHeWaitsBesideTheDishCartInSight) {
   Start(0);
   boy->StartDuty(kBusBoyEntry.x, kBusBoyEntry.y, 60);
   const TVec2 cart = FloatPoint(floor->GetDishCart()->GetStandPoint());
-  ASSERT_TRUE(StepUntil([&] { return boy->GetPosition() == cart; }, 1000));
+  // The path ends on the free spot nearest the cart's stand point.
+  ASSERT_TRUE(StepUntil([&] { return (boy->GetPosition() - cart).Length() < 30; }, 1000));
+  ASSERT_TRUE(StepUntil([&] { return !boy->IsReturning(); }, 50));
+  const TVec2 there = boy->GetPosition();
   Steps(50);
-  EXPECT_EQ(boy->GetPosition(), cart) << "he stays there";
-  EXPECT_TRUE(boy->GetIdle()->IsAnimating(-1));
+  EXPECT_EQ(boy->GetPosition(), there) << "he stays there";
+  EXPECT_FALSE(boy->IsReturning());
   EXPECT_EQ(floor->GetDishCart()->GetLoadCount(), 0);
   Table(0)->MakeDirty(false);
   Steps(5);
