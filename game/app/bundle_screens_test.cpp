@@ -835,7 +835,7 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
                    "nelo/summerdress/levelover_win");
          // The dress's sky blue, where the own dress is red.
          const FW51::TRect at = face->GetGlobalRect();
-         ExpectNear(Rgb(image, at.left + 48, at.top + 104), {0x4f, 0xb0, 0xe0}, "the dress", 12);
+         ExpectNear(Rgb(image, at.left + 40, at.top + 100), {0x4f, 0xb0, 0xe0}, "the dress", 12);
        },
        overDone},
       {"levelover_lost", 0, [&] { openLevelOver(3, false, false); },

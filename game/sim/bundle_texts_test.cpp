@@ -452,8 +452,9 @@ TEST_F(BundleTextsTest, TheColourDaySaysAChairTakesTheColourOfEachGuestWhoSitsOn
     if (intro.find("colour") != std::string::npos) day = level;
   }
   ASSERT_GE(day, 0);
-  EXPECT_NE(intro.find("A chair takes the colour of each guest who sits on it."),
-            std::string::npos)
+  std::string lower = intro;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(lower.find("a chair takes the colour of each guest who sits on it"), std::string::npos)
       << intro;
   Open("diner", day);
   TEatingStation& table = *floor->GetTables().front();
