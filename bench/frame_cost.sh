@@ -115,6 +115,17 @@ start_game() {
   pid=$!
 }
 
+# Waits until the game's window is shown (at most a minute: a loaded machine starts it slowly),
+# then the seconds given, for the first screen to settle; a press before the window is shown is
+# lost.
+await_window() {
+  for _ in $(seq 600); do
+    DISPLAY=$display xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  sleep "$1"
+}
+
 stop_game() {
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
@@ -166,7 +177,7 @@ fi
 echo "-- under Xvfb $display"
 DISPLAY=$display start_game xvfb
 onx=1
-sleep 8
+await_window 8
 # The first start asks about reminders over the menu.
 click "${reminders_no[@]}" 4
 shot menu

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "core/file.h"
 #include "core/platform.h"
@@ -16,6 +17,7 @@
 #include "render/effect.h"
 #include "render/renderer.h"
 #include "render/texture.h"
+#include "render/texture_cover.h"
 #include "sound/sound.h"
 #include "sound/sound_manager.h"
 #include "sprites/animated_texture.h"
@@ -45,9 +47,23 @@ constexpr float kBannerTilt = -2.0f;
 const FW51::TColor kBannerColour(0.996f, 0.956f, 0.854f, 1.0f);
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
+// The side of the background's cells that are drawn either unblended (all opaque) or blended
+// over what lies behind the room (some texel see-through): small enough to keep the second few.
+constexpr int kCoverCell = 16;
 constexpr double kPi = 3.14159265358979323846;
 
 TGameSession* Session() { return TGameSession::GetInstance(); }
+
+// Runs the drawing once under each rectangle as the clip, or once each unclipped.
+template <typename TDraw>
+void DrawInParts(FW51::TRenderer& renderer, const std::vector<FW51::TRect>& parts, bool clipped,
+                 const TDraw& draw) {
+  for (const FW51::TRect& part : parts) {
+    if (clipped) renderer.PushClipRect(part);
+    draw();
+    if (clipped) renderer.PopClipRect();
+  }
+}
 
 str Decimal(int value) { return str::Format("%d", value); }
 
@@ -151,6 +167,7 @@ void TRestaurantScene::LoadBackground() {
 
 void TRestaurantScene::ClearBackground() {
   background.reset();
+  backgroundCover.reset();
   carpet.reset();
   scrolling.clear();
 }
@@ -251,42 +268,32 @@ void TRestaurantScene::Update(float seconds) {
 void TRestaurantScene::Draw() {
   FW51::TRenderer* renderer = FW51::TRenderer::FindInstance();
   if (!renderer || !renderer->IsDrawing()) return;
-  {
-    TFloorPass pass;
-    for (const auto& layer : scrolling) {
-      if (!layer->texture || layer->texture->GetWidth() == 0) continue;
-      const float width = static_cast<float>(layer->texture->GetWidth());
-      const float y = layer->current.y;
-      // A picture is drawn centred on its point: the strip's tiles run from the first whose right
-      // edge is on the screen to the last whose left edge is, so they cover the whole width at
-      // every place of the strip's cycle.
-      const float half = width / 2;
-      float first = layer->current.x;
-      while (first - width + half > 0) first -= width;
-      while (first + half <= 0) first += width;
-      for (float x = first; x - half < kScreenWidth; x += width)
-        layer->texture->DrawAt(x, y, 1.0f, 1.0f, 0.0f, 0);
-    }
-    if (cover && cover->texture && cover->texture->GetWidth() > 0 &&
-        cover->texture->GetHeight() > 0) {
-      FW51::TDrawParams params(cover->point, 1.0f, 1.0f, 0);
-      params.matrix[0].x = cover->width / static_cast<float>(cover->texture->GetWidth());
-      params.matrix[1].y = cover->height / static_cast<float>(cover->texture->GetHeight());
-      cover->texture->Draw(params);
-    }
-  }
   TScaledDisplayMode mode;
   FW51::TPlatformServices::GetDisplayMode(mode);
   const bool landscape = mode.orientation != 0;
   const int width = landscape ? kScreenWidth : kScreenHeight;
   const int height = landscape ? kScreenHeight : kScreenWidth;
   const TVec2 centre(static_cast<float>(width / 2), static_cast<float>(height / 2));
+  const TBackgroundParts parts = PartsOfBackground(centre, renderer->GetClipRect());
+  // What lies behind the room shows only through its see-through parts: drawn there alone.
+  {
+    TFloorPass pass;
+    DrawInParts(*renderer, parts.seeThrough, parts.clipped, [this] { DrawBehind(); });
+  }
   renderer->PushViewport(FW51::TRect(0, 0, width, height));
   {
     TFloorPass pass;
-    if (background) background->DrawAt(centre.x, centre.y, 1.0f, 1.0f, 0.0f, 0);
-    DrawCarpet();
     std::shared_ptr<FW51::T2dEffect>& effect = renderer->Get2dEffect();
+    if (background) {
+      const auto draw = [&] { background->DrawAt(centre.x, centre.y, 1.0f, 1.0f, 0.0f, 0); };
+      // Its opaque parts hide whatever lies there: drawn without blending, the same pixels.
+      const bool unblended = effect && !parts.opaque.empty();
+      if (unblended) effect->SetBlendMode(FW51::TEffect::kBlendOff);
+      DrawInParts(*renderer, parts.opaque, parts.clipped, draw);
+      if (unblended) effect->SetBlendMode(FW51::TEffect::kBlendAlpha);
+      DrawInParts(*renderer, parts.seeThrough, parts.clipped, draw);
+    }
+    DrawCarpet();
     if (effect) effect->SetTextureFilter(FW51::T2dEffect::kFilterNearest);
     for (const TSlot& slot : slots) {
       if (slot.shown && slot.art)
@@ -303,6 +310,69 @@ void TRestaurantScene::Draw() {
     if (effect) effect->SetTextureFilter(FW51::T2dEffect::kFilterLinear);
   }
   renderer->PopViewport();
+}
+
+void TRestaurantScene::DrawBehind() {
+  for (const auto& layer : scrolling) {
+    if (!layer->texture || layer->texture->GetWidth() == 0) continue;
+    const float width = static_cast<float>(layer->texture->GetWidth());
+    const float y = layer->current.y;
+    // A picture is drawn centred on its point: the strip's tiles run from the first whose right
+    // edge is on the screen to the last whose left edge is, so they cover the whole width at
+    // every place of the strip's cycle.
+    const float half = width / 2;
+    float first = layer->current.x;
+    while (first - width + half > 0) first -= width;
+    while (first + half <= 0) first += width;
+    for (float x = first; x - half < kScreenWidth; x += width)
+      layer->texture->DrawAt(x, y, 1.0f, 1.0f, 0.0f, 0);
+  }
+  if (cover && cover->texture && cover->texture->GetWidth() > 0 &&
+      cover->texture->GetHeight() > 0) {
+    FW51::TDrawParams params(cover->point, 1.0f, 1.0f, 0);
+    params.matrix[0].x = cover->width / static_cast<float>(cover->texture->GetWidth());
+    params.matrix[1].y = cover->height / static_cast<float>(cover->texture->GetHeight());
+    cover->texture->Draw(params);
+  }
+}
+
+TRestaurantScene::TBackgroundParts TRestaurantScene::PartsOfBackground(const TVec2& centre,
+                                                                       const FW51::TRect& clip) {
+  TBackgroundParts parts;
+  parts.seeThrough.push_back(clip);
+  // Without a clip of the frame's own there is nothing to narrow: all is drawn whole.
+  if (clip.right <= clip.left || clip.bottom <= clip.top) {
+    parts.clipped = false;
+    return parts;
+  }
+  if (!background) return parts;
+  const int width = static_cast<int>(background->GetWidth());
+  const int height = static_cast<int>(background->GetHeight());
+  const float left = centre.x - static_cast<float>(width) / 2;
+  const float top = centre.y - static_cast<float>(height) / 2;
+  const FW51::TRect placed(static_cast<int>(left), static_cast<int>(top),
+                           static_cast<int>(left) + width, static_cast<int>(top) + height);
+  // Texels fall on pixels only at whole places, and around a smaller picture all shows: then
+  // the background is drawn whole, blended, over all that lies behind it.
+  if (left != std::floor(left) || top != std::floor(top) || placed.left > clip.left ||
+      placed.top > clip.top || placed.right < clip.right || placed.bottom < clip.bottom)
+    return parts;
+  // Read once for the picture.
+  if (!backgroundCover) backgroundCover = FW51::ReadTextureCover(*background, kCoverCell);
+  const FW51::TTextureCover& texels = *backgroundCover;
+  parts.seeThrough.clear();
+  const auto place = [&](const std::vector<FW51::TRect>& from, std::vector<FW51::TRect>& to) {
+    for (const FW51::TRect& rect : from) {
+      const FW51::TRect part =
+          FW51::TRect::Intersection(FW51::TRect(rect.left + placed.left, rect.top + placed.top,
+                                                rect.right + placed.left, rect.bottom + placed.top),
+                                    clip);
+      if (part.right > part.left && part.bottom > part.top) to.push_back(part);
+    }
+  };
+  place(texels.opaque, parts.opaque);
+  place(texels.seeThrough, parts.seeThrough);
+  return parts;
 }
 
 void TRestaurantScene::DrawCarpet() {

@@ -10,13 +10,16 @@
 #include <lua.hpp>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/asset_map.h"
+#include "core/rect.h"
 #include "core/str.h"
 #include "core/vec.h"
 #include "core/xml_document.h"
 #include "game/sim/restaurant_layout.h"
+#include "render/texture_cover.h"
 #include "script/lua_owned_binding.h"
 
 namespace FW51 {
@@ -115,8 +118,23 @@ class TRestaurantScene {
     int committedDecor = -1;
   };
 
+  // Screen rectangles, inside the frame's clip, where the background covers what lies behind the
+  // room (its scrolling pictures and the night's cover) and where it lets it show; unclipped
+  // (one part, drawn whole) when the frame has no clip.
+  struct TBackgroundParts {
+    std::vector<FW51::TRect> opaque;
+    std::vector<FW51::TRect> seeThrough;
+    bool clipped = true;
+  };
+
   void Setup();
   void ScanMusicFiles();
+  // The background's parts when it is drawn centred there: its opaque cells and the others;
+  // the whole clip see-through when it has no background, lies off whole pixels or leaves some
+  // of the clip uncovered.
+  TBackgroundParts PartsOfBackground(const FW51::TVec2& centre, const FW51::TRect& clip);
+  // The scrolling pictures and the night's cover, under whatever clip is set.
+  void DrawBehind();
   // The first frame of the upgrades file with that name, or null.
   const TiXmlElement* FindFrame(const FW51::str& name) const;
   // The slot takes the frame's picture and offset; nothing when there is no such frame.
@@ -127,6 +145,8 @@ class TRestaurantScene {
   int tableUpgradeLevel = 0;
   int highestDecorNumber = 0;
   std::shared_ptr<FW51::TTexture> background;
+  // The background's opaque and see-through cells, read at its first frame.
+  std::optional<FW51::TTextureCover> backgroundCover;
   std::vector<TSlot> slots;
   int decorHighlights[2] = {-1, -1};
   FW51::TXmlDocument upgrades;
