@@ -31,11 +31,13 @@ GrannyConfig = kitchens[GetCurrentRestaurant()]
 
 -- The call panel: a title over a column for each helper, its portrait button, its name and
 -- what it does (the phone writes them for the helpers it offers). The panel stands over the
--- kitchen wall, clear of the tables and the stations a player still wants while it is open.
+-- kitchen wall at the top right, clear of the tables and the stations a player still wants
+-- while it is open, and of the scoreboard, the pause button and the money jar, which end at
+-- x 410: the score stays in sight while she picks.
 local kColumn = 136
 local kButton = 96
 local kMargin = 12
-local kPanelX = 512
+local kPanelRight = 1012
 local kPanelY = 4
 local kPanelH = 216
 local body = "fonts/vagrounded.mvec"
@@ -59,7 +61,7 @@ end
 
 function Helpers.PhonePanel(buttons)
   local w = 2 * kMargin + buttons * kColumn
-  local panel = { name = "phonebox" .. buttons, x = kPanelX - w / 2, y = kPanelY, w = w,
+  local panel = { name = "phonebox" .. buttons, x = kPanelRight - w, y = kPanelY, w = w,
                   h = kPanelH,
                   Bitmap{ name = "phonepanel" .. buttons, x = 0, y = 0,
                           image = "ui/phone_panel_" .. buttons },
