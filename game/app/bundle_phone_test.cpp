@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -236,6 +237,7 @@ TEST_F(BundlePhoneTest, ThePanelSaysWhatEachHelperDoesAndLiesClearOfTheTablesAnd
       CloseGameScreen();
     }
   }
+  std::printf("rooms with a phone looked at: %d\n", looked);
   EXPECT_GT(looked, 0) << "rooms with a phone";
   EXPECT_TRUE(busserSeen);
 }
