@@ -625,8 +625,10 @@ TEST(ReachScreens, AfterTheDinerTheMapShowsItsBestScoresAndTheBonusLevelPlays) {
                     ASSERT_EQ(walker.GetResults().size(), 1u);
                     const TLevelResult& bonus = walker.GetResults().back();
                     EXPECT_EQ(bonus.goal, 1400) << "the bonus level's own goal";
+                    // Won: on to the other extra levels, again, or to the menu.
+                    EXPECT_TRUE(Shown(top, "extralevels"));
                     EXPECT_TRUE(Shown(top, "quit"));
-                    EXPECT_TRUE(Shown(top, "tryagain"));
+                    EXPECT_FALSE(Shown(top, "tryagain"));
                     EXPECT_FALSE(Shown(top, "continue"));
                     auto* upgrade = FW51::window_cast<FW51::TImage>(Child(top, "upgradeimage"));
                     ASSERT_NE(upgrade, nullptr);
@@ -648,8 +650,7 @@ TEST(ReachScreens, AfterTheDinerTheMapShowsItsBestScoresAndTheBonusLevelPlays) {
                         << "the diner's levels keep their own";
                     EXPECT_EQ(lastPlayed(), lastPlayedBefore) << "the story goes on where it was";
                   })},
-      {"levelover", steps.Press("quit")},
-      {"mainmenu", steps.Press("extralevels")},
+      {"levelover", steps.Press("extralevels")},
       {"lockedlevels", steps.Keep("extra_levels_best",
                                   [&](TWindow* top, const kxtest::TImage&) {
                                     ASSERT_EQ(walker.GetResults().size(), 1u);

@@ -22,6 +22,7 @@ class TSound;
 }  // namespace FW51
 
 class TParty;
+struct TDayStats;
 
 using TPartyList = std::vector<std::unique_ptr<TParty>>;
 using TWaitingLine = std::vector<TParty*>;
@@ -84,9 +85,9 @@ class TLevelManager {
   void ReloadLevel();
 
   FW51::str GetIntroText() const;
-  // The end card's line for the outcome; with helped (a helper came on the phone) the level's
-  // line for a day with help, when it has one.
-  FW51::str GetResultText(bool succeeded, bool helped = false) const;
+  // The end card's line for the outcome: a story day's the first of its lines in the end cards
+  // (TEndCards) that the day's statistics earn.
+  FW51::str GetResultText(bool succeeded, const TDayStats& day) const;
   FW51::str GetDoodle() const;
   bool HasFlashlight() const;
   bool StartsDirty() const;

@@ -461,6 +461,7 @@ void TParty::TakePhoto() { EndRequest(true); }
 void TParty::GiveDrinks(int drinkHearts) {
   if (IsFinished()) return;
   drinking = true;
+  ++drinksGiven;
   pendingDrinkHearts += drinkHearts;
   for (const auto& member : members) member->Drink();
 }
@@ -495,11 +496,19 @@ int TParty::GetBabyColor() const {
 
 void TParty::ApplyColorMatchMood(int player, TEatingStation* station, TScoreManager* scoreManager) {
   int matches = 0;
+  int offColour = 0;
   for (TCustomer* member : drawOrder) {
-    if (station &&
-        station->ScoreSeatColor(player, member->GetSeat(), member->GetColor(), scoreManager))
+    const int colour = member->GetColor();
+    if (station && station->ScoreSeatColor(player, member->GetSeat(), colour, scoreManager)) {
       ++matches;
+    } else if (station && colour <= eColorPurple) {
+      ++offColour;
+    }
     member->SetSeatedMark(true);
+  }
+  if (scoreManager) {
+    scoreManager->GetDay().colourMatches += matches;
+    scoreManager->GetDay().seatedOffColour += offColour;
   }
   if (matches > 0) AddMood(matches * static_cast<int>(type.colorMood), true);
 }

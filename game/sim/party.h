@@ -125,6 +125,8 @@ class TParty {
   void ServeSnack();
   void TakePhoto();
   void GiveDrinks(int hearts);
+  // Trays of drinks the group was given.
+  int GetDrinksGiven() const { return drinksGiven; }
   int CountBabies() const;
   void MoveBabyToHighChair();
   // The colour of the first member holding a baby; grey without one.
@@ -271,6 +273,7 @@ class TParty {
   int payingPlayer = 0;
   bool drinking = false;
   int pendingDrinkHearts = 0;
+  int drinksGiven = 0;
   bool spillActive = false;
   float spillTimer = 0;
   float noiseTimer = 0;

@@ -255,6 +255,7 @@ void TEatingStation::SeatParty(int player, TParty* party, TScoreManager* scoreMa
   hoverParty = nullptr;
   foodCarried = foodOnItsWay = false;
   seatedParty = party;
+  if (party && scoreManager) ++scoreManager->GetDay().seated;
   if (party) party->ApplyColorMatchMood(player, this, scoreManager);
   spillRolled = false;
   for (const auto& chair : chairs) chair->SetFlagShown(false);
@@ -364,17 +365,22 @@ int TEatingStation::Update(float seconds, const std::array<TNelo*, 2>& heroines,
       if (party->GetState() == eEating && party->GetStateProgress() > kSpillHalfTime &&
           !spillRolled) {
         spillRolled = true;
-        if (spillsAllowed && party->RollSpill()) Spill();
+        if (spillsAllowed && party->RollSpill()) {
+          if (scoreManager && !spilled) ++scoreManager->GetDay().spills;
+          Spill();
+        }
       }
     } else {
       result = kPartyLeft;
       const TPoint at = party->GetPosition();
-      if (party->GetState() == eDitching) {
+      const bool ditched = party->GetState() == eDitching;
+      if (ditched) {
         if (scoreManager)
           scoreManager->AddPenalty(0, party->GetLeavePenalty(), static_cast<float>(at.x),
                                    static_cast<float>(at.y));
         result = kPartyDitched;
       }
+      if (scoreManager) scoreManager->CountGroupLeft(*party, !ditched, false);
       for (TNelo* heroine : heroines) {
         if (!heroine) continue;
         heroine->RemoveItem(eFood, tableId);
@@ -633,6 +639,7 @@ void TEatingStation::CollectCheck(int player) {
 
 void TEatingStation::Mop(TNelo* heroine, TScoreManager* scoreManager, int player) {
   spilled = false;
+  if (scoreManager) ++scoreManager->GetDay().spillsMopped;
   Score(scoreManager, player, eActionMop);
   if (seatedParty) seatedParty->AddMood(1, true);
   if (heroine) heroine->PutAwayMopIfNoSpill();
