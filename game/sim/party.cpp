@@ -576,12 +576,23 @@ void TParty::PlaceInLine(const TPoint& p, bool stopFlash) {
     x += lovebirds ? kLovebirdLineSpacing : kLineSpacing;
   }
   SortMembers();
-  heartsPoint = TPoint(p.x + kLineHeartsX, p.y + kLineHeartsY);
+  // Beside the group at its middle height: the groups before and after it in line stand
+  // higher and lower by the same step, so their figures reach least far into that row.
+  const FW51::TRect body = GetBounds();
+  const int w = heartArt ? static_cast<int>(heartArt->GetWidth()) : 0;
+  heartsPoint = members.empty() ? TPoint(p.x + kLineHeartsX, p.y + kLineHeartsY)
+                                : TPoint(body.right + kLineHeartsGap + (kMaxHearts / 2 - 1) * w +
+                                             w / 2,
+                                         (body.top + body.bottom) / 2);
   heartsVertical = false;
 }
 
+bool TParty::TakesGrabAt(const TPoint& point) const {
+  return GetBounds().Contains(point) || (!atTable && GetHeartsBounds().Contains(point));
+}
+
 bool TParty::PickUp(const TPoint& point) {
-  if (!GetBounds().Contains(point)) return false;
+  if (!TakesGrabAt(point)) return false;
   StopBoostFlash();
   ClearPick();
   grabbed = members.empty() ? nullptr : members.back().get();
@@ -657,7 +668,8 @@ void TParty::SeatAtTable(int first, TEatingStation* station, bool walk) {
   SortMembers();
   // Seated by a command without a drag first, the party is at the table all the same.
   atTable = true;
-  heartsPoint = station->GetHeartPoint();
+  // On the bar, beside the last stool the party takes rather than at the group's end.
+  heartsPoint = station->IsTable() ? station->GetHeartPoint() : station->GetHeartPointBefore(h + 1);
   heartsVertical = false;
   orderBubblePoint = station->GetOrderBubblePoint();
   position = station->GetPosition();
