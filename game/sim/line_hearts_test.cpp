@@ -1,5 +1,5 @@
-// The waiting line's hearts: each group's beside it, over no other group, and a press on them
-// picks up the group they belong to, as a press on its figures does.
+// The waiting line's hearts: each group's across its middle, over no other group, and a press
+// on them picks up the group they belong to, as a press on its figures does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,7 +61,7 @@ TEST_F(LineHeartsTest, AGroupsHeartsCoverNoOtherGroup) {
           << "the hearts of group " << party->GetPartyId() << " at " << hearts.left << ","
           << hearts.top << " cover group " << other->GetPartyId();
     }
-    EXPECT_FALSE(Overlap(hearts, party->GetBounds())) << "nor its own figures";
+    EXPECT_LE(hearts.right, party->GetBounds().right) << "over its own place in line";
   }
 }
 
@@ -96,12 +96,14 @@ TEST_F(LineHeartsTest, TheHeartsAreDrawnInTheirPlace) {
   }
   ASSERT_EQ(drawn.size(), 5u * line.size()) << "five places a group";
   for (const TPoint& at : drawn) {
-    const bool owned = std::any_of(line.begin(), line.end(), [&at](const TParty* party) {
+    const auto owner = std::find_if(line.begin(), line.end(), [&at](const TParty* party) {
       return party->GetHeartsBounds().Contains(at);
     });
-    EXPECT_TRUE(owned) << "a heart at " << at.x << ", " << at.y << " of no group's row";
-    for (const TParty* party : line)
-      EXPECT_FALSE(party->GetBounds().Contains(at)) << "a heart on group " << party->GetPartyId();
+    ASSERT_NE(owner, line.end()) << "a heart at " << at.x << ", " << at.y << " of no group's row";
+    for (const TParty* party : line) {
+      if (party != *owner)
+        EXPECT_FALSE(party->GetBounds().Contains(at)) << "a heart on group " << party->GetPartyId();
+    }
   }
 }
 

@@ -576,14 +576,14 @@ void TParty::PlaceInLine(const TPoint& p, bool stopFlash) {
     x += lovebirds ? kLovebirdLineSpacing : kLineSpacing;
   }
   SortMembers();
-  // Beside the group at its middle height: the groups before and after it in line stand
-  // higher and lower by the same step, so their figures reach least far into that row.
+  // Across the group at its middle height, ending at its right: the groups before and after it
+  // in line stand higher and lower by the same step, so their figures reach least far into
+  // that row, and the row stays over the group's own place in line.
   const FW51::TRect body = GetBounds();
   const int w = heartArt ? static_cast<int>(heartArt->GetWidth()) : 0;
-  heartsPoint = members.empty() ? TPoint(p.x + kLineHeartsX, p.y + kLineHeartsY)
-                                : TPoint(body.right + kLineHeartsGap + (kMaxHearts / 2 - 1) * w +
-                                             w / 2,
-                                         (body.top + body.bottom) / 2);
+  heartsPoint = members.empty()
+                    ? TPoint(p.x + kLineHeartsX, p.y + kLineHeartsY)
+                    : TPoint(body.right - (w - w / 2), (body.top + body.bottom) / 2);
   heartsVertical = false;
 }
 

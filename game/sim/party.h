@@ -50,9 +50,7 @@ class TParty {
   static constexpr const char* kReadySound = "audio/sfx/sfx_menu_down_2?group=0";
   static constexpr const char* kPayingSound = "audio/sfx/sfx_bring_check_1_snd?group=0";
   // Line placement: the hearts beside the line point; members side by side.
-  // A party in line shows its hearts this far right of its members (a party without members
-  // at its point plus the offset).
-  static constexpr int kLineHeartsGap = 6;
+  // A party in line without members shows its hearts at its point plus this offset.
   static constexpr int kLineHeartsX = 80;
   static constexpr int kLineHeartsY = -5;
   static constexpr int kLineSpacing = 30;
