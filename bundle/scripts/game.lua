@@ -57,7 +57,7 @@ MakeDialog{
   Helpers.PhonePanel(4),
   ScreenFade{ name = "screenfade", x = 0, y = 0, w = 1024, h = 768 },
   GameWindow{ name = "maingamewindow", x = 0, y = 0, w = 1024, h = 768,
-    -- The door's sign, left of the door: the podium stands at the door's left on its days.
+    -- The door's sign, on the door: the podium stands at the door's right on its days.
     Text{ name = "openclosed", x = 34, y = 710, w = 110, h = 30, flags = 5, label = "open",
           font = { Parts.body, 22, Parts.dark } },
     Cooking.Window,

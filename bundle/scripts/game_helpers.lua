@@ -28,7 +28,8 @@ local kitchens = {
 }
 GrannyConfig = kitchens[GetCurrentRestaurant()]
 
--- The call buttons stand in a row above the phone (760, 440).
+-- The call buttons stand in a row; the phone moves its panel over itself when it opens (here
+-- over the corner's phone, (760, 440), where a restaurant's setup does not place it).
 local kButton = 96
 local kGap = 8
 local kPhoneX = 760

@@ -3,7 +3,8 @@
 // its cloth over the areas of the guests in front), a finger's tap there and a mouse's click
 // each send the heroine to the table drawn there and to no other. Each restaurant's rooms are opened once each, every
 // table seated, and every table tapped where it is drawn over each other table's areas; the
-// rooms with such places are counted.
+// rooms with such places are counted, and the bundle has some (a restaurant whose tables all
+// stand apart has none).
 // Harness: each level is opened on the session's values, its tutorial switched off, every table
 // seated by the floor's own calls, and the game screen closed again by script.
 // Road: the taps go in as touches and the clicks as the mouse's presses through the game's event
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -59,7 +61,8 @@ class BundleTapsTest : public app_test::BundlePlayTest,
     for (int y = zone.top; y < zone.bottom; y += kGrid) {
       for (int x = zone.left; x < zone.right; x += kGrid) {
         const TPoint point(x, y);
-        if (other.HitTest(player, point, nullptr, nullptr) && floor.FrontSeatingAt(point) == &table)
+        if (other.HitTest(player, point, nullptr, nullptr) &&
+            sim_test::FrontSeatingAt(floor, point) == &table)
           return point;
       }
     }
@@ -76,6 +79,14 @@ class BundleTapsTest : public app_test::BundlePlayTest,
     now.Advance(20);
     windows->Update();
   }
+
+  // Over every restaurant played: so that the check is seen to tap somewhere.
+  static void TearDownTestSuite() {
+    if (restaurantsPlayed == std::size(kRestaurants))
+      EXPECT_GT(contestedRooms, 0) << "no room where a table is drawn over another's areas";
+  }
+  static inline int contestedRooms = 0;
+  static inline size_t restaurantsPlayed = 0;
 
   FW51::TClock::TPlatformTimeHook now{5000};
 };
@@ -135,7 +146,9 @@ TEST_P(BundleTapsTest, ATapWhereATableIsDrawnOverAnothersAreasSendsTheHeroineToI
   }
   std::printf("%s: %d rooms where a table is drawn over another's tap areas\n", restaurant.c_str(),
               contested);
-  EXPECT_GT(contested, 0);
+  EXPECT_FALSE(rooms.empty());
+  contestedRooms += contested;
+  ++restaurantsPlayed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundle, BundleTapsTest, ::testing::ValuesIn(kRestaurants),

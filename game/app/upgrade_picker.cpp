@@ -55,8 +55,7 @@ constexpr float kCheckLeft = 50;
 str Numbered(const char* prefix, int n) { return str((prefix + std::to_string(n)).c_str()); }
 
 str Text(const str& label, const str& argument = str()) {
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   return strings ? strings->GetString(label, argument) : str(FW51::TStringTable::kMissingText);
 }
 

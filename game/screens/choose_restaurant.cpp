@@ -302,8 +302,7 @@ bool TChooseRestaurant::Animate() {
   FW51::TWindow* parent = GetParent();
   if (auto* text =
           FW51::window_cast<FW51::TText>(parent ? parent->FindChild(kInstructions, -1) : nullptr)) {
-    FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-    if (FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr) {
+    if (FW51::TStringTable* strings = FW51::TPlatform::GetStrings()) {
       text->SetLabel(strings->GetString(kInstructionsLabel, "", "", "", "", ""));
     }
   }

@@ -178,8 +178,7 @@ FW51::TWindow* FindControl(const char* name) {
 // A row without a text key shows no text (the string table has no empty label).
 FW51::str Text(const char* label) {
   if (!label || !*label) return FW51::str();
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   return strings ? strings->GetString(label) : FW51::str();
 }
 

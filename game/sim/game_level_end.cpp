@@ -79,11 +79,6 @@ TGameSession* Session() { return TGameSession::GetInstance(); }
 
 FW51::TWindowManager* Windows() { return FW51::TWindowManager::GetInstance(); }
 
-FW51::TStringTable* Strings() {
-  const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  return platform ? platform->GetStringTable() : nullptr;
-}
-
 std::uint32_t PlatformTime() {
   const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
   return platform ? platform->GetTime() : 0;
@@ -326,7 +321,7 @@ bool TGame::FillLevelOver(FW51::TWindow* window, const TLevelStats& stats, bool 
     results.doodle = manager.GetDoodle();
     results.expertReached = passed && stats.score >= manager.GetExpertGoal();
   } else if (failed) {
-    FW51::TStringTable* strings = Strings();
+    FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
     if (strings) results.infoText = strings->GetString(kGameOverLabel);
   }
   return screens->FillLevelOver(over, results);
@@ -379,7 +374,7 @@ void TGame::HideUpgradeWindow() {
 
 void TGame::ShowDecorInfo(int index) {
   const TGameSession* session = Session();
-  FW51::TStringTable* strings = Strings();
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   const str restaurant = session ? session->GetCurrentRestaurant() : str();
   const struct {
     const char* window;

@@ -387,8 +387,7 @@ void TGame::StartLevel() {
     floor->SetLastClockTime(session->GetSessionClock()->GetTime());
   }
   if (auto* text = FW51::window_cast<FW51::TText>(Screen()->FindChild(kOpenClosed, -1))) {
-    const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-    FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+    FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
     if (strings) text->SetLabel(strings->GetString(kOpenLabel));
     EnableWindow(text, 1);
   }

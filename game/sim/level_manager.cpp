@@ -67,13 +67,8 @@ int ColourOfLetter(int letter) {
   return kOtherColour;
 }
 
-FW51::TStringTable* Strings() {
-  const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  return platform ? platform->GetStringTable() : nullptr;
-}
-
 str LabelText(const str& label) {
-  FW51::TStringTable* table = Strings();
+  FW51::TStringTable* table = FW51::TPlatform::GetStrings();
   return table ? table->GetString(label) : str();
 }
 
@@ -483,7 +478,7 @@ str TLevelManager::GetResultText(bool succeeded, bool helped) const {
   if (SessionLevelMode() != 0) return LabelText(succeeded ? kGenericWin : kGenericLose);
   const str label =
       FW51::Format(succeeded ? kSucceed : kFail, SessionRestaurant(), SessionLevel() + 1);
-  const FW51::TStringTable* table = Strings();
+  const FW51::TStringTable* table = FW51::TPlatform::GetStrings();
   if (helped && table && table->HasString(label + kHelpedSuffix))
     return LabelText(label + kHelpedSuffix);
   return LabelText(label);

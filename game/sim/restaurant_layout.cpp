@@ -21,6 +21,7 @@ constexpr const char kGeneralTuningElement[] = "generaltuning";
 constexpr const char kHelperAttribute[] = "helper";
 constexpr const char kRobotHelper[] = "robot";
 constexpr const char kBenchElement[] = "bench";
+constexpr const char kPhoneElement[] = "phone";
 constexpr const char kCarpetElement[] = "carpet";
 constexpr const char kQueueTopAttribute[] = "top";
 constexpr float kDefaultNeloSpeed = 1.0f;
@@ -106,6 +107,8 @@ str TRestaurantLayout::GetClosedSignFile(TXmlDocument* document) {
   return FileOf(document, "closedsign");
 }
 
+str TRestaurantLayout::GetBarFile(TXmlDocument* document) { return FileOf(document, "bar"); }
+
 str TRestaurantLayout::GetIntroFile(TXmlDocument* document) { return FileOf(document, "intro"); }
 
 str TRestaurantLayout::GetMusicFile(TXmlDocument* document) { return FileOf(document, "music"); }
@@ -180,6 +183,14 @@ bool TRestaurantLayout::GetBenchPos(TXmlDocument* document, TVec2* point) {
   const TiXmlElement* bench = Child(document, kBenchElement);
   if (!bench || !point) return false;
   *point = ReadXmlPoint(bench);
+  return true;
+}
+
+bool TRestaurantLayout::GetPhonePlace(TXmlDocument* document, TVec2* point, TVec2* stand) {
+  const TiXmlElement* phone = Child(document, kPhoneElement);
+  if (!phone || !point || !stand) return false;
+  *point = ReadXmlPoint(phone);
+  *stand = *point + ReadXmlPoint(phone, "standx", "standy");
   return true;
 }
 

@@ -99,6 +99,8 @@ class TRestaurantLayout {
   // The "file" of "flashlight", "closedsign", "intro" and "music", as written; "" without one.
   static FW51::str GetFlashlightFile(FW51::TXmlDocument* document);
   static FW51::str GetClosedSignFile(FW51::TXmlDocument* document);
+  // "file" of "bar": the restaurant's own counter picture, relative to its folder; "" without one.
+  static FW51::str GetBarFile(FW51::TXmlDocument* document);
   static FW51::str GetIntroFile(FW51::TXmlDocument* document);
   static FW51::str GetMusicFile(FW51::TXmlDocument* document);
   // A new record, null without "flashlightcover". Point and size scaled from wide art.
@@ -119,6 +121,9 @@ class TRestaurantLayout {
   static std::unique_ptr<TFloorCarpet> GetCarpet(FW51::TXmlDocument* document);
   // "x", "y" of "bench", where the waiting bench stands; false (point untouched) without one.
   static bool GetBenchPos(FW51::TXmlDocument* document, FW51::TVec2* point);
+  // "x", "y" of "phone", where the phone stands, and its stand point ("standx", "standy" added);
+  // false (both untouched) without one.
+  static bool GetPhonePlace(FW51::TXmlDocument* document, FW51::TVec2* point, FW51::TVec2* stand);
   // Kind 0: the heroine's walk-speed factor ("careertuning" "nelospeed"), 1.0 when absent or
   // empty; any other kind 0.0.
   static float GetCareerTuning(FW51::TXmlDocument* document, int kind);

@@ -57,8 +57,7 @@ constexpr FW51::TColor kChainColors[] = {
     {1, 0, 0, 1}, {0, 0, 1, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}, {1, 0, 1, 1}};
 
 str Label(const char* label, int number) {
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* table = FW51::TPlatform::GetStrings();
   const str argument = FW51::Format(kNumberFormat, number);
   return table ? table->GetString(label, argument) : str(FW51::TStringTable::kMissingText);
 }

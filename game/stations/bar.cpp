@@ -4,6 +4,7 @@
 
 #include "core/format.h"
 #include "game/session/game_session.h"
+#include "game/sim/restaurant_layout.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/floor_art.h"
 #include "game/stations/floor_pass.h"
@@ -25,10 +26,14 @@ constexpr int kStandGap = 30;
 constexpr TPoint kNumberOffset{15, -10};
 constexpr TPoint kSpillOffset{35, -10};
 
+// In the story a restaurant may have a counter of its own: the picture its setup names ("bar"
+// "file"), or the goddess's under her folder.
 FW51::str BarArtName() {
   const TGameSession* session = TGameSession::GetInstance();
-  if (session && session->GetCurrentGameMode() == TGameSession::kStoryMode &&
-      session->GetCurrentRestaurant() == FW51::str(TBar::kOwnArtRestaurant))
+  if (!session || session->GetCurrentGameMode() != TGameSession::kStoryMode) return TBar::kArt;
+  const FW51::str own = TRestaurantLayout::GetBarFile(TRestaurantLayout::GetInstance());
+  if (!own.IsEmpty()) return session->GetCurrentRestaurantFolder() + own;
+  if (session->GetCurrentRestaurant() == FW51::str(TBar::kOwnArtRestaurant))
     return session->GetCurrentRestaurantFolder() + TBar::kArt;
   return TBar::kArt;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/stations/chair.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/waiting_bench.h"
 #include "game/testing/floor_test_support.h"
@@ -153,6 +154,31 @@ TEST_F(BarTest, ABenchAtALevelResetIsPlainAndFreeAndReadsItsFirstSeat) {
   EXPECT_TRUE(bench.IsEnabled());
   EXPECT_FALSE(bench.IsLuxury());
   EXPECT_FALSE(bench.IsOccupied());
+}
+
+// A restaurant's setup may name a counter of its own ("bar" "file", under its folder): the story
+// draws that picture and sets the stools by its points; without one the shared bar stands.
+TEST_F(BarTest, TheCounterTheSetupNamesIsTheBarWithItsOwnStools) {
+  const auto stoolX = [&] {
+    return Group(100)->GetChair(0)->GetPosition().x - Bar().GetPosition().x;
+  };
+  StartLevel(0);
+  ASSERT_NE(floor->GetBar(), nullptr);
+  EXPECT_EQ(Group(100)->GetArt()->GetName(), FW51::str(TBar::kArt) + ".xml");
+  EXPECT_EQ(stoolX(), static_cast<int>(-60 * 0.8f));
+
+  std::vector<sim_test::TPointSpec> points;
+  for (int k = 1; k <= 8; ++k)
+    points.push_back({"chair" + std::to_string(k), -70, -175 + 45 * (k - 1)});
+  PutAnimation(std::string(sim_test::kFolder) + "furniture/counter", 1, 100, 400, 50, 200, {points},
+               {});
+  std::string setup = sim_test::kSetup;
+  setup.insert(setup.find("</restaurant>"), "<bar file=\"furniture/counter\"/>\n");
+  Put(std::string(sim_test::kFolder) + "setup.xml", setup);
+  StartLevel(0);
+  ASSERT_NE(floor->GetBar(), nullptr);
+  EXPECT_EQ(Group(100)->GetArt()->GetName(), FW51::str("restaurants/bistro/furniture/counter.xml"));
+  EXPECT_EQ(stoolX(), static_cast<int>(-70 * 0.8f));
 }
 
 // Drawn on the recording GL table: a divider under the last stool of every group but the one

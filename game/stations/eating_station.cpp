@@ -353,10 +353,6 @@ bool TEatingStation::RemoveAny(TNelo* heroine, int kind, int* outExtra) {
   return true;
 }
 
-bool TEatingStation::HasFreeHand(const TNelo* heroine) const {
-  return heroine->CountHeldItems() < heroine->GetHandsInUse();
-}
-
 int TEatingStation::CountHighChairs() const {
   return static_cast<int>(std::count_if(chairs.begin(), chairs.end(),
                                         [](const auto& chair) { return chair->IsHighChair(); }));
@@ -577,7 +573,8 @@ bool TEatingStation::ServeByState(TNelo* heroine, TScoreManager* scoreManager, I
         party.SetState(eEatingDessert);
         return true;
       }
-      if (!HasFreeHand(heroine)) return false;
+      // The check takes a hand.
+      if (!heroine->MakeRoom(eNoItem)) return false;
       CollectCheckByHeroine(heroine, scoreManager, tutorial);
       return true;
     case eDeciding:
@@ -591,7 +588,7 @@ bool TEatingStation::ServeByState(TNelo* heroine, TScoreManager* scoreManager, I
         heroine->StartPhoto(kPhotoSeconds, eCamera);
         return true;
       }
-      if (party.GetState() == eCheck && HasFreeHand(heroine)) {
+      if (party.GetState() == eCheck && heroine->MakeRoom(eNoItem)) {
         CollectCheckByHeroine(heroine, scoreManager, tutorial);
         return true;
       }

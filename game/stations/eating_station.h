@@ -257,7 +257,6 @@ class TEatingStation : public IStation {
   void PlayDeliverSound();
   void Score(TScoreManager* scoreManager, int player, int kind);
   void Event(ITutorial* tutorial, int event);
-  bool HasFreeHand(const TNelo* heroine) const;
   // Takes one item of the kind, whatever its id, out of her hands; false when she has none.
   static bool RemoveAny(TNelo* heroine, int kind, int* outExtra = nullptr);
   int CountHighChairs() const;

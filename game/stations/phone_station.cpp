@@ -1,5 +1,7 @@
 #include "game/stations/phone_station.h"
 
+#include <algorithm>
+
 #include "core/format.h"
 #include "game/session/lua_helpers.h"
 #include "game/sim/score_manager.h"
@@ -75,6 +77,11 @@ void TPhoneStation::Tick() {
   poof->Advance();
 }
 
+void TPhoneStation::SetPlace(const FW51::TPoint& point, const FW51::TPoint& stand) {
+  position = point;
+  standPoint = stand;
+}
+
 std::array<int, TPhoneStation::kSlots> TPhoneStation::AvailableHelpers(int* count) const {
   std::array<int, kSlots> kinds{kNoHelper, kNoHelper, kNoHelper, kNoHelper};
   int n = 0;
@@ -101,6 +108,11 @@ void TPhoneStation::ShowPanel(bool show) {
   slotKinds = AvailableHelpers(&count);
   FW51::TWindow* panel = top ? top->FindChild(kPanels[count < 3 ? 0 : count - 2], -1) : nullptr;
   if (!panel) return;
+  // Over the phone wherever its restaurant puts it, kept inside the game's window.
+  const int x = position.x - panel->GetWidth() / 2;
+  const int y = position.y - kPanelRise;
+  panel->SetPosition(std::clamp(x, 0, std::max(0, top->GetWidth() - panel->GetWidth())),
+                     std::clamp(y, 0, std::max(0, top->GetHeight() - panel->GetHeight())));
   EnableWindow(panel, 1);
   for (int slot = 0; slot < kSlots; ++slot) {
     FW51::TWindow* button = panel->FindChild(FW51::Format(kButton, slot + 1), -1);

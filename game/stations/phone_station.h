@@ -5,7 +5,8 @@
 // to "phone4"), one button per helper the level can offer; a button's script calls the Lua
 // global "PhoneButton" with its slot (0 to 3), which puts that helper on duty, closes the panel
 // and takes the phone away for the rest of the level. Embedded in the floor, switched on only in
-// story levels whose layout has the mark "p". Main thread only.
+// story levels whose layout has the mark "p"; it stands where its restaurant's setup puts it, by
+// default at kPosition. Main thread only.
 #include <lua.hpp>
 
 #include <array>
@@ -32,6 +33,10 @@ class TPhoneStation : public IStation {
   static constexpr const char* kPanels[] = {"phonebox2", "phonebox3", "phonebox4"};
   static constexpr FW51::TPoint kPosition{760, 440};
   static constexpr FW51::TPoint kStandOffset{-30, -10};
+  static constexpr FW51::TPoint kDefaultStandPoint{kPosition.x + kStandOffset.x,
+                                                   kPosition.y + kStandOffset.y};
+  // The call panel opens centred this far above the phone's point, inside its window.
+  static constexpr int kPanelRise = 140;
   static constexpr float kDefaultDutyTime = 60.0f;
   // Where the bus boy and the drink server come in, in wide-art pixels.
   static constexpr FW51::TVec2 kBusBoyEntry{720, 200};
@@ -58,9 +63,11 @@ class TPhoneStation : public IStation {
   void Reset();
   // Once per step: its sprites move on.
   void Tick();
+  // Where the phone and its poof are drawn, and where the heroine stands to use it.
+  void SetPlace(const FW51::TPoint& point, const FW51::TPoint& stand);
   // Opens the panel of the helpers this level offers, in the order bus boy, drink server (its
-  // station on), hostess (her podium on), entertainer (the restaurant has one); or closes it.
-  // Missing windows are skipped.
+  // station on), hostess (her podium on), entertainer (the restaurant has one), over the phone;
+  // or closes it. Missing windows are skipped.
   void ShowPanel(bool show);
   // The button of the slot was pressed: its helper goes on duty; in any case the panel closes,
   // the heroines hang up and the phone is gone until the next level.
@@ -105,7 +112,7 @@ class TPhoneStation : public IStation {
   TEntertainer* entertainer = nullptr;
   const std::array<TNelo*, 2>* heroines = nullptr;
   FW51::TPoint position = kPosition;
-  FW51::TPoint standPoint{kPosition.x + kStandOffset.x, kPosition.y + kStandOffset.y};
+  FW51::TPoint standPoint = kDefaultStandPoint;
   std::shared_ptr<FW51::TAnimatedSprite> phone;
   std::shared_ptr<FW51::TAnimatedSprite> poof;
   bool enabled = false;

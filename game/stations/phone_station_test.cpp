@@ -176,6 +176,40 @@ TEST_F(PhoneTest, WithoutItsPanelTheCallStillWorksAndAfterTheFloorTheGlobalIsHar
   EXPECT_TRUE(Traced("PhoneButton: called after its owner was destroyed"));
 }
 
+// A restaurant's setup may put the phone anywhere ("phone" with its stand offset): it is drawn
+// and touched there, the heroine stands beside it, and its panel opens centred over it, kept
+// inside the game's window; a restaurant without one keeps the phone in its corner.
+TEST_F(PhoneTest, ItsRestaurantsSetupPlacesItAndItsPanelOpensOverItInsideTheWindow) {
+  Start("p");
+  EXPECT_EQ(phone->GetStandPoint(), TPhoneStation::kDefaultStandPoint);
+  PickUp();
+  EXPECT_EQ(Window("phonebox2")->GetRect(), FW51::TRect(760 - 90, 440 - 140, 760 + 90, 440 - 56))
+      << "180 x 84 over (760, 440)";
+
+  const std::string fixture = helpers_test::kFixture;
+  const std::string setup = helpers_test::ReadText(kxtest::SourcePath(fixture + "/setup.xml"));
+  const auto placed = [&](const std::string& phone) {
+    std::string text = setup;
+    text.insert(text.find("</restaurant>"), phone + "\n");
+    Put(std::string(sim_test::kFolder) + "setup.xml", text);
+  };
+  placed(R"(<phone x="900" y="600" standx="-36" standy="0"/>)");
+  Start("p");
+  EXPECT_EQ(phone->GetStandPoint(), FW51::TPoint(864, 600));
+  EXPECT_EQ(phone->GetBounds(), FW51::TRect(875, 550, 925, 610));
+  EXPECT_TRUE(phone->HitTest(0, FW51::TPoint(900, 590), nullptr, nullptr));
+  EXPECT_FALSE(phone->HitTest(0, FW51::TPoint(760, 430), nullptr, nullptr)) << "not in the corner";
+  PickUp();
+  EXPECT_EQ(nelo->GetPosition(), FW51::TVec2(864, 600)) << "on her stand spot";
+  EXPECT_EQ(Window("phonebox2")->GetRect(), FW51::TRect(810, 460, 990, 544));
+
+  // By the window's top right corner the panel stays inside the window.
+  placed(R"(<phone x="1000" y="100" standx="-40" standy="220"/>)");
+  Start("p");
+  PickUp();
+  EXPECT_EQ(Window("phonebox2")->GetRect(), FW51::TRect(1024 - 180, 0, 1024, 84));
+}
+
 TEST_F(PhoneTest, InEndlessModeThePhoneIsNeverOn) {
   Start("p", TGameSession::kEndlessMode);
   EXPECT_FALSE(phone->IsEnabled());
