@@ -218,13 +218,18 @@ void TLevelManager::LoadLevel(TTableList& tables, std::unique_ptr<TBar>& bar, co
   TTableList placed;
   layout.PlaceTables(placed, bar, folder, drawList);
   CountTables(placed);
-  for (const auto& table : placed) {
-    const bool stood = std::any_of(tables.begin(), tables.end(), [&table](const auto& before) {
-      return before->GetSeatCount() == table->GetSeatCount() &&
-             before->GetLayoutPosition() == table->GetLayoutPosition();
+  const auto standsIn = [](const TTableList& list, const auto& table) {
+    return std::any_of(list.begin(), list.end(), [&table](const auto& other) {
+      return other->GetSeatCount() == table->GetSeatCount() &&
+             other->GetLayoutPosition() == table->GetLayoutPosition();
     });
-    table->SetNew(!stood);
-  }
+  };
+  // The reveal hides the new tables to show the floor before, which it only does when every
+  // table of before still stands: a floor whose tables moved shows as it is now throughout.
+  const bool onlyAdds = std::all_of(tables.begin(), tables.end(), [&](const auto& before) {
+    return standsIn(placed, before);
+  });
+  for (const auto& table : placed) table->SetNew(onlyAdds && !standsIn(tables, table));
   tables = std::move(placed);
 }
 

@@ -53,8 +53,8 @@ class TLevelManager {
   TLevelManager& operator=(const TLevelManager&) = delete;
 
   // Places the level's tables and bar into a new list, marks those that were not on the floor
-  // before as new, and makes it the floor's list (the old tables are deleted). The level's
-  // schedule waits for StartSchedule.
+  // before as new (none when a table of before is gone), and makes it the floor's list (the old
+  // tables are deleted). The level's schedule waits for StartSchedule.
   void LoadLevel(TTableList& tables, std::unique_ptr<TBar>& bar, const FW51::str& folder,
                  TFloorDrawList* drawList);
   void StartSchedule();

@@ -288,6 +288,11 @@ void TEatingStation::SetHeartPoint(const TPoint& point) {
   if (seatedParty) seatedParty->SetHeartsPosition(point.x, point.y, false);
 }
 
+TPoint TEatingStation::GetHeartPointBefore(int endSeat) const {
+  if (endSeat < 0 || endSeat >= static_cast<int>(runHeartPoints.size())) return heartPoint;
+  return runHeartPoints[static_cast<size_t>(endSeat)];
+}
+
 void TEatingStation::SetCenter(const TPoint& point) {
   centre = point;
   if (seatedParty) seatedParty->SetCenter(point.x, point.y);
