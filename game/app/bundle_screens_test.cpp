@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -600,20 +601,22 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
                    "Click a restaurant, pick a level and press Play.");
          TMapNelo* nelo = map->GetNelo();
          ASSERT_NE(nelo, nullptr);
-         const FW51::TRect plate = Child(top, "level0")->GetRect();
-         EXPECT_EQ(nelo->GetTarget(), FW51::TPoint(plate.left + 40, plate.top - 25));
-         EXPECT_EQ(nelo->GetPosition(), FW51::TVec2(static_cast<float>(plate.left + 40),
-                                                    static_cast<float>(plate.top - 25)));
-         // The grass of the map, and the heroine standing above her plate.
+         // She stands in front of the diner, where the first day is played.
+         const std::optional<FW51::TPoint> spot = map->GetNeloSpot(0);
+         ASSERT_TRUE(spot.has_value());
+         EXPECT_EQ(nelo->GetTarget(), *spot);
+         EXPECT_EQ(nelo->GetPosition(),
+                   FW51::TVec2(static_cast<float>(spot->x), static_cast<float>(spot->y)));
+         // The grass of the map, and the heroine drawn above her feet.
          ExpectNear(Rgb(image, 700, 500), {0xa6, 0xd2, 0x7a}, "grass", 10);
-         EXPECT_NE(Rgb(image, plate.left + 40, plate.top - 60), Rgb(image, 700, 500));
-         // On whichever plate she stands, every button shows as it does with her on the first:
-         // she covers none of them.
+         EXPECT_NE(Rgb(image, spot->x, spot->y - 35), Rgb(image, 700, 500));
+         // On whichever of the diner's days' spots she stands, every button shows as it does with
+         // her on the first: she covers none of them.
          for (int level = 1; level < 10; ++level) {
-           const FW51::TRect at = Child(top, ("level" + std::to_string(level)).c_str())->GetRect();
-           nelo->SetTarget(at.left + 40, at.top - 25, 180.0f);
-           nelo->SetPosition(FW51::TVec2(static_cast<float>(at.left + 40),
-                                         static_cast<float>(at.top - 25)));
+           const std::optional<FW51::TPoint> at = map->GetNeloSpot(level);
+           ASSERT_TRUE(at.has_value());
+           nelo->SetTarget(at->x, at->y, 180.0f);
+           nelo->SetPosition(FW51::TVec2(static_cast<float>(at->x), static_cast<float>(at->y)));
            nelo->Step(FW51::TClock::GetPlatformTime());
            GameDrawCallback();
            const kxtest::TImage shown = kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true);

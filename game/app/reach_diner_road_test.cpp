@@ -614,7 +614,7 @@ TEST(ReachScreens, AfterTheDinerTheMapShowsItsBestScoresAndTheBonusLevelPlays) {
                     TGame* game = screen_run::GameWindow();
                     ASSERT_NE(game, nullptr);
                     EXPECT_NE(game->GetFloor()->GetScene().GetFlashlightCover(), nullptr);
-                    const auto glass = Rgb(image, 245, 742);
+                    const auto glass = Rgb(image, 119, 745);
                     EXPECT_LT(glass[0] + glass[1] + glass[2], 200) << "the night";
                     EXPECT_NE(Label(game, "levelval").find("★"), std::string::npos);
                   })},
