@@ -792,6 +792,52 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
              << "the counts stand right of the doodle";
        },
        overDone},
+      // A won extra level leads on to the other extra levels, plays again or goes to the menu,
+      // each button clear of the others.
+      {"levelover_extra_won", 0,
+       [&] {
+         ASSERT_TRUE(session()->SetLevelFile("assets/config/levels/bonuslevel_01.xml"));
+         session()->SetLevelMode(1);
+         openLevelOver(0, true, false, "midnight");
+       },
+       [&](FW51::TWindow* top, const kxtest::TImage&) {
+         session()->SetLevelMode(0);
+         const char* const shown[] = {"extralevels", "restart", "quit"};
+         for (const char* name : shown) EXPECT_TRUE(Shown(top, name)) << name;
+         EXPECT_FALSE(Shown(top, "tryagain"));
+         EXPECT_FALSE(Shown(top, "continue"));
+         EXPECT_EQ(Label(Child(top, "extralevels"), "label"), "Extra Levels");
+         std::vector<FW51::TRect> areas;
+         for (const char* name : shown) areas.push_back(Child(top, name)->GetGlobalRect());
+         for (size_t a = 0; a < areas.size(); ++a) {
+           for (size_t b = a + 1; b < areas.size(); ++b) {
+             const FW51::TRect& p = areas[a];
+             const FW51::TRect& q = areas[b];
+             EXPECT_FALSE(p.left < q.right && q.left < p.right && p.top < q.bottom &&
+                          q.top < p.bottom)
+                 << a << " and " << b << " overlap";
+           }
+         }
+       },
+       overDone},
+      // The heroine in her summer dress: the card's portraits wear it too.
+      {"levelover_summerdress", 0,
+       [&] {
+         session()->SetOutfit("summerdress");
+         openLevelOver(6, true, false);
+       },
+       [&](FW51::TWindow* top, const kxtest::TImage& image) {
+         session()->SetOutfit("");
+         auto* face = FW51::window_cast<FW51::TImage>(Child(top, "nelowinface"));
+         ASSERT_NE(face, nullptr);
+         ASSERT_NE(face->GetTexture(), nullptr);
+         EXPECT_EQ(std::string(face->GetTexture()->GetName().c_str()),
+                   "nelo/summerdress/levelover_win");
+         // The dress's sky blue, where the own dress is red.
+         const FW51::TRect at = face->GetGlobalRect();
+         ExpectNear(Rgb(image, at.left + 40, at.top + 100), {0x4f, 0xb0, 0xe0}, "the dress", 12);
+       },
+       overDone},
       {"levelover_lost", 0, [&] { openLevelOver(3, false, false); },
        [](FW51::TWindow* top, const kxtest::TImage&) {
          EXPECT_TRUE(Shown(top, "tryagain"));

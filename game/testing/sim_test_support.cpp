@@ -45,6 +45,10 @@ FW51::TPoint ClothMiddle(const TEatingStation& table) {
                       table.GetPosition().y + (frame.top + frame.bottom) / 2);
 }
 
+TEatingStation* FrontSeatingAt(TGameFloor& floor, const FW51::TPoint& point) {
+  return floor.SeatingDrawnAt(point, [](TEatingStation*) { return true; });
+}
+
 void SeatEveryTable(TGameFloor& floor, const FW51::str& type, const FW51::str& dish) {
   TScoreManager* score = floor.GetScoreManager();
   int id = 1000;

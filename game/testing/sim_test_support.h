@@ -126,6 +126,10 @@ void SeatEveryTable(TGameFloor& floor, const FW51::str& type, const FW51::str& d
 FW51::TRect ClothRect(const TEatingStation& table);
 FW51::TPoint ClothMiddle(const TEatingStation& table);
 
+// The table or bar seat group drawn in front at the point, or null where none is drawn (or the
+// bar's counter is).
+TEatingStation* FrontSeatingAt(TGameFloor& floor, const FW51::TPoint& point);
+
 // A tutorial for tests: off until switched on; it allows every table or one, every event, and
 // records what it hears.
 class TTestTutorial : public ITutorial {
