@@ -1,15 +1,17 @@
 // The climb over the whole story and many seeds: every story day of the restaurants and the bonus
 // day, each opened on a seed of the session's generator and played from its intro to its end,
 // through touches only, by the road player as it plays ("quick"), slowed to a person's pace
-// ("slowed": it rests a second and a half, give or take half a second drawn from the seed, after
-// each thing it does, and does nothing while the heroine still walks to what she was sent for)
-// and as a person new to the game ("novice": it decides as one does the first time, rests three
-// seconds before each thing it does and slips as a person does, its slips drawn from the seed).
-// Prints a line a run, then the table of player x day x seed -> score, goal, expert score, W
-// (won) or L (lost), with each row's wins, then a row a day as a line (which bench/climb_check
-// reads back) and as a Markdown table (guests, guests a minute, goal and expert score, each
-// player's wins, the slowed player's median score, the runs at the expert score), the check of
-// the climb's rules, and what the novice's lost days lost. A run of the bundle's play harness, so
+// ("slowed": it rests a second and a half, give or take half a second drawn from its own stream
+// of the seed, after each thing it does, and does nothing while the heroine still walks to what
+// she was sent for) and as a person new to the game ("novice": it decides as one does the first
+// time, rests three seconds before each thing it does and slips as a person does, its slips
+// drawn from its own streams of the seed). Every player aims at what is drawn; where the game
+// gives the press to something else, it goes there. Prints a line a run, then the table of
+// player x day x seed -> score, goal, expert score, W (won) or L (lost), with each row's wins,
+// then a row a day as a line (which bench/climb_check reads back) and as a Markdown table
+// (guests, guests a minute, goal and expert score, each player's wins, the slowed player's median
+// score, the runs at the expert score), the check of the climb's rules, each player's slips and
+// missed aims, and what the novice's lost days lost. A run of the bundle's play harness, so
 // it needs the test support and the assembled bundle (see docs/climb.md for the commands, and
 // bench/climb_table for the whole table in parallel processes); its first seed of a few days is
 // the test DinerClimb of game_app_tests.

@@ -1,7 +1,8 @@
 // The climb's whole table from the logs of the climb bench's processes (bench/climb_table runs
 // one a restaurant and one for the bonus day): their rows of days, joined in the order of the
 // files, printed as one Markdown table and checked against the climb's rules.
-// Usage: climb_check <log>...   Exits 1 when a log cannot be read or holds no row.
+// Usage: climb_check <log>...   Exits 1 when a log cannot be read or holds no row, else 2 when
+// a rule of the climb breaks, else 0 (a rule that no row measures does not break).
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -9,7 +10,18 @@
 
 #include "game/testing/climb_table_test_support.h"
 
+namespace {
+
+constexpr int kUnreadable = 1;
+constexpr int kRuleBroken = 2;
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: climb_check <log>...\n");
+    return kUnreadable;
+  }
   std::vector<app_test::TClimbDayRow> rows;
   int failed = 0;
   for (int file = 1; file < argc; ++file) {
@@ -26,6 +38,17 @@ int main(int argc, char** argv) {
   }
   app_test::PrintClimbDays(rows);
   std::printf("\nThe climb's rules:\n");
-  for (const std::string& line : app_test::ClimbCheck(rows)) std::printf("- %s\n", line.c_str());
-  return failed > 0 ? 1 : 0;
+  int broken = 0;
+  for (const app_test::TClimbRule& rule : app_test::ClimbCheck(rows)) {
+    std::printf("- %s\n", rule.line.c_str());
+    broken += rule.broken ? 1 : 0;
+  }
+  std::fflush(stdout);
+  if (failed > 0) return kUnreadable;
+  if (broken > 0) {
+    std::fprintf(stderr, "climb_check: %d rule%s of the climb broken\n", broken,
+                 broken == 1 ? "" : "s");
+    return kRuleBroken;
+  }
+  return 0;
 }

@@ -1,14 +1,14 @@
 -- The restaurant map (window file): the map with the story's restaurants, the diner, Toshiro's,
 -- Karma's and the museum, where the catalogue puts them, the trail of level plates along the
 -- bottom ("level0" to "level9" for the diner, "level10" to "level19" for Toshiro's and so on,
--- each restaurant's row on the same plates), the heroine standing on the plate of the level to
--- play, which is ringed, the best score of that level with its results, Play and Back. The map
+-- each restaurant's row on the same plates), the plate of the level to play ringed and the
+-- heroine standing in front of its restaurant, the best score of that level with its results, Play and Back. The map
 -- window opens on the level to play, shows a tapped open restaurant's open plates with its next
 -- level current and opens the unlock pop-up for a locked one; a plate picks its level; Play
 -- starts the loading screen, after the story's intro comic before a new player's first day. In
 -- an endless game the map opens the difficulty pop-up instead. Once the story's last restaurant
--- is beaten the heroine goes to the game's end spot (walking there from the last plate when the
--- end comic sent her).
+-- is beaten the heroine goes to the game's end spot (walking there from the last level's spot
+-- when the end comic sent her).
 local Parts = ReadFile("scripts/screenparts.lua")
 
 local kRestaurants = { "diner", "toshiros", "karmas", "museum" }
@@ -105,7 +105,7 @@ parts[#parts + 1] = Parts.Label("careerinfo", "", 36, 160, 10, 10, 10, 4)
 parts[#parts + 1] = Parts.Label("endlessshift", "", 0, 0, 10, 10, 10, 4)
 -- On the trail, which an endless shift leaves without plates.
 parts[#parts + 1] = Parts.Label("endlessinfo", "map.endless", 60, 688, 900, 52, 22, 5)
--- Above the heroine's head wherever she stands on the trail, so that she never covers it.
+-- Clear of the heroine wherever she stands in front of a restaurant, so that she never covers it.
 parts[#parts + 1] = Parts.Button("play", "map.play", 800, 446, { command = Play })
 
 local dialog = {

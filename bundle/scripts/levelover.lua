@@ -72,6 +72,11 @@ MakeDialog{
                  { command = Then(function() RestartLevel() end) }),
     Parts.Button("restart", "levelover.restart", 460, 596,
                  { command = Then(function() RestartLevel() end) }),
+    -- A won extra level leads on to the list of extra levels, over the menu.
+    Parts.Button("extralevels", "levelover.extralevels", 680, 596, { command = Then(function()
+      SwapToModal("scripts/mainmenu.lua")
+      OpenExtraLevels()
+    end) }),
     -- Back to the menu, won or lost: on the tray beside the heroine.
     Parts.Button("quit", "levelover.quit", 250, 596,
                  { command = Then(function() SwapToModal("scripts/mainmenu.lua") end) }),
@@ -84,6 +89,6 @@ MakeDialog{
 -- The counts show as they fly in, the buttons when the card is done.
 for _, name in ipairs{ "served", "lost", "levelorders", "leveltips", "levelcolormatches",
                        "levelpenalties", "levelscore", "score", "continue", "restart", "tryagain",
-                       "quit", "highscorebutton", "highscoretext" } do
+                       "extralevels", "quit", "highscorebutton", "highscoretext" } do
   SetWindowVisible(name, false)
 end

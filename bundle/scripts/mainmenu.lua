@@ -138,5 +138,7 @@ SetCommand("play", Play)
 SetCommand("endless", Endless)
 SetCommand("help", Help)
 SetCommand("extralevels", ExtraLevels)
+-- A won extra level's card opens the list the same way, once it has put the menu back.
+OpenExtraLevels = ExtraLevels
 -- Once per run: the short loading screen that keeps the heroine's sprites loaded.
 PreloadAssets()

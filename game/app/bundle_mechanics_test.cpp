@@ -338,7 +338,7 @@ TEST_F(BundleMechanicsTest, ToshirosNinthLevelStartsWithEveryTableDirtyAndThePla
   EXPECT_LT(allClean, 60.0f) << "the start's dirt cleared within the first minute";
 }
 
-TEST_F(BundleMechanicsTest, TheMuseumsNightLevelShowsTheNightBehindTheWindowsUntilItEnds) {
+TEST_F(BundleMechanicsTest, TheMuseumsNightLevelShowsTheNightBehindTheWindowsToItsEndCard) {
   TGame* day = Open("museum", 1);
   ASSERT_NE(day, nullptr);
   EXPECT_FALSE(day->GetFloor()->GetLevelManager()->HasFlashlight());
@@ -358,7 +358,7 @@ TEST_F(BundleMechanicsTest, TheMuseumsNightLevelShowsTheNightBehindTheWindowsUnt
        [&](float) { coveredInPlay = coveredInPlay && floor.GetScene().GetFlashlightCover(); });
   EXPECT_TRUE(coveredInPlay);
   EXPECT_EQ(floor.GetLevelPhase(), ePhaseLevelOver);
-  EXPECT_EQ(floor.GetScene().GetFlashlightCover(), nullptr) << "taken away at the level's end";
+  EXPECT_NE(floor.GetScene().GetFlashlightCover(), nullptr) << "still night behind its end card";
 }
 
 TEST_F(BundleMechanicsTest, OnMembersDayAPartySitsOnlyOnChairsOfItsColours) {

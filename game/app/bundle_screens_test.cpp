@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -600,20 +601,22 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
                    "Click a restaurant, pick a level and press Play.");
          TMapNelo* nelo = map->GetNelo();
          ASSERT_NE(nelo, nullptr);
-         const FW51::TRect plate = Child(top, "level0")->GetRect();
-         EXPECT_EQ(nelo->GetTarget(), FW51::TPoint(plate.left + 40, plate.top - 25));
-         EXPECT_EQ(nelo->GetPosition(), FW51::TVec2(static_cast<float>(plate.left + 40),
-                                                    static_cast<float>(plate.top - 25)));
-         // The grass of the map, and the heroine standing above her plate.
+         // She stands in front of the diner, where the first day is played.
+         const std::optional<FW51::TPoint> spot = map->GetNeloSpot(0);
+         ASSERT_TRUE(spot.has_value());
+         EXPECT_EQ(nelo->GetTarget(), *spot);
+         EXPECT_EQ(nelo->GetPosition(),
+                   FW51::TVec2(static_cast<float>(spot->x), static_cast<float>(spot->y)));
+         // The grass of the map, and the heroine drawn above her feet.
          ExpectNear(Rgb(image, 700, 500), {0xa6, 0xd2, 0x7a}, "grass", 10);
-         EXPECT_NE(Rgb(image, plate.left + 40, plate.top - 60), Rgb(image, 700, 500));
-         // On whichever plate she stands, every button shows as it does with her on the first:
-         // she covers none of them.
+         EXPECT_NE(Rgb(image, spot->x, spot->y - 35), Rgb(image, 700, 500));
+         // On whichever of the diner's days' spots she stands, every button shows as it does with
+         // her on the first: she covers none of them.
          for (int level = 1; level < 10; ++level) {
-           const FW51::TRect at = Child(top, ("level" + std::to_string(level)).c_str())->GetRect();
-           nelo->SetTarget(at.left + 40, at.top - 25, 180.0f);
-           nelo->SetPosition(FW51::TVec2(static_cast<float>(at.left + 40),
-                                         static_cast<float>(at.top - 25)));
+           const std::optional<FW51::TPoint> at = map->GetNeloSpot(level);
+           ASSERT_TRUE(at.has_value());
+           nelo->SetTarget(at->x, at->y, 180.0f);
+           nelo->SetPosition(FW51::TVec2(static_cast<float>(at->x), static_cast<float>(at->y)));
            nelo->Step(FW51::TClock::GetPlatformTime());
            GameDrawCallback();
            const kxtest::TImage shown = kxtest::ReadPixels(0, 0, kScreenWidth, kScreenHeight, true);
@@ -790,6 +793,52 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
          ExpectNear(Rgb(image, 195, 195), {0xf4, 0xc4, 0x30}, "the doodle's star", 10);
          EXPECT_GE(Child(top, "tablesserved")->GetGlobalRect().left, 262)
              << "the counts stand right of the doodle";
+       },
+       overDone},
+      // A won extra level leads on to the other extra levels, plays again or goes to the menu,
+      // each button clear of the others.
+      {"levelover_extra_won", 0,
+       [&] {
+         ASSERT_TRUE(session()->SetLevelFile("assets/config/levels/bonuslevel_01.xml"));
+         session()->SetLevelMode(1);
+         openLevelOver(0, true, false, "midnight");
+       },
+       [&](FW51::TWindow* top, const kxtest::TImage&) {
+         session()->SetLevelMode(0);
+         const char* const shown[] = {"extralevels", "restart", "quit"};
+         for (const char* name : shown) EXPECT_TRUE(Shown(top, name)) << name;
+         EXPECT_FALSE(Shown(top, "tryagain"));
+         EXPECT_FALSE(Shown(top, "continue"));
+         EXPECT_EQ(Label(Child(top, "extralevels"), "label"), "Extra Levels");
+         std::vector<FW51::TRect> areas;
+         for (const char* name : shown) areas.push_back(Child(top, name)->GetGlobalRect());
+         for (size_t a = 0; a < areas.size(); ++a) {
+           for (size_t b = a + 1; b < areas.size(); ++b) {
+             const FW51::TRect& p = areas[a];
+             const FW51::TRect& q = areas[b];
+             EXPECT_FALSE(p.left < q.right && q.left < p.right && p.top < q.bottom &&
+                          q.top < p.bottom)
+                 << a << " and " << b << " overlap";
+           }
+         }
+       },
+       overDone},
+      // The heroine in her summer dress: the card's portraits wear it too.
+      {"levelover_summerdress", 0,
+       [&] {
+         session()->SetOutfit("summerdress");
+         openLevelOver(6, true, false);
+       },
+       [&](FW51::TWindow* top, const kxtest::TImage& image) {
+         session()->SetOutfit("");
+         auto* face = FW51::window_cast<FW51::TImage>(Child(top, "nelowinface"));
+         ASSERT_NE(face, nullptr);
+         ASSERT_NE(face->GetTexture(), nullptr);
+         EXPECT_EQ(std::string(face->GetTexture()->GetName().c_str()),
+                   "nelo/summerdress/levelover_win");
+         // The dress's sky blue, where the own dress is red.
+         const FW51::TRect at = face->GetGlobalRect();
+         ExpectNear(Rgb(image, at.left + 40, at.top + 100), {0x4f, 0xb0, 0xe0}, "the dress", 12);
        },
        overDone},
       {"levelover_lost", 0, [&] { openLevelOver(3, false, false); },

@@ -61,7 +61,8 @@ class BundleTapsTest : public app_test::BundlePlayTest,
     for (int y = zone.top; y < zone.bottom; y += kGrid) {
       for (int x = zone.left; x < zone.right; x += kGrid) {
         const TPoint point(x, y);
-        if (other.HitTest(player, point, nullptr, nullptr) && floor.FrontSeatingAt(point) == &table)
+        if (other.HitTest(player, point, nullptr, nullptr) &&
+            sim_test::FrontSeatingAt(floor, point) == &table)
           return point;
       }
     }

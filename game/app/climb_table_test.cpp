@@ -29,17 +29,20 @@ TClimbDayRow Day(const std::string& restaurant, int day, int seeds = 20) {
   return row;
 }
 
-// Every day of the story and the bonus day, each restaurant's guests a minute above the one
-// before.
+// Every day of the story and the bonus day, each restaurant's guests a minute (at least 12 %)
+// and goals above the one before's.
 std::vector<TClimbDayRow> Story(int seeds = 20) {
   std::vector<TClimbDayRow> rows;
   double seconds = 400;
+  int goal = 1000;
   for (const char* restaurant : app_test::kClimbRestaurants) {
     for (int day = 1; day <= 10; ++day) {
       rows.push_back(Day(restaurant, day, seeds));
       rows.back().arrivalSeconds = seconds;
+      rows.back().goal = goal;
     }
     seconds -= 50;
+    goal += 100;
   }
   rows.push_back(Day(app_test::kBonusDay, 0, seeds));
   return rows;
@@ -53,11 +56,12 @@ TClimbDayRow& Find(std::vector<TClimbDayRow>& rows, const std::string& name) {
   return rows.front();
 }
 
-// The check's lines that do not hold.
+// The check's lines that do not hold; each says whether it broke, as its line says.
 std::vector<std::string> Broken(const std::vector<TClimbDayRow>& rows) {
   std::vector<std::string> broken;
-  for (const std::string& line : ClimbCheck(rows)) {
-    if (line.find(": holds") == std::string::npos) broken.push_back(line);
+  for (const app_test::TClimbRule& rule : ClimbCheck(rows)) {
+    EXPECT_EQ(rule.broken, rule.line.find("breaks on ") != std::string::npos) << rule.line;
+    if (rule.line.find(": holds") == std::string::npos) broken.push_back(rule.line);
   }
   return broken;
 }
@@ -82,12 +86,13 @@ TEST(ClimbTable, ARowReadsBackAsPrinted) {
 }
 
 TEST(ClimbTable, TheWholeStoryWithinEveryRuleHoldsThemAll) {
-  const std::vector<std::string> lines = ClimbCheck(Story());
-  EXPECT_EQ(lines.size(), 8u);
+  EXPECT_EQ(ClimbCheck(Story()).size(), 9u);
   EXPECT_EQ(Broken(Story()), std::vector<std::string>{});
-  // With no rows, nothing is measured.
-  for (const std::string& line : ClimbCheck({}))
-    EXPECT_NE(line.find("not measured"), std::string::npos) << line;
+  // With no rows, nothing is measured, and nothing breaks.
+  for (const app_test::TClimbRule& rule : ClimbCheck({})) {
+    EXPECT_NE(rule.line.find("not measured"), std::string::npos) << rule.line;
+    EXPECT_FALSE(rule.broken) << rule.line;
+  }
 }
 
 // Each case moves the story out of one rule: the check names that rule and the day or
@@ -123,8 +128,8 @@ TEST(ClimbTable, TheCheckNamesTheDayOrRestaurantThatBreaksARule) {
        [](auto& rows) { Find(rows, "toshiros 1").players["quick"].experts = 11; },
        "quick reaches the expert score on at least 12", "toshiros 1 (11 of 20)"},
       {"a goal under half the slowed player's median", 20,
-       [](auto& rows) { Find(rows, "museum 9").players["slowed"].median = 2001; },
-       "the goal is at least half", "museum 9 (goal 1000, median 2001)"},
+       [](auto& rows) { Find(rows, "museum 9").players["slowed"].median = 2601; },
+       "the goal is at least half", "museum 9 (goal 1300, median 2601)"},
       {"days 8-10 under 1.3 times days 1-3", 20,
        [](auto& rows) { Find(rows, "karmas 1").guests = 40; }, "1.3 times",
        "karmas (57 against 65: 0.88 x)"},
@@ -133,7 +138,24 @@ TEST(ClimbTable, TheCheckNamesTheDayOrRestaurantThatBreaksARule) {
          for (const char* day : {"toshiros 8", "toshiros 9", "toshiros 10"})
            Find(rows, day).arrivalSeconds = 400;
        },
-       "more guests a minute", "toshiros (2.85 against diner's 2.85)"},
+       "5 % more guests a minute", "toshiros (2.85 against diner's 2.85: 0.00 %)"},
+      {"a restaurant's last days 4 % faster than the one before", 20,
+       [](auto& rows) {
+         // The last three days bring 57 guests: the diner's in 1,200 s, 2.85 a minute;
+         // Toshiro's in 1,140 s, 3.00 (5.3 % more); Karma's 4 % more than that.
+         for (const char* day : {"toshiros 8", "toshiros 9", "toshiros 10"})
+           Find(rows, day).arrivalSeconds = 380;
+         for (const char* day : {"karmas 8", "karmas 9", "karmas 10"})
+           Find(rows, day).arrivalSeconds = 380 / 1.04;
+       },
+       "5 % more guests a minute", "karmas (3.12 against toshiros's 3.00: 4.00 %)"},
+      {"a restaurant's last days asking the same mean goal as the one before", 20,
+       [](auto& rows) {
+         Find(rows, "museum 8").goal = 1100;
+         Find(rows, "museum 9").goal = 1100;
+         Find(rows, "museum 10").goal = 1400;
+       },
+       "a higher mean goal", "museum (1200.00 against karmas's 1200.00)"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -69,26 +69,36 @@ constexpr double kDimmedAtMost = 0.7;
 // Where the window is dropped, on the left half of the screen.
 constexpr TPoint kDrop(300, 420);
 
-// A moment the recorder holds the program still: seconds of the hold, and the seconds at its
-// start that are not measured (the file's buffer, and the game's short sounds of just before
-// dying away). Each stretch is measured from there to where the file stood at the hold's end.
+// A moment the recorder holds the program still. A timed one is held for its seconds and
+// measured from its settle (the file's buffer, and a click of just before dying away) to the
+// hold's end. Sounds the game started before a moment play on in real time while the program
+// is held, and the road's frames run unpaced: the diner's second day opens with a jingle of
+// 2.5 s, and a fast build has the first order in the kitchen a quarter of a second of real time
+// later, where a player gets there ten seconds on. So a silent moment that follows such sounds
+// is held until its last kStretch seconds are silent, at most its seconds (beyond the longest
+// sound the game plays once, a restaurant's opening jingle of about 3 s), and the next kStretch
+// seconds are measured: what still sounds then is the moment's own, however fast the frames
+// before it ran.
 struct TPhase {
   const char* name;
   bool loud;
   double hold;
   double settle;
+  bool untilSilent = false;
 };
+constexpr double kStretch = 0.6;
+constexpr double kPlayOutAtMost = 5.0;
 constexpr TPhase kPhases[] = {
-    {"before the window opens", false, 2.8, 2.2},
+    {"before the window opens", false, kPlayOutAtMost, 0, true},
     {"a step shown", true, 1.2, 0.4},
     {"the pan shown", true, 1.2, 0.4},
     {"the pan held", true, 1.2, 0.4},
     {"no focus", false, 1.2, 0.4},
-    {"paused, the focus back", false, 2.8, 2.2},
+    {"paused, the focus back", false, kPlayOutAtMost, 0, true},
     {"resumed", true, 1.2, 0.4},
     {"paused by the button", false, 1.6, 0.8},
     {"the second step", true, 1.2, 0.4},
-    {"the window closed", false, 2.8, 2.2},
+    {"the window closed", false, kPlayOutAtMost, 0, true},
 };
 
 const TPhase* FindPhase(const std::string& name) {
@@ -102,7 +112,7 @@ std::string WavPath(const std::string& folder) { return folder + "/kitchen.wav";
 std::string MarksPath(const std::string& folder) { return folder + "/marks.txt"; }
 
 // Holds the program still for a phase (nothing else runs: the hold is a callback of its frame or
-// of its event entry) and keeps where the recording stood at both ends.
+// of its event entry) and keeps the stretch of the recording to measure.
 class TRecorder {
  public:
   explicit TRecorder(std::string folder) : folder(std::move(folder)) {}
@@ -112,9 +122,24 @@ class TRecorder {
     const TPhase* phase = FindPhase(name);
     ASSERT_NE(phase, nullptr) << name;
     if (Done(name)) return;
-    const size_t from = kxtest::WrittenSamples(WavPath(folder));
-    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(phase->hold * 1000)));
-    marks[name] = {from, kxtest::WrittenSamples(WavPath(folder))};
+    const std::string wav = WavPath(folder);
+    const size_t from = kxtest::WrittenSamples(wav);
+    const auto start = std::chrono::steady_clock::now();
+    if (!phase->untilSilent) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(phase->hold));
+      marks[name] = {from + Samples(phase->settle), kxtest::WrittenSamples(wav)};
+      return;
+    }
+    const size_t stretch = Samples(kStretch);
+    size_t to = from;
+    do {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      to = kxtest::WrittenSamples(wav);
+    } while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(phase->hold) &&
+             (to < from + stretch || !SilentBefore(wav, to, stretch)));
+    // The stretch after the one that fell silent is measured, clear of a fading tail.
+    std::this_thread::sleep_for(std::chrono::duration<double>(kStretch));
+    marks[name] = {to, kxtest::WrittenSamples(wav)};
   }
   void Save() const {
     std::ofstream out(MarksPath(folder));
@@ -123,6 +148,15 @@ class TRecorder {
   }
 
  private:
+  static size_t Samples(double seconds) { return static_cast<size_t>(seconds * kRate); }
+  // Whether the stretch of the recording that ends at sample to is silent.
+  static bool SilentBefore(const std::string& wav, size_t to, size_t stretch) {
+    std::vector<float> samples;
+    int rate = 0;
+    return kxtest::ReadWav(wav, samples, rate) && samples.size() >= to &&
+           kxtest::Rms(samples, to - stretch, to) < kSilence;
+  }
+
   std::string folder;
   std::map<std::string, std::pair<size_t, size_t>> marks;
 };
@@ -340,7 +374,7 @@ TEST(CookingRoad, StepsAndAHeldPanSoundAndFocusLossPauseAndClosingSilenceThem) {
     SCOPED_TRACE(phase.name);
     const auto mark = marks.find(phase.name);
     ASSERT_NE(mark, marks.end()) << "the road never got there";
-    const size_t from = mark->second.first + static_cast<size_t>(phase.settle * kRate);
+    const size_t from = mark->second.first;
     const size_t to = std::min(mark->second.second, samples.size());
     ASSERT_GE(to, from + kRate / 4) << "too short a stretch to hear";
     const float rms = kxtest::Rms(samples, from, to);

@@ -163,9 +163,9 @@ TEST_F(DinerClimb, AFirstTimePersonWinsTheFirstFiveDays) {
   EXPECT_GT(slippedTaps, 0) << "and so do its taps";
 }
 
-// The slips of a seed: the same seed draws the same slips, another seed others; about one drop
-// in six slips, as often onto the next table as back in line; one tap in ten; every need is
-// noticed one to three seconds late, the delays spread over that span.
+// The slips of a seed: the same seed draws the same slips, another seed others; of the drags
+// that can slip both ways one in six slips, as often onto the next table as back in line; one
+// tap in ten; every need is noticed one to three seconds late, the delays spread over that span.
 TEST(ClimbSlips, AreDrawnFromTheSeedAtAPersonsRates) {
   using road_test::TSlips;
   constexpr int kDraws = 6000;
@@ -173,11 +173,11 @@ TEST(ClimbSlips, AreDrawnFromTheSeedAtAPersonsRates) {
     TSlips slips(seed);
     std::vector<int> drawn;
     for (int i = 0; i < kDraws; ++i) {
-      drawn.push_back(static_cast<int>(slips.NextDrop()));
+      drawn.push_back(static_cast<int>(slips.NextDrop(true, true)));
       drawn.push_back(slips.NextTapSlips() ? 1 : 0);
       drawn.push_back(slips.NoticeDelay());
-      slips.DropMade();
-      slips.TapMade();
+      slips.DropMade(true);
+      slips.TapMade(true);
     }
     return drawn;
   };
@@ -204,6 +204,49 @@ TEST(ClimbSlips, AreDrawnFromTheSeedAtAPersonsRates) {
   EXPECT_EQ(earliest, 50) << "frames of 20 ms: one second";
   EXPECT_EQ(latest, 150) << "three seconds";
   EXPECT_NEAR(delays / kDraws, 100, 2);
+}
+
+// The rates are of the drags and taps that can slip: one that cannot slip uses up no draw, so
+// that the slips made stay one in six and one in ten of those that could; a drag that can slip
+// one way only slips that way as often as a drag that can slip both ways slips at all.
+TEST(ClimbSlips, OnlyADragOrTapThatCanSlipUsesUpItsDraw) {
+  using road_test::TSlips;
+  using EDrop = TSlips::EDrop;
+  constexpr int kChances = 6000;
+  struct TCase {
+    const char* what;
+    bool toNeighbour;
+    bool backInLine;
+    EDrop only;
+  };
+  const TCase cases[] = {{"the next table only", true, false, EDrop::kNeighbour},
+                         {"back in line only", false, true, EDrop::kBackInLine}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSlips slips(3);
+    int slipped = 0;
+    int tapSlips = 0;
+    for (int chance = 0; chance < kChances; ++chance) {
+      // Between two drags and taps that can slip, two that cannot: they change nothing.
+      for (int cannot = 0; cannot < 2; ++cannot) {
+        const EDrop before = slips.NextDrop(c.toNeighbour, c.backInLine);
+        const bool tapBefore = slips.NextTapSlips();
+        EXPECT_EQ(slips.NextDrop(false, false), EDrop::kMeant);
+        slips.DropMade(false);
+        slips.TapMade(false);
+        ASSERT_EQ(slips.NextDrop(c.toNeighbour, c.backInLine), before);
+        ASSERT_EQ(slips.NextTapSlips(), tapBefore);
+      }
+      const EDrop drop = slips.NextDrop(c.toNeighbour, c.backInLine);
+      ASSERT_TRUE(drop == EDrop::kMeant || drop == c.only);
+      slipped += drop != EDrop::kMeant;
+      tapSlips += slips.NextTapSlips();
+      slips.DropMade(true);
+      slips.TapMade(true);
+    }
+    EXPECT_NEAR(slipped, kChances / TSlips::kDropOneIn, kChances / 60);
+    EXPECT_NEAR(tapSlips, kChances / TSlips::kTapOneIn, kChances / 100);
+  }
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ constexpr const char kCheckName[] = "endlesscheck";
 constexpr const char kDescription[] = "descrip";
 constexpr const char kContinue[] = "continue";
 constexpr const char kBuy[] = "buy";
+// The shelf's title, and what it says once the purchase is done.
+constexpr const char kTitle[] = "title";
+constexpr const char kBoughtTitle[] = "upgrades.bought";
 constexpr const char kHighlightSuffix[] = "_a";
 constexpr const char kNameSuffix[] = ".name";
 constexpr const char kDescriptionSuffix[] = ".description";
@@ -55,8 +58,7 @@ constexpr float kCheckLeft = 50;
 str Numbered(const char* prefix, int n) { return str((prefix + std::to_string(n)).c_str()); }
 
 str Text(const str& label, const str& argument = str()) {
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   return strings ? strings->GetString(label, argument) : str(FW51::TStringTable::kMissingText);
 }
 
@@ -336,6 +338,11 @@ void TUpgradePicker::FinishPurchase() {
                                             "item2",
                                             "item3",
                                             kBuy};
+  // The shelf is empty now: the title says what was bought, not to pick.
+  const auto* item =
+      FW51::window_cast<FW51::TText>(FindChild(Numbered(kItemPrefix, pressed + 1), -1));
+  if (auto* title = FW51::window_cast<FW51::TText>(FindChild(kTitle, -1)))
+    title->SetLabel(Text(kBoughtTitle, item ? item->GetLabel() : str()));
   for (const char* name : kHidden) EnableNamedWindow(name, 0);
   EnableNamedWindow(kContinue, 1);
   RefreshInventory();

@@ -47,6 +47,8 @@ constexpr const char kStrings[] = R"(<?xml version="1.0"?>
 <Row><Cell><Data>c1.tutorial</Data></Cell><Cell><Data>Tutorial C1</Data></Cell></Row>
 <Row><Cell><Data>d1</Data></Cell><Cell><Data>D one</Data></Cell></Row>
 <Row><Cell><Data>d1.tutorial</Data></Cell><Cell><Data>Tutorial D1</Data></Cell></Row>
+<Row><Cell><Data>upgrades.title</Data></Cell><Cell><Data>Pick one</Data></Cell></Row>
+<Row><Cell><Data>upgrades.bought</Data></Cell><Cell><Data>Bought: %1%</Data></Cell></Row>
 </Table></Workbook>
 )";
 
@@ -75,6 +77,7 @@ constexpr const char kPickerFile[] = R"(
 PushModal("upgrades")
 MakeDialog{
   UpgradePicker{ name = "upgradepicker", w = 1024, h = 768,
+    Text{ name = "title", x = 100, y = 180, w = 500, h = 40, label = "upgrades.title" },
     Text{ name = "descrip", x = 300, y = 500, w = 400, h = 40 },
     Text{ name = "item1", x = 150, y = 220, w = 160, h = 30 },
     Text{ name = "item2", x = 302, y = 220, w = 160, h = 30 },
@@ -227,6 +230,8 @@ TEST_F(UpgradePickerTest, ASecondPressOfTheSameOfferBuysItAndHalfASecondLaterOnl
   Texture(TUpgradePicker::kCheckTexture, 60, 40);
   ASSERT_NE(Open(kThree), nullptr);
   const std::string bought = picker->GetOfferId(2).c_str();
+  const std::string name = Label("item3");
+  EXPECT_EQ(Label("title"), "upgrades.title") << "the window file's title";
 
   EXPECT_TRUE(Press("upgrade1"));
   EXPECT_EQ(picker->GetSelectedSlot(), 1);
@@ -255,8 +260,10 @@ TEST_F(UpgradePickerTest, ASecondPressOfTheSameOfferBuysItAndHalfASecondLaterOnl
   EXPECT_TRUE(Shown("upgradeimageover2"));
   Later(1);
   EXPECT_EQ(picker->GetTask(), nullptr);
-  EXPECT_EQ(ShownChildren(), (std::set<std::string>{"continue", "descrip", "drinks", "shoes",
-                                                    "oven", "podium", "bench"}));
+  EXPECT_EQ(ShownChildren(), (std::set<std::string>{"title", "continue", "descrip", "drinks",
+                                                    "shoes", "oven", "podium", "bench"}));
+  // The shelf is empty: its title says what was bought, not to pick.
+  EXPECT_EQ(Label("title"), "Bought: " + name);
   EXPECT_EQ(Label("descrip"), "");
   for (const auto& [id, text] : kInventory) {
     EXPECT_EQ(Label(id), id == bought ? text : "") << id;

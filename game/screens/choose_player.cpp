@@ -33,11 +33,6 @@ void ShowSlot(const char* format, int slot, bool on) {
   EnableNamedWindow(SlotName(format, slot), on ? 1 : 0);
 }
 
-FW51::TStringTable* Strings() {
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  return platform ? platform->GetStringTable() : nullptr;
-}
-
 int ProfileCount() {
   TProfilesModule* profiles = TProfilesModule::GetInstance();
   return profiles ? profiles->GetNumUsers() : 0;
@@ -108,7 +103,7 @@ void TChoosePlayer::StartEnterName() {
   ShowSlot(kNameEdit, slot, true);
   if (FW51::TWindow* box = FindChild(SlotName(kNameEditBox, slot), -1)) {
     nameEditBox = FW51::window_cast<FW51::TTextEdit>(box);
-    FW51::TStringTable* strings = Strings();
+    FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
     if (nameEditBox && strings) nameEditBox->SetLabel(strings->GetString(kPromptLabel));
     MoveFocus(box);
   }

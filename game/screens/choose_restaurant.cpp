@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "core/format.h"
 #include "core/platform.h"
@@ -48,11 +49,11 @@ constexpr const char kInstructions[] = "metamap_instructions";
 constexpr const char kInstructionsLabel[] = "map.instructions.full";
 constexpr const char kLevelButton[] = "level%d";
 constexpr int kLevelsPerRestaurant = 10;
-// The heroine stands on a level button: her target 40 right of its left edge, 25 above it; she
-// is placed 5 pixels higher and settles onto it.
-constexpr int kNeloDx = 40;
-constexpr int kTargetDy = -25;
-constexpr int kPlaceDy = -30;
+// The heroine stands in front of the restaurant of the level picked, her feet just below its
+// picture's bottom edge, its ten levels spread along its front from left to right; she is
+// placed 5 pixels higher and settles onto her spot.
+constexpr int kFrontDy = 25;
+constexpr int kSettleDy = -5;
 constexpr float kWalkSpeed = 180.0f;
 // The game's end: she walks slowly to the diner's door.
 constexpr int kGameEndX = 602;
@@ -301,8 +302,7 @@ bool TChooseRestaurant::Animate() {
   FW51::TWindow* parent = GetParent();
   if (auto* text =
           FW51::window_cast<FW51::TText>(parent ? parent->FindChild(kInstructions, -1) : nullptr)) {
-    FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-    if (FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr) {
+    if (FW51::TStringTable* strings = FW51::TPlatform::GetStrings()) {
       text->SetLabel(strings->GetString(kInstructionsLabel, "", "", "", "", ""));
     }
   }
@@ -334,6 +334,30 @@ void TChooseRestaurant::ReleaseMapAssets() {
   areas.clear();
 }
 
+std::optional<FW51::TPoint> TChooseRestaurant::GetNeloSpot(int n) const {
+  if (n < 0) return std::nullopt;
+  const int row = n / kLevelsPerRestaurant;
+  const int level = n % kLevelsPerRestaurant;
+  int index = 0;
+  for (const auto& area : areas) {
+    if (area->name == str(kRateTheApp)) continue;
+    if (index++ != row) continue;
+    const int width = static_cast<int>(area->size.x);
+    const int x = static_cast<int>(area->location.x) +
+                  width * (2 * level + 1) / (2 * kLevelsPerRestaurant);
+    const int y = static_cast<int>(area->location.y + area->size.y) + kFrontDy;
+    return FW51::TPoint(x, y);
+  }
+  return std::nullopt;
+}
+
+void TChooseRestaurant::PlaceNelo(const FW51::TPoint& spot) {
+  if (nelo) {
+    nelo->SetPosition(
+        FW51::TVec2(static_cast<float>(spot.x), static_cast<float>(spot.y + kSettleDy)));
+  }
+}
+
 void TChooseRestaurant::MoveNeloToLevel(const str& restaurant, int level) {
   const int n = level + kLevelsPerRestaurant * GetRestaurantIndex(restaurant);
   FW51::TButton* button = FindLevelButton(n);
@@ -341,20 +365,18 @@ void TChooseRestaurant::MoveNeloToLevel(const str& restaurant, int level) {
   button->SetToggleState(true);
   // The best score follows the plate the heroine goes to.
   ShowBestScore(restaurant, level);
-  const FW51::TRect rect = button->GetRect();
-  if (nelo) nelo->SetTarget(rect.left + kNeloDx, rect.top + kTargetDy, kWalkSpeed);
+  const std::optional<FW51::TPoint> spot = GetNeloSpot(n);
+  if (!spot) return;
+  if (nelo) nelo->SetTarget(spot->x, spot->y, kWalkSpeed);
   TGameSession* session = TGameSession::GetInstance();
   if (session && session->GetAnimateNeloOnMap()) {
     session->SetAnimateNeloOnMap(false);
-    FW51::TButton* previous = FindLevelButton(n - 1);
-    if (previous && nelo) {
-      const FW51::TRect from = previous->GetRect();
-      nelo->SetPosition(FW51::TVec2(static_cast<float>(from.left + kNeloDx),
-                                    static_cast<float>(from.top + kPlaceDy)));
+    // She walks from the level before, which may be the last of the restaurant before.
+    if (FindLevelButton(n - 1)) {
+      if (const std::optional<FW51::TPoint> from = GetNeloSpot(n - 1)) PlaceNelo(*from);
     }
-  } else if (nelo) {
-    nelo->SetPosition(FW51::TVec2(static_cast<float>(rect.left + kNeloDx),
-                                  static_cast<float>(rect.top + kPlaceDy)));
+  } else {
+    PlaceNelo(*spot);
   }
 }
 
@@ -363,11 +385,8 @@ void TChooseRestaurant::MoveNeloToGameEndPosition() {
   TGameSession* session = TGameSession::GetInstance();
   if (session && session->GetAnimateNeloOnMap()) {
     session->SetAnimateNeloOnMap(false);
-    FW51::TButton* from = FindLevelButton(kGameEndButton);
-    if (from && nelo) {
-      const FW51::TRect rect = from->GetRect();
-      nelo->SetPosition(FW51::TVec2(static_cast<float>(rect.left + kNeloDx),
-                                    static_cast<float>(rect.top + kPlaceDy)));
+    if (FindLevelButton(kGameEndButton)) {
+      if (const std::optional<FW51::TPoint> from = GetNeloSpot(kGameEndButton)) PlaceNelo(*from);
     }
   } else if (nelo) {
     nelo->SetPosition(FW51::TVec2(static_cast<float>(kGameEndX), static_cast<float>(kGameEndY)));

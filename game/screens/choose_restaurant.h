@@ -3,7 +3,7 @@
 // the catalogue's restaurants stand on it as tappable areas, each with its row of ten level
 // buttons "level<n>" (n = 10 x map index + level; the map index is the restaurant's place in the
 // catalogue, the rate-the-app sign "ratetheapp" not counted, and 0 for a name it lacks), the
-// heroine ("mapnelo", TMapNelo) standing on the button of the level to play. In a story game the
+// heroine ("mapnelo", TMapNelo) standing in front of the restaurant of the level to play. In a story game the
 // map opens on the last level played while it is open, and only an open restaurant becomes
 // current: a tap on one shows its open levels' buttons with its next level to play current, on
 // a locked one the unlock pop-up opens and on "ratetheapp" the rate-the-app pop-up, each on the
@@ -19,6 +19,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/rect.h"
@@ -114,8 +115,15 @@ class TChooseRestaurant : public TScreenIdentity<TChooseRestaurant> {
   void ReleaseMapAssets();
   bool ShowComic() { return showComic; }
   bool ShowGoddessComic() { return goddessComic; }
+  // Sends the heroine to the spot of the level (PlaceNelo there, or at the level before's spot
+  // while the session's animate flag is set, which it clears), rings its plate and shows its
+  // best score; nothing without its plate.
   void MoveNeloToLevel(const FW51::str& restaurant, int level);
   void MoveNeloToGameEndPosition();
+  // Where the heroine stands for level button n (10 x map index + level): in front of that
+  // restaurant's picture on the map, the ten levels spread along its front; none for a map
+  // index without a restaurant.
+  std::optional<FW51::TPoint> GetNeloSpot(int n) const;
   void DoBackflip();
   FW51::str GetClickedRestaurantName();
 
@@ -137,6 +145,8 @@ class TChooseRestaurant : public TScreenIdentity<TChooseRestaurant> {
   FW51::TButton* FindLevelButton(int n);
   void PlayPickSound();
   bool IsEndless() const;
+  // The heroine at the spot, lifted to settle onto it.
+  void PlaceNelo(const FW51::TPoint& spot);
 
   std::vector<std::unique_ptr<TMapRestaurant>> areas;
   TMapRestaurant* clicked = nullptr;

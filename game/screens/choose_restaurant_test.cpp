@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,7 +180,7 @@ TEST_F(ChooseRestaurantTest, ATapOnAnOpenRestaurantShowsItsOpenPlatesAtItsNextLe
   EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("toshiros"));
   EXPECT_EQ(Session().GetCurrentLevel(), 3) << "not the diner's eighth";
   EXPECT_TRUE(Find<FW51::TButton>("level13")->GetToggleState());
-  EXPECT_EQ(map->GetNelo()->GetTarget().x, Find("level13")->GetRect().left + 40);
+  EXPECT_EQ(map->GetNelo()->GetTarget(), FW51::TPoint(335, 405)) << "in front of Toshiro's";
   EXPECT_EQ(Call("GetClickedRestaurantName"), "toshiros");
   // The diner shows its own again at its last level; a second tap keeps the plate picked.
   Tap(120, 60);
@@ -347,7 +348,10 @@ TEST_F(ChooseRestaurantTest, AfterReleasingItsAssetsTheMapPicksNothing) {
   EXPECT_EQ(windows->GetTopModal(), mapModal);
 }
 
-TEST_F(ChooseRestaurantTest, TheHeroineGoesToTheLevelsButton) {
+// She stands in front of the picked level's restaurant, her feet 5 pixels below its picture,
+// the ten levels spread along its front: Toshiro's stands at (300, 300), 100 x 80; the diner at
+// (100.7, 50.2), 60.9 x 40.0, is taken in whole pixels.
+TEST_F(ChooseRestaurantTest, TheHeroineGoesToTheRestaurantOfTheLevel) {
   TChooseRestaurant* map = OpenMap();
   ASSERT_NE(map, nullptr);
   TMapNelo* nelo = map->GetNelo();
@@ -356,31 +360,48 @@ TEST_F(ChooseRestaurantTest, TheHeroineGoesToTheLevelsButton) {
   auto* button = Find<FW51::TButton>("level13");
   ASSERT_NE(button, nullptr);
   EXPECT_TRUE(button->GetToggleState());
-  const FW51::TRect rect = button->GetRect();
-  EXPECT_EQ(nelo->GetTarget().x, rect.left + 40);
-  EXPECT_EQ(nelo->GetTarget().y, rect.top - 25);
+  EXPECT_EQ(nelo->GetTarget(), FW51::TPoint(335, 405));
   EXPECT_EQ(nelo->GetSpeed(), 180.0f);
-  EXPECT_EQ(nelo->GetPosition().y, static_cast<float>(rect.top - 30)) << "5 above her target";
+  EXPECT_EQ(nelo->GetPosition().x, 335.0f);
+  EXPECT_EQ(nelo->GetPosition().y, 400.0f) << "5 above her spot";
+  const struct {
+    int n;
+    FW51::TPoint spot;
+  } spots[] = {{0, {103, 115}},  {4, {127, 115}},  {9, {157, 115}}, {10, {305, 405}},
+               {19, {395, 405}}, {20, {704, 205}}, {29, {776, 205}}};
+  for (const auto& each : spots) {
+    const std::optional<FW51::TPoint> spot = map->GetNeloSpot(each.n);
+    ASSERT_TRUE(spot.has_value()) << each.n;
+    EXPECT_EQ(*spot, each.spot) << each.n;
+  }
+  EXPECT_FALSE(map->GetNeloSpot(30).has_value()) << "no fourth restaurant";
+  EXPECT_FALSE(map->GetNeloSpot(-1).has_value());
 
   Call("MoveNeloToLevel", {std::string("goddess"), 3.0});
   EXPECT_TRUE(Find<FW51::TButton>("level3")->GetToggleState()) << "every other name is the diner";
+  EXPECT_EQ(nelo->GetTarget(), FW51::TPoint(121, 115));
 
-  // The animate flag: she starts from the previous level's button.
+  // The animate flag: she starts from the previous level's spot, the last of the restaurant
+  // before for a restaurant's first level.
   Session().SetAnimateNeloOnMap(true);
   Call("MoveNeloToLevel", {std::string("diner"), 5.0});
-  const FW51::TRect from = Find("level4")->GetRect();
-  EXPECT_EQ(nelo->GetPosition().x, static_cast<float>(from.left + 40));
+  EXPECT_EQ(nelo->GetPosition().x, 127.0f);
+  EXPECT_EQ(nelo->GetTarget(), FW51::TPoint(133, 115));
   EXPECT_FALSE(Session().GetAnimateNeloOnMap());
+  Session().SetAnimateNeloOnMap(true);
+  Call("MoveNeloToLevel", {std::string("toshiros"), 0.0});
+  EXPECT_EQ(nelo->GetPosition(), FW51::TVec2(157.0f, 110.0f)) << "from the diner's last day";
+  EXPECT_EQ(nelo->GetTarget(), FW51::TPoint(305, 405));
   // Level 0 has no previous button: she is not placed, her target is set, the flag cleared.
   Session().SetAnimateNeloOnMap(true);
   const FW51::TVec2 was = nelo->GetPosition();
   Call("MoveNeloToLevel", {std::string("diner"), 0.0});
   EXPECT_EQ(nelo->GetPosition().x, was.x);
-  EXPECT_EQ(nelo->GetTarget().x, Find("level0")->GetRect().left + 40);
+  EXPECT_EQ(nelo->GetTarget(), FW51::TPoint(103, 115));
   EXPECT_FALSE(Session().GetAnimateNeloOnMap());
   // No button, nothing.
   Call("MoveNeloToLevel", {std::string("diner"), 60.0});
-  EXPECT_EQ(nelo->GetTarget().x, Find("level0")->GetRect().left + 40);
+  EXPECT_EQ(nelo->GetTarget(), FW51::TPoint(103, 115));
 }
 
 TEST_F(ChooseRestaurantTest, TheGameEndWalkAndTheComicAndBackflipGlobals) {
@@ -397,7 +418,7 @@ TEST_F(ChooseRestaurantTest, TheGameEndWalkAndTheComicAndBackflipGlobals) {
   EXPECT_EQ(Session().GetCurrentLevel(), 9);
   Session().SetAnimateNeloOnMap(true);
   Call("MoveNeloToGameEndPosition");
-  EXPECT_EQ(nelo->GetPosition().x, static_cast<float>(Find("level19")->GetRect().left + 40));
+  EXPECT_EQ(nelo->GetPosition().x, 395.0f) << "from Toshiro's last day";
 
   EXPECT_EQ(Call("ShowComic"), "false");
   Session().SetCurrentLevel(0);

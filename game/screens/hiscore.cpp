@@ -119,8 +119,7 @@ void THiscore::FillTable() {
   std::stable_sort(rows.begin(), rows.end(),
                    [](const TRow& a, const TRow& b) { return a.total > b.total; });
 
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   const FW51::str separator = strings ? strings->GetString(kSeparatorLabel) : FW51::str();
   const int current = profiles ? profiles->GetCurrentUser() : -1;
   const bool empty =

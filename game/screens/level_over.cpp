@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <iterator>
+#include <vector>
 
+#include "core/file.h"
+#include "core/format.h"
 #include "game/session/game_session.h"
 #include "game/session/lua_helpers.h"
 #include "render/draw_params.h"
@@ -89,12 +92,21 @@ constexpr const char* kShiftedWindows[] = {
     "levelpenaltiesstr", "levelpenalties", "levelscorestr",        "levelscore"};
 constexpr const char kLoseFigure[] = "nelolose";
 constexpr const char kWinFigure[] = "nelowin";
-constexpr const char* kHiddenButtons[] = {"continue",      "tryagain", "highscorebutton",
-                                          "highscoretext", "quit",     "levelpenalties"};
+// The figures' portraits in the outfit the heroine wears, where it has its own: the outfit's
+// folder, then "win" or "lose".
+constexpr const char kOutfitPortrait[] = "nelo/%s/levelover_%s";
+constexpr struct {
+  const char* window;
+  const char* mood;
+} kPortraits[] = {{"nelowin" "face", "win"}, {"nelolose" "face", "lose"}};
+constexpr const char* kHiddenButtons[] = {"continue", "tryagain",    "extralevels",
+                                          "quit",     "highscorebutton", "highscoretext",
+                                          "levelpenalties"};
 constexpr const char kContinue[] = "continue";
 constexpr const char kRestart[] = "restart";
 constexpr const char kTryAgain[] = "tryagain";
 constexpr const char kQuit[] = "quit";
+constexpr const char kExtraLevels[] = "extralevels";
 constexpr const char* kHighScoreButtons[] = {"highscorebutton", "highscoretext"};
 // The doodle's place on the screen.
 constexpr float kDoodleX = 260;
@@ -220,6 +232,13 @@ void TLevelOver::SetOutcome(bool isPassed, bool isGameOver, const str& doodle) {
   EnableNamedWindow(kLevelInfo, upgrade ? 0 : 1);
   EnableNamedWindow(kUpgradeText, upgrade ? 1 : 0);
   EnableNamedWindow(kUpgradeImage, passed ? 1 : 0);
+  const str outfit = session ? session->GetOutfit() : str();
+  for (const auto& portrait : kPortraits) {
+    const str picture = FW51::Format(kOutfitPortrait, outfit, portrait.mood);
+    auto* image = FW51::window_cast<FW51::TImage>(FindChild(portrait.window, -1));
+    if (outfit.IsEmpty() || !image || !FW51::FileExists(picture + ".png")) continue;
+    image->SetTexture(FW51::TTexture::Get(picture), 1.0f);
+  }
   EnableNamedWindow(kLoseFigure, passed ? 0 : 1);
   EnableNamedWindow(kWinFigure, passed ? 1 : 0);
   for (const char* name : kHiddenButtons) EnableNamedWindow(name, 0);
@@ -280,10 +299,11 @@ void TLevelOver::ShowButtons() {
   const TGameSession* session = TGameSession::GetInstance();
   const auto show = [this](const char* name) { EnableChildWindow(this, name, 1); };
   if (session && session->GetLevelMode() != 0) {
-    for (const char* name : {kQuit, kTryAgain}) {
-      show(name);
-      Redraw();
-    }
+    // An extra level won leads on to the other extra levels, plays again or goes to the menu.
+    const auto names = passed ? std::vector<const char*>{kExtraLevels, kRestart, kQuit}
+                              : std::vector<const char*>{kQuit, kTryAgain};
+    for (const char* name : names) show(name);
+    Redraw();
     return;
   }
   if (IsEndless()) {

@@ -46,14 +46,15 @@ MakeDialog{
     Window{ name = 'nelowin', w = 10, h = 10 }, Window{ name = 'nelolose', w = 10, h = 10 },
     LevelOverExpert{ name = 'expertwin', x = 0, y = 0, w = 1024, h = 768 },
     LevelOverDoodle{ name = 'leveloverdoodle', x = 0, y = 0, w = 1024, h = 768 },
-    Knob('continue'), Knob('restart'), Knob('tryagain'), Knob('quit'), Knob('highscorebutton'),
+    Knob('continue'), Knob('restart'), Knob('tryagain'), Knob('extralevels'), Knob('quit'),
+    Knob('highscorebutton'),
     Label('highscoretext'),
   },
 }
 -- The counts show as they fly in, the buttons at the end.
 for _, name in ipairs{ 'served', 'lost', 'levelorders', 'leveltips', 'levelcolormatches',
                        'levelpenalties', 'levelscore', 'score', 'continue', 'restart',
-                       'tryagain', 'quit', 'highscorebutton', 'highscoretext' } do
+                       'tryagain', 'extralevels', 'quit', 'highscorebutton', 'highscoretext' } do
   SetWindowVisible(name, false)
 end
 )";
@@ -107,7 +108,8 @@ class LevelOverTest : public ProgressScreensTest {
   std::vector<std::string> ShownButtons() {
     std::vector<std::string> shown;
     for (const char* name :
-         {"continue", "restart", "tryagain", "quit", "highscorebutton", "highscoretext"}) {
+         {"continue", "restart", "tryagain", "extralevels", "quit", "highscorebutton",
+          "highscoretext"}) {
       if (Shown(name)) shown.emplace_back(name);
     }
     return shown;
@@ -260,7 +262,9 @@ TEST_F(LevelOverTest, TheButtonsFollowTheOutcomeAndTheLevelMode) {
       {false, true, 0, false, {"tryagain", "quit"}},
       {false, false, 0, false, {"tryagain"}},
       {true, false, 0, true, {"continue", "restart", "quit", "highscorebutton", "highscoretext"}},
-      {true, false, 1, true, {"tryagain", "quit"}},
+      // A won extra level leads on to the other extra levels, again, or to the menu.
+      {true, false, 1, true, {"extralevels", "restart", "quit"}},
+      {false, true, 1, false, {"tryagain", "quit"}},
       {false, true, 2, false, {"tryagain", "quit"}},
   };
   for (const auto& c : cases) {

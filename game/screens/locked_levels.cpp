@@ -31,14 +31,12 @@ constexpr const char kExtension[] = ".xml";
 constexpr int kLevelKind = 0;
 
 FW51::str Text(const FW51::str& label) {
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   return strings ? strings->GetString(label) : FW51::str();
 }
 
 bool HasText(const FW51::str& label) {
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   return strings && strings->HasString(label);
 }
 
@@ -114,8 +112,7 @@ FW51::str TLockedLevels::StatusText(const TLevelPack& pack) {
   const TGameSession* session = TGameSession::GetInstance();
   const int best = session ? session->GetLevelFileScore(pack.file) : 0;
   if (best <= 0) return Text(kReadyLabel);
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   return strings ? strings->GetString(kBestLabel, FW51::str::Format("%d", best)) : FW51::str();
 }
 

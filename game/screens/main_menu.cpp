@@ -87,8 +87,7 @@ bool gMainMenuShown = false;
 str gWaitingReminder;
 
 FW51::str Text(const char* label, const str& argument = str()) {
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   return strings ? strings->GetString(label, argument) : str();
 }
 

@@ -11,6 +11,8 @@
 #include "game/session/game_session.h"
 #include "game/session/lua_helpers.h"
 #include "game/sim/game_floor.h"
+#include "game/sim/party.h"
+#include "game/stations/eating_station.h"
 #include "platform/platform_services.h"
 #include "render/renderer.h"
 #include "render/texture.h"
@@ -39,8 +41,9 @@ constexpr int kArrowInset = 8;
 constexpr float kShakeSeconds = 0.4f;
 constexpr float kShakePixels = 8.0f;
 constexpr float kShakeRate = 50.0f;
-// The box keeps so far from the open cooking window.
+// The box keeps so far from the open cooking window, and from what the step's arrows point at.
 constexpr int kCookingClearance = 8;
+constexpr int kTargetClearance = 8;
 // The timed events wait so long on their step, in seconds.
 constexpr float kShortWait = 2.0f;
 constexpr float kLongWait = 4.0f;
@@ -175,8 +178,7 @@ FW51::TWindow* FindControl(const char* name) {
 // A row without a text key shows no text (the string table has no empty label).
 FW51::str Text(const char* label) {
   if (!label || !*label) return FW51::str();
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   return strings ? strings->GetString(label) : FW51::str();
 }
 
@@ -185,6 +187,11 @@ bool Overlap(const TRect& a, const TRect& b) {
 }
 
 bool IsEmpty(const TRect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
+
+TRect CentredRect(const FW51::TVec2& at, float halfWidth, float halfHeight) {
+  return TRect(static_cast<int>(at.x - halfWidth), static_cast<int>(at.y - halfHeight),
+               static_cast<int>(at.x + halfWidth), static_cast<int>(at.y + halfHeight));
+}
 
 }  // namespace
 
@@ -471,19 +478,67 @@ void TTutorial::Update(float seconds) {
 
 FW51::TVec2 TTutorial::BoxCentre(const TTutorialStep& step) const {
   FW51::TVec2 centre(step.boxX, step.boxY);
-  const TRect window = floor ? floor->GetOpenCookingWindowRect() : TRect();
-  if (!box || IsEmpty(window)) return centre;
+  if (!box) return centre;
   const float halfWidth = static_cast<float>(box->GetWidth()) / 2.0f;
   const float halfHeight = static_cast<float>(box->GetHeight()) / 2.0f;
-  const TRect here(static_cast<int>(centre.x - halfWidth), static_cast<int>(centre.y - halfHeight),
-                   static_cast<int>(centre.x + halfWidth), static_cast<int>(centre.y + halfHeight));
-  if (!Overlap(here, window)) return centre;
+  const TRect window = floor ? floor->GetOpenCookingWindowRect() : TRect();
+  if (IsEmpty(window)) return ClearOfTargets(step, centre);
+  if (!Overlap(CentredRect(centre, halfWidth, halfHeight), window)) return centre;
   // Aside, on the side of the window that has more room.
   if (window.left >= kScreenWidth - window.right) {
     centre.x = std::max(halfWidth, static_cast<float>(window.left - kCookingClearance) - halfWidth);
   } else {
     centre.x = std::min(static_cast<float>(kScreenWidth) - halfWidth,
                         static_cast<float>(window.right + kCookingClearance) + halfWidth);
+  }
+  return centre;
+}
+
+FW51::TVec2 TTutorial::ClearOfTargets(const TTutorialStep& step, FW51::TVec2 centre) const {
+  std::vector<TRect> targets;
+  for (const TTutorialArrow& each : step.arrows) {
+    TRect target;
+    if (each.target == kAtPoint || each.target == kAtCookButton ||
+        !FindTarget(step, each.target, target))
+      continue;
+    // A table with where the guests are dropped on it and, while they are, their preview.
+    const int table = each.target == kChosenTable ? chosenTable : each.target;
+    for (const TEatingStation* station : floor->GetEatingStations()) {
+      if (station->GetTableId() != table) continue;
+      target = TRect::Union(target, station->GetDropBounds());
+      if (const TParty* preview = station->GetHoverParty())
+        target = TRect::Union(target, preview->GetBounds());
+    }
+    targets.push_back(target);
+  }
+  // The guests the player drags there.
+  if (TRect guests; floor && !targets.empty() && floor->FindGuestsInLine(guests))
+    targets.push_back(guests);
+  const float halfWidth = static_cast<float>(box->GetWidth()) / 2.0f;
+  const float halfHeight = static_cast<float>(box->GetHeight()) / 2.0f;
+  const auto clear = [&](const FW51::TVec2& at) {
+    if (at.x < halfWidth || at.x > kScreenWidth - halfWidth || at.y < halfHeight ||
+        at.y > kScreenHeight - halfHeight)
+      return false;
+    const TRect here = CentredRect(at, halfWidth, halfHeight);
+    return std::none_of(targets.begin(), targets.end(),
+                        [&](const TRect& target) { return Overlap(here, target); });
+  };
+  if (clear(centre)) return centre;
+  // Above, below, right of or left of each target in turn, on the screen.
+  const float gap = static_cast<float>(kTargetClearance);
+  for (const TRect& target : targets) {
+    const FW51::TVec2 places[] = {
+        {centre.x, static_cast<float>(target.top) - gap - halfHeight},
+        {centre.x, static_cast<float>(target.bottom) + gap + halfHeight},
+        {static_cast<float>(target.right) + gap + halfWidth, centre.y},
+        {static_cast<float>(target.left) - gap - halfWidth, centre.y},
+    };
+    for (FW51::TVec2 place : places) {
+      place.x = std::clamp(place.x, halfWidth, kScreenWidth - halfWidth);
+      place.y = std::clamp(place.y, halfHeight, kScreenHeight - halfHeight);
+      if (clear(place)) return place;
+    }
   }
   return centre;
 }

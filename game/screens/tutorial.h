@@ -171,8 +171,13 @@ class TTutorial : public ITutorial {
   void PlaceSkip();
   // The step refuses what the player did: it stays, and says so.
   void Refuse();
-  // The middle of the current step's box: its place, moved aside from the open cooking window.
+  // The middle of the current step's box: its place, moved aside from the open cooking window,
+  // or else clear of what the step's arrows point at (ClearOfTargets).
   FW51::TVec2 BoxCentre(const TTutorialStep& step) const;
+  // The place, or the nearest place beside one of the tables or guests that the step's arrows
+  // point at which covers none of them (nor the guests in line, whom the player drags there) and
+  // lies on the screen; the place itself when none does.
+  FW51::TVec2 ClearOfTargets(const TTutorialStep& step, FW51::TVec2 centre) const;
   // What an arrow with a target points at on the floor now; none while it is not there (or,
   // for a table, once the step's event has happened there on the row before).
   bool FindTarget(const TTutorialStep& step, int target, FW51::TRect& out) const;

@@ -186,7 +186,7 @@ TEST_F(TutorialFloorTest, AClickOnATableTheStepRefusesGoesToTheTableDrawnBehindI
   for (int y = area.top; y < area.bottom && !over; y += 2) {
     for (int x = area.left; x < area.right && !over; x += 2) {
       const TPoint point(x, y);
-      if (floor->FrontSeatingAt(point) == front &&
+      if (sim_test::FrontSeatingAt(*floor, point) == front &&
           floor->SeatingDrawnAt(point, [&](TEatingStation* s) { return s == back; }) == back)
         over = point;
     }

@@ -73,11 +73,6 @@ str LevelFileScoreKey(const str& file) {
   return str(TGameSession::kLevelFileScorePrefix) + LevelFileStem(file);
 }
 
-FW51::TStringTable* Strings() {
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  return platform ? platform->GetStringTable() : nullptr;
-}
-
 bool ValidLevel(int level) { return level >= 0 && level < TGameSession::kLevelsPerRestaurant; }
 
 IRestaurantCatalog* Catalog() { return IRestaurantCatalog::GetCurrent(); }
@@ -195,7 +190,7 @@ int TGameSession::GetCurrentLevelTag() const {
 }
 
 str TGameSession::GetRestaurantDisplayName(const str& name) const {
-  FW51::TStringTable* strings = Strings();
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   const str label = str::Format(kDisplayNameLabel, name.c_str());
   return strings ? strings->GetString(label) : str(FW51::TStringTable::kMissingText);
 }
@@ -205,7 +200,7 @@ str TGameSession::GetCurrentRestaurantDisplayName() const {
 }
 
 str TGameSession::GetLevelFileText(const char* suffix) const {
-  FW51::TStringTable* strings = Strings();
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   const str label = LevelFileStem(levelFile) + suffix;
   if (levelMode == 0 || !strings || !strings->HasString(label)) return str();
   return strings->GetString(label);
@@ -217,7 +212,7 @@ str TGameSession::GetPlayedLevelTitle() const {
 }
 
 str TGameSession::GetPlayedLevelNumber() const {
-  FW51::TStringTable* strings = Strings();
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   if (levelMode != 0 && strings && strings->HasString(kExtraLevelMark))
     return strings->GetString(kExtraLevelMark);
   return str::Format("%d", currentLevel + 1);

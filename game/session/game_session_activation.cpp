@@ -56,8 +56,7 @@ void SetState(const char* name, const char* value) {
 }
 
 str Text(const char* label) {
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   return strings ? strings->GetString(label) : str(FW51::TStringTable::kMissingText);
 }
 

@@ -168,8 +168,7 @@ void SetNamedWindowText(const str& name, const str& text) {
 
 void SetOutlinedText(const str& name, const str& text, int a, int b, int c, int d) {
   auto* window = FW51::window_cast<FW51::TText>(FindNamedWindow(name, false));
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   if (!window || !strings) return;
   const str format = strings->GetString(kOutlineLabel, str(), str(), str(), str(), str());
   window->SetLabel(FW51::Format(format, a, b, c, d, text));

@@ -37,8 +37,7 @@ void TUnlockWindow::PostChildrenInit(const FW51::TWindowStyle&) {
   SetFlags(flags & ~kFlagBeforePostChildrenInit);
   auto* body = FW51::window_cast<FW51::TText>(FindChild(kBodyWindow, -1));
   if (!body) return;
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   auto text_of = [&](const str& label, const str& argument = str()) {
     return strings ? strings->GetString(label, argument) : str(FW51::TStringTable::kMissingText);
   };

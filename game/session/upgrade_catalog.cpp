@@ -152,8 +152,7 @@ str TUpgradeCatalog::GetInventoryText(const str& id) const {
                                   [&](const TUpgrade& upgrade) { return upgrade.id == id; });
   if (found == upgrades.end() || found->ownedLevel < 1 || found->levels.empty()) return str();
   const size_t last = std::min(static_cast<size_t>(found->ownedLevel), found->levels.size()) - 1;
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   const str label = found->levels[last].name + kInventorySuffix;
   return strings ? strings->GetString(label) : str(FW51::TStringTable::kMissingText);
 }

@@ -23,6 +23,7 @@
 #include "core/format.h"
 #include "core/string_table.h"
 #include "core/xml_document.h"
+#include "game/sim/customer.h"
 #include "game/sim/game_floor.h"
 #include "game/sim/granny.h"
 #include "game/sim/level_layout.h"
@@ -35,14 +36,20 @@
 #include "game/stations/bar.h"
 #include "game/stations/chair.h"
 #include "game/stations/cooking_step.h"
+#include "game/stations/dessert_station.h"
 #include "game/stations/dish.h"
+#include "game/stations/drink_station.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/entertainer.h"
 #include "game/stations/flying_object.h"
 #include "game/stations/food_station.h"
 #include "game/stations/globals_file.h"
+#include "game/stations/high_chair_station.h"
+#include "game/stations/mop_station.h"
 #include "game/stations/nelo.h"
 #include "game/stations/phone_station.h"
+#include "game/stations/rose_station.h"
+#include "game/stations/snack_station.h"
 #include "game/stations/station.h"
 #include "game/stations/table.h"
 #include "game/stations/tutorial_interface.h"
@@ -376,8 +383,24 @@ TEST_P(BundleRestaurantLevelsTest, EveryLevelResetsHeadlessWithTablesAScheduleAn
     EXPECT_EQ(scene.GetTableArtMap().GetCount(), 3u);
     EXPECT_NE(nelo.GetBody()->GetAnimatedTexture(), nullptr);
     EXPECT_NE(nelo.GetPodiumSprite()->GetAnimatedTexture(), nullptr);
-    EXPECT_NE(nelo.GetProp(eOrderTicket), nullptr);
-    EXPECT_NE(nelo.GetProp(eDirtyDishes), nullptr);
+    // Whatever the level can put in her hands is drawn there.
+    const struct {
+      bool handed;
+      int kind;
+    } items[] = {{true, eOrderTicket},
+                 {true, eDirtyDishes},
+                 {true, eCamera},
+                 {floor->GetDrinkStation()->IsEnabled(), eDrinks},
+                 {floor->GetRoseStation()->IsEnabled(), eRose},
+                 {floor->GetDessertStation()->IsEnabled(), eDessert},
+                 {floor->GetSnackStation(0)->IsEnabled(), eSnack},
+                 {floor->GetSnackStation(1)->IsEnabled(), eSnack2},
+                 {floor->GetMopStation().IsEnabled(), eMop},
+                 {floor->GetHighChairStation().IsEnabled(), eHighChair},
+                 {restaurant == "museum" && level == 0, eFlyingObject}};
+    for (const auto& item : items) {
+      if (item.handed) EXPECT_NE(nelo.GetProp(item.kind), nullptr) << "item kind " << item.kind;
+    }
     EXPECT_NE(floor->GetClosedSignArt(), nullptr);
     EXPECT_NE(floor->GetClosedSignText(), nullptr);
   }
@@ -657,7 +680,8 @@ TEST_P(BundleRestaurantLevelsTest, ATapOnTheTablesFindsTheOneDrawnInFrontThere) 
           EXPECT_EQ(floor->StationAt(point, nullptr, nullptr), shown)
               << "at " << point.x << ", " << point.y;
         } else {
-          EXPECT_EQ(floor->FrontSeatingAt(point), nullptr) << "at " << point.x << ", " << point.y;
+          EXPECT_EQ(sim_test::FrontSeatingAt(*floor, point), nullptr)
+              << "at " << point.x << ", " << point.y;
         }
         ++checked;
         if (opaque.size() >= 2) ++shared;
@@ -872,6 +896,76 @@ TEST_F(BundleMuseumTest, ItsWindowsShowTheDaysSkyAndOnAFlashlightLevelTheNight) 
                                        [this] { floor->GetScene().ShowFlashlightCover(true); });
   EXPECT_TRUE(Near(dark.At(paneX, paneY), 0x16, 0x20, 0x3c)) << "the night over the sky";
   EXPECT_TRUE(Near(dark.At(250, 160), 0x2d, 0x52, 0x46)) << "the room itself unchanged";
+}
+
+// The busts of the museum's first day, one thrown at each table, with every table seated before
+// they come and with the groups seated after they came to rest: each rests on the open floor,
+// clear of every table, chair and seated guest, where a click on it reaches it; the room with its
+// busts at rest and its groups seated after them is left in bundle_museum_busts.png.
+TEST_F(BundleMuseumTest, EveryBustComesToRestOnTheOpenFloorWhereAClickReachesIt) {
+  kxtest::TScopedGLContext context{1024, 768};
+  ASSERT_TRUE(context.IsValid());
+  for (const bool seatedFirst : {true, false}) {
+    SCOPED_TRACE(seatedFirst ? "groups seated before the busts came" : "groups seated after");
+    Open(0);
+    if (seatedFirst) SeatEveryTable(0);
+    std::vector<TFlyingObject*> flights;
+    for (const auto& table : floor->GetTables()) {
+      auto owned = std::make_unique<TFlyingObject>(FW51::TVec2(20, 20), table.get());
+      flights.push_back(owned.get());
+      floor->AddFlyingObject(std::move(owned));
+    }
+    for (int step = 0; step < 50 * 30; ++step) {
+      for (TFlyingObject* flight : flights) flight->Update(0.02f);
+    }
+    if (!seatedFirst) {
+      SeatEveryTable(0);
+      // What the floor does as it seats each group.
+      for (TEatingStation* station : floor->GetEatingStations()) {
+        if (const TParty* party = station->GetSeatedParty()) floor->MoveFlyingObjectsFrom(*party);
+      }
+    }
+    // What stands on the floor: the tables, their chairs and every seated guest.
+    std::vector<FW51::TRect> standing;
+    std::vector<TSortedObject*> seating;
+    floor->AddSeating(seating);
+    for (TSortedObject* object : seating) standing.push_back(object->GetBounds());
+    int guests = 0;
+    for (TEatingStation* station : floor->GetEatingStations()) {
+      if (const TParty* party = station->GetSeatedParty()) {
+        for (const auto& member : party->GetMembers()) {
+          standing.push_back(member->GetBounds());
+          ++guests;
+        }
+      }
+    }
+    ASSERT_GT(guests, 0);
+    for (TFlyingObject* flight : flights) {
+      const int table = flight->GetTarget()->GetTableId();
+      ASSERT_EQ(flight->GetPhase(), TFlyingObject::ePhaseResting) << "table " << table;
+      const FW51::TRect bust = flight->GetBounds();
+      for (const FW51::TRect& thing : standing) {
+        const FW51::TRect on = FW51::TRect::Intersection(bust, thing);
+        EXPECT_FALSE(on.left < on.right && on.top < on.bottom)
+            << "the bust thrown at table " << table << " at " << bust.left << "," << bust.top
+            << " lies on or under what stands at " << thing.left << "," << thing.top << " - "
+            << thing.right << "," << thing.bottom;
+      }
+      const FW51::TPoint middle = flight->GetStandPoint();
+      EXPECT_EQ(floor->StationAt(middle, floor->GetTutorial(), nullptr), flight)
+          << "table " << table << ": a click at " << middle.x << "," << middle.y;
+    }
+    if (seatedFirst) continue;
+    const kxtest::TImage image = service_test::ServiceTest::Frame(1024, 768, [&] {
+      floor->GetScene().Draw();
+      std::vector<TSortedObject*> objects;
+      floor->AddSeating(objects);
+      for (TFlyingObject* flight : flights) objects.push_back(flight);
+      TSortedObject::SortForDrawing(objects);
+      for (TSortedObject* object : objects) object->Draw();
+    });
+    kxtest::SavePng(kxtest::ArtifactDir() + "/bundle_museum_busts.png", image);
+  }
 }
 
 TEST_F(BundleKarmasTest, TheRoomOfTheLastLevelIsDrawnForAPersonToLookAt) {

@@ -27,9 +27,6 @@ constexpr const char* kLegsTint = "/legs_tint";
 constexpr const char* kSmoke = "ui/angersmoke";
 constexpr const char* kHeartGrow = "ui/heartgrow";
 constexpr const char* kMenu = "accessories/menu_up";
-constexpr const char* kCupFormat = "%sfood/cup";
-constexpr const char* kSnackIconFormat = "%srequests/request_snack";
-constexpr const char* kSnack2IconFormat = "%srequests/request_snack2";
 
 // Named points of the body art.
 constexpr const char* kPointSitOffset = "sit_offset";
@@ -111,7 +108,7 @@ void TCustomerArt::Load(const str& folder) {
   smoke = MakeSprite(kSmoke, true);
   heartGrow = MakeSprite(kHeartGrow, true);
   menu = FW51::TTexture::Get(kMenu);
-  cup = FW51::TTexture::Get(FW51::Format(kCupFormat, RestaurantFolder()));
+  cup = FW51::TTexture::Get(FW51::Format(TCustomer::kCupFormat, RestaurantFolder()));
 }
 
 TCustomer::TCustomer(int colour_, const str& folder, int mood_)

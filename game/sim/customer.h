@@ -49,7 +49,10 @@ class TCustomer {
   static constexpr const char* kArtRoot = "customers/";
   static constexpr const char* kRequestBubble = "ui/bubbles/request_bubble";
   // What a bubble shows for the requests every restaurant shares; the snacks are each
-  // restaurant's own ("<restaurant folder>requests/request_snack", "..._snack2").
+  // restaurant's own ("%s" is the restaurant's folder), and so is the cup a guest drinks from.
+  static constexpr const char* kSnackIconFormat = "%srequests/request_snack";
+  static constexpr const char* kSnack2IconFormat = "%srequests/request_snack2";
+  static constexpr const char* kCupFormat = "%sfood/cup";
   static constexpr const char* kDessertIcon = "ui/bubbles/request_dessert";
   static constexpr const char* kSpillIcon = "ui/bubbles/request_spill";
   static constexpr const char* kPhotoIcon = "ui/bubbles/request_photo";

@@ -57,11 +57,6 @@ bool gTwoPlayerStatus = false;
 
 TGameSession* Session() { return TGameSession::GetInstance(); }
 
-FW51::TStringTable* Strings() {
-  const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  return platform ? platform->GetStringTable() : nullptr;
-}
-
 FW51::TWindowManager* Windows() { return FW51::TWindowManager::GetInstance(); }
 
 // Gives a text its alpha, a picture its alpha; the walk goes on.
@@ -79,7 +74,7 @@ class TWindowFader : public FW51::TWindowSpider {
 };
 
 std::unique_ptr<FW51::TTextGraphic> MakeBanner(int banner) {
-  FW51::TStringTable* strings = Strings();
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   const str label = strings ? strings->GetString(TGame::kBannerLabels[banner]) : str();
   const float* rgba = kBannerColours[banner];
   return FW51::TTextGraphic::Create(

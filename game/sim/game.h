@@ -18,6 +18,7 @@
 #include "core/xml_document.h"
 #include "game/session/upgrade_catalog.h"
 #include "game/sim/command_queue.h"
+#include "game/sim/day_stats.h"
 #include "script/lua_owned_binding.h"
 #include "windows/message.h"
 #include "windows/touch_dispatcher.h"
@@ -300,6 +301,9 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   const FW51::str& GetMedalList() const { return medalsAtStart; }
   // The label of the level in the play metrics, "Level_%02d".
   FW51::str GetLevelMetricLabel() const;
+  // What happened in the day so far, for its end card: the score keeper's counts with what the
+  // floor shows now (spills and busts left, the phone's helper).
+  TDayStats GetDayStats() const;
   // Player 0's score above the level's score floor; setting it replaces the score.
   int GetLevelScore() const;
   void SetLevelScore(int amount);

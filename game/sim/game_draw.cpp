@@ -186,6 +186,9 @@ void TGame::Draw() {
     f.GetMime()->Draw(FW51::TDrawParams(FW51::TVec2(kMimeX, kMimeY), 1.0f, 1.0f, 0), -1);
   }
   if (TNelo* heroine = GetCurrentHeroine()) heroine->DrawTaskMarkers(f.GetStationList());
+  for (TNelo* heroine : f.GetHeroines()) {
+    if (heroine) heroine->DrawFullHands();
+  }
   for (const auto& ring : f.GetNoiseRings()) ring->Draw();
   for (TEatingStation* station : signs) station->DrawPartySigns();
   f.GetOven().Draw();

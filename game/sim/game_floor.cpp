@@ -9,13 +9,16 @@
 #include "game/session/xml_util.h"
 #include "game/sim/coin_jar.h"
 #include "game/sim/cosmetic_random.h"
+#include "game/sim/customer.h"
 #include "game/sim/game.h"
 #include "game/sim/party.h"
+#include "game/sim/path_finder.h"
 #include "game/sim/restaurant_layout.h"
 #include "game/sim/restaurant_list.h"
 #include "game/sim/score_manager.h"
 #include "game/stations/bar.h"
 #include "game/stations/bus_boy.h"
+#include "game/stations/chair.h"
 #include "game/stations/cooking_gesture_window.h"
 #include "game/stations/dessert_station.h"
 #include "game/stations/dish_cart.h"
@@ -76,8 +79,7 @@ int SettingInt(const TiXmlDocument* globals, const char* key, int missing) {
 }
 
 std::unique_ptr<FW51::TTextGraphic> MakeClosedSignText() {
-  const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   const bool german = FW51::TPlatformServices::GetLanguage() == str(kGerman);
   return FW51::TTextGraphic::Create(
       strings ? strings->GetString(TGameFloor::kClosedSignLabel) : str(),
@@ -375,7 +377,11 @@ IStation* TGameFloor::StationAt(const TPoint& point, ITutorial* tutorial, int* o
   // What is drawn in front there is what the player points at: the tables (their chairs, guests,
   // hearts and bubbles) are drawn over the food counter and the other stations, and a table's
   // areas reach beyond its drawing and over the table behind it. One that does not take the
-  // tap now (the tutorial's step waits for another) lets it on to what is drawn behind.
+  // tap now (the tutorial's step waits for another) lets it on to what is drawn behind. A
+  // resting flying object lies over all of them.
+  for (const auto& object : flyingObjects) {
+    if (object->HitTest(currentPlayer, point, tutorial, outPart)) return object.get();
+  }
   if (TEatingStation* drawn = SeatingDrawnAt(point, [&](TEatingStation* station) {
         return station->TakesDrawnTap(point, tutorial, outPart);
       }))
@@ -389,10 +395,6 @@ IStation* TGameFloor::StationAt(const TPoint& point, ITutorial* tutorial, int* o
     if (station->HitTest(currentPlayer, point, tutorial, outPart)) return station;
   }
   return nullptr;
-}
-
-TEatingStation* TGameFloor::FrontSeatingAt(const TPoint& point) {
-  return SeatingDrawnAt(point, [](TEatingStation*) { return true; });
 }
 
 TEatingStation* TGameFloor::SeatingDrawnAt(const TPoint& point,
@@ -442,8 +444,108 @@ void TGameFloor::SendHeroineToStation(int player, IStation::TStationId id, int p
 
 void TGameFloor::AddFlyingObject(std::unique_ptr<TFlyingObject> object) {
   if (!object) return;
+  object->SetRestingPoint(OpenFloorNear(*object));
   stationList.push_back(object.get());
   flyingObjects.push_back(std::move(object));
+}
+
+TVec2 TGameFloor::OpenFloorNear(TFlyingObject& object) {
+  const TRect art = object.GetBounds();
+  return OpenFloorNear(object.GetRestingPoint(), TPoint(art.right - art.left, art.bottom - art.top),
+                       &object);
+}
+
+void TGameFloor::MoveFlyingObjectsFrom(const TParty& party) {
+  for (const auto& object : flyingObjects) {
+    if (object->IsTaken()) continue;
+    const TRect art = object->GetBounds();
+    const TPoint rest = WholePoint(object->GetRestingPoint());
+    const TPoint half((art.right - art.left) / 2, (art.bottom - art.top) / 2);
+    const TRect lying(rest.x - half.x, rest.y - half.y, rest.x + half.x, rest.y + half.y);
+    const bool under = std::any_of(party.GetMembers().begin(), party.GetMembers().end(),
+                                   [&lying](const auto& member) {
+                                     const TRect body = member->GetBounds();
+                                     return lying.left < body.right && body.left < lying.right &&
+                                            lying.top < body.bottom && body.top < lying.bottom;
+                                   });
+    if (under) object->SetRestingPoint(OpenFloorNear(*object));
+  }
+}
+
+TVec2 TGameFloor::OpenFloorNear(const TVec2& wanted, const TPoint& size,
+                                const TFlyingObject* placed) {
+  std::vector<TRect> taken;
+  std::vector<TSortedObject*> seating;
+  AddSeating(seating);
+  for (TSortedObject* object : seating) taken.push_back(object->GetBounds());
+  // The guests seated now, and the room a guest takes over every chair of a table: a seated
+  // body reaches a chair's height above its top.
+  for (TEatingStation* station : eatingStations) {
+    if (const TParty* party = station->GetSeatedParty()) {
+      for (const auto& member : party->GetMembers()) taken.push_back(member->GetBounds());
+    }
+    for (int seat = 0; seat < station->GetChairCount(); ++seat) {
+      if (const TChair* chair = station->GetChair(seat)) {
+        TRect room = chair->GetBounds();
+        room.top -= room.bottom - room.top;
+        taken.push_back(room);
+      }
+    }
+  }
+  for (IStation* station : stationList) {
+    const bool flying =
+        std::any_of(flyingObjects.begin(), flyingObjects.end(),
+                    [station](const auto& object) { return object.get() == station; });
+    if (!flying) taken.push_back(station->GetBounds());
+  }
+  if (bench.IsEnabled()) taken.push_back(bench.GetBounds());
+  // Where the others rest or will.
+  for (const auto& object : flyingObjects) {
+    if (object->IsTaken() || object.get() == placed) continue;
+    const TRect art = object->GetBounds();
+    const TPoint rest = WholePoint(object->GetRestingPoint());
+    const TPoint half((art.right - art.left) / 2, (art.bottom - art.top) / 2);
+    taken.emplace_back(rest.x - half.x, rest.y - half.y, rest.x + half.x, rest.y + half.y);
+  }
+  const auto meets = [](const TRect& a, const TRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  const auto open = [&](const TVec2& at) {
+    const TPoint middle = WholePoint(at);
+    // Where she can walk to it: off the walls' bands.
+    if (TPathFinder::kTopBand.Contains(middle) || TPathFinder::kLeftStrip.Contains(middle))
+      return false;
+    const TRect thing(middle.x - size.x / 2, middle.y - size.y / 2, middle.x + size.x / 2,
+                      middle.y + size.y / 2);
+    // The room is the walkers' grid.
+    if (thing.left < 0 || thing.top < 0 ||
+        thing.right > TPathFinder::kColumns * TPathFinder::kCellSize ||
+        thing.bottom > TPathFinder::kRows * TPathFinder::kCellSize)
+      return false;
+    return std::none_of(taken.begin(), taken.end(),
+                        [&](const TRect& rect) { return meets(thing, rect); });
+  };
+  // The grid's offsets, nearest first (ties: upper, then left, first), made once.
+  static const std::vector<TPoint> offsets = [] {
+    std::vector<TPoint> all;
+    const int steps = kOpenFloorReach / TPathFinder::kCellSize;
+    for (int dy = -steps; dy <= steps; ++dy) {
+      for (int dx = -steps; dx <= steps; ++dx) {
+        if (dx * dx + dy * dy <= steps * steps)
+          all.emplace_back(dx * TPathFinder::kCellSize, dy * TPathFinder::kCellSize);
+      }
+    }
+    std::stable_sort(all.begin(), all.end(), [](const TPoint& a, const TPoint& b) {
+      return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y;
+    });
+    return all;
+  }();
+  for (const TPoint& offset : offsets) {
+    const TVec2 at(wanted.x + static_cast<float>(offset.x),
+                   wanted.y + static_cast<float>(offset.y));
+    if (open(at)) return at;
+  }
+  return wanted;
 }
 
 void TGameFloor::RemoveTakenFlyingObjects() {
@@ -528,6 +630,7 @@ void TGameFloor::SeatParty(int player, int partyId, IStation::TStationId tableId
     station->SeatParty(player, party, scoreManager.get());
     party->SetState(eDeciding);
     if (seatSound) seatSound->Play(false, 0);
+    MoveFlyingObjectsFrom(*party);
     if (bar) {
       bar->SplitFreeSeats(station);
       RebuildStationLists();

@@ -141,16 +141,14 @@ class TGameFloor {
   void SetAreaBlocked(const FW51::TRect& rect, int blocked);
   // A food-counter slot of the id first, else the station list's; null for none.
   IStation* FindStation(IStation::TStationId id);
-  // The station a tap at the point goes to, and the part of it tapped (outPart may be null):
-  // where tables or bar seat groups are drawn (their chairs, guests, hearts and order bubbles),
-  // the one drawn in front there that takes the tap, a refusing one letting it on to the one
-  // drawn behind; then a food-counter slot that takes it; then the first of the station list
-  // whose areas take it. Null for none. outFoodCounter, when given, tells a food-counter slot.
+  // The station a tap at the point goes to, and the part of it tapped (outPart may be null): a
+  // resting flying object, drawn over everything; where tables or bar seat groups are drawn (their
+  // chairs, guests, hearts and order bubbles), the one drawn in front there that takes the tap, a
+  // refusing one letting it on to the one drawn behind; then a food-counter slot that takes it;
+  // then the first of the station list whose areas take it. Null for none. outFoodCounter, when
+  // given, tells a food-counter slot.
   IStation* StationAt(const FW51::TPoint& point, ITutorial* tutorial, int* outPart,
                       bool* outFoodCounter = nullptr);
-  // The table or bar seat group drawn in front at the point, or null where none is drawn (or
-  // the bar's counter is).
-  TEatingStation* FrontSeatingAt(const FW51::TPoint& point);
   // The first, from the front, of the tables and bar seat groups drawn at the point for which
   // takes answers true; null when none does, or when the bar's counter is drawn in front of
   // those left.
@@ -238,8 +236,24 @@ class TGameFloor {
   const std::vector<std::unique_ptr<TFlyingObject>>& GetFlyingObjects() const {
     return flyingObjects;
   }
-  // The floor keeps the flying object, and taps reach it through the station list.
+  // The floor keeps the flying object, and taps reach it through the station list. It comes to
+  // rest on the open floor nearest its own resting point.
   void AddFlyingObject(std::unique_ptr<TFlyingObject> object);
+  // The point nearest the wanted one, on a grid of path cells around it, where a thing of the
+  // size (centred there) lies on the open floor: inside the room, off the walls' bands, clear of
+  // the tables, their chairs, the room a guest takes over every chair, the seated guests, the
+  // bar, the bench and the stations on the floor. The
+  // wanted point itself when no such point lies within kOpenFloorReach.
+  // placed, when given, is the flying object to be placed, whose own resting place is no
+  // obstacle.
+  FW51::TVec2 OpenFloorNear(const FW51::TVec2& wanted, const FW51::TPoint& size,
+                            const TFlyingObject* placed = nullptr);
+  // Where the flying object rests: the open floor nearest its own resting point.
+  FW51::TVec2 OpenFloorNear(TFlyingObject& object);
+  // A party sat down: a flying object lying (or coming to lie) under one of its guests moves
+  // aside to the open floor.
+  void MoveFlyingObjectsFrom(const TParty& party);
+  static constexpr int kOpenFloorReach = 400;
   // Those the heroine has taken leave the station list and are deleted.
   void RemoveTakenFlyingObjects();
   TNoiseRingList& GetNoiseRings() { return noiseRings; }

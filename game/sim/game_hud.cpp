@@ -71,8 +71,7 @@ const THudCase kLandscapeOne{{20, 40}, {20, 860}, {20, 40}, {20, 40}};
 bool gTwoPlayerAsked = false;
 
 str StringText(const char* label) {
-  const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   return strings ? strings->GetString(label) : str();
 }
 

@@ -82,7 +82,7 @@ TParty* TGame::PartyAt(const TPoint& point, bool* onBench) const {
     int walked = 0;
     for (TParty* party : floor->GetWaitingLine()) {
       if (walked++ >= kActiveLineParties) break;
-      if (party->IsOnBench() != benchPass || !party->GetBounds().Contains(point)) continue;
+      if (party->IsOnBench() != benchPass || !party->TakesGrabAt(point)) continue;
       if (onBench) *onBench = benchPass;
       return party;
     }

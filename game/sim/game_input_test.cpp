@@ -146,7 +146,7 @@ TEST_F(GameInputTest, ATapWhereATableIsDrawnOverTheFoodCounterGoesToTheTable) {
   const FW51::TRect area = twoSeats()->GetBounds();
   for (int y = area.top; y < area.bottom && !drawn; ++y) {
     for (int x = area.left; x < area.right && !drawn; ++x) {
-      if (floor->FrontSeatingAt(TPoint(x, y)) == twoSeats()) drawn = TPoint(x, y);
+      if (sim_test::FrontSeatingAt(*floor, TPoint(x, y)) == twoSeats()) drawn = TPoint(x, y);
     }
   }
   ASSERT_TRUE(drawn);
@@ -170,7 +170,8 @@ TEST_F(GameInputTest, ATapWhereATableIsDrawnOverTheFoodCounterGoesToTheTable) {
   for (int y = bounds.top; y < bounds.bottom; ++y) {
     for (int x = bounds.left; x < bounds.right; ++x) {
       const TPoint point(x, y);
-      if (under->HitTest(0, point, nullptr, nullptr) && floor->FrontSeatingAt(point) == table)
+      if (under->HitTest(0, point, nullptr, nullptr) &&
+          sim_test::FrontSeatingAt(*floor, point) == table)
         covered.push_back(point);
     }
   }
@@ -179,7 +180,7 @@ TEST_F(GameInputTest, ATapWhereATableIsDrawnOverTheFoodCounterGoesToTheTable) {
     ASSERT_EQ(floor->StationAt(point, nullptr, nullptr), table) << point.x << ", " << point.y;
   }
   const TPoint onAlone = Centre(alone->GetBounds());
-  ASSERT_EQ(floor->FrontSeatingAt(onAlone), nullptr);
+  ASSERT_EQ(sim_test::FrontSeatingAt(*floor, onAlone), nullptr);
   const struct {
     TPoint point;
     IStation* station;

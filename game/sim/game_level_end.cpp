@@ -21,6 +21,7 @@
 #include "game/sim/sim_time.h"
 #include "game/sim/upgrade_flash.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/flying_object.h"
 #include "game/stations/nelo.h"
 #include "game/stations/tutorial_interface.h"
 #include "platform/kx_hiscores.h"
@@ -79,11 +80,6 @@ TGameSession* Session() { return TGameSession::GetInstance(); }
 
 FW51::TWindowManager* Windows() { return FW51::TWindowManager::GetInstance(); }
 
-FW51::TStringTable* Strings() {
-  const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  return platform ? platform->GetStringTable() : nullptr;
-}
-
 std::uint32_t PlatformTime() {
   const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
   return platform ? platform->GetTime() : 0;
@@ -117,6 +113,21 @@ FW51::TWindow* OpenScreen(const char* script) {
       windowScript->PushParentWindow(*window);
   }
   return modal;
+}
+
+// A story day won: the map opens on the day it leads to, the restaurant's next or the next
+// restaurant's first (the last restaurant's last day leaves it on itself).
+void RecordNextDay(TGameSession& session) {
+  const str restaurant = session.GetCurrentRestaurant();
+  const int next = session.GetCurrentLevel() + 1;
+  if (next < session.GetNumLevelsPerRestaurant()) {
+    session.SetLastLevelPlayed(restaurant, next);
+    return;
+  }
+  const IRestaurantCatalog* catalog = TRestaurantList::GetCatalog();
+  const int number = catalog ? catalog->GetNumber(restaurant) : 0;
+  if (catalog && number < catalog->GetCount())
+    session.SetLastLevelPlayed(catalog->GetNameAt(number), 0);
 }
 
 // Removes the window from its parent and deletes it; nothing for none or one without a parent.
@@ -208,6 +219,23 @@ void TGame::CheckLevelEnd(float dt) {
     EndLevel();
 }
 
+TDayStats TGame::GetDayStats() const {
+  if (!floor) return TDayStats();
+  const TScoreManager::TState& score = floor->GetScoreManager()->GetState();
+  TDayStats day = score.day;
+  day.served = score.served[0];
+  day.lost = score.lost[0];
+  day.tips = score.tipPoints[0];
+  for (const TEatingStation* station : floor->GetEatingStations())
+    day.spillsLeft += station->IsSpilled() ? 1 : 0;
+  for (const auto& bust : floor->GetFlyingObjects()) day.bustsLeft += bust->IsTaken() ? 0 : 1;
+  for (const TNelo* heroine : floor->GetHeroines()) {
+    if (heroine) day.bustsLeft += heroine->CountItem(eFlyingObject);
+  }
+  day.helpersCalled = floor->GetPhoneStation().HasCalledHelper() ? 1 : 0;
+  return day;
+}
+
 int TGame::GetLevelScore() const {
   if (!floor) return 0;
   const TScoreManager& score = *floor->GetScoreManager();
@@ -255,6 +283,7 @@ void TGame::EndLevel() {
                                                  manager.GetExpertGoal());
         session->SaveLevelStats(session->GetCurrentRestaurant(), session->GetCurrentLevel(),
                                 stats);
+        RecordNextDay(*session);
       }
     } else {
       highScore = SubmitHighScore();
@@ -269,7 +298,6 @@ void TGame::EndLevel() {
     state->SetState(kAddValue, expert ? "Yes" : "No");
     state->SetState(kEndStatus, label);
   }
-  if (manager.HasFlashlight()) floor->GetScene().ShowFlashlightCover(false);
   CompleteLevel(screen, passed, !passed, highScore);
   PauseGame(true);
   SetFade(kLevelOverFade);
@@ -322,11 +350,11 @@ bool TGame::FillLevelOver(FW51::TWindow* window, const TLevelStats& stats, bool 
   results.passed = passed;
   results.failed = failed;
   if (GameMode() == TGameSession::kStoryMode) {
-    results.infoText = manager.GetResultText(passed, floor->GetPhoneStation().HasCalledHelper());
+    results.infoText = manager.GetResultText(passed, GetDayStats());
     results.doodle = manager.GetDoodle();
     results.expertReached = passed && stats.score >= manager.GetExpertGoal();
   } else if (failed) {
-    FW51::TStringTable* strings = Strings();
+    FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
     if (strings) results.infoText = strings->GetString(kGameOverLabel);
   }
   return screens->FillLevelOver(over, results);
@@ -379,7 +407,7 @@ void TGame::HideUpgradeWindow() {
 
 void TGame::ShowDecorInfo(int index) {
   const TGameSession* session = Session();
-  FW51::TStringTable* strings = Strings();
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   const str restaurant = session ? session->GetCurrentRestaurant() : str();
   const struct {
     const char* window;

@@ -13,7 +13,9 @@
 #include "game/session/game_session.h"
 #include "game/session/lua_helpers.h"
 #include "game/sim/customer_type.h"
+#include "game/sim/end_cards.h"
 #include "game/sim/game.h"
+#include "game/sim/game_post_ui_layer.h"
 #include "game/sim/level_manager.h"
 #include "game/sim/party.h"
 #include "game/sim/score_manager.h"
@@ -240,6 +242,8 @@ TEST_F(LevelEndTest, TheLinesOfTheLevelsEndAddUpToItsScore) {
     Score().AddActionPoints(0, eActionTicket, 0, 0);
     Score().AddActionPoints(0, eActionTicket, 0, 0);
     Score().AddActionPoints(0, eActionCheck, 0, 0);
+    // Its group paid and left.
+    ++Score().GetState().served[0];
     Score().AddActionPoints(0, eActionDrinks, 0, 0);
     Score().AddColorChainBonus(0, 2, eColorRed, 0, 0);
     Score().AddTip(0, 25, 0, 0);
@@ -333,33 +337,45 @@ TEST_F(LevelEndTest, AnEndlessLevelAlwaysPassesAndSubmitsItsScore) {
   EXPECT_EQ(screens.levelOvers.back().second.infoText, str("Game over"));
 }
 
-// A day's end card speaks of the phone's helper only when one came: a level may have its
-// lines for a day with help, and they show only then; a level without them says its own.
-TEST_F(LevelEndTest, TheEndCardSpeaksOfHelpOnlyWhenAHelperCameOnThePhone) {
+// A day's end card says what the day's statistics earn: the first of the day's lines of its
+// outcome whose condition holds (the phone's helper, a critic walking out), the plain won or
+// lost line when none does, and the level's own line for a day the end cards do not name.
+TEST_F(LevelEndTest, TheEndCardShowsTheFirstLineTheDaysStatisticsEarn) {
   const std::pair<const char*, const char*> rows[] = {
       {"restaurant.bistro.01.succeed", "Kept up alone"},
       {"restaurant.bistro.01.succeed.helped", "Help came in time"},
       {"restaurant.bistro.01.fail", "Call for help next time"},
-      {"restaurant.bistro.01.fail.helped", "Too much even with help"},
-      {"restaurant.bistro.02.succeed", "Day two won"}};
+      {"restaurant.bistro.01.fail.critic", "The critic walked out"},
+      {"restaurant.bistro.02.succeed", "Day two won"},
+      {"genericwin", "Goal reached"},
+      {"genericlose", "Not this time"}};
   std::string file = "<?xml version=\"1.0\"?>\n<Workbook><Table>";
   for (const auto& [label, text] : rows) {
     file += std::string("<Row><Cell><Data>") + label + "</Data></Cell><Cell><Data>" + text +
             "</Data></Cell></Row>";
   }
   Put("gamestrings.xml", file + "</Table></Workbook>\n");
+  Put(TEndCards::kFile, R"(<endcards><day restaurant="bistro" number="1">
+      <won label="restaurant.bistro.01.succeed" when="helpersCalled=0 lost=0"/>
+      <won label="restaurant.bistro.01.succeed.helped" when="helpersCalled>0"/>
+      <lost label="restaurant.bistro.01.fail.critic" when="criticsLost>0"/>
+      <lost label="restaurant.bistro.01.fail" when="helpersCalled=0"/>
+    </day><day restaurant="bistro" number="3"/></endcards>)");
   Publish();
   platform->GetStringTable()->Load("gamestrings.xml");
   const struct {
     int level;
     bool helped;
+    int criticsLost;
     int score;
     const char* line;
-  } cases[] = {{0, false, kGoal, "Kept up alone"},
-               {0, true, kGoal, "Help came in time"},
-               {0, false, 0, "Call for help next time"},
-               {0, true, 0, "Too much even with help"},
-               {1, true, kGoal, "Day two won"}};
+  } cases[] = {{0, false, 0, kGoal, "Kept up alone"},
+               {0, true, 0, kGoal, "Help came in time"},
+               {0, false, 0, 0, "Call for help next time"},
+               {0, false, 1, 0, "The critic walked out"},
+               {0, true, 0, 0, "Not this time"},
+               {1, true, 0, kGoal, "Day two won"},
+               {2, false, 0, kGoal, "Goal reached"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     StartLevel(c.level);
@@ -369,6 +385,7 @@ TEST_F(LevelEndTest, TheEndCardSpeaksOfHelpOnlyWhenAHelperCameOnThePhone) {
       phone.CallHelper(0);
     }
     EXPECT_EQ(phone.HasCalledHelper(), c.helped);
+    Score().GetDay().criticsLost = c.criticsLost;
     game->SetLevelScore(c.score);
     game->EndLevel();
     EXPECT_EQ(screens.levelOvers.back().second.infoText, str(c.line));
@@ -376,6 +393,53 @@ TEST_F(LevelEndTest, TheEndCardSpeaksOfHelpOnlyWhenAHelperCameOnThePhone) {
   // The next level's start forgets the call.
   StartLevel(0);
   EXPECT_FALSE(floor->GetPhoneStation().HasCalledHelper());
+}
+
+// After a won day the map opens on the day it leads to; a lost one leaves it on the day lost.
+TEST_F(LevelEndTest, AWonDayLeavesTheMapOnTheNextDayALostOneOnItself) {
+  const auto last = [] {
+    str restaurant;
+    int level = -1;
+    Session().GetLastLevelPlayed(&restaurant, &level);
+    return level;
+  };
+  StartLevel(0);
+  EXPECT_EQ(last(), 0);
+  game->SetLevelScore(kGoal);
+  game->EndLevel();
+  EXPECT_EQ(last(), 1) << "won: the next day";
+  StartLevel(1);
+  game->SetLevelScore(kGoal - 1);
+  game->EndLevel();
+  EXPECT_EQ(last(), 1) << "lost: the same day again";
+}
+
+// A night level's night stays behind its end card, where the banners of the goal and the
+// expert score no longer show; the next level's start takes the night away when it is a day.
+TEST_F(LevelEndTest, TheEndCardStandsOverTheDaysOwnSkyWithoutAStillBanner) {
+  std::string setup = sim_test::kSetup;
+  setup.insert(setup.find("</restaurant>"),
+               "<flashlightcover file=\"sky/night\" x=\"960\" y=\"720\" w=\"1920\" h=\"1440\"/>");
+  Put(std::string(sim_test::kFolder) + "setup.xml", setup);
+  PutPicture(std::string(sim_test::kFolder) + "sky/night", 1024, 768);
+  const std::string tables = LayoutText({"", "", "....r2b.....r4b"});
+  Put(FW51::Format("%slevels/level_%03d.xml", sim_test::kFolder, 1).c_str(),
+      CareerLevel(kGoal, tables, {{8000}}, "<flashlight>1</flashlight>"));
+  StartLevel(0);
+  ASSERT_NE(floor->GetScene().GetFlashlightCover(), nullptr) << "a night from the start";
+  Score().SetScore(0, kExpert);
+  Steps(5);
+  EXPECT_FALSE(TGamePostUILayer::ShownBanners(*game).empty()) << "the banners while playing";
+  game->EndLevel();
+  EXPECT_NE(floor->GetScene().GetFlashlightCover(), nullptr) << "still night behind the card";
+  EXPECT_TRUE(TGamePostUILayer::ShownBanners(*game).empty()) << "no banner behind the card";
+  // The card's Continue: the next level, a day.
+  game->GoToNextLevel();
+  EXPECT_TRUE(TGamePostUILayer::ShownBanners(*game).empty()) << "nor while the day fades out";
+  HoldTime();
+  for (int frame = 0; frame < 500 && Session().GetCurrentLevel() != 1; ++frame) Frame(20);
+  ASSERT_EQ(Session().GetCurrentLevel(), 1);
+  EXPECT_EQ(floor->GetScene().GetFlashlightCover(), nullptr) << "the next day is a day";
 }
 
 TEST_F(LevelEndTest, WithoutTheLevelOverWindowNothingIsFilledOrReported) {

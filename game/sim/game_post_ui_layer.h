@@ -4,8 +4,13 @@
 // score, goal completed, welcome, closing time), each shown for half a second and then rising
 // and fading for a second; then, in every mode, the tutorial's overlay. Without a game window
 // as its parent it draws nothing.
+#include <utility>
+#include <vector>
+
 #include "core/rect.h"
 #include "game/session/window_identity.h"
+
+class TGame;
 
 class TGamePostUILayer : public TWindowIdentity<TGamePostUILayer> {
  public:
@@ -20,4 +25,6 @@ class TGamePostUILayer : public TWindowIdentity<TGamePostUILayer> {
   // it starts at.
   static float BannerAlpha(float t);
   static int BannerCentreY(float t, int centreY);
+  // The banners shown now with their times, in drawing order: none once the level has ended.
+  static std::vector<std::pair<int, float>> ShownBanners(const TGame& game);
 };

@@ -167,8 +167,10 @@ void TGame::Update(float dt) {
   bool lineChanged = UpdateEatingStations(dt);
   f.GetScene().Update(dt);
   UpdateStations(dt);
-  if (f.GetPodium().Update(dt, f.GetWaitingLine()))
+  if (f.GetPodium().Update(dt, f.GetWaitingLine())) {
+    ++score->GetDay().podiumUses;
     BoostWaitingParties(f.GetPodium().GetPartiesBoosted());
+  }
   f.GetGranny().Update(dt);
   lineChanged = UpdateWaitingLine(dt) || lineChanged;
   if (lineChanged) f.LayoutWaitingLine();
@@ -245,6 +247,7 @@ void TGame::UpdateShake(float dt) {
   if (state.shakeCountdown >= kStepTimeSlack) return;
   if (!state.perLevel.shaking) {
     state.perLevel.shaking = true;
+    ++floor->GetScoreManager()->GetDay().shakes;
     state.shakeCountdown = state.shakeLength;
     return;
   }
@@ -254,7 +257,9 @@ void TGame::UpdateShake(float dt) {
   if (!floor->GetLevelManager()->GetLayout().HasMop() || !session) return;
   for (const auto& table : floor->GetTables()) {
     if (table->IsSpilled() || (!table->GetSeatedParty() && !table->IsDirty())) continue;
-    if (static_cast<float>(session->GetRandom().GenRand() % 100) < state.shakeSpill) table->Spill();
+    if (static_cast<float>(session->GetRandom().GenRand() % 100) >= state.shakeSpill) continue;
+    table->Spill();
+    ++floor->GetScoreManager()->GetDay().spills;
   }
 }
 
@@ -324,6 +329,7 @@ bool TGame::UpdateWaitingLine(float dt) {
     const FW51::TPoint at = party->GetPosition();
     f.GetScoreManager()->AddPenalty(0, party->GetLeavePenalty(), static_cast<float>(at.x),
                                     static_cast<float>(at.y));
+    f.GetScoreManager()->CountGroupLeft(*party, false, true);
     EndDragOf(party);
     line.erase(std::find(line.begin(), line.end(), party));
     left = true;
@@ -367,6 +373,8 @@ void TGame::StartLevel() {
   SetMouseTrack(false);
   floor->SetDragState(0);
   floor->ResetForLevel(&globals);
+  // A night stays behind its level's end card until the next level (or the same again) starts.
+  floor->GetScene().ShowFlashlightCover(floor->GetLevelManager()->HasFlashlight());
   ReapplyUpgrades();
   commandQueue.Clear();
   floor->LayoutWaitingLine();
@@ -387,8 +395,7 @@ void TGame::StartLevel() {
     floor->SetLastClockTime(session->GetSessionClock()->GetTime());
   }
   if (auto* text = FW51::window_cast<FW51::TText>(Screen()->FindChild(kOpenClosed, -1))) {
-    const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-    FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+    FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
     if (strings) text->SetLabel(strings->GetString(kOpenLabel));
     EnableWindow(text, 1);
   }

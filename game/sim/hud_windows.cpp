@@ -106,6 +106,27 @@ int TGamePostUILayer::BannerCentreY(float t, int centreY) {
   return static_cast<int>(static_cast<float>(centreY) * BannerAlpha(t));
 }
 
+std::vector<std::pair<int, float>> TGamePostUILayer::ShownBanners(const TGame& game) {
+  std::vector<std::pair<int, float>> shown;
+  TGameFloor* floor = game.GetFloor();
+  // The level's end stops the clock: a banner then would stand still behind the card.
+  if (!floor || floor->GetLevelPhase() == ePhaseLevelOver ||
+      floor->GetLevelPhase() == ePhaseLevelDone)
+    return shown;
+  const TFloorLevelState::TPerLevel& level = floor->GetLevelState().perLevel;
+  const ITutorial* tutorial = floor->GetTutorial();
+  const bool tutorialOn = tutorial && tutorial->IsEnabled();
+  const std::pair<int, float> timers[] = {
+      {TGame::eBannerExpert, level.expertTimer},
+      {TGame::eBannerGoal, level.goalTimer},
+      {TGame::eBannerWelcome, game.GetWelcomeBannerTimer()},
+      {TGame::eBannerClosingTime, tutorialOn ? 0.0f : level.closingTimer}};
+  for (const auto& timer : timers) {
+    if (timer.second > 0 && timer.second < kBannerEnd) shown.push_back(timer);
+  }
+  return shown;
+}
+
 void TGamePostUILayer::Draw() {
   TGame* game = ParentGame(*this);
   if (!game || !game->GetFloor()) return;
@@ -116,18 +137,9 @@ void TGamePostUILayer::Draw() {
     const bool landscape = IsLandscapeDisplay();
     const int cx = landscape ? 512 : 384;
     const int cy = landscape ? 384 : 512;
-    const TFloorLevelState::TPerLevel& level = floor.GetLevelState().perLevel;
-    const bool tutorialOn = tutorial && tutorial->IsEnabled();
-    const struct {
-      int banner;
-      float t;
-    } shown[] = {{TGame::eBannerExpert, level.expertTimer},
-                 {TGame::eBannerGoal, level.goalTimer},
-                 {TGame::eBannerWelcome, game->GetWelcomeBannerTimer()},
-                 {TGame::eBannerClosingTime, tutorialOn ? 0.0f : level.closingTimer}};
-    for (const auto& [banner, t] : shown) {
+    for (const auto& [banner, t] : ShownBanners(*game)) {
       FW51::TTextGraphic* graphic = game->GetBannerGraphic(banner);
-      if (!graphic || t <= 0 || t >= kBannerEnd) continue;
+      if (!graphic) continue;
       const float alpha = BannerAlpha(t);
       const int y = BannerCentreY(t, cy);
       const FW51::TRect bounds = graphic->GetTextBounds(1.0f);

@@ -7,6 +7,7 @@
 #include "core/string_table.h"
 #include "game/session/game_session.h"
 #include "game/session/xml_util.h"
+#include "game/sim/end_cards.h"
 #include "game/sim/party.h"
 #include "game/sim/restaurant_list.h"
 #include "game/sim/sim_time.h"
@@ -39,10 +40,6 @@ constexpr const char* kDishKey = "dish%d";
 constexpr const char* kIntro = "restaurant.%s.%.2d.intro";
 constexpr const char* kSucceed = "restaurant.%s.%.2d.succeed";
 constexpr const char* kFail = "restaurant.%s.%.2d.fail";
-// Added to a result line's label: the line for a day on which a helper came on the phone.
-constexpr const char* kHelpedSuffix = ".helped";
-constexpr const char* kGenericWin = "genericwin";
-constexpr const char* kGenericLose = "genericlose";
 constexpr const char* kLevelNumber = "%d";
 constexpr char kGroupKinds[] = {'a', 'b', 'c', 'd'};
 constexpr char kColourLetters[] = {'r', 'b', 'g', 'y', 'p'};
@@ -67,13 +64,8 @@ int ColourOfLetter(int letter) {
   return kOtherColour;
 }
 
-FW51::TStringTable* Strings() {
-  const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  return platform ? platform->GetStringTable() : nullptr;
-}
-
 str LabelText(const str& label) {
-  FW51::TStringTable* table = Strings();
+  FW51::TStringTable* table = FW51::TPlatform::GetStrings();
   return table ? table->GetString(label) : str();
 }
 
@@ -226,13 +218,18 @@ void TLevelManager::LoadLevel(TTableList& tables, std::unique_ptr<TBar>& bar, co
   TTableList placed;
   layout.PlaceTables(placed, bar, folder, drawList);
   CountTables(placed);
-  for (const auto& table : placed) {
-    const bool stood = std::any_of(tables.begin(), tables.end(), [&table](const auto& before) {
-      return before->GetSeatCount() == table->GetSeatCount() &&
-             before->GetLayoutPosition() == table->GetLayoutPosition();
+  const auto standsIn = [](const TTableList& list, const auto& table) {
+    return std::any_of(list.begin(), list.end(), [&table](const auto& other) {
+      return other->GetSeatCount() == table->GetSeatCount() &&
+             other->GetLayoutPosition() == table->GetLayoutPosition();
     });
-    table->SetNew(!stood);
-  }
+  };
+  // The reveal hides the new tables to show the floor before, which it only does when every
+  // table of before still stands: a floor whose tables moved shows as it is now throughout.
+  const bool onlyAdds = std::all_of(tables.begin(), tables.end(), [&](const auto& before) {
+    return standsIn(placed, before);
+  });
+  for (const auto& table : placed) table->SetNew(onlyAdds && !standsIn(tables, table));
   tables = std::move(placed);
 }
 
@@ -468,19 +465,17 @@ str TLevelManager::GetIntroText() const {
   return LabelText(FW51::Format(kIntro, SessionRestaurant(), SessionLevel() + 1));
 }
 
-str TLevelManager::GetResultText(bool succeeded, bool helped) const {
+str TLevelManager::GetResultText(bool succeeded, const TDayStats& day) const {
   if (mode == kEndlessMode) {
     const TiXmlElement* text = Child("text");
     const TiXmlElement* result =
         text ? text->FirstChildElement(succeeded ? "succeed" : "fail") : nullptr;
     return result && result->GetText() ? str(result->GetText()) : str();
   }
-  if (SessionLevelMode() != 0) return LabelText(succeeded ? kGenericWin : kGenericLose);
-  const str label =
-      FW51::Format(succeeded ? kSucceed : kFail, SessionRestaurant(), SessionLevel() + 1);
-  const FW51::TStringTable* table = Strings();
-  if (helped && table && table->HasString(label + kHelpedSuffix))
-    return LabelText(label + kHelpedSuffix);
+  if (SessionLevelMode() != 0) return LabelText(succeeded ? TEndCards::kPlainWon : TEndCards::kPlainLost);
+  str label;
+  if (!TEndCards().Choose(SessionRestaurant(), SessionLevel() + 1, succeeded, day, &label))
+    label = FW51::Format(succeeded ? kSucceed : kFail, SessionRestaurant(), SessionLevel() + 1);
   return LabelText(label);
 }
 

@@ -22,6 +22,7 @@ class TSound;
 }  // namespace FW51
 
 class TParty;
+struct TDayStats;
 
 using TPartyList = std::vector<std::unique_ptr<TParty>>;
 using TWaitingLine = std::vector<TParty*>;
@@ -52,8 +53,8 @@ class TLevelManager {
   TLevelManager& operator=(const TLevelManager&) = delete;
 
   // Places the level's tables and bar into a new list, marks those that were not on the floor
-  // before as new, and makes it the floor's list (the old tables are deleted). The level's
-  // schedule waits for StartSchedule.
+  // before as new (none when a table of before is gone), and makes it the floor's list (the old
+  // tables are deleted). The level's schedule waits for StartSchedule.
   void LoadLevel(TTableList& tables, std::unique_ptr<TBar>& bar, const FW51::str& folder,
                  TFloorDrawList* drawList);
   void StartSchedule();
@@ -84,9 +85,9 @@ class TLevelManager {
   void ReloadLevel();
 
   FW51::str GetIntroText() const;
-  // The end card's line for the outcome; with helped (a helper came on the phone) the level's
-  // line for a day with help, when it has one.
-  FW51::str GetResultText(bool succeeded, bool helped = false) const;
+  // The end card's line for the outcome: a story day's the first of its lines in the end cards
+  // (TEndCards) that the day's statistics earn.
+  FW51::str GetResultText(bool succeeded, const TDayStats& day) const;
   FW51::str GetDoodle() const;
   bool HasFlashlight() const;
   bool StartsDirty() const;

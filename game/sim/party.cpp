@@ -462,6 +462,7 @@ void TParty::TakePhoto() { EndRequest(true); }
 void TParty::GiveDrinks(int drinkHearts) {
   if (IsFinished()) return;
   drinking = true;
+  ++drinksGiven;
   pendingDrinkHearts += drinkHearts;
   for (const auto& member : members) member->Drink();
 }
@@ -496,11 +497,19 @@ int TParty::GetBabyColor() const {
 
 void TParty::ApplyColorMatchMood(int player, TEatingStation* station, TScoreManager* scoreManager) {
   int matches = 0;
+  int offColour = 0;
   for (TCustomer* member : drawOrder) {
-    if (station &&
-        station->ScoreSeatColor(player, member->GetSeat(), member->GetColor(), scoreManager))
+    const int colour = member->GetColor();
+    if (station && station->ScoreSeatColor(player, member->GetSeat(), colour, scoreManager)) {
       ++matches;
+    } else if (station && colour <= eColorPurple) {
+      ++offColour;
+    }
     member->SetSeatedMark(true);
+  }
+  if (scoreManager) {
+    scoreManager->GetDay().colourMatches += matches;
+    scoreManager->GetDay().seatedOffColour += offColour;
   }
   if (matches > 0) AddMood(matches * static_cast<int>(type.colorMood), true);
 }
@@ -577,12 +586,23 @@ void TParty::PlaceInLine(const TPoint& p, bool stopFlash) {
     x += lovebirds ? kLovebirdLineSpacing : kLineSpacing;
   }
   SortMembers();
-  heartsPoint = TPoint(p.x + kLineHeartsX, p.y + kLineHeartsY);
+  // Across the group at its middle height, ending at its right: the groups before and after it
+  // in line stand higher and lower by the same step, so their figures reach least far into
+  // that row, and the row stays over the group's own place in line.
+  const FW51::TRect body = GetBounds();
+  const int w = heartArt ? static_cast<int>(heartArt->GetWidth()) : 0;
+  heartsPoint = members.empty()
+                    ? TPoint(p.x + kLineHeartsX, p.y + kLineHeartsY)
+                    : TPoint(body.right - (w - w / 2), (body.top + body.bottom) / 2);
   heartsVertical = false;
 }
 
+bool TParty::TakesGrabAt(const TPoint& point) const {
+  return GetBounds().Contains(point) || (!atTable && GetHeartsBounds().Contains(point));
+}
+
 bool TParty::PickUp(const TPoint& point) {
-  if (!GetBounds().Contains(point)) return false;
+  if (!TakesGrabAt(point)) return false;
   StopBoostFlash();
   ClearPick();
   grabbed = members.empty() ? nullptr : members.back().get();
@@ -658,7 +678,8 @@ void TParty::SeatAtTable(int first, TEatingStation* station, bool walk) {
   SortMembers();
   // Seated by a command without a drag first, the party is at the table all the same.
   atTable = true;
-  heartsPoint = station->GetHeartPoint();
+  // On the bar, beside the last stool the party takes rather than at the group's end.
+  heartsPoint = station->IsTable() ? station->GetHeartPoint() : station->GetHeartPointBefore(h + 1);
   heartsVertical = false;
   orderBubblePoint = station->GetOrderBubblePoint();
   position = station->GetPosition();

@@ -50,6 +50,7 @@ class TParty {
   static constexpr const char* kReadySound = "audio/sfx/sfx_menu_down_2?group=0";
   static constexpr const char* kPayingSound = "audio/sfx/sfx_bring_check_1_snd?group=0";
   // Line placement: the hearts beside the line point; members side by side.
+  // A party in line without members shows its hearts at its point plus this offset.
   static constexpr int kLineHeartsX = 80;
   static constexpr int kLineHeartsY = -5;
   static constexpr int kLineSpacing = 30;
@@ -68,7 +69,9 @@ class TParty {
 
   // Placement.
   void PlaceInLine(const FW51::TPoint& point, bool stopFlash);
-  // True when the point lies in the party; the last member becomes the one held.
+  // What takes a grab: the members' frames and, away from a table, the party's hearts.
+  bool TakesGrabAt(const FW51::TPoint& point) const;
+  // True when the point lies on the party (TakesGrabAt); the last member becomes the one held.
   bool PickUp(const FW51::TPoint& point);
   void ClearPick();
   // The union of the members' frames; empty without members.
@@ -125,6 +128,8 @@ class TParty {
   void ServeSnack();
   void TakePhoto();
   void GiveDrinks(int hearts);
+  // Trays of drinks the group was given.
+  int GetDrinksGiven() const { return drinksGiven; }
   int CountBabies() const;
   void MoveBabyToHighChair();
   // The colour of the first member holding a baby; grey without one.
@@ -273,6 +278,7 @@ class TParty {
   int payingPlayer = 0;
   bool drinking = false;
   int pendingDrinkHearts = 0;
+  int drinksGiven = 0;
   bool spillActive = false;
   float spillTimer = 0;
   float noiseTimer = 0;

@@ -204,7 +204,10 @@ TEST_F(PartyTest, AnUnknownTypeWaitsForServiceWithoutLimitAndEndsDurationsAtOnce
 TEST_F(PartyTest, TheLineHoldsTheMembersSideBySideWithTheHeartsBeside) {
   auto party = Make(3);
   party->PlaceInLine(TPoint(100, 500), false);
-  EXPECT_EQ(party->GetHeartsPoint(), TPoint(180, 495));
+  // Across the members at their middle height, ending at their right (the members' frames
+  // span 80-180, 460-541).
+  EXPECT_EQ(party->GetHeartsBounds().right, 180);
+  EXPECT_EQ(party->GetHeartsPoint().y, 500);
   EXPECT_FALSE(party->AreHeartsVertical());
   EXPECT_EQ(party->GetPosition(), TPoint(100, 500));
   EXPECT_EQ(party->GetCenter(), TPoint(100, 500));

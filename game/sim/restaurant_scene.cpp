@@ -148,8 +148,7 @@ void TRestaurantScene::ScanMusicFiles() {
 }
 
 void TRestaurantScene::MakeBanner() {
-  const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   const str text =
       str(kBannerOpen) + (strings ? strings->GetString(kBannerLabel) : str()) + kBannerClose;
   const bool japanese = FW51::TPlatformServices::GetLanguage() == str(kJapanese);

@@ -10,6 +10,7 @@
 #include "game/session/game_session.h"
 #include "game/session/xml_util.h"
 #include "game/sim/coin_jar.h"
+#include "game/sim/party.h"
 #include "game/sim/restaurant_layout.h"
 #include "game/sim/sim_time.h"
 #include "render/draw_params.h"
@@ -57,8 +58,7 @@ constexpr FW51::TColor kChainColors[] = {
     {1, 0, 0, 1}, {0, 0, 1, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}, {1, 0, 1, 1}};
 
 str Label(const char* label, int number) {
-  FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* table = FW51::TPlatform::GetStrings();
   const str argument = FW51::Format(kNumberFormat, number);
   return table ? table->GetString(label, argument) : str(FW51::TStringTable::kMissingText);
 }
@@ -141,7 +141,6 @@ void TScoreManager::AddActionPoints(int player, int kind, float x, float y) {
     state.score[p] += points;
     BlinkCoinJar();
   }
-  if (kind == eActionCheck) ++state.served[p];
 }
 
 void TScoreManager::AddColorChainBonus(int player, int chain, int colour, float x, float y) {
@@ -185,6 +184,12 @@ void TScoreManager::AddPenalty(int player, int amount, float x, float y) {
   AddPopup(x, y, FW51::Format(kPenaltyFormat, amount)).color = kRed;
   state.score[p] = std::max(state.score[p] + amount, state.scoreFloor[p]);
   ++state.lost[p];
+}
+
+void TScoreManager::CountGroupLeft(const TParty& party, bool paid, bool fromLine) {
+  const int player = party.GetPayingPlayer();
+  if (paid && player >= 0 && player < kPlayers) ++state.served[static_cast<size_t>(player)];
+  state.day.CountLeft(party, paid, fromLine);
 }
 
 void TScoreManager::Update(float seconds) {
@@ -264,6 +269,7 @@ void TScoreManager::ClearLevelCounters() {
     state.colorPoints[p] = 0;
     state.penaltyPoints[p] = 0;
   }
+  state.day = TDayStats();
 }
 
 void TScoreManager::BeginLevel() {

@@ -12,12 +12,14 @@
 #include "core/color.h"
 #include "core/str.h"
 #include "game/session/level_stats.h"
+#include "game/sim/day_stats.h"
 
 namespace FW51 {
 class TAnimatedSprite;
 class TTextGraphic;
 }  // namespace FW51
 class TCoinJar;
+class TParty;
 
 // What an action at a station scores; a plain integer 0 to 10 at every interface.
 enum EScoreAction : std::int32_t {
@@ -104,6 +106,8 @@ class TScoreManager {
     std::int32_t maxChairMultiplier = kDefaultMaxChairMultiplier;
     std::int32_t baseChairBonus = kDefaultBaseChairBonus;
     std::array<std::int32_t, eActionCount> actionPoints{};
+    // The day's events an end card may speak of.
+    TDayStats day;
   };
 
   // Reads kActionPointsFile and the snack points of the current restaurant's layout, so the
@@ -126,6 +130,9 @@ class TScoreManager {
   void AddTip(int player, int amount, float x, float y);
   // Subtracts the amount, never below the player's score floor; counts a lost party.
   void AddPenalty(int player, int amount, float x, float y);
+  // A group leaves the floor: paid (served, for the player who took its check, the heroine's or
+  // a helper's for her), or walked out of the line or from its table (its penalty counted it).
+  void CountGroupLeft(const TParty& party, bool paid, bool fromLine);
   // Seconds: moves the coins (landing ones pay) and the texts.
   void Update(float seconds);
   // The coins, then the texts; inside the caller's 2D pass.
@@ -138,6 +145,7 @@ class TScoreManager {
   void FillLevelStats(TLevelStats& out, int goal, int expert) const;
 
   const TState& GetState() const { return state; }
+  TDayStats& GetDay() { return state.day; }
   TState& GetState() { return state; }
   int GetScore(int player) const { return state.score[static_cast<size_t>(player)]; }
   void SetScore(int player, int score) { state.score[static_cast<size_t>(player)] = score; }

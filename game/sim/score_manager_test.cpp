@@ -131,11 +131,11 @@ TEST_F(ScoreManagerTest, LikeActionsChainAndMultiplyTheirPoints) {
   EXPECT_EQ(score.GetState().chain[0], 1);
   EXPECT_EQ(Texts(score).back(), "+ 10");
 
-  // A check worth nothing shows nothing and still counts a served party.
+  // A check worth nothing shows nothing; its group counts as served once it has paid and left.
   const size_t popups = score.GetPopups().size();
   score.AddActionPoints(0, eActionCheck, 0, 0);
   EXPECT_EQ(score.GetPopups().size(), popups);
-  EXPECT_EQ(score.GetState().served[0], 1);
+  EXPECT_EQ(score.GetState().served[0], 0);
   // Player 1 chains on its own.
   score.AddActionPoints(1, eActionTicket, 0, 0);
   EXPECT_EQ(score.GetState().chain[1], 1);
@@ -275,6 +275,8 @@ TEST_F(ScoreManagerTest, LevelStatsAreTheLevelsOwnAndARestartStartsThemAgain) {
   score.AddActionPoints(0, eActionTicket, 0, 0);
   score.AddActionPoints(0, eActionTicket, 0, 0);
   score.AddActionPoints(0, eActionCheck, 0, 0);
+  // Its group paid and left (the floor counts it as it goes).
+  ++score.GetState().served[0];
   score.AddColorChainBonus(0, 2, eColorRed, 0, 0);
   score.AddTip(0, 25, 0, 0);
   for (int i = 0; i < 50; ++i) score.Update(0.02f);

@@ -83,12 +83,20 @@ void TBar::LayoutSeatGroup(TEatingStation* group, int first, int end) {
     return texture && texture->GetFramePointAt(art->GetFrame(), FW51::Format(kDividerPoint, index),
                                                &out.x, &out.y);
   };
+  const int halfDivider = this->divider ? static_cast<int>(this->divider->GetWidth()) / 2 : 0;
+  const auto hearts = [&](const TPoint& at) {
+    return TPoint(at.x + position.x + halfDivider + kHeartGap, at.y + position.y);
+  };
   TPoint point;
   if (divider(end, point)) {
-    const TPoint at(point.x + position.x, point.y + position.y);
-    const int halfDivider = this->divider ? static_cast<int>(this->divider->GetWidth()) / 2 : 0;
-    group->SetHeartPoint(TPoint(at.x + halfDivider + kHeartGap, at.y));
+    group->SetHeartPoint(hearts(point));
     group->ComputeBounds(true);
+    // A party placed on some of the group's stools shows its hearts where the group split
+    // round it would: beside the divider after its last stool.
+    std::vector<TPoint> runHearts;
+    for (int seat = 0; seat <= kStools; ++seat)
+      runHearts.push_back(divider(seat, point) ? hearts(point) : group->GetHeartPoint());
+    group->SetRunHeartPoints(std::move(runHearts));
   }
   TRect bounds = group->GetBounds();
   if (end <= kStools - 1 && divider(end, point)) bounds.bottom = point.y + position.y;

@@ -205,14 +205,14 @@ void TBusBoy::Update(float seconds, const std::vector<TEatingStation*>& stations
       SetOutFor(target->GetStandPoint());
     }
   }
-  if (!target) {
-    if (loads >= 1 && !returning && dishCart) {
-      returning = true;
-      SetOutFor(dishCart->GetStandPoint());
-    } else if (!returning) {
-      return;
-    }
+  // With dishes he takes them to the cart; with nothing to do he waits beside it, in sight,
+  // not where the phone brought him in (over the kitchen wall, behind the money jar).
+  const bool waiting = waitSpot && *waitSpot == position;
+  if (!target && !returning && dishCart && (loads >= 1 || !waiting)) {
+    returning = true;
+    SetOutFor(dishCart->GetStandPoint());
   }
+  if (!target && !returning) return;
   if (!WalkStep(seconds)) return;
   if (target) {
     const TParty* party = target->GetSeatedParty();
@@ -227,6 +227,7 @@ void TBusBoy::Update(float seconds, const std::vector<TEatingStation*>& stations
     returning = false;
     if (dishCart) dishCart->AddLoads(loads);
     loads = 0;
+    waitSpot = position;
   }
   StandWithLoads(kHoldingUpper);
   facing = 0;

@@ -2,6 +2,7 @@
 // The bus boy, a helper the phone hires: he collects checks and carries dirty dishes to the dish
 // cart for his duty time. The floor owns him. Main thread only.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/rect.h"
@@ -113,4 +114,8 @@ class TBusBoy final : public THelperBody {
   // free table (up to two loads), and carries them to the dish cart (may be null).
   void Update(float seconds, const std::vector<TEatingStation*>& stations, TDishCart* dishCart);
   bool IsReturning() const { return returning; }
+
+ private:
+  // Where he last stopped at the dish cart: standing there with nothing to do, he waits.
+  std::optional<FW51::TVec2> waitSpot;
 };

@@ -8,6 +8,7 @@
 #include "game/stations/dish_cart.h"
 #include "game/stations/drink_server.h"
 #include "game/stations/drink_station.h"
+#include "game/stations/floor_art.h"
 #include "game/stations/phone_station.h"
 #include "game/testing/helpers_test_support.h"
 #include "sprites/animated_sprite.h"
@@ -143,7 +144,27 @@ TEST_F(BusBoyTest, ATableThatLeavesTheFloorIsDroppedAndHeWalksTurningHisHalves) 
   clock->SetTime(clock->GetTime() + 20);
   boy->Update(0.02f, {}, floor->GetDishCart());
   EXPECT_EQ(boy->GetTarget(), nullptr);
-  EXPECT_TRUE(boy->GetIdle()->IsAnimating(-1));
+  EXPECT_TRUE(boy->IsReturning()) << "nothing left to do: off to wait by the dish cart";
+}
+
+// Called in with nothing to do, he does not stay where the phone brought him in (over the
+// kitchen wall, behind the money jar): he waits beside the dish cart, in sight, until a table
+// needs him.
+TEST_F(BusBoyTest, WithNothingToDoHeWaitsBesideTheDishCartInSight) {
+  Start(0);
+  boy->StartDuty(kBusBoyEntry.x, kBusBoyEntry.y, 60);
+  const TVec2 cart = FloatPoint(floor->GetDishCart()->GetStandPoint());
+  // The path ends on the free spot nearest the cart's stand point.
+  ASSERT_TRUE(StepUntil([&] { return (boy->GetPosition() - cart).Length() < 30; }, 1000));
+  ASSERT_TRUE(StepUntil([&] { return !boy->IsReturning(); }, 50));
+  const TVec2 there = boy->GetPosition();
+  Steps(50);
+  EXPECT_EQ(boy->GetPosition(), there) << "he stays there";
+  EXPECT_FALSE(boy->IsReturning());
+  EXPECT_EQ(floor->GetDishCart()->GetLoadCount(), 0);
+  Table(0)->MakeDirty(false);
+  Steps(5);
+  EXPECT_EQ(boy->GetTarget(), Table(0)) << "and goes when a table needs him";
 }
 
 TEST_F(BusBoyTest, TheDrinkServerServesTheSecondOfPartiesWithFourTwoAndTwoHearts) {

@@ -56,8 +56,7 @@ class TCookingGestureWindow : public FW51::TWindow {
 
     bool IsEnabled() const { return enabled; }
     void SetEnabled(bool on) { enabled = on; }
-    // The last movement of this or an earlier touch.
-    const TStroke& GetStroke() const { return stroke; }
+    // Forgets the last movement of this or an earlier touch.
     void ClearStroke() { stroke = {}; }
 
    private:

@@ -10,17 +10,11 @@
 #include "render/texture.h"
 
 TDessertStation::TDessertStation(const FW51::TVec2& at)
-    : TPlacedStation(at, eDessertStation),
+    : TGlowingStation(at, eDessertStation),
       shelf(FW51::TTexture::Get(RestaurantArt(kArt, "_a"))),
       glow(FW51::TTexture::Get(RestaurantArt(kArt, "_b"))) {}
 
 TDessertStation::~TDessertStation() = default;
-
-void TDessertStation::Reset() {
-  wanted = false;
-  wantedCount = 0;
-  blinkTime = 0;
-}
 
 FW51::TRect TDessertStation::GetBounds() {
   return shelf ? CentredBounds(shelf, WholePoint(point)) : FW51::TRect();
@@ -29,11 +23,10 @@ FW51::TRect TDessertStation::GetBounds() {
 void TDessertStation::Update(float seconds, const std::vector<TEatingStation*>& eatingStations,
                              const std::array<TNelo*, 2>& heroines) {
   if (!enabled) return;
-  wantedCount = CountAsking(
-      eatingStations, [](const TParty& party, int) { return party.GetState() == eOrderDessert; },
-      0);
-  wanted = wantedCount > 0;
-  blinkTime = wanted ? blinkTime + seconds : 0;
+  SetWanted(CountAsking(
+                eatingStations,
+                [](const TParty& party, int) { return party.GetState() == eOrderDessert; }, 0),
+            seconds);
 
   int carried = 0;
   for (const TNelo* heroine : heroines) carried += heroine ? heroine->CountItem(eDessert) : 0;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/stations/placed_station.h"
+#include "game/stations/glowing_station.h"
 
 namespace FW51 {
 class TTexture;
@@ -14,7 +14,7 @@ class TTexture;
 
 class TEatingStation;
 
-class TDessertStation : public TPlacedStation {
+class TDessertStation : public TGlowingStation {
  public:
   // With the restaurant folder for "%s", then "_a" (the shelf) or "_b" (its glow).
   static constexpr const char* kArt = "%sfurniture/dessert_shelf";
@@ -36,20 +36,9 @@ class TDessertStation : public TPlacedStation {
   // The shelf art centred on the point; (0, 0, 0, 0) without it.
   FW51::TRect GetBounds() override;
 
-  // Every level start: nothing is wanted, the glow is off.
-  void Reset();
-  bool IsEnabled() const { return enabled; }
-  void SetEnabled(bool on) { enabled = on; }
-  bool IsWanted() const { return wanted; }
-  int GetWantedCount() const { return wantedCount; }
-  float GetBlinkTime() const { return blinkTime; }
   const std::shared_ptr<FW51::TTexture>& GetArt() const { return shelf; }
 
  private:
   std::shared_ptr<FW51::TTexture> shelf;
   std::shared_ptr<FW51::TTexture> glow;
-  float blinkTime = 0;
-  bool wanted = false;
-  bool enabled = false;
-  int wantedCount = 0;
 };

@@ -256,6 +256,7 @@ void TEatingStation::SeatParty(int player, TParty* party, TScoreManager* scoreMa
   hoverParty = nullptr;
   foodCarried = foodOnItsWay = false;
   seatedParty = party;
+  if (party && scoreManager) ++scoreManager->GetDay().seated;
   if (party) party->ApplyColorMatchMood(player, this, scoreManager);
   spillRolled = false;
   for (const auto& chair : chairs) chair->SetFlagShown(false);
@@ -286,6 +287,11 @@ void TEatingStation::SetUpgradeLevel(int level) {
 void TEatingStation::SetHeartPoint(const TPoint& point) {
   heartPoint = point;
   if (seatedParty) seatedParty->SetHeartsPosition(point.x, point.y, false);
+}
+
+TPoint TEatingStation::GetHeartPointBefore(int endSeat) const {
+  if (endSeat < 0 || endSeat >= static_cast<int>(runHeartPoints.size())) return heartPoint;
+  return runHeartPoints[static_cast<size_t>(endSeat)];
 }
 
 void TEatingStation::SetCenter(const TPoint& point) {
@@ -349,10 +355,6 @@ bool TEatingStation::RemoveAny(TNelo* heroine, int kind, int* outExtra) {
   return true;
 }
 
-bool TEatingStation::HasFreeHand(const TNelo* heroine) const {
-  return heroine->CountHeldItems() < heroine->GetHandsInUse();
-}
-
 int TEatingStation::CountHighChairs() const {
   return static_cast<int>(std::count_if(chairs.begin(), chairs.end(),
                                         [](const auto& chair) { return chair->IsHighChair(); }));
@@ -369,17 +371,22 @@ int TEatingStation::Update(float seconds, const std::array<TNelo*, 2>& heroines,
       if (party->GetState() == eEating && party->GetStateProgress() > kSpillHalfTime &&
           !spillRolled) {
         spillRolled = true;
-        if (spillsAllowed && party->RollSpill()) Spill();
+        if (spillsAllowed && party->RollSpill()) {
+          if (scoreManager && !spilled) ++scoreManager->GetDay().spills;
+          Spill();
+        }
       }
     } else {
       result = kPartyLeft;
       const TPoint at = party->GetPosition();
-      if (party->GetState() == eDitching) {
+      const bool ditched = party->GetState() == eDitching;
+      if (ditched) {
         if (scoreManager)
           scoreManager->AddPenalty(0, party->GetLeavePenalty(), static_cast<float>(at.x),
                                    static_cast<float>(at.y));
         result = kPartyDitched;
       }
+      if (scoreManager) scoreManager->CountGroupLeft(*party, !ditched, false);
       for (TNelo* heroine : heroines) {
         if (!heroine) continue;
         heroine->RemoveItem(eFood, tableId);
@@ -573,7 +580,8 @@ bool TEatingStation::ServeByState(TNelo* heroine, TScoreManager* scoreManager, I
         party.SetState(eEatingDessert);
         return true;
       }
-      if (!HasFreeHand(heroine)) return false;
+      // The check takes a hand.
+      if (!heroine->MakeRoom(eNoItem)) return false;
       CollectCheckByHeroine(heroine, scoreManager, tutorial);
       return true;
     case eDeciding:
@@ -587,7 +595,7 @@ bool TEatingStation::ServeByState(TNelo* heroine, TScoreManager* scoreManager, I
         heroine->StartPhoto(kPhotoSeconds, eCamera);
         return true;
       }
-      if (party.GetState() == eCheck && HasFreeHand(heroine)) {
+      if (party.GetState() == eCheck && heroine->MakeRoom(eNoItem)) {
         CollectCheckByHeroine(heroine, scoreManager, tutorial);
         return true;
       }
@@ -637,6 +645,7 @@ void TEatingStation::CollectCheck(int player) {
 
 void TEatingStation::Mop(TNelo* heroine, TScoreManager* scoreManager, int player) {
   spilled = false;
+  if (scoreManager) ++scoreManager->GetDay().spillsMopped;
   Score(scoreManager, player, eActionMop);
   if (seatedParty) seatedParty->AddMood(1, true);
   if (heroine) heroine->PutAwayMopIfNoSpill();

@@ -181,6 +181,9 @@ class TEatingStation : public IStation {
   void SetStandPoint(const FW51::TPoint& point) { standPoint = point; }
   void SetMarkerPoint(const FW51::TPoint& point) { markerPoint = point; }
   void SetHeartPoint(const FW51::TPoint& point);
+  // A bar seat group's hearts for a party whose stools end before the seat: the bar gives one
+  // point for every end seat, beside its divider there.
+  void SetRunHeartPoints(std::vector<FW51::TPoint> points) { runHeartPoints = std::move(points); }
   void SetSpillPoint(const FW51::TPoint& point) { spillPoint = point; }
   void SetCenter(const FW51::TPoint& point);
   void SetNumberPoint(const FW51::TPoint& point) { numberPoint = point; }
@@ -218,6 +221,9 @@ class TEatingStation : public IStation {
   FW51::TPoint GetLayoutPosition() const { return layoutPosition; }
   FW51::TPoint GetShadowPoint() const { return shadowPoint; }
   FW51::TPoint GetHeartPoint() const { return heartPoint; }
+  // Where the hearts of a party whose seats end before the seat stand: the bar's point for that
+  // end seat when it gave one, else the heart point.
+  FW51::TPoint GetHeartPointBefore(int endSeat) const;
   FW51::TPoint GetSpillPoint() const { return spillPoint; }
   FW51::TPoint GetCenter() const { return centre; }
   FW51::TPoint GetNumberPoint() const { return numberPoint; }
@@ -258,7 +264,6 @@ class TEatingStation : public IStation {
   void PlayDeliverSound();
   void Score(TScoreManager* scoreManager, int player, int kind);
   void Event(ITutorial* tutorial, int event);
-  bool HasFreeHand(const TNelo* heroine) const;
   // Takes one item of the kind, whatever its id, out of her hands; false when she has none.
   static bool RemoveAny(TNelo* heroine, int kind, int* outExtra = nullptr);
   int CountHighChairs() const;
@@ -289,6 +294,7 @@ class TEatingStation : public IStation {
   FW51::TPoint standPoint;
   FW51::TPoint markerPoint;
   FW51::TPoint heartPoint;
+  std::vector<FW51::TPoint> runHeartPoints;
   FW51::TPoint spillPoint;
   FW51::TPoint centre;
   FW51::TPoint numberPoint;

@@ -246,7 +246,7 @@ TEST_F(EatingStationTest, TheOrderFoodAndCheckFlowThroughTheHeroinesHands) {
   EXPECT_TRUE(table->IsSeatDirty(0));
   EXPECT_TRUE(table->IsSeatDirty(1));
   EXPECT_FALSE(table->IsSeatDirty(2));
-  EXPECT_EQ(score->GetState().served[0], 1);
+  EXPECT_EQ(score->GetState().served[0], 0) << "served once it has paid and gone";
   EXPECT_EQ(score->GetScore(0), 90 + 15 + 60);
 
   // The party pays, leaves; the chairs are free again and the dirty dishes wait.
@@ -254,6 +254,7 @@ TEST_F(EatingStationTest, TheOrderFoodAndCheckFlowThroughTheHeroinesHands) {
   while ((result = Update(*table)) == TEatingStation::kStillSeated) {
   }
   EXPECT_EQ(result, TEatingStation::kPartyLeft);
+  EXPECT_EQ(score->GetState().served[0], 1);
   EXPECT_EQ(table->GetSeatedParty(), nullptr);
   EXPECT_FALSE(table->GetChair(0)->IsOccupied());
   EXPECT_TRUE(table->GetChair(0)->IsFlagShown());
@@ -276,7 +277,7 @@ TEST_F(EatingStationTest, DessertIsServedOrTheCheckCollectedWithAFreeHand) {
   party.SetState(eOrderDessert);
   EXPECT_TRUE(Use(*table)) << "no dessert, a free hand";
   EXPECT_EQ(party.GetState(), ePaying);
-  EXPECT_EQ(score->GetState().served[0], 1);
+  EXPECT_EQ(party.GetPayingPlayer(), 0);
 
   // Both hands full: no check, but the drinks still go out in the same visit.
   auto second = Table(4, 1, TPoint(700, 301));

@@ -35,12 +35,24 @@ TFlyingObject::TFlyingObject(const FW51::TVec2& start, TEatingStation* table)
 TFlyingObject::~TFlyingObject() = default;
 
 FW51::TVec2 TFlyingObject::GetWayPoint() const {
+  if (phase >= ePhaseSecondBounce) return GetRestingPoint();
   // Without a table it comes down where it is.
   if (!target) return position;
   const FW51::TPoint number = target->GetNumberPoint();
   if (phase == ePhaseToTable) return FloatPoint(number);
-  const size_t bounce = phase == ePhaseFirstBounce ? 0 : 1;
-  return FloatPoint(FW51::TPoint(number.x + kBounceX[bounce], number.y + kBounceY[bounce]));
+  return FloatPoint(FW51::TPoint(number.x + kBounceX[0], number.y + kBounceY[0]));
+}
+
+FW51::TVec2 TFlyingObject::GetRestingPoint() const {
+  if (restingPoint) return *restingPoint;
+  if (!target) return position;
+  const FW51::TPoint number = target->GetNumberPoint();
+  return FloatPoint(FW51::TPoint(number.x + kBounceX[1], number.y + kBounceY[1]));
+}
+
+void TFlyingObject::SetRestingPoint(const FW51::TVec2& point) {
+  restingPoint = point;
+  if (phase == ePhaseResting) position = point;
 }
 
 void TFlyingObject::Update(float dt) {

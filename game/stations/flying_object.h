@@ -3,6 +3,7 @@
 // to rest on the floor, where the heroine can pick it up and take it to the dish cart. The floor
 // keeps the flying objects in its list and its station list. Main thread only.
 #include <memory>
+#include <optional>
 
 #include "core/vec.h"
 #include "game/stations/station.h"
@@ -36,6 +37,11 @@ class TFlyingObject : public IStation {
   void Update(float dt);
   // The way-point of the current leg (the resting point while resting).
   FW51::TVec2 GetWayPoint() const;
+  // Where it comes to rest: the second bounce from the table's number point, unless a spot of
+  // its own was given (the floor gives one clear of the tables, so that it lies on the floor).
+  FW51::TVec2 GetRestingPoint() const;
+  // At rest already, it moves there.
+  void SetRestingPoint(const FW51::TVec2& point);
 
   int GetSortKey() override { return kSortKey; }
   // The spinning prop; nothing once taken.
@@ -61,5 +67,6 @@ class TFlyingObject : public IStation {
   float spin = 0;
   bool taken = false;
   TEatingStation* target = nullptr;
+  std::optional<FW51::TVec2> restingPoint;
   std::shared_ptr<FW51::TTexture> art;
 };

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "game/stations/carried_item.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/floor_art.h"
 #include "game/stations/nelo.h"
 #include "game/testing/sim_test_support.h"
 
@@ -78,8 +80,7 @@ TEST_F(FlyingObjectTest, FliesOntoTheTableSpillsItBouncesTwiceAndRests) {
     EXPECT_FALSE(Hits(flight)) << "step " << steps;
     Step();
     ++steps;
-    const FW51::TVec2 moved(flight->GetPosition().x - before.x,
-                            flight->GetPosition().y - before.y);
+    const FW51::TVec2 moved(flight->GetPosition().x - before.x, flight->GetPosition().y - before.y);
     EXPECT_NEAR(moved.Length(), 4.0f, 1e-3f) << "4 px a tick, step " << steps;
   }
   EXPECT_EQ(steps, 125) << "500 px at 4 px a tick";
@@ -178,6 +179,54 @@ TEST_F(FlyingObjectTest, ATakenObjectIsNotListedAgainAndGoesAtTheNextStep) {
   EXPECT_FALSE(Listed(id));
   Step();
   EXPECT_TRUE(floor->GetFlyingObjects().empty());
+}
+
+// Bounced toward the middle of the other table's cloth, it comes to rest beside that table, on
+// the nearest open floor, where a click reaches it.
+TEST_F(FlyingObjectTest, ItComesToRestOnTheOpenFloorNearestWhereItWouldLieOnATable) {
+  TEatingStation* other = Table(1);
+  ASSERT_NE(other, nullptr);
+  const FW51::TPoint cloth = sim_test::ClothMiddle(*other);
+  table->SetNumberPoint(
+      FW51::TPoint(cloth.x - TFlyingObject::kBounceX[1], cloth.y - TFlyingObject::kBounceY[1]));
+  TFlyingObject* flight = Launch(FW51::TVec2(20, 20));
+  ASSERT_TRUE(StepUntil([&] { return !flight->IsInTheAir(); }));
+  EXPECT_EQ(flight->GetPosition(), flight->GetRestingPoint());
+  const FW51::TRect bust = flight->GetBounds();
+  std::vector<TSortedObject*> seating;
+  floor->AddSeating(seating);
+  for (TSortedObject* object : seating) {
+    const FW51::TRect on = FW51::TRect::Intersection(bust, object->GetBounds());
+    EXPECT_FALSE(on.left < on.right && on.top < on.bottom) << "off every table and chair";
+  }
+  const FW51::TRect cloths = other->GetBounds();
+  const FW51::TVec2 wanted = FloatPoint(cloth);
+  EXPECT_LE(
+      (flight->GetPosition() - wanted).Length(),
+      static_cast<float>(std::max(cloths.right - cloths.left, cloths.bottom - cloths.top)) / 2 +
+          kArtSize)
+      << "beside the table";
+  EXPECT_EQ(floor->StationAt(flight->GetStandPoint(), nullptr, nullptr), flight);
+}
+
+// Resting behind a table for two, within the taps that table takes above its drawing, the object
+// is drawn over the table's area, and a click on it reaches it, not the table.
+TEST_F(FlyingObjectTest, AClickOnItAtRestReachesItBeforeTheTableWhoseAreaItLiesIn) {
+  const FW51::TRect drawn = table->GetBounds();
+  const FW51::TPoint above((drawn.left + drawn.right) / 2, drawn.top - kArtSize / 2 - 2);
+  table->SetNumberPoint(
+      FW51::TPoint(above.x - TFlyingObject::kBounceX[1], above.y - TFlyingObject::kBounceY[1]));
+  TFlyingObject* flight = Launch(FW51::TVec2(20, 20));
+  ASSERT_TRUE(StepUntil([&] { return !flight->IsInTheAir(); }));
+  const FW51::TPoint middle = flight->GetStandPoint();
+  ASSERT_EQ(middle, above) << "open floor: it rests where it bounces";
+  ASSERT_TRUE(table->HitTest(0, middle, nullptr, nullptr)) << "within the table's taps";
+  int part = -1;
+  EXPECT_EQ(floor->StationAt(middle, nullptr, &part), flight);
+  EXPECT_EQ(part, 0);
+  // Taken, the table has its taps again.
+  ASSERT_TRUE(flight->Use(floor->GetHeroine(0), floor->GetScoreManager(), nullptr, 0));
+  EXPECT_EQ(floor->StationAt(middle, nullptr, nullptr), table);
 }
 
 TEST_F(FlyingObjectTest, WithoutArtOrTableItRestsWhereItIsAndNothingHitsIt) {

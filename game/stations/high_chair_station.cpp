@@ -10,18 +10,13 @@
 #include "render/texture.h"
 
 THighChairStation::THighChairStation()
-    : TPlacedStation(
+    : TGlowingStation(
           TRestaurantLayout::GetStationPos(TRestaurantLayout::GetInstance(), eHighChairStation),
           eHighChairStation),
       stack(FW51::TTexture::Get(kStackArt)),
       highlight(FW51::TTexture::Get(kHighlightArt)) {}
 
 THighChairStation::~THighChairStation() = default;
-
-void THighChairStation::Reset() {
-  wanted = false;
-  blinkTimer = 0;
-}
 
 FW51::TRect THighChairStation::GetBounds() { return CentredBounds(stack, WholePoint(point)); }
 
@@ -32,8 +27,7 @@ void THighChairStation::Update(float seconds, const std::vector<TEatingStation*>
   for (const TEatingStation* table : tables) need += table->BabiesWantingHighChairs();
   int carried = 0;
   for (const TNelo* heroine : heroines) carried += heroine ? heroine->CountItem(eHighChair) : 0;
-  wanted = need > carried;
-  blinkTimer = wanted ? blinkTimer + seconds : 0;
+  SetWanted(need - carried, seconds);
 }
 
 bool THighChairStation::HitTest(int, const FW51::TPoint& at, ITutorial*, int* outPart) {
@@ -51,5 +45,5 @@ bool THighChairStation::Use(TNelo* heroine, TScoreManager* scoreManager, ITutori
 void THighChairStation::Draw() {
   if (!enabled) return;
   TFloorPass pass;
-  DrawWithGlow(stack, highlight, point, wanted, BlinkAlpha(blinkTimer, 1.0f));
+  DrawWithGlow(stack, highlight, point, wanted, BlinkAlpha(blinkTime, 1.0f));
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/stations/placed_station.h"
+#include "game/stations/glowing_station.h"
 
 namespace FW51 {
 class TTexture;
@@ -14,7 +14,7 @@ class TTexture;
 
 class TEatingStation;
 
-class THighChairStation : public TPlacedStation {
+class THighChairStation : public TGlowingStation {
  public:
   static constexpr const char* kStackArt = "furniture/highchair_prop_a";
   static constexpr const char* kHighlightArt = "furniture/highchair_prop_b";
@@ -37,21 +37,12 @@ class THighChairStation : public TPlacedStation {
   // The stack art centred on the position.
   FW51::TRect GetBounds() override;
 
-  // Every level start: nothing is wanted, the glow is off.
-  void Reset();
-  bool IsEnabled() const { return enabled; }
-  void SetEnabled(bool on) { enabled = on; }
   // Multiplies the patience of a party that gets a high chair.
   float GetPatienceFactor() const { return patienceFactor; }
   void SetPatienceFactor(float factor) { patienceFactor = factor; }
-  bool IsWanted() const { return wanted; }
-  float GetBlinkTimer() const { return blinkTimer; }
 
  private:
   std::shared_ptr<FW51::TTexture> stack;
   std::shared_ptr<FW51::TTexture> highlight;
   float patienceFactor = 1.0f;
-  float blinkTimer = 0;
-  bool wanted = false;
-  bool enabled = false;
 };

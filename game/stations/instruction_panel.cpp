@@ -21,8 +21,7 @@ constexpr const char kEnglish[] = "en";
 constexpr int kCentred = 5;
 
 str LocalText(const str& label) {
-  const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
-  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  FW51::TStringTable* strings = FW51::TPlatform::GetStrings();
   return strings ? strings->GetString(label) : label;
 }
 

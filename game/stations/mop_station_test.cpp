@@ -127,7 +127,7 @@ TEST_F(MopStationTest, HighChairsGoOutWhileBabiesOutnumberThoseCarriedWithTheirP
   ASSERT_TRUE(Nelo().TakeItem(eHighChair, 0, 1500));
   Step();
   EXPECT_FALSE(HighChairs().IsWanted());
-  EXPECT_EQ(HighChairs().GetBlinkTimer(), 0.0f);
+  EXPECT_EQ(HighChairs().GetBlinkTime(), 0.0f);
   EXPECT_FALSE(HighChairs().Use(&Nelo(), floor->GetScoreManager(), floor->GetTutorial(), 0));
   EXPECT_TRUE(HighChairs().HitTest(0, TPoint(300 - 25, 716 - 35), floor->GetTutorial(), nullptr));
   EXPECT_FALSE(HighChairs().HitTest(0, TPoint(300 + 25, 716), floor->GetTutorial(), nullptr));
@@ -173,7 +173,7 @@ TEST_F(MopStationTest,
   ASSERT_TRUE(StepUntil([&] { return Party(0) != nullptr; }));
   Seat(0, Four()->GetStationId());
   Steps(13);
-  ASSERT_FLOAT_EQ(HighChairs().GetBlinkTimer(), 0.26f);
+  ASSERT_FLOAT_EQ(HighChairs().GetBlinkTime(), 0.26f);
   draw();
   EXPECT_EQ(AlphasAt(stack, 300, 716), std::vector<float>{1.0f});
   ASSERT_EQ(AlphasAt(stackGlow, 300, 716).size(), 1u);

@@ -11,6 +11,8 @@
 #include "game/session/game_session.h"
 #include "game/session/xml_util.h"
 #include "game/sim/cosmetic_random.h"
+#include "game/sim/customer.h"
+#include "game/sim/party.h"
 #include "game/sim/restaurant_layout.h"
 #include "game/stations/dish.h"
 #include "game/stations/eating_station.h"
@@ -38,7 +40,6 @@ constexpr const char* kPodiumDone = "PodiumDone";
 constexpr const char* kPhonePose = "Phone";
 constexpr const char* kFlashAnimation = "main";
 constexpr const char* kHandPoint = "hand%d";
-constexpr const char* kPropsFolder = "props/";
 constexpr const char* kHighChairBoostKey = "highchairboost";
 constexpr const char* kImageOption = "?image=";
 // Standing by held items (0, 1, 2 or more); walking by facing (down, left, right, up) too.
@@ -48,6 +49,23 @@ constexpr const char* kWalkingPoses[4][3] = {
     {"WalkSideways", "OneHandWalkSideways", "TwoHandWalkSideways"},
     {"WalkSideways", "OneHandWalkSideways", "TwoHandWalkSideways"},
     {"WalkBackward", "OneHandWalkBackward", "TwoHandWalkBackward"}};
+// Where a restaurant has no prop of its own for a kind, what she holds is still drawn: as the
+// guests' bubbles ask for it (the snacks, the dessert), as the tables show it (the rose), as the
+// guests drink it (the cup). "%s" is the restaurant's folder.
+constexpr const char* kPropFallbackArt[] = {nullptr,
+                                            nullptr,
+                                            nullptr,
+                                            nullptr,
+                                            TCustomer::kCupFormat,
+                                            TEatingStation::kRoseArt,
+                                            TCustomer::kDessertIcon,
+                                            nullptr,
+                                            nullptr,
+                                            TCustomer::kSnackIconFormat,
+                                            TCustomer::kSnack2IconFormat,
+                                            nullptr,
+                                            nullptr};
+static_assert(std::size(kPropFallbackArt) == std::size(TNelo::kPropArt));
 // Checkmark offsets of the first, second and third visit queued to one station (wide art).
 constexpr TVec2 kMarkerOffsets[] = {{0, 0}, {25, 0}, {10, 15}};
 
@@ -95,14 +113,15 @@ TNelo::TNelo(const TiXmlDocument* globals, int playerIndex)
   }
   PlayBody(kIdleForward);
 
-  const str propsFolder =
-      (Session() ? Session()->GetCurrentRestaurantFolder() : str()) + kPropsFolder;
+  const str folder = Session() ? Session()->GetCurrentRestaurantFolder() : str();
   for (size_t kind = 0; kind < props.size(); ++kind) {
-    if (kPropArt[kind])
-      props[kind] = FW51::TTexture::Get(FW51::Format(kPropArt[kind], propsFolder));
+    if (kPropArt[kind]) props[kind] = FW51::TTexture::Get(FW51::Format(kPropArt[kind], folder));
+    if (!props[kind] && kPropFallbackArt[kind])
+      props[kind] = FW51::TTexture::Get(FW51::Format(kPropFallbackArt[kind], folder));
   }
   props[eDirtyDishes] = FW51::TTexture::Get(DirtyDishesArt());
   checkmark = FW51::TTexture::Get(kCheckmarkArt);
+  fullHandsSign = FW51::TTexture::Get(kFullHandsArt);
   cameraFlash = MakeFloorSprite(kCameraFlashArt);
 
   if (const TiXmlElement* speed = FindGlobalSetting(globals, kWaiterSpeedSetting))
@@ -160,6 +179,7 @@ void TNelo::ResetForLevel() {
   }
   for (TCarriedItem& hand : hands) hand.Clear();
   photoRunning = false;
+  fullHandsTime = 0;
   position = TRestaurantLayout::GetStationPos(TRestaurantLayout::GetInstance(), eNelo1 + player);
   if (helper) helper->SetPosition(position);
   speedFactor = 1.0f;
@@ -193,7 +213,30 @@ void TNelo::SetHandsInUse(int count) { handsInUse = std::clamp(count, 0, kHands)
 
 int TNelo::HelperLoad() const { return std::max(0, CountHeldItems() - kDefaultHandsInUse); }
 
+bool TNelo::IsSurplus(int kind) const {
+  if (kind != eSnack && kind != eSnack2) return false;
+  const auto asking =
+      std::count_if(tableList.begin(), tableList.end(), [kind](const TEatingStation* table) {
+        const TParty* party = table->GetSeatedParty();
+        return party && party->GetSnackRequest() == kind - eSnack;
+      });
+  return CountItem(kind) > asking;
+}
+
+bool TNelo::MakeRoom(int kind) {
+  if (CountHeldItems() < handsInUse) return true;
+  for (int i = 0; i < handsInUse; ++i) {
+    const int held = hands[static_cast<size_t>(i)].kind;
+    if (held == kind || !IsSurplus(held)) continue;
+    RemoveItem(held, -1);
+    return true;
+  }
+  fullHandsTime = kFullHandsSeconds;
+  return false;
+}
+
 bool TNelo::TakeItem(int kind, int id, int extra, std::unique_ptr<TDish>* dish) {
+  if (!MakeRoom(kind)) return false;
   for (int i = 0; i < handsInUse; ++i) {
     TCarriedItem& hand = hands[static_cast<size_t>(i)];
     if (!hand.IsEmpty()) continue;
@@ -300,6 +343,7 @@ bool TNelo::IsVisitQueued(const IStation* station) const {
 void TNelo::Update(float seconds, const std::vector<IStation*>& stationList,
                    const std::vector<TEatingStation*>& tables, TScoreManager* scoreManager,
                    ITutorial* tutorial) {
+  fullHandsTime = std::max(0.0f, fullHandsTime - seconds);
   if (photoRunning) {
     photoTime -= seconds;
     if (photoTime <= 0) {
@@ -474,6 +518,19 @@ void TNelo::Draw() {
     if (hand.kind == eCamera && hand.flash && hand.flash->IsAnimating(-1))
       hand.flash->Draw(FW51::TDrawParams(at, 1.0f, 1.0f, mirror), -1);
   }
+}
+
+TVec2 TNelo::GetFullHandsPoint() {
+  const FW51::TRect figure = GetBounds();
+  const float half = fullHandsSign ? static_cast<float>(fullHandsSign->GetHeight()) / 2.0f : 0.0f;
+  return TVec2(position.x, static_cast<float>(figure.top - kDrawLift) - half);
+}
+
+void TNelo::DrawFullHands() {
+  if (fullHandsTime <= 0 || !fullHandsSign) return;
+  const TVec2 at = GetFullHandsPoint();
+  TFloorPass pass;
+  fullHandsSign->DrawAt(at.x, at.y, 1.0f, 1.0f, 0.0f, 0);
 }
 
 std::vector<std::pair<IStation*, TVec2>> TNelo::GetTaskMarkers(

@@ -95,21 +95,25 @@ class TNelo final : public TSortedObject {
   static constexpr const char* kFlourishes[] = {"backflip",     "cartwheel",   "fistpump",
                                                 "oneleggedhop", "twohandjump", "twoleggedjumpdown"};
 
-  // The art of each item kind she holds ("%s" is the restaurant's props folder); none for the
-  // empty hand, food (the dish draws itself) and dirty dishes (the layout's, see the source).
+  // The art of each item kind she holds ("%s" is the restaurant's folder); none for the empty
+  // hand, food (the dish draws itself) and dirty dishes (the layout's, see the source).
   static constexpr const char* kPropArt[] = {nullptr,
                                              "accessories/ticket",
                                              nullptr,
                                              nullptr,
-                                             "%scup_prop",
-                                             "%srose_prop",
-                                             "%sdessert_prop",
+                                             "%sprops/cup_prop",
+                                             "%sprops/rose_prop",
+                                             "%sprops/dessert_prop",
                                              "furniture/highchair_prop_a",
                                              "accessories/mop_prop",
-                                             "%ssnack_prop",
-                                             "%ssnack2_prop",
+                                             "%sprops/snack_prop",
+                                             "%sprops/snack2_prop",
                                              "accessories/camera",
-                                             "%sflyingobject"};
+                                             "%sprops/flyingobject"};
+  // Shown over her head for a while when a station had something for her and every hand held
+  // something still wanted.
+  static constexpr const char* kFullHandsArt = "ui/bubbles/hands_full";
+  static constexpr float kFullHandsSeconds = 1.5f;
 
   // A visit the player's taps asked for: the station, by its id, and the part of it tapped. The
   // id is looked up on the floor when the visit is due, so a station removed or rebuilt in the
@@ -149,8 +153,19 @@ class TNelo final : public TSortedObject {
   float GetWalkSpeed() const { return walkSpeed; }
 
   // Hands. Puts the item into the first empty hand in use, taking the dish when given; false
-  // (the dish stays with the caller) when every hand in use is full.
+  // (the dish stays with the caller) when MakeRoom finds no hand for it.
   bool TakeItem(int kind, int id, int extra, std::unique_ptr<TDish>* dish = nullptr);
+  // A hand for an item of the kind: one that is free, or one whose item nobody can take any more
+  // (a surplus item of another kind), which she sets down. False when every hand in use holds
+  // something still wanted: she then shows her full hands for a while, so that a visit refused
+  // for them says why.
+  bool MakeRoom(int kind);
+  // She holds more of the kind than anybody on the floor can take: snacks of a kind beyond the
+  // seated guests of her table list who ask for one. Desserts and high chairs nobody wants leave
+  // her hands by themselves; everything else has a place to go.
+  bool IsSurplus(int kind) const;
+  // Seconds her full hands still show; 0 when they do not.
+  float GetFullHandsTime() const { return fullHandsTime; }
   // Takes the first held item of the kind (and of the id, unless id is -1) out of her hands: its
   // id, or -1 when she holds none. The later items move down one hand; the caller gets the
   // extra and owns the dish when it asks for them.
@@ -219,6 +234,10 @@ class TNelo final : public TSortedObject {
   FW51::TRect GetBounds() override;
   // The checkmarks over the stations of her queued visits.
   void DrawTaskMarkers(const std::vector<IStation*>& stationList);
+  // While her full hands show: their sign over her head, drawn over everything on the floor.
+  void DrawFullHands();
+  // Where that sign's middle is: above the top of her figure.
+  FW51::TVec2 GetFullHandsPoint();
   // The checkmark offsets of her queued visits that show one, in queue order, with the station.
   std::vector<std::pair<IStation*, FW51::TVec2>> GetTaskMarkers(
       const std::vector<IStation*>& stationList) const;
@@ -275,6 +294,7 @@ class TNelo final : public TSortedObject {
   bool photoRunning = false;
   float photoTime = 0;
   int photoItem = 0;
+  float fullHandsTime = 0;
 
   std::vector<TFoodStation*> foodCounters;
   std::vector<TEatingStation*> tableList;
@@ -288,6 +308,7 @@ class TNelo final : public TSortedObject {
   std::shared_ptr<FW51::TAnimatedSprite> cameraFlash;
   std::array<std::shared_ptr<FW51::TTexture>, std::size(kPropArt)> props;
   std::shared_ptr<FW51::TTexture> checkmark;
+  std::shared_ptr<FW51::TTexture> fullHandsSign;
   TPathFinder pathFinder;
   std::deque<TVisit> visits;
   // Owned by the platform's listener list while it is there.

@@ -1,8 +1,8 @@
 #include "game/stations/phone_station.h"
 
-#include <algorithm>
-
 #include "core/format.h"
+#include "core/platform.h"
+#include "core/string_table.h"
 #include "game/session/lua_helpers.h"
 #include "game/sim/score_manager.h"
 #include "game/stations/bus_boy.h"
@@ -17,6 +17,7 @@
 #include "render/texture.h"
 #include "sprites/animated_sprite.h"
 #include "windows/image.h"
+#include "windows/text.h"
 #include "windows/window.h"
 #include "windows/window_manager.h"
 #include "windows/window_script.h"
@@ -27,6 +28,13 @@ constexpr const char* kIdle = "Idle";
 constexpr const char* kCharge = "Charge1";
 constexpr const char* kMain = "main";
 constexpr const char* kButton = "phone%d";
+// Under each button its helper's name and what the helper does, from the string table by kind.
+constexpr const char* kNameWindow = "phonename%d";
+constexpr const char* kAboutWindow = "phoneabout%d";
+constexpr const char* kHelperLabels[] = {"phone.busboy", "phone.drinkserver", "phone.hostess",
+                                         "phone.entertainer"};
+constexpr const char* kNameSuffix = ".name";
+constexpr const char* kAboutSuffix = ".about";
 constexpr const char* kImages[] = {"image0", "image1", "image2"};
 // The button pictures of each helper kind: "_a" for the first image, "_b" for the others; the
 // entertainer's are the restaurant's own.
@@ -36,6 +44,20 @@ constexpr const char* kButtonArt[] = {"ui/phone_busser", "ui/phone_drinkserver",
 FW51::str ButtonArt(int kind, const char* suffix) {
   const FW51::str art = FW51::str(kButtonArt[kind]) + suffix;
   return kind == TPhoneStation::eCallEntertainer ? RestaurantArt("%s", art.c_str()) : art;
+}
+
+FW51::str Label(const FW51::str& label) {
+  const FW51::TPlatform* platform = FW51::TPlatform::GetInstance();
+  FW51::TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+  return strings ? strings->GetString(label) : FW51::str();
+}
+
+// The slot's text window of the panel set to the text and shown, or hidden without a text.
+void SetSlotText(FW51::TWindow* panel, const char* format, int slot, const FW51::str& text) {
+  auto* window = FW51::window_cast<FW51::TText>(panel->FindChild(FW51::Format(format, slot + 1), -1));
+  if (!window) return;
+  window->SetLabel(text);
+  EnableWindow(window, text.IsEmpty() ? 0 : 1);
 }
 
 FW51::TVec2 WideArt(const FW51::TVec2& point) {
@@ -108,21 +130,19 @@ void TPhoneStation::ShowPanel(bool show) {
   slotKinds = AvailableHelpers(&count);
   FW51::TWindow* panel = top ? top->FindChild(kPanels[count < 3 ? 0 : count - 2], -1) : nullptr;
   if (!panel) return;
-  // Over the phone wherever its restaurant puts it, kept inside the game's window.
-  const int x = position.x - panel->GetWidth() / 2;
-  const int y = position.y - kPanelRise;
-  panel->SetPosition(std::clamp(x, 0, std::max(0, top->GetWidth() - panel->GetWidth())),
-                     std::clamp(y, 0, std::max(0, top->GetHeight() - panel->GetHeight())));
   EnableWindow(panel, 1);
   for (int slot = 0; slot < kSlots; ++slot) {
     FW51::TWindow* button = panel->FindChild(FW51::Format(kButton, slot + 1), -1);
+    const int kind = slotKinds[static_cast<size_t>(slot)];
+    const FW51::str helper = slot < count ? FW51::str(kHelperLabels[kind]) : FW51::str();
+    SetSlotText(panel, kNameWindow, slot, helper.IsEmpty() ? helper : Label(helper + kNameSuffix));
+    SetSlotText(panel, kAboutWindow, slot, helper.IsEmpty() ? helper : Label(helper + kAboutSuffix));
     if (slot >= count) {
       EnableWindow(button, 0);
       continue;
     }
     if (!button) continue;
     EnableWindow(button, 1);
-    const int kind = slotKinds[static_cast<size_t>(slot)];
     for (size_t i = 0; i < std::size(kImages); ++i) {
       auto* image = FW51::window_cast<FW51::TImage>(button->FindChild(kImages[i], -1));
       if (image) image->SetTexture(FW51::TTexture::Get(ButtonArt(kind, i == 0 ? "_a" : "_b")), 1.0f);

@@ -35,8 +35,6 @@ class TPhoneStation : public IStation {
   static constexpr FW51::TPoint kStandOffset{-30, -10};
   static constexpr FW51::TPoint kDefaultStandPoint{kPosition.x + kStandOffset.x,
                                                    kPosition.y + kStandOffset.y};
-  // The call panel opens centred this far above the phone's point, inside its window.
-  static constexpr int kPanelRise = 140;
   static constexpr float kDefaultDutyTime = 60.0f;
   // Where the bus boy and the drink server come in, in wide-art pixels.
   static constexpr FW51::TVec2 kBusBoyEntry{720, 200};
@@ -66,8 +64,9 @@ class TPhoneStation : public IStation {
   // Where the phone and its poof are drawn, and where the heroine stands to use it.
   void SetPlace(const FW51::TPoint& point, const FW51::TPoint& stand);
   // Opens the panel of the helpers this level offers, in the order bus boy, drink server (its
-  // station on), hostess (her podium on), entertainer (the restaurant has one), over the phone;
-  // or closes it. Missing windows are skipped.
+  // station on), hostess (her podium on), entertainer (the restaurant has one), where its
+  // script puts it, clear of the tables wherever the phone stands; or closes it. Missing
+  // windows are skipped.
   void ShowPanel(bool show);
   // The button of the slot was pressed: its helper goes on duty; in any case the panel closes,
   // the heroines hang up and the phone is gone until the next level.

@@ -177,14 +177,13 @@ TEST_F(PhoneTest, WithoutItsPanelTheCallStillWorksAndAfterTheFloorTheGlobalIsHar
 }
 
 // A restaurant's setup may put the phone anywhere ("phone" with its stand offset): it is drawn
-// and touched there, the heroine stands beside it, and its panel opens centred over it, kept
-// inside the game's window; a restaurant without one keeps the phone in its corner.
-TEST_F(PhoneTest, ItsRestaurantsSetupPlacesItAndItsPanelOpensOverItInsideTheWindow) {
+// and touched there, the heroine stands beside it, and its panel opens where its script puts it
+// wherever the phone stands; a restaurant without one keeps the phone in its corner.
+TEST_F(PhoneTest, ItsRestaurantsSetupPlacesItAndItsPanelOpensWhereItsScriptPutsIt) {
   Start("p");
   EXPECT_EQ(phone->GetStandPoint(), TPhoneStation::kDefaultStandPoint);
   PickUp();
-  EXPECT_EQ(Window("phonebox2")->GetRect(), FW51::TRect(760 - 90, 440 - 140, 760 + 90, 440 - 56))
-      << "180 x 84 over (760, 440)";
+  const FW51::TRect panel = Window("phonebox2")->GetRect();
 
   const std::string fixture = helpers_test::kFixture;
   const std::string setup = helpers_test::ReadText(kxtest::SourcePath(fixture + "/setup.xml"));
@@ -201,13 +200,12 @@ TEST_F(PhoneTest, ItsRestaurantsSetupPlacesItAndItsPanelOpensOverItInsideTheWind
   EXPECT_FALSE(phone->HitTest(0, FW51::TPoint(760, 430), nullptr, nullptr)) << "not in the corner";
   PickUp();
   EXPECT_EQ(nelo->GetPosition(), FW51::TVec2(864, 600)) << "on her stand spot";
-  EXPECT_EQ(Window("phonebox2")->GetRect(), FW51::TRect(810, 460, 990, 544));
+  EXPECT_EQ(Window("phonebox2")->GetRect(), panel) << "not moved over the phone";
 
-  // By the window's top right corner the panel stays inside the window.
   placed(R"(<phone x="1000" y="100" standx="-40" standy="220"/>)");
   Start("p");
   PickUp();
-  EXPECT_EQ(Window("phonebox2")->GetRect(), FW51::TRect(1024 - 180, 0, 1024, 84));
+  EXPECT_EQ(Window("phonebox2")->GetRect(), panel);
 }
 
 TEST_F(PhoneTest, InEndlessModeThePhoneIsNeverOn) {

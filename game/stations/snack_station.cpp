@@ -10,18 +10,12 @@
 #include "render/texture.h"
 
 TSnackStation::TSnackStation(const FW51::TVec2& at, int kind)
-    : TPlacedStation(at, eSnackStation + kind),
+    : TGlowingStation(at, eSnackStation + kind),
       snack(FW51::TTexture::Get(RestaurantArt(kArt[kind], "_a"))),
       glow(FW51::TTexture::Get(RestaurantArt(kArt[kind], "_b"))),
       variant(kind) {}
 
 TSnackStation::~TSnackStation() = default;
-
-void TSnackStation::Reset() {
-  wanted = false;
-  wantedCount = 0;
-  blinkTime = 0;
-}
 
 FW51::TRect TSnackStation::GetBounds() {
   const FW51::TPoint at = WholePoint(point);
@@ -32,11 +26,11 @@ FW51::TRect TSnackStation::GetBounds() {
 
 void TSnackStation::Update(float seconds, const std::vector<TEatingStation*>& eatingStations) {
   if (!enabled) return;
-  wantedCount = CountAsking(
-      eatingStations, [](const TParty& party, int kind) { return party.GetSnackRequest() == kind; },
-      variant);
-  wanted = wantedCount > 0;
-  blinkTime = wanted ? blinkTime + seconds : 0;
+  SetWanted(
+      CountAsking(
+          eatingStations,
+          [](const TParty& party, int kind) { return party.GetSnackRequest() == kind; }, variant),
+      seconds);
 }
 
 bool TSnackStation::HitTest(int, const FW51::TPoint& at, ITutorial*, int* outPart) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/stations/placed_station.h"
+#include "game/stations/glowing_station.h"
 
 namespace FW51 {
 class TTexture;
@@ -13,7 +13,7 @@ class TTexture;
 
 class TEatingStation;
 
-class TSnackStation : public TPlacedStation {
+class TSnackStation : public TGlowingStation {
  public:
   // With the restaurant folder for "%s", then "_a" (the station) or "_b" (its glow).
   static constexpr const char* kArt[2] = {"%sfurniture/snackstation", "%sfurniture/snackstation2"};
@@ -33,22 +33,11 @@ class TSnackStation : public TPlacedStation {
   // The art's width around the point, from one picture height above it to its bottom.
   FW51::TRect GetBounds() override;
 
-  // Every level start: nothing is wanted, the glow is off.
-  void Reset();
-  bool IsEnabled() const { return enabled; }
-  void SetEnabled(bool on) { enabled = on; }
   int GetVariant() const { return variant; }
-  bool IsWanted() const { return wanted; }
-  int GetWantedCount() const { return wantedCount; }
-  float GetBlinkTime() const { return blinkTime; }
   const std::shared_ptr<FW51::TTexture>& GetArt() const { return snack; }
 
  private:
   std::shared_ptr<FW51::TTexture> snack;
   std::shared_ptr<FW51::TTexture> glow;
   int variant = 0;
-  float blinkTime = 0;
-  bool wanted = false;
-  bool enabled = false;
-  int wantedCount = 0;
 };

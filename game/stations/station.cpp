@@ -10,7 +10,13 @@ IStation::IStation() : stationId(gNextStationId++) {}
 
 IStation::~IStation() = default;
 
-FW51::TPoint IStation::GetMarkerPoint() { return GetStandPoint(); }
+FW51::TPoint IStation::GetMarkerPoint() {
+  // On the station as drawn: its stand point may lie among a table's guests.
+  const FW51::TRect bounds = GetBounds();
+  if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) return GetStandPoint();
+  return FW51::TPoint(bounds.left + (bounds.right - bounds.left) / 2,
+                      bounds.top + (bounds.bottom - bounds.top) / 2);
+}
 
 void IStation::OnHeroineLeave(TNelo*) {}
 

@@ -25,7 +25,8 @@ class IStation : public TSortedObject {
 
   // Where a walker stands to use the station.
   virtual FW51::TPoint GetStandPoint() = 0;
-  // Where the heroine's checkmark for a queued visit is drawn; the stand point by default.
+  // Where the heroine's checkmark for a queued visit is drawn: by default the middle of the
+  // bounds, or the stand point when the bounds are empty.
   virtual FW51::TPoint GetMarkerPoint();
   // Whether a tap of the player at the point uses this station. outPart, when given, gets the
   // part of the station tapped (0 for most), which comes back to Use.

@@ -20,7 +20,7 @@ class TBoxStation : public IStation {
 
   int GetSortKey() override { return 0; }
   void Draw() override {}
-  TRect GetBounds() override { return TRect(100, 200, 150, 260); }
+  TRect GetBounds() override { return drawn ? TRect(100, 200, 150, 260) : TRect(); }
   TPoint GetStandPoint() override { return TPoint(125, 300); }
   bool HitTest(int, const TPoint& point, ITutorial* tutorial, int* outPart) override {
     return HitTestBounds(point, open && ITutorial::Allows(tutorial, kEvent, -1), outPart);
@@ -28,6 +28,7 @@ class TBoxStation : public IStation {
   bool Use(TNelo*, TScoreManager*, ITutorial*, int) override { return false; }
 
   bool open = true;
+  bool drawn = true;
 };
 
 // A tutorial that waits for one event.
@@ -96,9 +97,12 @@ TEST(Station, ATapOnTheLeftOrTopEdgeHitsOnTheRightOrBottomEdgeMisses) {
   EXPECT_FALSE(station.HitTest(0, TPoint(120, 220), &waitingForOther, nullptr));
 }
 
-TEST(Station, DefaultsMarkerAtTheStandPointPendingVisitsAndSortKeys) {
+TEST(Station, DefaultsMarkerOnTheStationPendingVisitsAndSortKeys) {
   TBoxStation station;
-  EXPECT_EQ(station.GetMarkerPoint(), station.GetStandPoint());
+  EXPECT_EQ(station.GetMarkerPoint(), TPoint(125, 230)) << "the middle of what is drawn";
+  station.drawn = false;
+  EXPECT_EQ(station.GetMarkerPoint(), station.GetStandPoint()) << "nothing drawn";
+  station.drawn = true;
   EXPECT_EQ(station.GetPendingVisits(), 0);
   station.AddPendingVisit();
   station.AddPendingVisit();

@@ -116,7 +116,7 @@ class TLossWatch {
       if (seated.insert(id).second) {
         const std::vector<road_test::TRoadPlayer::TDrop>& drops = player.GetDrops();
         const auto last = std::find_if(drops.rbegin(), drops.rend(),
-                                       [id](const auto& drop) { return drop.party == id; });
+                                       [id](const auto& drop) { return drop.picked == id; });
         if (last != drops.rend() && last->droppedTable != table->GetTableId())
           ++run.seatedAwayFromDrop;
       }
@@ -176,6 +176,14 @@ std::string TClimbDay::Name() const {
   return IsBonus() ? restaurant : restaurant + " " + std::to_string(level + 1);
 }
 
+std::uint32_t TClimbDay::Key() const {
+  const auto place = std::find_if(std::begin(kClimbRestaurants), std::end(kClimbRestaurants),
+                                  [this](const char* name) { return restaurant == name; });
+  constexpr std::uint32_t kLevels = 100;
+  return static_cast<std::uint32_t>(place - std::begin(kClimbRestaurants) + 1) * kLevels +
+         static_cast<std::uint32_t>(level);
+}
+
 std::vector<TClimbDay> ClimbDays(const std::string& restaurant, int first, int last) {
   if (restaurant == kBonusDay) return {{kBonusDay, 0}};
   std::vector<TClimbDay> days;
@@ -204,15 +212,15 @@ std::string ClimbRunLine(const TClimbRun& run) {
   const road_test::TLevelResult& r = run.result;
   const int* at = run.lostAtTable;
   const int other = r.lost - run.lostInLine - at[eReady] - at[eOrdered] - at[eCheck];
-  char line[256];
+  char line[320];
   std::snprintf(line, sizeof line,
                 "%s %s seed %u: %d of %d (expert %d, peak %d), %d served, %d lost (line %d, "
-                "order %d, food %d, check %d, other %d), %d s, %d presses, slips: %d drops, "
-                "%d taps%s",
+                "order %d, food %d, check %d, other %d), %d s, %d presses, slips: %d of %d drags, "
+                "%d of %d taps, %d missed aims%s",
                 run.player.c_str(), run.day.Name().c_str(), run.seed, r.score, r.goal, r.expert,
                 run.peakScore, r.served, r.lost, run.lostInLine, at[eReady], at[eOrdered],
-                at[eCheck], other, run.seconds, run.presses, run.slippedDrops, run.slippedTaps,
-                run.over ? "" : ", not over");
+                at[eCheck], other, run.seconds, run.presses, run.slippedDrops, run.dragChances,
+                run.slippedTaps, run.tapChances, run.missedAims, run.over ? "" : ", not over");
   return line;
 }
 
@@ -239,6 +247,23 @@ std::vector<const TClimbRun*> RunsOf(const std::vector<TClimbRun>& runs, const s
 }
 
 }  // namespace
+
+std::string ClimbSlipsLine(const std::string& player, const std::vector<TClimbRun>& runs) {
+  int drags[2] = {}, taps[2] = {}, aims[2] = {};
+  for (const TClimbRun& run : runs) {
+    if (run.player != player) continue;
+    drags[0] += run.slippedDrops;
+    drags[1] += run.dragChances;
+    taps[0] += run.slippedTaps;
+    taps[1] += run.tapChances;
+    aims[0] += run.missedAims;
+    aims[1] += run.presses;
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "%s %s drags %d %d taps %d %d aims %d %d", kClimbSlipsTag,
+                player.c_str(), drags[0], drags[1], taps[0], taps[1], aims[0], aims[1]);
+  return line;
+}
 
 void PrintClimbTable(const std::vector<TClimbRun>& runs) {
   const auto seeds = Distinct<std::uint32_t>(runs, [](const TClimbRun& r) { return r.seed; });
@@ -316,7 +341,10 @@ void PrintClimbSummary(const std::vector<TClimbRun>& runs) {
   std::printf("\n");
   PrintClimbDays(rows);
   std::printf("\nThe climb's rules:\n");
-  for (const std::string& line : ClimbCheck(rows)) std::printf("- %s\n", line.c_str());
+  for (const TClimbRule& rule : ClimbCheck(rows)) std::printf("- %s\n", rule.line.c_str());
+  std::printf("\n");
+  for (const std::string& player : players)
+    std::printf("%s\n", ClimbSlipsLine(player, runs).c_str());
   // What the last player's lost days lost, on average over its lost runs.
   const std::string& last = players.back();
   std::printf("\n%s's lost days: runs lost; parties out of the line; out from a table waiting "
@@ -402,6 +430,7 @@ TClimbRun BundlePlayTest::PlayClimbDay(const TClimbDay& day, std::uint32_t seed,
     });
     road_test::TPlayerOptions options = player.options;
     options.seed = seed;
+    options.run = day.Key();
     road_test::TRoadPlayer roadPlayer(pointer, options);
     TLossWatch losses(run, roadPlayer);
     run.over = PlayToLevelOver(*windows, *game, roadPlayer, pointer, now, maxMinutes, [&] {
@@ -412,9 +441,11 @@ TClimbRun BundlePlayTest::PlayClimbDay(const TClimbDay& day, std::uint32_t seed,
     run.seconds = frame / road_test::kFramesPerSecond;
     run.ticketsCombined = roadPlayer.GetTicketsCombined();
     run.arrivalSeconds = floor.GetLevelManager()->GetLevelLength();
-    for (const road_test::TRoadPlayer::TDrop& drop : roadPlayer.GetDrops())
-      run.slippedDrops += drop.droppedTable != drop.meantTable ? 1 : 0;
+    run.dragChances = roadPlayer.GetDragChances();
+    run.slippedDrops = roadPlayer.GetSlippedDrags();
+    run.tapChances = roadPlayer.GetTapChances();
     run.slippedTaps = roadPlayer.GetSlippedTaps();
+    run.missedAims = roadPlayer.GetMissedAims();
     run.result = road_test::ReadLevelResult(floor);
     run.result.restaurant = day.restaurant;
     run.result.level = day.level + 1;

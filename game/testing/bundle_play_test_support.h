@@ -75,6 +75,9 @@ struct TClimbDay {
   bool IsBonus() const { return restaurant == kBonusDay; }
   // "diner 3"; "bonus".
   std::string Name() const;
+  // A number of its own (from the restaurant's place in the story and the level): the players'
+  // streams of one seed differ from day to day (road_test::PlayerStream).
+  std::uint32_t Key() const;
   bool operator==(const TClimbDay& other) const = default;
 };
 
@@ -128,10 +131,15 @@ struct TClimbRun {
   // groups in seconds.
   int guests = 0;
   double arrivalSeconds = 0;
-  // Drops of a party that fell elsewhere than on the table meant, taps meant for a table that
-  // went to another; parties seated at a table other than the one their last drop fell on.
+  // The player's slips: drags of a party that could slip and those that did, taps on a table
+  // that could slip and those that went to another table (road_test::TSlips); presses the game
+  // gave to something other than what was drawn where the player aimed; parties seated at a
+  // table other than the one their last drop fell on.
+  int dragChances = 0;
   int slippedDrops = 0;
+  int tapChances = 0;
   int slippedTaps = 0;
+  int missedAims = 0;
   int seatedAwayFromDrop = 0;
   bool Won() const { return over && result.won; }
   bool Expert() const { return over && result.score >= result.expert; }
@@ -139,8 +147,14 @@ struct TClimbRun {
 
 // A run's line: the player, day and seed, the score against the goal and expert score (and the
 // day's peak), the parties served and lost (in line, and at a table by what they waited for), the
-// seconds played and the presses made.
+// seconds played, the presses made, the slips of those that could slip and the missed aims.
 std::string ClimbRunLine(const TClimbRun& run);
+
+// A player's slips and missed aims summed over its runs, as a line starting with kClimbSlipsTag:
+// "climb slips: <player> drags <slipped> <could slip> taps <slipped> <could slip> aims
+// <missed> <presses>" (bench/climb_table sums them over its processes).
+inline constexpr const char* kClimbSlipsTag = "climb slips:";
+std::string ClimbSlipsLine(const std::string& player, const std::vector<TClimbRun>& runs);
 
 // Prints the runs as a table: a row per player and day, a column per seed, each cell the
 // score, the goal, the expert score and W (won) or L (lost; "-" for a level not over), then the
@@ -151,9 +165,10 @@ void PrintClimbTable(const std::vector<TClimbRun>& runs);
 std::vector<TClimbDayRow> ClimbDayRows(const std::vector<TClimbRun>& runs);
 
 // Prints the runs' rows of days as lines (ClimbRowLine), as a Markdown table (PrintClimbDays)
-// and the check of the climb's rules over them; then, for the last player, a Markdown table of
-// what its lost days lost: parties out of the line and out from a table
-// (waiting to order, for food, for the check, other), its peak score.
+// and the check of the climb's rules over them; each player's slips and missed aims over its
+// runs, as a line (ClimbSlipsLine); then, for the last player, a Markdown table of what its lost
+// days lost: parties out of the line and out from a table (waiting to order, for food, for the
+// check, other), its peak score.
 void PrintClimbSummary(const std::vector<TClimbRun>& runs);
 
 // The program's start-up on the assembled bundle with its texts (and so its dishes), as the

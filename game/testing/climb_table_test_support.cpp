@@ -62,17 +62,16 @@ constexpr TCountRule kCountRules[] = {
 };
 
 // The rule's line: its text, then "holds", "not measured" or what breaks it.
-std::string RuleLine(const std::string& rule, int measured,
-                     const std::vector<std::string>& broken) {
+TClimbRule RuleLine(const std::string& rule, int measured, const std::vector<std::string>& broken) {
   std::string line = rule + ": ";
-  if (measured == 0) return line + "not measured";
-  if (broken.empty()) return line + "holds";
+  if (measured == 0) return {line + "not measured", false};
+  if (broken.empty()) return {line + "holds", false};
   line += "breaks on ";
   for (size_t i = 0; i < broken.size(); ++i) line += (i ? ", " : "") + broken[i];
-  return line;
+  return {line, true};
 }
 
-std::string CountLine(const TCountRule& rule, const std::vector<TClimbDayRow>& rows) {
+TClimbRule CountLine(const TCountRule& rule, const std::vector<TClimbDayRow>& rows) {
   std::string text =
       std::string(rule.player) + (rule.experts ? " reaches the expert score on " : " wins ") +
       (rule.most < kRuleSeeds ? std::to_string(rule.least) + " to " + std::to_string(rule.most)
@@ -92,7 +91,7 @@ std::string CountLine(const TCountRule& rule, const std::vector<TClimbDayRow>& r
   return RuleLine(text, measured, broken);
 }
 
-std::string GoalLine(const std::vector<TClimbDayRow>& rows) {
+TClimbRule GoalLine(const std::vector<TClimbDayRow>& rows) {
   int measured = 0;
   std::vector<std::string> broken;
   for (const TClimbDayRow& row : rows) {
@@ -108,12 +107,16 @@ std::string GoalLine(const std::vector<TClimbDayRow>& rows) {
                   measured, broken);
 }
 
-// A restaurant's guests and arrival seconds over its days from first to last, when every one of
-// them is in the rows.
+// A restaurant's guests, arrival seconds and goals over its days from first to last, when every
+// one of them is in the rows.
 struct TDays {
   int guests = 0;
   double seconds = 0;
+  int days = 0;
+  int goals = 0;
   bool whole = true;
+  double GuestsAMinute() const { return seconds > 0 ? guests * 60.0 / seconds : 0; }
+  double MeanGoal() const { return days > 0 ? 1.0 * goals / days : 0; }
 };
 TDays DaysOf(const std::vector<TClimbDayRow>& rows, const std::string& restaurant, int first,
              int last) {
@@ -128,17 +131,24 @@ TDays DaysOf(const std::vector<TClimbDayRow>& rows, const std::string& restauran
     }
     days.guests += row->guests;
     days.seconds += row->arrivalSeconds;
+    days.goals += row->goal;
+    ++days.days;
   }
   return days;
 }
 
-std::vector<std::string> RestaurantLines(const std::vector<TClimbDayRow>& rows) {
+// A later restaurant's last three days bring at least this much more guests a minute than the
+// previous restaurant's.
+constexpr double kPaceStep = 1.05;
+
+std::vector<TClimbRule> RestaurantLines(const std::vector<TClimbDayRow>& rows) {
   int climbs = 0;
-  int paces = 0;
+  int steps = 0;
   std::vector<std::string> fewGuests;
   std::vector<std::string> slowPace;
+  std::vector<std::string> lowGoal;
   const char* before = nullptr;
-  double beforeRate = 0;
+  TDays beforeLast;
   for (const char* restaurant : kClimbRestaurants) {
     const TDays first = DaysOf(rows, restaurant, 1, 3);
     const TDays last = DaysOf(rows, restaurant, 8, 10);
@@ -154,23 +164,32 @@ std::vector<std::string> RestaurantLines(const std::vector<TClimbDayRow>& rows) 
       before = nullptr;
       continue;
     }
-    const double rate = last.guests * 60.0 / last.seconds;
     if (before) {
-      ++paces;
-      if (rate <= beforeRate) {
+      ++steps;
+      const double rate = last.GuestsAMinute();
+      const double beforeRate = beforeLast.GuestsAMinute();
+      if (rate < kPaceStep * beforeRate) {
         slowPace.push_back(std::string(restaurant) + " (" + Fixed(rate) + " against " + before +
-                           "'s " + Fixed(beforeRate) + ")");
+                           "'s " + Fixed(beforeRate) + ": " + Fixed(100 * (rate / beforeRate - 1)) +
+                           " %)");
+      }
+      if (last.MeanGoal() <= beforeLast.MeanGoal()) {
+        lowGoal.push_back(std::string(restaurant) + " (" + Fixed(last.MeanGoal()) + " against " +
+                          before + "'s " + Fixed(beforeLast.MeanGoal()) + ")");
       }
     }
     before = restaurant;
-    beforeRate = rate;
+    beforeLast = last;
   }
   return {RuleLine("each restaurant's days 8-10 bring at least 1.3 times the guests of its days "
                    "1-3",
                    climbs, fewGuests),
-          RuleLine("each restaurant's last three days bring more guests a minute than the "
-                   "previous restaurant's",
-                   paces, slowPace)};
+          RuleLine("each restaurant's last three days bring at least 5 % more guests a minute "
+                   "than the previous restaurant's",
+                   steps, slowPace),
+          RuleLine("each restaurant's last three days ask a higher mean goal than the previous "
+                   "restaurant's",
+                   steps, lowGoal)};
 }
 
 }  // namespace
@@ -231,12 +250,12 @@ void PrintClimbDays(const std::vector<TClimbDayRow>& rows) {
   std::fflush(stdout);
 }
 
-std::vector<std::string> ClimbCheck(const std::vector<TClimbDayRow>& rows) {
-  std::vector<std::string> lines;
-  for (const TCountRule& rule : kCountRules) lines.push_back(CountLine(rule, rows));
-  lines.push_back(GoalLine(rows));
-  for (std::string& line : RestaurantLines(rows)) lines.push_back(std::move(line));
-  return lines;
+std::vector<TClimbRule> ClimbCheck(const std::vector<TClimbDayRow>& rows) {
+  std::vector<TClimbRule> rules;
+  for (const TCountRule& rule : kCountRules) rules.push_back(CountLine(rule, rows));
+  rules.push_back(GoalLine(rows));
+  for (TClimbRule& rule : RestaurantLines(rows)) rules.push_back(std::move(rule));
+  return rules;
 }
 
 }  // namespace app_test

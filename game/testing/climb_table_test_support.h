@@ -54,9 +54,16 @@ std::optional<TClimbDayRow> ParseClimbRowLine(const std::string& line);
 // quick player ("-" where a player did not play the day).
 void PrintClimbDays(const std::vector<TClimbDayRow>& rows);
 
-// The climb's rules over the rows, a line each: the rule and "holds", or the days or restaurants
-// that break it with their figures, or "not measured" when no row tells. The counts of 20 scale
-// with the runs of the day: a rule of 14 of 20 wants 7 of 10.
-std::vector<std::string> ClimbCheck(const std::vector<TClimbDayRow>& rows);
+// A rule of the climb checked over the rows: its line (the rule and "holds", or the days or
+// restaurants that break it with their figures, or "not measured" when no row tells) and
+// whether it broke.
+struct TClimbRule {
+  std::string line;
+  bool broken = false;
+};
+
+// The climb's rules over the rows. The counts of 20 scale with the runs of the day: a rule of 14
+// of 20 wants 7 of 10.
+std::vector<TClimbRule> ClimbCheck(const std::vector<TClimbDayRow>& rows);
 
 }  // namespace app_test

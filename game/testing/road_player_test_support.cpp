@@ -1,5 +1,11 @@
 #include "game/testing/road_player_test_support.h"
 
+#include "game/stations/chair.h"
+#include "game/stations/floor_art.h"
+#include "game/stations/waiting_bench.h"
+#include "game/testing/sim_test_support.h"
+#include "sprites/animated_sprite.h"
+
 namespace road_test {
 
 FW51::TButton* ShownButton(FW51::TWindow* window, const char* name) {
@@ -37,28 +43,32 @@ std::optional<TPoint> FindPoint(const TRect& area,
   return std::nullopt;
 }
 
-namespace {
-
-// A generator of the seed of its own: the tag tells the slips' generators of one seed apart.
-std::mt19937 Generator(std::uint32_t seed, std::uint32_t tag) {
-  std::seed_seq sequence{seed, tag};
+std::mt19937 PlayerStream(std::uint32_t seed, EPlayerStream stream, std::uint32_t run) {
+  std::seed_seq sequence{seed, static_cast<std::uint32_t>(stream), run};
   return std::mt19937(sequence);
 }
 
-}  // namespace
-
-TSlips::TSlips(std::uint32_t seed)
-    : drops(Generator(seed, 1)), taps(Generator(seed, 2)), notices(Generator(seed, 3)) {
-  DropMade();
-  TapMade();
+TSlips::TSlips(std::uint32_t seed, std::uint32_t run)
+    : drops(PlayerStream(seed, EPlayerStream::kDrops, run)),
+      taps(PlayerStream(seed, EPlayerStream::kTaps, run)),
+      notices(PlayerStream(seed, EPlayerStream::kNotices, run)) {
+  DropMade(true);
+  TapMade(true);
 }
 
-void TSlips::DropMade() {
-  const std::uint32_t roll = drops() % (2 * kDropOneIn);
-  drop = roll == 0 ? EDrop::kNeighbour : roll == 1 ? EDrop::kBackInLine : EDrop::kMeant;
+TSlips::EDrop TSlips::NextDrop(bool toNeighbour, bool backInLine) const {
+  if (dropRoll > 1 || (!toNeighbour && !backInLine)) return EDrop::kMeant;
+  const bool neighbour = dropRoll == 0 ? toNeighbour : !backInLine;
+  return neighbour ? EDrop::kNeighbour : EDrop::kBackInLine;
 }
 
-void TSlips::TapMade() { tapSlips = taps() % kTapOneIn == 0; }
+void TSlips::DropMade(bool couldSlip) {
+  if (couldSlip) dropRoll = drops() % (2 * kDropOneIn);
+}
+
+void TSlips::TapMade(bool couldSlip) {
+  if (couldSlip) tapSlips = taps() % kTapOneIn == 0;
+}
 
 int TSlips::NoticeDelay() {
   const auto spread = static_cast<std::uint32_t>(kNoticeFrames[1] - kNoticeFrames[0] + 1);
@@ -66,8 +76,11 @@ int TSlips::NoticeDelay() {
 }
 
 TRoadPlayer::TRoadPlayer(TPointer& pointer, TPlayerOptions options)
-    : pointer(pointer), options(options), rest(options.paceFrames), paceRandom(options.seed) {
-  if (options.slips) slips.emplace(options.seed);
+    : pointer(pointer),
+      options(options),
+      rest(options.paceFrames),
+      paceRandom(PlayerStream(options.seed, EPlayerStream::kRests, options.run)) {
+  if (options.slips) slips.emplace(options.seed, options.run);
 }
 
 bool TRoadPlayer::Look(TGame& game, int frame, bool seen) {
@@ -91,6 +104,7 @@ bool TRoadPlayer::Look(TGame& game, int frame, bool seen) {
     const auto spread = static_cast<std::uint32_t>(options.paceSpreadFrames);
     rest = options.paceFrames - options.paceSpreadFrames +
            static_cast<int>(paceRandom() % (2 * spread + 1));
+    rests.push_back(rest);
   }
   return false;
 }
@@ -117,7 +131,20 @@ int TRoadPlayer::GetPurchases() const { return purchases; }
 
 const std::vector<TRoadPlayer::TDrop>& TRoadPlayer::GetDrops() const { return drops; }
 
+int TRoadPlayer::GetDragChances() const { return dragChances; }
+
+int TRoadPlayer::GetSlippedDrags() const {
+  return static_cast<int>(
+      std::count_if(drops.begin(), drops.end(), [](const TDrop& drop) { return drop.slipped; }));
+}
+
+int TRoadPlayer::GetTapChances() const { return tapChances; }
+
 int TRoadPlayer::GetSlippedTaps() const { return slippedTaps; }
+
+int TRoadPlayer::GetMissedAims() const { return missedAims; }
+
+const std::vector<int>& TRoadPlayer::GetRests() const { return rests; }
 
 void TRoadPlayer::SeatOnly(bool on) { seatOnly = on; }
 
@@ -155,6 +182,142 @@ std::optional<TPoint> TRoadPlayer::HoverPoint(TGameFloor& floor, int cursor) {
   return FindPoint(TRect(0, 0, kScreenWidth, kScreenHeight), [&](const TPoint& p) {
     return free(p) && !OverStation(floor, p) && !OverWaitingParty(floor, p);
   });
+}
+
+namespace {
+
+// The rectangle mirrored about the vertical line at x, as art drawn flipped is.
+TRect Mirrored(const TRect& rect, int x) {
+  return TRect(2 * x - rect.right, rect.top, 2 * x - rect.left, rect.bottom);
+}
+
+// A guest's body as drawn: mirrored where it faces left.
+TRect BodyOf(const TCustomer& member) {
+  const TRect body = member.GetBounds();
+  return member.IsFacingLeft() ? Mirrored(body, static_cast<int>(member.GetPosition().x)) : body;
+}
+
+TRect Union(const std::vector<TRect>& rects) {
+  TRect all;
+  for (const TRect& rect : rects) {
+    all = all.right > all.left ? TRect::Union(all, rect) : rect;
+  }
+  return all;
+}
+
+}  // namespace
+
+TRect TRoadPlayer::DrawnRect(IStation& station, int part) {
+  if (auto* eating = dynamic_cast<TEatingStation*>(&station)) {
+    if (part == kSpillPart)
+      return eating->IsSpilled() ? SpriteBoundsAt(eating->GetSpillSprite(), eating->GetSpillPoint())
+                                 : TRect();
+    if (eating->IsTable()) return sim_test::ClothRect(*eating);
+    // A bar seat group: the guests on its stools, else the stools.
+    std::vector<TRect> drawn;
+    const TParty* party =
+        eating->GetSeatedParty() ? eating->GetSeatedParty() : eating->GetHoverParty();
+    if (party) {
+      for (const auto& member : party->GetMembers()) drawn.push_back(BodyOf(*member));
+    }
+    for (int seat = eating->GetFirstSeat(); drawn.empty() && seat < eating->GetEndSeat(); ++seat) {
+      if (const TChair* chair = eating->GetChair(seat)) drawn.push_back(chair->GetBounds());
+    }
+    return Union(drawn);
+  }
+  if (auto* counter = dynamic_cast<TFoodStation*>(&station)) {
+    const TDish* dish = counter->HasFood() ? counter->GetDish() : nullptr;
+    if (!dish) return TRect();
+    const TRect plate = dish->GetPlate().GetBounds();
+    const TPoint at = counter->GetPosition();
+    return TRect(plate.left + at.x, plate.top + at.y, plate.right + at.x, plate.bottom + at.y);
+  }
+  if (auto* tickets = dynamic_cast<TTicketStation*>(&station))
+    return SpriteBoundsAt(tickets->GetArt(), WholePoint(tickets->GetPoint()));
+  if (auto* cart = dynamic_cast<TDishCart*>(&station))
+    return SpriteBoundsAt(cart->GetArt(), WholePoint(cart->GetPoint()));
+  if (auto* snacks = dynamic_cast<TSnackStation*>(&station))
+    return CentredBounds(snacks->GetArt(), WholePoint(snacks->GetPoint()));
+  if (auto* phone = dynamic_cast<TPhoneStation*>(&station)) {
+    // Drawn flipped about its position, which lies at the art's origin.
+    const TRect bounds = phone->GetBounds();
+    const auto& art = phone->GetArt();
+    const TRect frames =
+        art && art->GetAnimatedTexture() ? art->GetAnimatedTexture()->GetBounds() : TRect();
+    return Mirrored(bounds, bounds.left - frames.left);
+  }
+  // The others' rectangle is their picture's (the dessert shelf, the high chairs, the mop or its
+  // bucket, the podium, a prop) or the picture's with even margins above and below (the roses,
+  // the drinks), whose middle is the picture's.
+  return station.GetBounds();
+}
+
+TRect TRoadPlayer::BodyRect(const TParty& party) {
+  std::vector<TRect> bodies;
+  for (const auto& member : party.GetMembers()) bodies.push_back(BodyOf(*member));
+  if (bodies.empty()) return TRect();
+  const TPoint middle = screen_run::Centre(Union(bodies));
+  const auto distance = [&middle](const TRect& body) {
+    const TPoint at = screen_run::Centre(body);
+    const long long dx = at.x - middle.x;
+    const long long dy = at.y - middle.y;
+    return dx * dx + dy * dy;
+  };
+  return *std::min_element(bodies.begin(), bodies.end(), [&](const TRect& a, const TRect& b) {
+    return distance(a) < distance(b);
+  });
+}
+
+std::optional<TPoint> TRoadPlayer::AimAt(IStation& station, int part,
+                                         const std::vector<TRect>& blocked, int tries) {
+  TRect drawn = DrawnRect(station, part);
+  auto* table = dynamic_cast<TEatingStation*>(&station);
+  const bool cloth = table && table->IsTable() && part != kSpillPart;
+  // At a bar, a person aims at one of the guests on the stools, not at the gap between them.
+  if (table && !table->IsTable() && part != kSpillPart) {
+    const TParty* party = table->GetSeatedParty() ? table->GetSeatedParty() : table->GetHoverParty();
+    if (party && !party->GetMembers().empty()) drawn = BodyRect(*party);
+  }
+  return AimAt(drawn, cloth ? sim_test::ClothMiddle(*table) : screen_run::Centre(drawn), blocked,
+               tries);
+}
+
+std::optional<TPoint> TRoadPlayer::AimAt(const TRect& drawn, const TPoint& middle,
+                                         const std::vector<TRect>& blocked, int tries) {
+  const auto shows = [&blocked](const TPoint& p) { return OnScreen(p) && !Inside(blocked, p); };
+  if (drawn.right <= drawn.left || drawn.bottom <= drawn.top) return std::nullopt;
+  // Quarters of the way in from the sides.
+  const int left = drawn.left + (drawn.right - drawn.left) / 4;
+  const int right = drawn.right - (drawn.right - drawn.left) / 4;
+  const int top = drawn.top + (drawn.bottom - drawn.top) / 4;
+  const int bottom = drawn.bottom - (drawn.bottom - drawn.top) / 4;
+  std::vector<TPoint> aims;
+  for (const TPoint& aim : {middle, TPoint(left, middle.y), TPoint(right, middle.y),
+                            TPoint(middle.x, top), TPoint(middle.x, bottom), TPoint(left, top),
+                            TPoint(right, top), TPoint(left, bottom), TPoint(right, bottom)}) {
+    if (shows(aim)) aims.push_back(aim);
+  }
+  if (aims.empty()) return FindPoint(drawn, shows);
+  return aims[static_cast<size_t>(tries) % aims.size()];
+}
+
+std::optional<TPoint> TRoadPlayer::GrabAim(const TParty& party, const std::vector<TRect>& blocked,
+                                           int tries) {
+  const TRect body = BodyRect(party);
+  return AimAt(body, screen_run::Centre(body), blocked, tries);
+}
+
+std::vector<TPoint> TRoadPlayer::DropAims(TEatingStation& table,
+                                          const std::vector<TRect>& blocked) {
+  std::vector<TPoint> aims;
+  if (const std::optional<TPoint> middle = AimAt(table, 0, blocked)) aims.push_back(*middle);
+  for (int seat = table.GetFirstSeat(); seat < table.GetEndSeat(); ++seat) {
+    const TChair* chair = table.GetChair(seat);
+    if (!chair) continue;
+    const TPoint at = chair->GetPosition();
+    if (OnScreen(at) && !Inside(blocked, at)) aims.push_back(at);
+  }
+  return aims;
 }
 
 TRoadPlayer::TNext TRoadPlayer::Decide(TGame& game, int frame) {
@@ -253,16 +416,20 @@ TRoadPlayer::TNext TRoadPlayer::ServeInOrder(TGameFloor& floor, int frame) {
     return std::nullopt;
   }
   // What she carries goes where it is wanted first (a ticket to the kitchen before what goes to
-  // a table), to the table that asked first.
+  // a table), to the table that asked first of those whose need of it was noticed.
   std::vector<TWanted> carried;
-  WantCarried(floor, nelo, false, carried);
-  const auto asked = [this](const TWanted& wanted) {
+  WantCarried(floor, nelo, false, carried, [this, frame](ENeed need, const TEatingStation& table) {
+    return Noticed(need, table, frame);
+  });
+  // When the table's party was first seen to ask for something; a need not noticed yet by the
+  // frame counts for nothing.
+  const auto asked = [this, frame](const TWanted& wanted) {
     const auto* table = dynamic_cast<const TEatingStation*>(wanted.station);
     const TParty* party = table ? table->GetSeatedParty() : nullptr;
     if (!party) return -1;
     int first = std::numeric_limits<int>::max();
     for (const auto& [need, noticed] : needsNoticed) {
-      if (AtTable(need.first) && need.second == party->GetPartyId())
+      if (AtTable(need.first) && need.second == party->GetPartyId() && noticed <= frame)
         first = std::min(first, noticed);
     }
     return first;
@@ -274,9 +441,18 @@ TRoadPlayer::TNext TRoadPlayer::ServeInOrder(TGameFloor& floor, int frame) {
     if (TNext tap = TapStation(floor, wanted)) return tap;
   }
   if (!HandFree(nelo)) return std::nullopt;
-  // Then the needs, the one noticed first first.
+  // Then the needs, the one noticed first first. One whose press misses what it aims at is
+  // put off, as if noticed anew: the needs noticed before it come first next time.
   for (const auto& [noticed, need] : order) {
-    if (TNext next = Meet(floor, nelo, need)) return next;
+    TNext next = Meet(floor, nelo, need);
+    if (!next) continue;
+    if (next->missesAim) {
+      next->made = [this, made = std::move(next->made), need = need, frame] {
+        if (made) made();
+        needsNoticed[need] = frame;
+      };
+    }
+    return next;
   }
   // With nothing waiting: the day's extras, and the spiced dish cooked by hand.
   std::vector<TWanted> extras;
@@ -287,6 +463,14 @@ TRoadPlayer::TNext TRoadPlayer::ServeInOrder(TGameFloor& floor, int frame) {
     if (TNext tap = TapStation(floor, wanted)) return tap;
   }
   return CookSpicedDish(floor.GetOven());
+}
+
+bool TRoadPlayer::Noticed(ENeed need, const TEatingStation& table, int frame) const {
+  const TParty* party = table.GetSeatedParty();
+  if (AtTable(need) && !party) return false;
+  const std::int64_t whose = AtTable(need) ? party->GetPartyId() : table.GetStationId();
+  const auto known = needsNoticed.find({need, whose});
+  return known != needsNoticed.end() && known->second <= frame;
 }
 
 TRoadPlayer::TNext TRoadPlayer::Meet(TGameFloor& floor, TNelo& nelo, const TNeed& need) {
@@ -352,41 +536,49 @@ TRoadPlayer::TNext TRoadPlayer::SeatFirstFit(TGameFloor& floor, TParty& party) {
     if (!floor.CanSeatParty(&party, table, true)) continue;
     const std::optional<TPoint> drop = DropPoint(party, *table, blocked, mustMatch);
     if (!drop) continue;
-    if (slips && slips->NextDrop() != TSlips::EDrop::kMeant)
-      return SlippedDrag(floor, party, *drop, blocked, *table, slips->NextDrop());
-    return DragParty(floor, party, *drop, blocked, *table, table);
+    if (slips) return SlipOrDrag(floor, party, *drop, blocked, *table);
+    return DragParty(floor, party, *drop, blocked, *table, {table});
   }
   return std::nullopt;
 }
 
-TRoadPlayer::TNext TRoadPlayer::SlippedDrag(TGameFloor& floor, const TParty& party,
-                                            const TPoint& drop, const std::vector<TRect>& blocked,
-                                            TEatingStation& meant, TSlips::EDrop slip) {
-  const std::vector<TEatingStation*> near = Neighbours(floor, meant);
-  if (slip == TSlips::EDrop::kNeighbour && !near.empty()) {
-    TEatingStation* next = near.front();
-    const std::optional<TPoint> there = FindPoint(next->GetDropBounds(), [&](const TPoint& p) {
-      if (!OnScreen(p) || Inside(blocked, p)) return false;
-      const std::vector<TEatingStation*>& tables = floor.GetEatingStations();
-      return std::none_of(tables.begin(), tables.end(), [&](const TEatingStation* table) {
-        return table != next && table->GetDropBounds().Contains(p);
-      });
-    });
-    if (there) return DragParty(floor, party, *there, blocked, meant, next);
+TRoadPlayer::TNext TRoadPlayer::SlipOrDrag(TGameFloor& floor, const TParty& party,
+                                           const TPoint& drop, const std::vector<TRect>& blocked,
+                                           TEatingStation& meant) {
+  // Onto the nearest table as drawn.
+  std::optional<TPoint> there;
+  TEatingStation* next = nullptr;
+  for (TEatingStation* other : Neighbours(floor, meant)) {
+    there = AimAt(*other, 0, blocked);
+    next = other;
+    if (there) break;
   }
-  // Let go on the way, at a point on no table and off the bench.
-  const std::optional<TPoint> grab = GrabPoint(floor, party, blocked);
-  if (!grab) return std::nullopt;
+  // Let go on the way, on no table as drawn and off the bench.
+  std::optional<TPoint> letGo;
+  const auto grabTries = grabMisses.find(party.GetPartyId());
+  const std::optional<TPoint> grab =
+      GrabAim(party, blocked, grabTries == grabMisses.end() ? 0 : grabTries->second);
   TWaitingBench& bench = floor.GetBench();
   constexpr int kEighths = 8;
-  for (int part = kEighths / 2; part >= 0; --part) {
+  for (int part = kEighths / 2; grab && !letGo && part >= 0; --part) {
     const TPoint p(grab->x + (drop.x - grab->x) * part / kEighths,
                    grab->y + (drop.y - grab->y) * part / kEighths);
-    if (OnScreen(p) && !Inside(blocked, p) && !DropTableAt(floor, p) &&
+    if (OnScreen(p) && !Inside(blocked, p) && !TableDrawnAt(floor, p) &&
         !(bench.IsEnabled() && bench.GetBounds().Contains(p)))
-      return DragParty(floor, party, p, blocked, meant, nullptr);
+      letGo = p;
   }
-  return DragParty(floor, party, drop, blocked, meant, &meant);
+  TDragAim aim{&meant, there.has_value() || letGo.has_value(), true};
+  switch (slips->NextDrop(there.has_value(), letGo.has_value())) {
+    case TSlips::EDrop::kNeighbour:
+      aim.aimed = next;
+      return DragParty(floor, party, *there, blocked, meant, aim);
+    case TSlips::EDrop::kBackInLine:
+      aim.aimed = nullptr;
+      return DragParty(floor, party, *letGo, blocked, meant, aim);
+    default:
+      aim.slipped = false;
+      return DragParty(floor, party, drop, blocked, meant, aim);
+  }
 }
 
 std::vector<TEatingStation*> TRoadPlayer::Neighbours(TGameFloor& floor, TEatingStation& table) {
@@ -407,9 +599,34 @@ std::vector<TEatingStation*> TRoadPlayer::Neighbours(TGameFloor& floor, TEatingS
   return others;
 }
 
-TEatingStation* TRoadPlayer::DropTableAt(TGameFloor& floor, const TPoint& point) {
+bool TRoadPlayer::TableDrawnAt(TGameFloor& floor, const TPoint& point) {
   for (TEatingStation* table : floor.GetEatingStations()) {
-    if (table->GetDropBounds().Contains(point)) return table;
+    if (DrawnRect(*table).Contains(point)) return true;
+    for (int seat = table->GetFirstSeat(); seat < table->GetEndSeat(); ++seat) {
+      const TChair* chair = table->GetChair(seat);
+      if (chair && chair->GetBounds().Contains(point)) return true;
+    }
+  }
+  return false;
+}
+
+const TParty* TRoadPlayer::PickedAt(TGameFloor& floor, const TPoint& point) {
+  if (OverStation(floor, point)) return nullptr;
+  for (const bool onBench : {false, true}) {
+    int walked = 0;
+    for (const TParty* party : floor.GetWaitingLine()) {
+      if (walked++ >= TGame::kActiveLineParties) break;
+      if (party->IsOnBench() == onBench && party->GetBounds().Contains(point)) return party;
+    }
+  }
+  return nullptr;
+}
+
+const TEatingStation* TRoadPlayer::DropTableAt(TGameFloor& floor, const TParty& party,
+                                               const TPoint& point) {
+  for (const TEatingStation* table : floor.GetEatingStations()) {
+    if (table->GetDropBounds().Contains(point) && floor.CanSeatParty(&party, table, true))
+      return table;
   }
   return nullptr;
 }
@@ -651,7 +868,7 @@ TRoadPlayer::TNext TRoadPlayer::SeatNext(TGameFloor& floor) {
       }
     }
     if (!drop) continue;
-    if (TNext seat = DragParty(floor, *party, *drop, blocked, *at, at)) return seat;
+    if (TNext seat = DragParty(floor, *party, *drop, blocked, *at, {at})) return seat;
   }
   return std::nullopt;
 }
@@ -666,38 +883,51 @@ bool TRoadPlayer::Standing(const TParty& party) {
   return party.GetState() == eWaiting && bounds.right > bounds.left && OnScreen(bounds);
 }
 
-std::optional<TPoint> TRoadPlayer::DropPoint(const TParty& party, const TEatingStation& table,
-                                             const std::vector<TRect>& blocked, bool matching) {
-  return FindPoint(table.GetDropBounds(), [&](const TPoint& p) {
-    return OnScreen(p) && !Inside(blocked, p) && (!matching || ColoursFit(party, table, p));
-  });
-}
-
-std::optional<TPoint> TRoadPlayer::GrabPoint(TGameFloor& floor, const TParty& party,
-                                             const std::vector<TRect>& blocked) {
-  // The parties before it in line may stand over it.
-  std::vector<TRect> before;
-  for (const TParty* other : floor.GetWaitingLine()) {
-    if (other == &party) break;
-    before.push_back(other->GetBounds());
+std::optional<TPoint> TRoadPlayer::DropPoint(const TParty& party, TEatingStation& table,
+                                             const std::vector<TRect>& blocked,
+                                             bool matching) const {
+  std::vector<TPoint> aims;
+  for (const TPoint& aim : DropAims(table, blocked)) {
+    if (!matching || ColoursFit(party, table, aim)) aims.push_back(aim);
   }
-  return FindPoint(party.GetBounds(), [&](const TPoint& p) {
-    return OnScreen(p) && !Inside(blocked, p) && !Inside(before, p) && !OverStation(floor, p);
-  });
+  if (aims.empty()) return std::nullopt;
+  const auto missed = dropMisses.find(table.GetStationId());
+  return aims[missed == dropMisses.end() ? 0 : static_cast<size_t>(missed->second) % aims.size()];
 }
 
 TRoadPlayer::TNext TRoadPlayer::DragParty(TGameFloor& floor, const TParty& party,
                                           const TPoint& drop, const std::vector<TRect>& blocked,
-                                          const TEatingStation& meant,
-                                          const TEatingStation* dropped) {
-  const std::optional<TPoint> grab = GrabPoint(floor, party, blocked);
+                                          const TEatingStation& meant, const TDragAim& aim) {
+  const auto grabTries = grabMisses.find(party.GetPartyId());
+  const std::optional<TPoint> grab =
+      GrabAim(party, blocked, grabTries == grabMisses.end() ? 0 : grabTries->second);
   if (!grab) return std::nullopt;
-  const TDrop made{party.GetPartyId(), meant.GetTableId(), dropped ? dropped->GetTableId() : -1};
-  return TGesture{DragPath(*grab, drop), kGestureFrames, [this, made] {
-                    ++seatings;
-                    drops.push_back(made);
-                    if (slips) slips->DropMade();
-                  }};
+  const TParty* picked = PickedAt(floor, *grab);
+  const TEatingStation* dropped = picked ? DropTableAt(floor, *picked, drop) : nullptr;
+  const TDrop made{party.GetPartyId(), meant.GetTableId(), picked ? picked->GetPartyId() : -1,
+                   dropped ? dropped->GetTableId() : -1, aim.slipped};
+  // Dropped on a table that cannot seat the party, it goes back in line as the game has it: the
+  // aim was met.
+  const TEatingStation* seatsAimed =
+      aim.aimed && picked && floor.CanSeatParty(picked, aim.aimed, true) ? aim.aimed : nullptr;
+  const bool missed = picked != &party || dropped != seatsAimed;
+  const bool couldSlip = aim.couldSlip;
+  // A person who missed what it aimed at aims at another point of it next time.
+  const bool missedGrab = picked != &party;
+  const bool missedDrop = !missedGrab && !aim.slipped && dropped != seatsAimed;
+  const IStation::TStationId table = meant.GetStationId();
+  TGesture drag{DragPath(*grab, drop), kGestureFrames,
+                [this, made, missed, missedGrab, missedDrop, table, couldSlip] {
+                  ++seatings;
+                  drops.push_back(made);
+                  missedAims += missed ? 1 : 0;
+                  if (missedGrab) ++grabMisses[made.party];
+                  if (missedDrop) ++dropMisses[table];
+                  dragChances += couldSlip ? 1 : 0;
+                  if (slips) slips->DropMade(couldSlip);
+                }};
+  drag.missesAim = missedGrab || missedDrop;
+  return drag;
 }
 
 bool TRoadPlayer::ColoursFitFrom(const TParty& party, const TEatingStation& table, int heldSeat) {
@@ -796,8 +1026,11 @@ bool TRoadPlayer::HandFree(const TNelo& nelo) {
 }
 
 void TRoadPlayer::WantCarried(TGameFloor& floor, TNelo& nelo, bool chain,
-                              std::vector<TWanted>& wanted) {
+                              std::vector<TWanted>& wanted, const TKnown& known) {
   const std::vector<TEatingStation*>& tables = floor.GetEatingStations();
+  const auto knows = [&known](ENeed need, const TEatingStation* table) {
+    return !known || known(need, *table);
+  };
   const bool pickMore = chain && HandFree(nelo);
   // Like pick-ups first while a hand is free, then what she carries.
   if (nelo.HasItem(eOrderTicket, -1)) {
@@ -827,18 +1060,19 @@ void TRoadPlayer::WantCarried(TGameFloor& floor, TNelo& nelo, bool chain,
       case eDessert:
         for (TEatingStation* table :
              Asking(tables, [](const TParty& party) { return party.GetState() == eOrderDessert; }))
-          Want(wanted, table);
+          if (knows(kDessertNeed, table)) Want(wanted, table);
         break;
       case eSnack:
       case eSnack2:
         for (TEatingStation* table : Asking(tables, [&item](const TParty& party) {
                return party.GetSnackRequest() == item.kind - eSnack;
              }))
-          Want(wanted, table);
+          if (knows(item.kind == eSnack ? kSnackNeed : kSnack2Need, table)) Want(wanted, table);
         break;
       case eHighChair:
         for (TEatingStation* table : tables)
-          if (table->BabiesWantingHighChairs() > 0) Want(wanted, table);
+          if (table->BabiesWantingHighChairs() > 0 && knows(kHighChairNeed, table))
+            Want(wanted, table);
         break;
       case eDrinks:
         Want(wanted, LeastHappy(tables));
@@ -848,7 +1082,7 @@ void TRoadPlayer::WantCarried(TGameFloor& floor, TNelo& nelo, bool chain,
         break;
       case eMop:
         for (TEatingStation* table : tables) {
-          if (!table->IsSpilled()) continue;
+          if (!table->IsSpilled() || !knows(kSpillNeed, table)) continue;
           Want(wanted, table, kSpillPart);
           Want(wanted, table);
         }
@@ -993,40 +1227,53 @@ TEatingStation* TRoadPlayer::FreeTableForRose(const std::vector<TEatingStation*>
 }
 
 TRoadPlayer::TNext TRoadPlayer::TapStation(TGameFloor& floor, const TWanted& wanted) {
-  if (!wanted.station) return std::nullopt;
+  if (!wanted.station || !TakesTaps(floor, wanted)) return std::nullopt;
   const std::vector<TRect> blocked = Blockers(floor);
-  std::optional<TPoint> point = TapPoint(floor, wanted, blocked);
+  const std::pair<IStation::TStationId, int> key(wanted.station->GetStationId(), wanted.part);
+  const auto tries = tapMisses.find(key);
+  std::optional<TPoint> point = AimAt(*wanted.station, wanted.part, blocked,
+                                      tries == tapMisses.end() ? 0 : tries->second);
   if (!point) return std::nullopt;
+  // A tap on a table may slip to the nearest other one that takes taps.
   auto* table = dynamic_cast<TEatingStation*>(wanted.station);
-  bool slipped = false;
-  if (slips && table && slips->NextTapSlips()) {
-    for (TEatingStation* other : Neighbours(floor, *table)) {
-      if (const std::optional<TPoint> there = TapPoint(floor, {other}, blocked)) {
-        point = there;
-        slipped = true;
-        break;
-      }
-    }
+  std::optional<TPoint> next;
+  IStation* nextTable = nullptr;
+  for (TEatingStation* other : table && slips ? Neighbours(floor, *table)
+                                              : std::vector<TEatingStation*>{}) {
+    if (!TakesTaps(floor, {other})) continue;
+    next = AimAt(*other, 0, blocked);
+    nextTable = other;
+    if (next) break;
   }
-  const bool drawNext = slips && table;
-  return TGesture{{*point}, kGestureFrames, [this, drawNext, slipped] {
-                    lastTapFrame = lookFrame;
-                    ++stationTaps;
-                    slippedTaps += slipped ? 1 : 0;
-                    if (drawNext) slips->TapMade();
-                  }};
+  const bool couldSlip = next.has_value();
+  const bool slipped = couldSlip && slips->NextTapSlips();
+  if (slipped) point = next;
+  const IStation* aimed = slipped ? nextTable : wanted.station;
+  const bool missed = FirstStationAt(floor, *point) != aimed;
+  const bool drawsForTable = slips && table;
+  TGesture tap{{*point}, kGestureFrames, [=, this] {
+                 lastTapFrame = lookFrame;
+                 ++stationTaps;
+                 missedAims += missed ? 1 : 0;
+                 // A person who missed what it aimed at aims at another point of it next time.
+                 if (missed && !slipped) ++tapMisses[key];
+                 if (!drawsForTable) return;
+                 tapChances += couldSlip ? 1 : 0;
+                 slippedTaps += slipped ? 1 : 0;
+                 slips->TapMade(couldSlip);
+               }};
+  tap.missesAim = missed && !slipped;
+  return tap;
 }
 
-std::optional<TPoint> TRoadPlayer::TapPoint(TGameFloor& floor, const TWanted& wanted,
-                                            const std::vector<TRect>& blocked) {
-  const TRect bounds = wanted.station->GetBounds();
-  const TRect area(bounds.left - kTapMargin, bounds.top - kTapMargin, bounds.right + kTapMargin,
-                   bounds.bottom + kTapMargin);
-  return FindPoint(area, [&](const TPoint& p) {
-    int part = 0;
-    return OnScreen(p) && !Inside(blocked, p) && !OverWaitingParty(floor, p) &&
-           FirstStationAt(floor, p, &part) == wanted.station && part == wanted.part;
-  });
+bool TRoadPlayer::TakesTaps(TGameFloor& floor, const TWanted& wanted) {
+  if (wanted.part == kSpillPart) {
+    const auto* table = dynamic_cast<const TEatingStation*>(wanted.station);
+    return table && table->IsSpilled() && TakesTaps(floor, {wanted.station});
+  }
+  return wanted.station->HitTest(floor.GetCurrentPlayer(),
+                                 screen_run::Centre(wanted.station->GetBounds()),
+                                 floor.GetTutorial(), nullptr);
 }
 
 IStation* TRoadPlayer::FirstStationAt(TGameFloor& floor, const TPoint& point, int* part) {

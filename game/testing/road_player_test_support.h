@@ -6,10 +6,12 @@
 // that takes it, follow the tutorial (its OK button, two tickets of one dish combined, the
 // cooking done by hand), put tickets of one dish together, send the heroine where she is wanted
 // (see Wanted) and, with nothing else to do, cook a dish with a spice by hand; in endless mode it
-// shops. Each decision becomes a gesture: a tap on a
-// point that the game's own hit test gives to the station, a party dragged onto its table's
-// drop area, a ticket dragged onto another, a button tapped on its rectangle, and the cooking
-// window's strokes that its recogniser turns into the gestures the current step wants. Where
+// shops. Each decision becomes a gesture aimed as a person aims, at what is drawn: a tap on the
+// middle of the station's picture (a table's cloth), a party picked up at its body and dropped
+// on the middle of its table's cloth (or on a chair, where colours matter), a ticket dragged
+// onto another, a button tapped on its rectangle, and the cooking window's strokes that its
+// recogniser turns into the gestures the current step wants. Where the press goes is the
+// game's own hit test's: where something else is drawn over the aim, it goes there. Where
 // the pointer events go is the caller's: the desktop's mouse in a run of the program, a touch
 // of the mouse's id through the game's event entry in a harness.
 #include <algorithm>
@@ -107,12 +109,22 @@ void CollectShownButtons(FW51::TWindow* window, std::vector<TRect>& out);
 // middle first; none when no point of the grid is taken or the area is empty.
 std::optional<TPoint> FindPoint(const TRect& area, const std::function<bool(const TPoint&)>& takes);
 
-// A person's slips, each drawn from generators of the run's seed that are the player's own (the
-// game's rolls never see them): one drop of a party in six lands on the table next to the one
-// meant or back in line, as often one as the other; one tap on a table in ten goes to a table
-// next to it; each need is noticed one to three seconds after it shows. A drop's and a tap's
-// draw is made once the one before was made, a need's delay once it shows, so the slips of a
-// seed are the same however often the player looks.
+// The player's own generators, one a stream: each seeded through std::seed_seq from the run's
+// seed, the stream's number and which run of the seed it is (a day of the climb), so none of
+// them gives the numbers of the game's generators seeded with the same seed (MT19937's reference
+// seeding), nor those of another stream or of another day on the same seed.
+enum class EPlayerStream : std::uint32_t { kDrops = 1, kTaps = 2, kNotices = 3, kRests = 4 };
+std::mt19937 PlayerStream(std::uint32_t seed, EPlayerStream stream, std::uint32_t run = 0);
+
+// A person's slips, each drawn from the player's own streams of the run's seed: one drag of a
+// party in six lands on the table next to the one meant or back in line, as often one as the
+// other; one tap on a table in ten goes to the table next to it; each need is noticed one to
+// three seconds after it shows. The rates are of the drags and taps that can slip (a drag with
+// a table next to the one meant or a point to let go at on the way, a tap with another table
+// that takes a tap): only such a one uses up its draw, so that the slips made are one in six
+// and one in ten of them. A drag's and a tap's draw is made once the one before was made, a
+// need's delay once it shows, so the slips of a seed are the same however often the player
+// looks.
 class TSlips {
  public:
   enum class EDrop { kMeant, kNeighbour, kBackInLine };
@@ -121,13 +133,15 @@ class TSlips {
   // Frames from a need showing to its being noticed, at least and at most.
   static constexpr int kNoticeFrames[2] = {50, 150};
 
-  explicit TSlips(std::uint32_t seed);
-  // Where the next drop lands, and whether the next tap on a table goes to another table.
-  EDrop NextDrop() const { return drop; }
+  explicit TSlips(std::uint32_t seed, std::uint32_t run = 0);
+  // Where the next drag lands, given the slips it can make: a drawn slip goes the way drawn
+  // where it can, else the other way; a drag that can make neither goes where meant.
+  EDrop NextDrop(bool toNeighbour, bool backInLine) const;
+  // Whether the next tap on a table that can slip goes to another table.
   bool NextTapSlips() const { return tapSlips; }
-  // The drop or tap was made: the next one is drawn.
-  void DropMade();
-  void TapMade();
+  // The drag or tap was made: where it could slip, its draw is used up and the next one drawn.
+  void DropMade(bool couldSlip);
+  void TapMade(bool couldSlip);
   // Frames from a need showing to its being noticed, drawn anew for each need.
   int NoticeDelay();
 
@@ -135,7 +149,8 @@ class TSlips {
   std::mt19937 drops;
   std::mt19937 taps;
   std::mt19937 notices;
-  EDrop drop = EDrop::kMeant;
+  // Of 2 x kDropOneIn: 0 slips onto the neighbour, 1 back in line, the others not.
+  std::uint32_t dropRoll = 0;
   bool tapSlips = false;
 };
 
@@ -145,10 +160,13 @@ struct TPlayerOptions {
   // Frames the player rests after each thing it does (the gesture, and the heroine's walk and
   // work it set off) before it looks for the next; 0 acts at once, and while the heroine walks.
   int paceFrames = 0;
-  // Each rest is paceFrames give or take up to this many, drawn from a generator of the seed.
+  // Each rest is paceFrames give or take up to this many, drawn from the player's own stream of
+  // the seed (EPlayerStream::kRests).
   int paceSpreadFrames = 0;
-  // The run's seed: the rests and the slips are drawn from generators of it.
+  // The run's seed, and which run of it this is (the climb's day): the rests and the slips are
+  // drawn from the player's own streams of them (PlayerStream).
   std::uint32_t seed = 0;
+  std::uint32_t run = 0;
   EStyle style = EStyle::kPlanner;
   // Slips as a person does (TSlips); a first-time person's only.
   bool slips = false;
@@ -163,6 +181,8 @@ struct TGesture {
   std::vector<TPoint> path;
   int holdFrames = kGestureFrames;
   std::function<void()> made;
+  // The game gives the press to something other than what the player aimed at.
+  bool missesAim = false;
 };
 
 class TRoadPlayer {
@@ -187,16 +207,30 @@ class TRoadPlayer {
   int GetShopVisits() const;
   int GetPurchases() const;
 
-  // A party dragged toward a table, as made: the table meant and the table the drop point lies
-  // on (another one when the drop slipped; -1 for none, where the party goes back in line).
+  // A party dragged toward a table, as made: the party and table meant; the party the game
+  // picks up at the press (-1 for none: the press tapped a station, or found no party) and the
+  // table whose drop area takes it at the release (-1 for none, where the party goes back in
+  // line); whether the drag slipped.
   struct TDrop {
     int party = -1;
     int meantTable = -1;
+    int picked = -1;
     int droppedTable = -1;
+    bool slipped = false;
   };
   const std::vector<TDrop>& GetDrops() const;
-  // Taps meant for a table that went to another one.
+  // Drags that could slip (TSlips), and of them those that slipped.
+  int GetDragChances() const;
+  int GetSlippedDrags() const;
+  // Taps on a table that could slip, and of them those that went to another table.
+  int GetTapChances() const;
   int GetSlippedTaps() const;
+  // Presses that the game gave to something other than what was drawn where the player aimed:
+  // a tap to another station or to none, a grab that took no party or another one, a drop on
+  // no table or another one than the one aimed at.
+  int GetMissedAims() const;
+  // The rests drawn after its gestures, in frames, in order.
+  const std::vector<int>& GetRests() const;
   // While on, the player only seats the line's parties (and presses what the tutorial and the
   // phone ask): the tables fill, and their parties wait for the heroine.
   void SeatOnly(bool on);
@@ -207,6 +241,32 @@ class TRoadPlayer {
   static bool ColoursFit(const TParty& party, const TEatingStation& table, const TPoint& drop);
   // Whether some drop onto the table seats the party so.
   static bool ColoursFitSomewhere(const TParty& party, const TEatingStation& table);
+
+  // What is drawn of the station (of its part: a table's spill is its part 1) on the floor, in
+  // screen pixels: a table's cloth, a bar seat group's guests (its stools while none sits
+  // there), the spill, the dish's plate on a counter, the phone as drawn (mirrored), the
+  // station's or the prop's picture; empty where nothing of it is drawn.
+  static TRect DrawnRect(IStation& station, int part = 0);
+  // The body of a party as drawn: of its members' bodies, the one whose middle lies nearest
+  // the middle of them all.
+  static TRect BodyRect(const TParty& party);
+  // Where a person aims at what is drawn, try after try (the tries before missed it: the game
+  // gave them to something else): its middle (a table's cloth's, as drawn; at a bar seat group
+  // with guests, the body of the one nearest their middle, BodyRect), then the points a
+  // quarter of the way in from each side, then from each corner, those that show (a button or
+  // the open cooking window is drawn over the others, or they lie off the screen); where none
+  // of them shows, the point of it nearest its middle that shows; none where nothing of it
+  // shows.
+  static std::optional<TPoint> AimAt(IStation& station, int part,
+                                     const std::vector<TRect>& blocked, int tries = 0);
+  static std::optional<TPoint> AimAt(const TRect& drawn, const TPoint& middle,
+                                     const std::vector<TRect>& blocked, int tries = 0);
+  // Where a person picks up the party: its body as drawn (AimAt).
+  static std::optional<TPoint> GrabAim(const TParty& party, const std::vector<TRect>& blocked,
+                                       int tries = 0);
+  // Where a person drops a party on the table: the middle of its cloth (of a bar seat group's
+  // stools), then the middle of each of its chairs in seat order, those that show.
+  static std::vector<TPoint> DropAims(TEatingStation& table, const std::vector<TRect>& blocked);
 
   // A point of the floor where the mouse, hovering, should show the cursor picture: the grab
   // hand over a party standing in line, the click pointer over a table, the arrow over none of
@@ -269,36 +329,48 @@ class TRoadPlayer {
   static std::vector<TPoint> DragPath(const TPoint& from, const TPoint& to);
 
   // The first party of the line that stands there to be picked up and that a free table takes,
-  // dragged onto the drop area of the smallest such table (a later party may go first when the
-  // first one fits no free table), at a point that seats every member on a chair of its colour
-  // where it can, and must on a level that wants colours matched.
+  // dragged onto the smallest such table (a later party may go first when the first one fits no
+  // free table), at the first of its drop aims (DropAims) that seats every member on a chair of
+  // its colour where one can, and must on a level that wants colours matched.
   TNext SeatNext(TGameFloor& floor);
 
   // Parties may be dragged now: the tutorial allows it, none is held.
   static bool MaySeat(TGameFloor& floor);
   // The party stands in line, wholly on the screen, to be picked up.
   static bool Standing(const TParty& party);
-  // A point of the table's drop area free of the buttons, the one nearest its middle first; with
-  // matching, one that seats every member on a chair of its colour or a grey one.
-  static std::optional<TPoint> DropPoint(const TParty& party, const TEatingStation& table,
-                                         const std::vector<TRect>& blocked, bool matching);
-  // A point of the party that no party before it in line covers, to pick it up at.
-  static std::optional<TPoint> GrabPoint(TGameFloor& floor, const TParty& party,
-                                         const std::vector<TRect>& blocked);
-  // The party picked up at its grab point and dragged to the drop, meant for the table (the
-  // drop lies on the dropped table's area, or on none).
+  // The first of the table's drop aims (DropAims); with matching, the first that seats every
+  // member on a chair of its colour or a grey one. After drops on the table that missed it, the
+  // next such aim.
+  std::optional<TPoint> DropPoint(const TParty& party, TEatingStation& table,
+                                  const std::vector<TRect>& blocked, bool matching) const;
+  // The party picked up at its body (BodyRect) and dragged to the drop, meant for the table;
+  // aimed is the table the drop was aimed at (null for a let-go on the way). A drag that could
+  // slip counts as a chance of a slip.
+  struct TDragAim {
+    const TEatingStation* aimed = nullptr;
+    bool couldSlip = false;
+    bool slipped = false;
+  };
   TNext DragParty(TGameFloor& floor, const TParty& party, const TPoint& drop,
                   const std::vector<TRect>& blocked, const TEatingStation& meant,
-                  const TEatingStation* dropped);
-  // The drag toward the meant table, slipped: onto the table nearest it, at a point of that
-  // table's drop area and no other's; else let go short of it, at a point of the way there that
-  // lies on no table and off the bench, so that the party goes back in line.
-  TNext SlippedDrag(TGameFloor& floor, const TParty& party, const TPoint& drop,
-                    const std::vector<TRect>& blocked, TEatingStation& meant, TSlips::EDrop slip);
+                  const TDragAim& aim);
+  // The drag toward the meant table as the slips have it: onto the table nearest it, at the
+  // middle of its cloth; or let go on the way, at the first of the points a half, three
+  // eighths, a quarter and an eighth of the way that lies on no table as drawn and off the
+  // bench, so that the party goes back in line; or where meant.
+  TNext SlipOrDrag(TGameFloor& floor, const TParty& party, const TPoint& drop,
+                   const std::vector<TRect>& blocked, TEatingStation& meant);
   // The other tables, nearest the table first.
   static std::vector<TEatingStation*> Neighbours(TGameFloor& floor, TEatingStation& table);
-  // The table whose drop area holds the point (the first, as the game looks); null for none.
-  static TEatingStation* DropTableAt(TGameFloor& floor, const TPoint& point);
+  // Whether a table (its cloth or stools, its chairs) is drawn at the point.
+  static bool TableDrawnAt(TGameFloor& floor, const TPoint& point);
+  // What the game does with a press at the point: the party it picks up there (null where the
+  // press taps a station, or finds no party: the line's first parties off the bench first, then
+  // those on it), and the table whose drop area takes the party released at a point (the first
+  // that can seat it; null for none).
+  static const TParty* PickedAt(TGameFloor& floor, const TPoint& point);
+  static const TEatingStation* DropTableAt(TGameFloor& floor, const TParty& party,
+                                           const TPoint& point);
 
   // The first-time person's needs: what shows on the floor that asks for the heroine, each kind
   // with whose it is (a party's id; a table's or a prop's station id).
@@ -332,8 +404,8 @@ class TRoadPlayer {
   // the prop.
   TNext Meet(TGameFloor& floor, TNelo& nelo, const TNeed& need);
   // The party dragged to the first free table that takes it, the tables in order of their
-  // distance from the line's head, dropped on the table's middle (on chairs of its colours where
-  // the level wants colours matched).
+  // distance from the line's head, dropped on the middle of the table's cloth (on a chair where
+  // that seats the party on chairs of its colours, where the level wants colours matched).
   TNext SeatFirstFit(TGameFloor& floor, TParty& party);
   static std::vector<TEatingStation*> TablesByTheLine(TGameFloor& floor);
 
@@ -378,9 +450,13 @@ class TRoadPlayer {
   static bool HoldsStray(const TNelo& nelo);
   // Where what she carries is wanted; with chain, while a hand is free, like pick-ups first (an
   // order after an order, a dirty table after a dirty table, the robot's hands filled at the
-  // counters).
+  // counters). With known, a dessert, a snack, a high chair or the mop goes only to a table
+  // whose need of it known says was noticed.
+  using TKnown = std::function<bool(ENeed need, const TEatingStation& table)>;
   static void WantCarried(TGameFloor& floor, TNelo& nelo, bool chain,
-                          std::vector<TWanted>& wanted);
+                          std::vector<TWanted>& wanted, const TKnown& known = nullptr);
+  // The need was noticed by the frame (its key: the seated party's id, else the station's).
+  bool Noticed(ENeed need, const TEatingStation& table, int frame) const;
   // The phone, once per level (for the entertainer once two parties sit, so that her notes reach
   // somebody).
   static void WantPhone(TGameFloor& floor, TNelo& nelo, std::vector<TWanted>& wanted);
@@ -417,14 +493,14 @@ class TRoadPlayer {
   // A clean free table without a rose; null for none.
   static TEatingStation* FreeTableForRose(const std::vector<TEatingStation*>& tables);
 
-  // A tap on a point that the game's own hit test gives to the station (and its part); none
-  // over a shown button or a waiting party. None when the station takes no point now (the
-  // tutorial may refuse it). A tap meant for a table that slips goes to the nearest other table
-  // that takes a tap.
+  // A tap aimed at what is drawn of the station's part (AimAt), once the station takes taps
+  // now (the tutorial may refuse them, a counter may be empty): where the game's hit test gives
+  // the point to something else, the tap goes there. A tap meant for a table that slips goes
+  // to the middle of the cloth of the nearest other table that takes taps now.
   TNext TapStation(TGameFloor& floor, const TWanted& wanted);
-  // The point of the tap at the station's part; none when it takes none now.
-  static std::optional<TPoint> TapPoint(TGameFloor& floor, const TWanted& wanted,
-                                        const std::vector<TRect>& blocked);
+  // The station takes taps now: its own hit test takes the middle of its rectangle (a table's
+  // spill, while it is spilled).
+  static bool TakesTaps(TGameFloor& floor, const TWanted& wanted);
 
   // The station the game's tap at the point goes to, and the part tapped; null for none.
   static IStation* FirstStationAt(TGameFloor& floor, const TPoint& point, int* part = nullptr);
@@ -443,8 +519,6 @@ class TRoadPlayer {
   static TEatingStation* TableOf(TGameFloor& floor, int tableId);
   static bool Waits(const TEatingStation* table, int state);
 
-  // Pixels round a station's bounds where a tap may still be its (a seated party, a spill).
-  static constexpr int kTapMargin = 60;
   // Frames a tap takes to reach the heroine's visits.
   static constexpr int kTapTakesFrames = 6;
   // Frames a cooking press is held (a pan fries while it is held).
@@ -458,11 +532,20 @@ class TRoadPlayer {
   // The last frame the heroine was still at what she was sent for, and the rest after it.
   int restFrom = 0;
   int rest = 0;
+  std::vector<int> rests;
   std::mt19937 paceRandom;
   std::optional<TSlips> slips;
   bool seatOnly = false;
   std::vector<TDrop> drops;
+  int dragChances = 0;
+  int tapChances = 0;
   int slippedTaps = 0;
+  int missedAims = 0;
+  // Presses that missed what they aimed at, by what it was (a station's id and part, a party's
+  // id, a table's station id for drops): the next press at it aims at its next point.
+  std::map<std::pair<IStation::TStationId, int>, int> tapMisses;
+  std::map<int, int> grabMisses;
+  std::map<IStation::TStationId, int> dropMisses;
   int lastTapFrame = -1000;
   bool inShop = false;
   int seatings = 0;

@@ -33,10 +33,20 @@ std::string CareerLevel(int goal, const std::string& layout, const std::vector<T
   return xml + "</career></dataroot>";
 }
 
+FW51::TRect ClothRect(const TEatingStation& table) {
+  const FW51::TRect frame = table.GetArt() ? table.GetArt()->GetFrameRect(0) : FW51::TRect();
+  const FW51::TPoint at = table.GetPosition();
+  return FW51::TRect(frame.left + at.x, frame.top + at.y, frame.right + at.x, frame.bottom + at.y);
+}
+
 FW51::TPoint ClothMiddle(const TEatingStation& table) {
   const FW51::TRect frame = table.GetArt() ? table.GetArt()->GetFrameRect(0) : FW51::TRect();
   return FW51::TPoint(table.GetPosition().x + (frame.left + frame.right) / 2,
                       table.GetPosition().y + (frame.top + frame.bottom) / 2);
+}
+
+TEatingStation* FrontSeatingAt(TGameFloor& floor, const FW51::TPoint& point) {
+  return floor.SeatingDrawnAt(point, [](TEatingStation*) { return true; });
 }
 
 void SeatEveryTable(TGameFloor& floor, const FW51::str& type, const FW51::str& dish) {

@@ -122,8 +122,13 @@ std::string CareerLevel(int goal, const std::string& layout, const std::vector<T
 // reading the menu. The floor keeps the parties.
 void SeatEveryTable(TGameFloor& floor, const FW51::str& type, const FW51::str& dish);
 
-// The middle of the table's cloth as drawn: the middle of its art's frame around its position.
+// The table's cloth as drawn: its art's frame around its position; and the frame's middle there.
+FW51::TRect ClothRect(const TEatingStation& table);
 FW51::TPoint ClothMiddle(const TEatingStation& table);
+
+// The table or bar seat group drawn in front at the point, or null where none is drawn (or the
+// bar's counter is).
+TEatingStation* FrontSeatingAt(TGameFloor& floor, const FW51::TPoint& point);
 
 // A tutorial for tests: off until switched on; it allows every table or one, every event, and
 // records what it hears.

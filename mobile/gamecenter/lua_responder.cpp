@@ -51,7 +51,9 @@ void LuaResponder::Call(const FW51::TLuaFunction* function, const char* field) {
     FW51::TSystem::DebugOut(FW51::Format(kNoScript, field));
     return;
   }
-  if (FW51::GetMainLuaState(state) != FW51::GetMainLuaState(function->GetState())) {
+  // A function whose state is closed has none (null): it belongs to no live state.
+  lua_State* home = function->GetState();
+  if (!home || FW51::GetMainLuaState(state) != FW51::GetMainLuaState(home)) {
     FW51::TSystem::DebugOut(FW51::Format(kOtherState, field));
     return;
   }

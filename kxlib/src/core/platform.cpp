@@ -39,6 +39,11 @@ void TPlatform::UpdateCheatMode() {
 
 TPlatform* TPlatform::GetInstance() { return gInstance.load(); }
 
+TStringTable* TPlatform::GetStrings() {
+  const TPlatform* platform = GetInstance();
+  return platform ? platform->GetStringTable() : nullptr;
+}
+
 void TPlatform::SetInstance() { gInstance.store(this); }
 
 void TPlatform::ClearInstance() {

@@ -64,6 +64,8 @@ class TPlatform {
 
   // The instance: set while it lives, null before and after.
   static TPlatform* GetInstance();
+  // The instance's string table; null without an instance.
+  static TStringTable* GetStrings();
   static void Sleep(int milliseconds);
   // 3 on a tablet, 2 on a phone (TSystem::GetDeviceClass).
   static int GetDeviceKind();

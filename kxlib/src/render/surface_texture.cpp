@@ -282,7 +282,7 @@ bool TTextureData::LoadFromSpec(TTextureData& data, const str& specification, co
 TSurfaceTexture::TSurfaceTexture() : mData(std::make_unique<TGLESTextureData>()) {}
 
 TSurfaceTexture::~TSurfaceTexture() {
-  if (mData && mData->flags.locked) Unlock();
+  if (mData && mData->locked) Unlock();
   if (mData && mData->specification.IsEmpty()) {
     if (TAssetManager* manager = TAssetManager::GetInstance()) {
       // Only our own entry: the name may have been taken over since.
@@ -322,7 +322,7 @@ void TSurfaceTexture::UpdateUvScale() {
 
 void TSurfaceTexture::Unload() {
   if (!mData) return;
-  if (mData->flags.blank || mData->flags.locked) return;
+  if (mData->flags.blank || mData->locked) return;
   auto fresh = std::make_unique<TGLESTextureData>();
   fresh->specification = mData->specification;
   fresh->flags.alphaFromFile = mData->flags.alphaFromFile;
@@ -423,8 +423,8 @@ bool TSurfaceTexture::Lock(TColor32** pixels, int* pitch, int mode) {
   if (mData->flags.renderTarget && mode != kLockRead) return false;
   TMutex* mutex = RendererMutex();
   if (mutex) mutex->Lock(-1);
-  mData->flags.locked = mData->Lock(pixels, pitch, mode);
-  if (!mData->flags.locked) {
+  mData->locked = mData->Lock(pixels, pitch, mode);
+  if (!mData->locked) {
     if (mutex) mutex->Unlock();
     return false;
   }
@@ -433,8 +433,8 @@ bool TSurfaceTexture::Lock(TColor32** pixels, int* pitch, int mode) {
 }
 
 void TSurfaceTexture::Unlock() {
-  if (!mData || !mData->flags.locked) return;
-  mData->flags.locked = false;
+  if (!mData || !mData->locked) return;
+  mData->locked = false;
   mData->Unlock();
   if (mHoldsMutex) {
     mHoldsMutex = false;
@@ -444,7 +444,7 @@ void TSurfaceTexture::Unlock() {
 
 uint64_t TSurfaceTexture::GetPixelsStamp() { return mData ? mData->GetPixelsStamp() : 0; }
 
-bool TSurfaceTexture::IsLocked() const { return mData && mData->flags.locked; }
+bool TSurfaceTexture::IsLocked() const { return mData && mData->locked; }
 
 unsigned TSurfaceTexture::GetWidth() {
   if (mData && mData->width == 0) LoadIfNeeded();

@@ -3,9 +3,11 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/asset_manager.h"
@@ -394,6 +396,30 @@ TEST_F(DrawnTexelsTest, ATextureLockedAtTheFirstQuestionIsReadAtALaterOne) {
   texture->Unlock();
   EXPECT_FALSE(Shows(*texture, whole));
   EXPECT_FALSE(texture->IsDrawnAt(whole, probe));
+}
+
+// A texture held in main memory, painted through a lock on another thread while the main thread
+// goes on asking what is drawn: the lock waits for the renderer's mutex, the questions read the
+// pixels' stamp and the lock's flag without it. Once painted, the next question reads the new
+// pixels. (A thread sanitizer build of this test tells whether the unguarded reads race.)
+TEST_F(DrawnTexelsTest, PixelsPaintedOnAnotherThreadAreReadAtTheNextQuestion) {
+  WriteUserFile("clear.png", SolidPng(8, 8, 255, 255, 255, 0));
+  const std::shared_ptr<TSurfaceTexture> texture =
+      TSurfaceTexture::CreateForFile("user:clear?slow");
+  ASSERT_TRUE(texture->IsSlow()) << "no GL on the painting thread";
+  ASSERT_FALSE(texture->IsDrawnAt(whole, probe));
+  std::atomic<bool> painted{false};
+  std::thread painter([&] {
+    Paint(*texture);
+    painted.store(true);
+  });
+  int questions = 0;
+  while (!painted.load()) {
+    texture->IsDrawnAt(whole, probe);
+    ++questions;
+  }
+  painter.join();
+  EXPECT_TRUE(texture->IsDrawnAt(whole, probe)) << "after " << questions << " questions meanwhile";
 }
 
 // Every texel of a texture without alpha shows with the draw's alpha: drawn where that is at least

@@ -20,7 +20,7 @@ uint64_t TTextureData::NewPixelsStamp() {
   return ++last;
 }
 
-void TTextureData::PixelsChanged() { pixelsStamp = NewPixelsStamp(); }
+void TTextureData::PixelsChanged() { pixelsStamp.store(NewPixelsStamp()); }
 
 bool TTextureData::LoadPVR(const str& file, const str& mask) {
   TSystem::DebugOut(Format(kNoPVR, file, mask));

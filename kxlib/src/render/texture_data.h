@@ -2,6 +2,7 @@
 // The image state of a surface texture: sizes, flags, the UV rectangle and the storage (a GL
 // texture, or 32-bit pixels in main memory for a slow texture). TTextureData is the abstract
 // store; TGLESTextureData (gles_texture_data.h) is the one the program creates.
+#include <atomic>
 #include <cstdint>
 
 #include "core/color32.h"
@@ -30,7 +31,6 @@ class TTextureData {
     uint16_t noReload : 1 = 0;       // Restore does not reload
     uint16_t : 1;
     uint16_t blank : 1 = 0;     // created blank: Unload leaves it alone
-    uint16_t locked : 1 = 0;    // a surface-texture lock is open
     uint16_t noRotate : 1 = 0;  // option "norotate" given
   };
 
@@ -79,18 +79,22 @@ class TTextureData {
   // Valid when uvScaled: right = width / allocated width, bottom = height / allocated height.
   TUvRect uv;
   TFlags flags;
+  // A surface-texture lock is open. Set and cleared under the renderer's mutex by whichever
+  // thread locks; asked without it (a question about what is drawn, on the main thread).
+  std::atomic<bool> locked{false};
   // The GL device's unit square (not owned), taken at construction.
   TVertexSet* quad = nullptr;
 
   // A number no other store has had, made anew whenever the pixels may have changed (made,
-  // loaded, written through a lock, cleared, copied or filled into).
-  uint64_t GetPixelsStamp() const { return pixelsStamp; }
+  // loaded, written through a lock, cleared, copied or filled into). The writes come from any
+  // thread that holds the renderer's mutex; the reads need none.
+  uint64_t GetPixelsStamp() const { return pixelsStamp.load(); }
 
  protected:
   void PixelsChanged();
 
  private:
-  uint64_t pixelsStamp = NewPixelsStamp();
+  std::atomic<uint64_t> pixelsStamp{NewPixelsStamp()};
   static uint64_t NewPixelsStamp();
 };
 

@@ -85,7 +85,7 @@ TLuaObjectWrapper::~TLuaObjectWrapper() {
 
 void TLuaObjectWrapper::Push(lua_State* target) const {
   if (!*open) {
-    if (target && target != state) lua_pushnil(target);
+    if (target) lua_pushnil(target);
     return;
   }
   lua_State* on = target ? target : state;

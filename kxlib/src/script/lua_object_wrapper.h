@@ -24,7 +24,8 @@ class TLuaObjectWrapper {
   virtual ~TLuaObjectWrapper();
 
   // Pushes the value onto the given thread (the wrapper's main state when null): always one
-  // value, nil once the wrapper's state is closed. A closed state itself takes nothing.
+  // value, nil once the wrapper's state is closed. With no target, a closed wrapper pushes
+  // nothing (it has no state to push onto).
   void Push(lua_State* target = nullptr) const;
   // The Lua type of the value (LUA_TNIL, LUA_TTABLE ...); LUA_TNONE once the state is closed.
   int GetType() const;
@@ -34,12 +35,12 @@ class TLuaObjectWrapper {
   // the state: the caller keeps the wrapper.
   bool AutoRelease();
 
-  lua_State* GetState() const { return state; }
-
- protected:
-  lua_State* state;
+  // The main state the value lives in; null once that state is closed.
+  lua_State* GetState() const { return *open ? state : nullptr; }
 
  private:
+  // Read only while *open holds: once the state is closed its address may belong to a new one.
+  lua_State* state;
   // Shared by every wrapper of the state; lua_close sets it false.
   std::shared_ptr<const bool> open;
 };

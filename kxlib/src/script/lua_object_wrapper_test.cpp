@@ -4,10 +4,15 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "script/lua_function.h"
+#include "script/lua_table.h"
 #include "script/script.h"
 
 namespace FW51 {
@@ -42,6 +47,76 @@ TEST(LuaObjectWrapperTest, AWrapperThatOutlivesItsStateRefersToNothing) {
   lua_close(other);
   command.reset();
   table.reset();
+}
+
+// A Lua allocator that keeps freed blocks and hands the last one of a size out again, so that a
+// state opened after another is closed lies at the closed one's address, as a fast allocator
+// often places it (the sanitizers' quarantine never does).
+class TRecyclingHeap {
+ public:
+  TRecyclingHeap() = default;
+  TRecyclingHeap(const TRecyclingHeap&) = delete;
+  TRecyclingHeap& operator=(const TRecyclingHeap&) = delete;
+  ~TRecyclingHeap() {
+    for (auto& [size, blocks] : spare)
+      for (void* block : blocks) std::free(block);
+  }
+
+  lua_State* NewState() { return lua_newstate(&Allocate, this); }
+
+ private:
+  static void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
+    auto* heap = static_cast<TRecyclingHeap*>(ud);
+    if (newSize == 0) {
+      if (block) heap->spare[oldSize].push_back(block);
+      return nullptr;
+    }
+    if (block) return std::realloc(block, newSize);
+    std::vector<void*>& kept = heap->spare[newSize];
+    if (kept.empty()) return std::malloc(newSize);
+    void* reused = kept.back();
+    kept.pop_back();
+    return reused;
+  }
+
+  std::map<size_t, std::vector<void*>> spare;
+};
+
+// A state opened where a closed one lay is another state: the closed state's wrappers push
+// nil onto it and read nothing from it.
+TEST(LuaObjectWrapperTest, AStateAtAClosedStatesAddressGetsNilFromItsWrappers) {
+  TRecyclingHeap heap;
+  lua_State* first = heap.NewState();
+  lua_newtable(first);
+  lua_pushnumber(first, 7);
+  lua_setfield(first, -2, "seven");
+  TLuaTable table(first);
+  lua_pushvalue(first, LUA_GLOBALSINDEX);
+  TLuaObjectWrapper globals(first);
+  ASSERT_EQ(table.GetState(), first);
+  const auto firstAddress = reinterpret_cast<std::uintptr_t>(first);
+  lua_close(first);
+
+  lua_State* second = heap.NewState();
+  ASSERT_EQ(reinterpret_cast<std::uintptr_t>(second), firstAddress)
+      << "the heap reuses the closed state's block";
+  EXPECT_EQ(table.GetState(), nullptr);
+  EXPECT_EQ(table.GetType(), LUA_TNONE);
+  EXPECT_EQ(table.GetNumber("seven", -1), -1);
+  EXPECT_EQ(table.GetCount(), 0);
+  EXPECT_EQ(table.ToJson(), "");
+  lua_pushstring(second, "below");
+  const TLuaObjectWrapper* const wrappers[] = {&table, &globals};
+  for (const TLuaObjectWrapper* wrapper : wrappers) {
+    wrapper->Push(second);
+    EXPECT_EQ(lua_gettop(second), 2) << "one value pushed";
+    EXPECT_TRUE(lua_isnil(second, -1));
+    lua_pop(second, 1);
+  }
+  // Nothing of the closed state's registry reached the new one either.
+  EXPECT_EQ(lua_gettop(second), 1);
+  EXPECT_EQ(lua_tostring(second, 1), std::string("below"));
+  lua_close(second);
 }
 
 TEST(LuaObjectWrapperTest, AStateNoScriptOwnsEndsItsWrappersToo) {

@@ -32,6 +32,44 @@ str TextOf(lua_State* state) {
   return text;
 }
 
+double NumberOnTop(lua_State* state) { return lua_tonumber(state, -1); }
+
+TLuaTable* NewTableOnTop(lua_State* state) {
+  return lua_istable(state, -1) ? new TLuaTable(state) : nullptr;
+}
+
+// The value with table[key] pushed by push; false (nothing left pushed) when the value is no
+// table, the field is nil or the state is closed.
+template <class PushKey>
+bool PushFieldOf(const TLuaObjectWrapper& table, PushKey pushKey) {
+  lua_State* state = table.GetState();
+  if (!state) return false;
+  lua_checkstack(state, 3);
+  table.Push();
+  if (!lua_istable(state, -1)) {
+    lua_pop(state, 1);
+    return false;
+  }
+  pushKey(state);
+  lua_rawget(state, -2);
+  lua_remove(state, -2);
+  if (lua_isnil(state, -1)) {
+    lua_pop(state, 1);
+    return false;
+  }
+  return true;
+}
+
+// Reads the field pushed by push with read, leaving the stack as it was; fallback when nothing
+// was pushed.
+template <class T, class PushIt, class Read>
+T ReadField(const TLuaObjectWrapper& table, PushIt push, Read read, T fallback) {
+  lua_State* state = table.GetState();
+  if (!state) return fallback;
+  TLuaStackGuard guard(state);
+  return push() ? read(state) : fallback;
+}
+
 }  // namespace
 
 TLuaTable::TLuaTable(lua_State* state_) : TLuaObjectWrapper(state_) {}
@@ -39,42 +77,16 @@ TLuaTable::TLuaTable(lua_State* state_) : TLuaObjectWrapper(state_) {}
 TLuaTable::~TLuaTable() = default;
 
 bool TLuaTable::PushField(const char* key) const {
-  lua_checkstack(state, 3);
-  Push();
-  if (!lua_istable(state, -1)) {
-    lua_pop(state, 1);
-    return false;
-  }
-  lua_pushstring(state, key);
-  lua_rawget(state, -2);
-  lua_remove(state, -2);
-  if (lua_isnil(state, -1)) {
-    lua_pop(state, 1);
-    return false;
-  }
-  return true;
+  return PushFieldOf(*this, [key](lua_State* state) { lua_pushstring(state, key); });
 }
 
 bool TLuaTable::PushFieldAt(double index) const {
-  lua_checkstack(state, 3);
-  Push();
-  if (!lua_istable(state, -1)) {
-    lua_pop(state, 1);
-    return false;
-  }
-  lua_pushnumber(state, index);
-  lua_rawget(state, -2);
-  lua_remove(state, -2);
-  if (lua_isnil(state, -1)) {
-    lua_pop(state, 1);
-    return false;
-  }
-  return true;
+  return PushFieldOf(*this, [index](lua_State* state) { lua_pushnumber(state, index); });
 }
 
 str TLuaTable::GetString(const char* key, const str& defaultValue) const {
-  TLuaStackGuard guard(state);
-  return PushField(key) ? TextOf(state) : defaultValue;
+  return ReadField<str>(
+      *this, [&] { return PushField(key); }, TextOf, defaultValue);
 }
 
 str TLuaTable::GetStringStrKey(const str& key, const str& defaultValue) const {
@@ -82,18 +94,18 @@ str TLuaTable::GetStringStrKey(const str& key, const str& defaultValue) const {
 }
 
 str TLuaTable::GetStringAt(double index, const str& defaultValue) const {
-  TLuaStackGuard guard(state);
-  return PushFieldAt(index) ? TextOf(state) : defaultValue;
+  return ReadField<str>(
+      *this, [&] { return PushFieldAt(index); }, TextOf, defaultValue);
 }
 
 double TLuaTable::GetNumber(const char* key, double defaultValue) const {
-  TLuaStackGuard guard(state);
-  return PushField(key) ? lua_tonumber(state, -1) : defaultValue;
+  return ReadField<double>(
+      *this, [&] { return PushField(key); }, NumberOnTop, defaultValue);
 }
 
 double TLuaTable::GetNumberAt(double index, double defaultValue) const {
-  TLuaStackGuard guard(state);
-  return PushFieldAt(index) ? lua_tonumber(state, -1) : defaultValue;
+  return ReadField<double>(
+      *this, [&] { return PushFieldAt(index); }, NumberOnTop, defaultValue);
 }
 
 TColor TLuaTable::GetColorAt(double index, const TColor& defaultValue) const {
@@ -107,24 +119,27 @@ TColor TLuaTable::GetColorAt(double index, const TColor& defaultValue) const {
 }
 
 TLuaFunction* TLuaTable::GetFunction(const char* key) const {
-  TLuaStackGuard guard(state);
-  if (!PushField(key) || !lua_isfunction(state, -1)) return nullptr;
-  return new TLuaFunction(state);
+  return ReadField<TLuaFunction*>(
+      *this, [&] { return PushField(key); },
+      [](lua_State* state) {
+        return lua_isfunction(state, -1) ? new TLuaFunction(state) : nullptr;
+      },
+      nullptr);
 }
 
 TLuaTable* TLuaTable::GetTable(const char* key) const {
-  TLuaStackGuard guard(state);
-  if (!PushField(key) || !lua_istable(state, -1)) return nullptr;
-  return new TLuaTable(state);
+  return ReadField<TLuaTable*>(
+      *this, [&] { return PushField(key); }, NewTableOnTop, nullptr);
 }
 
 TLuaTable* TLuaTable::GetTableAt(double index) const {
-  TLuaStackGuard guard(state);
-  if (!PushFieldAt(index) || !lua_istable(state, -1)) return nullptr;
-  return new TLuaTable(state);
+  return ReadField<TLuaTable*>(
+      *this, [&] { return PushFieldAt(index); }, NewTableOnTop, nullptr);
 }
 
 int TLuaTable::GetCount() const {
+  lua_State* state = GetState();
+  if (!state) return 0;
   TLuaStackGuard guard(state);
   Push();
   if (!lua_istable(state, -1)) return 0;

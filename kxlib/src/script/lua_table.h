@@ -27,7 +27,8 @@ class TLuaTable : public TLuaObjectWrapper {
   bool PushFieldAt(double index) const;
 
   // Getters leave the stack as it was and raise no Lua error. Text of a present field: a number
-  // gives its text, a boolean, table or function "". Numbers: a non-number gives 0.
+  // gives its text, a boolean, table or function "". Numbers: a non-number gives 0. Once the
+  // state is closed every field is absent.
   str GetString(const char* key, const str& defaultValue) const;
   str GetStringStrKey(const str& key, const str& defaultValue) const;
   str GetStringAt(double index, const str& defaultValue) const;

@@ -411,6 +411,8 @@ class TJsonReader {
 }  // namespace
 
 str TLuaTable::ToJson() const {
+  lua_State* state = GetState();
+  if (!state) return str();
   TLuaStackGuard restore(state);
   if (!lua_checkstack(state, kSlotsPerLevel)) return str();
   Push();

@@ -64,6 +64,7 @@ template <class T, class Read>
 T Lookup(const TLuaTable* table, const str& key, T defaultValue, Read read) {
   if (!table) return defaultValue;
   lua_State* state = StyleState(table);
+  if (!state) return defaultValue;
   TLuaStackGuard guard(state);
   lua_checkstack(state, 4);
   table->Push(state);

@@ -29,6 +29,7 @@ bool TLuaMessageWrapper::IsA(const void* classId) const { return TMessage::IsA(c
 
 TMessage* TLuaMessageWrapper::GetWrappedMessage() const {
   lua_State* state = luaMessage.GetState();
+  if (!state) return nullptr;
   luaMessage.Push(state);
   TMessage* wrapped = TestMessage(state, -1);
   lua_pop(state, 1);

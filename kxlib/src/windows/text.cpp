@@ -87,8 +87,7 @@ str TText::TranslateLabel(const str& label) {
   if (label.IsEmpty() || !LabelsTranslated()) return label;
   if (label.GetChar(0) == kLiteralMark) return label.Mid(1);
   if (IsNumberLabel(label)) return label;
-  const TPlatform* platform = TPlatform::GetInstance();
-  TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+  TStringTable* table = TPlatform::GetStrings();
   return table ? table->GetString(label) : label;
 }
 

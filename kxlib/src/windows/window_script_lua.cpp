@@ -175,8 +175,7 @@ int FillRect(lua_State* state) {
 str GetString(const str& id, const str& p1, const str& p2, const str& p3, const str& p4,
               const str& p5) {
   if (id.GetChar(0) == kLiteralStringPrefix) return id.Mid(1);
-  TPlatform* platform = TPlatform::GetInstance();
-  TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+  TStringTable* table = TPlatform::GetStrings();
   return table ? table->GetString(id, p1, p2, p3, p4, p5) : id;
 }
 
