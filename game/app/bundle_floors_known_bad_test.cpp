@@ -255,7 +255,7 @@ const TKnownBadFloor kKnownBadFloors[] = {
     // The closed sign moved onto the first table.
     {"the closed sign over a table",
      "diner",
-     {{"restaurants/diner/setup.xml", R"(<closedsign x="310" y="174")", R"(<closedsign x="415" y="430")"}},
+     {{"restaurants/diner/setup.xml", R"(<closedsign x="310" y="120")", R"(<closedsign x="415" y="430")"}},
      {},
      1,
      EFault::kClosedSign,
@@ -264,7 +264,7 @@ const TKnownBadFloor kKnownBadFloors[] = {
     // The closed sign moved over the head of the first table's left guest.
     {"the closed sign under a guest",
      "diner",
-     {{"restaurants/diner/setup.xml", R"(<closedsign x="310" y="174")", R"(<closedsign x="337" y="300")"}},
+     {{"restaurants/diner/setup.xml", R"(<closedsign x="310" y="120")", R"(<closedsign x="337" y="300")"}},
      {},
      1,
      EFault::kClosedSign,

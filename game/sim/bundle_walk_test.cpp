@@ -107,14 +107,26 @@ bool MayBeSentTo(TGameFloor& floor, IStation* station, bool endless) {
 // front left corner where it stands (the content's owner moves them). Listed exactly, so that a
 // floor mended, or one more closed, fails here.
 const std::set<std::string> kPodiumClosedIn = {
-    "diner day 8",       "diner day 9",       "diner day 10",      "diner endless 2",
-    "diner endless 3",   "toshiros day 4",    "toshiros day 5",    "toshiros day 6",
-    "toshiros day 7",    "toshiros day 8",    "toshiros day 9",    "toshiros day 10",
-    "toshiros endless 1", "toshiros endless 2", "toshiros endless 3", "karmas day 7",
-    "karmas day 8",      "karmas day 9",      "karmas day 10",     "karmas endless 1",
-    "karmas endless 2",  "karmas endless 3",  "museum day 6",      "museum day 7",
-    "museum day 8",      "museum day 9",      "museum day 10",     "museum endless 1",
-    "museum endless 2",  "museum endless 3"};
+    "diner endless 2",
+    "diner endless 3",
+    "toshiros endless 1",
+    "toshiros endless 2",
+    "toshiros endless 3",
+    "karmas day 7",
+    "karmas day 8",
+    "karmas day 9",
+    "karmas day 10",
+    "karmas endless 1",
+    "karmas endless 2",
+    "karmas endless 3",
+    "museum day 6",
+    "museum day 7",
+    "museum day 8",
+    "museum day 9",
+    "museum day 10",
+    "museum endless 1",
+    "museum endless 2",
+    "museum endless 3"};
 
 class BundleWalkTest : public sim_test::SimTest {
  protected:
