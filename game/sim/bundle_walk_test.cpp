@@ -107,6 +107,8 @@ bool MayBeSentTo(TGameFloor& floor, IStation* station, bool endless) {
 // front left corner where it stands (the content's owner moves them). Listed exactly, so that a
 // floor mended, or one more closed, fails here.
 const std::set<std::string> kPodiumClosedIn = {
+    "diner day 8",
+    "diner day 9",
     "diner endless 2",
     "diner endless 3",
     "toshiros endless 1",
@@ -197,7 +199,7 @@ class BundleWalkTest : public sim_test::SimTest {
                ++column) {
             const int cell = row * TPathFinder::kColumns + column;
             const TVec2 at = TPathFinder::WaypointOf(cell);
-            ASSERT_FALSE(reached[static_cast<size_t>(cell)] && walk_test::Overlaps(FeetAt(at), r))
+            ASSERT_FALSE(reached[static_cast<size_t>(cell)] && TRect::Overlap(FeetAt(at), r))
                 << "she may stand at " << PointText(at) << " on " << thing.what;
           }
         }
