@@ -32,10 +32,6 @@ int Nearest(int value) { return FloorCells(value + kCell / 2); }
 
 bool IsEmpty(const TRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-bool Overlaps(const TRect& a, const TRect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 TRect UnionOf(const std::vector<TRect>& rects) {
   TRect around;
   bool first = true;
@@ -103,11 +99,11 @@ void TGameFloor::PlaceStandSpots() {
       for (size_t j = 0; j < drawn.size(); ++j) {
         if (j == i) continue;
         for (const TRect& r : drawn[j]) {
-          if (!IsEmpty(r) && Overlaps(figure, r)) return false;
+          if (TRect::Overlap(figure, r)) return false;
         }
       }
       return std::none_of(counter.begin(), counter.end(),
-                          [&figure](const TRect& r) { return !IsEmpty(r) && Overlaps(figure, r); });
+                          [&figure](const TRect& r) { return TRect::Overlap(figure, r); });
     };
     const TPoint at = tables[i]->GetPosition();
     const int middle = Nearest(around.left + (around.right - around.left) / 2);

@@ -100,15 +100,10 @@ TRect FigureAt(const FW51::TVec2& position) {
   return Moved(TNelo::kFigure, position.x, position.y);
 }
 
-bool Overlaps(const TRect& a, const TRect& b) {
-  return !IsEmpty(a) && !IsEmpty(b) && a.left < b.right && b.left < a.right && a.top < b.bottom &&
-         b.top < a.bottom;
-}
-
 std::string Touched(const TRect& rect, const std::vector<TDrawn>& drawn) {
   std::string touched;
   for (const TDrawn& d : drawn) {
-    if (Overlaps(rect, d.rect)) touched += (touched.empty() ? "" : ", ") + d.what;
+    if (TRect::Overlap(rect, d.rect)) touched += (touched.empty() ? "" : ", ") + d.what;
   }
   return touched;
 }

@@ -32,7 +32,6 @@ FW51::TRect Around(const TEatingStation& station);
 FW51::TRect FeetAt(const FW51::TVec2& position);
 FW51::TRect FigureAt(const FW51::TVec2& position);
 
-bool Overlaps(const FW51::TRect& a, const FW51::TRect& b);
 // What of the drawn things the rectangle touches, "" for nothing.
 std::string Touched(const FW51::TRect& rect, const std::vector<TDrawn>& drawn);
 std::string PointText(const FW51::TVec2& point);
