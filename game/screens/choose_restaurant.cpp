@@ -238,6 +238,8 @@ void TChooseRestaurant::PlayPickSound() {
 bool TChooseRestaurant::OnMouseDown(const FW51::TPoint& point) {
   if (!IsEndless()) return false;
   clicked = FindRestaurantAt(point);
+  // A press beside the restaurants goes on to what lies beneath the map's holder: Back.
+  if (!clicked) return false;
   TMouseCursor::GetInstance()->SetCursor(TMouseCursor::kClick2);
   return true;
 }

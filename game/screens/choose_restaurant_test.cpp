@@ -35,6 +35,7 @@ for _, name in ipairs{ 'bestscore', 'metamap_instructions', 'neloscareer', 'care
 end
 parts[#parts + 1] = Button{ name = 'play', x = 900, y = 700, w = 100, h = 50 }
 MakeDialog{
+  Button{ name = 'back', x = 884, y = 20, w = 120, h = 48, close = true, cancel = true },
   MapNelo{ name = 'mapnelo', x = 0, y = 0, w = 1024, h = 768 },
   Window{ name = 'trailwindow', x = 0, y = 0, w = 1024, h = 768 },
   Window{ name = 'nelo', x = 0, y = 0, w = 10, h = 10 },
@@ -329,6 +330,26 @@ TEST_F(ChooseRestaurantTest, AnEndlessPickMustEndOnTheRestaurantItBeganOn) {
   EXPECT_NE(Find("difficulty"), nullptr);
   EXPECT_FALSE(windows->IsTopModalOnly()) << "the map stays visible beneath";
   EXPECT_EQ(Session().GetCurrentRestaurant(), FW51::str("toshiros")) << "locked counts here";
+}
+
+// Back lies beneath the full-screen holder of the map, as in the bundle's map: a mouse press
+// beside the restaurants must reach it in an endless game as in the story.
+TEST_F(ChooseRestaurantTest, AMouseClickOnBackClosesTheMapInBothModes) {
+  for (const int mode : {TGameSession::kStoryMode, TGameSession::kEndlessMode}) {
+    SCOPED_TRACE(mode == TGameSession::kStoryMode ? "story" : "endless");
+    Session().SetCurrentGameMode(mode);
+    FW51::TWindow* below = windows->GetTopModal();
+    ASSERT_NE(OpenMap(), nullptr);
+    for (const int type : {FW51::TEvent::kPointerDown, FW51::TEvent::kPointerUp}) {
+      FW51::TEvent event;
+      event.type = type;
+      event.x = 940;
+      event.y = 44;
+      windows->HandleEvent(event);
+    }
+    Step(20);
+    EXPECT_EQ(windows->GetTopModal(), below);
+  }
 }
 
 TEST_F(ChooseRestaurantTest, AfterReleasingItsAssetsTheMapPicksNothing) {
