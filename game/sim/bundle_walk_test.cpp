@@ -109,26 +109,15 @@ bool MayBeSentTo(TGameFloor& floor, IStation* station, bool endless) {
 const std::set<std::string> kPodiumClosedIn = {
     "diner day 8",
     "diner day 9",
-    "diner endless 2",
-    "diner endless 3",
-    "toshiros endless 1",
-    "toshiros endless 2",
-    "toshiros endless 3",
     "karmas day 7",
     "karmas day 8",
     "karmas day 9",
     "karmas day 10",
-    "karmas endless 1",
-    "karmas endless 2",
-    "karmas endless 3",
     "museum day 6",
     "museum day 7",
     "museum day 8",
     "museum day 9",
-    "museum day 10",
-    "museum endless 1",
-    "museum endless 2",
-    "museum endless 3"};
+    "museum day 10"};
 
 class BundleWalkTest : public sim_test::SimTest {
  protected:
