@@ -107,8 +107,6 @@ bool MayBeSentTo(TGameFloor& floor, IStation* station, bool endless) {
 // front left corner where it stands (the content's owner moves them). Listed exactly, so that a
 // floor mended, or one more closed, fails here.
 const std::set<std::string> kPodiumClosedIn = {
-    "diner day 8",
-    "diner day 9",
     "karmas day 7",
     "karmas day 8",
     "karmas day 9",
