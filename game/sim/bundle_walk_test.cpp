@@ -110,12 +110,7 @@ const std::set<std::string> kPodiumClosedIn = {
     "karmas day 7",
     "karmas day 8",
     "karmas day 9",
-    "karmas day 10",
-    "museum day 6",
-    "museum day 7",
-    "museum day 8",
-    "museum day 9",
-    "museum day 10"};
+    "karmas day 10"};
 
 class BundleWalkTest : public sim_test::SimTest {
  protected:
