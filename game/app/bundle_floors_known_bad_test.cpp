@@ -206,12 +206,12 @@ const TKnownBadFloor kKnownBadFloors[] = {
     {"a stand spot under a table",
      "diner",
      {{"restaurants/diner/setup.xml", R"(<ticketstation x="520" y="232" standx="0" standy="88"/>)",
-       R"(<ticketstation x="520" y="232" standx="-105" standy="228"/>)"}},
+       R"(<ticketstation x="520" y="232" standx="-105" standy="250"/>)"}},
      {},
      1,
      EFault::kStandSpot,
      " puts the heroine over ",
-     "the ticket station's stand spot (415, 460) puts the heroine over table 1"},
+     "the ticket station's stand spot (415, 482) puts the heroine over table 1"},
     // The ticket station's stand spot moved up to the counter.
     {"a stand spot off the floor",
      "diner",
@@ -255,7 +255,7 @@ const TKnownBadFloor kKnownBadFloors[] = {
     // The closed sign moved onto the first table.
     {"the closed sign over a table",
      "diner",
-     {{"restaurants/diner/setup.xml", R"(<closedsign x="310" y="174")", R"(<closedsign x="415" y="430")"}},
+     {{"restaurants/diner/setup.xml", R"(<closedsign x="310" y="120")", R"(<closedsign x="415" y="430")"}},
      {},
      1,
      EFault::kClosedSign,
@@ -264,7 +264,7 @@ const TKnownBadFloor kKnownBadFloors[] = {
     // The closed sign moved over the head of the first table's left guest.
     {"the closed sign under a guest",
      "diner",
-     {{"restaurants/diner/setup.xml", R"(<closedsign x="310" y="174")", R"(<closedsign x="337" y="300")"}},
+     {{"restaurants/diner/setup.xml", R"(<closedsign x="310" y="120")", R"(<closedsign x="337" y="300")"}},
      {},
      1,
      EFault::kClosedSign,

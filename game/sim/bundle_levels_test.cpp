@@ -47,6 +47,7 @@
 #include "game/stations/high_chair_station.h"
 #include "game/stations/mop_station.h"
 #include "game/stations/nelo.h"
+#include "game/stations/phone_station.h"
 #include "game/stations/rose_station.h"
 #include "game/stations/snack_station.h"
 #include "game/stations/station.h"
@@ -273,11 +274,15 @@ TEST_P(BundleRestaurantLevelsTest, LevelsBringKnownGroupsCookableDishesAndNeverG
       }
     }
 
-    // Every place a walker stands to use something is a free cell of the heroine's grid.
+    // Every place a walker stands to use something is a free cell of the heroine's grid: not
+    // the phone's while the level has none, nor the performer's, whom nobody walks to (he takes
+    // no taps).
     TNelo& nelo = *floor->GetHeroine(0);
     std::vector<IStation*> stations = floor->GetStationList();
     for (TFoodStation* counter : floor->GetFoodCounters()) stations.push_back(counter);
     for (IStation* station : stations) {
+      if (station == floor->GetEntertainer()) continue;
+      if (station == &floor->GetPhoneStation() && !floor->GetPhoneStation().IsEnabled()) continue;
       const FW51::TPoint stand = station->GetStandPoint();
       EXPECT_FALSE(nelo.GetPathFinder().IsBlocked(TPathFinder::CellOf(
           FW51::TVec2(static_cast<float>(stand.x), static_cast<float>(stand.y)))))

@@ -1,10 +1,11 @@
 // The floor's drawing, once per frame: the scene's background, the stations that lie under
 // everything, the waiting line, then the tables, the bar, the guests on their chairs (by the
 // line the chair's feet stand on), the people and the flying objects in ascending sort key, the
-// markers and effects on top, then the seated parties' hearts and order bubbles over all of it, and
-// the scene's foreground. While the floor shakes the whole view is moved by a few pixels. Drawing
-// changes nothing of the simulation; the shake's offsets and the debug outlines' colours are
-// cosmetic draws.
+// markers and effects on top, then the seated parties' hearts and order bubbles over all of it
+// (those of a table a heroine stands in front of, where she stands over them, go just under
+// her), and the scene's foreground.
+// While the floor shakes the whole view is moved by a few pixels. Drawing changes nothing of the
+// simulation; the shake's offsets and the debug outlines' colours are cosmetic draws.
 #include <algorithm>
 
 #include "game/session/game_session.h"
@@ -150,7 +151,31 @@ void TGame::Draw() {
   buffer.push_back(f.GetHostess());
   for (const auto& flight : f.GetFlyingObjects()) buffer.push_back(flight.get());
   TSortedObject::SortForDrawing(buffer);
+  // The hearts and order bubbles still to draw. A heroine standing in front of a table, over
+  // its hearts or bubble, covers them: they go just before her.
+  std::vector<TEatingStation*> signs;
+  for (TEatingStation* station : f.GetEatingStations()) {
+    if (!(hideNew && station->IsNew())) signs.push_back(station);
+  }
+  const auto isHeroine = [&f](const TSortedObject* object) {
+    return std::any_of(f.GetHeroines().begin(), f.GetHeroines().end(),
+                       [object](const TNelo* heroine) { return heroine && heroine == object; });
+  };
   for (TSortedObject* object : buffer) {
+    if (isHeroine(object)) {
+      const int key = object->GetSortKey();
+      const TRect figure = object->GetBounds();
+      const auto covered = std::stable_partition(
+          signs.begin(), signs.end(), [key, &figure](TEatingStation* station) {
+            const TRect r = station->GetPartySignsBounds();
+            const bool over = r.left < figure.right && figure.left < r.right &&
+                              r.top < figure.bottom && figure.top < r.bottom;
+            return station->GetSortKey() >= key || !over;
+          });
+      for (auto station = covered; station != signs.end(); ++station)
+        (*station)->DrawPartySigns();
+      signs.erase(covered, signs.end());
+    }
     object->Draw();
     if (drawTouchAreas) DrawTouchArea(object->GetBounds());
   }
@@ -165,9 +190,7 @@ void TGame::Draw() {
     if (heroine) heroine->DrawFullHands();
   }
   for (const auto& ring : f.GetNoiseRings()) ring->Draw();
-  for (TEatingStation* station : f.GetEatingStations()) {
-    if (!(hideNew && station->IsNew())) station->DrawPartySigns();
-  }
+  for (TEatingStation* station : signs) station->DrawPartySigns();
   f.GetOven().Draw();
   TParty* dragged = f.GetDraggedParty();
   if (f.GetDragState() == 1 && dragged && !dragged->IsAtTable()) {

@@ -352,17 +352,6 @@ void TGameFloor::RebuildStationLists() {
   }
 }
 
-void TGameFloor::RebuildPathGrids() {
-  std::vector<TEatingStation*> tableList;
-  for (const auto& table : tables) tableList.push_back(table.get());
-  for (TNelo* heroine : heroines) {
-    if (heroine) heroine->RebuildPathGrid(tableList, bar.get());
-  }
-  busBoy->RebuildPathGrid(tableList, bar.get());
-  drinkServer->RebuildPathGrid(tableList, bar.get());
-  for (const auto& table : tables) table->SetUpgradeLevel(scene.GetTableUpgradeLevel());
-}
-
 void TGameFloor::SetAreaBlocked(const TRect& rect, int blocked) {
   for (TNelo* heroine : heroines) {
     if (heroine) heroine->SetAreaBlocked(rect, blocked);
@@ -469,32 +458,20 @@ TVec2 TGameFloor::OpenFloorNear(TFlyingObject& object) {
 void TGameFloor::MoveFlyingObjectsFrom(const TParty& party) {
   for (const auto& object : flyingObjects) {
     if (object->IsTaken()) continue;
-    const TRect art = object->GetBounds();
-    const TPoint rest = WholePoint(object->GetRestingPoint());
-    const TPoint half((art.right - art.left) / 2, (art.bottom - art.top) / 2);
-    const TRect lying(rest.x - half.x, rest.y - half.y, rest.x + half.x, rest.y + half.y);
-    const bool under = std::any_of(party.GetMembers().begin(), party.GetMembers().end(),
-                                   [&lying](const auto& member) {
-                                     const TRect body = member->GetBounds();
-                                     return lying.left < body.right && body.left < lying.right &&
-                                            lying.top < body.bottom && body.top < lying.bottom;
-                                   });
+    const TRect lying = object->GetRestingBounds();
+    const bool under = std::any_of(
+        party.GetMembers().begin(), party.GetMembers().end(),
+        [&lying](const auto& member) { return TRect::Overlap(lying, member->GetBounds()); });
     if (under) object->SetRestingPoint(OpenFloorNear(*object));
   }
 }
 
 TVec2 TGameFloor::OpenFloorNear(const TVec2& wanted, const TPoint& size,
                                 const TFlyingObject* placed) {
-  std::vector<TRect> taken;
-  std::vector<TSortedObject*> seating;
-  AddSeating(seating);
-  for (TSortedObject* object : seating) taken.push_back(object->GetBounds());
-  // The guests seated now, and the room a guest takes over every chair of a table: a seated
-  // body reaches a chair's height above its top.
+  // What is drawn on the floor, as the walkers keep off it; and the room a guest takes over
+  // every chair of a table (a seated body reaches a chair's height above its top).
+  std::vector<TRect> taken = CollectFloorObstacles();
   for (TEatingStation* station : eatingStations) {
-    if (const TParty* party = station->GetSeatedParty()) {
-      for (const auto& member : party->GetMembers()) taken.push_back(member->GetBounds());
-    }
     for (int seat = 0; seat < station->GetChairCount(); ++seat) {
       if (const TChair* chair = station->GetChair(seat)) {
         TRect room = chair->GetBounds();
@@ -513,14 +490,8 @@ TVec2 TGameFloor::OpenFloorNear(const TVec2& wanted, const TPoint& size,
   // Where the others rest or will.
   for (const auto& object : flyingObjects) {
     if (object->IsTaken() || object.get() == placed) continue;
-    const TRect art = object->GetBounds();
-    const TPoint rest = WholePoint(object->GetRestingPoint());
-    const TPoint half((art.right - art.left) / 2, (art.bottom - art.top) / 2);
-    taken.emplace_back(rest.x - half.x, rest.y - half.y, rest.x + half.x, rest.y + half.y);
+    taken.push_back(object->GetRestingBounds());
   }
-  const auto meets = [](const TRect& a, const TRect& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-  };
   const auto open = [&](const TVec2& at) {
     const TPoint middle = WholePoint(at);
     // Where she can walk to it: off the walls' bands.
@@ -534,7 +505,7 @@ TVec2 TGameFloor::OpenFloorNear(const TVec2& wanted, const TPoint& size,
         thing.bottom > TPathFinder::kRows * TPathFinder::kCellSize)
       return false;
     return std::none_of(taken.begin(), taken.end(),
-                        [&](const TRect& rect) { return meets(thing, rect); });
+                        [&](const TRect& rect) { return TRect::Overlap(thing, rect); });
   };
   // The grid's offsets, nearest first (ties: upper, then left, first), made once.
   static const std::vector<TPoint> offsets = [] {
@@ -618,13 +589,6 @@ TEatingStation* TGameFloor::FindEatingStation(IStation::TStationId id) const {
   return found == eatingStations.end() ? nullptr : *found;
 }
 
-TRect TGameFloor::ClipToTable(const TRect& obstacle, const TRect& table) {
-  TRect clipped = obstacle;
-  clipped.top = std::max(clipped.top, table.top);
-  clipped.bottom = std::min(clipped.bottom, table.bottom);
-  return clipped;
-}
-
 void TGameFloor::SeatParty(int player, int partyId, IStation::TStationId tableId, int seat) {
   TEatingStation* station = FindEatingStation(tableId);
   TParty* party = FindWaitingParty(partyId);
@@ -653,10 +617,7 @@ void TGameFloor::SeatParty(int player, int partyId, IStation::TStationId tableId
       bar->SplitFreeSeats(station);
       RebuildStationLists();
     }
-    std::vector<TRect> obstacles;
-    party->CollectObstacles(obstacles);
-    const TRect table = station->GetBounds();
-    for (const TRect& obstacle : obstacles) SetAreaBlocked(ClipToTable(obstacle, table), 1);
+    UpdateWalkingFloor();
   }
   LayoutWaitingLine();
 }
@@ -717,11 +678,7 @@ void TGameFloor::LayoutWaitingLine() {
 
 void TGameFloor::ReleaseTableArea(const TParty* party, TEatingStation* table) {
   if (!party || !table) return;
-  std::vector<TRect> obstacles;
-  party->CollectObstacles(obstacles);
-  const TRect bounds = table->GetBounds();
-  for (const TRect& obstacle : obstacles) SetAreaBlocked(ClipToTable(obstacle, bounds), 0);
-  SetAreaBlocked(bounds, 1);
+  UpdateWalkingFloor();
 }
 
 void TGameFloor::Tick() {

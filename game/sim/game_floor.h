@@ -128,7 +128,15 @@ class TGameFloor {
   // the other stations and the bar's seat groups) and the eating stations (bar seat groups,
   // then tables last to first).
   void RebuildStationLists();
+  // Every walker's path grid anew from what stands on the floor, the tables' upgrade looks and
+  // the tables' stand spots; the heroines forget the stations they stand at.
   void RebuildPathGrids();
+  // After a party sat down or left: every walker's path grid from what stands on the floor now,
+  // and the tables' stand spots again.
+  void UpdateWalkingFloor();
+  // What stands on the floor as drawn, where no walker's feet may go: every table's art, chairs
+  // and seated guests, and the bar with its stools and guests.
+  std::vector<FW51::TRect> CollectFloorObstacles() const;
   // Blocks (1) or frees (0) the rectangle in every walker's path grid.
   void SetAreaBlocked(const FW51::TRect& rect, int blocked);
   // A food-counter slot of the id first, else the station list's; null for none.
@@ -166,7 +174,7 @@ class TGameFloor {
   // Places the line from the layout's "queue" point; a party on the bench takes no slot, the
   // dragged party's slot stays free.
   void LayoutWaitingLine();
-  // The party left the table: its members' areas are free again, the table's own stays blocked.
+  // The party left the table: the walkers' grids and the stand spots without its guests.
   void ReleaseTableArea(const TParty* party, TEatingStation* table);
   // Ends a simulation step: every floor object's sprites move on to the game clock.
   void Tick();
@@ -286,8 +294,9 @@ class TGameFloor {
   void MakeFoodCounters();
   void SwitchStations(const TiXmlDocument* globals);
   void SetBackgroundState();
-  // A member's obstacle clipped to the rows of its table.
-  static FW51::TRect ClipToTable(const FW51::TRect& obstacle, const FW51::TRect& table);
+  // Where the heroine stands to serve each table: on the floor she walks and reaches, out of
+  // the way of the table and its guests as drawn.
+  void PlaceStandSpots();
   bool IsStory() const;
 
   std::unique_ptr<TScoreManager> scoreManager;

@@ -13,6 +13,7 @@
 #include "game/sim/sim_time.h"
 #include "game/stations/dish.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/floor_art.h"
 #include "game/stations/floor_pass.h"
 #include "game/stations/tutorial_interface.h"
 #include "game/stations/waiting_bench.h"
@@ -815,6 +816,11 @@ bool TParty::AreSignsDrawnAt(const FW51::TVec2& point, bool withOrderBubble) con
   return (orderBubbleArt &&
           orderBubbleArt->IsDrawnAt(FW51::TDrawParams(FW51::TVec2(x, y), 1.0f, 1.0f, 0), point)) ||
          order->IsIconDrawnAt(x, y - kOrderIconLift, 1.0f, point);
+}
+
+FW51::TRect TParty::GetOrderBubbleBounds() const {
+  if (state != eReady || !order) return FW51::TRect();
+  return CentredBounds(orderBubbleArt, orderBubblePoint);
 }
 
 void TParty::DrawOrderBubble() {

@@ -177,6 +177,8 @@ class TParty {
   static FW51::TRect GetHeartsBounds(const FW51::TPoint& point, bool vertical);
   FW51::TRect GetHeartsBounds() const { return GetHeartsBounds(heartsPoint, heartsVertical); }
   void DrawOrderBubble();
+  // Where DrawOrderBubble draws the bubble now; empty while it draws none.
+  FW51::TRect GetOrderBubbleBounds() const;
   // The draw order: members by their y, equal ones in creation order.
   void SortMembers();
 

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "core/format.h"
-#include "game/stations/sorted_object.h"
 
 namespace {
 
@@ -78,18 +77,65 @@ void TPathFinder::BlockFixedAreas() {
   BlockCells(kTopBand, 0, true);
 }
 
-void TPathFinder::RebuildBlocked(const std::vector<TSortedObject*>& objects, TSortedObject* further,
-                                 int margin) {
+void TPathFinder::RebuildBlocked(const std::vector<FW51::TRect>& obstacles,
+                                 const FW51::TRect& feet) {
   cache.clear();
   for (int i = 0; i < kCellCount; ++i) {
     nodes[i].blocked = false;
     nodes[i].cell = i;
   }
-  for (TSortedObject* object : objects) {
-    if (object) BlockCells(object->GetBounds(), margin, true);
+  for (const FW51::TRect& obstacle : obstacles) {
+    // Nothing drawn, nothing to touch.
+    if (obstacle.right <= obstacle.left || obstacle.bottom <= obstacle.top) continue;
+    BlockWaypoints(TouchingPositions(obstacle, feet));
   }
-  if (further) BlockCells(further->GetBounds(), margin, true);
   BlockFixedAreas();
+}
+
+void TPathFinder::BlockWaypoints(const FW51::TRect& area) {
+  // The first multiple of the cell size at or after the value, and the last at or before it.
+  const auto up = [](int value) {
+    return value >= 0 ? (value + kCellSize - 1) / kCellSize : -(-value / kCellSize);
+  };
+  const auto down = [](int value) {
+    return value >= 0 ? value / kCellSize : -((-value + kCellSize - 1) / kCellSize);
+  };
+  const int firstColumn = std::max(0, up(area.left));
+  const int lastColumn = std::min(kColumns - 1, down(area.right));
+  const int firstRow = std::max(0, up(area.top));
+  const int lastRow = std::min(kRows - 1, down(area.bottom));
+  for (int row = firstRow; row <= lastRow; ++row) {
+    for (int column = firstColumn; column <= lastColumn; ++column)
+      nodes[row * kColumns + column].blocked = true;
+  }
+}
+
+FW51::TRect TPathFinder::TouchingPositions(const FW51::TRect& obstacle, const FW51::TRect& feet) {
+  // Both rectangles leave out their right and bottom edges; the area keeps both of its own.
+  return FW51::TRect(obstacle.left - feet.right + 1, obstacle.top - feet.bottom + 1,
+                     obstacle.right - feet.left - 1, obstacle.bottom - feet.top - 1);
+}
+
+std::vector<bool> TPathFinder::ReachableFrom(int cell) const {
+  std::vector<bool> reached(kCellCount, false);
+  if (cell < 0 || cell >= kCellCount) return reached;
+  if (nodes[cell].blocked) cell = NearestFreeCell(cell);
+  if (cell < 0) return reached;
+  std::vector<int> frontier{cell};
+  reached[static_cast<size_t>(cell)] = true;
+  while (!frontier.empty()) {
+    const int current = frontier.back();
+    frontier.pop_back();
+    const int column = current % kColumns;
+    for (const int next : {column > 0 ? current - 1 : -1, current - kColumns,
+                           column < kColumns - 1 ? current + 1 : -1, current + kColumns}) {
+      if (next < 0 || next >= kCellCount || nodes[next].blocked) continue;
+      if (reached[static_cast<size_t>(next)]) continue;
+      reached[static_cast<size_t>(next)] = true;
+      frontier.push_back(next);
+    }
+  }
+  return reached;
 }
 
 void TPathFinder::BlockRect(const FW51::TRect& rect, int margin) {
@@ -149,6 +195,7 @@ void TPathFinder::StartSearch() {
   first.direction = eFromStart;
   open.push_back(&first);
   currentCell = startCell;
+  nearestCell = startCell;
   searching = true;
   RunSlice();
 }
@@ -182,7 +229,8 @@ void TPathFinder::RunSlice() {
     if (!ExpandNext()) continue;
     done = true;
     searching = false;
-    BuildPath(currentCell);
+    // No way to the goal: as near to it as the walker can get, not wherever the search ended.
+    BuildPath(currentCell == goalCell ? currentCell : nearestCell);
     return;
   }
 }
@@ -196,6 +244,7 @@ bool TPathFinder::ExpandNext() {
   if (node->closed) return false;
   currentCell = node->cell;
   node->closed = true;
+  if (node->h < nodes[nearestCell].h) nearestCell = currentCell;
   if (currentCell == goalCell) return true;
   const int column = currentCell % kColumns;
   const float g = node->g;

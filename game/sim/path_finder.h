@@ -17,8 +17,6 @@
 #include "core/rect.h"
 #include "core/vec.h"
 
-class TSortedObject;
-
 class TPathFinder {
  public:
   static constexpr int kCellSize = 6;
@@ -56,15 +54,21 @@ class TPathFinder {
   TPathFinder(const TPathFinder&) = delete;
   TPathFinder& operator=(const TPathFinder&) = delete;
 
-  // Frees every cell, then blocks the bounds of each object and of the further one (may be
-  // null) with the margin (px, left and right only), then the fixed areas.
-  void RebuildBlocked(const std::vector<TSortedObject*>& objects, TSortedObject* further,
-                      int margin);
+  // Frees every cell, then blocks exactly the cells whose waypoint is a position where the
+  // walker's feet (a rectangle placed relative to its position) would touch one of the
+  // obstacles, then the fixed areas.
+  void RebuildBlocked(const std::vector<FW51::TRect>& obstacles, const FW51::TRect& feet);
+  // The positions from which the feet touch the obstacle, both edges included.
+  static FW51::TRect TouchingPositions(const FW51::TRect& obstacle, const FW51::TRect& feet);
+  // Every cell reachable from the cell through free cells; from a blocked cell, from its
+  // nearest free cell, as a route leaves it.
+  std::vector<bool> ReachableFrom(int cell) const;
   void BlockRect(const FW51::TRect& rect, int margin);
   void UnblockRect(const FW51::TRect& rect, int margin);
 
   // Starts a search from the start point to the goal point and runs its first slice. The route
-  // found goes in front of the waypoints still held; ClearPath first to replace them.
+  // found goes in front of the waypoints still held; ClearPath first to replace them. A goal
+  // the start has no way to gets a route to the cell nearest to it that the start reaches.
   void FindPath(const FW51::TVec2& start, const FW51::TVec2& goal);
   // While searching: one more slice, the position stays and the answer is false. Then: moves
   // the position by speed (px/s) x seconds along the route; true once the route is walked.
@@ -97,6 +101,8 @@ class TPathFinder {
 
  private:
   void BlockCells(const FW51::TRect& rect, int margin, bool blocked);
+  // Blocks exactly the cells whose waypoints lie in the area, edges included.
+  void BlockWaypoints(const FW51::TRect& area);
   void BlockFixedAreas();
   void StartSearch();
   int NearestFreeCell(int cell) const;
@@ -117,6 +123,8 @@ class TPathFinder {
   int startCell = 0;
   int goalCell = 0;
   int currentCell = 0;
+  // Of the cells expanded so far, the first one nearest to the goal.
+  int nearestCell = 0;
   bool done = false;
   // A search was started and has not finished.
   bool searching = false;

@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "game/stations/sorted_object.h"
 #include "script/clock.h"
 
 namespace {
@@ -18,15 +17,8 @@ constexpr int kColumns = TPathFinder::kColumns;
 
 int Cell(int row, int column) { return row * kColumns + column; }
 
-// A floor object of fixed bounds.
-class TBlock : public TSortedObject {
- public:
-  explicit TBlock(const TRect& rect) : rect(rect) {}
-  int GetSortKey() override { return 0; }
-  void Draw() override {}
-  TRect GetBounds() override { return rect; }
-  TRect rect;
-};
+// Feet of one pixel at the walker's position: the grid blocks the obstacles themselves.
+constexpr TRect kPointFeet(0, 0, 1, 1);
 
 // The blocked columns of a row.
 std::vector<int> BlockedColumns(const TPathFinder& finder, int row) {
@@ -117,9 +109,7 @@ TEST(PathFinderTest, BlockingToTheRightEdgeMarksTheWrappedCellAndNothingOffTheGr
 
 TEST(PathFinderTest, RebuildingBlocksTheObjectsAndTheFixedAreas) {
   TPathFinder finder;
-  TBlock table(TRect(600, 500, 650, 540));
-  TBlock bar(TRect(400, 600, 420, 650));
-  finder.RebuildBlocked({&table}, &bar, 0);
+  finder.RebuildBlocked({TRect(600, 500, 650, 540), TRect(400, 600, 420, 650)}, kPointFeet);
   EXPECT_TRUE(finder.IsBlocked(TPathFinder::CellOf(TVec2(620, 520))));
   EXPECT_TRUE(finder.IsBlocked(TPathFinder::CellOf(TVec2(410, 620))));
   EXPECT_TRUE(finder.IsBlocked(TPathFinder::CellOf(TVec2(100, 500)))) << "the left strip";
@@ -148,8 +138,7 @@ TEST(PathFinderTest, OneFreeCellGivesOneWaypointAndARouteWalksYThenX) {
 
 TEST(PathFinderTest, ARouteGoesAroundObstaclesAndIsCached) {
   TPathFinder finder;
-  TBlock wall(TRect(600, 390, 606, 480));
-  finder.RebuildBlocked({&wall}, nullptr, 0);
+  finder.RebuildBlocked({TRect(600, 390, 606, 480)}, kPointFeet);
   const TVec2 from(560, 420);
   const TVec2 to(660, 420);
   finder.FindPath(from, to);
@@ -185,8 +174,7 @@ TEST(PathFinderTest, ARouteGoesAroundObstaclesAndIsCached) {
 
 TEST(PathFinderTest, BlockedEndsMoveToTheNearestFreeCell) {
   TPathFinder finder;
-  TBlock table(TRect(600, 500, 660, 560));
-  finder.RebuildBlocked({&table}, nullptr, 0);
+  finder.RebuildBlocked({TRect(600, 500, 660, 560)}, kPointFeet);
   // The goal inside the table: the nearest free cell is the first left of it in its row.
   finder.FindPath(TVec2(480, 400), TVec2(630, 530));
   ASSERT_TRUE(finder.IsDone());
@@ -229,8 +217,10 @@ TEST(PathFinderTest, AnUnreachableGoalSpreadsTheSearchOverStepsThatTheClockDoesN
   EXPECT_EQ(stillCalls, movingCalls);
   EXPECT_EQ(still, moving);
   ASSERT_FALSE(still.empty());
-  EXPECT_NE(TPathFinder::CellOf(still.back()), TPathFinder::CellOf(goal))
-      << "the route leads to the cell expanded last";
+  // As near to the goal as the floor lets it get, never wherever the search ended: two cells
+  // from it, just outside the ring, on the side the start lies (of the four as near, the one
+  // the search met first).
+  EXPECT_EQ(TPathFinder::CellOf(still.back()), Cell(67, 148));
 }
 
 TEST(PathFinderTest, RoutesAreCopiedAndEdited) {

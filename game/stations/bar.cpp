@@ -206,6 +206,11 @@ void TBar::AddFloorObjects(std::vector<TSortedObject*>& out) {
   for (const auto& group : groups) group->AddSeatViews(out);
 }
 
+void TBar::CollectFloorObstacles(std::vector<TRect>& out) const {
+  out.push_back(SpriteBoundsAt(art, position));
+  for (const auto& group : groups) group->CollectFloorObstacles(out);
+}
+
 void TBar::Draw() {
   for (const auto& group : groups) group->DrawBase();
   {

@@ -62,6 +62,9 @@ class TBar final : public TSortedObject {
   IStation* GetStationDrawnAt(const FW51::TVec2& point, bool* drawn) override;
   // The bar, then the seat views of its groups, for the floor's depth order.
   void AddFloorObjects(std::vector<TSortedObject*>& out);
+  // The counter as drawn, and what of its seat groups stands on the floor: where no walker's
+  // feet may go.
+  void CollectFloorObstacles(std::vector<FW51::TRect>& out) const;
 
   FW51::TPoint GetPosition() const { return position; }
   const std::vector<std::unique_ptr<TEatingStation>>& GetSeatGroups() const { return groups; }

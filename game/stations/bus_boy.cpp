@@ -5,7 +5,6 @@
 #include "core/format.h"
 #include "game/session/xml_util.h"
 #include "game/sim/party.h"
-#include "game/stations/bar.h"
 #include "game/stations/dish_cart.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/floor_art.h"
@@ -144,9 +143,8 @@ void THelperBody::Tick() {
   poof->Advance();
 }
 
-void THelperBody::RebuildPathGrid(const std::vector<TEatingStation*>& tables, TBar* bar) {
-  pathFinder.RebuildBlocked(std::vector<TSortedObject*>(tables.begin(), tables.end()), bar,
-                            kPathMargin);
+void THelperBody::SetFloorObstacles(const std::vector<FW51::TRect>& obstacles) {
+  pathFinder.RebuildBlocked(obstacles, kFeet);
 }
 
 void THelperBody::SetAreaBlocked(const FW51::TRect& rect, int blocked) {
@@ -176,8 +174,8 @@ void THelperBody::Draw() {
         int dy = 0;
         if (!art->GetFramePointAt(upper->GetFrame(), FW51::Format(kHandPoint, i), &dx, &dy))
           continue;
-        prop->DrawAt(position.x + static_cast<float>(left ? -dx : dx), position.y + dy, 1.0f,
-                     1.0f, 0.0f, 0);
+        prop->DrawAt(position.x + static_cast<float>(left ? -dx : dx), position.y + dy, 1.0f, 1.0f,
+                     0.0f, 0);
       }
     }
   }

@@ -17,7 +17,6 @@ class TTexture;
 }  // namespace FW51
 
 class TiXmlDocument;
-class TBar;
 class TDishCart;
 class TEatingStation;
 
@@ -30,6 +29,9 @@ class THelperBody : public TSortedObject {
   static constexpr float kDefaultSpeed = 300.0f;
   // Helpers keep this far (px) from tables on either side.
   static constexpr int kPathMargin = 5;
+  // His shoes, relative to his position (the line his feet stand on), kPathMargin wider on
+  // either side: what keeps off the furniture and the guests.
+  static constexpr FW51::TRect kFeet{-11 - kPathMargin, -7, 12 + kPathMargin, 1};
   static constexpr int kMaxLoads = 2;
 
   // Every level start: idle, off duty, no target, the poof stopped, no path; the loads stay.
@@ -38,8 +40,9 @@ class THelperBody : public TSortedObject {
   void StartDuty(float x, float y, float seconds);
   // Once per step: his sprites move on.
   void Tick();
-  // His path grid blocks every table and the bar (may be null), 5 px wider on either side.
-  void RebuildPathGrid(const std::vector<TEatingStation*>& tables, TBar* bar);
+  // His path grid blocks every place where his feet would touch one of the obstacles (the
+  // furniture and the seated guests as drawn).
+  void SetFloorObstacles(const std::vector<FW51::TRect>& obstacles);
   void SetAreaBlocked(const FW51::TRect& rect, int blocked);
 
   int GetSortKey() override { return static_cast<int>(position.y); }

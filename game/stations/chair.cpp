@@ -5,6 +5,7 @@
 #include "core/format.h"
 #include "game/sim/customer_type.h"
 #include "game/sim/score_manager.h"
+#include "game/stations/floor_art.h"
 #include "game/stations/floor_pass.h"
 #include "render/draw_params.h"
 #include "render/texture.h"
@@ -113,6 +114,10 @@ TPoint TChair::GetLabelPoint() const {
 }
 
 str TChair::GetLabelText() const { return FW51::Format(kLabelFormat, matchCount + 1); }
+
+FW51::TRect TChair::GetDrawnBounds() const {
+  return CentredBounds(GetChairArt(colour), TPoint(x, y));
+}
 
 // The parameters DrawAt gives a texture drawn at the point.
 FW51::TDrawParams TChair::ArtParams(const TPoint& at) const {

@@ -14,6 +14,7 @@
 #include "game/stations/carried_item.h"
 #include "game/stations/chair.h"
 #include "game/stations/dish.h"
+#include "game/stations/floor_art.h"
 #include "game/stations/floor_pass.h"
 #include "game/stations/food_station.h"
 #include "game/stations/nelo.h"
@@ -787,6 +788,21 @@ void TEatingStation::DrawSeat(int seat) {
   if (chair && chair->IsHighChair()) chair->Draw();
 }
 
+void TEatingStation::CollectFloorObstacles(std::vector<TRect>& out) const {
+  if (isTable && art) out.push_back(ArtBoundsAt(art.get(), position));
+  for (const TChair* chair : chairDrawList) out.push_back(chair->GetDrawnBounds());
+  if (!seatedParty) return;
+  for (const auto& member : seatedParty->GetMembers()) {
+    // A seated guest stands on the floor from the top of the chair down: what rises above it
+    // (head and shoulders) is drawn over the floor behind, where a walker passes behind them.
+    TRect body = member->GetBounds();
+    if (const TChair* chair = GetChair(member->GetSeat()))
+      body.top = std::max(body.top, chair->GetDrawnBounds().top);
+    out.push_back(body);
+  }
+  seatedParty->CollectObstacles(out);
+}
+
 void TEatingStation::AddSeatViews(std::vector<TSortedObject*>& out) {
   for (int i = firstSeat; i < endSeat && i < static_cast<int>(seatViews.size()); ++i) {
     if (i >= 0) out.push_back(seatViews[static_cast<size_t>(i)].get());
@@ -888,6 +904,16 @@ void TEatingStation::DrawPartySigns() {
   } else if (hoverParty) {
     hoverParty->DrawHearts();
   }
+}
+
+TRect TEatingStation::GetPartySignsBounds() const {
+  if (seatedParty) {
+    const TRect bubble = seatedParty->GetOrderBubbleBounds();
+    const TRect hearts = seatedParty->GetHeartsBounds();
+    if (bubble.right <= bubble.left) return hearts;
+    return hearts.right <= hearts.left ? bubble : TRect::Union(hearts, bubble);
+  }
+  return hoverParty ? hoverParty->GetHeartsBounds() : TRect();
 }
 
 bool TEatingStation::VisitPlates(

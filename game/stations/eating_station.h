@@ -160,13 +160,20 @@ class TEatingStation : public IStation {
   // A table's chair, the guests on it (of the seated party, else of the one dragged over the
   // station) and a high chair standing there.
   void DrawSeat(int seat);
+  // What of the station stands on the floor as drawn, where no walker's feet may go: a table's
+  // art in every look, the chairs of the seat range and the seated guests from their chair's
+  // top down (the bar stands for its seat groups' counter).
+  void CollectFloorObstacles(std::vector<FW51::TRect>& out) const;
   // The seat views of the chairs of the seat range, for the floor's depth order.
   void AddSeatViews(std::vector<TSortedObject*>& out);
   void DrawPlates();
   // What a player reads of the party here, its hearts and its order bubble (or the hearts of
   // the party dragged over it): the floor draws these over every station and person, so that
-  // nothing of the next table covers them.
+  // nothing of the next table covers them, but for a heroine standing in front of the station
+  // over them, who covers them.
   void DrawPartySigns();
+  // Where DrawPartySigns draws now (every place of a full row of hearts); empty for nothing.
+  FW51::TRect GetPartySignsBounds() const;
 
   // For the bar's seat groups.
   void SetSeatRange(int first, int end);

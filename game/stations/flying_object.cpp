@@ -92,6 +92,10 @@ void TFlyingObject::Draw() {
 
 FW51::TRect TFlyingObject::GetBounds() { return CentredBounds(art, WholePoint(position)); }
 
+FW51::TRect TFlyingObject::GetRestingBounds() {
+  return CentredBounds(art, WholePoint(GetRestingPoint()));
+}
+
 FW51::TPoint TFlyingObject::GetStandPoint() { return WholePoint(position); }
 
 bool TFlyingObject::HitTest(int, const FW51::TPoint& point, ITutorial*, int* outPart) {

@@ -42,6 +42,8 @@ class TFlyingObject : public IStation {
   FW51::TVec2 GetRestingPoint() const;
   // At rest already, it moves there.
   void SetRestingPoint(const FW51::TVec2& point);
+  // Where it lies (or will) once at rest: its art's size centred on the resting point.
+  FW51::TRect GetRestingBounds();
 
   int GetSortKey() override { return kSortKey; }
   // The spinning prop; nothing once taken.

@@ -212,7 +212,11 @@ TEST_F(FlyingObjectTest, ItComesToRestOnTheOpenFloorNearestWhereItWouldLieOnATab
 // Resting behind a table for two, within the taps that table takes above its drawing, the object
 // is drawn over the table's area, and a click on it reaches it, not the table.
 TEST_F(FlyingObjectTest, AClickOnItAtRestReachesItBeforeTheTableWhoseAreaItLiesIn) {
-  const FW51::TRect drawn = table->GetBounds();
+  // All that is drawn of the table on the floor, as the walkers keep off it.
+  std::vector<FW51::TRect> parts;
+  table->CollectFloorObstacles(parts);
+  FW51::TRect drawn = table->GetBounds();
+  for (const FW51::TRect& part : parts) drawn = FW51::TRect::Union(drawn, part);
   const FW51::TPoint above((drawn.left + drawn.right) / 2, drawn.top - kArtSize / 2 - 2);
   table->SetNumberPoint(
       FW51::TPoint(above.x - TFlyingObject::kBounceX[1], above.y - TFlyingObject::kBounceY[1]));

@@ -14,7 +14,6 @@
 #include "game/sim/customer.h"
 #include "game/sim/party.h"
 #include "game/sim/restaurant_layout.h"
-#include "game/stations/bar.h"
 #include "game/stations/dish.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/floor_art.h"
@@ -194,9 +193,12 @@ void TNelo::ResetForLevel() {
   currentStation.reset();
 }
 
-void TNelo::RebuildPathGrid(const std::vector<TEatingStation*>& tables, TBar* bar) {
-  pathFinder.RebuildBlocked(std::vector<TSortedObject*>(tables.begin(), tables.end()), bar, 0);
+void TNelo::ForgetStation() {
   if (!onPodium) currentStation.reset();
+}
+
+void TNelo::SetFloorObstacles(const std::vector<FW51::TRect>& obstacles) {
+  pathFinder.RebuildBlocked(obstacles, kFeet);
 }
 
 void TNelo::SetAreaBlocked(const FW51::TRect& rect, int blocked) {

@@ -31,7 +31,6 @@ class TTexture;
 class TiXmlDocument;
 class IStation;
 class ITutorial;
-class TBar;
 class TDish;
 class TEatingStation;
 class TFoodStation;
@@ -67,8 +66,13 @@ class TNelo final : public TSortedObject {
   static constexpr float kDefaultWalkSpeed = 300.0f;
   // Seconds of standing idle before an idle pose.
   static constexpr float kIdleDelay = 3.0f;
-  // Her figure is drawn this far above her position.
+  // Her figure is drawn this far above her position: her feet stand on that line.
   static constexpr int kDrawLift = 20;
+  // Her shoes as drawn, relative to her position: what must keep off the furniture and the
+  // guests.
+  static constexpr FW51::TRect kFeet{-11, -kDrawLift - 7, 12, -kDrawLift + 1};
+  // Her figure standing, relative to her position, without the air around it in her frames.
+  static constexpr FW51::TRect kFigure{-17, -kDrawLift - 101, 18, -kDrawLift + 1};
   static constexpr int kFlourishShift = 7;
   // The robot follows her path when she is this far (px) from it, or this near its end.
   static constexpr float kRobotFollowDistance = 40.0f;
@@ -131,8 +135,12 @@ class TNelo final : public TSortedObject {
   // point, standing, facing down, in the outfit the player wears now; her walk speed, hands in
   // use and high-chair boost stay.
   void ResetForLevel();
-  // Her path grid blocks every table and the bar (may be null).
-  void RebuildPathGrid(const std::vector<TEatingStation*>& tables, TBar* bar);
+  // Unless she is on the podium, she forgets the station she stands at (the floor's stations
+  // may have been rebuilt).
+  void ForgetStation();
+  // Her path grid blocks every place where her feet would touch one of the obstacles (the
+  // furniture and the seated guests as drawn).
+  void SetFloorObstacles(const std::vector<FW51::TRect>& obstacles);
   void SetAreaBlocked(const FW51::TRect& rect, int blocked);
 
   // The player who steers her, 0 or 1; her work scores for that player.

@@ -200,11 +200,14 @@ class ReplayTest : public sim_test::SimTest {
     for (const TFoodStation* counter : floor->GetFoodCounters()) {
       if (counter->HasFood() && carried < 2) return go(counter);
     }
+    // An order or a check takes a free hand.
+    const bool freeHand = carried < nelo.GetHandsInUse();
     for (const TEatingStation* table : floor->GetEatingStations()) {
       const TParty* party = table->GetSeatedParty();
       const bool wanted =
-          party && (party->GetState() == eReady || party->GetState() == eCheck ||
-                    (party->GetState() == eOrdered && nelo.HasItem(eFood, table->GetTableId())));
+          party &&
+          (((party->GetState() == eReady || party->GetState() == eCheck) && freeHand) ||
+           (party->GetState() == eOrdered && nelo.HasItem(eFood, table->GetTableId())));
       if (wanted || (!party && table->IsDirty())) return go(table);
     }
   }

@@ -43,6 +43,12 @@ struct TRect {
             std::min(a.bottom, b.bottom)};
   }
 
+  // Both hold at least one common point; an empty or inverted rectangle meets nothing.
+  static constexpr bool Overlap(const TRect& a, const TRect& b) {
+    return a.left < a.right && a.top < a.bottom && b.left < b.right && b.top < b.bottom &&
+           a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  }
+
   friend constexpr bool operator==(const TRect& a, const TRect& b) = default;
 };
 

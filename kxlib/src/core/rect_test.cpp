@@ -51,5 +51,25 @@ TEST(RectTest, RightAndBottomAreExclusive) {
   EXPECT_FALSE(TRect(20, 20, 10, 10).Contains({15, 15}));  // inverted holds nothing
 }
 
+TEST(RectTest, OverlapNeedsACommonPoint) {
+  const TRect r(0, 0, 10, 5);
+  const struct {
+    TRect other;
+    bool overlaps;
+  } cases[] = {
+      {{5, 2, 20, 20}, true},    // corner over corner
+      {{2, 1, 4, 3}, true},      // inside
+      {{10, 0, 20, 5}, false},   // touching the exclusive right edge
+      {{0, 5, 10, 9}, false},    // touching the exclusive bottom edge
+      {{-5, -5, 0, 0}, false},   // touching the top left corner from outside
+      {{3, 3, 3, 4}, false},     // empty
+      {{8, 4, 2, 1}, false},     // inverted
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TRect::Overlap(r, c.other), c.overlaps) << c.other.left << "," << c.other.top;
+    EXPECT_EQ(TRect::Overlap(c.other, r), c.overlaps) << c.other.left << "," << c.other.top;
+  }
+}
+
 }  // namespace
 }  // namespace FW51
