@@ -107,11 +107,7 @@ bool MayBeSentTo(TGameFloor& floor, IStation* station, bool endless) {
 // The floors whose podium the heroine cannot reach today: a table's chair or the bar closes the
 // front left corner where it stands (the content's owner moves them). Listed exactly, so that a
 // floor mended, or one more closed, fails here.
-const std::set<std::string> kPodiumClosedIn = {
-    "karmas day 7",
-    "karmas day 8",
-    "karmas day 9",
-    "karmas day 10"};
+const std::set<std::string> kPodiumClosedIn = {};
 
 class BundleWalkTest : public sim_test::SimTest {
  protected:
