@@ -34,6 +34,7 @@
 #include "game/stations/drink_station.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/entertainer.h"
+#include "game/stations/flying_object.h"
 #include "game/stations/food_station.h"
 #include "game/stations/high_chair_station.h"
 #include "game/stations/mop_station.h"
@@ -304,6 +305,51 @@ INSTANTIATE_TEST_SUITE_P(Bundle, BundleWalkRestaurantTest, ::testing::ValuesIn(k
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
+
+// On every floor of the museum, with its tables seated, thirty busts thrown at its tables in
+// turn come to rest on the open floor: each picture wholly below the wall's band and right of
+// the guests' way in (the line's place and the door), clear of every cloth, chair, seated guest
+// and station; each where her feet may stand on the floor she reaches from her start, and her
+// walk there keeps her feet off all that is drawn.
+TEST_F(BundleWalkTest, EveryBustOfTheMuseumRestsOnTheOpenFloorSheWalksTo) {
+  restaurant = "museum";
+  constexpr int kBusts = 30;
+  for (int day = 1; day <= kStoryDays; ++day) {
+    SCOPED_TRACE("museum day " + std::to_string(day));
+    StartLevel(day - 1, TGameSession::kStoryMode);
+    sim_test::SeatEveryTable(*floor, guestTypes.front().c_str(), TLevelManager::kDefaultDish);
+    floor->UpdateWalkingFloor();
+    const auto& tables = floor->GetTables();
+    ASSERT_FALSE(tables.empty());
+    for (int i = 0; i < kBusts; ++i) {
+      auto bust = std::make_unique<TFlyingObject>(TVec2(20, 20),
+                                                  tables[static_cast<size_t>(i) % tables.size()].get());
+      TFlyingObject* flight = bust.get();
+      floor->AddFlyingObject(std::move(bust));
+      for (int step = 0; step < 50 * 30 && flight->IsInTheAir(); ++step) flight->Update(0.02f);
+      ASSERT_FALSE(flight->IsInTheAir());
+    }
+    std::vector<walk_test::TDrawn> drawn = walk_test::DrawnOn(*floor);
+    for (IStation* station : floor->GetStationList()) {
+      if (dynamic_cast<TFlyingObject*>(station) || !MayBeSentTo(*floor, station, false)) continue;
+      drawn.push_back({NameOf(*floor, station), station->GetBounds()});
+    }
+    const TVec2 start = floor->GetHeroine(0)->GetPosition();
+    const std::vector<bool> reached =
+        floor->GetHeroine(0)->GetPathFinder().ReachableFrom(TPathFinder::CellOf(start));
+    for (const auto& flight : floor->GetFlyingObjects()) {
+      const TRect bust = flight->GetBounds();
+      const TVec2 at = flight->GetPosition();
+      const std::string what = "the bust at " + PointText(at);
+      EXPECT_GE(bust.top, TPathFinder::kTopBand.bottom) << what << " lies on the wall";
+      EXPECT_GE(bust.left, TPathFinder::kLeftStrip.right) << what << " lies in the guests' way in";
+      EXPECT_EQ(Touched(bust, drawn), "") << what;
+      const bool onFloor = reached[static_cast<size_t>(TPathFinder::CellOf(at))];
+      EXPECT_TRUE(onFloor) << what << " is off the floor she reaches";
+      if (onFloor) EXPECT_EQ(WalkTouches(start, at), "") << "her walk to " << what;
+    }
+  }
+}
 
 // Standing in front of a table (her feet's line below the table's) she covers its hearts and
 // order bubble; a step behind it they cover her, as its guests do. Read back from the game's own
