@@ -15,7 +15,6 @@
 #include <array>
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -103,11 +102,6 @@ bool MayBeSentTo(TGameFloor& floor, IStation* station, bool endless) {
   if (auto* dessert = dynamic_cast<TDessertStation*>(station)) return dessert->IsEnabled();
   return true;
 }
-
-// The floors whose podium the heroine cannot reach today: a table's chair or the bar closes the
-// front left corner where it stands (the content's owner moves them). Listed exactly, so that a
-// floor mended, or one more closed, fails here.
-const std::set<std::string> kPodiumClosedIn = {};
 
 class BundleWalkTest : public sim_test::SimTest {
  protected:
@@ -206,10 +200,6 @@ class BundleWalkTest : public sim_test::SimTest {
         const TVec2 spot = Vec(station->GetStandPoint());
         const std::string what = NameOf(*floor, station) + "'s stand spot " + PointText(spot);
         const bool onFloor = reached[static_cast<size_t>(TPathFinder::CellOf(spot))];
-        if (station == &floor->GetPodium()) {
-          if (!onFloor) podiumClosed.insert(name);
-          if (kPodiumClosedIn.count(name) != 0) continue;
-        }
         EXPECT_TRUE(onFloor) << what << " is off the floor she reaches";
         EXPECT_EQ(Touched(FeetAt(spot), drawn), "") << what;
       }
@@ -279,8 +269,6 @@ class BundleWalkTest : public sim_test::SimTest {
   }
 
   std::vector<std::string> guestTypes;
-  // The floors checked whose podium she could not reach.
-  std::set<std::string> podiumClosed;
 };
 
 class BundleWalkRestaurantTest : public BundleWalkTest,
@@ -288,17 +276,6 @@ class BundleWalkRestaurantTest : public BundleWalkTest,
 
 TEST_P(BundleWalkRestaurantTest, SheWalksRoundTheTablesAndServesThemFromTheFloor) {
   CheckRestaurant(GetParam());
-  std::set<std::string> listed;
-  for (const std::string& floorName : kPodiumClosedIn) {
-    if (floorName.rfind(std::string(GetParam()) + " ", 0) == 0) listed.insert(floorName);
-  }
-  for (const std::string& floorName : listed) {
-    EXPECT_EQ(podiumClosed.count(floorName), 1u)
-        << "she reaches the podium on " << floorName << " now: take it off the list";
-  }
-  for (const std::string& floorName : podiumClosed) {
-    EXPECT_EQ(listed.count(floorName), 1u) << "the podium is closed in on " << floorName;
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundle, BundleWalkRestaurantTest, ::testing::ValuesIn(kRestaurants),
