@@ -968,6 +968,42 @@ TEST_F(BundleMuseumTest, EveryBustComesToRestOnTheOpenFloorWhereAClickReachesIt)
   }
 }
 
+// A bust at rest beside a table's cloth, its picture's box reaching over the cloth's edge where
+// the picture itself draws nothing: a press on the cloth there goes to the table, a press on the
+// bust to the bust. Read from the museum's own bust and table art.
+TEST_F(BundleMuseumTest, APressGoesToARestingBustOnlyWhereItsPictureIsDrawn) {
+  kxtest::TScopedGLContext context{1024, 768};
+  ASSERT_TRUE(context.IsValid());
+  Open(0);
+  SeatEveryTable(0);
+  TEatingStation& table = *floor->GetTables().front();
+  const FW51::TPoint middle = sim_test::ClothMiddle(table);
+  const auto cloth = [&](int x) {
+    return table.GetStationDrawnAt(FW51::TVec2(static_cast<float>(x) + 0.5f,
+                                               static_cast<float>(middle.y) + 0.5f),
+                                   nullptr) == &table;
+  };
+  ASSERT_TRUE(cloth(middle.x));
+  int edge = middle.x;
+  while (cloth(edge + 1)) ++edge;
+  auto owned = std::make_unique<TFlyingObject>(FW51::TVec2(20, 20), &table);
+  TFlyingObject* bust = owned.get();
+  floor->AddFlyingObject(std::move(owned));
+  for (int step = 0; step < 50 * 30 && bust->IsInTheAir(); ++step) bust->Update(0.02f);
+  ASSERT_FALSE(bust->IsInTheAir());
+  const FW51::TRect box = bust->GetBounds();
+  const int half = (box.right - box.left) / 2;
+  // Its box reaches 6 px over the cloth's edge.
+  bust->SetRestingPoint(FW51::TVec2(static_cast<float>(edge + 1 + half - 6),
+                                    static_cast<float>(middle.y)));
+  const FW51::TRect over = bust->GetBounds();
+  ASSERT_TRUE(over.Contains(FW51::TPoint(edge - 2, middle.y)));
+  EXPECT_EQ(floor->StationAt(FW51::TPoint(edge - 2, middle.y), nullptr, nullptr), &table)
+      << "a press on the cloth at " << edge - 2 << "," << middle.y << " beside the bust's picture";
+  EXPECT_EQ(floor->StationAt(bust->GetStandPoint(), nullptr, nullptr), bust)
+      << "a press on the bust";
+}
+
 TEST_F(BundleKarmasTest, TheRoomOfTheLastLevelIsDrawnForAPersonToLookAt) {
   kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());

@@ -329,6 +329,8 @@ const TClaim kClaims[] = {
     {R"(\bpodium\b)", [](const TDayFacts& f, const std::smatch&) { return f.layout->HasPodium(); }},
     {R"(\bphone\b)", [](const TDayFacts& f, const std::smatch&) { return f.layout->HasPhone(); }},
     {R"(\bmop\b)", [](const TDayFacts& f, const std::smatch&) { return f.layout->HasMop(); }},
+    {R"(\bhigh chairs?\b)",
+     [](const TDayFacts& f, const std::smatch&) { return f.layout->HasHighChair(); }},
     {R"(\bbusts?\b)", [](const TDayFacts& f, const std::smatch&) { return f.busts; }},
     {R"(\b(shakes|trembles|on the move|is moving)\b)",
      [](const TDayFacts& f, const std::smatch&) { return f.shakes; }},
@@ -418,6 +420,7 @@ TEST_F(BundleTextsTest, TheClaimsCheckCatchesADayThatLacksWhatItsTextSays) {
                                "The podium is open.",
                                "The phone is in.",
                                "Keep the mop close.",
+                               "A baby needs a high chair.",
                                "Not a bust was lost.",
                                "The floor shakes now and then.",
                                "It left every table dirty.",
@@ -439,6 +442,37 @@ TEST_F(BundleTextsTest, TheClaimsCheckCatchesADayThatLacksWhatItsTextSays) {
     ExpectTrueOf("Four tables, a table for four. Last night's gala was busy.", facts);
   }
   EXPECT_EQ(failures.size(), 0);
+}
+
+// The stations a player works, each by its layout mark and the words that name it. Story days
+// are played restaurant by restaurant in the catalogue's order, so a station is new to a player
+// on the first of those days whose layout has it: that day's intro names it.
+TEST_F(BundleTextsTest, TheDayAStationFirstOpensItsIntroNamesIt) {
+  kxtest::TNullArt nullArt;
+  const struct {
+    char mark;
+    const char* words;
+  } stations[] = {{'d', R"(\bdrinks?\b)"},  {'y', R"(\bdesserts?\b)"},
+                  {'s', R"(\bsnacks?\b)"},  {'S', R"(\bsecond snack\b)"},
+                  {'r', R"(\broses?\b)"},   {'o', R"(\bpodium\b)"},
+                  {'p', R"(\bphone\b)"},    {'h', R"(\bhigh chairs?\b)"},
+                  {'m', R"(\bmop\b)"}};
+  std::set<char> opened;
+  for (const char* restaurant : kRestaurants) {
+    for (int day = 0; day < kDays; ++day) {
+      Open(restaurant, day);
+      const std::string intro = floor->GetLevelManager()->GetIntroText().c_str();
+      for (const auto& station : stations) {
+        if (!floor->GetLevelManager()->GetLayout().HasMark(station.mark) ||
+            !opened.insert(station.mark).second)
+          continue;
+        EXPECT_TRUE(std::regex_search(intro, std::regex(station.words, std::regex::icase)))
+            << restaurant << " day " << day + 1 << " opens the station of mark '" << station.mark
+            << "' and its intro does not name it: " << intro;
+      }
+    }
+  }
+  EXPECT_EQ(opened.size(), std::size(stations)) << "every station opens on some day";
 }
 
 // The day that first speaks of colours says what a chair does, and the floor does it: a chair

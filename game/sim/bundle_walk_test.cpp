@@ -15,7 +15,6 @@
 #include <array>
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +33,7 @@
 #include "game/stations/drink_station.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/entertainer.h"
+#include "game/stations/flying_object.h"
 #include "game/stations/food_station.h"
 #include "game/stations/high_chair_station.h"
 #include "game/stations/mop_station.h"
@@ -102,11 +102,6 @@ bool MayBeSentTo(TGameFloor& floor, IStation* station, bool endless) {
   if (auto* dessert = dynamic_cast<TDessertStation*>(station)) return dessert->IsEnabled();
   return true;
 }
-
-// The floors whose podium the heroine cannot reach today: a table's chair or the bar closes the
-// front left corner where it stands (the content's owner moves them). Listed exactly, so that a
-// floor mended, or one more closed, fails here.
-const std::set<std::string> kPodiumClosedIn = {};
 
 class BundleWalkTest : public sim_test::SimTest {
  protected:
@@ -205,10 +200,6 @@ class BundleWalkTest : public sim_test::SimTest {
         const TVec2 spot = Vec(station->GetStandPoint());
         const std::string what = NameOf(*floor, station) + "'s stand spot " + PointText(spot);
         const bool onFloor = reached[static_cast<size_t>(TPathFinder::CellOf(spot))];
-        if (station == &floor->GetPodium()) {
-          if (!onFloor) podiumClosed.insert(name);
-          if (kPodiumClosedIn.count(name) != 0) continue;
-        }
         EXPECT_TRUE(onFloor) << what << " is off the floor she reaches";
         EXPECT_EQ(Touched(FeetAt(spot), drawn), "") << what;
       }
@@ -278,8 +269,6 @@ class BundleWalkTest : public sim_test::SimTest {
   }
 
   std::vector<std::string> guestTypes;
-  // The floors checked whose podium she could not reach.
-  std::set<std::string> podiumClosed;
 };
 
 class BundleWalkRestaurantTest : public BundleWalkTest,
@@ -287,23 +276,57 @@ class BundleWalkRestaurantTest : public BundleWalkTest,
 
 TEST_P(BundleWalkRestaurantTest, SheWalksRoundTheTablesAndServesThemFromTheFloor) {
   CheckRestaurant(GetParam());
-  std::set<std::string> listed;
-  for (const std::string& floorName : kPodiumClosedIn) {
-    if (floorName.rfind(std::string(GetParam()) + " ", 0) == 0) listed.insert(floorName);
-  }
-  for (const std::string& floorName : listed) {
-    EXPECT_EQ(podiumClosed.count(floorName), 1u)
-        << "she reaches the podium on " << floorName << " now: take it off the list";
-  }
-  for (const std::string& floorName : podiumClosed) {
-    EXPECT_EQ(listed.count(floorName), 1u) << "the podium is closed in on " << floorName;
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundle, BundleWalkRestaurantTest, ::testing::ValuesIn(kRestaurants),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
+
+// On every floor of the museum, with its tables seated, thirty busts thrown at its tables in
+// turn come to rest on the open floor: each picture wholly below the wall's band and right of
+// the guests' way in (the line's place and the door), clear of every cloth, chair, seated guest
+// and station; each where her feet may stand on the floor she reaches from her start, and her
+// walk there keeps her feet off all that is drawn.
+TEST_F(BundleWalkTest, EveryBustOfTheMuseumRestsOnTheOpenFloorSheWalksTo) {
+  restaurant = "museum";
+  constexpr int kBusts = 30;
+  for (int day = 1; day <= kStoryDays; ++day) {
+    SCOPED_TRACE("museum day " + std::to_string(day));
+    StartLevel(day - 1, TGameSession::kStoryMode);
+    sim_test::SeatEveryTable(*floor, guestTypes.front().c_str(), TLevelManager::kDefaultDish);
+    floor->UpdateWalkingFloor();
+    const auto& tables = floor->GetTables();
+    ASSERT_FALSE(tables.empty());
+    for (int i = 0; i < kBusts; ++i) {
+      auto bust = std::make_unique<TFlyingObject>(TVec2(20, 20),
+                                                  tables[static_cast<size_t>(i) % tables.size()].get());
+      TFlyingObject* flight = bust.get();
+      floor->AddFlyingObject(std::move(bust));
+      for (int step = 0; step < 50 * 30 && flight->IsInTheAir(); ++step) flight->Update(0.02f);
+      ASSERT_FALSE(flight->IsInTheAir());
+    }
+    std::vector<walk_test::TDrawn> drawn = walk_test::DrawnOn(*floor);
+    for (IStation* station : floor->GetStationList()) {
+      if (dynamic_cast<TFlyingObject*>(station) || !MayBeSentTo(*floor, station, false)) continue;
+      drawn.push_back({NameOf(*floor, station), station->GetBounds()});
+    }
+    const TVec2 start = floor->GetHeroine(0)->GetPosition();
+    const std::vector<bool> reached =
+        floor->GetHeroine(0)->GetPathFinder().ReachableFrom(TPathFinder::CellOf(start));
+    for (const auto& flight : floor->GetFlyingObjects()) {
+      const TRect bust = flight->GetBounds();
+      const TVec2 at = flight->GetPosition();
+      const std::string what = "the bust at " + PointText(at);
+      EXPECT_GE(bust.top, TPathFinder::kTopBand.bottom) << what << " lies on the wall";
+      EXPECT_GE(bust.left, TPathFinder::kLeftStrip.right) << what << " lies in the guests' way in";
+      EXPECT_EQ(Touched(bust, drawn), "") << what;
+      const bool onFloor = reached[static_cast<size_t>(TPathFinder::CellOf(at))];
+      EXPECT_TRUE(onFloor) << what << " is off the floor she reaches";
+      if (onFloor) EXPECT_EQ(WalkTouches(start, at), "") << "her walk to " << what;
+    }
+  }
+}
 
 // Standing in front of a table (her feet's line below the table's) she covers its hearts and
 // order bubble; a step behind it they cover her, as its guests do. Read back from the game's own

@@ -488,44 +488,50 @@ TVec2 TGameFloor::OpenFloorNear(const TVec2& wanted, const TPoint& size,
   }
   if (bench.IsEnabled()) taken.push_back(bench.GetBounds());
   // Where the others rest or will.
+  std::vector<TRect> others;
   for (const auto& object : flyingObjects) {
     if (object->IsTaken() || object.get() == placed) continue;
-    taken.push_back(object->GetRestingBounds());
+    others.push_back(object->GetRestingBounds());
   }
-  const auto open = [&](const TVec2& at) {
+  // Where she walks from her start.
+  const std::vector<bool> reached = ReachedFloor();
+  const auto open = [&](const TVec2& at, bool besideOthers) {
     const TPoint middle = WholePoint(at);
-    // Where she can walk to it: off the walls' bands.
-    if (TPathFinder::kTopBand.Contains(middle) || TPathFinder::kLeftStrip.Contains(middle))
-      return false;
     const TRect thing(middle.x - size.x / 2, middle.y - size.y / 2, middle.x + size.x / 2,
                       middle.y + size.y / 2);
-    // The room is the walkers' grid.
-    if (thing.left < 0 || thing.top < 0 ||
+    // The room is the walkers' grid; the wall's band along the top is no floor, not even at its
+    // edge, nor is the guests' way in along the left, from the line's place down to the door.
+    if (thing.left < TPathFinder::kLeftStrip.right || thing.top < TPathFinder::kTopBand.bottom ||
         thing.right > TPathFinder::kColumns * TPathFinder::kCellSize ||
         thing.bottom > TPathFinder::kRows * TPathFinder::kCellSize)
       return false;
-    return std::none_of(taken.begin(), taken.end(),
-                        [&](const TRect& rect) { return TRect::Overlap(thing, rect); });
+    // She can walk to it.
+    if (!reached.empty() && !reached[static_cast<size_t>(TPathFinder::CellOf(at))]) return false;
+    const auto over = [&thing](const TRect& rect) { return TRect::Overlap(thing, rect); };
+    return std::none_of(taken.begin(), taken.end(), over) &&
+           !(besideOthers && std::any_of(others.begin(), others.end(), over));
   };
-  // The grid's offsets, nearest first (ties: upper, then left, first), made once.
+  // The grid's offsets that reach every cell of the room from any other, nearest first (ties:
+  // upper, then left, first), made once.
   static const std::vector<TPoint> offsets = [] {
     std::vector<TPoint> all;
-    const int steps = kOpenFloorReach / TPathFinder::kCellSize;
-    for (int dy = -steps; dy <= steps; ++dy) {
-      for (int dx = -steps; dx <= steps; ++dx) {
-        if (dx * dx + dy * dy <= steps * steps)
-          all.emplace_back(dx * TPathFinder::kCellSize, dy * TPathFinder::kCellSize);
-      }
+    for (int dy = -TPathFinder::kRows; dy <= TPathFinder::kRows; ++dy) {
+      for (int dx = -TPathFinder::kColumns; dx <= TPathFinder::kColumns; ++dx)
+        all.emplace_back(dx * TPathFinder::kCellSize, dy * TPathFinder::kCellSize);
     }
     std::stable_sort(all.begin(), all.end(), [](const TPoint& a, const TPoint& b) {
       return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y;
     });
     return all;
   }();
-  for (const TPoint& offset : offsets) {
-    const TVec2 at(wanted.x + static_cast<float>(offset.x),
-                   wanted.y + static_cast<float>(offset.y));
-    if (open(at)) return at;
+  // Beside the others where the floor has room; on a floor full of them, over another rather
+  // than on the furniture.
+  for (const bool besideOthers : {true, false}) {
+    for (const TPoint& offset : offsets) {
+      const TVec2 at(wanted.x + static_cast<float>(offset.x),
+                     wanted.y + static_cast<float>(offset.y));
+      if (open(at, besideOthers)) return at;
+    }
   }
   return wanted;
 }

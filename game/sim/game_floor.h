@@ -240,12 +240,14 @@ class TGameFloor {
   // rest on the open floor nearest its own resting point.
   void AddFlyingObject(std::unique_ptr<TFlyingObject> object);
   // The point nearest the wanted one, on a grid of path cells around it, where a thing of the
-  // size (centred there) lies on the open floor: inside the room, off the walls' bands, clear of
+  // size (centred there) lies on the open floor: inside the room, wholly below the wall's band
+  // along the top and right of the guests' way in (the left strip, down to the door), clear of
   // the tables, their chairs, the room a guest takes over every chair, the seated guests, the
-  // bar, the bench and the stations on the floor. The
-  // wanted point itself when no such point lies within kOpenFloorReach.
-  // placed, when given, is the flying object to be placed, whose own resting place is no
-  // obstacle.
+  // bar, the bench and the stations on the floor, and with its middle on a place the heroine
+  // reaches from her start, so that she can walk to it and pick it up. Clear of the other
+  // flying objects too while the floor has such a point; else over one of them. The wanted
+  // point itself only on a floor with no open place at all. placed, when given, is the flying
+  // object to be placed, whose own resting place is no obstacle.
   FW51::TVec2 OpenFloorNear(const FW51::TVec2& wanted, const FW51::TPoint& size,
                             const TFlyingObject* placed = nullptr);
   // Where the flying object rests: the open floor nearest its own resting point.
@@ -253,7 +255,6 @@ class TGameFloor {
   // A party sat down: a flying object lying (or coming to lie) under one of its guests moves
   // aside to the open floor.
   void MoveFlyingObjectsFrom(const TParty& party);
-  static constexpr int kOpenFloorReach = 400;
   // Those the heroine has taken leave the station list and are deleted.
   void RemoveTakenFlyingObjects();
   TNoiseRingList& GetNoiseRings() { return noiseRings; }
@@ -297,6 +298,9 @@ class TGameFloor {
   // Where the heroine stands to serve each table: on the floor she walks and reaches, out of
   // the way of the table and its guests as drawn.
   void PlaceStandSpots();
+  // The path cells the first heroine reaches from her start as the floor stands now, one flag
+  // a cell; empty without a heroine.
+  std::vector<bool> ReachedFloor() const;
   bool IsStory() const;
 
   std::unique_ptr<TScoreManager> scoreManager;

@@ -74,15 +74,18 @@ void TGameFloor::UpdateWalkingFloor() {
   PlaceStandSpots();
 }
 
-void TGameFloor::PlaceStandSpots() {
+std::vector<bool> TGameFloor::ReachedFloor() const {
   const auto first = std::find_if(heroines.begin(), heroines.end(),
                                   [](const TNelo* heroine) { return heroine != nullptr; });
-  if (first == heroines.end()) return;
-  const TPathFinder& grid = (*first)->GetPathFinder();
-  // The floor she walks from her start.
-  const std::vector<bool> reached =
-      grid.ReachableFrom(TPathFinder::CellOf(TRestaurantLayout::GetStationPos(
-          TRestaurantLayout::GetInstance(), eNelo1 + (*first)->GetPlayer())));
+  if (first == heroines.end()) return {};
+  return (*first)->GetPathFinder().ReachableFrom(TPathFinder::CellOf(
+      TRestaurantLayout::GetStationPos(TRestaurantLayout::GetInstance(),
+                                       eNelo1 + (*first)->GetPlayer())));
+}
+
+void TGameFloor::PlaceStandSpots() {
+  const std::vector<bool> reached = ReachedFloor();
+  if (reached.empty()) return;
   const auto walkable = [&reached](int cell) { return reached[static_cast<size_t>(cell)]; };
 
   std::vector<std::vector<TRect>> drawn(tables.size());

@@ -82,6 +82,8 @@ void TFlyingObject::Update(float dt) {
   }
   if (phase == ePhaseToTable && target) target->Spill();
   ++phase;
+  // It lands upright, its picture within the place kept for it on the open floor.
+  if (phase == ePhaseResting) spin = 0;
 }
 
 void TFlyingObject::Draw() {
@@ -99,7 +101,17 @@ FW51::TRect TFlyingObject::GetRestingBounds() {
 FW51::TPoint TFlyingObject::GetStandPoint() { return WholePoint(position); }
 
 bool TFlyingObject::HitTest(int, const FW51::TPoint& point, ITutorial*, int* outPart) {
-  return HitTestBounds(point, phase == ePhaseResting && !taken, outPart);
+  if (!HitTestBounds(point, phase == ePhaseResting && !taken, outPart)) return false;
+  // Only where it is drawn: round its turned picture the table or guest beneath takes the tap.
+  return art->IsDrawnAt(DrawParams(), FW51::TVec2(static_cast<float>(point.x) + 0.5f,
+                                                  static_cast<float>(point.y) + 0.5f));
+}
+
+FW51::TDrawParams TFlyingObject::DrawParams() const {
+  // As DrawAt places and turns it.
+  FW51::TDrawParams params(position, 1.0f, 1.0f, 0);
+  if (spin != 0.0f) params.matrix.Rotate(spin);
+  return params;
 }
 
 bool TFlyingObject::Use(TNelo* heroine, TScoreManager*, ITutorial*, int) {

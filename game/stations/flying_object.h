@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/vec.h"
+#include "render/draw_params.h"
 #include "game/stations/station.h"
 
 namespace FW51 {
@@ -32,7 +33,7 @@ class TFlyingObject : public IStation {
   enum EPhase : int { ePhaseToTable, ePhaseFirstBounce, ePhaseSecondBounce, ePhaseResting };
 
   // Moves it toward its way-point at a steady speed, never past it, and spins it; reaching the
-  // table spills it; resting it does nothing. A way-point reached exactly at the start of a
+  // table spills it; it comes to rest upright, and resting it does nothing. A way-point reached exactly at the start of a
   // tick moves it on to the next leg without moving or spinning it.
   void Update(float dt);
   // The way-point of the current leg (the resting point while resting).
@@ -51,7 +52,7 @@ class TFlyingObject : public IStation {
   // The art centred on the position; the empty rectangle there without art.
   FW51::TRect GetBounds() override;
   FW51::TPoint GetStandPoint() override;
-  // Only while it rests on the floor, not taken.
+  // Only while it rests on the floor, not taken, and only where its turned picture is drawn.
   bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) override;
   // Into one of the heroine's hands; false (it stays) with every hand full.
   bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
@@ -64,6 +65,9 @@ class TFlyingObject : public IStation {
   TEatingStation* GetTarget() const { return target; }
 
  private:
+  // Where and how turned its picture is drawn.
+  FW51::TDrawParams DrawParams() const;
+
   int phase = 0;
   FW51::TVec2 position;
   float spin = 0;

@@ -90,17 +90,19 @@ TEST_F(FlyingObjectTest, FliesOntoTheTableSpillsItBouncesTwiceAndRests) {
 
   EXPECT_EQ(StepsThrough(flight), 10) << "36.06 px";
   EXPECT_EQ(flight->GetPosition(), FW51::TVec2(350, 400));
-  EXPECT_EQ(StepsThrough(flight), 20) << "76.16 px";
-  EXPECT_EQ(flight->GetPosition(), FW51::TVec2(380, 470));
+  // Its second bounce, (380, 470), would lay it over the guests' way in along the left: it
+  // comes to rest on the nearest open floor right of that.
+  EXPECT_EQ(StepsThrough(flight), 22) << "84.88 px";
+  EXPECT_EQ(flight->GetPosition(), FW51::TVec2(398, 470));
   EXPECT_EQ(flight->GetPhase(), TFlyingObject::ePhaseResting);
   EXPECT_FALSE(flight->IsInTheAir());
 
-  // Resting: it stays, and a tap on its art (40 x 40 about its centre) reaches it.
-  const float spin = flight->GetSpin();
+  // Resting: it stays, upright, and a tap on its art (40 x 40 about its centre) reaches it.
+  EXPECT_EQ(flight->GetSpin(), 0.0f) << "it lands upright";
   Steps(50);
-  EXPECT_EQ(flight->GetPosition(), FW51::TVec2(380, 470));
-  EXPECT_EQ(flight->GetSpin(), spin) << "no turning at rest";
-  EXPECT_EQ(flight->GetBounds(), FW51::TRect(360, 450, 400, 490));
+  EXPECT_EQ(flight->GetPosition(), FW51::TVec2(398, 470));
+  EXPECT_EQ(flight->GetSpin(), 0.0f) << "no turning at rest";
+  EXPECT_EQ(flight->GetBounds(), FW51::TRect(378, 450, 418, 490));
   EXPECT_TRUE(Hits(flight));
   EXPECT_TRUE(Hits(flight, -20, -20));
   EXPECT_TRUE(Hits(flight, 19, 19));
@@ -212,6 +214,11 @@ TEST_F(FlyingObjectTest, ItComesToRestOnTheOpenFloorNearestWhereItWouldLieOnATab
 // Resting behind a table for two, within the taps that table takes above its drawing, the object
 // is drawn over the table's area, and a click on it reaches it, not the table.
 TEST_F(FlyingObjectTest, AClickOnItAtRestReachesItBeforeTheTableWhoseAreaItLiesIn) {
+  // Tables far enough below the wall for it to rest above one.
+  Put(std::string(sim_test::kFolder) + "levels/level_002.xml",
+      CareerLevel(200, LayoutText({"", "", "", "", "....r2b.....r2b"}), {}));
+  StartLevel(1);
+  table = Table(0);
   // All that is drawn of the table on the floor, as the walkers keep off it.
   std::vector<FW51::TRect> parts;
   table->CollectFloorObstacles(parts);

@@ -52,8 +52,18 @@ void TNeloHelper::SetPosition(const FW51::TVec2& point) {
 void TNeloHelper::Follow(const TPathFinder& heroinePath) {
   if (!pathFinder.CopyPath(heroinePath)) return;
   following = true;
+  // Beside her on the right, else on the left, where her grid leaves the floor free; at her
+  // back, on her own spot, where neither is (a table or its guests stand on both sides).
   const FW51::TVec2 end = pathFinder.GetPathEnd();
-  pathFinder.AppendWaypoint(FW51::TVec2(end.x + kSideGap, end.y));
+  for (const float side : {kSideGap, -kSideGap}) {
+    const FW51::TVec2 beside(end.x + side, end.y);
+    if (!heroinePath.IsBlocked(TPathFinder::CellOf(beside))) {
+      pathFinder.AppendWaypoint(beside);
+      return;
+    }
+  }
+  // The last leg stays its own, as StopFollow takes it back.
+  pathFinder.AppendWaypoint(end);
 }
 
 void TNeloHelper::StopFollow() {

@@ -40,7 +40,8 @@ class TNeloHelper final : public TSortedObject {
 
   // Position = the point x 0.5333, then 35 px to the right.
   void SetPosition(const FW51::TVec2& point);
-  // Walks a copy of her finished path, ending 35 px right of her destination.
+  // Walks a copy of her finished path, ending 35 px right of her destination, or left of it
+  // where her grid blocks the right, or on it where it blocks both sides.
   void Follow(const TPathFinder& heroinePath);
   void StopFollow();
   // The standing or walking pose for its load (above 2 changes nothing).

@@ -86,6 +86,35 @@ TEST_F(RobotTest, ItLeansIntoItsFirstStepsAlongTheCopiedPathAndSettles) {
   EXPECT_FALSE(robot->IsFollowing());
 }
 
+// Where her walk ends beside a table, it keeps off the table: right of her where the floor is
+// free, else left of her, else on her own spot.
+TEST_F(RobotTest, ItEndsBesideHerWhereHerGridLeavesTheFloorFree) {
+  const TVec2 end(600, 420);
+  const FW51::TRect right(620, 400, 680, 440);
+  const FW51::TRect left(520, 400, 580, 440);
+  const struct {
+    const char* what;
+    std::vector<FW51::TRect> blocked;
+    TVec2 stands;
+  } cases[] = {{"the floor free", {}, end + TVec2(35, 0)},
+               {"a table on her right", {right}, end + TVec2(-35, 0)},
+               {"tables on both sides", {right, left}, end}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    robot->SetPosition(TVec2(365 / TNelo::kWideArtScale, 380 / TNelo::kWideArtScale));
+    TPathFinder heroine;
+    for (const FW51::TRect& rect : c.blocked) heroine.BlockRect(rect, 0);
+    heroine.FindPath(TVec2(400, 420), end);
+    ASSERT_TRUE(heroine.IsDone());
+    ASSERT_EQ(heroine.GetPathEnd(), end);
+    robot->Follow(heroine);
+    EXPECT_EQ(robot->GetPathFinder().GetPathEnd(), c.stands);
+    for (int step = 0; step < 400 && robot->GetPathFinder().IsDone(); ++step) RobotStep(0);
+    EXPECT_EQ(robot->GetPosition(), c.stands + TVec2(0, -TNeloHelper::kHoverLift));
+    robot->StopFollow();
+  }
+}
+
 TEST_F(RobotTest, StandingStillWithNothingToCarryItStrikesAnIdlePoseAfterFourSeconds) {
   int steps = 0;
   int stood = -1;
