@@ -2,7 +2,8 @@
 // has floors of its own (no day of one seats its tables where a day of another does, nor with one
 // table or all of them a column or a row away), a restaurant's floor never seats fewer guests than
 // the day before, and each later restaurant's last three days seat more guests than the diner's
-// last night, at five tables or with a counter; and each later restaurant's last three days bring
+// last night and than the restaurant's before on the same day, at five tables or with a counter;
+// and each later restaurant's last three days bring
 // their guests at least a twentieth quicker than the restaurant's before, with a higher mean goal.
 // The check of two floors that look alike is shown failing on the cases a player would take for
 // the same floor.
@@ -26,7 +27,8 @@ namespace {
 
 constexpr const char* kRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
 constexpr int kDays = 10;
-// The later restaurants' last days, which must seat more than the diner's last night.
+// The later restaurants' last days, which must seat more than the diner's last night and than the
+// same days of the restaurant before.
 constexpr int kLastDays = 3;
 // Five tables at once where no counter stands.
 constexpr int kTablesOfALastDay = 5;
@@ -209,7 +211,7 @@ TEST(BundleFloorPlansLookAlike, TheFloorsAPlayerTakesForTheSameAreCaught) {
   }
 }
 
-TEST_F(BundleFloorPlansTest, EveryRestaurantHasFloorsOfItsOwnThatGrowToMoreSeatsThanTheDinersLast) {
+TEST_F(BundleFloorPlansTest, EveryRestaurantHasFloorsOfItsOwnThatGrowToMoreSeatsThanTheRestaurantsBefore) {
   std::vector<std::vector<TFloorPlan>> plans;
   for (const char* restaurant : kRestaurants) {
     plans.emplace_back();
@@ -227,6 +229,8 @@ TEST_F(BundleFloorPlansTest, EveryRestaurantHasFloorsOfItsOwnThatGrowToMoreSeats
     for (int day = kDays - kLastDays + 1; day <= kDays; ++day) {
       const TFloorPlan& plan = plans[r][static_cast<size_t>(day - 1)];
       EXPECT_GT(plan.Seats(), dinersLastNight) << "day " << day;
+      EXPECT_GT(plan.Seats(), plans[r - 1][static_cast<size_t>(day - 1)].Seats())
+          << "day " << day << " seats no more than " << kRestaurants[r - 1] << "'s day " << day;
       if (!plan.counter)
         EXPECT_EQ(plan.pieces.size(), static_cast<size_t>(kTablesOfALastDay)) << "day " << day;
     }
