@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "core/vec.h"
-#include "render/draw_params.h"
 #include "game/stations/station.h"
+#include "render/draw_params.h"
 
 namespace FW51 {
 class TTexture;
@@ -33,8 +33,8 @@ class TFlyingObject : public IStation {
   enum EPhase : int { ePhaseToTable, ePhaseFirstBounce, ePhaseSecondBounce, ePhaseResting };
 
   // Moves it toward its way-point at a steady speed, never past it, and spins it; reaching the
-  // table spills it; it comes to rest upright, and resting it does nothing. A way-point reached exactly at the start of a
-  // tick moves it on to the next leg without moving or spinning it.
+  // table spills it; it comes to rest upright, and resting it does nothing. A way-point reached
+  // exactly at the start of a tick moves it on to the next leg without moving or spinning it.
   void Update(float dt);
   // The way-point of the current leg (the resting point while resting).
   FW51::TVec2 GetWayPoint() const;
