@@ -113,6 +113,8 @@ void TraceFloor(TGameFloor& floor, int frame) {
   std::printf("%s\n", line.c_str());
 }
 
+constexpr const char* kRulesBroken = "climb_bench: a rule of the climb breaks";
+
 class ClimbBench : public app_test::BundlePlayTest {};
 
 TEST_F(ClimbBench, StoryDaysOverSeeds) {
@@ -158,7 +160,9 @@ TEST_F(ClimbBench, StoryDaysOverSeeds) {
     }
   }
   app_test::PrintClimbTable(runs);
-  app_test::PrintClimbSummary(runs);
+  const int broken = app_test::PrintClimbSummary(runs);
+  // The one failure a broken rule makes; bench/climb_table tells it from a run that failed.
+  EXPECT_EQ(broken, 0) << kRulesBroken;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and the players draw from streams of their own, which leave the game's rolls as they are.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <random>
 #include <vector>
@@ -150,31 +151,90 @@ TEST_F(ClimbPlayerTest, ATapWhereSomethingElseIsDrawnGoesWhereTheGameSendsIt) {
   EXPECT_EQ(quick.player.GetMissedAims(), 1);
 }
 
-// A dessert or the mop she carries goes to the table whose ask for it (its spill) the
-// first-time person has noticed (a second or more after it showed), not before: until then, it
-// is what nobody wants.
-TEST_F(ClimbPlayerTest, TheNoviceServesWhatSheCarriesOnlyOnceItNoticedTheNeed) {
+// The first-time person meets a need only once it has noticed it (a second or more after it
+// showed): an order waits untaken, and a dessert, the mop, a snack or a high chair she carries
+// goes to the table that asked for it (its spill) only then; until then it is what nobody wants.
+TEST_F(ClimbPlayerTest, TheNoviceMeetsANeedOnlyOnceItNoticedIt) {
+  // A family of three with a baby, and the high chairs.
+  PutAnimation("customers/mom/anim", 4, service_test::kCustomerW, service_test::kCustomerH,
+               service_test::kCustomerW / 2, service_test::kCustomerH,
+               service_test::CustomerPoints(true), service_test::CustomerPoses(true));
+  PutAnimation("customers/mom/anim_tint", 4, service_test::kCustomerW, service_test::kCustomerH,
+               service_test::kCustomerW / 2, service_test::kCustomerH,
+               service_test::CustomerPoints(true), service_test::CustomerPoses(true));
+  PutPicture("customers/mom/legs", 30, 20);
+  PutPicture("customers/mom/legs_tint", 30, 20);
+  Put("config/customer.xml", R"(<dataroot><customer><id>default</id>
+      <graphicType>guest</graphicType><timeMood>1</timeMood><colorMood>1</colorMood>
+      <baseTip>10</baseTip><moodTip>3</moodTip><leavePenalty>300</leavePenalty>
+      <waiting_MadMS>40000</waiting_MadMS><deciding_DurationMS>2000</deciding_DurationMS>
+      <ready_HappyMS>30000</ready_HappyMS><ready_MadMS>40000</ready_MadMS>
+      <ordered_HappyMS>6000</ordered_HappyMS><ordered_MadMS>11000</ordered_MadMS>
+      <eating_DurationMS>6000</eating_DurationMS><check_HappyMS>3000</check_HappyMS>
+      <check_MadMS>8000</check_MadMS></customer>
+      <customer><id>family</id><graphicType>mom</graphicType><timeMood>1</timeMood>
+      <colorMood>1</colorMood><baseTip>10</baseTip><moodTip>3</moodTip>
+      <leavePenalty>300</leavePenalty><waiting_MadMS>40000</waiting_MadMS>
+      <deciding_DurationMS>2000</deciding_DurationMS><ready_HappyMS>30000</ready_HappyMS>
+      <ready_MadMS>40000</ready_MadMS><ordered_HappyMS>6000</ordered_HappyMS>
+      <ordered_MadMS>11000</ordered_MadMS><eating_DurationMS>6000</eating_DurationMS>
+      <check_HappyMS>3000</check_HappyMS><check_MadMS>8000</check_MadMS></customer>
+      </dataroot>)");
+  Put(std::string(sim_test::kFolder) + "levels/level_001.xml",
+      sim_test::CareerLevel(200, sim_test::LayoutText({"", "", "....r2b.....r4b"}, "ysSmh"),
+                            {{100, "default", "rb"}, {100, "family", "gyb"}},
+                            "<snackChance>100</snackChance>"));
+  const auto use = [](IStation& station, TGameFloor& floor, TNelo& nelo) {
+    return station.Use(&nelo, floor.GetScoreManager(), nullptr, 0);
+  };
   struct TCase {
     const char* what;
-    // Makes the table's need, and then puts what meets it in her hands.
-    void (*need)(TEatingStation& table);
-    bool (*fetch)(TGameFloor& floor, TNelo& nelo);
+    // The table whose need it is.
+    int table;
+    // Makes the table's need; then puts what meets it in her hands, if anything does.
+    std::function<bool(ClimbPlayerTest&, TEatingStation&)> need;
+    std::function<bool(TGameFloor&, TNelo&)> fetch;
     int item;
     // What of the table the press aims at: its cloth, or its spill.
     int part;
   };
   const TCase cases[] = {
-      {"a dessert asked for",
-       [](TEatingStation& table) { table.GetSeatedParty()->SetState(eOrderDessert); },
-       [](TGameFloor& floor, TNelo& nelo) {
-         return floor.GetDessertStation()->Use(&nelo, floor.GetScoreManager(), nullptr, 0);
+      {"an order",
+       0,
+       [](ClimbPlayerTest&, TEatingStation& table) {
+         table.GetSeatedParty()->SetState(eReady);
+         return true;
+       },
+       nullptr, 0, 0},
+      {"a dessert asked for", 0,
+       [](ClimbPlayerTest&, TEatingStation& table) {
+         table.GetSeatedParty()->SetState(eOrderDessert);
+         return true;
+       },
+       [&use](TGameFloor& floor, TNelo& nelo) {
+         return use(*floor.GetDessertStation(), floor, nelo);
        },
        eDessert, 0},
-      {"a spill", [](TEatingStation& table) { table.Spill(); },
-       [](TGameFloor& floor, TNelo& nelo) {
-         return floor.GetMopStation().Use(&nelo, floor.GetScoreManager(), nullptr, 0);
+      {"a spill", 0,
+       [](ClimbPlayerTest&, TEatingStation& table) {
+         table.Spill();
+         return true;
        },
+       [&use](TGameFloor& floor, TNelo& nelo) { return use(floor.GetMopStation(), floor, nelo); },
        eMop, 1},
+      {"a snack asked for", 0,
+       [](ClimbPlayerTest& test, TEatingStation& table) {
+         return test.StepUntil([&table] { return table.GetSeatedParty()->GetSnackRequest() >= 0; });
+       },
+       [&use](TGameFloor& floor, TNelo& nelo) {
+         const TParty& party = *floor.GetEatingStations()[0]->GetSeatedParty();
+         return use(*floor.GetSnackStation(party.GetSnackRequest()), floor, nelo);
+       },
+       eSnack, 0},
+      {"a high chair for the baby", 1,
+       [](ClimbPlayerTest&, TEatingStation& table) { return table.BabiesWantingHighChairs() > 0; },
+       [](TGameFloor&, TNelo& nelo) { return nelo.TakeItem(eHighChair, -1, 1500); }, eHighChair,
+       0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,24 +243,29 @@ TEST_F(ClimbPlayerTest, TheNoviceServesWhatSheCarriesOnlyOnceItNoticedTheNeed) {
     Seat(0, Table(0)->GetStationId());
     Seat(1, Table(1)->GetStationId());
     Step();
-    c.need(*Table(0));
+    TEatingStation& table = *Table(c.table);
+    ASSERT_TRUE(c.need(*this, table));
     Step();
     TNelo& nelo = *floor->GetHeroine(0);
-    ASSERT_TRUE(c.fetch(*floor, nelo));
-    ASSERT_TRUE(nelo.HasItem(c.item, -1));
-    const TRect aimed = TRoadPlayer::DrawnRect(*Table(0), c.part);
+    if (c.fetch) {
+      ASSERT_TRUE(c.fetch(*floor, nelo));
+      ASSERT_TRUE(nelo.HasItem(c.item == eSnack ? eSnack + table.GetSeatedParty()->GetSnackRequest()
+                                                : c.item,
+                               -1));
+    }
+    const TRect aimed = TRoadPlayer::DrawnRect(table, c.part);
     ASSERT_GT(aimed.right, aimed.left);
     TRecorded novice(Novice(11));
     novice.Look(*game, 0);
     for (const TPoint& press : novice.presses) {
       EXPECT_FALSE(aimed.Contains(press)) << "not noticed yet";
-      EXPECT_NE(floor->StationAt(press, nullptr, nullptr), Table(0)) << "not noticed yet";
+      EXPECT_NE(floor->StationAt(press, nullptr, nullptr), &table) << "not noticed yet";
     }
     const size_t before = novice.presses.size();
     novice.Look(*game, road_test::TSlips::kNoticeFrames[1] + 1);
     ASSERT_EQ(novice.presses.size(), before + 1);
-    EXPECT_EQ(novice.presses.back(), TRoadPlayer::AimAt(*Table(0), c.part, {}))
-        << "noticed: what she carries goes to its table";
+    EXPECT_EQ(novice.presses.back(), TRoadPlayer::AimAt(table, c.part, {}))
+        << "noticed: the need met at its table";
   }
 }
 

@@ -331,17 +331,21 @@ std::vector<TClimbDayRow> ClimbDayRows(const std::vector<TClimbRun>& runs) {
   return rows;
 }
 
-void PrintClimbSummary(const std::vector<TClimbRun>& runs) {
+int PrintClimbSummary(const std::vector<TClimbRun>& runs) {
   const auto players = Distinct<std::string>(runs, [](const TClimbRun& r) { return r.player; });
   const auto days = Distinct<TClimbDay>(runs, [](const TClimbRun& r) { return r.day; });
-  if (players.empty()) return;
+  if (players.empty()) return 0;
   const std::vector<TClimbDayRow> rows = ClimbDayRows(runs);
   std::printf("\n");
   for (const TClimbDayRow& row : rows) std::printf("%s\n", ClimbRowLine(row).c_str());
   std::printf("\n");
   PrintClimbDays(rows);
   std::printf("\nThe climb's rules:\n");
-  for (const TClimbRule& rule : ClimbCheck(rows)) std::printf("- %s\n", rule.line.c_str());
+  int broken = 0;
+  for (const TClimbRule& rule : ClimbCheck(rows)) {
+    std::printf("- %s\n", rule.line.c_str());
+    broken += rule.broken ? 1 : 0;
+  }
   std::printf("\n");
   for (const std::string& player : players)
     std::printf("%s\n", ClimbSlipsLine(player, runs).c_str());
@@ -376,6 +380,7 @@ void PrintClimbSummary(const std::vector<TClimbRun>& runs) {
                 order / n, food / n, check / n, other / n, peak / n, score / n);
   }
   std::fflush(stdout);
+  return broken;
 }
 
 TBundleFaultWatch::TBundleFaultWatch()

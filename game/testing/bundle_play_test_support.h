@@ -169,7 +169,8 @@ std::vector<TClimbDayRow> ClimbDayRows(const std::vector<TClimbRun>& runs);
 // runs, as a line (ClimbSlipsLine); then, for the last player, a Markdown table of what its lost
 // days lost: parties out of the line and out from a table (waiting to order, for food, for the
 // check, other), its peak score.
-void PrintClimbSummary(const std::vector<TClimbRun>& runs);
+// Answers how many of the climb's rules the runs break.
+int PrintClimbSummary(const std::vector<TClimbRun>& runs);
 
 // The program's start-up on the assembled bundle with its texts (and so its dishes), as the
 // bundle's play tests open it.

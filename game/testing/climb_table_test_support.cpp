@@ -14,6 +14,7 @@ constexpr const char* kSlowed = "slowed";
 constexpr const char* kNovice = "novice";
 // The rules' counts are of this many seeds.
 constexpr int kRuleSeeds = 20;
+constexpr int kClimbStoryDays = 10;
 
 std::string Fixed(double value) {
   char text[32];
@@ -213,9 +214,14 @@ std::string ClimbRowLine(const TClimbDayRow& row) {
   return line.str();
 }
 
-std::optional<TClimbDayRow> ParseClimbRowLine(const std::string& line) {
+bool IsClimbRowLine(const std::string& line) {
   const std::string tag = kClimbRowTag;
-  if (line.compare(0, tag.size(), tag) != 0) return std::nullopt;
+  return line.compare(0, tag.size(), tag) == 0;
+}
+
+std::optional<TClimbDayRow> ParseClimbRowLine(const std::string& line) {
+  if (!IsClimbRowLine(line)) return std::nullopt;
+  const std::string tag = kClimbRowTag;
   std::istringstream in(line.substr(tag.size()));
   TClimbDayRow row;
   std::string guests, arrivals, goal, expert;
@@ -231,6 +237,29 @@ std::optional<TClimbDayRow> ParseClimbRowLine(const std::string& line) {
     row.players[player] = scores;
   }
   return row;
+}
+
+std::vector<std::string> MissingFromClimb(const std::vector<TClimbDayRow>& rows) {
+  std::vector<std::pair<std::string, int>> days;
+  for (const char* restaurant : kClimbRestaurants) {
+    for (int day = 1; day <= kClimbStoryDays; ++day) days.emplace_back(restaurant, day);
+  }
+  days.emplace_back(kBonusDay, 0);
+  std::vector<std::string> missing;
+  for (const auto& [restaurant, day] : days) {
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const TClimbDayRow& r) {
+      return r.restaurant == restaurant && r.day == day;
+    });
+    const std::string name = day ? restaurant + " " + std::to_string(day) : restaurant;
+    if (row == rows.end()) {
+      missing.push_back(name);
+      continue;
+    }
+    for (const char* player : {kQuick, kSlowed, kNovice}) {
+      if (!ScoresOf(*row, player)) missing.push_back(name + " (no " + player + ")");
+    }
+  }
+  return missing;
 }
 
 void PrintClimbDays(const std::vector<TClimbDayRow>& rows) {

@@ -48,6 +48,12 @@ struct TClimbDayRow {
 inline constexpr const char* kClimbRowTag = "climb day:";
 std::string ClimbRowLine(const TClimbDayRow& row);
 std::optional<TClimbDayRow> ParseClimbRowLine(const std::string& line);
+// The line starts with kClimbRowTag: a row, or a broken one where ParseClimbRowLine reads none.
+bool IsClimbRowLine(const std::string& line);
+
+// What the whole story's table lacks: each story day of every restaurant and the bonus day with
+// the three players' scores; "karmas 4", "museum 9 (no slowed)". Empty for a whole table.
+std::vector<std::string> MissingFromClimb(const std::vector<TClimbDayRow>& rows);
 
 // The rows as a Markdown table: guests, guests a minute, goal, expert score, the wins of each
 // player, the slowed player's median score, the runs at the expert score of the slowed and the
