@@ -246,7 +246,9 @@ std::vector<std::string> MissingFromClimb(const std::vector<TClimbDayRow>& rows)
   }
   days.emplace_back(kBonusDay, 0);
   std::vector<std::string> missing;
-  for (const auto& [restaurant, day] : days) {
+  for (const auto& wanted : days) {
+    const std::string& restaurant = wanted.first;
+    const int day = wanted.second;
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const TClimbDayRow& r) {
       return r.restaurant == restaurant && r.day == day;
     });
