@@ -192,7 +192,7 @@ TEST_F(ClimbPlayerTest, TheNoviceMeetsANeedOnlyOnceItNoticedIt) {
     // The table whose need it is.
     int table;
     // Makes the table's need; then puts what meets it in her hands, if anything does.
-    std::function<bool(ClimbPlayerTest&, TEatingStation&)> need;
+    std::function<bool(TEatingStation&)> need;
     std::function<bool(TGameFloor&, TNelo&)> fetch;
     int item;
     // What of the table the press aims at: its cloth, or its spill.
@@ -201,13 +201,13 @@ TEST_F(ClimbPlayerTest, TheNoviceMeetsANeedOnlyOnceItNoticedIt) {
   const TCase cases[] = {
       {"an order",
        0,
-       [](ClimbPlayerTest&, TEatingStation& table) {
+       [](TEatingStation& table) {
          table.GetSeatedParty()->SetState(eReady);
          return true;
        },
        nullptr, 0, 0},
       {"a dessert asked for", 0,
-       [](ClimbPlayerTest&, TEatingStation& table) {
+       [](TEatingStation& table) {
          table.GetSeatedParty()->SetState(eOrderDessert);
          return true;
        },
@@ -216,15 +216,15 @@ TEST_F(ClimbPlayerTest, TheNoviceMeetsANeedOnlyOnceItNoticedIt) {
        },
        eDessert, 0},
       {"a spill", 0,
-       [](ClimbPlayerTest&, TEatingStation& table) {
+       [](TEatingStation& table) {
          table.Spill();
          return true;
        },
        [&use](TGameFloor& floor, TNelo& nelo) { return use(floor.GetMopStation(), floor, nelo); },
        eMop, 1},
       {"a snack asked for", 0,
-       [](ClimbPlayerTest& test, TEatingStation& table) {
-         return test.StepUntil([&table] { return table.GetSeatedParty()->GetSnackRequest() >= 0; });
+       [this](TEatingStation& table) {
+         return StepUntil([&table] { return table.GetSeatedParty()->GetSnackRequest() >= 0; });
        },
        [&use](TGameFloor& floor, TNelo& nelo) {
          const TParty& party = *floor.GetEatingStations()[0]->GetSeatedParty();
@@ -232,7 +232,7 @@ TEST_F(ClimbPlayerTest, TheNoviceMeetsANeedOnlyOnceItNoticedIt) {
        },
        eSnack, 0},
       {"a high chair for the baby", 1,
-       [](ClimbPlayerTest&, TEatingStation& table) { return table.BabiesWantingHighChairs() > 0; },
+       [](TEatingStation& table) { return table.BabiesWantingHighChairs() > 0; },
        [](TGameFloor&, TNelo& nelo) { return nelo.TakeItem(eHighChair, -1, 1500); }, eHighChair,
        0},
   };
@@ -244,7 +244,7 @@ TEST_F(ClimbPlayerTest, TheNoviceMeetsANeedOnlyOnceItNoticedIt) {
     Seat(1, Table(1)->GetStationId());
     Step();
     TEatingStation& table = *Table(c.table);
-    ASSERT_TRUE(c.need(*this, table));
+    ASSERT_TRUE(c.need(table));
     Step();
     TNelo& nelo = *floor->GetHeroine(0);
     if (c.fetch) {
