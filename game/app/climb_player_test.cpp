@@ -262,9 +262,13 @@ TEST_F(ClimbPlayerTest, TheNoviceMeetsANeedOnlyOnceItNoticedIt) {
       EXPECT_NE(floor->StationAt(press, nullptr, nullptr), &table) << "not noticed yet";
     }
     const size_t before = novice.presses.size();
+    const int slipped = novice.player.GetSlippedTaps();
     novice.Look(*game, road_test::TSlips::kNoticeFrames[1] + 1);
     ASSERT_EQ(novice.presses.size(), before + 1);
-    EXPECT_EQ(novice.presses.back(), TRoadPlayer::AimAt(table, c.part, {}))
+    // Aimed at its table; a tap that slips, as one in ten does, lands on the other one.
+    const bool slips = novice.player.GetSlippedTaps() > slipped;
+    EXPECT_EQ(novice.presses.back(), slips ? TRoadPlayer::AimAt(*Table(1 - c.table), 0, {})
+                                           : TRoadPlayer::AimAt(table, c.part, {}))
         << "noticed: the need met at its table";
   }
 }
