@@ -253,23 +253,34 @@ TEST_F(ClimbPlayerTest, TheNoviceMeetsANeedOnlyOnceItNoticedIt) {
                                                 : c.item,
                                -1));
     }
-    const TRect aimed = TRoadPlayer::DrawnRect(table, c.part);
-    ASSERT_GT(aimed.right, aimed.left);
+    // The tables with this need: for a snack, every party asking for the one she holds.
+    std::vector<TEatingStation*> askers = {&table};
+    for (TEatingStation* other : floor->GetEatingStations()) {
+      const TParty* party = other->GetSeatedParty();
+      if (c.item == eSnack && other != &table && party &&
+          party->GetSnackRequest() == table.GetSeatedParty()->GetSnackRequest())
+        askers.push_back(other);
+    }
     TRecorded novice(Novice(11));
     novice.Look(*game, 0);
-    for (const TPoint& press : novice.presses) {
-      EXPECT_FALSE(aimed.Contains(press)) << "not noticed yet";
-      EXPECT_NE(floor->StationAt(press, nullptr, nullptr), &table) << "not noticed yet";
+    for (const TEatingStation* asker : askers) {
+      const TRect aimed = TRoadPlayer::DrawnRect(*asker, c.part);
+      ASSERT_GT(aimed.right, aimed.left);
+      for (const TPoint& press : novice.presses) {
+        EXPECT_FALSE(aimed.Contains(press)) << "not noticed yet";
+        EXPECT_NE(floor->StationAt(press, nullptr, nullptr), asker) << "not noticed yet";
+      }
     }
     const size_t before = novice.presses.size();
     const int slipped = novice.player.GetSlippedTaps();
     novice.Look(*game, road_test::TSlips::kNoticeFrames[1] + 1);
     ASSERT_EQ(novice.presses.size(), before + 1);
-    // Aimed at its table; a tap that slips, as one in ten does, lands on the other one.
+    // Aimed at a table with the need; a tap that slips, as one in ten does, lands on another.
     const bool slips = novice.player.GetSlippedTaps() > slipped;
-    EXPECT_EQ(novice.presses.back(), slips ? TRoadPlayer::AimAt(*Table(1 - c.table), 0, {})
-                                           : TRoadPlayer::AimAt(table, c.part, {}))
-        << "noticed: the need met at its table";
+    bool atAsker = false;
+    for (TEatingStation* other : slips ? floor->GetEatingStations() : askers)
+      atAsker = atAsker || novice.presses.back() == TRoadPlayer::AimAt(*other, slips ? 0 : c.part, {});
+    EXPECT_TRUE(atAsker) << "noticed: the need met at its table";
   }
 }
 
