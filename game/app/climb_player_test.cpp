@@ -263,7 +263,7 @@ TEST_F(ClimbPlayerTest, TheNoviceMeetsANeedOnlyOnceItNoticedIt) {
     }
     TRecorded novice(Novice(11));
     novice.Look(*game, 0);
-    for (const TEatingStation* asker : askers) {
+    for (TEatingStation* asker : askers) {
       const TRect aimed = TRoadPlayer::DrawnRect(*asker, c.part);
       ASSERT_GT(aimed.right, aimed.left);
       for (const TPoint& press : novice.presses) {
