@@ -1,7 +1,7 @@
 // The bundle's end card at a story day's end, opened by the game window as a day ends: a won
 // card says in words that the day was won, also on a day whose card shows the upgrade it earned
 // (the diner's fourth), a lost one that it was lost; and the line under the counts is the one
-// the day's statistics earn (a critic who walked out is not said to have smiled).
+// the day's statistics earn (a critic who walked out or paid glum is not said to have smiled).
 // Harness: the level is opened on the session's values, its score and its statistics set by the
 // game's own calls, and the level ended by the game window's call.
 #include <gtest/gtest.h>
@@ -112,8 +112,14 @@ TEST_F(BundleEndCardTest, TheCardsLineIsTheOneTheDaysStatisticsEarn) {
       EndDay(4, true, [](TDayStats& day) { day.criticsLost = 2; });
   EXPECT_TRUE(Says(texts, Text("restaurant.diner.05.succeed.criticlost"))) << Joined(texts);
   EXPECT_FALSE(Says(texts, smiled)) << Joined(texts);
-  // The critic paid.
+  // The critic paid, down to one heart under storm clouds: no smile.
   texts = EndDay(4, true, [](TDayStats& day) { day.criticsServed = 1; });
+  EXPECT_FALSE(Says(texts, smiled)) << Joined(texts);
+  // The critic paid happy, waving goodbye.
+  texts = EndDay(4, true, [](TDayStats& day) {
+    day.criticsServed = 1;
+    day.criticsHappy = 1;
+  });
   EXPECT_TRUE(Says(texts, smiled)) << Joined(texts);
 }
 

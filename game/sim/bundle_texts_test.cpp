@@ -3,8 +3,9 @@
 // shown exactly for the statistics that make it true (one case per line, and the days players
 // met where a line said what did not happen). Each intro and card line that speaks of the day
 // (its tables, the night, a critic, the stations it opens, the shake, the dirty start, the
-// members) speaks of what the day's level has. The day that first speaks of colours says that a
-// chair takes the colour of each guest who sits on it, as the floor does.
+// members, tourists and couples) speaks of what the day's level has; the first day a station or
+// such a guest appears in a restaurant, its intro names it. The day that first speaks of colours
+// says that a chair takes the colour of each guest who sits on it, as the floor does.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -121,8 +122,10 @@ TEST_F(BundleTextsTest, EveryStoryDayHasItsCardLinesWithTextsAndReadableConditio
 
 // One case for each line of the end cards (the last cases of a day show where none holds and
 // the card says only the outcome), with the days players met where a card said what did not
-// happen: both critics walked out, the podium never used, members lost or off their colour,
-// busts left on the floor, a guest who never got tea.
+// happen: both critics walked out, the critic paid with storm clouds, the podium never used,
+// members lost or off their colour, dishes left on the tables, a spill gone unmopped, busts left
+// on the floor, a guest who never got tea, one match or a small tip taken for a chain or a full
+// jar, groups that ate and left waiting for the check taken for hungry ones.
 TEST_F(BundleTextsTest, EachCardLineIsShownForTheStatisticsThatMakeItTrue) {
   constexpr bool kWon = true;
   constexpr bool kLost = false;
@@ -141,20 +144,27 @@ TEST_F(BundleTextsTest, EachCardLineIsShownForTheStatisticsThatMakeItTrue) {
       {"diner", 3, kWon, "lost=0 colourMatches=2", "restaurant.diner.03.succeed"},
       {"diner", 3, kWon, "lost=2 colourMatches=3", "restaurant.diner.03.succeed.colours"},
       {"diner", 3, kWon, "lost=2", ""},
-      {"diner", 3, kLost, "lost=1", "restaurant.diner.03.fail"},
+      {"diner", 3, kLost, "lost=1 lostHungry=1", "restaurant.diner.03.fail"},
+      // They ate, and left waiting for the check.
+      {"diner", 3, kLost, "lost=1", ""},
       {"diner", 3, kLost, "lost=0", ""},
       {"diner", 4, kWon, "drinksGiven=6", "restaurant.diner.04.succeed"},
       {"diner", 4, kWon, "drinksGiven=3 groupsWithoutDrinks=2", "restaurant.diner.04.succeed.dry"},
       {"diner", 4, kWon, "", ""},
       {"diner", 4, kLost, "groupsWithoutDrinks=1", "restaurant.diner.04.fail"},
       {"diner", 4, kLost, "drinksGiven=5", ""},
-      {"diner", 5, kWon, "criticsServed=1", "restaurant.diner.05.succeed"},
+      {"diner", 5, kWon, "criticsServed=1 criticsHappy=1", "restaurant.diner.05.succeed"},
+      // He paid, down to one heart with storm clouds.
+      {"diner", 5, kWon, "criticsServed=1", ""},
       {"diner", 5, kWon, "criticsLost=2", "restaurant.diner.05.succeed.criticlost"},
       {"diner", 5, kWon, "criticsServed=1 criticsLost=1", "restaurant.diner.05.succeed.criticlost"},
       {"diner", 5, kLost, "criticsLost=1", "restaurant.diner.05.fail"},
       {"diner", 5, kLost, "criticsServed=1", "restaurant.diner.05.fail.criticserved"},
       {"diner", 5, kLost, "", ""},
-      {"diner", 6, kWon, "bigGroupsServed=1 tips=40", "restaurant.diner.06.succeed"},
+      {"diner", 6, kWon, "bigGroupsServed=1 bigGroupsHappy=1 tips=84",
+       "restaurant.diner.06.succeed"},
+      {"diner", 6, kWon, "bigGroupsServed=1 tips=60", ""},
+      {"diner", 6, kWon, "bigGroupsServed=1 bigGroupsHappy=1 bigGroupsLost=1 tips=84", ""},
       {"diner", 6, kWon, "bigGroupsLost=1 tips=40", ""},
       {"diner", 6, kLost, "bigGroupsLost=1", "restaurant.diner.06.fail"},
       {"diner", 6, kLost, "lost=2", ""},
@@ -184,14 +194,17 @@ TEST_F(BundleTextsTest, EachCardLineIsShownForTheStatisticsThatMakeItTrue) {
       {"toshiros", 4, kWon, "", "restaurant.toshiros.04.succeed"},
       {"toshiros", 4, kLost, "bigGroupsLost=1", "restaurant.toshiros.04.fail"},
       {"toshiros", 4, kLost, "lost=1", ""},
-      {"toshiros", 5, kWon, "colourMatches=4", "restaurant.toshiros.05.succeed"},
+      {"toshiros", 5, kWon, "colourMatches=4 colourChains=1", "restaurant.toshiros.05.succeed"},
+      {"toshiros", 5, kWon, "colourMatches=1", ""},
       {"toshiros", 5, kWon, "", ""},
       {"toshiros", 5, kLost, "", "restaurant.toshiros.05.fail"},
-      {"toshiros", 6, kWon, "tips=100", "restaurant.toshiros.06.succeed"},
-      {"toshiros", 6, kWon, "", ""},
+      {"toshiros", 6, kWon, "tips=400 jarFull=1", "restaurant.toshiros.06.succeed"},
+      {"toshiros", 6, kWon, "tips=100", ""},
       {"toshiros", 6, kLost, "", "restaurant.toshiros.06.fail"},
       {"toshiros", 7, kWon, "spills=2 spillsMopped=2", "restaurant.toshiros.07.succeed"},
       {"toshiros", 7, kWon, "spills=2 spillsLeft=1", ""},
+      // A spill at the bar gone with its seat group, unmopped.
+      {"toshiros", 7, kWon, "spills=2 spillsMopped=1 spillsVanished=1", ""},
       {"toshiros", 7, kLost, "spills=1", "restaurant.toshiros.07.fail"},
       {"toshiros", 7, kLost, "", ""},
       {"toshiros", 8, kWon, "shakes=3", "restaurant.toshiros.08.succeed"},
@@ -200,6 +213,7 @@ TEST_F(BundleTextsTest, EachCardLineIsShownForTheStatisticsThatMakeItTrue) {
       {"toshiros", 9, kWon, "", "restaurant.toshiros.09.succeed"},
       {"toshiros", 9, kLost, "", "restaurant.toshiros.09.fail"},
       {"toshiros", 10, kWon, "", "restaurant.toshiros.10.succeed"},
+      {"toshiros", 10, kWon, "lost=1 lostInLine=1", ""},
       {"toshiros", 10, kLost, "", "restaurant.toshiros.10.fail"},
       {"karmas", 1, kWon, "", "restaurant.karmas.01.succeed"},
       {"karmas", 1, kLost, "", "restaurant.karmas.01.fail"},
@@ -216,11 +230,13 @@ TEST_F(BundleTextsTest, EachCardLineIsShownForTheStatisticsThatMakeItTrue) {
       {"karmas", 5, kWon, "bigGroupsServed=2 bigGroupsLost=1", ""},
       {"karmas", 5, kLost, "bigGroupsLost=1", "restaurant.karmas.05.fail"},
       {"karmas", 5, kLost, "", ""},
-      {"karmas", 6, kWon, "colourMatches=1", "restaurant.karmas.06.succeed"},
-      {"karmas", 6, kWon, "", ""},
+      {"karmas", 6, kWon, "colourMatches=6 colourChains=2", "restaurant.karmas.06.succeed"},
+      {"karmas", 6, kWon, "colourMatches=1", ""},
+      {"karmas", 6, kWon, "colourMatches=3 colourChains=1", ""},
       {"karmas", 6, kLost, "", "restaurant.karmas.06.fail"},
-      {"karmas", 7, kWon, "tips=30", "restaurant.karmas.07.succeed"},
-      {"karmas", 7, kWon, "tips=30 lost=1", ""},
+      {"karmas", 7, kWon, "tips=300 jarFull=1", "restaurant.karmas.07.succeed"},
+      {"karmas", 7, kWon, "tips=30", ""},
+      {"karmas", 7, kWon, "tips=300 jarFull=1 lost=1", ""},
       {"karmas", 7, kLost, "lost=1", "restaurant.karmas.07.fail"},
       {"karmas", 7, kLost, "", ""},
       {"karmas", 8, kWon, "", "restaurant.karmas.08.succeed"},
@@ -234,12 +250,16 @@ TEST_F(BundleTextsTest, EachCardLineIsShownForTheStatisticsThatMakeItTrue) {
       {"museum", 1, kLost, "bustsLeft=2", "restaurant.museum.01.fail"},
       {"museum", 2, kWon, "", "restaurant.museum.02.succeed"},
       {"museum", 2, kLost, "", "restaurant.museum.02.fail"},
-      {"museum", 3, kWon, "", "restaurant.museum.03.succeed"},
-      {"museum", 3, kLost, "lost=1", "restaurant.museum.03.fail"},
+      {"museum", 3, kWon, "lost=1", "restaurant.museum.03.succeed"},
+      {"museum", 3, kWon, "lost=1 lostHungry=1", ""},
+      {"museum", 3, kLost, "lost=1 lostHungry=1", "restaurant.museum.03.fail"},
+      {"museum", 3, kLost, "lost=1", ""},
       {"museum", 3, kLost, "", ""},
       {"museum", 4, kWon, "", "restaurant.museum.04.succeed"},
       {"museum", 4, kWon, "spillsLeft=1", ""},
       {"museum", 4, kWon, "lost=1", ""},
+      // Five tables still holding their dishes when the day ended.
+      {"museum", 4, kWon, "dirtyLeft=5", ""},
       {"museum", 4, kLost, "", "restaurant.museum.04.fail"},
       {"museum", 5, kWon, "", "restaurant.museum.05.succeed"},
       {"museum", 5, kWon, "lost=3", ""},
@@ -256,6 +276,9 @@ TEST_F(BundleTextsTest, EachCardLineIsShownForTheStatisticsThatMakeItTrue) {
       {"museum", 9, kWon, "", "restaurant.museum.09.succeed"},
       {"museum", 9, kWon, "seatedOffColour=1", ""},
       {"museum", 9, kWon, "spillsLeft=1", ""},
+      // A member group walked out of the line; dishes left on the tables.
+      {"museum", 9, kWon, "lost=1 lostInLine=1 lostHungry=1", ""},
+      {"museum", 9, kWon, "dirtyLeft=2", ""},
       {"museum", 9, kLost, "", "restaurant.museum.09.fail"},
       {"museum", 10, kWon, "", "restaurant.museum.10.succeed"},
       {"museum", 10, kLost, "", "restaurant.museum.10.fail"},
@@ -290,6 +313,8 @@ struct TDayFacts {
   bool dirty = false;
   bool members = false;
   bool busts = false;
+  bool tourists = false;
+  bool couples = false;
   const TLevelLayout* layout = nullptr;
 };
 
@@ -319,10 +344,12 @@ const TClaim kClaims[] = {
      [](const TDayFacts& f, const std::smatch&) { return f.night; }},
     {R"(\bevening\b)", [](const TDayFacts& f, const std::smatch&) { return f.night || f.dusk; }},
     {R"(\bcritic\b)", [](const TDayFacts& f, const std::smatch&) { return f.critic; }},
-    {R"(\bdrinks?\b)", [](const TDayFacts& f, const std::smatch&) { return f.layout->HasDrinks(); }},
-    {R"(\bdesserts?\b)",
+    {R"(\b(drinks?|tea)\b)",
+     [](const TDayFacts& f, const std::smatch&) { return f.layout->HasDrinks(); }},
+    {R"(\b(desserts?|cakes?)\b)",
      [](const TDayFacts& f, const std::smatch&) { return f.layout->HasDessert(); }},
-    {R"(\bsnacks?\b)", [](const TDayFacts& f, const std::smatch&) { return f.layout->HasSnack(); }},
+    {R"(\b(snacks?|onigiri)\b)",
+     [](const TDayFacts& f, const std::smatch&) { return f.layout->HasSnack(); }},
     {R"(\bsecond snack\b)",
      [](const TDayFacts& f, const std::smatch&) { return f.layout->HasSecondSnack(); }},
     {R"(\broses?\b)", [](const TDayFacts& f, const std::smatch&) { return f.layout->HasRoses(); }},
@@ -336,6 +363,9 @@ const TClaim kClaims[] = {
      [](const TDayFacts& f, const std::smatch&) { return f.shakes; }},
     {R"(\bevery table dirty\b)", [](const TDayFacts& f, const std::smatch&) { return f.dirty; }},
     {R"(\bmembers?\b)", [](const TDayFacts& f, const std::smatch&) { return f.members; }},
+    {R"(\b(photos?|camera|tourists?)\b)",
+     [](const TDayFacts& f, const std::smatch&) { return f.tourists; }},
+    {R"(\bcouples?\b)", [](const TDayFacts& f, const std::smatch&) { return f.couples; }},
 };
 
 // The facts of the level open on the floor; critics from its schedule's groups.
@@ -356,8 +386,11 @@ TDayFacts FactsOf(TGameFloor& floor, const char* restaurant, int day) {
   manager.StartSchedule();
   for (int step = 0; step < 20 * 60 * 50 && !manager.IsScheduleDone(); ++step)
     manager.UpdateSchedule(0.02f, floor.GetWaitingLine(), floor.GetParties(), false);
-  for (const auto& party : floor.GetParties())
+  for (const auto& party : floor.GetParties()) {
     facts.critic = facts.critic || party->GetType().AnyGraphicIs("critic");
+    facts.tourists = facts.tourists || party->GetType().AnyGraphicIs(TParty::kTourist);
+    facts.couples = facts.couples || party->IsCouple();
+  }
   return facts;
 }
 
@@ -424,7 +457,12 @@ TEST_F(BundleTextsTest, TheClaimsCheckCatchesADayThatLacksWhatItsTextSays) {
                                "Not a bust was lost.",
                                "The floor shakes now and then.",
                                "It left every table dirty.",
-                               "Members' day."};
+                               "Members' day.",
+                               "Tea for every table.",
+                               "Cake for the guests who ask.",
+                               "Onigiri for the waiting.",
+                               "Tourists ask for a photo.",
+                               "Couples sit at a table for two."};
   for (const char* text : wrong) {
     ::testing::TestPartResultArray failures;
     {
@@ -444,35 +482,57 @@ TEST_F(BundleTextsTest, TheClaimsCheckCatchesADayThatLacksWhatItsTextSays) {
   EXPECT_EQ(failures.size(), 0);
 }
 
-// The stations a player works, each by its layout mark and the words that name it. Story days
-// are played restaurant by restaurant in the catalogue's order, so a station is new to a player
-// on the first of those days whose layout has it: that day's intro names it.
-TEST_F(BundleTextsTest, TheDayAStationFirstOpensItsIntroNamesIt) {
+// The stations a player works, each by its layout mark and the words that name it, and the
+// guests who ask for something of their own. A restaurant's stations look its own (Toshiro's tea
+// and cake), so the first day of each restaurant that opens a station, or brings such a guest,
+// names it in its intro.
+TEST_F(BundleTextsTest, TheFirstDayAStationOrAGuestAppearsInARestaurantItsIntroNamesIt) {
   kxtest::TNullArt nullArt;
   const struct {
     char mark;
     const char* words;
-  } stations[] = {{'d', R"(\bdrinks?\b)"},  {'y', R"(\bdesserts?\b)"},
-                  {'s', R"(\bsnacks?\b)"},  {'S', R"(\bsecond snack\b)"},
-                  {'r', R"(\broses?\b)"},   {'o', R"(\bpodium\b)"},
-                  {'p', R"(\bphone\b)"},    {'h', R"(\bhigh chairs?\b)"},
+  } stations[] = {{'d', R"(\b(drinks?|tea)\b)"},     {'y', R"(\b(desserts?|cakes?)\b)"},
+                  {'s', R"(\b(snacks?|onigiri)\b)"}, {'S', R"(\bsecond snack\b)"},
+                  {'r', R"(\broses?\b)"},            {'o', R"(\bpodium\b)"},
+                  {'p', R"(\bphone\b)"},             {'h', R"(\bhigh chairs?\b)"},
                   {'m', R"(\bmop\b)"}};
-  std::set<char> opened;
+  // The guests, each by its fact and the words that say what to do: the critic's walk-out and
+  // its cost, the tourists' photo, the couples' table for two.
+  const struct {
+    const char* name;
+    bool TDayFacts::*fact;
+    const char* words;
+  } guests[] = {{"critic", &TDayFacts::critic, R"(\bcritic\b.*\b500\b)"},
+                {"tourists", &TDayFacts::tourists, R"(\bphoto\b)"},
+                {"couples", &TDayFacts::couples, R"(\bcouples?\b.*\btable for two\b)"}};
+  std::set<char> everywhere;
   for (const char* restaurant : kRestaurants) {
+    std::set<std::string> met;
     for (int day = 0; day < kDays; ++day) {
       Open(restaurant, day);
       const std::string intro = floor->GetLevelManager()->GetIntroText().c_str();
+      const auto names = [&intro](const char* words) {
+        return std::regex_search(intro, std::regex(words, std::regex::icase));
+      };
       for (const auto& station : stations) {
         if (!floor->GetLevelManager()->GetLayout().HasMark(station.mark) ||
-            !opened.insert(station.mark).second)
+            !met.insert(std::string(1, station.mark)).second)
           continue;
-        EXPECT_TRUE(std::regex_search(intro, std::regex(station.words, std::regex::icase)))
+        everywhere.insert(station.mark);
+        EXPECT_TRUE(names(station.words))
             << restaurant << " day " << day + 1 << " opens the station of mark '" << station.mark
             << "' and its intro does not name it: " << intro;
       }
+      const TDayFacts facts = FactsOf(*floor, restaurant, day);
+      for (const auto& guest : guests) {
+        if (!(facts.*guest.fact) || !met.insert(guest.name).second) continue;
+        EXPECT_TRUE(names(guest.words)) << restaurant << " day " << day + 1 << " brings the "
+                                        << guest.name << " first and its intro does not say "
+                                        << "what to do: " << intro;
+      }
     }
   }
-  EXPECT_EQ(opened.size(), std::size(stations)) << "every station opens on some day";
+  EXPECT_EQ(everywhere.size(), std::size(stations)) << "every station opens on some day";
 }
 
 // The day that first speaks of colours says what a chair does, and the floor does it: a chair

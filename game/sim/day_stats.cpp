@@ -16,24 +16,31 @@ constexpr struct {
 } kCounts[] = {
     {"seated", &TDayStats::seated},
     {"lostInLine", &TDayStats::lostInLine},
+    {"lostHungry", &TDayStats::lostHungry},
     {"criticsServed", &TDayStats::criticsServed},
     {"criticsLost", &TDayStats::criticsLost},
+    {"criticsHappy", &TDayStats::criticsHappy},
     {"bigGroupsServed", &TDayStats::bigGroupsServed},
     {"bigGroupsLost", &TDayStats::bigGroupsLost},
+    {"bigGroupsHappy", &TDayStats::bigGroupsHappy},
     {"drinksGiven", &TDayStats::drinksGiven},
     {"groupsWithoutDrinks", &TDayStats::groupsWithoutDrinks},
     {"colourMatches", &TDayStats::colourMatches},
+    {"colourChains", &TDayStats::colourChains},
     {"seatedOffColour", &TDayStats::seatedOffColour},
     {"podiumUses", &TDayStats::podiumUses},
     {"spills", &TDayStats::spills},
     {"spillsMopped", &TDayStats::spillsMopped},
+    {"spillsVanished", &TDayStats::spillsVanished},
     {"shakes", &TDayStats::shakes},
     {"served", &TDayStats::served},
     {"lost", &TDayStats::lost},
     {"tips", &TDayStats::tips},
     {"spillsLeft", &TDayStats::spillsLeft},
+    {"dirtyLeft", &TDayStats::dirtyLeft},
     {"bustsLeft", &TDayStats::bustsLeft},
     {"helpersCalled", &TDayStats::helpersCalled},
+    {"jarFull", &TDayStats::jarFull},
 };
 
 // The comparisons, longest first so that "<=" is not read as "<".
@@ -88,12 +95,16 @@ void TDayStats::CountLeft(const TParty& party, bool paid, bool fromLine) {
   const bool critic = party.GetType().AnyGraphicIs(kCritic);
   const bool big = party.GetMemberCount() >= kBigGroup;
   if (paid) {
+    const bool happy = party.GetHearts() >= kHappyHearts;
     criticsServed += critic ? 1 : 0;
+    criticsHappy += critic && happy ? 1 : 0;
     bigGroupsServed += big ? 1 : 0;
+    bigGroupsHappy += big && happy ? 1 : 0;
   } else {
     criticsLost += critic ? 1 : 0;
     bigGroupsLost += big ? 1 : 0;
     lostInLine += fromLine ? 1 : 0;
+    lostHungry += party.HasEaten() ? 0 : 1;
   }
   if (fromLine) return;
   drinksGiven += party.GetDrinksGiven();

@@ -1,7 +1,8 @@
 // The day's statistics an end card's lines are earned by: the conditions over their names, and
 // the counts the floor keeps as the day is played (groups served whoever took the check, lost
 // from the line or a table, critics and big groups, drinks, colours, the podium, the shake, the
-// mop) and what the day's end adds (spills and busts left, the phone's helper).
+// mop, the chairs' colour chains, a spill gone with a bar seat group) and what the day's end adds
+// (spills, dishes and busts left, the phone's helper, the full jar).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "game/sim/game.h"
 #include "game/sim/party.h"
 #include "game/sim/score_manager.h"
+#include "game/stations/bar.h"
 #include "game/stations/bus_boy.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/flying_object.h"
@@ -72,9 +74,9 @@ class DayStatsFloorTest : public sim_test::SimTest {
                  service_test::CustomerPoints(), service_test::CustomerPoses());
     Put("config/customer.xml", std::string(R"(<dataroot>)") + Type("default", "guest") +
                                    Type("critic", "critic") + "</dataroot>");
-    // Tables 0 and 1 for two (red and blue chairs), table 2 for six.
+    // Table 0 for two (a red and a blue chair), table 1 for two grey chairs, table 2 for six.
     Put(std::string(sim_test::kFolder) + "levels/level_001.xml",
-        CareerLevel(100, LayoutText({"", "", "....r2b.....r2b", "", "", "..r6b", "..r6b", "..r6b"},
+        CareerLevel(100, LayoutText({"", "", "....r2b.....x2x", "", "", "..r6b", "..r6b", "..r6b"},
                                     "dom"),
                     {{8000}},
                     "<shakefreq>5</shakefreq><shakelength>1</shakelength>"
@@ -135,11 +137,18 @@ TEST_F(DayStatsFloorTest, AGroupIsServedWhoeverTakesItsCheckAndLostFromTheLineOr
   TParty* waiting = AddParty(2, {eColorGreen});
   waiting->LoseMood(20, -1, nullptr);
   ASSERT_TRUE(StepUntil([&] { return floor->GetWaitingLine().empty(); }, 1000));
+  EXPECT_EQ(game->GetDayStats().lostHungry, 2) << "neither had its dish";
+  // One eats, then walks out waiting for its check: lost, but not hungry.
+  TParty* fed = SeatAt(3, {eColorRed}, 2);
+  fed->SetState(eEating);
+  fed->SetState(eCheck);
+  ASSERT_TRUE(WalksOut(fed));
   const TDayStats day = game->GetDayStats();
-  EXPECT_EQ(day.seated, 2);
+  EXPECT_EQ(day.seated, 3);
   EXPECT_EQ(day.served, 1);
-  EXPECT_EQ(day.lost, 2);
+  EXPECT_EQ(day.lost, 3);
   EXPECT_EQ(day.lostInLine, 1);
+  EXPECT_EQ(day.lostHungry, 2);
   // A restart of the day starts the counts again.
   Score().RestartLevel();
   EXPECT_EQ(game->GetDayStats(), TDayStats());
@@ -149,17 +158,28 @@ TEST_F(DayStatsFloorTest, CriticsBigGroupsAndDrinksAreCountedAsTheirGroupsLeave)
   TParty* critic = SeatAt(0, {eColorRed}, 0, "critic");
   critic->GiveDrinks(1);
   ASSERT_TRUE(WalksOut(critic));
+  // A big group pays with every heart; a critic pays down to his last few.
   TParty* big = SeatAt(1, {eColorRed, eColorBlue, eColorRed, eColorBlue, eColorRed}, 2);
+  big->AddMood(TParty::kMaxHearts, false);
   ASSERT_TRUE(Pays(big, 2));
   TParty* critic2 = SeatAt(2, {eColorRed}, 1, "critic");
+  critic2->LoseMood(critic2->GetHearts() - 1, -1, nullptr);
   ASSERT_TRUE(Pays(critic2, 1));
+  EXPECT_EQ(Day().criticsServed, 1);
+  EXPECT_EQ(Day().criticsHappy, 0) << "he paid with storm clouds";
+  // A critic who pays with enough hearts to wave goodbye is a happy one.
+  TParty* critic3 = SeatAt(3, {eColorRed}, 1, "critic");
+  critic3->AddMood(TDayStats::kHappyHearts - critic3->GetHearts(), false);
+  ASSERT_TRUE(Pays(critic3, 1));
   const TDayStats& day = Day();
   EXPECT_EQ(day.criticsLost, 1);
-  EXPECT_EQ(day.criticsServed, 1);
+  EXPECT_EQ(day.criticsServed, 2);
+  EXPECT_EQ(day.criticsHappy, 1);
   EXPECT_EQ(day.bigGroupsServed, 1);
+  EXPECT_EQ(day.bigGroupsHappy, 1);
   EXPECT_EQ(day.bigGroupsLost, 0);
   EXPECT_EQ(day.drinksGiven, 1);
-  EXPECT_EQ(day.groupsWithoutDrinks, 2) << "the big group and the second critic went dry";
+  EXPECT_EQ(day.groupsWithoutDrinks, 3) << "the big group and the later critics went dry";
 }
 
 TEST_F(DayStatsFloorTest, GuestsSeatedOnChairsOfTheirColourOrAnotherAreCounted) {
@@ -167,11 +187,32 @@ TEST_F(DayStatsFloorTest, GuestsSeatedOnChairsOfTheirColourOrAnotherAreCounted) 
   SeatAt(0, {eColorRed, eColorRed}, 0);
   EXPECT_EQ(Day().colourMatches, 1);
   EXPECT_EQ(Day().seatedOffColour, 1);
-  // Guests of no colour are neither.
-  SeatAt(1, {eColorGrey, eColorGrey}, 1);
+  // Coloured guests on grey chairs are not off their colour: a grey chair suits everyone.
+  SeatAt(1, {eColorRed, eColorBlue}, 1);
   EXPECT_EQ(Day().colourMatches, 1);
   EXPECT_EQ(Day().seatedOffColour, 1);
-  EXPECT_EQ(Day().seated, 2);
+  // Guests of no colour are neither.
+  SeatAt(2, {eColorGrey, eColorGrey}, 2);
+  EXPECT_EQ(Day().colourMatches, 1);
+  EXPECT_EQ(Day().seatedOffColour, 1);
+  EXPECT_EQ(Day().seated, 3);
+}
+
+TEST_F(DayStatsFloorTest, AChairsColourChainIsCountedOnceWhenItReachesItsSecondMatch) {
+  TEatingStation& table = *Table(0);
+  // The red chair: red guest after red guest, "Colour match x1", "x2", "x3".
+  EXPECT_TRUE(table.ScoreSeatColor(0, 0, eColorRed, &Score()));
+  EXPECT_EQ(Day().colourChains, 0) << "one match is no chain";
+  EXPECT_TRUE(table.ScoreSeatColor(0, 0, eColorRed, &Score()));
+  EXPECT_EQ(Day().colourChains, 1);
+  EXPECT_TRUE(table.ScoreSeatColor(0, 0, eColorRed, &Score()));
+  EXPECT_EQ(Day().colourChains, 1) << "the same chain grows";
+  // The blue chair turns red, then starts a chain of its own.
+  EXPECT_FALSE(table.ScoreSeatColor(0, 1, eColorRed, &Score()));
+  EXPECT_TRUE(table.ScoreSeatColor(0, 1, eColorRed, &Score()));
+  EXPECT_EQ(Day().colourChains, 1);
+  EXPECT_TRUE(table.ScoreSeatColor(0, 1, eColorRed, &Score()));
+  EXPECT_EQ(Day().colourChains, 2);
 }
 
 TEST_F(DayStatsFloorTest, ThePodiumTheShakeAndTheMopAreCounted) {
@@ -200,10 +241,13 @@ TEST_F(DayStatsFloorTest, ThePodiumTheShakeAndTheMopAreCounted) {
 TEST_F(DayStatsFloorTest, TheDaysEndAddsTheBustsLeftAndThePhonesHelper) {
   floor->AddFlyingObject(std::make_unique<TFlyingObject>(FW51::TVec2(20, 20), Table(0)));
   floor->AddFlyingObject(std::make_unique<TFlyingObject>(FW51::TVec2(20, 20), Table(1)));
+  EXPECT_EQ(game->GetDayStats().bustsLeft, 0) << "busts still in the air were never there to take";
+  for (const auto& flying : floor->GetFlyingObjects()) {
+    while (flying->IsInTheAir()) flying->Update(0.02f);
+  }
   EXPECT_EQ(game->GetDayStats().bustsLeft, 2);
   // One in her hands is not at the cart yet either.
   TFlyingObject& bust = *floor->GetFlyingObjects().front();
-  while (bust.IsInTheAir()) bust.Update(0.02f);
   ASSERT_TRUE(bust.Use(floor->GetHeroine(0), &Score(), nullptr, 0));
   floor->RemoveTakenFlyingObjects();
   EXPECT_EQ(game->GetDayStats().bustsLeft, 2);
@@ -214,6 +258,67 @@ TEST_F(DayStatsFloorTest, TheDaysEndAddsTheBustsLeftAndThePhonesHelper) {
   floor->GetPhoneStation().ShowPanel(true);
   floor->GetPhoneStation().CallHelper(0);
   EXPECT_EQ(game->GetDayStats().helpersCalled, 1);
+}
+
+TEST_F(DayStatsFloorTest, TheDaysEndAddsTheTablesHoldingDishesAndTheFullJar) {
+  TParty* party = SeatAt(0, {eColorRed, eColorBlue}, 0);
+  ASSERT_TRUE(Pays(party, 0));
+  EXPECT_EQ(game->GetDayStats().dirtyLeft, 1) << "its dishes are still on the table";
+  Table(0)->ClearDirt();
+  EXPECT_EQ(game->GetDayStats().dirtyLeft, 0);
+
+  const int expert = floor->GetLevelManager()->GetExpertGoal();
+  game->SetLevelScore(expert - 1);
+  EXPECT_EQ(game->GetDayStats().jarFull, 0);
+  game->SetLevelScore(expert);
+  EXPECT_EQ(game->GetDayStats().jarFull, 1);
+}
+
+// A spill on a bar seat group stays until mopped, or, when it goes with the group as the free
+// groups merge, is counted: either way a card that asks for every spill mopped is not earned.
+TEST_F(DayStatsFloorTest, ASpillThatGoesWithABarSeatGroupIsCountedAsGoneUnmopped) {
+  Put(std::string(sim_test::kFolder) + "levels/level_002.xml",
+      CareerLevel(100, LayoutText({"r2b...4......<", "", "", "", "", "", "", ""}), {{8000}}));
+  StartLevel(1);
+  TBar* bar = floor->GetBar();
+  ASSERT_NE(bar, nullptr);
+  // Two pairs on the stools, each its own seat group; the second one's spills.
+  const auto groupOf = [&](const TParty* party) {
+    TEatingStation* found = nullptr;
+    for (const auto& group : bar->GetSeatGroups())
+      found = group->GetSeatedParty() == party ? group.get() : found;
+    return found;
+  };
+  const auto freeGroup = [&] {
+    TEatingStation* found = nullptr;
+    for (const auto& group : bar->GetSeatGroups())
+      found = !found && !group->GetSeatedParty() ? group.get() : found;
+    return found;
+  };
+  std::vector<TParty*> pairs;
+  for (int id = 0; id < 2; ++id) {
+    AddParty(id, {eColorRed, eColorBlue});
+    TEatingStation* stools = freeGroup();
+    ASSERT_NE(stools, nullptr);
+    Seat(id, stools->GetStationId(), stools->GetFirstSeat());
+    Step();
+    pairs.push_back(Party(id));
+    ASSERT_NE(groupOf(pairs.back()), nullptr);
+  }
+  groupOf(pairs[1])->Spill();
+  // Both pay and their dishes are cleared: the spilled group merges into the first one.
+  std::vector<TEatingStation*> groups;
+  for (TParty* party : pairs) {
+    groups.push_back(groupOf(party));
+    party->SetState(eCheck);
+    groups.back()->CollectCheck(0);
+  }
+  ASSERT_TRUE(StepUntil([&] { return !groupOf(pairs[0]) && !groupOf(pairs[1]); }, 1000));
+  for (TEatingStation* group : groups) group->ClearDirt();
+  for (int i = 0; i < 5; ++i) Step();
+  const TDayStats day = game->GetDayStats();
+  EXPECT_EQ(day.spillsLeft + day.spillsVanished, 1);
+  EXPECT_EQ(day.spillsMopped, 0);
 }
 
 }  // namespace

@@ -371,6 +371,8 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   void UpdateShake(float dt);
   // Steps 12 and 13: the eating stations; true when a party walked out angry.
   bool UpdateEatingStations(float dt);
+  // The bar's free seat groups merge; a spill that goes with a merged group is counted.
+  void MergeBarSeatGroups();
   // Step 18: the first six parties of the line; true when one left.
   bool UpdateWaitingLine(float dt);
   void UpdateGoalTimers(float dt);

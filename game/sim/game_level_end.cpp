@@ -226,13 +226,18 @@ TDayStats TGame::GetDayStats() const {
   day.served = score.served[0];
   day.lost = score.lost[0];
   day.tips = score.tipPoints[0];
-  for (const TEatingStation* station : floor->GetEatingStations())
+  for (const TEatingStation* station : floor->GetEatingStations()) {
     day.spillsLeft += station->IsSpilled() ? 1 : 0;
-  for (const auto& bust : floor->GetFlyingObjects()) day.bustsLeft += bust->IsTaken() ? 0 : 1;
+    day.dirtyLeft += station->IsDirty() ? 1 : 0;
+  }
+  // A bust still in the air when the day ends was never there to take.
+  for (const auto& bust : floor->GetFlyingObjects())
+    day.bustsLeft += bust->IsTaken() || bust->IsInTheAir() ? 0 : 1;
   for (const TNelo* heroine : floor->GetHeroines()) {
     if (heroine) day.bustsLeft += heroine->CountItem(eFlyingObject);
   }
   day.helpersCalled = floor->GetPhoneStation().HasCalledHelper() ? 1 : 0;
+  day.jarFull = GetLevelScore() >= floor->GetLevelManager()->GetExpertGoal() ? 1 : 0;
   return day;
 }
 

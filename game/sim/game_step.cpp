@@ -189,7 +189,7 @@ void TGame::Update(float dt) {
     return !ring->Update(dt, f.GetEatingStations());
   });
   UpdateFlyingObjects(dt);
-  if (f.GetBar() && f.GetBar()->MergeFreeSeatGroups()) f.RebuildStationLists();
+  MergeBarSeatGroups();
   if (tutorial) tutorial->Update(dt);
   RefreshScoreboards(false);
   if (IsClosedSignShown() != openTextHidden) {
@@ -263,6 +263,19 @@ void TGame::UpdateShake(float dt) {
   }
 }
 
+void TGame::MergeBarSeatGroups() {
+  TGameFloor& f = *floor;
+  if (!f.GetBar()) return;
+  const auto spilled = [&f] {
+    return std::count_if(f.GetEatingStations().begin(), f.GetEatingStations().end(),
+                         [](const TEatingStation* station) { return station->IsSpilled(); });
+  };
+  const auto before = spilled();
+  if (!f.GetBar()->MergeFreeSeatGroups()) return;
+  f.RebuildStationLists();
+  f.GetScoreManager()->GetDay().spillsVanished += static_cast<std::int32_t>(before - spilled());
+}
+
 bool TGame::UpdateEatingStations(float dt) {
   TGameFloor& f = *floor;
   const TLevelLayout& layout = f.GetLevelManager()->GetLayout();
@@ -306,7 +319,7 @@ bool TGame::UpdateEatingStations(float dt) {
     }
   }
   if (mergeBar) {
-    if (f.GetBar() && f.GetBar()->MergeFreeSeatGroups()) f.RebuildStationLists();
+    MergeBarSeatGroups();
     if (replayMove) OnMouseMove(f.GetLastDragPoint());
   }
   return ditched;

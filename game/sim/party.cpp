@@ -152,6 +152,7 @@ void TParty::SetState(int newState) {
   if (state > eWaiting && IsTimed(state) && GetStateLimit(state, true) > stateTime)
     AddMood(static_cast<int>(type.timeMood), true);
   state = static_cast<EPartyState>(newState);
+  eaten = eaten || state == eEating;
   stateClock = stateTime = 0;
   snackPending = snackShown = photoPending = photoShown = lovePending = false;
   requestLimit = requestTimeLeft = requestAppearTime = 0;
@@ -500,9 +501,11 @@ void TParty::ApplyColorMatchMood(int player, TEatingStation* station, TScoreMana
   int offColour = 0;
   for (TCustomer* member : drawOrder) {
     const int colour = member->GetColor();
+    // Read before the chair takes the guest's colour; a grey chair suits every colour.
+    const int chair = station ? station->GetSeatColor(member->GetSeat()) : eColorGrey;
     if (station && station->ScoreSeatColor(player, member->GetSeat(), colour, scoreManager)) {
       ++matches;
-    } else if (station && colour <= eColorPurple) {
+    } else if (station && colour <= eColorPurple && chair <= eColorPurple) {
       ++offColour;
     }
     member->SetSeatedMark(true);

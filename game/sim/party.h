@@ -198,6 +198,8 @@ class TParty {
   const std::vector<TCustomer*>& GetDrawOrder() const { return drawOrder; }
   const TCustomerType& GetType() const { return type; }
   bool IsCouple() const { return couple; }
+  // Whether its dish came: it ate, whatever happened after.
+  bool HasEaten() const { return eaten; }
   int GetTableId() const { return tableId; }
   int GetRequestedSeat() const { return requestedSeat; }
   TCustomer* GetGrabbedMember() const { return grabbed; }
@@ -243,6 +245,7 @@ class TParty {
   bool moodsOn = true;
   bool couple = false;
   EPartyState state = eWaiting;
+  bool eaten = false;
   bool atTable = false;
   bool onBench = false;
   int requestedSeat = 0;

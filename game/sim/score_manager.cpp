@@ -145,6 +145,7 @@ void TScoreManager::AddActionPoints(int player, int kind, float x, float y) {
 
 void TScoreManager::AddColorChainBonus(int player, int chain, int colour, float x, float y) {
   const auto p = static_cast<size_t>(player);
+  if (chain == TDayStats::kChainLength) ++state.day.colourChains;
   const int multiplier = std::min(chain, state.maxChairMultiplier);
   const int bonus = multiplier * state.baseChairBonus;
   if (bonus < 1) return;
