@@ -187,7 +187,7 @@ void TGame::Draw() {
   }
   if (TNelo* heroine = GetCurrentHeroine()) heroine->DrawTaskMarkers(f.GetStationList());
   for (TNelo* heroine : f.GetHeroines()) {
-    if (heroine) heroine->DrawFullHands();
+    if (heroine) heroine->DrawSign();
   }
   for (const auto& ring : f.GetNoiseRings()) ring->Draw();
   for (TEatingStation* station : signs) station->DrawPartySigns();

@@ -189,7 +189,7 @@ void TGame::Update(float dt) {
     return !ring->Update(dt, f.GetEatingStations());
   });
   UpdateFlyingObjects(dt);
-  if (f.GetBar() && f.GetBar()->MergeFreeSeatGroups()) f.RebuildStationLists();
+  if (f.GetBar() && f.GetBar()->MergeFreeSeatGroups(f.GetHeroines())) f.RebuildStationLists();
   if (tutorial) tutorial->Update(dt);
   RefreshScoreboards(false);
   if (IsClosedSignShown() != openTextHidden) {
@@ -306,7 +306,7 @@ bool TGame::UpdateEatingStations(float dt) {
     }
   }
   if (mergeBar) {
-    if (f.GetBar() && f.GetBar()->MergeFreeSeatGroups()) f.RebuildStationLists();
+    if (f.GetBar() && f.GetBar()->MergeFreeSeatGroups(f.GetHeroines())) f.RebuildStationLists();
     if (replayMove) OnMouseMove(f.GetLastDragPoint());
   }
   return ditched;
