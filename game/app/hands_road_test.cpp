@@ -317,8 +317,8 @@ TEST(HandsRoad, OnTheSeventhDayHerHandsShowWhatTheyHoldAndWhyAClickIsRefused) {
                                  << static_cast<int>(day.GetStep());
   EXPECT_TRUE(day.RefusalShown()) << "stopped before the refusal, at step "
                                   << static_cast<int>(day.GetStep());
-  EXPECT_TRUE(day.ShelfRefusalShown()) << "stopped before the shelf's refusal, at step "
-                                       << static_cast<int>(day.GetStep());
+  EXPECT_TRUE(day.ShelfRefusalShown())
+      << "stopped before the shelf's refusal, at step " << static_cast<int>(day.GetStep());
 }
 
 }  // namespace

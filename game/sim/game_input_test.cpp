@@ -20,8 +20,8 @@
 #include "game/stations/dish.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/food_station.h"
-#include "game/stations/refusal_sign.h"
 #include "game/stations/oven.h"
+#include "game/stations/refusal_sign.h"
 #include "game/stations/ticket_station.h"
 #include "game/stations/waiting_bench.h"
 #include "game/testing/floor_test_support.h"
@@ -590,6 +590,32 @@ TEST_F(GameInputShellTest, APartysDragEndsWithItsPressAndOnlyAReleaseOverATableS
   EXPECT_EQ(Pending().front().kind, eSeatParty);
 }
 
+// Guests who paid stand up to leave table 1; another party dragged there by the mouse, as the
+// desktop delivers it, is not seated: the table's sign says to wait, over it while the party is
+// there and for a moment after the release sent the party back to the line.
+TEST_F(GameInputShellTest, APartyDroppedWhereGuestsAreLeavingGoesBackAndTheTableSaysToWait) {
+  StartLevel(0);
+  TEatingStation* four = Table(1);
+  TParty* leaving = AddParty(0, {eColorRed});
+  Seat(0, four->GetStationId());
+  Step();
+  ASSERT_EQ(four->GetSeatedParty(), leaving);
+  leaving->SetState(ePaying);
+  TParty* next = AddParty(1, {eColorGreen, eColorBlue});
+  const TPoint home = next->GetPosition();
+  shell->Press(On(next));
+  shell->Move(Over(four));
+  ASSERT_EQ(floor->GetDraggedParty(), next);
+  EXPECT_FALSE(next->IsAtTable()) << "no preview";
+  EXPECT_EQ(four->GetDropRefusal(), eSignWait);
+  shell->Release(Over(four));
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_EQ(next->GetPosition(), home);
+  EXPECT_EQ(four->GetDropRefusal(), eSignWait) << "a moment after the release";
+  Steps(static_cast<int>(kRefusalSignSeconds / sim_test::kStepSeconds) + 1);
+  EXPECT_EQ(four->GetDropRefusal(), eSignNone);
+}
+
 // A ticket the mouse drags follows the pointer over any window until its release; when the focus
 // goes it goes back to its place, and the release after it joins nothing.
 TEST_F(GameInputShellTest, ATicketDraggedByTheMouseGoesBackWhenTheFocusGoes) {
@@ -646,8 +672,7 @@ TEST_F(GameInputTest, AHoverOnABarSeatGroupThatMergedAwayIsForgotten) {
 
 // A table that refuses the party dragged over it shows why while the party is over it and for a
 // moment after a drop there sends the party back to the line; a table that takes it shows
-// nothing. A couple sits only at a table for two; nobody at a table whose guests are still
-// there, leaving or not.
+// nothing. A couple sits only at a table for two.
 TEST_F(GameInputTest, ATableThatRefusesADraggedPartyShowsWhyWhileOverItAndAMomentAfter) {
   const std::string types = kxtest::AssetDir() + "/config/customer.xml";
   std::ifstream in(types);
@@ -657,7 +682,7 @@ TEST_F(GameInputTest, ATableThatRefusesADraggedPartyShowsWhyWhileOverItAndAMomen
               "<graphicOverride1>guest</graphicOverride1>"
               "<graphicOverride2>lovebird</graphicOverride2></customer>");
   Put("config/customer.xml", text);
-  const auto sign = floor_test::RecordedPicture(manager, kRefusalSignArt[eSignWait], 48, 44);
+  const auto sign = floor_test::RecordedPicture(manager, kRefusalSignArt[eSignTableForTwo], 48, 44);
   StartLevel(0);
   TEatingStation* two = Table(0);
   TEatingStation* four = Table(1);
@@ -683,23 +708,7 @@ TEST_F(GameInputTest, ATableThatRefusesADraggedPartyShowsWhyWhileOverItAndAMomen
   EXPECT_TRUE(Pending().empty());
   EXPECT_EQ(lovers->GetPosition(), home) << "back in the line";
   EXPECT_EQ(four->GetDropRefusal(), eSignTableForTwo) << "a moment after the drop";
-  Steps(static_cast<int>(kRefusalSignSeconds / sim_test::kStepSeconds) + 1);
-  EXPECT_EQ(four->GetDropRefusal(), eSignNone);
 
-  // Guests who paid stand up to leave table 1.
-  TParty* leaving = AddParty(1, {eColorRed});
-  Seat(1, four->GetStationId());
-  Step();
-  ASSERT_EQ(four->GetSeatedParty(), leaving);
-  leaving->SetState(ePaying);
-  TParty* next = AddParty(2, {eColorGreen, eColorBlue});
-  ASSERT_TRUE(game->OnMouseDown(On(next)));
-  game->OnMouseMove(Over(four));
-  EXPECT_EQ(floor->GetHoverTable(), nullptr);
-  EXPECT_EQ(four->GetDropRefusal(), eSignWait);
-  game->OnMouseUp(Over(four));
-  EXPECT_TRUE(Pending().empty());
-  EXPECT_EQ(four->GetDropRefusal(), eSignWait);
   // Drawn over the table with the party signs, where the floor draws what a player reads.
   const TPoint at = four->GetDropRefusalPoint();
   EXPECT_LT(at.y, four->GetBounds().top) << "above the table";
@@ -709,6 +718,8 @@ TEST_F(GameInputTest, ATableThatRefusesADraggedPartyShowsWhyWhileOverItAndAMomen
   }
   EXPECT_EQ(floor_test::AlphasAt(sign, static_cast<float>(at.x), static_cast<float>(at.y)),
             std::vector<float>{1.0f});
+  Steps(static_cast<int>(kRefusalSignSeconds / sim_test::kStepSeconds) + 1);
+  EXPECT_EQ(four->GetDropRefusal(), eSignNone);
 }
 
 TEST_F(GameInputTest, TwoCommandsOfOneStepApplyByDueTimePlayerAndPushOrder) {

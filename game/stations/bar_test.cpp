@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/stations/chair.h"
 #include "game/stations/carried_item.h"
+#include "game/stations/chair.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/nelo.h"
 #include "game/stations/waiting_bench.h"

@@ -549,8 +549,7 @@ bool TEatingStation::Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial*
 bool TEatingStation::Refuse(TNelo* heroine) {
   // What she brings to a table; what she takes from one (tickets, dishes) or hands over by
   // itself (the camera) never stands in her way.
-  constexpr int kBrought[] = {eFood,      eDrinks, eRose,  eDessert, eHighChair,
-                              eMop,       eSnack,  eSnack2};
+  constexpr int kBrought[] = {eFood, eDrinks, eRose, eDessert, eHighChair, eMop, eSnack, eSnack2};
   if (std::any_of(std::begin(kBrought), std::end(kBrought),
                   [heroine](int kind) { return heroine->HasItem(kind, -1); }))
     heroine->ShowSign(eSignNotHere);
@@ -935,7 +934,8 @@ void TEatingStation::DrawPartySigns() {
   } else if (hoverParty) {
     hoverParty->DrawHearts();
   }
-  if (const std::shared_ptr<FW51::TTexture>& sign = signArt[static_cast<size_t>(GetDropRefusal())]) {
+  if (const std::shared_ptr<FW51::TTexture>& sign =
+          signArt[static_cast<size_t>(GetDropRefusal())]) {
     TFloorPass pass;
     DrawAt(sign, GetDropRefusalPoint());
   }

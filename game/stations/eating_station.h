@@ -178,9 +178,9 @@ class TEatingStation : public IStation {
   void AddSeatViews(std::vector<TSortedObject*>& out);
   void DrawPlates();
   // What a player reads of the party here, its hearts and its order bubble (or the hearts of
-  // the party dragged over it, or why the station refuses it): the floor draws these over every station and person, so that
-  // nothing of the next table covers them, but for a heroine standing in front of the station
-  // over them, who covers them.
+  // the party dragged over it, or why the station refuses it): the floor draws these over every
+  // station and person, so that nothing of the next table covers them, but for a heroine standing
+  // in front of the station over them, who covers them.
   void DrawPartySigns();
   // Where DrawPartySigns draws now (every place of a full row of hearts); empty for nothing.
   FW51::TRect GetPartySignsBounds() const;

@@ -249,7 +249,8 @@ class TNelo final : public TSortedObject {
   void DrawSign();
   // Where the sign's middle is: above the top of her figure.
   FW51::TVec2 GetSignPoint();
-  // The checkmark offsets of her queued visits that show one, in queue order, with the station.
+  // The checkmark offsets of her queued visits whose station is still on the floor, in queue
+  // order, with the station: every visit to one station has its own.
   std::vector<std::pair<IStation*, FW51::TVec2>> GetTaskMarkers(
       const std::vector<IStation*>& stationList) const;
 

@@ -7,11 +7,11 @@
 
 enum ERefusalSign : std::int32_t {
   eSignNone = 0,
-  eSignFullHands = 1,     // every hand holds something still wanted
-  eSignWait = 2,          // not ready yet: a station refilling, a table not free again
-  eSignNothingWanted = 3, // nobody asks for what the station hands out
-  eSignNotHere = 4,       // nobody at this table wants what she holds
-  eSignTableForTwo = 5,   // a couple sits only at a table for two
+  eSignFullHands = 1,      // every hand holds something still wanted
+  eSignWait = 2,           // not ready yet: a station refilling, a table not free again
+  eSignNothingWanted = 3,  // nobody asks for what the station hands out
+  eSignNotHere = 4,        // nobody at this table wants what she holds
+  eSignTableForTwo = 5,    // a couple sits only at a table for two
 };
 
 inline constexpr const char* kRefusalSignArt[] = {nullptr,

@@ -37,8 +37,8 @@ class RefusalSignTest : public sim_test::SimTest {
       PutPicture(art + "snackstation" + suffix, 60, 40);
       PutPicture(art + "snackstation2" + suffix, 60, 40);
     }
-    for (const char* name : {"mop_station_a", "mop_station_b", "highchair_prop_a",
-                             "highchair_prop_b"})
+    for (const char* name :
+         {"mop_station_a", "mop_station_b", "highchair_prop_a", "highchair_prop_b"})
       PutPicture(std::string("furniture/") + name, 20, 60);
     PutPicture("furniture/mop_station_c", 40, 30);
     // A guest's snack request outlasts the test.
