@@ -26,6 +26,7 @@
 #include "game/stations/eating_station.h"
 #include "game/stations/entertainer.h"
 #include "game/stations/floor_pass.h"
+#include "game/stations/refusal_sign.h"
 #include "game/stations/flying_object.h"
 #include "game/stations/food_station.h"
 #include "game/stations/hostess.h"
@@ -196,6 +197,15 @@ void TGame::Draw() {
   if (f.GetDragState() == 1 && dragged && !dragged->IsAtTable()) {
     dragged->Draw(drawList.get(), false);
     dragged->DrawHearts();
+  }
+  // Why a table refuses the party dragged over it shows over that party too.
+  for (TEatingStation* station : f.GetEatingStations()) {
+    const int sign = station->GetDropRefusal();
+    const auto art = sign != eSignNone ? FW51::TTexture::Get(kRefusalSignArt[sign]) : nullptr;
+    if (!dragged || !art) continue;
+    const FW51::TPoint at = station->GetDropRefusalPoint();
+    TFloorPass pass;
+    art->DrawAt(static_cast<float>(at.x), static_cast<float>(at.y), 1.0f, 1.0f, 0.0f, 0);
   }
   if (shaking) renderer->PopViewport();
   f.GetScene().DrawOverlay();

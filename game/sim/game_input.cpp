@@ -34,13 +34,13 @@ constexpr int kGrabLift = 20;
 TPoint Minus(const TPoint& a, const TPoint& b) { return TPoint(a.x - b.x, a.y - b.y); }
 
 // Why the station refuses the party dragged over it, as its sign (ERefusalSign): its guests still
-// there or its dishes not cleared, or a couple away from a table for two. None where the
-// tutorial refuses it (its step says so) or the party does not fit.
+// there or its dishes not cleared, or a couple away from a table for two. None where the party
+// would not fit it free, or the tutorial refuses it (its step says so).
 int DropRefusal(const TGameFloor& floor, const TParty& party, const TEatingStation& station) {
   const ITutorial* tutorial = floor.GetTutorial();
   if (tutorial && !tutorial->AllowsTable(station.GetTableId())) return eSignNone;
-  if (station.GetSeatedParty() || station.IsDirty()) return eSignWait;
   if (station.GetSeatCount() < party.GetMemberCount()) return eSignNone;
+  if (station.GetSeatedParty() || station.IsDirty()) return eSignWait;
   return party.IsCouple() ? eSignTableForTwo : eSignNone;
 }
 

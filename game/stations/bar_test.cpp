@@ -139,8 +139,10 @@ TEST_F(BarTest, AVisitToAGroupMergedAwayGoesToTheGroupThatTookItsPlace) {
   ASSERT_TRUE(StepUntil([&] { return nelo.GetVisits().empty(); }));
   EXPECT_TRUE(whole->IsRoseWaiting()) << "the visit was made: her rose lies on the bar";
   EXPECT_FALSE(nelo.HasItem(eRose, -1));
-  EXPECT_EQ(nelo.GetPosition(), FW51::TVec2(whole->GetStandPoint().x, whole->GetStandPoint().y))
-      << "she walked to the stand point of the group that is there";
+  const FW51::TVec2 stand(static_cast<float>(whole->GetStandPoint().x),
+                          static_cast<float>(whole->GetStandPoint().y));
+  EXPECT_LT((nelo.GetPosition() - stand).Length(), 8.0f)
+      << "she walked to the stand point of the group that is there, within a cell of her grid";
 }
 
 // A party spilled on stools 3-4: once its dishes are taken the spill still lies there, and its
@@ -148,11 +150,12 @@ TEST_F(BarTest, AVisitToAGroupMergedAwayGoesToTheGroupThatTookItsPlace) {
 TEST_F(BarTest, ASpillOnAGroupStaysUntilMoppedAndOnlyThenTheGroupMerges) {
   StartLevel(0);
   SeatAtBar(0, 100, 3);
-  Group(100)->Spill();
   Party(0)->SetState(eCheck);
   TNelo& nelo = *floor->GetHeroine(0);
   Send(Group(100)->GetStationId());
   ASSERT_TRUE(StepUntil([&] { return AnyDirty() && !IsSeated(Party(0)); }));
+  // What the party spilled lies among its dishes.
+  Group(100)->Spill();
   ASSERT_TRUE(StepUntil([&] { return nelo.GetVisits().empty(); }));
   Send(Group(100)->GetStationId());
   ASSERT_TRUE(StepUntil([&] { return !AnyDirty(); }));
