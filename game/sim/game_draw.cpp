@@ -26,12 +26,12 @@
 #include "game/stations/eating_station.h"
 #include "game/stations/entertainer.h"
 #include "game/stations/floor_pass.h"
-#include "game/stations/refusal_sign.h"
 #include "game/stations/flying_object.h"
 #include "game/stations/food_station.h"
 #include "game/stations/hostess.h"
 #include "game/stations/nelo.h"
 #include "game/stations/nelo_helper.h"
+#include "game/stations/refusal_sign.h"
 #include "game/stations/rose_station.h"
 #include "game/stations/snack_station.h"
 #include "game/stations/ticket_station.h"
@@ -200,9 +200,10 @@ void TGame::Draw() {
   }
   // Why a table refuses the party dragged over it shows over that party too.
   for (TEatingStation* station : f.GetEatingStations()) {
-    const int sign = station->GetDropRefusal();
-    const auto art = sign != eSignNone ? FW51::TTexture::Get(kRefusalSignArt[sign]) : nullptr;
-    if (!dragged || !art) continue;
+    const int sign = dragged ? station->GetDropRefusal() : eSignNone;
+    if (sign == eSignNone) continue;
+    const std::shared_ptr<FW51::TTexture> art = FW51::TTexture::Get(kRefusalSignArt[sign]);
+    if (!art) continue;
     const FW51::TPoint at = station->GetDropRefusalPoint();
     TFloorPass pass;
     art->DrawAt(static_cast<float>(at.x), static_cast<float>(at.y), 1.0f, 1.0f, 0.0f, 0);
