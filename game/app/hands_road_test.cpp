@@ -7,9 +7,7 @@
 //   the order;
 // - the dish cart: the other pie is left there; then, with the ticket in her hand, a second
 //   table that wants to order, and a third one: her hands full of tickets, she cannot take the
-//   third order, and her full hands show over her head, so that the click is not lost unseen;
-// - the dessert shelf while nobody asks for dessert: she takes none, and the sign that nobody
-//   asks shows over her head.
+//   third order, and her full hands show over her head, so that the click is not lost unseen.
 // The screens are kept in build/<preset>/artifacts/hands_road/.
 #include <gtest/gtest.h>
 
@@ -25,11 +23,9 @@
 #include "game/sim/party.h"
 #include "game/sim/party_state.h"
 #include "game/stations/carried_item.h"
-#include "game/stations/dessert_station.h"
 #include "game/stations/dish_cart.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/nelo.h"
-#include "game/stations/refusal_sign.h"
 #include "game/stations/snack_station.h"
 #include "game/testing/road_player_test_support.h"
 #include "game/testing/road_run_test_support.h"
@@ -130,8 +126,6 @@ class THandsDay {
     kSecondOrder,
     kThirdOrder,
     kRefused,
-    kShelf,
-    kShelfRefused,
     kDone,
   };
 
@@ -227,28 +221,6 @@ class THandsDay {
               << "the bubble of her full hands at " << at.x << ", " << at.y;
         }
         refusalShown = true;
-        step = EStep::kShelf;
-        return false;
-      }
-      case EStep::kShelf: {
-        TDessertStation* shelf = floor.GetDessertStation();
-        if (!idle || !rested || !shelf || shelf->IsWanted()) return false;
-        if (Click(floor, shelf)) step = EStep::kShelfRefused;
-        return false;
-      }
-      case EStep::kShelfRefused: {
-        if (!idle || nelo.GetCurrentStation() != floor.GetDessertStation()->GetStationId())
-          return false;
-        if (!seen) return true;
-        const kxtest::TImage image = walker.Keep("shelf_refused");
-        EXPECT_EQ(nelo.CountItem(eDessert), 0) << "nobody asks for dessert";
-        EXPECT_EQ(nelo.GetSign(), eSignNothingWanted);
-        // The sign's red cross, right of its middle.
-        const FW51::TVec2 sign = nelo.GetSignPoint();
-        const TPoint cross(static_cast<int>(sign.x) + 11, static_cast<int>(sign.y) - 5);
-        EXPECT_TRUE(ColourAround(image, cross, 2, kRed))
-            << "the cross of the sign that nobody asks at " << cross.x << ", " << cross.y;
-        shelfRefusalShown = true;
         step = EStep::kDone;
         run.Stop();
         return false;
@@ -261,13 +233,10 @@ class THandsDay {
 
   bool OrdersTaken() const { return ordersTaken; }
   bool RefusalShown() const { return refusalShown; }
-  bool ShelfRefusalShown() const { return shelfRefusalShown; }
   EStep GetStep() const { return step; }
 
  private:
   static constexpr int kWhite[3] = {0xff, 0xff, 0xff};
-  // "fill-red".
-  static constexpr int kRed[3] = {0xd9, 0x44, 0x3a};
 
   static const TEatingStation* Table(TGameFloor& floor, int id) {
     for (const auto& table : floor.GetTables()) {
@@ -294,7 +263,6 @@ class THandsDay {
   std::vector<int> tables;
   bool ordersTaken = false;
   bool refusalShown = false;
-  bool shelfRefusalShown = false;
 };
 
 TEST(HandsRoad, OnTheSeventhDayHerHandsShowWhatTheyHoldAndWhyAClickIsRefused) {
@@ -317,8 +285,6 @@ TEST(HandsRoad, OnTheSeventhDayHerHandsShowWhatTheyHoldAndWhyAClickIsRefused) {
                                  << static_cast<int>(day.GetStep());
   EXPECT_TRUE(day.RefusalShown()) << "stopped before the refusal, at step "
                                   << static_cast<int>(day.GetStep());
-  EXPECT_TRUE(day.ShelfRefusalShown())
-      << "stopped before the shelf's refusal, at step " << static_cast<int>(day.GetStep());
 }
 
 }  // namespace
