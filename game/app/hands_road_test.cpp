@@ -214,7 +214,7 @@ class THandsDay {
                     third->GetSeatedParty()->GetState() == eReady)
             << "the third table still wants to order";
         EXPECT_GT(nelo.GetFullHandsTime(), 0.0f) << "her full hands show why";
-        const FW51::TVec2 sign = nelo.GetFullHandsPoint();
+        const FW51::TVec2 sign = nelo.GetSignPoint();
         for (const int dx : {-16, 16}) {
           const TPoint at(static_cast<int>(sign.x) + dx, static_cast<int>(sign.y) - 12);
           EXPECT_TRUE(ColourAround(image, at, 2, kWhite))

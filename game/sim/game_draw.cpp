@@ -31,6 +31,7 @@
 #include "game/stations/hostess.h"
 #include "game/stations/nelo.h"
 #include "game/stations/nelo_helper.h"
+#include "game/stations/refusal_sign.h"
 #include "game/stations/rose_station.h"
 #include "game/stations/snack_station.h"
 #include "game/stations/ticket_station.h"
@@ -187,7 +188,7 @@ void TGame::Draw() {
   }
   if (TNelo* heroine = GetCurrentHeroine()) heroine->DrawTaskMarkers(f.GetStationList());
   for (TNelo* heroine : f.GetHeroines()) {
-    if (heroine) heroine->DrawFullHands();
+    if (heroine) heroine->DrawSign();
   }
   for (const auto& ring : f.GetNoiseRings()) ring->Draw();
   for (TEatingStation* station : signs) station->DrawPartySigns();
@@ -196,6 +197,16 @@ void TGame::Draw() {
   if (f.GetDragState() == 1 && dragged && !dragged->IsAtTable()) {
     dragged->Draw(drawList.get(), false);
     dragged->DrawHearts();
+  }
+  // Why a table refuses the party dragged over it shows over that party too.
+  for (TEatingStation* station : f.GetEatingStations()) {
+    const int sign = dragged ? station->GetDropRefusal() : eSignNone;
+    if (sign == eSignNone) continue;
+    const std::shared_ptr<FW51::TTexture> art = FW51::TTexture::Get(kRefusalSignArt[sign]);
+    if (!art) continue;
+    const FW51::TPoint at = station->GetDropRefusalPoint();
+    TFloorPass pass;
+    art->DrawAt(static_cast<float>(at.x), static_cast<float>(at.y), 1.0f, 1.0f, 0.0f, 0);
   }
   if (shaking) renderer->PopViewport();
   f.GetScene().DrawOverlay();

@@ -1,7 +1,8 @@
 // Play input of the game window. A tap on a station queues a go-to command for the heroine:
 // where tables and their guests are drawn, for the one drawn in front there
 // (TGameFloor::StationAt). A waiting party is picked up, dragged over the tables and the bench
-// and dropped, which queues a seat command at a table that takes it. Two roads do the same: the
+// and dropped, which queues a seat command at a table that takes it; a table that refuses it
+// shows why while the party is over it and for a moment after. Two roads do the same: the
 // pointer slots (the mouse's road, which also sets the cursor and drags the oven's tickets) and
 // the touch handlers (the fingers' road). Only in play (phase 0) does input pick, tap or queue;
 // a drag that play left behind only ends.
@@ -15,6 +16,7 @@
 #include "game/sim/level_manager.h"
 #include "game/sim/party.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/refusal_sign.h"
 #include "game/stations/tutorial_interface.h"
 #include "game/stations/waiting_bench.h"
 #include "windows/button.h"
@@ -30,6 +32,22 @@ constexpr int kBenchGrabY = -50;
 constexpr int kGrabLift = 20;
 
 TPoint Minus(const TPoint& a, const TPoint& b) { return TPoint(a.x - b.x, a.y - b.y); }
+
+// Why the station refuses the party dragged over it, as its sign (ERefusalSign): its guests still
+// there or its dishes not cleared, or a couple away from a table for two. None where the party
+// would not fit it free, or the tutorial refuses it (its step says so).
+int DropRefusal(const TGameFloor& floor, const TParty& party, const TEatingStation& station) {
+  const ITutorial* tutorial = floor.GetTutorial();
+  if (tutorial && !tutorial->AllowsTable(station.GetTableId())) return eSignNone;
+  if (station.GetSeatCount() < party.GetMemberCount()) return eSignNone;
+  if (station.GetSeatedParty() || station.IsDirty()) return eSignWait;
+  return party.IsCouple() ? eSignTableForTwo : eSignNone;
+}
+
+// The drag is over: a refusal shown stays for its moment.
+void ReleaseDropRefusals(const TGameFloor& floor) {
+  for (TEatingStation* station : floor.GetEatingStations()) station->ReleaseDropRefusal();
+}
 
 }  // namespace
 
@@ -113,9 +131,23 @@ void TGame::DragTo(const TPoint& point) {
   if (!party) return;
   if (ITutorial* tutorial = floor->GetTutorial()) tutorial->OnEvent(eTutorialPartyPickedUp, -1);
   const TPoint inLine = Minus(point, floor->GetGrabOffset());
+  TEatingStation* taker = nullptr;
+  TEatingStation* refuser = nullptr;
+  int refusal = eSignNone;
   for (TEatingStation* station : floor->GetEatingStations()) {
-    if (!station->GetDropBounds().Contains(point) || !floor->CanSeatParty(party, station, true))
-      continue;
+    if (!station->GetDropBounds().Contains(point)) continue;
+    if (floor->CanSeatParty(party, station, true)) {
+      taker = station;
+      break;
+    }
+    if (!refuser) {
+      refusal = DropRefusal(*floor, *party, *station);
+      if (refusal != eSignNone) refuser = station;
+    }
+  }
+  for (TEatingStation* station : floor->GetEatingStations())
+    station->ShowDropRefusal(!taker && station == refuser ? refusal : eSignNone);
+  if (TEatingStation* station = taker) {
     TEatingStation* hover = HoverTable();
     if (hover && hover != station) {
       hover->SetHoverParty(nullptr);
@@ -181,10 +213,12 @@ void TGame::DropAt(const TPoint& point) {
   }
   floor->SetDraggedParty(nullptr, false, floor->GetDragHomePoint());
   floor->SetHoverTable(nullptr);
+  ReleaseDropRefusals(*floor);
 }
 
 void TGame::EndDragOf(const TParty* party) {
   if (!party || floor->GetDraggedParty() != party) return;
+  ReleaseDropRefusals(*floor);
   floor->SetDragState(0);
   floor->SetDraggedParty(nullptr, false, floor->GetDragHomePoint());
   SetMouseTrack(false);
@@ -271,6 +305,7 @@ bool TGame::OnMouseLeave() {
 }
 
 void TGame::CancelPartyDrag() {
+  ReleaseDropRefusals(*floor);
   if (floor->GetDraggedParty()) floor->CancelDrag();
   floor->SetDragState(0);
   floor->LayoutWaitingLine();

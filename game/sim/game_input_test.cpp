@@ -3,7 +3,9 @@
 // and the bench and dropped, which queues its seating; nothing is queued outside play.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +21,10 @@
 #include "game/stations/eating_station.h"
 #include "game/stations/food_station.h"
 #include "game/stations/oven.h"
+#include "game/stations/refusal_sign.h"
 #include "game/stations/ticket_station.h"
 #include "game/stations/waiting_bench.h"
+#include "game/testing/floor_test_support.h"
 #include "game/testing/sim_test_support.h"
 #include "testing/shell_input.h"
 #include "windows/button.h"
@@ -586,6 +590,32 @@ TEST_F(GameInputShellTest, APartysDragEndsWithItsPressAndOnlyAReleaseOverATableS
   EXPECT_EQ(Pending().front().kind, eSeatParty);
 }
 
+// Guests who paid stand up to leave table 1; another party dragged there by the mouse, as the
+// desktop delivers it, is not seated: the table's sign says to wait, over it while the party is
+// there and for a moment after the release sent the party back to the line.
+TEST_F(GameInputShellTest, APartyDroppedWhereGuestsAreLeavingGoesBackAndTheTableSaysToWait) {
+  StartLevel(0);
+  TEatingStation* four = Table(1);
+  TParty* leaving = AddParty(0, {eColorRed});
+  Seat(0, four->GetStationId());
+  Step();
+  ASSERT_EQ(four->GetSeatedParty(), leaving);
+  leaving->SetState(ePaying);
+  TParty* next = AddParty(1, {eColorGreen, eColorBlue});
+  const TPoint home = next->GetPosition();
+  shell->Press(On(next));
+  shell->Move(Over(four));
+  ASSERT_EQ(floor->GetDraggedParty(), next);
+  EXPECT_FALSE(next->IsAtTable()) << "no preview";
+  EXPECT_EQ(four->GetDropRefusal(), eSignWait);
+  shell->Release(Over(four));
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_EQ(next->GetPosition(), home);
+  EXPECT_EQ(four->GetDropRefusal(), eSignWait) << "a moment after the release";
+  Steps(static_cast<int>(kRefusalSignSeconds / sim_test::kStepSeconds) + 1);
+  EXPECT_EQ(four->GetDropRefusal(), eSignNone);
+}
+
 // A ticket the mouse drags follows the pointer over any window until its release; when the focus
 // goes it goes back to its place, and the release after it joins nothing.
 TEST_F(GameInputShellTest, ATicketDraggedByTheMouseGoesBackWhenTheFocusGoes) {
@@ -638,6 +668,58 @@ TEST_F(GameInputTest, AHoverOnABarSeatGroupThatMergedAwayIsForgotten) {
   EXPECT_EQ(screens.cursors.back(), IGameScreens::kCursorArrow) << "over the bare floor";
   EXPECT_TRUE(Pending().empty());
   EXPECT_FALSE(party->IsAtTable());
+}
+
+// A table that refuses the party dragged over it shows why while the party is over it and for a
+// moment after a drop there sends the party back to the line; a table that takes it shows
+// nothing. A couple sits only at a table for two.
+TEST_F(GameInputTest, ATableThatRefusesADraggedPartyShowsWhyWhileOverItAndAMomentAfter) {
+  const std::string types = kxtest::AssetDir() + "/config/customer.xml";
+  std::ifstream in(types);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  text.insert(text.find("</dataroot>"),
+              "<customer><id>lovers</id><graphicType>guest</graphicType>"
+              "<graphicOverride1>guest</graphicOverride1>"
+              "<graphicOverride2>lovebird</graphicOverride2></customer>");
+  Put("config/customer.xml", text);
+  const auto sign = floor_test::RecordedPicture(manager, kRefusalSignArt[eSignTableForTwo], 48, 44);
+  StartLevel(0);
+  TEatingStation* two = Table(0);
+  TEatingStation* four = Table(1);
+  ASSERT_EQ(four->GetSeatCount(), 4);
+  TParty* lovers = SimTest::AddParty(0, {eColorRed, eColorBlue}, "lovers");
+  floor->LayoutWaitingLine();
+  ASSERT_TRUE(lovers->IsCouple());
+  const TPoint home = lovers->GetPosition();
+
+  ASSERT_TRUE(game->OnMouseDown(On(lovers)));
+  game->OnMouseMove(Over(four));
+  EXPECT_EQ(floor->GetHoverTable(), nullptr) << "no preview at the table of four";
+  EXPECT_EQ(four->GetDropRefusal(), eSignTableForTwo);
+  EXPECT_EQ(two->GetDropRefusal(), eSignNone);
+  Steps(static_cast<int>(kRefusalSignSeconds / sim_test::kStepSeconds) + 1);
+  EXPECT_EQ(four->GetDropRefusal(), eSignTableForTwo) << "shown as long as the couple is there";
+  game->OnMouseMove(Over(two));
+  EXPECT_EQ(floor->GetHoverTable(), two);
+  EXPECT_EQ(four->GetDropRefusal(), eSignNone) << "gone with the couple";
+  EXPECT_EQ(two->GetDropRefusal(), eSignNone) << "the table for two takes it";
+  game->OnMouseMove(Over(four));
+  game->OnMouseUp(Over(four));
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_EQ(lovers->GetPosition(), home) << "back in the line";
+  EXPECT_EQ(four->GetDropRefusal(), eSignTableForTwo) << "a moment after the drop";
+
+  // Drawn over the table with the party signs, where the floor draws what a player reads.
+  const TPoint at = four->GetDropRefusalPoint();
+  EXPECT_LT(at.y, four->GetBounds().top) << "above the table";
+  {
+    floor_test::TRecordedFrame frame;
+    four->DrawPartySigns();
+  }
+  EXPECT_EQ(floor_test::AlphasAt(sign, static_cast<float>(at.x), static_cast<float>(at.y)),
+            std::vector<float>{1.0f});
+  Steps(static_cast<int>(kRefusalSignSeconds / sim_test::kStepSeconds) + 1);
+  EXPECT_EQ(four->GetDropRefusal(), eSignNone);
 }
 
 TEST_F(GameInputTest, TwoCommandsOfOneStepApplyByDueTimePlayerAndPushOrder) {

@@ -271,7 +271,7 @@ void TGame::MergeBarSeatGroups() {
                          [](const TEatingStation* station) { return station->IsSpilled(); });
   };
   const auto before = spilled();
-  if (!f.GetBar()->MergeFreeSeatGroups()) return;
+  if (!f.GetBar()->MergeFreeSeatGroups(f.GetHeroines())) return;
   f.RebuildStationLists();
   f.GetScoreManager()->GetDay().spillsVanished += static_cast<std::int32_t>(before - spilled());
 }

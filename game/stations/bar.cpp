@@ -8,6 +8,7 @@
 #include "game/stations/eating_station.h"
 #include "game/stations/floor_art.h"
 #include "game/stations/floor_pass.h"
+#include "game/stations/nelo.h"
 #include "render/draw_params.h"
 #include "render/texture.h"
 #include "sprites/animated_sprite.h"
@@ -142,15 +143,16 @@ void TBar::SplitFreeSeats(TEatingStation* group) {
   LayoutSeatGroup(group, first, end);
 }
 
-bool TBar::MergeFreeSeatGroups() {
+bool TBar::MergeFreeSeatGroups(const std::array<TNelo*, 2>& heroines) {
   bool merged = false;
-  while (MergeOnePair()) merged = true;
+  while (MergeOnePair(heroines)) merged = true;
   return merged;
 }
 
-bool TBar::MergeOnePair() {
+bool TBar::MergeOnePair(const std::array<TNelo*, 2>& heroines) {
+  // A spill stays where it lies until mopped, so its group stays apart till then.
   const auto isFree = [](const TEatingStation& group) {
-    return !group.GetSeatedParty() && !group.IsDirty();
+    return !group.GetSeatedParty() && !group.IsDirty() && !group.IsSpilled();
   };
   // Returns right after the erase, so no iterator is used once it is invalid.
   for (const auto& first : groups) {
@@ -158,7 +160,7 @@ bool TBar::MergeOnePair() {
     if (!isFree(*a)) continue;
     for (auto b = groups.begin(); b != groups.end(); ++b) {
       TEatingStation& other = **b;
-      if (&other == a || !isFree(other)) continue;
+      if (&other == a || !isFree(other) || (a->IsRoseWaiting() && other.IsRoseWaiting())) continue;
       const bool after = other.GetFirstSeat() == a->GetEndSeat();
       if (!after && other.GetEndSeat() != a->GetFirstSeat()) continue;
       int colours[kStools];
@@ -171,6 +173,11 @@ bool TBar::MergeOnePair() {
         LayoutSeatGroup(a, other.GetFirstSeat(), a->GetEndSeat());
       }
       a->SetChairStates(colours, counts, other.GetFirstSeat(), other.GetEndSeat());
+      if (other.IsRoseWaiting()) a->SetRoseWaiting(true);
+      for (int i = 0; i < other.GetPendingVisits(); ++i) a->AddPendingVisit();
+      for (TNelo* heroine : heroines) {
+        if (heroine) heroine->RedirectVisits(other.GetStationId(), a);
+      }
       groups.erase(b);
       return true;
     }

@@ -17,6 +17,7 @@ class TTexture;
 
 class TEatingStation;
 class TFloorDrawList;
+class TNelo;
 
 class TBar final : public TSortedObject {
  public:
@@ -45,10 +46,13 @@ class TBar final : public TSortedObject {
   // the stools its party uses. Nothing for a station that is not one of the bar's groups, or a
   // group without an occupied stool.
   void SplitFreeSeats(TEatingStation* group);
-  // Merges neighbouring groups that are both free and clean, pair by pair from the head of the
-  // list, until none are left; the earlier group of a pair in list order survives. True when
-  // any merged: the floor's station lists must be rebuilt, since merged groups are deleted.
-  bool MergeFreeSeatGroups();
+  // Merges neighbouring groups that are both free and clean (no spill waiting for the mop), pair
+  // by pair from the head of the list, until none are left; the earlier group of a pair in list
+  // order survives. Two groups that each hold a rose stay apart, so that neither rose is lost;
+  // one rose goes with the survivor. What the heroines queued for a group merged away is
+  // theirs for the survivor (heroines: the two slots, either may be null). True when any merged:
+  // the floor's station lists must be rebuilt, since merged groups are deleted.
+  bool MergeFreeSeatGroups(const std::array<TNelo*, 2>& heroines = {});
 
   // Once per step: the art's animation moves on.
   void Tick();
@@ -72,7 +76,7 @@ class TBar final : public TSortedObject {
  private:
   // The first pair of free, clean neighbours in list order merged into its first; false when
   // there is none.
-  bool MergeOnePair();
+  bool MergeOnePair(const std::array<TNelo*, 2>& heroines);
 
   FW51::TPoint position;
   TFloorDrawList* drawList = nullptr;

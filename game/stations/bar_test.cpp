@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "game/stations/carried_item.h"
 #include "game/stations/chair.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/nelo.h"
 #include "game/stations/waiting_bench.h"
 #include "game/testing/floor_test_support.h"
 #include "game/testing/sim_test_support.h"
@@ -112,9 +114,9 @@ TEST_F(BarTest, AFreeAndCleanGroupMergesWithItsNeighboursWithinOneTick) {
   EXPECT_EQ(floor->GetEatingStations().size(), 1u);
 }
 
-// The station list is rebuilt while the heroine has visits queued: a visit to a group merged
-// away is dropped, never made to whatever the floor holds in its place.
-TEST_F(BarTest, AVisitToAGroupMergedAwayIsDropped) {
+// The station list is rebuilt while the heroine has visits queued: her visits to a group merged
+// away, the one she walks to among them, go to the group that took its stools.
+TEST_F(BarTest, AVisitToAGroupMergedAwayGoesToTheGroupThatTookItsPlace) {
   StartLevel(0);
   SeatAtBar(0, 100, 3);
   Party(0)->SetState(eCheck);
@@ -122,16 +124,84 @@ TEST_F(BarTest, AVisitToAGroupMergedAwayIsDropped) {
   ASSERT_TRUE(StepUntil([&] { return AnyDirty() && !IsSeated(Party(0)); }));
   TNelo& nelo = *floor->GetHeroine(0);
   ASSERT_TRUE(StepUntil([&] { return nelo.GetVisits().empty(); }));
+  const IStation::TStationId cleared = Group(100)->GetStationId();
   const IStation::TStationId merged = Group(102)->GetStationId();
-  const IStation::TStationId used = Group(100)->GetStationId();
-  Send(used);
+  Send(cleared);
   Send(merged);
+  Group(102)->AddPendingVisit();
+  ASSERT_TRUE(nelo.TakeItem(eRose, 1, 0));
   ASSERT_TRUE(StepUntil([&] { return !AnyDirty(); }));
-  EXPECT_EQ(Groups(), (std::vector<std::vector<int>>{{0, 8, 101}}));
-  EXPECT_FALSE(nelo.IsVisitQueued(Bar().GetSeatGroups()[0].get()));
-  ASSERT_TRUE(StepUntil([&] { return nelo.GetVisits().empty(); }))
-      << "the visit to the group that is gone leaves the queue when it is due";
-  EXPECT_EQ(nelo.GetCurrentStation(), used) << "gone too, and only looked up by its id";
+  ASSERT_EQ(Groups(), (std::vector<std::vector<int>>{{0, 8, 101}}));
+  TEatingStation* whole = Bar().GetSeatGroups()[0].get();
+  EXPECT_TRUE(nelo.IsVisitQueued(whole)) << "the visit to stools 5-7 is the whole bar's";
+  EXPECT_EQ(whole->GetPendingVisits(), 1);
+  EXPECT_EQ(nelo.GetCurrentStation(), whole->GetStationId()) << "she stood at stools 3-4";
+  ASSERT_TRUE(StepUntil([&] { return nelo.GetVisits().empty(); }));
+  EXPECT_TRUE(whole->IsRoseWaiting()) << "the visit was made: her rose lies on the bar";
+  EXPECT_FALSE(nelo.HasItem(eRose, -1));
+  const FW51::TVec2 stand(static_cast<float>(whole->GetStandPoint().x),
+                          static_cast<float>(whole->GetStandPoint().y));
+  EXPECT_LT((nelo.GetPosition() - stand).Length(), 8.0f)
+      << "she walked to the stand point of the group that is there, within a cell of her grid";
+}
+
+// A party spilled on stools 3-4: once its dishes are taken the spill still lies there, and its
+// stools stay a group of their own until it is mopped.
+TEST_F(BarTest, ASpillOnAGroupStaysUntilMoppedAndOnlyThenTheGroupMerges) {
+  StartLevel(0);
+  SeatAtBar(0, 100, 3);
+  Party(0)->SetState(eCheck);
+  TNelo& nelo = *floor->GetHeroine(0);
+  Send(Group(100)->GetStationId());
+  ASSERT_TRUE(StepUntil([&] { return AnyDirty() && !IsSeated(Party(0)); }));
+  // What the party spilled lies among its dishes.
+  Group(100)->Spill();
+  ASSERT_TRUE(StepUntil([&] { return nelo.GetVisits().empty(); }));
+  Send(Group(100)->GetStationId());
+  ASSERT_TRUE(StepUntil([&] { return !AnyDirty(); }));
+  Steps(5);
+  EXPECT_EQ(Groups(), (std::vector<std::vector<int>>{{0, 3, 101}, {3, 5, 100}, {5, 8, 102}}))
+      << "the spilled stools stay apart";
+  ASSERT_NE(Group(100), nullptr);
+  EXPECT_TRUE(Group(100)->IsSpilled());
+
+  Group(100)->Mop(&nelo, floor->GetScoreManager(), 0);
+  Step();
+  EXPECT_EQ(Groups(), (std::vector<std::vector<int>>{{0, 8, 101}}))
+      << "mopped, they merge within the tick";
+}
+
+// A rose lies on each of two free groups: they stay apart, so that neither rose is lost; a rose
+// on a group that merges into a roseless one goes with it.
+TEST_F(BarTest, RosesOnFreeGroupsOutliveTheirMerging) {
+  StartLevel(0);
+  SeatAtBar(0, 100, 3);
+  ASSERT_EQ(Groups().size(), 3u);
+  Group(101)->SetRoseWaiting(true);
+  Group(102)->SetRoseWaiting(true);
+  Party(0)->SetState(eCheck);
+  TNelo& nelo = *floor->GetHeroine(0);
+  Send(Group(100)->GetStationId());
+  ASSERT_TRUE(StepUntil([&] { return AnyDirty() && !IsSeated(Party(0)); }));
+  ASSERT_TRUE(StepUntil([&] { return nelo.GetVisits().empty(); }));
+  Send(Group(100)->GetStationId());
+  ASSERT_TRUE(StepUntil([&] { return !AnyDirty(); }));
+  Steps(2);
+  ASSERT_EQ(Groups(), (std::vector<std::vector<int>>{{0, 5, 101}, {5, 8, 102}}))
+      << "stools 3-4 went to the first; the two roses keep their groups apart";
+  EXPECT_TRUE(Group(101)->IsRoseWaiting());
+  EXPECT_TRUE(Group(102)->IsRoseWaiting());
+
+  // A party seated on stools 0-1 has the first rose; stools 2-4 then merge with 5-7, and the
+  // second rose goes with them.
+  ASSERT_TRUE(StepUntil([&] { return Party(1) != nullptr; }));
+  Seat(1, Group(101)->GetStationId(), 0);
+  Step();
+  ASSERT_TRUE(IsSeated(Party(1)));
+  EXPECT_FALSE(Group(101)->IsRoseWaiting()) << "the party had it";
+  Steps(2);
+  EXPECT_EQ(Groups(), (std::vector<std::vector<int>>{{0, 2, 101}, {2, 8, 100}}));
+  EXPECT_TRUE(Group(100)->IsRoseWaiting());
 }
 
 TEST_F(BarTest, SplittingAStationThatIsNotTheBarsOrHasNoPartyChangesNothing) {

@@ -48,7 +48,11 @@ bool TDessertStation::HitTest(int, const FW51::TPoint& at, ITutorial*, int* outP
 }
 
 bool TDessertStation::Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial*, int) {
-  if (!enabled || !wanted || !heroine || heroine->CountItem(eDessert) >= wantedCount) return false;
+  if (!enabled || !heroine) return false;
+  if (!wanted || heroine->CountItem(eDessert) >= wantedCount) {
+    heroine->ShowSign(eSignNothingWanted);
+    return false;
+  }
   if (!heroine->TakeItem(eDessert, 0, 0)) return false;
   if (scoreManager) scoreManager->ResetChain(heroine->GetPlayer(), eActionDessert);
   return true;

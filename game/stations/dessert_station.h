@@ -29,7 +29,8 @@ class TDessertStation : public TGlowingStation {
               const std::array<TNelo*, 2>& heroines);
   // While on and with the shelf art.
   bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) override;
-  // One dessert while she holds fewer than the parties want; her chain becomes dessert.
+  // One dessert while she holds fewer than the parties want; her chain becomes dessert. Else her
+  // sign says nobody asks for one.
   bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
   // While on: the shelf, and while dessert is wanted its glow, rising and falling once a second.
   void Draw() override;

@@ -123,6 +123,7 @@ void TEatingStation::Init(const str& chairFolder,
   menuArt = FW51::TTexture::Get(kMenuArt);
   shadowArt = FW51::TTexture::Get(kShadowArt);
   roseArt = FW51::TTexture::Get(kRoseArt);
+  for (size_t i = 1; i < signArt.size(); ++i) signArt[i] = FW51::TTexture::Get(kRefusalSignArt[i]);
   spillSprite = FW51::TAnimatedSprite::Create(0);
   spillSprite->SetTexture(FW51::TAnimatedTexture::Get(kSpillArt, false));
   if (const TGameSession* session = TGameSession::GetInstance())
@@ -271,6 +272,24 @@ void TEatingStation::SetHoverParty(TParty* party) {
   foodCarried = foodOnItsWay = false;
 }
 
+void TEatingStation::ShowDropRefusal(int sign) {
+  if (sign <= eSignNone || sign >= kRefusalSignCount) {
+    dropSign = eSignNone;
+    dropSignTime = 0;
+    dropSignHeld = false;
+    return;
+  }
+  dropSign = sign;
+  dropSignTime = kRefusalSignSeconds;
+  dropSignHeld = true;
+}
+
+TPoint TEatingStation::GetDropRefusalPoint() const {
+  const std::shared_ptr<FW51::TTexture>& sign = signArt[static_cast<size_t>(GetDropRefusal())];
+  const int half = sign ? static_cast<int>(sign->GetHeight()) / 2 : 0;
+  return TPoint(centre.x, bounds.top - half);
+}
+
 TRect TEatingStation::GetDropBounds() const {
   return TRect(bounds.left - 10, bounds.top - (GetSeatCount() == 2 ? 40 : 20), bounds.right + 10,
                bounds.bottom + 15);
@@ -417,6 +436,7 @@ int TEatingStation::Update(float seconds, const std::array<TNelo*, 2>& heroines,
            });
   });
 
+  if (!dropSignHeld) dropSignTime = std::max(0.0f, dropSignTime - seconds);
   // What drawing shows moves on here, on the game clock.
   if (spillSprite) spillSprite->Advance();
   if (seatedParty) {
@@ -508,7 +528,7 @@ bool TEatingStation::Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial*
       roseWaiting = true;
       return true;
     }
-    return false;
+    return Refuse(heroine);
   }
   if (ServeParty(heroine, scoreManager, tutorial, player)) return true;
   if (!seatedParty->IsFinished()) {
@@ -523,6 +543,16 @@ bool TEatingStation::Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial*
     Mop(heroine, scoreManager, player);
     return true;
   }
+  return Refuse(heroine);
+}
+
+bool TEatingStation::Refuse(TNelo* heroine) {
+  // What she brings to a table; what she takes from one (tickets, dishes) or hands over by
+  // itself (the camera) never stands in her way.
+  constexpr int kBrought[] = {eFood, eDrinks, eRose, eDessert, eHighChair, eMop, eSnack, eSnack2};
+  if (std::any_of(std::begin(kBrought), std::end(kBrought),
+                  [heroine](int kind) { return heroine->HasItem(kind, -1); }))
+    heroine->ShowSign(eSignNotHere);
   return false;
 }
 
@@ -904,9 +934,22 @@ void TEatingStation::DrawPartySigns() {
   } else if (hoverParty) {
     hoverParty->DrawHearts();
   }
+  if (const std::shared_ptr<FW51::TTexture>& sign =
+          signArt[static_cast<size_t>(GetDropRefusal())]) {
+    TFloorPass pass;
+    DrawAt(sign, GetDropRefusalPoint());
+  }
 }
 
 TRect TEatingStation::GetPartySignsBounds() const {
+  TRect party = PartySignsBounds();
+  const std::shared_ptr<FW51::TTexture>& sign = signArt[static_cast<size_t>(GetDropRefusal())];
+  if (!sign) return party;
+  const TRect drop = CentredBounds(sign, GetDropRefusalPoint());
+  return party.right <= party.left ? drop : TRect::Union(party, drop);
+}
+
+TRect TEatingStation::PartySignsBounds() const {
   if (seatedParty) {
     const TRect bubble = seatedParty->GetOrderBubbleBounds();
     const TRect hearts = seatedParty->GetHeartsBounds();

@@ -13,6 +13,7 @@
 #include "core/str.h"
 #include "core/vec.h"
 #include "game/sim/noise_ring.h"
+#include "game/stations/refusal_sign.h"
 #include "game/stations/station.h"
 
 namespace FW51 {
@@ -148,6 +149,15 @@ class TEatingStation : public IStation {
   bool ScoreSeatColor(int player, int seat, int colour, TScoreManager* scoreManager);
   void SeatParty(int player, TParty* party, TScoreManager* scoreManager);
   void SetHoverParty(TParty* party);
+  // A party dragged over the station that it refuses: the sign (ERefusalSign) saying why shows
+  // over the station while the party stays there; eSignNone takes it away at once.
+  void ShowDropRefusal(int sign);
+  // The drag ended: a sign shown stays for a moment.
+  void ReleaseDropRefusal() { dropSignHeld = false; }
+  // The drop refusal's sign showing now, eSignNone when none does.
+  int GetDropRefusal() const { return dropSignTime > 0 ? dropSign : eSignNone; }
+  // Where that sign's middle is: above the station's middle.
+  FW51::TPoint GetDropRefusalPoint() const;
   FW51::TRect GetDropBounds() const;
   bool ColorsAllowParty(const TParty* party) const;
 
@@ -168,9 +178,9 @@ class TEatingStation : public IStation {
   void AddSeatViews(std::vector<TSortedObject*>& out);
   void DrawPlates();
   // What a player reads of the party here, its hearts and its order bubble (or the hearts of
-  // the party dragged over it): the floor draws these over every station and person, so that
-  // nothing of the next table covers them, but for a heroine standing in front of the station
-  // over them, who covers them.
+  // the party dragged over it, or why the station refuses it): the floor draws these over every
+  // station and person, so that nothing of the next table covers them, but for a heroine standing
+  // in front of the station over them, who covers them.
   void DrawPartySigns();
   // Where DrawPartySigns draws now (every place of a full row of hearts); empty for nothing.
   FW51::TRect GetPartySignsBounds() const;
@@ -246,6 +256,8 @@ class TEatingStation : public IStation {
   // until the visit answers true; answers whether it did.
   bool VisitPlates(const std::function<bool(const FW51::TPoint& at, const TChair& chair,
                                             bool plate)>& visit) const;
+  // Where DrawPartySigns draws the party's hearts and bubble.
+  FW51::TRect PartySignsBounds() const;
   // Where the dirt and the check are drawn.
   FW51::TPoint DirtPoint() const;
   // A seat with no chair in the seat range: its guests are drawn with the station itself.
@@ -264,6 +276,8 @@ class TEatingStation : public IStation {
   void PlayDeliverSound();
   void Score(TScoreManager* scoreManager, int player, int kind);
   void Event(ITutorial* tutorial, int event);
+  // A visit that did nothing: when she holds what nobody here wants, her sign says so. False.
+  static bool Refuse(TNelo* heroine);
   // Takes one item of the kind, whatever its id, out of her hands; false when she has none.
   static bool RemoveAny(TNelo* heroine, int kind, int* outExtra = nullptr);
   int CountHighChairs() const;
@@ -277,6 +291,9 @@ class TEatingStation : public IStation {
   bool roseWaiting = false;
   bool foodCarried = false;
   bool foodOnItsWay = false;
+  int dropSign = eSignNone;
+  float dropSignTime = 0;
+  bool dropSignHeld = false;
   std::array<bool, kMaxSeats> seatDirty{};
   int orderMark = -1;
   TParty* seatedParty = nullptr;
@@ -308,6 +325,7 @@ class TEatingStation : public IStation {
   std::shared_ptr<FW51::TAnimatedSprite> spillSprite;
   std::shared_ptr<FW51::TTexture> shadowArt;
   std::shared_ptr<FW51::TTexture> roseArt;
+  std::array<std::shared_ptr<FW51::TTexture>, kRefusalSignCount> signArt;
   std::unique_ptr<FW51::TTextGraphic> numberLabel;
   std::unique_ptr<TDish> servedDish;
   std::array<std::shared_ptr<FW51::TSound>, 2> deliverSounds;

@@ -146,12 +146,12 @@ TEST_F(HeroineHandsTest, ASnackAGuestAsksForStaysAndTheRefusedVisitShowsHerFullH
   EXPECT_GT(shown, TNelo::kFullHandsSeconds - 0.1f) << "shown from the refusal on";
 
   // Over her head, over everything on the floor, until its time is up.
-  const FW51::TVec2 over = nelo->GetFullHandsPoint();
+  const FW51::TVec2 over = nelo->GetSignPoint();
   EXPECT_EQ(over.x, nelo->GetPosition().x);
   EXPECT_LT(over.y, static_cast<float>(nelo->GetBounds().top - TNelo::kDrawLift));
   {
     floor_test::TRecordedFrame frame;
-    nelo->DrawFullHands();
+    nelo->DrawSign();
   }
   EXPECT_EQ(floor_test::AlphasAt(sign, over.x, over.y), std::vector<float>{1.0f});
   Steps(static_cast<int>(shown / sim_test::kStepSeconds) + 1);
@@ -159,7 +159,7 @@ TEST_F(HeroineHandsTest, ASnackAGuestAsksForStaysAndTheRefusedVisitShowsHerFullH
   sign->draws.clear();
   {
     floor_test::TRecordedFrame frame;
-    nelo->DrawFullHands();
+    nelo->DrawSign();
   }
   EXPECT_TRUE(sign->draws.empty());
 }

@@ -35,9 +35,12 @@ bool THighChairStation::HitTest(int, const FW51::TPoint& at, ITutorial*, int* ou
 }
 
 bool THighChairStation::Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial*, int) {
-  if (!enabled || !wanted || !heroine ||
-      !heroine->TakeItem(eHighChair, 0, static_cast<int>(patienceFactor * 1000.0f)))
+  if (!enabled || !heroine) return false;
+  if (!wanted) {
+    heroine->ShowSign(eSignNothingWanted);
     return false;
+  }
+  if (!heroine->TakeItem(eHighChair, 0, static_cast<int>(patienceFactor * 1000.0f))) return false;
   if (scoreManager) scoreManager->ResetChain(heroine->GetPlayer(), eActionNone);
   return true;
 }

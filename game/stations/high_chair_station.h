@@ -30,7 +30,7 @@ class THighChairStation : public TGlowingStation {
   // While on, in the bounds.
   bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) override;
   // While on and wanted: a high chair carrying the patience factor times 1000 into a free hand;
-  // her chain starts again.
+  // her chain starts again. Not wanted: her sign says nobody asks for one.
   bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
   // While on: the stack, glowing while high chairs are wanted.
   void Draw() override;

@@ -49,7 +49,11 @@ bool TMopStation::Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial*, i
     heroine->RemoveItem(eMop, -1);
     return true;
   }
-  if (!spillPresent || !heroine->TakeItem(eMop, 0, 0)) return false;
+  if (!spillPresent) {
+    heroine->ShowSign(eSignNothingWanted);
+    return false;
+  }
+  if (!heroine->TakeItem(eMop, 0, 0)) return false;
   if (scoreManager) scoreManager->ResetChain(heroine->GetPlayer(), eActionMop);
   PlayOnce(pickupSound);
   return true;

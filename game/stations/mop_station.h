@@ -32,7 +32,8 @@ class TMopStation : public TPlacedStation {
   // While on, in the bounds.
   bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) override;
   // While on: she puts a mop she holds back, spill or not; else she takes it while a spill
-  // waits and her chain becomes mopping, with the pickup sound.
+  // waits and her chain becomes mopping, with the pickup sound. No spill: her sign says nothing
+  // needs the mop.
   bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
   // While on: the bucket, and the mop in it unless it is out, glowing while a spill waits.
   void Draw() override;

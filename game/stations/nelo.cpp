@@ -66,8 +66,12 @@ constexpr const char* kPropFallbackArt[] = {nullptr,
                                             nullptr,
                                             nullptr};
 static_assert(std::size(kPropFallbackArt) == std::size(TNelo::kPropArt));
-// Checkmark offsets of the first, second and third visit queued to one station (wide art).
-constexpr TVec2 kMarkerOffsets[] = {{0, 0}, {25, 0}, {10, 15}};
+// Checkmark offset of the visit queued to one station after the count of earlier ones (wide
+// art): two to a row, each row shifted right and down, so every visit shows its own mark.
+TVec2 MarkerOffset(long earlier) {
+  const float row = static_cast<float>(earlier / 2);
+  return TVec2(25.0f * static_cast<float>(earlier % 2) + 10.0f * row, 15.0f * row);
+}
 
 TGameSession* Session() { return TGameSession::GetInstance(); }
 
@@ -121,7 +125,7 @@ TNelo::TNelo(const TiXmlDocument* globals, int playerIndex)
   }
   props[eDirtyDishes] = FW51::TTexture::Get(DirtyDishesArt());
   checkmark = FW51::TTexture::Get(kCheckmarkArt);
-  fullHandsSign = FW51::TTexture::Get(kFullHandsArt);
+  for (size_t i = 1; i < signArt.size(); ++i) signArt[i] = FW51::TTexture::Get(kRefusalSignArt[i]);
   cameraFlash = MakeFloorSprite(kCameraFlashArt);
 
   if (const TiXmlElement* speed = FindGlobalSetting(globals, kWaiterSpeedSetting))
@@ -179,7 +183,8 @@ void TNelo::ResetForLevel() {
   }
   for (TCarriedItem& hand : hands) hand.Clear();
   photoRunning = false;
-  fullHandsTime = 0;
+  sign = eSignNone;
+  signTime = 0;
   position = TRestaurantLayout::GetStationPos(TRestaurantLayout::GetInstance(), eNelo1 + player);
   if (helper) helper->SetPosition(position);
   speedFactor = 1.0f;
@@ -231,8 +236,15 @@ bool TNelo::MakeRoom(int kind) {
     RemoveItem(held, -1);
     return true;
   }
-  fullHandsTime = kFullHandsSeconds;
+  ShowSign(eSignFullHands);
   return false;
+}
+
+void TNelo::ShowSign(int which) {
+  if (signGiven || which <= eSignNone || which >= kRefusalSignCount) return;
+  sign = which;
+  signTime = kRefusalSignSeconds;
+  signGiven = true;
 }
 
 bool TNelo::TakeItem(int kind, int id, int extra, std::unique_ptr<TDish>* dish) {
@@ -340,10 +352,22 @@ bool TNelo::IsVisitQueued(const IStation* station) const {
          });
 }
 
+void TNelo::RedirectVisits(IStation::TStationId from, IStation* to) {
+  if (!to) return;
+  if (currentStation == from) currentStation = to->GetStationId();
+  if (visits.empty()) return;
+  const bool walkingThere = visits.front().station == from;
+  for (TVisit& visit : visits) {
+    if (visit.station == from) visit.station = to->GetStationId();
+  }
+  if (walkingThere) SetOutFor(to);
+}
+
 void TNelo::Update(float seconds, const std::vector<IStation*>& stationList,
                    const std::vector<TEatingStation*>& tables, TScoreManager* scoreManager,
                    ITutorial* tutorial) {
-  fullHandsTime = std::max(0.0f, fullHandsTime - seconds);
+  signTime = std::max(0.0f, signTime - seconds);
+  signGiven = false;
   if (photoRunning) {
     photoTime -= seconds;
     if (photoTime <= 0) {
@@ -520,17 +544,19 @@ void TNelo::Draw() {
   }
 }
 
-TVec2 TNelo::GetFullHandsPoint() {
+TVec2 TNelo::GetSignPoint() {
   const FW51::TRect figure = GetBounds();
-  const float half = fullHandsSign ? static_cast<float>(fullHandsSign->GetHeight()) / 2.0f : 0.0f;
+  const std::shared_ptr<FW51::TTexture>& art = signArt[static_cast<size_t>(GetSign())];
+  const float half = art ? static_cast<float>(art->GetHeight()) / 2.0f : 0.0f;
   return TVec2(position.x, static_cast<float>(figure.top - kDrawLift) - half);
 }
 
-void TNelo::DrawFullHands() {
-  if (fullHandsTime <= 0 || !fullHandsSign) return;
-  const TVec2 at = GetFullHandsPoint();
+void TNelo::DrawSign() {
+  const std::shared_ptr<FW51::TTexture>& art = signArt[static_cast<size_t>(GetSign())];
+  if (!art) return;
+  const TVec2 at = GetSignPoint();
   TFloorPass pass;
-  fullHandsSign->DrawAt(at.x, at.y, 1.0f, 1.0f, 0.0f, 0);
+  art->DrawAt(at.x, at.y, 1.0f, 1.0f, 0.0f, 0);
 }
 
 std::vector<std::pair<IStation*, TVec2>> TNelo::GetTaskMarkers(
@@ -542,8 +568,7 @@ std::vector<std::pair<IStation*, TVec2>> TNelo::GetTaskMarkers(
     const IStation::TStationId id = visits[i].station;
     const auto earlier = std::count_if(visits.begin(), visits.begin() + static_cast<long>(i),
                                        [id](const TVisit& v) { return v.station == id; });
-    if (earlier >= static_cast<long>(std::size(kMarkerOffsets))) continue;
-    const TVec2 offset = kMarkerOffsets[earlier];
+    const TVec2 offset = MarkerOffset(earlier);
     markers.emplace_back(station, TVec2(offset.x * kWideArtScale, offset.y * kWideArtScale));
   }
   return markers;

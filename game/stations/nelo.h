@@ -19,6 +19,7 @@
 #include "core/vec.h"
 #include "game/sim/path_finder.h"
 #include "game/stations/carried_item.h"
+#include "game/stations/refusal_sign.h"
 #include "game/stations/sorted_object.h"
 #include "game/stations/station.h"
 #include "script/task.h"
@@ -112,8 +113,8 @@ class TNelo final : public TSortedObject {
                                              "%sprops/flyingobject"};
   // Shown over her head for a while when a station had something for her and every hand held
   // something still wanted.
-  static constexpr const char* kFullHandsArt = "ui/bubbles/hands_full";
-  static constexpr float kFullHandsSeconds = 1.5f;
+  static constexpr const char* kFullHandsArt = kRefusalSignArt[eSignFullHands];
+  static constexpr float kFullHandsSeconds = kRefusalSignSeconds;
 
   // A visit the player's taps asked for: the station, by its id, and the part of it tapped. The
   // id is looked up on the floor when the visit is due, so a station removed or rebuilt in the
@@ -165,7 +166,13 @@ class TNelo final : public TSortedObject {
   // her hands by themselves; everything else has a place to go.
   bool IsSurplus(int kind) const;
   // Seconds her full hands still show; 0 when they do not.
-  float GetFullHandsTime() const { return fullHandsTime; }
+  float GetFullHandsTime() const { return sign == eSignFullHands ? signTime : 0.0f; }
+  // A visit did nothing: the sign (ERefusalSign) saying why shows over her head for a while.
+  // Within one step the first reason given stays.
+  void ShowSign(int which);
+  // The sign showing now, eSignNone when none does, and its seconds left.
+  int GetSign() const { return signTime > 0 ? sign : eSignNone; }
+  float GetSignTime() const { return signTime; }
   // Takes the first held item of the kind (and of the id, unless id is -1) out of her hands: its
   // id, or -1 when she holds none. The later items move down one hand; the caller gets the
   // extra and owns the dish when it asks for them.
@@ -184,6 +191,10 @@ class TNelo final : public TSortedObject {
   // it is still on the floor) that she leaves. The visit joins the queue in every case.
   void QueueStationVisit(IStation* station, const std::vector<IStation*>& stationList, int part);
   bool IsVisitQueued(const IStation* station) const;
+  // The station of the id gave way to the other (a bar seat group merged into its neighbour):
+  // her visits to it, and the station she stands at, become the other's; walking to it, she
+  // sets out for the other's stand point.
+  void RedirectVisits(IStation::TStationId from, IStation* to);
   const std::deque<TVisit>& GetVisits() const { return visits; }
   // The id of the station she used last; none after a level reset or a path-grid rebuild.
   std::optional<IStation::TStationId> GetCurrentStation() const { return currentStation; }
@@ -234,11 +245,12 @@ class TNelo final : public TSortedObject {
   FW51::TRect GetBounds() override;
   // The checkmarks over the stations of her queued visits.
   void DrawTaskMarkers(const std::vector<IStation*>& stationList);
-  // While her full hands show: their sign over her head, drawn over everything on the floor.
-  void DrawFullHands();
-  // Where that sign's middle is: above the top of her figure.
-  FW51::TVec2 GetFullHandsPoint();
-  // The checkmark offsets of her queued visits that show one, in queue order, with the station.
+  // While a sign shows: it over her head, drawn over everything on the floor.
+  void DrawSign();
+  // Where the sign's middle is: above the top of her figure.
+  FW51::TVec2 GetSignPoint();
+  // The checkmark offsets of her queued visits whose station is still on the floor, in queue
+  // order, with the station: every visit to one station has its own.
   std::vector<std::pair<IStation*, FW51::TVec2>> GetTaskMarkers(
       const std::vector<IStation*>& stationList) const;
 
@@ -294,7 +306,9 @@ class TNelo final : public TSortedObject {
   bool photoRunning = false;
   float photoTime = 0;
   int photoItem = 0;
-  float fullHandsTime = 0;
+  int sign = eSignNone;
+  float signTime = 0;
+  bool signGiven = false;
 
   std::vector<TFoodStation*> foodCounters;
   std::vector<TEatingStation*> tableList;
@@ -308,7 +322,7 @@ class TNelo final : public TSortedObject {
   std::shared_ptr<FW51::TAnimatedSprite> cameraFlash;
   std::array<std::shared_ptr<FW51::TTexture>, std::size(kPropArt)> props;
   std::shared_ptr<FW51::TTexture> checkmark;
-  std::shared_ptr<FW51::TTexture> fullHandsSign;
+  std::array<std::shared_ptr<FW51::TTexture>, kRefusalSignCount> signArt;
   TPathFinder pathFinder;
   std::deque<TVisit> visits;
   // Owned by the platform's listener list while it is there.

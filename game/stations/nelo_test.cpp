@@ -201,7 +201,7 @@ TEST_F(HeroineTest, AVisitToAStationThatWasRebuiltIsDropped) {
   EXPECT_EQ(nelo->GetCurrentStation(), first.GetStationId());
 }
 
-TEST_F(HeroineTest, UpToThreeVisitsOfOneStationShowCheckmarks) {
+TEST_F(HeroineTest, EveryVisitOfOneStationShowsItsOwnCheckmark) {
   Start();
   TSpyStation table(TPoint(700, 500));
   TSpyStation other(TPoint(760, 450));
@@ -209,16 +209,17 @@ TEST_F(HeroineTest, UpToThreeVisitsOfOneStationShowCheckmarks) {
   const std::vector<IStation*> stations = {&table, &other};
   for (IStation* station : {static_cast<IStation*>(&table), static_cast<IStation*>(&other),
                             static_cast<IStation*>(&table), static_cast<IStation*>(&gone),
-                            static_cast<IStation*>(&table), static_cast<IStation*>(&table)})
+                            static_cast<IStation*>(&table), static_cast<IStation*>(&table),
+                            static_cast<IStation*>(&table)})
     nelo->QueueStationVisit(station, stations, 0);
   const auto markers = nelo->GetTaskMarkers(stations);
   const float s = TNelo::kWideArtScale;
-  const std::vector<std::pair<IStation*, TVec2>> expected = {{&table, TVec2(0, 0)},
-                                                             {&other, TVec2(0, 0)},
-                                                             {&table, TVec2(25 * s, 0)},
-                                                             {&table, TVec2(10 * s, 15 * s)}};
-  EXPECT_EQ(markers, expected) << "a fourth visit of one station and a station that is gone "
-                                  "show none";
+  const std::vector<std::pair<IStation*, TVec2>> expected = {
+      {&table, TVec2(0, 0)},           {&other, TVec2(0, 0)},
+      {&table, TVec2(25 * s, 0)},      {&table, TVec2(10 * s, 15 * s)},
+      {&table, TVec2(35 * s, 15 * s)}, {&table, TVec2(20 * s, 30 * s)}};
+  EXPECT_EQ(markers, expected) << "the fourth and fifth visits of one station show theirs apart; "
+                                  "a station that is gone shows none";
 }
 
 TEST_F(HeroineTest, SheStrikesAnIdlePoseAfterThreeSecondsOfStandingIdle) {

@@ -33,7 +33,12 @@ bool TRefillStation::HitTest(int, const FW51::TPoint& at, ITutorial*, int* outPa
 }
 
 bool TRefillStation::Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial*, int) {
-  if (!ready || !heroine || !heroine->TakeItem(itemKind, mood, 0)) return false;
+  if (!heroine) return false;
+  if (!ready) {
+    if (enabled) heroine->ShowSign(eSignWait);
+    return false;
+  }
+  if (!heroine->TakeItem(itemKind, mood, 0)) return false;
   if (scoreManager) scoreManager->ResetChain(heroine->GetPlayer(), chainAction);
   TakeReadyItem();
   return true;

@@ -21,7 +21,8 @@ class TRefillStation : public TPlacedStation {
   // Once per step while on: the timer runs (also while the item is ready), and the item is
   // ready once the timer passes the refill time. Only a use or a reset takes readiness back.
   void Update(float seconds);
-  // Any tap in the bounds while on, ready or not: a visit to a refilling station finds nothing.
+  // Any tap in the bounds while on, ready or not: a visit to a refilling station finds nothing,
+  // and her sign says to wait.
   bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) override;
   // A ready item goes into a free hand with the mood as its id, the player's chain switches to
   // the station's action without scoring, and the station refills.
