@@ -207,4 +207,42 @@ TEST_F(BarTest, ADividerIsDrawnUnderTheLastStoolOfEveryGroupButTheLast) {
   }
 }
 
+TEST_F(BarTest, ACounterThatStartsDirtyShowsUsedDishesAtEveryStoolUntilTheyAreTaken) {
+  std::vector<service_test::TPointSpec> points;
+  for (int k = 1; k <= 8; ++k) {
+    points.push_back({"chair" + std::to_string(k), -60, -175 + 45 * (k - 1)});
+    points.push_back({"plate" + std::to_string(k), -24, -173 + 45 * (k - 1)});
+    points.push_back({"divider" + std::to_string(k), -40, -153 + 45 * (k - 1)});
+  }
+  PutAnimation("furniture/bar", 1, 100, 400, 50, 200, {points}, {});
+  Put(std::string(sim_test::kFolder) + "levels/level_001.xml",
+      sim_test::CareerLevel(200, sim_test::LayoutText(kRows, "e"), {{100, "default", "rb"}},
+                            "<startdirty>1</startdirty>"));
+  const auto dishes = floor_test::RecordedPicture(manager, "accessories/dirty_dishes", 30, 20);
+  StartLevel(0);
+  ASSERT_TRUE(AnyDirty());
+  const auto draw = [&] {
+    dishes->draws.clear();
+    floor_test::TRecordedFrame frame;
+    ASSERT_TRUE(frame.IsDrawing());
+    Bar().Draw();
+  };
+  draw();
+  const TPoint bar = Bar().GetPosition();
+  ASSERT_EQ(dishes->draws.size(), 8u) << "what the heroine must clear is drawn";
+  for (int k = 1; k <= 8; ++k) {
+    EXPECT_EQ(floor_test::AlphasAt(dishes, static_cast<float>(bar.x - 24),
+                                   static_cast<float>(bar.y - 173 + 45 * (k - 1))),
+              std::vector<float>{1.0f})
+        << "at stool " << k;
+  }
+  // A tap on them reaches the counter.
+  IStation* tapped = floor->StationAt(TPoint(bar.x - 24, bar.y - 173 + 45 * 3),
+                                      floor->GetTutorial(), nullptr);
+  EXPECT_TRUE(tapped && Bar().OwnsSeatGroup(dynamic_cast<TEatingStation*>(tapped)));
+  for (const auto& group : Bar().GetSeatGroups()) group->ClearDirt();
+  draw();
+  EXPECT_TRUE(dishes->draws.empty()) << "taken, they are gone";
+}
+
 }  // namespace

@@ -47,6 +47,9 @@ constexpr const char* kSpillAnimation = "main";
 // Where the hearts, the spill and the order bubble go from the position.
 constexpr TPoint kHeartOffset{13, 8};
 constexpr int kSpillDrop = 30;
+// A table's spill lies on the floor at its front edge, this much of it under the table: the
+// table's art would hide a spill under its middle.
+constexpr int kSpillUnderTable = 12;
 constexpr int kOrderBubbleLift = 96;
 constexpr int kStandLift = 20;
 constexpr int kMarkerDrop = 10;
@@ -121,6 +124,7 @@ void TEatingStation::Init(const str& chairFolder,
   shadowPoint = FramePoint(art, kShadowPoint, point) ? Add(position, point) : TPoint(-1, -1);
   badgeArt = {FW51::TTexture::Get(kBadgeArt), FW51::TTexture::Get(kBadgeFoodArt)};
   menuArt = FW51::TTexture::Get(kMenuArt);
+  dirtyDishesArt = FW51::TTexture::Get(kDirtyDishesArt);
   shadowArt = FW51::TTexture::Get(kShadowArt);
   roseArt = FW51::TTexture::Get(kRoseArt);
   spillSprite = FW51::TAnimatedSprite::Create(0);
@@ -144,6 +148,12 @@ void TEatingStation::Init(const str& chairFolder,
   heartPoint = Add(position, kHeartOffset);
   if (FramePoint(art, kHeartPoint, point)) heartPoint = Add(heartPoint, point);
   spillPoint = TPoint(position.x, position.y + kSpillDrop);
+  const std::shared_ptr<FW51::TAnimatedTexture>& spillArt =
+      spillSprite ? spillSprite->GetAnimatedTexture() : nullptr;
+  if (isTable && art && spillArt) {
+    const int front = position.y + art->GetFrameRect(0).bottom;
+    spillPoint.y = std::max(spillPoint.y, front - kSpillUnderTable - spillArt->GetBounds().top);
+  }
   numberPoint = FramePoint(art, kNumberPoint, point) ? Add(position, point) : position;
   centre = numberPoint;
   orderBubblePoint = TPoint(position.x, position.y - kOrderBubbleLift);
@@ -475,7 +485,7 @@ bool TEatingStation::HitsArea(const TPoint& point, int* outPart) const {
     rect.bottom += 10;
   }
   if (GetSeatCount() == 2) rect.top -= 40;
-  if (rect.Contains(point)) return true;
+  // The spill first: where it shows, a tap is for it.
   if (spilled && spillSprite && spillSprite->GetAnimatedTexture()) {
     const TRect frames = spillSprite->GetAnimatedTexture()->GetBounds();
     const TRect spill(frames.left + spillPoint.x, frames.top + spillPoint.y,
@@ -485,6 +495,7 @@ bool TEatingStation::HitsArea(const TPoint& point, int* outPart) const {
       return true;
     }
   }
+  if (rect.Contains(point)) return true;
   return seatedParty && seatedParty->HitTest(point);
 }
 
@@ -853,7 +864,8 @@ bool TEatingStation::IsTopDrawnAt(const FW51::TVec2& point) const {
   const auto at = [&point](const std::shared_ptr<FW51::TTexture>& texture, const TPoint& p) {
     return texture && texture->IsDrawnAt(FW51::TDrawParams(ToVec(p), 1.0f, 1.0f, 0), point);
   };
-  if (VisitPlates([&point, this](const TPoint& p, const TChair& chair, bool plate) {
+  if (VisitPlates([&point, &at, this](const TPoint& p, const TChair& chair, bool plate) {
+        if (plate && !servedDish) return at(dirtyDishesArt, p);
         if (plate) {
           return servedDish->GetPlate().IsDrawnAt(static_cast<float>(p.x), static_cast<float>(p.y),
                                                   1.0f, point);
@@ -933,7 +945,9 @@ bool TEatingStation::VisitPlates(
     }
     point = Add(point, position);
     if (IsSeatDirty(k - 1) || (chair->IsOccupied() && eating)) {
-      if (servedDish && visit(point, *chair, true)) return true;
+      // Without a dish of its own a dirty place shows the used dishes, unless the dirt picture
+      // over the whole table shows them.
+      if ((servedDish || !dirtArt) && visit(point, *chair, true)) return true;
     } else if (chair->IsOccupied() && menusDown) {
       if (visit(point, *chair, false)) return true;
     }
@@ -943,8 +957,11 @@ bool TEatingStation::VisitPlates(
 
 void TEatingStation::DrawPlates() {
   VisitPlates([this](const TPoint& at, const TChair& chair, bool plate) {
-    if (plate) {
+    if (plate && servedDish) {
       servedDish->GetPlate().Draw(static_cast<float>(at.x), static_cast<float>(at.y), 1.0f);
+    } else if (plate) {
+      TFloorPass pass;
+      DrawAt(dirtyDishesArt, at);
     } else {
       TFloorPass pass;
       DrawAt(menuArt, at, 1.0f, chair.IsMirrored() ? FW51::TDrawParams::kFlipHorizontal : 0);

@@ -72,6 +72,9 @@ class TEatingStation : public IStation {
   static constexpr const char* kBadgeArt = "ui/tablenumber_a";
   static constexpr const char* kBadgeFoodArt = "ui/tablenumber_b";
   static constexpr const char* kMenuArt = "accessories/menu_down";
+  // A used place with no served dish of its own (the start's dirt) where the station has no
+  // dirt picture of its size: the bar's stools.
+  static constexpr const char* kDirtyDishesArt = "accessories/dirty_dishes";
   static constexpr const char* kSpillArt = "furniture/spill";
   static constexpr const char* kShadowArt = "restaurants/tableshadow";
   static constexpr const char* kRoseArt = "restaurants/romanticrendezvous/props/rose_prop";
@@ -304,6 +307,7 @@ class TEatingStation : public IStation {
   std::shared_ptr<FW51::TTexture> dirtArt;
   std::array<std::shared_ptr<FW51::TTexture>, 2> badgeArt;
   std::shared_ptr<FW51::TTexture> menuArt;
+  std::shared_ptr<FW51::TTexture> dirtyDishesArt;
   std::shared_ptr<FW51::TAnimatedTexture> art;
   std::shared_ptr<FW51::TAnimatedSprite> spillSprite;
   std::shared_ptr<FW51::TTexture> shadowArt;

@@ -18,6 +18,8 @@
 #include "game/testing/service_test_support.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/text_graphic.h"
+#include "testing/gl_context.h"
+#include "testing/image_compare.h"
 
 namespace {
 
@@ -139,7 +141,8 @@ TEST_F(EatingStationTest, ATableBuildsItsChairsAndGeometryFromItsArt) {
   EXPECT_EQ(table->GetHeartPoint(), TPoint(413, 249));
   EXPECT_EQ(table->GetNumberPoint(), TPoint(400, 271));
   EXPECT_EQ(table->GetCenter(), TPoint(400, 271));
-  EXPECT_EQ(table->GetSpillPoint(), TPoint(400, 331));
+  // The spill (60 x 30) at the art's front edge, 12 of it under the table.
+  EXPECT_EQ(table->GetSpillPoint(), TPoint(400, 354));
   EXPECT_EQ(table->GetOrderBubblePoint(), TPoint(400, 205));
   // The art (160 x 100) at 0.7 joined with the chairs (40 x 50 at 0.7), top 10 lower, bottom
   // 15 higher.
@@ -476,6 +479,31 @@ TEST_F(EatingStationTest, TapsHitTheTableItsSpillOrItsParty) {
   party.GetMembers()[0]->MoveTo(TPoint(400, 500), false, false);
   EXPECT_TRUE(table->HitTest(0, TPoint(400, 470), nullptr, &part));
   EXPECT_EQ(part, 0);
+}
+
+TEST_F(EatingStationTest, ASpillShowsInFrontOfItsTableAndATapWhereItShowsReachesIt) {
+  kxtest::TScopedGLContext context{800, 600};
+  ASSERT_TRUE(context.IsValid());
+  // What the spill adds to the table's picture is what a player sees of it.
+  const kxtest::TImage clean = Frame(800, 600, [&] { table->Draw(); });
+  table->Spill();
+  const kxtest::TImage spilled = Frame(800, 600, [&] { table->Draw(); });
+  int shown = 0;
+  std::vector<TPoint> points;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      if (clean.At(x, y) == spilled.At(x, y)) continue;
+      ++shown;
+      if (x % 7 == 0 && y % 5 == 0) points.emplace_back(x, y);
+    }
+  }
+  EXPECT_GT(shown, 60 * 30 / 2) << "most of the puddle shows";
+  ASSERT_FALSE(points.empty());
+  for (const TPoint& point : points) {
+    int part = -1;
+    EXPECT_TRUE(table->HitTest(0, point, nullptr, &part)) << point.x << "," << point.y;
+    EXPECT_EQ(part, 1) << point.x << "," << point.y;
+  }
 }
 
 TEST_F(EatingStationTest, DuringTheTutorialATableTakesOnlyTheTapsItsStepWaitsFor) {
