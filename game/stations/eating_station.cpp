@@ -304,6 +304,11 @@ TPoint TEatingStation::GetHeartPointBefore(int endSeat) const {
   return runHeartPoints[static_cast<size_t>(endSeat)];
 }
 
+void TEatingStation::SetOrderBubblePoint(const TPoint& point) {
+  orderBubblePoint = point;
+  if (seatedParty) seatedParty->SetOrderBubblePoint(point);
+}
+
 void TEatingStation::SetCenter(const TPoint& point) {
   centre = point;
   if (seatedParty) seatedParty->SetCenter(point.x, point.y);
@@ -689,62 +694,38 @@ int TEatingStation::BabiesWantingHighChairs() const {
 }
 
 void TEatingStation::PlaceHighChair(int) {
-  const int h = CountHighChairs();
-  int preferred = 0;
-  const auto pick = [h](const auto& list) {
-    return h < static_cast<int>(std::size(list)) ? list[h] : 0;
+  // The high chair takes a free seat, the first of the seat count's preferred order that is
+  // free; every seated guest keeps the chair it sat on.
+  const auto free = [this](int seat) {
+    const TChair* chair = GetChair(seat);
+    return seat >= firstSeat && seat < endSeat && chair && !chair->IsOccupied() &&
+           !chair->IsHighChair();
   };
+  const auto pickFrom = [&](const auto& list) {
+    for (const int preferred : list) {
+      if (free(firstSeat + preferred)) return firstSeat + preferred;
+    }
+    return -1;
+  };
+  int seat = -1;
   switch (GetSeatCount()) {
     case 2:
-      preferred = pick(kHighChairSeats2);
+      seat = pickFrom(kHighChairSeats2);
       break;
     case 4:
-      preferred = pick(kHighChairSeats4);
+      seat = pickFrom(kHighChairSeats4);
       break;
     case 6:
-      preferred = pick(kHighChairSeats6);
+      seat = pickFrom(kHighChairSeats6);
       break;
     default:
       break;
   }
-  const int n = firstSeat + preferred;
-  int a = -1;
-  for (int i = firstSeat; i < endSeat && i < GetChairCount(); ++i) {
-    const TChair& chair = *chairs[static_cast<size_t>(i)];
-    if (chair.IsOccupied() || chair.IsHighChair()) continue;
-    a = i;
-    if (i == n) break;
+  for (int i = firstSeat; seat < 0 && i < endSeat; ++i) {
+    if (free(i)) seat = i;
   }
-  if (a < 0 || !seatedParty || !GetChair(n)) return;
-  if (a != n) {
-    for (const auto& member : seatedParty->GetMembers()) {
-      if (member->GetSeat() != n) continue;
-      bool mirrored = false;
-      const TPoint seat = GetSeatPoint(a, &mirrored);
-      const TPoint offset = member->GetSitOffset();
-      member->MoveTo(TPoint(mirrored ? seat.x - offset.x : seat.x + offset.x, seat.y + offset.y),
-                     mirrored, false);
-      member->SetSeat(a);
-    }
-    seatedParty->SortMembers();
-    SwapChairs(a, n);
-  }
-  GetChair(n)->SetHighChair(true);
-}
-
-void TEatingStation::SwapChairs(int a, int b) {
-  TChair* first = GetChair(a);
-  TChair* second = GetChair(b);
-  if (!first || !second) return;
-  const int colour = first->GetColor();
-  const int count = first->GetMatchCount();
-  const bool occupied = first->IsOccupied();
-  first->SetColor(second->GetColor());
-  first->SetMatchCount(second->GetMatchCount());
-  first->SetOccupied(second->IsOccupied());
-  second->SetColor(colour);
-  second->SetMatchCount(count);
-  second->SetOccupied(occupied);
+  if (seat < 0 || !seatedParty) return;
+  GetChair(seat)->SetHighChair(true);
 }
 
 // Drawing.

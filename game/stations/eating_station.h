@@ -138,8 +138,6 @@ class TEatingStation : public IStation {
   int BabiesWantingHighChairs() const;
   void Mop(TNelo* heroine, TScoreManager* scoreManager, int player);
   void PlaceHighChair(int babyColour);
-  // Exchanges the colour, run and occupied flag of two chairs.
-  void SwapChairs(int a, int b);
 
   // Seats.
   int FindNearestSeat(const FW51::TPoint& point) const;
@@ -189,6 +187,8 @@ class TEatingStation : public IStation {
   void SetRunHeartPoints(std::vector<FW51::TPoint> points) { runHeartPoints = std::move(points); }
   void SetSpillPoint(const FW51::TPoint& point) { spillPoint = point; }
   void SetCenter(const FW51::TPoint& point);
+  // Also moves the seated party's order bubble.
+  void SetOrderBubblePoint(const FW51::TPoint& point);
   void SetNumberPoint(const FW51::TPoint& point) { numberPoint = point; }
   void SetBounds(const FW51::TRect& rect) { bounds = rect; }
   void SetBarSeatGroup(bool on) { barSeatGroup = on; }
