@@ -53,9 +53,9 @@ constexpr TFlight kFlights[] = {
 };
 constexpr const char kFirstFlight[] = "served";
 // The level's number stands in the column under the first two counts, which rise past it: it
-// shows once they have landed.
+// shows once the second has landed.
 constexpr const char kLevelNumber[] = "level";
-constexpr int kLevelNumberShownAfter = 1;
+constexpr const char kLevelNumberShownAfter[] = "lost";
 // A count rises into its place from this far below, up its own column: the counts below it are
 // not shown yet, so it never crosses a caption or another count.
 constexpr float kRise = 240;
@@ -367,8 +367,10 @@ void TLevelOver::Update(float seconds) {
       for (const TFlight& flight : kFlights) {
         if (flight.phase != phase) continue;
         if (AdvanceFlight(seconds)) {
-          if (flight.phase == kLevelNumberShownAfter && levelNumberHeld)
+          if (levelNumberHeld && flying == FindChild(kLevelNumberShownAfter, -1)) {
             EnableNamedWindow(kLevelNumber, 1);
+            levelNumberHeld = false;
+          }
           StartFlight(flight.next);
           phase = IsEndless() ? flight.endlessNextPhase : flight.nextPhase;
         }

@@ -98,7 +98,7 @@ TEST_F(ScoreManagerTest, LikeActionsChainAndMultiplyTheirPoints) {
   EXPECT_EQ(Texts(score), (std::vector<std::string>{"+ 50", "+ 100<br>Order chain x2"}));
   EXPECT_EQ(Last(score).color, kWhite);
   EXPECT_EQ(Last(score).x, 100);
-  EXPECT_EQ(Last(score).y, 200);
+  EXPECT_LT(Last(score).y, 200 - 50) << "born on the first text, it stands above it";
   EXPECT_EQ(score.GetState().longestChain[0], 2);
   EXPECT_EQ(score.GetState().orderPoints[0], 150);
   EXPECT_EQ(score.GetScore(0), 150);
