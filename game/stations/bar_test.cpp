@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/sim/party.h"
 #include "game/stations/chair.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/waiting_bench.h"
@@ -220,6 +221,7 @@ TEST_F(BarTest, ACounterThatStartsDirtyShowsUsedDishesAtEveryStoolUntilTheyAreTa
                             "<startdirty>1</startdirty>"));
   const auto dishes = floor_test::RecordedPicture(manager, "accessories/dirty_dishes", 30, 20);
   StartLevel(0);
+  game->ApplyStartDirty();
   ASSERT_TRUE(AnyDirty());
   const auto draw = [&] {
     dishes->draws.clear();
@@ -228,7 +230,8 @@ TEST_F(BarTest, ACounterThatStartsDirtyShowsUsedDishesAtEveryStoolUntilTheyAreTa
     Bar().Draw();
   };
   draw();
-  const TPoint bar = Bar().GetPosition();
+  // At the stools' plates, from the seat group's place.
+  const TPoint bar = Group(100)->GetPosition();
   ASSERT_EQ(dishes->draws.size(), 8u) << "what the heroine must clear is drawn";
   for (int k = 1; k <= 8; ++k) {
     EXPECT_EQ(floor_test::AlphasAt(dishes, static_cast<float>(bar.x - 24),
@@ -248,6 +251,8 @@ TEST_F(BarTest, ACounterThatStartsDirtyShowsUsedDishesAtEveryStoolUntilTheyAreTa
 // Beside the counter, level with the party's stools: over the counter a party's hearts covered
 // the heads of the next stools' guests, and every bubble stood at the counter's middle.
 TEST_F(BarTest, APartysHeartsAndOrderBubbleStandBesideItsOwnStoolsClearOfTheOtherGuests) {
+  PutPicture(TParty::kHeartArt, 16, 14);
+  PutPicture(TParty::kOrderBubbleArt, 64, 60);
   StartLevel(0);
   SeatAtBar(0, 100, 3);
   SeatAtBar(1, 102, 5);

@@ -329,7 +329,7 @@ TEST_F(EatingStationTest, ThreeWithABabyAtAFourSeatTableGetOneHighChair) {
 }
 
 // The high chair goes to the first free seat of the preferred order (4 seats: 2, 1, 3, 0; 6:
-// 3, 2, 4, 1, 5, 0), drawn there with the baby in it; every guest stays on its chair.
+// 3, 2, 4, 1, 5, 0; 2: 0, 1), drawn there with the baby in it; every guest stays on its chair.
 TEST_F(EatingStationTest, AHighChairTakesAFreeSeatWithTheBabyInItAndEveryGuestKeepsItsChair) {
   kxtest::TScopedGLContext context{800, 800};
   ASSERT_TRUE(context.IsValid());
@@ -338,15 +338,15 @@ TEST_F(EatingStationTest, AHighChairTakesAFreeSeatWithTheBabyInItAndEveryGuestKe
     int seats;
     int members;
     int highChair;
-  } cases[] = {{4, 3, 3}, {6, 4, 4}, {2, 1, 1}};
+  } cases[] = {{4, 3, 3}, {6, 3, 3}, {2, 1, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.seats) + " seats");
     auto station = Table(c.seats, 5, TPoint(400, 401),
                          {eColorRed, eColorBlue, eColorGreen, eColorYellow, eColorPurple, eColorGrey});
-    std::vector<int> colours;
-    for (int i = 0; i < c.seats; ++i) colours.push_back(station->GetChair(i)->GetColor());
     TParty& party = Seat(c.members, "family", station.get());
     ASSERT_EQ(party.CountBabies(), 1);
+    std::vector<int> colours;
+    for (int i = 0; i < c.seats; ++i) colours.push_back(station->GetChair(i)->GetColor());
     std::vector<std::pair<int, FW51::TVec2>> before;
     for (const auto& member : party.GetMembers())
       before.emplace_back(member->GetSeat(), member->GetPosition());
