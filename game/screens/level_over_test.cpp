@@ -190,7 +190,7 @@ TEST_F(LevelOverTest, ALevelWithoutAnUpgradeMovesTheTwentyWindowsRight) {
 }
 
 TEST_F(LevelOverTest, ThePauseLasts63RunsAndTheFirstCountRises240PixelsUpItsColumnIn19More) {
-  TLevelOver* over = OpenStory(3, true, false);
+  TLevelOver* over = OpenStory(4, true, false);
   ASSERT_NE(over, nullptr);
   for (int run = 1; run <= 62; ++run) over->Update(TLevelOver::kStepSeconds);
   EXPECT_EQ(over->GetPhase(), TLevelOver::kPause);

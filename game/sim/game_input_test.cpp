@@ -629,28 +629,31 @@ TEST_F(GameInputTest, APressOnTheCookingWindowItsDishJustClosedReachesNothingBen
   PutAnimation("cooking/pot", 4, 40, 40, 20, 20, {}, {});
   PutPicture("cooking/icon", 48, 48);
   Publish();
-  Eval(R"(
-    QuickDish = {icon = "cooking/icon", steps = {{background = "cooking/board", slots = {{
-      ingredient = {ingredientType = "Acceleration", anim = "cooking/pot", grannyAnim = "stir"},
-      gesture = {gestures = {"Roll"}}, time = 0.2, timeBonus = 0.05}}}}}
-  )");
   auto* window = new TCookingGestureWindow();
   window->SetName(TCookingGestureWindow::kWindowName);
   dialog->AddChild(window, true);
   window->SetSize(150, 330);
   window->Close();
   StartLevel(0);
+  // As the game screen's start binds it.
+  floor->GetOven().Init(window, floor->GetTutorial(), game);
+  Eval(R"(
+    QuickDish = {icon = "cooking/icon", steps = {{background = "cooking/board", slots = {{
+      ingredient = {ingredientType = "Acceleration", anim = "cooking/pot", grannyAnim = "stir"},
+      gesture = {gestures = {"Roll"}}, time = 0.2, timeBonus = 0.05}}}}}
+  )");
   TTicketStation* station = floor->GetTicketStation();
   const TPoint on = Centre(station->GetBounds());
   auto dish = std::make_unique<TDish>();
   dish->Load("QuickDish");
   floor->GetOven().AddOrder(0, std::move(dish));
   Step();
+  ASSERT_NE(window->GetDish(), nullptr) << "the order cooks";
   window->Open();
   ASSERT_TRUE(window->IsOpen());
   window->SetPosition(on.x - 75, on.y - 165);
   for (int i = 0; i < 100 && window->IsOpen(); ++i) Step();
-  ASSERT_FALSE(window->IsOpen());
+  ASSERT_FALSE(window->IsOpen()) << "closed by its finished dish";
 
   EXPECT_TRUE(game->OnMouseDown(on)) << "taken, for the window";
   EXPECT_FALSE(Touch(kBegan, on));
