@@ -371,9 +371,9 @@ TEST_F(ScoreManagerTest, TwoColourBonusesBornCloseTogetherAreDrawnApart) {
   ASSERT_TRUE(context.IsValid());
   Points("");
   TScoreManager score;
-  // Two guests of one side of a table, one chair lifted over the other.
+  // Two guests' bonuses born a few pixels apart.
   score.AddColorChainBonus(0, 1, eColorRed, 200, 260);
-  score.AddColorChainBonus(0, 1, eColorBlue, 200, 230);
+  score.AddColorChainBonus(0, 1, eColorBlue, 185, 250);
   const kxtest::TImage image = Frame(400, 400, [&] {
     FW51::TBegin2dGuard in2d(FW51::TRenderer::GetInstance()->Begin2d());
     score.Draw();
