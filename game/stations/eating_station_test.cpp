@@ -515,7 +515,11 @@ TEST_F(EatingStationTest, TapsHitTheTableItsSpillOrItsParty) {
 TEST_F(EatingStationTest, ASpillShowsInFrontOfItsTableAndATapWhereItShowsReachesIt) {
   kxtest::TScopedGLContext context{800, 600};
   ASSERT_TRUE(context.IsValid());
-  // What the spill adds to the table's picture is what a player sees of it.
+  // A deep table, as the museum's for six (150 x 176): what the spill adds to its picture is
+  // what a player sees of it.
+  AnimFile("restaurants/diner/tables/6top", 2, 150, 176, 75, 88, {service_test::TablePoints(6)},
+           {});
+  table = Table(6);
   const kxtest::TImage clean = Frame(800, 600, [&] { table->Draw(); });
   table->Spill();
   const kxtest::TImage spilled = Frame(800, 600, [&] { table->Draw(); });
