@@ -34,28 +34,31 @@ constexpr TLevelUpgradeImage kUpgradeImages[] = {
     {"toshiros", 8, "toshiros_upgrade_5_compo", "career.2.9.succeed"},
 };
 
-// A count flying in: the phase it flies in, the next window, where that starts, the next
-// phase (in a story game and in an endless one).
+// A count flying in: the phase it flies in, the next window, the next phase (in a story game
+// and in an endless one).
 struct TFlight {
   int phase;
   const char* next;
-  float startX;
-  float startY;
   int nextPhase;
   int endlessNextPhase;
 };
 constexpr TFlight kFlights[] = {
-    {1, "lost", 400, 250, 2, 6},
-    {2, "levelorders", 50, 250, 3, 3},
-    {3, "leveltips", 50, 250, 4, 4},
-    {4, "levelcolormatches", 50, 250, 5, 5},
-    {5, "levelpenalties", 50, 250, 7, 7},
-    {7, "levelscore", 50, 250, 6, 6},
-    {6, "score", 50, 250, TLevelOver::kScoreFlying, TLevelOver::kScoreFlying},
+    {1, "lost", 2, 6},
+    {2, "levelorders", 3, 3},
+    {3, "leveltips", 4, 4},
+    {4, "levelcolormatches", 5, 5},
+    {5, "levelpenalties", 7, 7},
+    {7, "levelscore", 6, 6},
+    {6, "score", TLevelOver::kScoreFlying, TLevelOver::kScoreFlying},
 };
 constexpr const char kFirstFlight[] = "served";
-constexpr float kFirstStartX = 400;
-constexpr float kFirstStartY = 250;
+// The level's number stands in the column under the first two counts, which rise past it: it
+// shows once the second has landed.
+constexpr const char kLevelNumber[] = "level";
+constexpr const char kLevelNumberShownAfter[] = "lost";
+// A count rises into its place from this far below, up its own column: the counts below it are
+// not shown yet, so it never crosses a caption or another count.
+constexpr float kRise = 240;
 constexpr float kPauseSeconds = 1.0f;
 constexpr float kPassSoundSeconds = 0.25f;
 
@@ -244,13 +247,15 @@ void TLevelOver::SetOutcome(bool isPassed, bool isGameOver, const str& doodle) {
   for (const char* name : kHiddenButtons) EnableNamedWindow(name, 0);
 }
 
-void TLevelOver::StartFlight(const char* name, float startX, float startY) {
+void TLevelOver::StartFlight(const char* name) {
   phaseTime = 0;
   flying = FindChild(name, -1);
   if (!flying) return;
   EnableWindow(flying, 1);
   const FW51::TRect rect = flying->GetRect();
   target = FW51::TVec2(static_cast<float>(rect.left), static_cast<float>(rect.top));
+  const float startX = target.x;
+  const float startY = target.y + kRise;
   position = FW51::TVec2(startX, startY);
   flying->SetPosition(static_cast<int>(startX), static_cast<int>(startY));
   const float dx = target.x - startX;
@@ -336,7 +341,10 @@ void TLevelOver::Update(float seconds) {
         PlayButtonSound();
       }
       if (phaseTime > kPauseSeconds) {
-        StartFlight(kFirstFlight, kFirstStartX, kFirstStartY);
+        FW51::TWindow* number = FindChild(kLevelNumber, -1);
+        levelNumberHeld = number && number->HasFlags(FW51::TWindow::kFlagVisible);
+        if (levelNumberHeld) EnableWindow(number, 0);
+        StartFlight(kFirstFlight);
         phase = 1;
       }
       break;
@@ -359,7 +367,11 @@ void TLevelOver::Update(float seconds) {
       for (const TFlight& flight : kFlights) {
         if (flight.phase != phase) continue;
         if (AdvanceFlight(seconds)) {
-          StartFlight(flight.next, flight.startX, flight.startY);
+          if (levelNumberHeld && flying == FindChild(kLevelNumberShownAfter, -1)) {
+            EnableNamedWindow(kLevelNumber, 1);
+            levelNumberHeld = false;
+          }
+          StartFlight(flight.next);
           phase = IsEndless() ? flight.endlessNextPhase : flight.nextPhase;
         }
         break;

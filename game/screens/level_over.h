@@ -95,7 +95,7 @@ class TLevelOver : public TScreenIdentity<TLevelOver> {
 
  private:
   // Makes the named window the flying one, from the start point to where it stands now.
-  void StartFlight(const char* name, float startX, float startY);
+  void StartFlight(const char* name);
   // Moves the flying window on; true once it has arrived (at once without one).
   bool AdvanceFlight(float seconds);
   void UpdateExpertStamp(float seconds);
@@ -109,6 +109,8 @@ class TLevelOver : public TScreenIdentity<TLevelOver> {
   float phaseTime = 0;
   bool highScoreButton = false;
   int upgradeRow = -1;
+  // The level's number was shown and waits, hidden, for the counts rising past it.
+  bool levelNumberHeld = false;
   FW51::TWindow* flying = nullptr;
   FW51::TVec2 position;
   FW51::TVec2 target;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,8 +189,8 @@ TEST_F(LevelOverTest, ALevelWithoutAnUpgradeMovesTheTwentyWindowsRight) {
   EXPECT_EQ(Find<TLevelOverDoodle>("leveloverdoodle")->GetTexture(), nullptr);
 }
 
-TEST_F(LevelOverTest, ThePauseLasts63RunsAndTheFirstCountFlies800PixelsIn63More) {
-  TLevelOver* over = OpenStory(3, true, false);
+TEST_F(LevelOverTest, ThePauseLasts63RunsAndTheFirstCountRises240PixelsUpItsColumnIn19More) {
+  TLevelOver* over = OpenStory(4, true, false);
   ASSERT_NE(over, nullptr);
   for (int run = 1; run <= 62; ++run) over->Update(TLevelOver::kStepSeconds);
   EXPECT_EQ(over->GetPhase(), TLevelOver::kPause);
@@ -198,28 +199,58 @@ TEST_F(LevelOverTest, ThePauseLasts63RunsAndTheFirstCountFlies800PixelsIn63More)
   ASSERT_EQ(over->GetPhase(), 1);
   FW51::TWindow* served = Find("served");
   ASSERT_EQ(over->GetFlyingWindow(), served);
-  EXPECT_EQ(served->GetRect().left, 400);
-  EXPECT_EQ(served->GetRect().top, 250);
+  EXPECT_EQ(served->GetRect().left, 1200);
+  EXPECT_EQ(served->GetRect().top, 490);
   EXPECT_TRUE(served->HasFlags(kShown));
-  // The 20 moved right before: its target is 920 away now. Without the move, 800.
-  windows->DoPopModal(kOverScript);
-  windows->Update();
-  over = OpenStory(4, true, false);
-  ASSERT_NE(over, nullptr);
-  for (int run = 1; run <= 63; ++run) over->Update(TLevelOver::kStepSeconds);
-  ASSERT_EQ(over->GetPhase(), 1);
-  served = Find("served");
-  for (int run = 1; run <= 62; ++run) {
+  for (int run = 1; run <= 18; ++run) {
     over->Update(TLevelOver::kStepSeconds);
     ASSERT_EQ(over->GetPhase(), 1) << run;
+    EXPECT_EQ(served->GetRect().left, 1200) << "straight up";
   }
-  EXPECT_EQ(served->GetRect().left, 1193) << "62 runs cover 793.6 pixels";
+  EXPECT_EQ(served->GetRect().top, 259) << "18 runs cover 230.4 pixels";
   over->Update(TLevelOver::kStepSeconds);
-  EXPECT_EQ(served->GetRect().left, 1200);
   EXPECT_EQ(served->GetRect().top, 250);
   EXPECT_EQ(over->GetPhase(), 2);
   EXPECT_EQ(over->GetFlyingWindow(), Find("lost"));
-  EXPECT_EQ(Find("lost")->GetRect().left, 400);
+  EXPECT_EQ(Find("lost")->GetRect().left, 600);
+  EXPECT_EQ(Find("lost")->GetRect().top, 530);
+}
+
+TEST_F(LevelOverTest, NoCountCrossesACaptionOrAnotherCountOnItsWay) {
+  const char* captions[] = {"tablesserved",   "tableslost",      "levelstr",
+                            "levelordersstr", "leveltipsstr",    "levelcolormatchesstr",
+                            "levelpenaltiesstr", "levelscorestr"};
+  const char* counts[] = {"served",         "lost",           "level",
+                          "levelorders",    "leveltips",      "levelcolormatches",
+                          "levelpenalties", "levelscore"};
+  for (const int level : {3, 4}) {
+    TLevelOver* over = OpenStory(level, true, false);
+    ASSERT_NE(over, nullptr);
+    int crossings = 0;
+    for (int run = 0; run < 2000 && over->GetPhase() != TLevelOver::kDone; ++run) {
+      over->Update(TLevelOver::kStepSeconds);
+      const FW51::TWindow* flying = over->GetFlyingWindow();
+      if (!flying) continue;
+      const FW51::TRect at = flying->GetRect();
+      for (const auto& names : {std::vector<const char*>(std::begin(captions), std::end(captions)),
+                                std::vector<const char*>(std::begin(counts), std::end(counts))}) {
+        for (const char* name : names) {
+          const FW51::TWindow* other = Find(name);
+          if (other == flying || !other->HasFlags(kShown)) continue;
+          const FW51::TRect r = other->GetRect();
+          if (at.left < r.right && r.left < at.right && at.top < r.bottom && r.top < at.bottom) {
+            ADD_FAILURE() << "level " << level << ": " << flying->GetName().c_str() << " over "
+                          << name << " at " << at.left << "," << at.top;
+            ++crossings;
+          }
+        }
+      }
+      if (crossings > 3) break;
+    }
+    EXPECT_TRUE(Shown("level")) << "the level's number shows once the counts over it landed";
+    windows->DoPopModal(kOverScript);
+    windows->Update();
+  }
 }
 
 TEST_F(LevelOverTest, AStoryLevelShowsEveryCountAndAnEndlessOneThreeThenOnlyQuit) {

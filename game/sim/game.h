@@ -414,8 +414,12 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   // This window's modal window is the top one.
   bool IsOnTop() const;
   // The touch is this window's: its modal window is the top one and no window made over the
-  // floor (the phone's call panel, the cooking toggle) lies at the touch's point.
+  // floor (the phone's call panel, the cooking toggle) lies at the touch's point, and it is not
+  // meant for the cooking window that has just closed.
   bool TakesTouch(const FW51::TTrackedTouch& touch) const;
+  // A press (in this window's coordinates) where the cooking window was a moment before its
+  // finished dish closed it.
+  bool IsPressForClosedCookingWindow(const FW51::TPoint& point) const;
   void SetCursor(int index);
   void SetMouseTrack(bool on);
 

@@ -226,8 +226,16 @@ void TGame::EndDragOf(const TParty* party) {
   floor->SetHoverTable(nullptr);
 }
 
+bool TGame::IsPressForClosedCookingWindow(const TPoint& point) const {
+  TPoint screenPoint = point;
+  LocalToGlobal(screenPoint);
+  return floor && floor->GetOven().IsPressForClosedWindow(screenPoint);
+}
+
 bool TGame::OnMouseDown(const TPoint& point) {
   if (!floor || floor->GetLevelPhase() != ePhasePlaying) return false;
+  // A click meant for the cooking window that its finished dish has just closed.
+  if (IsPressForClosedCookingWindow(point)) return true;
   floor->SetDragState(0);
   for (TParty* party : floor->GetWaitingLine()) party->ClearPick();
   if (TryStationTap(point)) {
@@ -338,7 +346,7 @@ bool TGame::IsOnTop() const {
 }
 
 bool TGame::TakesTouch(const FW51::TTrackedTouch& touch) const {
-  if (!IsOnTop()) return false;
+  if (!IsOnTop() || IsPressForClosedCookingWindow(TouchPoint(touch))) return false;
   // The touch handlers hear a touch before the buttons made over the floor do, so a button
   // there (the phone's call panel, the cooking toggle) is looked for first, as the mouse's road
   // finds it. Windows that take no press (the fade, a panel's frame) let the touch through.

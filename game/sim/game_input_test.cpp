@@ -3,6 +3,7 @@
 // and the bench and dropped, which queues its seating; nothing is queued outside play.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include "game/sim/level_manager.h"
 #include "game/sim/party.h"
 #include "game/stations/bar.h"
+#include "game/stations/cooking_gesture_window.h"
 #include "game/stations/dish.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/food_station.h"
@@ -648,6 +650,52 @@ TEST_F(GameInputShellTest, ATicketDraggedByTheMouseGoesBackWhenTheFocusGoes) {
   shell->Release(first);
   EXPECT_EQ(oven.GetDraggedChain(), nullptr);
   EXPECT_EQ(oven.GetWaitingChainCount(), 1u);
+}
+
+// The cooking window closes by itself when its dish is done: the clicks meant for it that come
+// a moment later reach nothing beneath it, on either road; later ones do.
+TEST_F(GameInputTest, APressOnTheCookingWindowItsDishJustClosedReachesNothingBeneath) {
+  PutPicture("cooking/board", 150, 330);
+  PutAnimation("cooking/pot", 4, 40, 40, 20, 20, {}, {});
+  PutPicture("cooking/icon", 48, 48);
+  Publish();
+  auto* window = new TCookingGestureWindow();
+  window->SetName(TCookingGestureWindow::kWindowName);
+  dialog->AddChild(window, true);
+  window->SetSize(150, 330);
+  window->Close();
+  StartLevel(0);
+  // As the game screen's start binds it.
+  floor->GetOven().Init(window, floor->GetTutorial(), game);
+  Eval(R"(
+    QuickDish = {icon = "cooking/icon", steps = {{background = "cooking/board", slots = {{
+      ingredient = {ingredientType = "Acceleration", anim = "cooking/pot", grannyAnim = "stir"},
+      gesture = {gestures = {"Roll"}}, time = 0.2, timeBonus = 0.05}}}}}
+  )");
+  TTicketStation* station = floor->GetTicketStation();
+  const TPoint on = Centre(station->GetBounds());
+  auto dish = std::make_unique<TDish>();
+  dish->Load("QuickDish");
+  floor->GetOven().AddOrder(0, std::move(dish));
+  Step();
+  ASSERT_NE(window->GetDish(), nullptr) << "the order cooks";
+  window->Open();
+  ASSERT_TRUE(window->IsOpen());
+  window->SetPosition(on.x - 75, on.y - 165);
+  for (int i = 0; i < 100 && window->IsOpen(); ++i) Step();
+  ASSERT_FALSE(window->IsOpen()) << "closed by its finished dish";
+
+  EXPECT_TRUE(game->OnMouseDown(on)) << "taken, for the window";
+  EXPECT_FALSE(Touch(kBegan, on));
+  Touch(kEnded, on);
+  Steps(static_cast<int>(std::lround(TOven::kClosedWindowGuard / sim_test::kStepSeconds)) - 2);
+  EXPECT_TRUE(game->OnMouseDown(on));
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_EQ(station->GetPendingVisits(), 0);
+
+  Steps(3);
+  EXPECT_TRUE(game->OnMouseDown(on));
+  EXPECT_EQ(Pending().size(), 1u) << "the moment past, the click is the floor's again";
 }
 
 TEST_F(GameInputTest, AHoverOnABarSeatGroupThatMergedAwayIsForgotten) {

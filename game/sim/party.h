@@ -87,6 +87,7 @@ class TParty {
   bool IsOnBench() const { return onBench; }
   void SetHeartsPosition(int x, int y, bool vertical);
   void SetCenter(int x, int y) { centre = FW51::TPoint(x, y); }
+  void SetOrderBubblePoint(const FW51::TPoint& point) { orderBubblePoint = point; }
   FW51::TPoint GetPosition() const { return position; }
   FW51::TPoint GetCenter() const { return centre; }
   EPartyState GetState() const { return state; }

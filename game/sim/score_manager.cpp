@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "core/format.h"
 #include "core/platform.h"
@@ -102,8 +104,41 @@ void TScoreManager::LoadActionPoints() {
   }
 }
 
+FW51::TVec2 TScorePopup::TextSize() const {
+  // By its lines and their letters, so the place does not wait for the font: a letter of the
+  // rounded font is a little over half as wide as it is high.
+  const std::string all(text.c_str());
+  int lines = 0;
+  size_t longest = 0;
+  for (size_t start = 0;;) {
+    const size_t end = all.find(kLineBreak, start);
+    ++lines;
+    longest = std::max(longest, (end == std::string::npos ? all.size() : end) - start);
+    if (end == std::string::npos) break;
+    start = end + std::strlen(kLineBreak);
+  }
+  return FW51::TVec2(static_cast<float>(longest) * kFontSize * 0.6f,
+                     static_cast<float>(lines) * kFontSize * 1.25f);
+}
+
 TScorePopup& TScoreManager::AddPopup(float x, float y, const str& text) {
-  popups.push_back(std::make_unique<TScorePopup>(x, y, text));
+  auto popup = std::make_unique<TScorePopup>(x, y, text);
+  // Texts born over one another (two guests' colour bonuses) would be read as one: the new one
+  // goes up above each text it would cover, and they rise together from there.
+  const FW51::TVec2 size = popup->TextSize();
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const auto& other : popups) {
+      const FW51::TVec2 otherSize = other->TextSize();
+      const float apartY = (size.y + otherSize.y) / 2;
+      if (std::abs(popup->x - other->x) >= (size.x + otherSize.x) / 2 ||
+          std::abs(popup->y - other->y) >= apartY)
+        continue;
+      popup->y = other->y - apartY;
+      moved = true;
+    }
+  }
+  popups.push_back(std::move(popup));
   return *popups.back();
 }
 

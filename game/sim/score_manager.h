@@ -11,6 +11,7 @@
 
 #include "core/color.h"
 #include "core/str.h"
+#include "core/vec.h"
 #include "game/session/level_stats.h"
 #include "game/sim/day_stats.h"
 
@@ -49,6 +50,9 @@ struct TScorePopup {
   ~TScorePopup();
   TScorePopup(const TScorePopup&) = delete;
   TScorePopup& operator=(const TScorePopup&) = delete;
+
+  // The width and height its text takes on the screen, about.
+  FW51::TVec2 TextSize() const;
 
   float x = 0;
   float y = 0;

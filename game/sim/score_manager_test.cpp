@@ -98,7 +98,7 @@ TEST_F(ScoreManagerTest, LikeActionsChainAndMultiplyTheirPoints) {
   EXPECT_EQ(Texts(score), (std::vector<std::string>{"+ 50", "+ 100<br>Order chain x2"}));
   EXPECT_EQ(Last(score).color, kWhite);
   EXPECT_EQ(Last(score).x, 100);
-  EXPECT_EQ(Last(score).y, 200);
+  EXPECT_LT(Last(score).y, 200 - 50) << "born on the first text, it stands above it";
   EXPECT_EQ(score.GetState().longestChain[0], 2);
   EXPECT_EQ(score.GetState().orderPoints[0], 150);
   EXPECT_EQ(score.GetScore(0), 150);
@@ -364,6 +364,46 @@ TEST_F(ScoreManagerTest, TheCoinsAndTextsDrawAtTheirPoints) {
     }
   }
   EXPECT_GT(red, 20);
+}
+
+TEST_F(ScoreManagerTest, TwoColourBonusesBornCloseTogetherAreDrawnApart) {
+  kxtest::TScopedGLContext context{400, 400};
+  ASSERT_TRUE(context.IsValid());
+  Points("");
+  TScoreManager score;
+  // Two guests' bonuses born a few pixels apart.
+  score.AddColorChainBonus(0, 1, eColorRed, 200, 260);
+  score.AddColorChainBonus(0, 1, eColorBlue, 185, 250);
+  const kxtest::TImage image = Frame(400, 400, [&] {
+    FW51::TBegin2dGuard in2d(FW51::TRenderer::GetInstance()->Begin2d());
+    score.Draw();
+  });
+  // Each text keeps rows of its own: no row holds both colours' letters.
+  int redRows = 0;
+  int blueRows = 0;
+  int sharedRows = 0;
+  for (int y = 0; y < 400; ++y) {
+    bool red = false;
+    bool blue = false;
+    for (int x = 0; x < 400; ++x) {
+      const auto p = image.At(x, y);
+      red = red || (p[0] > 200 && p[1] < 60 && p[2] < 60);
+      blue = blue || (p[2] > 200 && p[0] < 60 && p[1] < 60);
+    }
+    redRows += red;
+    blueRows += blue;
+    sharedRows += red && blue;
+  }
+  EXPECT_GT(redRows, 20);
+  EXPECT_GT(blueRows, 20);
+  EXPECT_EQ(sharedRows, 0);
+
+  // They rise together, so they stay apart; one far off keeps its own place.
+  const float gap = score.GetPopups().front()->y - score.GetPopups().back()->y;
+  for (int i = 0; i < 10; ++i) score.Update(0.02f);
+  EXPECT_NEAR(score.GetPopups().front()->y - score.GetPopups().back()->y, gap, 0.01f);
+  score.AddColorChainBonus(0, 1, eColorGreen, 20, 390);
+  EXPECT_EQ(Last(score).y, 390.0f);
 }
 
 }  // namespace

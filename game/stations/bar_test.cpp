@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/sim/party.h"
 #include "game/stations/carried_item.h"
 #include "game/stations/chair.h"
 #include "game/stations/eating_station.h"
@@ -274,6 +275,83 @@ TEST_F(BarTest, ADividerIsDrawnUnderTheLastStoolOfEveryGroupButTheLast) {
                                    static_cast<float>(bar.y - 153 + 45 * (end - 1))),
               std::vector<float>{1.0f})
         << "under stool " << end;
+  }
+}
+
+TEST_F(BarTest, ACounterThatStartsDirtyShowsUsedDishesAtEveryStoolUntilTheyAreTaken) {
+  std::vector<service_test::TPointSpec> points;
+  for (int k = 1; k <= 8; ++k) {
+    points.push_back({"chair" + std::to_string(k), -60, -175 + 45 * (k - 1)});
+    points.push_back({"plate" + std::to_string(k), -24, -173 + 45 * (k - 1)});
+    points.push_back({"divider" + std::to_string(k), -40, -153 + 45 * (k - 1)});
+  }
+  PutAnimation("furniture/bar", 1, 100, 400, 50, 200, {points}, {});
+  Put(std::string(sim_test::kFolder) + "levels/level_001.xml",
+      sim_test::CareerLevel(200, sim_test::LayoutText(kRows, "e"), {{100, "default", "rb"}},
+                            "<startdirty>1</startdirty>"));
+  const auto dishes = floor_test::RecordedPicture(manager, "accessories/dirty_dishes", 30, 20);
+  StartLevel(0);
+  game->ApplyStartDirty();
+  ASSERT_TRUE(AnyDirty());
+  const auto draw = [&] {
+    dishes->draws.clear();
+    floor_test::TRecordedFrame frame;
+    ASSERT_TRUE(frame.IsDrawing());
+    Bar().Draw();
+  };
+  draw();
+  // At the stools' plates, from the seat group's place.
+  const TPoint bar = Group(100)->GetPosition();
+  ASSERT_EQ(dishes->draws.size(), 8u) << "what the heroine must clear is drawn";
+  for (int k = 1; k <= 8; ++k) {
+    EXPECT_EQ(floor_test::AlphasAt(dishes, static_cast<float>(bar.x - 24),
+                                   static_cast<float>(bar.y - 173 + 45 * (k - 1))),
+              std::vector<float>{1.0f})
+        << "at stool " << k;
+  }
+  // A tap on them reaches the counter.
+  IStation* tapped = floor->StationAt(TPoint(bar.x - 24, bar.y - 173 + 45 * 3),
+                                      floor->GetTutorial(), nullptr);
+  EXPECT_TRUE(tapped && Bar().OwnsSeatGroup(dynamic_cast<TEatingStation*>(tapped)));
+  for (const auto& group : Bar().GetSeatGroups()) group->ClearDirt();
+  draw();
+  EXPECT_TRUE(dishes->draws.empty()) << "taken, they are gone";
+}
+
+// Beside the counter, level with the party's stools: over the counter a party's hearts covered
+// the heads of the next stools' guests, and every bubble stood at the counter's middle.
+TEST_F(BarTest, APartysHeartsAndOrderBubbleStandBesideItsOwnStoolsClearOfTheOtherGuests) {
+  PutPicture(TParty::kHeartArt, 16, 14);
+  PutPicture(TParty::kOrderBubbleArt, 64, 60);
+  StartLevel(0);
+  SeatAtBar(0, 100, 3);
+  SeatAtBar(1, 102, 5);
+  const FW51::TRect frame = Group(100)->GetArt()->GetFrameRect(0);
+  const int counterRight = Bar().GetPosition().x + frame.right;
+  for (const int id : {0, 1}) {
+    SCOPED_TRACE("party " + std::to_string(id));
+    const TParty* party = Party(id);
+    const FW51::TRect hearts = TParty::GetHeartsBounds(party->GetHeartsPoint(), false);
+    EXPECT_GE(hearts.left, counterRight) << "beside the counter";
+    int top = 1 << 30;
+    int bottom = -(1 << 30);
+    for (const auto& member : party->GetMembers()) {
+      const TPoint stool = Group(id == 0 ? 100 : 102)->GetSeatPoint(member->GetSeat(), nullptr);
+      top = std::min(top, stool.y);
+      bottom = std::max(bottom, stool.y);
+    }
+    const TPoint bubble = party->GetOrderBubblePoint();
+    EXPECT_GE(bubble.y, top - 45) << "level with its stools";
+    EXPECT_LE(bubble.y, bottom + 45);
+    EXPECT_GT(bubble.x, hearts.right) << "beside its hearts";
+    for (const int other : {0, 1}) {
+      for (const auto& member : Party(other)->GetMembers()) {
+        const FW51::TRect body = member->GetBounds();
+        EXPECT_FALSE(hearts.left < body.right && body.left < hearts.right &&
+                     hearts.top < body.bottom && body.top < hearts.bottom)
+            << "hearts over a guest of party " << other;
+      }
+    }
   }
 }
 

@@ -50,6 +50,15 @@ TChair::TChair(const str& folder, int x_, int y_, int colour_, bool mirrored_, i
 
 TChair::~TChair() = default;
 
+void TChair::SetHighChair(bool on) {
+  highChair = on;
+  if (on && !highChairArt) highChairArt = FW51::TTexture::Get(kHighChairArt);
+}
+
+const std::shared_ptr<FW51::TTexture>& TChair::SeatArt() const {
+  return highChair && highChairArt ? highChairArt : GetChairArt(colour);
+}
+
 const std::shared_ptr<FW51::TTexture>& TChair::GetChairArt(int c) const {
   return c >= 0 && c < kColors ? chairArt[static_cast<size_t>(c)] : kNoTexture;
 }
@@ -116,7 +125,7 @@ TPoint TChair::GetLabelPoint() const {
 str TChair::GetLabelText() const { return FW51::Format(kLabelFormat, matchCount + 1); }
 
 FW51::TRect TChair::GetDrawnBounds() const {
-  return CentredBounds(GetChairArt(colour), TPoint(x, y));
+  return CentredBounds(SeatArt(), TPoint(x, y));
 }
 
 // The parameters DrawAt gives a texture drawn at the point.
@@ -128,7 +137,7 @@ FW51::TDrawParams TChair::ArtParams(const TPoint& at) const {
 void TChair::Draw() {
   TFloorPass pass;
   const int flags = mirrored ? FW51::TDrawParams::kFlipHorizontal : 0;
-  if (const std::shared_ptr<FW51::TTexture>& art = GetChairArt(colour))
+  if (const std::shared_ptr<FW51::TTexture>& art = SeatArt())
     art->DrawAt(static_cast<float>(x), static_cast<float>(y), 1.0f, 1.0f, 0.0f, flags);
   if (!IsFlagVisible()) return;
   const TPoint flag = GetFlagPoint();
@@ -142,7 +151,7 @@ void TChair::Draw() {
 }
 
 bool TChair::IsDrawnAt(const FW51::TVec2& point) const {
-  const std::shared_ptr<FW51::TTexture>& art = GetChairArt(colour);
+  const std::shared_ptr<FW51::TTexture>& art = SeatArt();
   if (art && art->IsDrawnAt(ArtParams(TPoint(x, y)), point)) return true;
   if (!IsFlagVisible()) return false;
   const std::shared_ptr<FW51::TTexture>& flag = GetFlagArt(colour);

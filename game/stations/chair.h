@@ -34,6 +34,9 @@ class TChair {
   // The bonus text stands beside and above the chair.
   static constexpr int kBonusShift = 30;
 
+  // A high chair stands at the seat in place of the chair, with the baby in it.
+  static constexpr const char* kHighChairArt = "furniture/highchair_baby";
+
   // Art names under the chair folder, by colour index; flags by colour index 0-4.
   static const char* ChairArtName(int colour);
   static const char* FlagArtName(int colour);
@@ -79,7 +82,7 @@ class TChair {
   int GetMatchCount() const { return matchCount; }
   void SetMatchCount(int value) { matchCount = value; }
   bool IsHighChair() const { return highChair; }
-  void SetHighChair(bool on) { highChair = on; }
+  void SetHighChair(bool on);
   bool IsFlagShown() const { return flagShown; }
   void SetFlagShown(bool on) { flagShown = on; }
   bool IsMirrored() const { return mirrored; }
@@ -88,6 +91,8 @@ class TChair {
 
  private:
   FW51::TDrawParams ArtParams(const FW51::TPoint& at) const;
+  // What Draw shows of the seat: the high chair when there is one, else the chair.
+  const std::shared_ptr<FW51::TTexture>& SeatArt() const;
 
   int x = 0;
   int y = 0;
@@ -98,6 +103,8 @@ class TChair {
   std::array<std::shared_ptr<FW51::TTexture>, kColors> chairArt;
   std::array<std::shared_ptr<FW51::TTexture>, kFlagColors> flagArt;
   std::unique_ptr<FW51::TTextGraphic> label;
+  // Loaded with the first high chair: most chairs never hold one.
+  std::shared_ptr<FW51::TTexture> highChairArt;
   bool highChair = false;
   bool mirrored = false;
   bool occupied = false;

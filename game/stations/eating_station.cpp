@@ -47,6 +47,9 @@ constexpr const char* kSpillAnimation = "main";
 // Where the hearts, the spill and the order bubble go from the position.
 constexpr TPoint kHeartOffset{13, 8};
 constexpr int kSpillDrop = 30;
+// A table's spill lies on the floor at its front edge, this much of it under the table: the
+// table's art would hide a spill under its middle.
+constexpr int kSpillUnderTable = 12;
 constexpr int kOrderBubbleLift = 96;
 constexpr int kStandLift = 20;
 constexpr int kMarkerDrop = 10;
@@ -121,6 +124,7 @@ void TEatingStation::Init(const str& chairFolder,
   shadowPoint = FramePoint(art, kShadowPoint, point) ? Add(position, point) : TPoint(-1, -1);
   badgeArt = {FW51::TTexture::Get(kBadgeArt), FW51::TTexture::Get(kBadgeFoodArt)};
   menuArt = FW51::TTexture::Get(kMenuArt);
+  dirtyDishesArt = FW51::TTexture::Get(kDirtyDishesArt);
   shadowArt = FW51::TTexture::Get(kShadowArt);
   roseArt = FW51::TTexture::Get(kRoseArt);
   for (size_t i = 1; i < signArt.size(); ++i) signArt[i] = FW51::TTexture::Get(kRefusalSignArt[i]);
@@ -145,6 +149,12 @@ void TEatingStation::Init(const str& chairFolder,
   heartPoint = Add(position, kHeartOffset);
   if (FramePoint(art, kHeartPoint, point)) heartPoint = Add(heartPoint, point);
   spillPoint = TPoint(position.x, position.y + kSpillDrop);
+  const std::shared_ptr<FW51::TAnimatedTexture>& spillArt =
+      spillSprite ? spillSprite->GetAnimatedTexture() : nullptr;
+  if (isTable && art && spillArt) {
+    const int front = position.y + art->GetFrameRect(0).bottom;
+    spillPoint.y = std::max(spillPoint.y, front - kSpillUnderTable - spillArt->GetBounds().top);
+  }
   numberPoint = FramePoint(art, kNumberPoint, point) ? Add(position, point) : position;
   centre = numberPoint;
   orderBubblePoint = TPoint(position.x, position.y - kOrderBubbleLift);
@@ -311,6 +321,11 @@ void TEatingStation::SetHeartPoint(const TPoint& point) {
 TPoint TEatingStation::GetHeartPointBefore(int endSeat) const {
   if (endSeat < 0 || endSeat >= static_cast<int>(runHeartPoints.size())) return heartPoint;
   return runHeartPoints[static_cast<size_t>(endSeat)];
+}
+
+void TEatingStation::SetOrderBubblePoint(const TPoint& point) {
+  orderBubblePoint = point;
+  if (seatedParty) seatedParty->SetOrderBubblePoint(point);
 }
 
 void TEatingStation::SetCenter(const TPoint& point) {
@@ -495,7 +510,7 @@ bool TEatingStation::HitsArea(const TPoint& point, int* outPart) const {
     rect.bottom += 10;
   }
   if (GetSeatCount() == 2) rect.top -= 40;
-  if (rect.Contains(point)) return true;
+  // The spill first: where it shows, a tap is for it.
   if (spilled && spillSprite && spillSprite->GetAnimatedTexture()) {
     const TRect frames = spillSprite->GetAnimatedTexture()->GetBounds();
     const TRect spill(frames.left + spillPoint.x, frames.top + spillPoint.y,
@@ -505,6 +520,7 @@ bool TEatingStation::HitsArea(const TPoint& point, int* outPart) const {
       return true;
     }
   }
+  if (rect.Contains(point)) return true;
   return seatedParty && seatedParty->HitTest(point);
 }
 
@@ -708,62 +724,38 @@ int TEatingStation::BabiesWantingHighChairs() const {
 }
 
 void TEatingStation::PlaceHighChair(int) {
-  const int h = CountHighChairs();
-  int preferred = 0;
-  const auto pick = [h](const auto& list) {
-    return h < static_cast<int>(std::size(list)) ? list[h] : 0;
+  // The high chair takes a free seat, the first of the seat count's preferred order that is
+  // free; every seated guest keeps the chair it sat on.
+  const auto free = [this](int seat) {
+    const TChair* chair = GetChair(seat);
+    return seat >= firstSeat && seat < endSeat && chair && !chair->IsOccupied() &&
+           !chair->IsHighChair();
   };
+  const auto pickFrom = [&](const auto& list) {
+    for (const int preferred : list) {
+      if (free(firstSeat + preferred)) return firstSeat + preferred;
+    }
+    return -1;
+  };
+  int seat = -1;
   switch (GetSeatCount()) {
     case 2:
-      preferred = pick(kHighChairSeats2);
+      seat = pickFrom(kHighChairSeats2);
       break;
     case 4:
-      preferred = pick(kHighChairSeats4);
+      seat = pickFrom(kHighChairSeats4);
       break;
     case 6:
-      preferred = pick(kHighChairSeats6);
+      seat = pickFrom(kHighChairSeats6);
       break;
     default:
       break;
   }
-  const int n = firstSeat + preferred;
-  int a = -1;
-  for (int i = firstSeat; i < endSeat && i < GetChairCount(); ++i) {
-    const TChair& chair = *chairs[static_cast<size_t>(i)];
-    if (chair.IsOccupied() || chair.IsHighChair()) continue;
-    a = i;
-    if (i == n) break;
+  for (int i = firstSeat; seat < 0 && i < endSeat; ++i) {
+    if (free(i)) seat = i;
   }
-  if (a < 0 || !seatedParty || !GetChair(n)) return;
-  if (a != n) {
-    for (const auto& member : seatedParty->GetMembers()) {
-      if (member->GetSeat() != n) continue;
-      bool mirrored = false;
-      const TPoint seat = GetSeatPoint(a, &mirrored);
-      const TPoint offset = member->GetSitOffset();
-      member->MoveTo(TPoint(mirrored ? seat.x - offset.x : seat.x + offset.x, seat.y + offset.y),
-                     mirrored, false);
-      member->SetSeat(a);
-    }
-    seatedParty->SortMembers();
-    SwapChairs(a, n);
-  }
-  GetChair(n)->SetHighChair(true);
-}
-
-void TEatingStation::SwapChairs(int a, int b) {
-  TChair* first = GetChair(a);
-  TChair* second = GetChair(b);
-  if (!first || !second) return;
-  const int colour = first->GetColor();
-  const int count = first->GetMatchCount();
-  const bool occupied = first->IsOccupied();
-  first->SetColor(second->GetColor());
-  first->SetMatchCount(second->GetMatchCount());
-  first->SetOccupied(second->IsOccupied());
-  second->SetColor(colour);
-  second->SetMatchCount(count);
-  second->SetOccupied(occupied);
+  if (seat < 0 || !seatedParty) return;
+  GetChair(seat)->SetHighChair(true);
 }
 
 // Drawing.
@@ -883,7 +875,8 @@ bool TEatingStation::IsTopDrawnAt(const FW51::TVec2& point) const {
   const auto at = [&point](const std::shared_ptr<FW51::TTexture>& texture, const TPoint& p) {
     return texture && texture->IsDrawnAt(FW51::TDrawParams(ToVec(p), 1.0f, 1.0f, 0), point);
   };
-  if (VisitPlates([&point, this](const TPoint& p, const TChair& chair, bool plate) {
+  if (VisitPlates([&point, &at, this](const TPoint& p, const TChair& chair, bool plate) {
+        if (plate && !servedDish) return at(dirtyDishesArt, p);
         if (plate) {
           return servedDish->GetPlate().IsDrawnAt(static_cast<float>(p.x), static_cast<float>(p.y),
                                                   1.0f, point);
@@ -976,7 +969,9 @@ bool TEatingStation::VisitPlates(
     }
     point = Add(point, position);
     if (IsSeatDirty(k - 1) || (chair->IsOccupied() && eating)) {
-      if (servedDish && visit(point, *chair, true)) return true;
+      // Without a dish of its own a dirty place shows the used dishes, unless the dirt picture
+      // over the whole table shows them.
+      if ((servedDish || !dirtArt) && visit(point, *chair, true)) return true;
     } else if (chair->IsOccupied() && menusDown) {
       if (visit(point, *chair, false)) return true;
     }
@@ -986,8 +981,11 @@ bool TEatingStation::VisitPlates(
 
 void TEatingStation::DrawPlates() {
   VisitPlates([this](const TPoint& at, const TChair& chair, bool plate) {
-    if (plate) {
+    if (plate && servedDish) {
       servedDish->GetPlate().Draw(static_cast<float>(at.x), static_cast<float>(at.y), 1.0f);
+    } else if (plate) {
+      TFloorPass pass;
+      DrawAt(dirtyDishesArt, at);
     } else {
       TFloorPass pass;
       DrawAt(menuArt, at, 1.0f, chair.IsMirrored() ? FW51::TDrawParams::kFlipHorizontal : 0);

@@ -73,6 +73,9 @@ class TEatingStation : public IStation {
   static constexpr const char* kBadgeArt = "ui/tablenumber_a";
   static constexpr const char* kBadgeFoodArt = "ui/tablenumber_b";
   static constexpr const char* kMenuArt = "accessories/menu_down";
+  // A used place with no served dish of its own (the start's dirt) where the station has no
+  // dirt picture of its size: the bar's stools.
+  static constexpr const char* kDirtyDishesArt = "accessories/dirty_dishes";
   static constexpr const char* kSpillArt = "furniture/spill";
   static constexpr const char* kShadowArt = "restaurants/tableshadow";
   static constexpr const char* kRoseArt = "restaurants/romanticrendezvous/props/rose_prop";
@@ -136,8 +139,6 @@ class TEatingStation : public IStation {
   int BabiesWantingHighChairs() const;
   void Mop(TNelo* heroine, TScoreManager* scoreManager, int player);
   void PlaceHighChair(int babyColour);
-  // Exchanges the colour, run and occupied flag of two chairs.
-  void SwapChairs(int a, int b);
 
   // Seats.
   int FindNearestSeat(const FW51::TPoint& point) const;
@@ -196,6 +197,8 @@ class TEatingStation : public IStation {
   void SetRunHeartPoints(std::vector<FW51::TPoint> points) { runHeartPoints = std::move(points); }
   void SetSpillPoint(const FW51::TPoint& point) { spillPoint = point; }
   void SetCenter(const FW51::TPoint& point);
+  // Also moves the seated party's order bubble.
+  void SetOrderBubblePoint(const FW51::TPoint& point);
   void SetNumberPoint(const FW51::TPoint& point) { numberPoint = point; }
   void SetBounds(const FW51::TRect& rect) { bounds = rect; }
   void SetBarSeatGroup(bool on) { barSeatGroup = on; }
@@ -321,6 +324,7 @@ class TEatingStation : public IStation {
   std::shared_ptr<FW51::TTexture> dirtArt;
   std::array<std::shared_ptr<FW51::TTexture>, 2> badgeArt;
   std::shared_ptr<FW51::TTexture> menuArt;
+  std::shared_ptr<FW51::TTexture> dirtyDishesArt;
   std::shared_ptr<FW51::TAnimatedTexture> art;
   std::shared_ptr<FW51::TAnimatedSprite> spillSprite;
   std::shared_ptr<FW51::TTexture> shadowArt;

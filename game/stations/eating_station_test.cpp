@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "game/testing/service_test_support.h"
 #include "sprites/animated_sprite.h"
 #include "sprites/text_graphic.h"
+#include "testing/gl_context.h"
+#include "testing/image_compare.h"
 
 namespace {
 
@@ -139,7 +142,8 @@ TEST_F(EatingStationTest, ATableBuildsItsChairsAndGeometryFromItsArt) {
   EXPECT_EQ(table->GetHeartPoint(), TPoint(413, 249));
   EXPECT_EQ(table->GetNumberPoint(), TPoint(400, 271));
   EXPECT_EQ(table->GetCenter(), TPoint(400, 271));
-  EXPECT_EQ(table->GetSpillPoint(), TPoint(400, 331));
+  // The spill (60 x 30) at the art's front edge, 12 of it under the table.
+  EXPECT_EQ(table->GetSpillPoint(), TPoint(400, 354));
   EXPECT_EQ(table->GetOrderBubblePoint(), TPoint(400, 205));
   // The art (160 x 100) at 0.7 joined with the chairs (40 x 50 at 0.7), top 10 lower, bottom
   // 15 higher.
@@ -318,36 +322,66 @@ TEST_F(EatingStationTest, ThreeWithABabyAtAFourSeatTableGetOneHighChair) {
   EXPECT_EQ(party.GetHearts(), 8) << "the high-chair boost";
   EXPECT_EQ(nelo.CountItem(eHighChair), 1);
   EXPECT_EQ(table->BabiesWantingHighChairs(), 0);
-  // The preferred seat of a first high chair at four seats is 2; 3 was free.
-  EXPECT_TRUE(table->GetChair(2)->IsHighChair());
-  EXPECT_EQ(party.GetMembers()[2]->GetSeat(), 3) << "moved to the last free seat";
-  EXPECT_TRUE(table->GetChair(3)->IsOccupied());
-  EXPECT_FALSE(table->GetChair(2)->IsOccupied());
   EXPECT_EQ(score->GetScore(0), 0) << "a high chair scores nothing";
   // No second one: 3 < 4 - 1 fails.
   EXPECT_FALSE(Use(*table));
   EXPECT_EQ(nelo.CountItem(eHighChair), 1);
 }
 
-TEST_F(EatingStationTest, AtSixSeatsTheFirstHighChairGoesToSeatThreeAndTheChairsSwap) {
-  auto six = Table(6, 2, TPoint(400, 601),
-                   {eColorRed, eColorBlue, eColorGreen, eColorYellow, eColorPurple, eColorGrey});
-  six->GetChair(5)->SetMatchCount(2);
-  TParty& party = Seat(4, "family", six.get());
-  EXPECT_EQ(party.GetMembers()[3]->GetSeat(), 3);
-  nelo.TakeItem(eHighChair, -1, 1000);
-  EXPECT_TRUE(Use(*six));
-  EXPECT_TRUE(six->GetChair(3)->IsHighChair());
-  EXPECT_EQ(party.GetMembers()[3]->GetSeat(), 5);
-  EXPECT_EQ(six->GetChair(5)->GetColor(), eColorBlue) << "the member's colour moved with it";
-  EXPECT_EQ(six->GetChair(3)->GetColor(), eColorGrey);
-  EXPECT_EQ(six->GetChair(5)->GetMatchCount(), 0);
-  EXPECT_EQ(six->GetChair(3)->GetMatchCount(), 2) << "the free chair's run moved too";
-  EXPECT_FALSE(six->GetChair(3)->IsOccupied());
-  bool mirrored = false;
-  const TPoint seat5 = six->GetSeatPoint(5, &mirrored);
-  EXPECT_EQ(party.GetMembers()[3]->GetPosition(),
-            FW51::TVec2(static_cast<float>(seat5.x), static_cast<float>(seat5.y - 10)));
+// The high chair goes to the first free seat of the preferred order (4 seats: 2, 1, 3, 0; 6:
+// 3, 2, 4, 1, 5, 0; 2: 0, 1), drawn there with the baby in it; every guest stays on its chair.
+TEST_F(EatingStationTest, AHighChairTakesAFreeSeatWithTheBabyInItAndEveryGuestKeepsItsChair) {
+  kxtest::TScopedGLContext context{800, 800};
+  ASSERT_TRUE(context.IsValid());
+  Picture(TChair::kHighChairArt, 32, 64, FW51::TColor32FromRGBA(0xff, 0x40, 0xc0, 0xff));
+  const struct {
+    int seats;
+    int members;
+    int highChair;
+  } cases[] = {{4, 3, 3}, {6, 3, 3}, {2, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.seats) + " seats");
+    auto station = Table(c.seats, 5, TPoint(400, 401),
+                         {eColorRed, eColorBlue, eColorGreen, eColorYellow, eColorPurple, eColorGrey});
+    TParty& party = Seat(c.members, "family", station.get());
+    ASSERT_EQ(party.CountBabies(), 1);
+    std::vector<int> colours;
+    for (int i = 0; i < c.seats; ++i) colours.push_back(station->GetChair(i)->GetColor());
+    std::vector<std::pair<int, FW51::TVec2>> before;
+    for (const auto& member : party.GetMembers())
+      before.emplace_back(member->GetSeat(), member->GetPosition());
+    nelo.TakeItem(eHighChair, -1, 1000);
+    ASSERT_TRUE(Use(*station));
+    EXPECT_EQ(party.CountBabies(), 0);
+    for (size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(party.GetMembers()[i]->GetSeat(), before[i].first) << i;
+      EXPECT_EQ(party.GetMembers()[i]->GetPosition(), before[i].second) << i;
+    }
+    for (int i = 0; i < c.seats; ++i) {
+      EXPECT_EQ(station->GetChair(i)->GetColor(), colours[static_cast<size_t>(i)]) << i;
+      EXPECT_EQ(station->GetChair(i)->IsHighChair(), i == c.highChair) << i;
+    }
+    EXPECT_FALSE(station->GetChair(c.highChair)->IsOccupied());
+
+    // Drawn at its seat: the high chair's pixels around the chair's place, none elsewhere.
+    const kxtest::TImage image = Frame(800, 800, [&] {
+      station->Draw();
+      for (int seat = 0; seat < c.seats; ++seat) station->DrawSeat(seat);
+    });
+    const TPoint at = station->GetChair(c.highChair)->GetPosition();
+    int inPlace = 0;
+    int elsewhere = 0;
+    for (int y = 0; y < 800; ++y) {
+      for (int x = 0; x < 800; ++x) {
+        const auto p = image.At(x, y);
+        if (p[0] != 0xff || p[1] != 0x40 || p[2] != 0xc0) continue;
+        const bool near = std::abs(x - at.x) <= 16 && std::abs(y - at.y) <= 32;
+        (near ? inPlace : elsewhere)++;
+      }
+    }
+    EXPECT_GT(inPlace, 32 * 64 / 2);
+    EXPECT_EQ(elsewhere, 0);
+  }
 }
 
 TEST_F(EatingStationTest, ARoseOnAnEmptyTableGreetsTheNextParty) {
@@ -476,6 +510,35 @@ TEST_F(EatingStationTest, TapsHitTheTableItsSpillOrItsParty) {
   party.GetMembers()[0]->MoveTo(TPoint(400, 500), false, false);
   EXPECT_TRUE(table->HitTest(0, TPoint(400, 470), nullptr, &part));
   EXPECT_EQ(part, 0);
+}
+
+TEST_F(EatingStationTest, ASpillShowsInFrontOfItsTableAndATapWhereItShowsReachesIt) {
+  kxtest::TScopedGLContext context{800, 600};
+  ASSERT_TRUE(context.IsValid());
+  // A deep table, as the museum's for six (150 x 176): what the spill adds to its picture is
+  // what a player sees of it.
+  AnimFile("restaurants/diner/tables/6top", 2, 150, 176, 75, 88, {service_test::TablePoints(6)},
+           {});
+  table = Table(6);
+  const kxtest::TImage clean = Frame(800, 600, [&] { table->Draw(); });
+  table->Spill();
+  const kxtest::TImage spilled = Frame(800, 600, [&] { table->Draw(); });
+  int shown = 0;
+  std::vector<TPoint> points;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      if (clean.At(x, y) == spilled.At(x, y)) continue;
+      ++shown;
+      if (x % 7 == 0 && y % 5 == 0) points.emplace_back(x, y);
+    }
+  }
+  EXPECT_GT(shown, 60 * 30 / 2) << "most of the puddle shows";
+  ASSERT_FALSE(points.empty());
+  for (const TPoint& point : points) {
+    int part = -1;
+    EXPECT_TRUE(table->HitTest(0, point, nullptr, &part)) << point.x << "," << point.y;
+    EXPECT_EQ(part, 1) << point.x << "," << point.y;
+  }
 }
 
 TEST_F(EatingStationTest, DuringTheTutorialATableTakesOnlyTheTapsItsStepWaitsFor) {

@@ -141,7 +141,14 @@ bool TOven::ReleaseWindowDish() {
   return wasOpen;
 }
 
+bool TOven::IsPressForClosedWindow(const FW51::TPoint& screenPoint) const {
+  const TCookingGestureWindow* shown = GetWindow();
+  return closedWindowGuard > 0.0f && shown && !shown->IsOpen() &&
+         closedWindowRect.Contains(screenPoint);
+}
+
 void TOven::Reset() {
+  closedWindowGuard = 0.0f;
   TCookingGestureWindow* shown = GetWindow();
   const TDish* dish = shown ? shown->GetDish() : nullptr;
   bool windowDishGoes = dish && ChainHasDish(cooking.get(), dish);
@@ -168,6 +175,7 @@ void TOven::AddOrder(int tableId, std::unique_ptr<TDish> dish) {
 
 void TOven::Update(float dt, const std::vector<TFoodStation*>& foodCounters,
                    ITutorial* floorTutorial, TGranny* granny) {
+  closedWindowGuard = std::max(0.0f, closedWindowGuard - dt);
   if (cooking) {
     const float step = !floorTutorial || floorTutorial->IsOutsideCookingSteps() ? dt : 0.0f;
     bool stepDone = false;
@@ -180,7 +188,10 @@ void TOven::Update(float dt, const std::vector<TFoodStation*>& foodCounters,
       floorTutorial->OnEvent(eTutorialCookingStepDone, -1);
     }
     if (cooking->dish->IsFinished()) {
-      ReleaseWindowDish();
+      if (ReleaseWindowDish()) {
+        closedWindowRect = GetWindow()->GetGlobalRect();
+        closedWindowGuard = kClosedWindowGuard;
+      }
       while (cooking) {
         std::unique_ptr<TKitchenOrder> rest = std::move(cooking->next);
         cooked.push_back(std::move(cooking));

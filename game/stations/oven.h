@@ -131,6 +131,12 @@ class TOven {
   // Ends a drag cut short (a cancelled touch, the pointer gone): the chain stays in its place,
   // without a sound.
   void EndDrag();
+  // Whether a press at the screen point was meant for the cooking window that closed by itself
+  // a moment ago, its dish done: such a press reaches nothing on the floor beneath.
+  bool IsPressForClosedWindow(const FW51::TPoint& screenPoint) const;
+
+  // How long after the window closes by itself a press on its place still counts as its own.
+  static constexpr float kClosedWindowGuard = 0.5f;
 
   bool IsCooking() const { return cooking != nullptr; }
   const TKitchenOrder* GetCookingChain() const { return cooking.get(); }
@@ -173,6 +179,9 @@ class TOven {
   bool ReleaseWindowDish();
 
   TCookingGestureWindow* window = nullptr;
+  // Where the window was when its dish closed it, and for how much longer presses there are its.
+  FW51::TRect closedWindowRect;
+  float closedWindowGuard = 0.0f;
   std::unique_ptr<TKitchenOrder> cooking;
   TChainList waiting;
   TChainList cooked;
