@@ -131,30 +131,12 @@ class BundleWalkTest : public walk_test::BundleFloorTest {
         << "aisles narrower than her figure:" << FaultList(faults, ERule::kAisle);
   }
 
-  // The walk from one point to the other on her grid, 20 ms a step at her speed: what her feet
-  // touch on the way after its first waypoint, with where; "" when nothing.
+  // What her feet touch on her walk from one point to the other, with where; "" for nothing.
   std::string WalkTouches(const TVec2& from, const TVec2& to) {
-    TPathFinder& grid = floor->GetHeroine(0)->GetPathFinder();
-    const std::vector<walk_test::TDrawn> drawn = walk_test::DrawnOn(*floor);
-    grid.ClearPath();
-    grid.FindPath(from, to);
-    // From where the route starts: a source in something drawn is left by the nearest way.
-    const TVec2 first = TPathFinder::WaypointOf(grid.GetStartCell());
-    TVec2 at = from;
-    bool started = false;
-    for (int step = 0; step < 5000; ++step) {
-      TVec2 next;
-      const bool arrived = grid.Step(at, &next, TNelo::kDefaultWalkSpeed, sim_test::kStepSeconds);
-      at = next;
-      started = started || at == first;
-      if (started) {
-        const std::string touched = Touched(FeetAt(at), drawn);
-        if (!touched.empty()) return touched + " at " + PointText(at);
-      }
-      if (arrived) break;
-    }
-    grid.ClearPath();
-    return "";
+    std::string touched;
+    walk_test::Walk(floor->GetHeroine(0)->GetPathFinder(), from, to, walk_test::DrawnOn(*floor),
+                    &touched);
+    return touched;
   }
 
   void CheckRestaurant(const std::string& name) {

@@ -69,12 +69,6 @@ std::string Name(const TEatingStation& station) {
          std::string(TEatingStation::NumberText(station.GetTableId()).c_str());
 }
 
-// Walks the grid's route from one point to the other as she walks it (20 ms steps at her speed):
-// its length, and what her feet touch of the drawn things first on the way after the route's
-// first waypoint, with where, into touched ("" when nothing).
-float Walk(TPathFinder& grid, const FW51::TVec2& from, const FW51::TVec2& to,
-           const std::vector<TDrawn>& drawn, std::string* touched);
-
 }  // namespace
 
 std::vector<TDrawn> DrawnOf(const TEatingStation& station) {
@@ -223,10 +217,6 @@ std::string WalkText(const TWalk& walk) {
                 static_cast<double>(walk.walked / std::max(walk.straight, 1.0f)));
   return "from " + walk.from.what + " " + PointText(walk.from.at) + " to " + walk.to.what + " " +
          PointText(walk.to.at) + figures;
-}
-
-float WalkedLength(TPathFinder& grid, const FW51::TVec2& from, const FW51::TVec2& to) {
-  return Walk(grid, from, to, {}, nullptr);
 }
 
 std::vector<std::string> NarrowAisles(TGameFloor& floor, bool endless) {
@@ -415,8 +405,6 @@ std::string FaultList(const std::vector<TFault>& faults, ERule rule) {
   return list;
 }
 
-namespace {
-
 float Walk(TPathFinder& grid, const FW51::TVec2& from, const FW51::TVec2& to,
            const std::vector<TDrawn>& drawn, std::string* touched) {
   grid.ClearPath();
@@ -441,8 +429,6 @@ float Walk(TPathFinder& grid, const FW51::TVec2& from, const FW51::TVec2& to,
   grid.ClearPath();
   return walked;
 }
-
-}  // namespace
 
 void BundleFloorTest::SetUp() {
   SimTest::SetUp();

@@ -75,10 +75,12 @@ bool IsNatural(const TWalk& walk);
 // "from the ticket station (520, 326) to table 3 (600, 394): 918 px walked, 154 straight, 5.96
 // times".
 std::string WalkText(const TWalk& walk);
-// The length of the route the grid gives from one point to the other, walked as she walks it
-// (20 ms steps at her speed): what her legs do, from the point to the route's first waypoint and
-// on to its end.
-float WalkedLength(TPathFinder& grid, const FW51::TVec2& from, const FW51::TVec2& to);
+// Walks the route the grid gives from one point to the other as she walks it (20 ms steps at
+// her speed): its length, from the point to the route's first waypoint and on to its end; and,
+// when touched is given, what of the drawn things her feet touch first after the route's first
+// waypoint (a start in something drawn is left by the nearest way), with where ("" for nothing).
+float Walk(TPathFinder& grid, const FW51::TVec2& from, const FW51::TVec2& to,
+           const std::vector<TDrawn>& drawn, std::string* touched);
 
 // Each table stands as an island: between what is drawn of it (its cloth, chairs and seated
 // guests, as her grid blocks them) and what is drawn of each neighbour (another table, the
