@@ -51,7 +51,6 @@ constexpr int kSpillDrop = 30;
 // table's art would hide a spill under its middle.
 constexpr int kSpillUnderTable = 12;
 constexpr int kOrderBubbleLift = 96;
-constexpr int kStandLift = 20;
 constexpr int kMarkerDrop = 10;
 constexpr int kScoreLift = 20;
 constexpr TPoint kLabelShift{-15, -25};
