@@ -10,9 +10,9 @@
 // ticket station, the counter slots, the dish cart and every station there) to every table and
 // bar seat group keep her feet off all of it and are at most 1.5 times the straight line or
 // 120 px longer; and each table stands as an island, an aisle as wide as her figure between it
-// and its neighbours (walk_test_support.h). Each floor's worst walk is printed. And as drawn:
-// standing in front of a table she covers its hearts and order bubble, standing behind it they
-// cover her.
+// and its neighbours (walk_test_support.h). Each floor's worst walk is printed. On the museum's
+// floors her robot rests beside her on open floor. And as drawn: standing in front of a table
+// she covers its hearts and order bubble, standing behind it they cover her.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,10 +31,12 @@
 #include "game/sim/level_manager.h"
 #include "game/sim/party.h"
 #include "game/sim/path_finder.h"
+#include "game/stations/chair.h"
 #include "game/stations/dish_cart.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/flying_object.h"
 #include "game/stations/nelo.h"
+#include "game/stations/nelo_helper.h"
 #include "game/stations/rose_station.h"
 #include "game/testing/service_test_support.h"
 #include "game/testing/session_test_support.h"
@@ -198,7 +200,6 @@ class BundleWalkTest : public walk_test::BundleFloorTest {
         name.c_str(), static_cast<int>(summary.size()), floorsLong, walks, floorsNarrow, aisles);
   }
 
-  std::vector<std::string> guestTypes;
   // Each floor checked: its walks too long and its aisles too narrow.
   struct TFloorSummary {
     std::string floor;
@@ -219,6 +220,79 @@ INSTANTIATE_TEST_SUITE_P(Bundle, BundleWalkRestaurantTest, ::testing::ValuesIn(k
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
+
+// On every floor of the museum (its story days, its endless difficulties with every table
+// their upgrades add), with every table seated by each kind of guest: wherever she stands to
+// serve or to use a station, her robot comes to rest beside her on the open floor, on her grid,
+// drawn over no table's cloth, no seated guest (head and all), not the dish cart and not the
+// rose vase (it may stand behind them).
+TEST_F(BundleWalkTest, OnTheMuseumsFloorsHerRobotRestsBesideHerOnOpenFloor) {
+  restaurant = "museum";
+  const auto check = [this](const std::string& name, bool endless) {
+    SCOPED_TRACE(name);
+    TNelo& heroine = *floor->GetHeroine(0);
+    TNeloHelper* robot = heroine.GetHelper();
+    ASSERT_NE(robot, nullptr);
+    const TPathFinder& grid = heroine.GetPathFinder();
+    std::set<std::string> faults;
+    for (const std::string& type : guestTypes) {
+      sim_test::SeatEveryTable(*floor, type.c_str(), TLevelManager::kDefaultDish);
+      floor->UpdateWalkingFloor();
+      // What it is not to be drawn over, and the line each is drawn by.
+      std::vector<std::pair<walk_test::TDrawn, int>> things;
+      for (TEatingStation* station : floor->GetEatingStations()) {
+        for (walk_test::TDrawn& d : walk_test::DrawnOf(*station)) {
+          if (d.what.find("'s cloth") != std::string::npos)
+            things.emplace_back(std::move(d), station->GetSortKey());
+        }
+        if (const TParty* party = station->GetSeatedParty()) {
+          for (const auto& member : party->GetMembers()) {
+            const TChair* chair = station->GetChair(member->GetSeat());
+            things.push_back({{NameOf(*floor, station) + "'s guest on seat " +
+                                   std::to_string(member->GetSeat() + 1),
+                               member->GetBounds()},
+                              chair ? chair->GetFeetLine() : station->GetSortKey()});
+          }
+        }
+      }
+      things.push_back({{"the dish cart", floor->GetDishCart()->GetBounds()},
+                        floor->GetDishCart()->GetSortKey()});
+      if (floor->GetRoseStation()->IsEnabled())
+        things.push_back({{"the rose vase", floor->GetRoseStation()->GetBounds()},
+                          floor->GetRoseStation()->GetSortKey()});
+      std::vector<walk_test::TPlace> spots = walk_test::ServingSpots(*floor);
+      for (const walk_test::TPlace& place : walk_test::Workplaces(*floor, endless)) {
+        if (place.what != "her start") spots.push_back(place);
+      }
+      for (const walk_test::TPlace& spot : spots) {
+        // Her walk ends on the waypoint of the spot's cell.
+        const TVec2 end = TPathFinder::WaypointOf(TPathFinder::CellOf(spot.at));
+        const TVec2 rest = robot->RestBeside(grid, end);
+        const std::string what =
+            "with her at " + spot.what + " " + PointText(end) + ", the robot at " + PointText(rest);
+        if (rest == end) faults.insert(what + " stands on her spot");
+        if (grid.IsBlocked(TPathFinder::CellOf(rest))) faults.insert(what + " is off the floor");
+        const TRect picture = robot->PictureAt(rest);
+        for (const auto& [thing, key] : things) {
+          if (TNeloHelper::SortKeyAt(rest) > key && TRect::Overlap(picture, thing.rect))
+            faults.insert(what + " is drawn over " + thing.what);
+        }
+      }
+    }
+    std::string list;
+    for (const std::string& fault : faults) list += "\n  " + fault;
+    EXPECT_TRUE(faults.empty()) << list;
+  };
+  for (int day = 1; day <= kStoryDays; ++day) {
+    StartLevel(day - 1, TGameSession::kStoryMode);
+    check("museum day " + std::to_string(day), false);
+  }
+  for (int difficulty = 1; difficulty <= kEndlessDifficulties; ++difficulty) {
+    StartLevel(difficulty - 1, TGameSession::kEndlessMode);
+    while (game->HasNextLayout()) game->AddNextLayoutTables();
+    check("museum endless " + std::to_string(difficulty), true);
+  }
+}
 
 // On every floor of the museum, with its tables seated, thirty busts thrown at its tables in
 // turn come to rest on the open floor: each picture wholly below the wall's band and right of
