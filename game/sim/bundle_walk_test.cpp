@@ -3,45 +3,41 @@
 // against what the art draws there: with every table seated by each kind of guest, no place of
 // her grid that she reaches from her start puts her feet on a table's cloth, a chair, a seated
 // guest or the bar; her stand spot at every table is such a place, outside all that is drawn of
-// the table (so never between its guests); so is the stand spot of every other place she may be
-// sent to there (a bar seat group, the counter's slots, a station the day or an upgrade of the
-// endless shift puts on the floor); and her walks from the door and the kitchen (her start, the
-// podium, the ticket station, the dish cart, the counter slots) to every table keep her feet off
-// all of it. And as drawn: standing in front of a table she covers its hearts and
-// order bubble, standing behind it they cover her.
+// the table (so never between its guests), her figure there in no chair's picture and, drawn
+// over the table, leaving its cloth in sight; so is the stand spot of every other place she may
+// be sent to there (a bar seat group, the counter's slots, a station the day or an upgrade of
+// the endless shift puts on the floor); her walks from every place she works at (her start, the
+// ticket station, the counter slots, the dish cart and every station there) to every table and
+// bar seat group keep her feet off all of it and are at most 1.5 times the straight line or
+// 120 px longer; and each table stands as an island, an aisle as wide as her figure between it
+// and its neighbours (walk_test_support.h). Each floor's worst walk is printed. On the museum's
+// floors her robot rests beside her on open floor. And as drawn: standing in front of a table
+// she covers its hearts and order bubble, standing behind it they cover her.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "core/string_table.h"
-#include "core/xml_document.h"
 #include "game/session/game_session.h"
 #include "game/sim/game.h"
 #include "game/sim/game_floor.h"
 #include "game/sim/level_manager.h"
 #include "game/sim/party.h"
 #include "game/sim/path_finder.h"
-#include "game/sim/restaurant_list.h"
-#include "game/stations/dessert_station.h"
-#include "game/stations/dish.h"
+#include "game/stations/chair.h"
 #include "game/stations/dish_cart.h"
-#include "game/stations/drink_station.h"
 #include "game/stations/eating_station.h"
-#include "game/stations/entertainer.h"
 #include "game/stations/flying_object.h"
-#include "game/stations/food_station.h"
-#include "game/stations/high_chair_station.h"
-#include "game/stations/mop_station.h"
 #include "game/stations/nelo.h"
-#include "game/stations/phone_station.h"
-#include "game/stations/podium.h"
-#include "game/stations/snack_station.h"
-#include "game/stations/ticket_station.h"
+#include "game/stations/nelo_helper.h"
+#include "game/stations/rose_station.h"
 #include "game/testing/service_test_support.h"
 #include "game/testing/session_test_support.h"
 #include "game/testing/sim_test_support.h"
@@ -55,6 +51,8 @@ namespace {
 using FW51::TRect;
 using FW51::TVec2;
 using walk_test::FeetAt;
+using walk_test::MayBeSentTo;
+using walk_test::NameOf;
 using walk_test::PointText;
 using walk_test::Touched;
 
@@ -62,158 +60,75 @@ constexpr const char* kRestaurants[] = {"diner", "toshiros", "karmas", "museum"}
 constexpr int kStoryDays = 10;
 constexpr int kEndlessDifficulties = 3;
 constexpr const char* kExtraLevelFolder = "config/levels";
-constexpr int kCell = TPathFinder::kCellSize;
-
-TVec2 Vec(const FW51::TPoint& p) { return TVec2(static_cast<float>(p.x), static_cast<float>(p.y)); }
-
-// What the station is, for the messages.
-std::string NameOf(TGameFloor& floor, IStation* station) {
-  if (auto* group = dynamic_cast<TEatingStation*>(station)) {
-    return (group->IsTable() ? "table " : "bar seat group ") +
-           std::string(TEatingStation::NumberText(group->GetTableId()).c_str());
-  }
-  if (dynamic_cast<TPodium*>(station)) return "the podium";
-  if (dynamic_cast<TDrinkStation*>(station)) return "the drink station";
-  if (dynamic_cast<TRefillStation*>(station)) return "the rose vase";
-  if (dynamic_cast<TPhoneStation*>(station)) return "the phone";
-  if (dynamic_cast<THighChairStation*>(station)) return "the high chairs";
-  if (dynamic_cast<TMopStation*>(station)) return "the mop";
-  if (dynamic_cast<TSnackStation*>(station)) return "a snack station";
-  if (dynamic_cast<TDessertStation*>(station)) return "the dessert shelf";
-  if (dynamic_cast<TFoodStation*>(station)) return "a counter slot";
-  if (station == floor.GetTicketStation()) return "the ticket station";
-  if (station == floor.GetDishCart()) return "the dish cart";
-  return "station " + std::to_string(station->GetStationId());
-}
-
-// Whether the heroine may be sent to the station on this floor: what the day switches on, and
-// on the endless shift what its shop may add (the drink station and the podium). Nobody walks
-// to the performer, who takes no taps; the tables are checked on their own.
-bool MayBeSentTo(TGameFloor& floor, IStation* station, bool endless) {
-  if (station == floor.GetEntertainer()) return false;
-  if (auto* group = dynamic_cast<TEatingStation*>(station)) return !group->IsTable();
-  if (auto* podium = dynamic_cast<TPodium*>(station)) return endless || podium->IsEnabled();
-  if (auto* drinks = dynamic_cast<TDrinkStation*>(station)) return endless || drinks->IsEnabled();
-  if (auto* refill = dynamic_cast<TRefillStation*>(station)) return refill->IsEnabled();
-  if (auto* phone = dynamic_cast<TPhoneStation*>(station)) return phone->IsEnabled();
-  if (auto* chair = dynamic_cast<THighChairStation*>(station)) return chair->IsEnabled();
-  if (auto* mop = dynamic_cast<TMopStation*>(station)) return mop->IsEnabled();
-  if (auto* snack = dynamic_cast<TSnackStation*>(station)) return snack->IsEnabled();
-  if (auto* dessert = dynamic_cast<TDessertStation*>(station)) return dessert->IsEnabled();
-  return true;
-}
-
-class BundleWalkTest : public sim_test::SimTest {
+class BundleWalkTest : public walk_test::BundleFloorTest {
  protected:
-  void SetUp() override {
-    SimTest::SetUp();
-    catalog.reset();
-    ASSERT_TRUE(session_test::UseBuiltBundle("restaurants/diner/setup.xml"));
-    platform->GetStringTable()->Load("strings.xml");
-    ASSERT_TRUE(TDish::LoadDishTables());
-    FW51::TXmlDocument types;
-    ASSERT_TRUE(types.LoadFileByName(TCustomerTypeTable::kFile));
-    const TiXmlElement* root = types.FirstChildElement("dataroot");
-    for (const TiXmlElement* type = root ? root->FirstChildElement("customer") : nullptr; type;
-         type = type->NextSiblingElement("customer")) {
-      const TiXmlElement* id = type->FirstChildElement("id");
-      if (id && id->GetText()) guestTypes.emplace_back(id->GetText());
-    }
-    ASSERT_FALSE(guestTypes.empty());
-  }
-  void TearDown() override {
-    CloseGame();
-    TRestaurantList::DestroyInstance();
-    SimTest::TearDown();
-  }
-
-  // Where her walks to the tables start: her start, the door's podium and the kitchen.
-  std::vector<std::pair<std::string, TVec2>> Sources() {
-    std::vector<std::pair<std::string, TVec2>> sources = {
-        {"her start", floor->GetHeroine(0)->GetPosition()},
-        {"the podium", Vec(floor->GetPodium().GetStandPoint())},
-        {"the ticket station", Vec(floor->GetTicketStation()->GetStandPoint())},
-        {"the dish cart", Vec(floor->GetDishCart()->GetStandPoint())}};
-    for (TFoodStation* slot : floor->GetFoodCounters())
-      sources.emplace_back("a counter slot", Vec(slot->GetStandPoint()));
-    return sources;
-  }
-
   // The floor that open opens, checked with every kind of guest at all its tables (its walking
-  // floor made anew, as seating a party makes it).
+  // floor made anew, as seating a party makes it). Each rule's faults are listed whole, each
+  // once, and the floor's worst walk is printed.
   void CheckFloor(const std::string& name, const std::function<void()>& open,
                   bool endless = false) {
     SCOPED_TRACE(name);
     open();
     TNelo& heroine = *floor->GetHeroine(0);
     const TVec2 start = heroine.GetPosition();
-    const TPathFinder& grid = heroine.GetPathFinder();
-    ASSERT_FALSE(grid.IsBlocked(TPathFinder::CellOf(start)))
+    ASSERT_FALSE(heroine.GetPathFinder().IsBlocked(TPathFinder::CellOf(start)))
         << "her start " << PointText(start) << " is off the floor she walks: her feet on "
         << Touched(FeetAt(start), walk_test::DrawnOn(*floor));
-    for (size_t t = 0; t < guestTypes.size(); ++t) {
-      const std::string& type = guestTypes[t];
-      SCOPED_TRACE("every table seated by " + type);
+    std::vector<walk_test::TFault> faults;
+    std::set<std::string> seen;
+    // Each walk at its longest over the kinds of guest.
+    std::map<std::string, walk_test::TWalk> longest;
+    for (const std::string& type : guestTypes) {
       // Each kind in the place of the one before.
       sim_test::SeatEveryTable(*floor, type.c_str(), TLevelManager::kDefaultDish);
       floor->UpdateWalkingFloor();
-      const std::vector<walk_test::TDrawn> drawn = walk_test::DrawnOn(*floor);
-      // From her start; where a seated guest is drawn over it, by the nearest free place.
-      const std::vector<bool> reached = grid.ReachableFrom(TPathFinder::CellOf(start));
-      // Her grid: no place she reaches puts her feet on what is drawn (looked for round each
-      // drawn thing, as far as her feet reach).
-      const TRect feet = FeetAt(TVec2(0, 0));
-      for (const walk_test::TDrawn& thing : drawn) {
-        const TRect& r = thing.rect;
-        for (int row = std::max(0, (r.top - feet.bottom) / kCell);
-             row <= std::min(TPathFinder::kRows - 1, (r.bottom - feet.top) / kCell + 1); ++row) {
-          for (int column = std::max(0, (r.left - feet.right) / kCell);
-               column <= std::min(TPathFinder::kColumns - 1, (r.right - feet.left) / kCell + 1);
-               ++column) {
-            const int cell = row * TPathFinder::kColumns + column;
-            const TVec2 at = TPathFinder::WaypointOf(cell);
-            ASSERT_FALSE(reached[static_cast<size_t>(cell)] && TRect::Overlap(FeetAt(at), r))
-                << "she may stand at " << PointText(at) << " on " << thing.what;
-          }
-        }
+      std::vector<walk_test::TWalk> walks;
+      for (walk_test::TFault& fault : walk_test::FloorFaults(*floor, endless, &walks)) {
+        if (fault.rule == walk_test::ERule::kLongWalk) continue;
+        if (!seen.insert(fault.text).second) continue;
+        fault.text += " (seated by " + type + ")";
+        faults.push_back(std::move(fault));
       }
-      for (const auto& table : floor->GetTables()) {
-        const TVec2 spot = Vec(table->GetStandPoint());
-        const int cell = TPathFinder::CellOf(spot);
-        const TRect feet = FeetAt(spot);
-        const TRect around = walk_test::Around(*table);
-        const std::string what =
-            "table " + std::to_string(table->GetTableId() + 1) + "'s stand spot " + PointText(spot);
-        EXPECT_TRUE(reached[static_cast<size_t>(cell)]) << what << " is off the floor she reaches";
-        EXPECT_EQ(Touched(feet, drawn), "") << what;
-        EXPECT_TRUE(feet.top >= around.bottom || feet.bottom <= around.top ||
-                    feet.right <= around.left || feet.left >= around.right)
-            << what << " lies in what is drawn of the table, "
-            << PointText(Vec(FW51::TPoint(around.left, around.top))) << " to "
-            << PointText(Vec(FW51::TPoint(around.right, around.bottom)));
-      }
-      // Every other place she may be sent to, the bar's seat groups among them.
-      std::vector<IStation*> stations = floor->GetStationList();
-      for (TFoodStation* slot : floor->GetFoodCounters()) stations.push_back(slot);
-      for (IStation* station : stations) {
-        if (!MayBeSentTo(*floor, station, endless)) continue;
-        const TVec2 spot = Vec(station->GetStandPoint());
-        const std::string what = NameOf(*floor, station) + "'s stand spot " + PointText(spot);
-        const bool onFloor = reached[static_cast<size_t>(TPathFinder::CellOf(spot))];
-        EXPECT_TRUE(onFloor) << what << " is off the floor she reaches";
-        EXPECT_EQ(Touched(FeetAt(spot), drawn), "") << what;
-      }
-      // Her walks, with the first kind of guest: each place of each walk.
-      if (t != 0) continue;
-      for (const auto& [from, point] : Sources()) {
-        for (const auto& table : floor->GetTables()) {
-          const TVec2 spot = Vec(table->GetStandPoint());
-          const std::string touched = WalkTouches(point, spot);
-          EXPECT_EQ(touched, "") << "from " << from << " " << PointText(point) << " to table "
-                                 << table->GetTableId() + 1;
-        }
+      for (walk_test::TWalk& walk : walks) {
+        const std::string key = walk.from.what + PointText(walk.from.at) + walk.to.what;
+        auto [at, added] = longest.emplace(key, walk);
+        if (!added && walk.walked > at->second.walked) at->second = std::move(walk);
       }
     }
+    const walk_test::TWalk* worst = nullptr;
+    int longWalks = 0;
+    for (const auto& [key, walk] : longest) {
+      if (!walk_test::IsNatural(walk)) {
+        ++longWalks;
+        faults.push_back({walk_test::ERule::kLongWalk, walk_test::WalkText(walk)});
+      }
+      const auto excess = [](const walk_test::TWalk& w) {
+        return std::min(w.walked / std::max(w.straight, 1.0f) / walk_test::kWalkRatio,
+                        (w.walked - w.straight) / walk_test::kWalkSlack + 1.0f);
+      };
+      if (!worst || excess(walk) > excess(*worst)) worst = &walk;
+    }
+    const auto count = [&faults](walk_test::ERule rule) {
+      return std::count_if(faults.begin(), faults.end(),
+                           [rule](const walk_test::TFault& f) { return f.rule == rule; });
+    };
+    std::printf("[walks] %-22s worst %s; %d too long, %d narrow aisles\n", name.c_str(),
+                worst ? walk_test::WalkText(*worst).c_str() : "none", longWalks,
+                static_cast<int>(count(walk_test::ERule::kAisle)));
+    summary.push_back({name, longWalks, static_cast<int>(count(walk_test::ERule::kAisle))});
+    using walk_test::ERule;
+    using walk_test::FaultList;
+    EXPECT_EQ(count(ERule::kGrid), 0)
+        << "her grid lets her feet onto what is drawn:" << FaultList(faults, ERule::kGrid);
+    EXPECT_EQ(count(ERule::kStandSpot), 0)
+        << "stand spots:" << FaultList(faults, ERule::kStandSpot);
+    EXPECT_EQ(count(ERule::kWalkOver), 0)
+        << "walks over what is drawn:" << FaultList(faults, ERule::kWalkOver);
+    EXPECT_EQ(count(ERule::kLongWalk), 0)
+        << "walks longer than " << walk_test::kWalkRatio << " times the straight line and "
+        << walk_test::kWalkSlack << " px more:" << FaultList(faults, ERule::kLongWalk);
+    EXPECT_EQ(count(ERule::kAisle), 0)
+        << "aisles narrower than her figure:" << FaultList(faults, ERule::kAisle);
   }
 
   // The walk from one point to the other on her grid, 20 ms a step at her speed: what her feet
@@ -250,10 +165,13 @@ class BundleWalkTest : public sim_test::SimTest {
                  [&] { StartLevel(day - 1, TGameSession::kStoryMode); });
     }
     for (int difficulty = 1; difficulty <= kEndlessDifficulties; ++difficulty) {
-      CheckFloor(name + " endless " + std::to_string(difficulty), [&] {
-        StartLevel(difficulty - 1, TGameSession::kEndlessMode);
-        while (game->HasNextLayout()) game->AddNextLayoutTables();
-      }, true);
+      CheckFloor(
+          name + " endless " + std::to_string(difficulty),
+          [&] {
+            StartLevel(difficulty - 1, TGameSession::kEndlessMode);
+            while (game->HasNextLayout()) game->AddNextLayoutTables();
+          },
+          true);
     }
     for (const auto& entry : std::filesystem::directory_iterator(
              std::filesystem::path(kxtest::AssetDir()) / kExtraLevelFolder)) {
@@ -266,9 +184,29 @@ class BundleWalkTest : public sim_test::SimTest {
       CheckFloor(entry.path().stem().string(), [&] { StartLevel(0, TGameSession::kStoryMode); });
       Session().SetLevelMode(0);
     }
+    int floorsLong = 0;
+    int floorsNarrow = 0;
+    int walks = 0;
+    int aisles = 0;
+    for (const TFloorSummary& each : summary) {
+      floorsLong += each.longWalks > 0;
+      floorsNarrow += each.narrowAisles > 0;
+      walks += each.longWalks;
+      aisles += each.narrowAisles;
+    }
+    std::printf(
+        "[walks] %s: %d floors; %d with walks too long (%d walks), %d with aisles too "
+        "narrow (%d)\n",
+        name.c_str(), static_cast<int>(summary.size()), floorsLong, walks, floorsNarrow, aisles);
   }
 
-  std::vector<std::string> guestTypes;
+  // Each floor checked: its walks too long and its aisles too narrow.
+  struct TFloorSummary {
+    std::string floor;
+    int longWalks = 0;
+    int narrowAisles = 0;
+  };
+  std::vector<TFloorSummary> summary;
 };
 
 class BundleWalkRestaurantTest : public BundleWalkTest,
@@ -282,6 +220,79 @@ INSTANTIATE_TEST_SUITE_P(Bundle, BundleWalkRestaurantTest, ::testing::ValuesIn(k
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
+
+// On every floor of the museum (its story days, its endless difficulties with every table
+// their upgrades add), with every table seated by each kind of guest: wherever she stands to
+// serve or to use a station, her robot comes to rest beside her on the open floor, on her grid,
+// drawn over no table's cloth, no seated guest (head and all), not the dish cart and not the
+// rose vase (it may stand behind them).
+TEST_F(BundleWalkTest, OnTheMuseumsFloorsHerRobotRestsBesideHerOnOpenFloor) {
+  restaurant = "museum";
+  const auto check = [this](const std::string& name, bool endless) {
+    SCOPED_TRACE(name);
+    TNelo& heroine = *floor->GetHeroine(0);
+    TNeloHelper* robot = heroine.GetHelper();
+    ASSERT_NE(robot, nullptr);
+    const TPathFinder& grid = heroine.GetPathFinder();
+    std::set<std::string> faults;
+    for (const std::string& type : guestTypes) {
+      sim_test::SeatEveryTable(*floor, type.c_str(), TLevelManager::kDefaultDish);
+      floor->UpdateWalkingFloor();
+      // What it is not to be drawn over, and the line each is drawn by.
+      std::vector<std::pair<walk_test::TDrawn, int>> things;
+      for (TEatingStation* station : floor->GetEatingStations()) {
+        for (walk_test::TDrawn& d : walk_test::DrawnOf(*station)) {
+          if (d.what.find("'s cloth") != std::string::npos)
+            things.emplace_back(std::move(d), station->GetSortKey());
+        }
+        if (const TParty* party = station->GetSeatedParty()) {
+          for (const auto& member : party->GetMembers()) {
+            const TChair* chair = station->GetChair(member->GetSeat());
+            things.push_back({{NameOf(*floor, station) + "'s guest on seat " +
+                                   std::to_string(member->GetSeat() + 1),
+                               member->GetBounds()},
+                              chair ? chair->GetFeetLine() : station->GetSortKey()});
+          }
+        }
+      }
+      things.push_back({{"the dish cart", floor->GetDishCart()->GetBounds()},
+                        floor->GetDishCart()->GetSortKey()});
+      if (floor->GetRoseStation()->IsEnabled())
+        things.push_back({{"the rose vase", floor->GetRoseStation()->GetBounds()},
+                          floor->GetRoseStation()->GetSortKey()});
+      std::vector<walk_test::TPlace> spots = walk_test::ServingSpots(*floor);
+      for (const walk_test::TPlace& place : walk_test::Workplaces(*floor, endless)) {
+        if (place.what != "her start") spots.push_back(place);
+      }
+      for (const walk_test::TPlace& spot : spots) {
+        // Her walk ends on the waypoint of the spot's cell.
+        const TVec2 end = TPathFinder::WaypointOf(TPathFinder::CellOf(spot.at));
+        const TVec2 rest = robot->RestBeside(grid, end);
+        const std::string what =
+            "with her at " + spot.what + " " + PointText(end) + ", the robot at " + PointText(rest);
+        if (rest == end) faults.insert(what + " stands on her spot");
+        if (grid.IsBlocked(TPathFinder::CellOf(rest))) faults.insert(what + " is off the floor");
+        const TRect picture = robot->PictureAt(rest);
+        for (const auto& [thing, key] : things) {
+          if (TNeloHelper::SortKeyAt(rest) > key && TRect::Overlap(picture, thing.rect))
+            faults.insert(what + " is drawn over " + thing.what);
+        }
+      }
+    }
+    std::string list;
+    for (const std::string& fault : faults) list += "\n  " + fault;
+    EXPECT_TRUE(faults.empty()) << list;
+  };
+  for (int day = 1; day <= kStoryDays; ++day) {
+    StartLevel(day - 1, TGameSession::kStoryMode);
+    check("museum day " + std::to_string(day), false);
+  }
+  for (int difficulty = 1; difficulty <= kEndlessDifficulties; ++difficulty) {
+    StartLevel(difficulty - 1, TGameSession::kEndlessMode);
+    while (game->HasNextLayout()) game->AddNextLayoutTables();
+    check("museum endless " + std::to_string(difficulty), true);
+  }
+}
 
 // On every floor of the museum, with its tables seated, thirty busts thrown at its tables in
 // turn come to rest on the open floor: each picture wholly below the wall's band and right of
@@ -299,8 +310,8 @@ TEST_F(BundleWalkTest, EveryBustOfTheMuseumRestsOnTheOpenFloorSheWalksTo) {
     const auto& tables = floor->GetTables();
     ASSERT_FALSE(tables.empty());
     for (int i = 0; i < kBusts; ++i) {
-      auto bust = std::make_unique<TFlyingObject>(TVec2(20, 20),
-                                                  tables[static_cast<size_t>(i) % tables.size()].get());
+      auto bust = std::make_unique<TFlyingObject>(
+          TVec2(20, 20), tables[static_cast<size_t>(i) % tables.size()].get());
       TFlyingObject* flight = bust.get();
       floor->AddFlyingObject(std::move(bust));
       for (int step = 0; step < 50 * 30 && flight->IsInTheAir(); ++step) flight->Update(0.02f);

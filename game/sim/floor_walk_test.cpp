@@ -224,7 +224,8 @@ TEST_F(FloorWalkTest, SeatingAPartyBlocksItsGuestsAndItsLeavingFreesThem) {
 
 // Each table's stand spot, with a party at every table: her feet there touch nothing drawn and
 // lie outside all that is drawn of the table (never between its guests), on a cell she reaches
-// from her start; in front of the table when there is room, else behind it, else beside it.
+// from her start; behind the table when there is room, else on the side her walk from the
+// ticket station reaches first.
 TEST_F(FloorWalkTest, EveryTableIsServedFromOutsideWhatIsDrawnOfIt) {
   const struct {
     const char* what;
@@ -234,11 +235,17 @@ TEST_F(FloorWalkTest, EveryTableIsServedFromOutsideWhatIsDrawnOfIt) {
     int artHeight;
     std::vector<ESide> sides;
   } cases[] = {
-      {"two tables with room in front",
+      {"two tables with room behind",
        {"", "", "...2.........2"},
        "",
        0,
-       {ESide::kFront, ESide::kFront}},
+       {ESide::kBack, ESide::kBack}},
+      // Their backs on the top band: each served on its side toward the ticket station (520).
+      {"two tables against the counter, left and right of the ticket station",
+       {"...2.........2"},
+       "",
+       0,
+       {ESide::kRight, ESide::kLeft}},
       {"a table for six reaching the floor's front edge",
        {"", "", "", "", "", "", "", "......6", "......6", "......6"},
        "6top",

@@ -296,8 +296,11 @@ class TGameFloor {
   void SwitchStations(const TiXmlDocument* globals);
   void SetBackgroundState();
   // Where the heroine stands to serve each table: on the floor she walks and reaches, out of
-  // the way of the table and its guests as drawn.
+  // the way of the table and its guests as drawn; behind it where that is open, else on the
+  // side her walk from the kitchen reaches first.
   void PlaceStandSpots();
+  // The first heroine of the floor; null without one.
+  TNelo* FirstHeroine() const;
   // The path cells the first heroine reaches from her start as the floor stands now, one flag
   // a cell; empty without a heroine.
   std::vector<bool> ReachedFloor() const;

@@ -138,6 +138,30 @@ std::vector<bool> TPathFinder::ReachableFrom(int cell) const {
   return reached;
 }
 
+std::vector<int> TPathFinder::DistancesFrom(int cell) const {
+  std::vector<int> distances(kCellCount, -1);
+  if (cell < 0 || cell >= kCellCount) return distances;
+  if (nodes[cell].blocked) cell = NearestFreeCell(cell);
+  if (cell < 0) return distances;
+  // Breadth first: every step between neighbours is one cell long.
+  std::deque<int> frontier{cell};
+  distances[static_cast<size_t>(cell)] = 0;
+  while (!frontier.empty()) {
+    const int current = frontier.front();
+    frontier.pop_front();
+    const int column = current % kColumns;
+    const int next = distances[static_cast<size_t>(current)] + kCellSize;
+    for (const int neighbour : {column > 0 ? current - 1 : -1, current - kColumns,
+                                column < kColumns - 1 ? current + 1 : -1, current + kColumns}) {
+      if (neighbour < 0 || neighbour >= kCellCount || nodes[neighbour].blocked) continue;
+      if (distances[static_cast<size_t>(neighbour)] >= 0) continue;
+      distances[static_cast<size_t>(neighbour)] = next;
+      frontier.push_back(neighbour);
+    }
+  }
+  return distances;
+}
+
 void TPathFinder::BlockRect(const FW51::TRect& rect, int margin) {
   cache.clear();
   BlockCells(rect, margin, true);

@@ -63,6 +63,9 @@ class TPathFinder {
   // Every cell reachable from the cell through free cells; from a blocked cell, from its
   // nearest free cell, as a route leaves it.
   std::vector<bool> ReachableFrom(int cell) const;
+  // The length (px) of the shortest route from the cell to every cell through free cells, as a
+  // walker walks it; -1 where there is none. From a blocked cell, from its nearest free cell.
+  std::vector<int> DistancesFrom(int cell) const;
   void BlockRect(const FW51::TRect& rect, int margin);
   void UnblockRect(const FW51::TRect& rect, int margin);
 

@@ -172,6 +172,36 @@ TEST(PathFinderTest, ARouteGoesAroundObstaclesAndIsCached) {
   EXPECT_EQ(finder.GetCachedRouteCount(), 0u);
 }
 
+// The distance to every cell is the length of the route a search finds there: round a wall,
+// not through it; -1 where no way leads; from a blocked cell, from its nearest free cell.
+TEST(PathFinderTest, DistancesFromACellAreTheLengthsOfTheRoutesFromIt) {
+  TPathFinder finder;
+  // A wall from the top band down to y = 480 at x = 600, and a walled-in cell.
+  finder.RebuildBlocked({TRect(600, 300, 606, 480)}, kPointFeet);
+  Enclose(finder, 100, 20);
+  const TVec2 from(570, 420);
+  const std::vector<int> distances = finder.DistancesFrom(TPathFinder::CellOf(from));
+  ASSERT_EQ(distances.size(), static_cast<size_t>(TPathFinder::kCellCount));
+  EXPECT_EQ(distances[static_cast<size_t>(TPathFinder::CellOf(from))], 0);
+  for (const TVec2& to : {TVec2(570, 600), TVec2(630, 420), TVec2(660, 330)}) {
+    finder.ClearPath();
+    finder.FindPath(from, to);
+    ASSERT_TRUE(finder.IsDone());
+    const int route = static_cast<int>(6 * (finder.GetWaypoints().size() - 1));
+    EXPECT_EQ(distances[static_cast<size_t>(TPathFinder::CellOf(to))], route)
+        << "to (" << to.x << ", " << to.y << ")";
+  }
+  // Round the wall's foot (its last blocked row is y = 474): down 60, across 60, up 60.
+  EXPECT_EQ(distances[static_cast<size_t>(TPathFinder::CellOf(TVec2(630, 420)))], 60 + 2 * 60);
+  EXPECT_EQ(distances[static_cast<size_t>(Cell(100, 20))], -1);
+  EXPECT_EQ(distances[static_cast<size_t>(Cell(10, 10))], -1) << "the top band";
+  // From inside the wall, as from the free cell next to it (the first free of above, below,
+  // right, left).
+  const int inWall = TPathFinder::CellOf(TVec2(600, 420));
+  ASSERT_TRUE(finder.IsBlocked(inWall));
+  EXPECT_EQ(finder.DistancesFrom(inWall)[static_cast<size_t>(inWall + 1)], 0);
+}
+
 TEST(PathFinderTest, BlockedEndsMoveToTheNearestFreeCell) {
   TPathFinder finder;
   finder.RebuildBlocked({TRect(600, 500, 660, 560)}, kPointFeet);

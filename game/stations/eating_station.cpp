@@ -48,7 +48,6 @@ constexpr const char* kSpillAnimation = "main";
 constexpr TPoint kHeartOffset{13, 8};
 constexpr int kSpillDrop = 30;
 constexpr int kOrderBubbleLift = 96;
-constexpr int kStandLift = 20;
 constexpr int kMarkerDrop = 10;
 constexpr int kScoreLift = 20;
 constexpr TPoint kLabelShift{-15, -25};

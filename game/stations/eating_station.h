@@ -60,6 +60,8 @@ class TEatingStation : public IStation {
   // Bar seat groups are numbered from this id.
   static constexpr int kFirstBarId = 100;
   static constexpr int kFirstBarLetter = 'A';
+  // The heroine's stand point lies this far above the middle of the bounds with chairs.
+  static constexpr int kStandLift = 20;
   // Bounds' top is aligned to the path grid's cells.
   static constexpr int kGridCell = 6;
   static constexpr float kArtScale = 0.7f;

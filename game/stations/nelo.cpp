@@ -201,6 +201,10 @@ void TNelo::SetFloorObstacles(const std::vector<FW51::TRect>& obstacles) {
   pathFinder.RebuildBlocked(obstacles, kFeet);
 }
 
+void TNelo::SetHelperKeepClear(std::vector<TNeloHelper::TKeepClear> pictures) {
+  if (helper) helper->SetKeepClear(std::move(pictures));
+}
+
 void TNelo::SetAreaBlocked(const FW51::TRect& rect, int blocked) {
   if (blocked == 1) {
     pathFinder.BlockRect(rect, 0);

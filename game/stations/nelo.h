@@ -19,6 +19,7 @@
 #include "core/vec.h"
 #include "game/sim/path_finder.h"
 #include "game/stations/carried_item.h"
+#include "game/stations/nelo_helper.h"
 #include "game/stations/sorted_object.h"
 #include "game/stations/station.h"
 #include "script/task.h"
@@ -35,7 +36,6 @@ class TDish;
 class TEatingStation;
 class TFoodStation;
 class TNelo;
-class TNeloHelper;
 class TScoreManager;
 
 // Which way a walker faces.
@@ -141,6 +141,8 @@ class TNelo final : public TSortedObject {
   // Her path grid blocks every place where her feet would touch one of the obstacles (the
   // furniture and the seated guests as drawn).
   void SetFloorObstacles(const std::vector<FW51::TRect>& obstacles);
+  // What her robot is not drawn over where it comes to rest beside her.
+  void SetHelperKeepClear(std::vector<TNeloHelper::TKeepClear> pictures);
   void SetAreaBlocked(const FW51::TRect& rect, int blocked);
 
   // The player who steers her, 0 or 1; her work scores for that player.

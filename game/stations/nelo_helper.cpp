@@ -52,18 +52,39 @@ void TNeloHelper::SetPosition(const FW51::TVec2& point) {
 void TNeloHelper::Follow(const TPathFinder& heroinePath) {
   if (!pathFinder.CopyPath(heroinePath)) return;
   following = true;
-  // Beside her on the right, else on the left, where her grid leaves the floor free; at her
-  // back, on her own spot, where neither is (a table or its guests stand on both sides).
-  const FW51::TVec2 end = pathFinder.GetPathEnd();
-  for (const float side : {kSideGap, -kSideGap}) {
-    const FW51::TVec2 beside(end.x + side, end.y);
-    if (!heroinePath.IsBlocked(TPathFinder::CellOf(beside))) {
-      pathFinder.AppendWaypoint(beside);
-      return;
+  // The last leg stays its own, as StopFollow takes it back.
+  pathFinder.AppendWaypoint(RestBeside(heroinePath, pathFinder.GetPathEnd()));
+}
+
+FW51::TVec2 TNeloHelper::RestBeside(const TPathFinder& heroinePath,
+                                    const FW51::TVec2& point) const {
+  const auto free = [&heroinePath](const TVec2& at) {
+    return !heroinePath.IsBlocked(TPathFinder::CellOf(at));
+  };
+  for (const float gap : {kSideGap, kSideGap + kFartherOut, kSideGap + 2 * kFartherOut}) {
+    for (const float side : {gap, -gap}) {
+      const TVec2 beside(point.x + side, point.y);
+      if (!free(beside)) continue;
+      const FW51::TRect picture = PictureAt(beside);
+      const int key = SortKeyAt(beside);
+      if (std::none_of(keepClear.begin(), keepClear.end(), [&](const TKeepClear& other) {
+            return key > other.sortKey && FW51::TRect::Overlap(picture, other.picture);
+          }))
+        return beside;
     }
   }
-  // The last leg stays its own, as StopFollow takes it back.
-  pathFinder.AppendWaypoint(end);
+  for (const float side : {kSideGap, -kSideGap}) {
+    const TVec2 beside(point.x + side, point.y);
+    if (free(beside)) return beside;
+  }
+  return point;
+}
+
+FW51::TRect TNeloHelper::PictureAt(const FW51::TVec2& point) const {
+  FW51::TRect picture = SpriteBoundsAt(robot, WholePoint(TVec2(point.x, point.y - kHoverLift)));
+  picture.top -= static_cast<int>(kBobHeight);
+  picture.bottom += static_cast<int>(kBobHeight);
+  return picture;
 }
 
 void TNeloHelper::StopFollow() {
@@ -147,9 +168,8 @@ void TNeloHelper::Draw() {
   const int ownFrame = robot->GetFrame();
   const int shown = GetShownFrame();
   if (shown != ownFrame) robot->SetFrame(shown);
-  const float bob =
-      static_cast<float>(static_cast<int>(std::sin(hoverTime * std::numbers::pi_v<float>) *
-                                          kBobHeight));
+  const float bob = static_cast<float>(
+      static_cast<int>(std::sin(hoverTime * std::numbers::pi_v<float>) * kBobHeight));
   const bool left = facing == eFacingLeft;
   const int mirror = left ? FW51::TDrawParams::kFlipHorizontal : 0;
   {

@@ -3,6 +3,7 @@
 // copy of her path, carries her third and fourth items and shows them at its own hand points.
 // The heroine owns it. Its sprite runs on the game clock. Main thread only.
 #include <memory>
+#include <vector>
 
 #include "core/rect.h"
 #include "core/vec.h"
@@ -24,6 +25,8 @@ class TNeloHelper final : public TSortedObject {
   static constexpr int kCapacity = 2;
   // It keeps beside the heroine: her position scaled to wide art, then this far right.
   static constexpr float kSideGap = 35.0f;
+  // Where its picture there covers something, it tries this much farther out, twice.
+  static constexpr float kFartherOut = 18.0f;
   // It hovers this far (px) above the line of the path it walks.
   static constexpr float kHoverLift = 40.0f;
   // Seconds standing still with nothing to carry before an idle animation.
@@ -40,9 +43,25 @@ class TNeloHelper final : public TSortedObject {
 
   // Position = the point x 0.5333, then 35 px to the right.
   void SetPosition(const FW51::TVec2& point);
-  // Walks a copy of her finished path, ending 35 px right of her destination, or left of it
-  // where her grid blocks the right, or on it where it blocks both sides.
+  // Walks a copy of her finished path, ending at RestBeside her destination.
   void Follow(const TPathFinder& heroinePath);
+  // Where it comes to rest when she stands at the point: beside her on open floor, 35 px right
+  // of her, else left, else farther out on either side, where her grid leaves the floor free
+  // and its picture covers none of what it keeps clear of; else the first side her grid leaves
+  // free; else on her own spot (a table or its guests stand on both sides).
+  FW51::TVec2 RestBeside(const TPathFinder& heroinePath, const FW51::TVec2& point) const;
+  // Its picture as drawn at rest over the point of its path, its bob included.
+  FW51::TRect PictureAt(const FW51::TVec2& point) const;
+  // A picture on the floor it is not to be drawn over where it comes to rest, and the line it is
+  // drawn by (drawn over it from a greater sort key on).
+  struct TKeepClear {
+    FW51::TRect picture;
+    int sortKey = 0;
+  };
+  // What it keeps clear of (tables, their chairs and guests, the stations on the floor).
+  void SetKeepClear(std::vector<TKeepClear> pictures) { keepClear = std::move(pictures); }
+  // Its sort key at rest over the point of its path.
+  static int SortKeyAt(const FW51::TVec2& point) { return static_cast<int>(point.y - kHoverLift); }
   void StopFollow();
   // The standing or walking pose for its load (above 2 changes nothing).
   void ChooseCarryAnimation(bool standing, int load);
@@ -88,4 +107,5 @@ class TNeloHelper final : public TSortedObject {
   float idleTime = 0;
   int load = 0;
   const TCarriedItem* shownHands = nullptr;
+  std::vector<TKeepClear> keepClear;
 };
