@@ -126,13 +126,16 @@ TScorePopup& TScoreManager::AddPopup(float x, float y, const str& text) {
   // Texts born over one another (two guests' colour bonuses) would be read as one: the new one
   // goes up above each text it would cover, and they rise together from there.
   const FW51::TVec2 size = popup->TextSize();
-  for (bool moved = true; moved;) {
+  // Each pass settles it above one more text at most; a size that is not a number settles nothing.
+  bool moved = true;
+  for (size_t pass = 0; moved && pass <= popups.size(); ++pass) {
     moved = false;
     for (const auto& other : popups) {
       const FW51::TVec2 otherSize = other->TextSize();
       const float apartY = (size.y + otherSize.y) / 2;
-      if (std::abs(popup->x - other->x) >= (size.x + otherSize.x) / 2 ||
-          std::abs(popup->y - other->y) >= apartY)
+      if (!(apartY > 0) || !std::isfinite(apartY) ||
+          !(std::abs(popup->x - other->x) < (size.x + otherSize.x) / 2) ||
+          !(std::abs(popup->y - other->y) < apartY))
         continue;
       popup->y = other->y - apartY;
       moved = true;

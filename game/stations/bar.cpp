@@ -4,7 +4,6 @@
 
 #include "core/format.h"
 #include "game/session/game_session.h"
-#include "game/sim/party.h"
 #include "game/sim/restaurant_layout.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/floor_art.h"
@@ -24,7 +23,6 @@ constexpr const char* kDividerPoint = "divider%d";
 constexpr FW51::TVec2 kSitOffset{-5, -25};
 constexpr FW51::TVec2 kFlagOffset{8, -11};
 constexpr int kHeartGap = 20;
-constexpr int kBubbleGap = 8;
 constexpr int kStandGap = 30;
 constexpr TPoint kNumberOffset{15, -10};
 constexpr TPoint kSpillOffset{35, -10};
@@ -86,13 +84,9 @@ void TBar::LayoutSeatGroup(TEatingStation* group, int first, int end) {
     return texture && texture->GetFramePointAt(art->GetFrame(), FW51::Format(kDividerPoint, index),
                                                &out.x, &out.y);
   };
-  // A party's hearts and order bubble stand beside the counter on the floor's side, level with
-  // its stools: over the counter they would cover the guests of the next stools.
-  const int counterRight =
-      position.x + (texture ? texture->GetFrameRect(art->GetFrame()).right : 0);
-  const TRect row = TParty::GetHeartsBounds(TPoint(0, 0), false);
+  const int halfDivider = this->divider ? static_cast<int>(this->divider->GetWidth()) / 2 : 0;
   const auto hearts = [&](const TPoint& at) {
-    return TPoint(counterRight + kHeartGap - row.left, at.y + position.y);
+    return TPoint(at.x + position.x + halfDivider + kHeartGap, at.y + position.y);
   };
   TPoint point;
   if (divider(end, point)) {
@@ -115,10 +109,6 @@ void TBar::LayoutSeatGroup(TEatingStation* group, int first, int end) {
   group->SetNumberPoint(TPoint(cx + kNumberOffset.x, cy + kNumberOffset.y));
   group->SetCenter(TPoint(cx, cy));
   group->SetSpillPoint(TPoint(cx + kSpillOffset.x, cy + kSpillOffset.y));
-  const std::shared_ptr<FW51::TTexture> bubble = FW51::TTexture::Get(TParty::kOrderBubbleArt);
-  const int bubbleHalf = bubble ? static_cast<int>(bubble->GetWidth()) / 2 : 0;
-  group->SetOrderBubblePoint(
-      TPoint(counterRight + kHeartGap + (row.right - row.left) + kBubbleGap + bubbleHalf, cy));
   group->SetMarkerPoint(TPoint(bounds.right, cy));
 }
 

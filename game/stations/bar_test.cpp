@@ -318,41 +318,4 @@ TEST_F(BarTest, ACounterThatStartsDirtyShowsUsedDishesAtEveryStoolUntilTheyAreTa
   EXPECT_TRUE(dishes->draws.empty()) << "taken, they are gone";
 }
 
-// Beside the counter, level with the party's stools: over the counter a party's hearts covered
-// the heads of the next stools' guests, and every bubble stood at the counter's middle.
-TEST_F(BarTest, APartysHeartsAndOrderBubbleStandBesideItsOwnStoolsClearOfTheOtherGuests) {
-  PutPicture(TParty::kHeartArt, 16, 14);
-  PutPicture(TParty::kOrderBubbleArt, 64, 60);
-  StartLevel(0);
-  SeatAtBar(0, 100, 3);
-  SeatAtBar(1, 102, 5);
-  const FW51::TRect frame = Group(100)->GetArt()->GetFrameRect(0);
-  const int counterRight = Bar().GetPosition().x + frame.right;
-  for (const int id : {0, 1}) {
-    SCOPED_TRACE("party " + std::to_string(id));
-    const TParty* party = Party(id);
-    const FW51::TRect hearts = TParty::GetHeartsBounds(party->GetHeartsPoint(), false);
-    EXPECT_GE(hearts.left, counterRight) << "beside the counter";
-    int top = 1 << 30;
-    int bottom = -(1 << 30);
-    for (const auto& member : party->GetMembers()) {
-      const TPoint stool = Group(id == 0 ? 100 : 102)->GetSeatPoint(member->GetSeat(), nullptr);
-      top = std::min(top, stool.y);
-      bottom = std::max(bottom, stool.y);
-    }
-    const TPoint bubble = party->GetOrderBubblePoint();
-    EXPECT_GE(bubble.y, top - 45) << "level with its stools";
-    EXPECT_LE(bubble.y, bottom + 45);
-    EXPECT_GT(bubble.x, hearts.right) << "beside its hearts";
-    for (const int other : {0, 1}) {
-      for (const auto& member : Party(other)->GetMembers()) {
-        const FW51::TRect body = member->GetBounds();
-        EXPECT_FALSE(hearts.left < body.right && body.left < hearts.right &&
-                     hearts.top < body.bottom && body.top < hearts.bottom)
-            << "hearts over a guest of party " << other;
-      }
-    }
-  }
-}
-
 }  // namespace
