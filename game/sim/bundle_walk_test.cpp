@@ -23,6 +23,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/session/game_session.h"
@@ -118,17 +119,23 @@ class BundleWalkTest : public walk_test::BundleFloorTest {
     summary.push_back({name, longWalks, static_cast<int>(count(walk_test::ERule::kAisle))});
     using walk_test::ERule;
     using walk_test::FaultList;
-    EXPECT_EQ(count(ERule::kGrid), 0)
-        << "her grid lets her feet onto what is drawn:" << FaultList(faults, ERule::kGrid);
-    EXPECT_EQ(count(ERule::kStandSpot), 0)
-        << "stand spots:" << FaultList(faults, ERule::kStandSpot);
-    EXPECT_EQ(count(ERule::kWalkOver), 0)
-        << "walks over what is drawn:" << FaultList(faults, ERule::kWalkOver);
-    EXPECT_EQ(count(ERule::kLongWalk), 0)
-        << "walks longer than " << walk_test::kWalkRatio << " times the straight line and "
-        << walk_test::kWalkSlack << " px more:" << FaultList(faults, ERule::kLongWalk);
-    EXPECT_EQ(count(ERule::kAisle), 0)
-        << "aisles narrower than her figure:" << FaultList(faults, ERule::kAisle);
+    char tooLong[96];
+    std::snprintf(tooLong, sizeof(tooLong),
+                  "walks longer than %.1f times the straight line and %.0f px more:",
+                  static_cast<double>(walk_test::kWalkRatio),
+                  static_cast<double>(walk_test::kWalkSlack));
+    const std::pair<ERule, std::string> rules[] = {
+        {ERule::kGrid, "her grid lets her feet onto what is drawn:"},
+        {ERule::kStandSpot, "stand spots:"},
+        {ERule::kWalkOver, "walks over what is drawn:"},
+        {ERule::kLongWalk, tooLong},
+        {ERule::kAisle, "aisles narrower than her figure:"},
+        {ERule::kInAChair, "her figure in a chair where she serves:"},
+        {ERule::kOverTheCloth, "her figure over the cloth where she serves:"},
+        {ERule::kUnderTheCookingWindow, "under the cooking window:"},
+    };
+    for (const auto& [rule, what] : rules)
+      EXPECT_EQ(count(rule), 0) << what << FaultList(faults, rule);
   }
 
   // What her feet touch on her walk from one point to the other, with where; "" for nothing.

@@ -8,6 +8,7 @@
 #include "core/format.h"
 #include "game/session/game_session.h"
 #include "game/sim/customer_type.h"
+#include "game/sim/day_stats.h"
 #include "game/stations/floor_pass.h"
 #include "render/draw_params.h"
 #include "render/texture.h"
@@ -64,8 +65,8 @@ constexpr const char* kPreFood = "PreFood";
 constexpr const char* kMain = "main";
 constexpr const char* kLoop = "LoopAnim";
 
-// A paying customer this happy waves goodbye.
-constexpr int kPayingWaveMood = 8;
+// A paying customer this happy waves goodbye: the day's count of happy groups uses the same mark.
+constexpr int kPayingWaveMood = TDayStats::kHappyHearts;
 // The tint layers add the customer's colour to the body.
 constexpr int kTintBlendMode = 2;
 

@@ -1,8 +1,8 @@
-// The walk rule, the aisle rule and the rules of where she stands to serve fail where a player
-// meets the fault: copies of the diner's first day with its layout replaced (and the floor
-// changed as opened), each failing for its own rules alone, naming the walk, the aisle or the
-// stand spot; with those rules left out the same floor passes every other check of her walks
-// and stand spots.
+// The walk rule, the aisle rule, the rules of where she stands to serve and the cooking window's
+// corner fail where a player meets the fault: copies of the diner's first day with its layout
+// replaced (and the floor changed as opened, or its dish cart moved), each failing for its own
+// rules alone, naming the walk, the aisle, the stand spot or what lies under the window; with
+// those rules left out the same floor passes every other check of her walks and stand spots.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +27,14 @@ using walk_test::ERule;
 using walk_test::TFault;
 
 constexpr const char* kFirstDay = "restaurants/diner/levels/level_001.xml";
+constexpr const char* kSetup = "restaurants/diner/setup.xml";
+// The dish cart low on the right wall, clear of every table of the layouts below, whatever the
+// diner's own floors need.
+constexpr const char* kDishCartAside = R"(<dishcart x="985" y="650" standx="-60" standy="20"/>)";
+// The dish cart in the top right corner, where the cooking window opens over it and over her
+// while she stands at it.
+constexpr const char* kDishCartInTheCorner =
+    R"(<dishcart x="950" y="300" standx="-30" standy="50"/>)";
 
 // A back row of tables for two from the guests' way in to x = 919, their chairs 20 px apart
 // (less than her shoes): a table in front of it is reached round its right end.
@@ -138,6 +146,8 @@ struct TKnownBadWalk {
   // The rules that fail, the first of them naming what is wrong.
   std::set<ERule> rules;
   const char* named;
+  // The dish cart's line of the setup.
+  const char* dishCart;
 };
 
 const TKnownBadWalk kKnownBad[] = {
@@ -145,29 +155,40 @@ const TKnownBadWalk kKnownBad[] = {
      kBackRowClosed,
      nullptr,
      {ERule::kLongWalk, ERule::kAisle},
-     "from the ticket station (520, 320) to table 4"},
+     "from the ticket station (520, 320) to table 4",
+     nullptr},
     {"a table under the counter served only from the front",
      kTableUnderTheCounter,
      ServeFromTheFrontOnly,
      {ERule::kLongWalk},
-     "to table 1"},
+     "to table 1",
+     nullptr},
     {"a stand spot over the cloth",
      kTableAtTheFront,
      ServeOverTheCloth,
      {ERule::kOverTheCloth},
      "table 1's stand spot (414, 702) puts her figure (397, 581)-(432, 683) over the middle of "
-     "table 1's cloth"},
+     "table 1's cloth",
+     nullptr},
     {"a stand spot in front of a chair",
      kTableAtTheFront,
      ServeInFrontOfAChair,
      {ERule::kInAChair},
-     "table 1's stand spot (492, 702) puts her figure in table 1's chair 2"},
+     "table 1's stand spot (492, 702) puts her figure in table 1's chair 2",
+     nullptr},
     {"two tables closer than her figure",
      kTablesTooClose,
      nullptr,
      {ERule::kAisle},
      "table 2's guest on seat 1 (563, 331)-(627, 365) and table 1's guest on seat 4 (477, "
-     "362)-(541, 396): an aisle of 22 px"},
+     "362)-(541, 396): an aisle of 22 px",
+     nullptr},
+    {"the dish cart under the cooking window",
+     kTableAtTheFront,
+     nullptr,
+     {ERule::kUnderTheCookingWindow},
+     "the dish cart",
+     kDishCartInTheCorner},
 };
 
 // The level file of the test's bundle with its layout replaced.
@@ -195,9 +216,18 @@ TEST_F(WalkKnownBad, EachFailsForItsOwnRulesAloneNamingTheWalkOrTheAisle) {
   restaurant = "diner";
   std::string kept;
   ASSERT_TRUE(kxtest::ReadFile(kxtest::AssetDir() + "/" + kFirstDay, kept));
+  const std::string setupPath = kxtest::AssetDir() + "/" + kSetup;
+  std::string setup;
+  ASSERT_TRUE(kxtest::ReadFile(setupPath, setup));
+  const size_t cart = setup.find("<dishcart ");
+  const size_t cartEnd = setup.find("/>", cart);
+  ASSERT_TRUE(cart != std::string::npos && cartEnd != std::string::npos) << kSetup;
   for (const TKnownBadWalk& bad : kKnownBad) {
     SCOPED_TRACE(bad.what);
     ReplaceLayout(kFirstDay, bad.layout);
+    std::string changed = setup;
+    changed.replace(cart, cartEnd + 2 - cart, bad.dishCart ? bad.dishCart : kDishCartAside);
+    ASSERT_TRUE(kxtest::WriteFile(setupPath, changed));
     StartLevel(0, TGameSession::kStoryMode);
     sim_test::SeatEveryTable(*floor, guestTypes.front().c_str(), TLevelManager::kDefaultDish);
     floor->UpdateWalkingFloor();
@@ -219,6 +249,7 @@ TEST_F(WalkKnownBad, EachFailsForItsOwnRulesAloneNamingTheWalkOrTheAisle) {
     CloseGame();
   }
   ASSERT_TRUE(kxtest::WriteFile(kxtest::AssetDir() + "/" + kFirstDay, kept));
+  ASSERT_TRUE(kxtest::WriteFile(setupPath, setup));
 }
 
 }  // namespace

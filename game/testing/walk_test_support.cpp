@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <regex>
 
 #include "core/string_table.h"
 #include "core/xml_document.h"
@@ -32,6 +33,7 @@
 #include "game/stations/ticket_station.h"
 #include "game/testing/session_test_support.h"
 #include "render/texture.h"
+#include "testing/test_support.h"
 #include "sprites/animated_texture.h"
 
 namespace walk_test {
@@ -47,6 +49,23 @@ TRect Moved(const TRect& r, float x, float y) {
 }
 
 bool IsEmpty(const TRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// How much of the rectangle below the one drawn over it hides: "the middle of " or "half of "
+// (enough that a player no longer reads what is below), "" for less.
+std::string Hides(const TRect& over, const TRect& below) {
+  const FW51::TVec2 middle(static_cast<float>(below.left + below.right) / 2,
+                           static_cast<float>(below.top + below.bottom) / 2);
+  if (over.left <= middle.x && middle.x < over.right && over.top <= middle.y &&
+      middle.y < over.bottom)
+    return "the middle of ";
+  const TRect covered(std::max(over.left, below.left), std::max(over.top, below.top),
+                      std::min(over.right, below.right), std::min(over.bottom, below.bottom));
+  if (IsEmpty(covered)) return "";
+  const long area = static_cast<long>(below.right - below.left) * (below.bottom - below.top);
+  const long hidden =
+      static_cast<long>(covered.right - covered.left) * (covered.bottom - covered.top);
+  return 2 * hidden >= area ? "half of " : "";
+}
 
 FW51::TVec2 Vec(const FW51::TPoint& p) {
   return FW51::TVec2(static_cast<float>(p.x), static_cast<float>(p.y));
@@ -285,6 +304,18 @@ std::vector<std::string> NarrowAisles(TGameFloor& floor, bool endless) {
   return faults;
 }
 
+TRect CookingWindowRect() {
+  std::string script;
+  if (!kxtest::ReadFile(kxtest::AssetDir() + "/scripts/game_cooking.lua", script)) return TRect();
+  static const std::regex place(
+      R"re(name = "gesturewindow", x = (\d+), y = (\d+), w = (\d+), h = (\d+))re");
+  std::smatch found;
+  if (!std::regex_search(script, found, place)) return TRect();
+  const int x = std::stoi(found[1]);
+  const int y = std::stoi(found[2]);
+  return TRect(x, y, x + std::stoi(found[3]), y + std::stoi(found[4]));
+}
+
 std::vector<TFault> FloorFaults(TGameFloor& floor, bool endless, std::vector<TWalk>* walks) {
   constexpr int kCell = TPathFinder::kCellSize;
   std::vector<TFault> faults;
@@ -344,6 +375,32 @@ std::vector<TFault> FloorFaults(TGameFloor& floor, bool endless, std::vector<TWa
                             " lies in what is drawn of it, " + RectText(around)});
     }
   }
+  // The cooking window opens over the top right of the floor: nothing she is sent to, no table
+  // and not her figure where she stands for them lies under it.
+  const TRect window = CookingWindowRect();
+  if (IsEmpty(window)) {
+    faults.push_back({ERule::kUnderTheCookingWindow, "the cooking script names no window place"});
+  } else {
+    const std::string under = "under the cooking window " + RectText(window) + " hides ";
+    for (IStation* station : floor.GetStationList()) {
+      const auto* group = dynamic_cast<TEatingStation*>(station);
+      if (group ? !group->IsTable() : !MayBeSentTo(floor, station, endless)) continue;
+      const TRect bounds = group ? Around(*group) : station->GetBounds();
+      const std::string hidden = Hides(window, bounds);
+      if (!hidden.empty())
+        faults.push_back({ERule::kUnderTheCookingWindow, NameOf(floor, station) + " " +
+                                                            RectText(bounds) + " " + under +
+                                                            hidden + "it"});
+    }
+    for (const TPlace& spot : spots) {
+      const TRect figure = FigureAt(spot.at);
+      const std::string hidden = Hides(window, figure);
+      if (!hidden.empty())
+        faults.push_back({ERule::kUnderTheCookingWindow, "her figure at " + spot.what +
+                                                            "'s stand spot " + RectText(figure) +
+                                                            " " + under + hidden + "it"});
+    }
+  }
   // Where she serves a table her figure stands in no chair's picture and, drawn over the
   // table, leaves its cloth in sight.
   std::vector<TDrawn> chairs;
@@ -361,21 +418,11 @@ std::vector<TFault> FloorFaults(TGameFloor& floor, bool endless, std::vector<TWa
     const std::vector<TDrawn> own = DrawnOf(*table);
     if (!inFront || own.empty() || own.front().what.find("'s cloth") == std::string::npos) continue;
     const TRect cloth = own.front().rect;
-    const FW51::TVec2 middle(static_cast<float>(cloth.left + cloth.right) / 2,
-                             static_cast<float>(cloth.top + cloth.bottom) / 2);
-    const bool overMiddle = figure.left <= middle.x && middle.x < figure.right &&
-                            figure.top <= middle.y && middle.y < figure.bottom;
-    const TRect covered(std::max(figure.left, cloth.left), std::max(figure.top, cloth.top),
-                        std::min(figure.right, cloth.right), std::min(figure.bottom, cloth.bottom));
-    const long area = static_cast<long>(cloth.right - cloth.left) * (cloth.bottom - cloth.top);
-    const long hidden = IsEmpty(covered) ? 0
-                                         : static_cast<long>(covered.right - covered.left) *
-                                               (covered.bottom - covered.top);
-    if (overMiddle || 2 * hidden >= area) {
+    const std::string hidden = Hides(figure, cloth);
+    if (!hidden.empty()) {
       faults.push_back({ERule::kOverTheCloth, what + " puts her figure " + RectText(figure) +
-                                                  " over " +
-                                                  (overMiddle ? "the middle of " : "half of ") +
-                                                  own.front().what + " " + RectText(cloth)});
+                                                  " over " + hidden + own.front().what + " " +
+                                                  RectText(cloth)});
     }
   }
   // Her walks: each keeps her feet off what is drawn, and is not much longer than the line.

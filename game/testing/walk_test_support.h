@@ -92,6 +92,10 @@ float Walk(TPathFinder& grid, const FW51::TVec2& from, const FW51::TVec2& to,
 // of things too near, naming the nearest two pieces and their gap.
 std::vector<std::string> NarrowAisles(TGameFloor& floor, bool endless);
 
+// Where the cooking window opens, as the bundle's cooking script places it; empty when the
+// script names no place.
+FW51::TRect CookingWindowRect();
+
 // The checks of a floor, each its own rule.
 enum class ERule {
   // A place of her grid she reaches puts her feet on what is drawn.
@@ -109,6 +113,9 @@ enum class ERule {
   // Her figure at a table's stand spot, drawn over the table, hides its cloth: covers its
   // middle or half of it.
   kOverTheCloth,
+  // The cooking window where it opens (CookingWindowRect) hides the middle or half of a station
+  // she may be sent to, of a table, or of her figure where she stands to use one.
+  kUnderTheCookingWindow,
 };
 struct TFault {
   ERule rule;
