@@ -31,10 +31,13 @@ constexpr const char* kSetup = "restaurants/diner/setup.xml";
 // The dish cart low on the right wall, clear of every table of the layouts below, whatever the
 // diner's own floors need.
 constexpr const char* kDishCartAside = R"(<dishcart x="985" y="650" standx="-60" standy="20"/>)";
-// The dish cart in the top right corner, where the cooking window opens over it and over her
-// while she stands at it.
-constexpr const char* kDishCartInTheCorner =
-    R"(<dishcart x="950" y="300" standx="-30" standy="50"/>)";
+// The dish cart in the top right corner, where the cooking window opens over it; she uses it
+// from outside the window.
+constexpr const char* kDishCartUnderTheWindow =
+    R"(<dishcart x="960" y="280" standx="-120" standy="80"/>)";
+// The dish cart clear of the window, but used from a spot where the window hides her.
+constexpr const char* kDishCartUsedUnderTheWindow =
+    R"(<dishcart x="985" y="420" standx="-55" standy="-50"/>)";
 
 // A back row of tables for two from the guests' way in to x = 919, their chairs 20 px apart
 // (less than her shoes): a table in front of it is reached round its right end.
@@ -187,8 +190,14 @@ const TKnownBadWalk kKnownBad[] = {
      kTableAtTheFront,
      nullptr,
      {ERule::kUnderTheCookingWindow},
-     "the dish cart",
-     kDishCartInTheCorner},
+     "the dish cart (",
+     kDishCartUnderTheWindow},
+    {"her figure at the dish cart under the cooking window",
+     kTableAtTheFront,
+     nullptr,
+     {ERule::kUnderTheCookingWindow},
+     "her figure at the dish cart's stand spot",
+     kDishCartUsedUnderTheWindow},
 };
 
 // The level file of the test's bundle with its layout replaced.
