@@ -258,9 +258,11 @@ TEST_F(BundleHelpersTest, TheHelpersAtWorkAreDrawnForAPersonToLookAt) {
   const auto near = [](const auto& pixel, int r, int g, int b) {
     return std::abs(pixel[0] - r) < 40 && std::abs(pixel[1] - g) < 40 && std::abs(pixel[2] - b) < 40;
   };
-  // The phone's red box (its shaded side, on the left as it is drawn mirrored), the cook's
-  // purple dress in the kitchen pass.
-  EXPECT_TRUE(near(image.At(745, 380), 0xa8, 0x2e, 0x26));
+  // The phone's red box (its shaded side, on the left as it is drawn mirrored, wherever the
+  // restaurant stands the phone), the cook's purple dress in the kitchen pass.
+  const FW51::TRect phone = floor->GetPhoneStation().GetBounds();
+  EXPECT_TRUE(near(image.At(phone.left + 21, phone.top + 30), 0xa8, 0x2e, 0x26))
+      << "the phone at " << phone.left << "," << phone.top;
   EXPECT_TRUE(near(image.At(750, 158), 0x8e, 0x63, 0xb8));
 }
 
