@@ -27,14 +27,13 @@ constexpr FW51::TVec2 kFlagOffset{8, -11};
 // hearts' point (the last of their row) and its order bubble's middle, from the dividers' line.
 constexpr int kHeartsFromDivider = 102;
 constexpr int kBubbleFromDivider = 62;
-// By two stools or more, the order bubble over the hearts, the pair in the middle of the
-// stools: the bubble's middle above it, the hearts' below its tail, clear of the number badge
-// over the middle. By one stool the bubble alone is as tall as the stool's share of the counter:
+// By two stools or more, the hearts over the order bubble, the pair in the middle of the
+// stools: the hearts' middle above it, level with the faces of the party's first guests, the
+// bubble's below. By one stool the bubble alone is as tall as the stool's share of the counter:
 // both stand at the stool's middle, the bubble, while it shows, over the hearts.
-constexpr int kBubbleRise = 7;
-constexpr int kHeartsDrop = 30;
+constexpr int kHeartsRise = 30;
+constexpr int kBubbleDrop = 7;
 constexpr int kStandGap = 30;
-constexpr TPoint kNumberOffset{15, -10};
 constexpr TPoint kSpillOffset{35, -10};
 
 // In the story a restaurant may have a counter of its own: the picture its setup names ("bar"
@@ -102,8 +101,8 @@ TEatingStation::TSignPoints TBar::SignsFor(int first, int end) const {
   const int share = (end - first) * (secondDivider.y - firstDivider.y);
   const int middle = position.y + last.y - share / 2;
   const bool one = end - first == 1;
-  return {TPoint(position.x + last.x + kHeartsFromDivider, one ? middle : middle + kHeartsDrop),
-          TPoint(position.x + last.x + kBubbleFromDivider, one ? middle : middle - kBubbleRise)};
+  return {TPoint(position.x + last.x + kHeartsFromDivider, one ? middle : middle - kHeartsRise),
+          TPoint(position.x + last.x + kBubbleFromDivider, one ? middle : middle + kBubbleDrop)};
 }
 
 void TBar::LayoutSeatGroup(TEatingStation* group, int first, int end) {
@@ -123,7 +122,8 @@ void TBar::LayoutSeatGroup(TEatingStation* group, int first, int end) {
   const int cx = bounds.left + (bounds.right - bounds.left) / 2;
   const int cy = bounds.top + (bounds.bottom - bounds.top) / 2;
   group->SetStandPoint(TPoint(bounds.right + kStandGap, cy));
-  group->SetNumberPoint(TPoint(cx + kNumberOffset.x, cy + kNumberOffset.y));
+  // The number badge shows while the party waits for its food, its bubble gone: in its place.
+  group->SetNumberPoint(signs.orderBubble);
   group->SetCenter(TPoint(cx, cy));
   group->SetSpillPoint(TPoint(cx + kSpillOffset.x, cy + kSpillOffset.y));
   group->SetMarkerPoint(TPoint(bounds.right, cy));
