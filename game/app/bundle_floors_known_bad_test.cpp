@@ -234,6 +234,24 @@ const TKnownBadFloor kKnownBadFloors[] = {
      EFault::kSeat,
      " sits off it",
      "the bar's seats A's guest on stool 1 sits off it"},
+    // The bar's dividers two stools up from the borders of its stools: the signs of the party
+    // on its last two stools, in the middle of the share of the counter the dividers close, stand
+    // by the stools of the party above.
+    {"a bar party's signs by another's stools",
+     "diner",
+     {},
+     {{"furniture/bar", 0, "divider1", -34, -243},
+      {"furniture/bar", 0, "divider2", -34, -198},
+      {"furniture/bar", 0, "divider3", -34, -153},
+      {"furniture/bar", 0, "divider4", -34, -108},
+      {"furniture/bar", 0, "divider5", -34, -63},
+      {"furniture/bar", 0, "divider6", -34, -18},
+      {"furniture/bar", 0, "divider7", -34, 27},
+      {"furniture/bar", 0, "divider8", -34, 72}},
+     10,
+     EFault::kBarSign,
+     " stands by the bar's seats ",
+     "the bar's seats B's order bubble at "},
     // The seated guest's request bubble lowered onto its head.
     {"a request bubble over its asker's face",
      "diner",

@@ -681,10 +681,11 @@ void TParty::SeatAtTable(int first, TEatingStation* station, bool walk) {
   SortMembers();
   // Seated by a command without a drag first, the party is at the table all the same.
   atTable = true;
-  // On the bar, beside the last stool the party takes rather than at the group's end.
-  heartsPoint = station->IsTable() ? station->GetHeartPoint() : station->GetHeartPointBefore(h + 1);
+  // On the bar, by the stools the party takes rather than by the whole group's.
+  const TEatingStation::TSignPoints signs = station->GetSignsFor(start, h + 1);
+  heartsPoint = signs.hearts;
   heartsVertical = false;
-  orderBubblePoint = station->GetOrderBubblePoint();
+  orderBubblePoint = signs.orderBubble;
   position = station->GetPosition();
   centre = station->GetCenter();
   tableId = station->GetTableId();

@@ -22,9 +22,18 @@ namespace {
 constexpr const char* kDividerPoint = "divider%d";
 constexpr FW51::TVec2 kSitOffset{-5, -25};
 constexpr FW51::TVec2 kFlagOffset{8, -11};
-constexpr int kHeartGap = 20;
+// A party's signs stand in the middle of its stools' share of the counter, on its right half:
+// its guests' figures and their request bubbles, which reach two stools up, take the left. Its
+// hearts' point (the last of their row) and its order bubble's middle, from the dividers' line.
+constexpr int kHeartsFromDivider = 102;
+constexpr int kBubbleFromDivider = 62;
+// By two stools or more, the hearts over the order bubble, the pair in the middle of the
+// stools: the hearts' middle above it, level with the faces of the party's first guests, the
+// bubble's below. By one stool the bubble alone is as tall as the stool's share of the counter:
+// both stand at the stool's middle, the bubble, while it shows, over the hearts.
+constexpr int kHeartsRise = 30;
+constexpr int kBubbleDrop = 7;
 constexpr int kStandGap = 30;
-constexpr TPoint kNumberOffset{15, -10};
 constexpr TPoint kSpillOffset{35, -10};
 
 // In the story a restaurant may have a counter of its own: the picture its setup names ("bar"
@@ -77,36 +86,44 @@ void TBar::AddSeatGroup(int first, int end, const int* colours, const int* count
   });
 }
 
+bool TBar::DividerAt(int index, TPoint& out) const {
+  const std::shared_ptr<FW51::TAnimatedTexture>& texture = art->GetAnimatedTexture();
+  return texture && texture->GetFramePointAt(art->GetFrame(), FW51::Format(kDividerPoint, index),
+                                             &out.x, &out.y);
+}
+
+TEatingStation::TSignPoints TBar::SignsFor(int first, int end) const {
+  // The stools' share of the counter ends at the divider under the last of them.
+  TPoint firstDivider, secondDivider, last;
+  if (end <= first || !DividerAt(1, firstDivider) || !DividerAt(2, secondDivider) ||
+      !DividerAt(end, last))
+    return {position, position};
+  const int share = (end - first) * (secondDivider.y - firstDivider.y);
+  const int middle = position.y + last.y - share / 2;
+  const bool one = end - first == 1;
+  return {TPoint(position.x + last.x + kHeartsFromDivider, one ? middle : middle - kHeartsRise),
+          TPoint(position.x + last.x + kBubbleFromDivider, one ? middle : middle + kBubbleDrop)};
+}
+
 void TBar::LayoutSeatGroup(TEatingStation* group, int first, int end) {
   group->SetSeatRange(first, end);
-  FW51::TAnimatedTexture* texture = art->GetAnimatedTexture().get();
-  const auto divider = [&](int index, TPoint& out) {
-    return texture && texture->GetFramePointAt(art->GetFrame(), FW51::Format(kDividerPoint, index),
-                                               &out.x, &out.y);
-  };
-  const int halfDivider = this->divider ? static_cast<int>(this->divider->GetWidth()) / 2 : 0;
-  const auto hearts = [&](const TPoint& at) {
-    return TPoint(at.x + position.x + halfDivider + kHeartGap, at.y + position.y);
-  };
+  const TEatingStation::TSignPoints signs = SignsFor(first, end);
+  group->SetHeartPoint(signs.hearts);
+  group->SetOrderBubblePoint(signs.orderBubble);
+  group->ComputeBounds(true);
+  // A party placed on some of the group's stools shows its signs where the group split round
+  // it would.
+  group->SetRunSigns([this](int runFirst, int runEnd) { return SignsFor(runFirst, runEnd); });
   TPoint point;
-  if (divider(end, point)) {
-    group->SetHeartPoint(hearts(point));
-    group->ComputeBounds(true);
-    // A party placed on some of the group's stools shows its hearts where the group split
-    // round it would: beside the divider after its last stool.
-    std::vector<TPoint> runHearts;
-    for (int seat = 0; seat <= kStools; ++seat)
-      runHearts.push_back(divider(seat, point) ? hearts(point) : group->GetHeartPoint());
-    group->SetRunHeartPoints(std::move(runHearts));
-  }
   TRect bounds = group->GetBounds();
-  if (end <= kStools - 1 && divider(end, point)) bounds.bottom = point.y + position.y;
-  if (first > 0 && divider(first, point)) bounds.top = point.y + position.y;
+  if (end <= kStools - 1 && DividerAt(end, point)) bounds.bottom = point.y + position.y;
+  if (first > 0 && DividerAt(first, point)) bounds.top = point.y + position.y;
   group->SetBounds(bounds);
   const int cx = bounds.left + (bounds.right - bounds.left) / 2;
   const int cy = bounds.top + (bounds.bottom - bounds.top) / 2;
   group->SetStandPoint(TPoint(bounds.right + kStandGap, cy));
-  group->SetNumberPoint(TPoint(cx + kNumberOffset.x, cy + kNumberOffset.y));
+  // The number badge shows while the party waits for its food, its bubble gone: in its place.
+  group->SetNumberPoint(signs.orderBubble);
   group->SetCenter(TPoint(cx, cy));
   group->SetSpillPoint(TPoint(cx + kSpillOffset.x, cy + kSpillOffset.y));
   group->SetMarkerPoint(TPoint(bounds.right, cy));
@@ -224,12 +241,9 @@ void TBar::Draw() {
     TFloorPass pass;
     art->Draw(FW51::TDrawParams(FloatPoint(position), 1.0f, 1.0f, 0), -1);
   }
-  FW51::TAnimatedTexture* texture = art->GetAnimatedTexture().get();
   for (const auto& group : groups) {
     TPoint point;
-    if (divider && texture && group->GetEndSeat() != kStools &&
-        texture->GetFramePointAt(art->GetFrame(), FW51::Format(kDividerPoint, group->GetEndSeat()),
-                                 &point.x, &point.y)) {
+    if (divider && group->GetEndSeat() != kStools && DividerAt(group->GetEndSeat(), point)) {
       TFloorPass pass;
       divider->DrawAt(static_cast<float>(point.x + position.x),
                       static_cast<float>(point.y + position.y), 1.0f, 1.0f, 0.0f, 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/rect.h"
+#include "game/stations/eating_station.h"
 #include "game/stations/sorted_object.h"
 
 namespace FW51 {
@@ -15,7 +16,6 @@ class TAnimatedSprite;
 class TTexture;
 }  // namespace FW51
 
-class TEatingStation;
 class TFloorDrawList;
 class TNelo;
 
@@ -41,6 +41,10 @@ class TBar final : public TSortedObject {
   // Gives the group the stools [first, end) and cuts its geometry out of the bar's.
   void LayoutSeatGroup(TEatingStation* group, int first, int end);
   bool OwnsSeatGroup(const TEatingStation* station) const;
+  // Where a party on the stools [first, end) shows its hearts and its order bubble: on the
+  // counter, level with its own stools, clear of the guests, whose figures reach two stools up
+  // on the stools' side (the bar's position without the art's points).
+  TEatingStation::TSignPoints SignsFor(int first, int end) const;
   // A party was just seated at the group: the free stools before and after its run become
   // groups of their own (unless a group already starts or ends there), and the group shrinks to
   // the stools its party uses. Nothing for a station that is not one of the bar's groups, or a
@@ -77,6 +81,8 @@ class TBar final : public TSortedObject {
   // The first pair of free, clean neighbours in list order merged into its first; false when
   // there is none.
   bool MergeOnePair(const std::array<TNelo*, 2>& heroines);
+  // The art's point "divider<index>", the border under that stool, from the bar's position.
+  bool DividerAt(int index, FW51::TPoint& out) const;
 
   FW51::TPoint position;
   TFloorDrawList* drawList = nullptr;

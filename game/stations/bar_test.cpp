@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -316,6 +317,101 @@ TEST_F(BarTest, ACounterThatStartsDirtyShowsUsedDishesAtEveryStoolUntilTheyAreTa
   for (const auto& group : Bar().GetSeatGroups()) group->ClearDirt();
   draw();
   EXPECT_TRUE(dishes->draws.empty()) << "taken, they are gone";
+}
+
+// Whatever the split of the stools, each party shows its hearts and its order bubble on the
+// counter by its own stools: over none of another party's guests or signs, and nearer its own
+// stools than any other party's. Two parties of one stool each side by side are the one case
+// whose bubbles meet: one stool's share of the counter is shorter than a bubble.
+TEST_F(BarTest, EveryPartysSignsStandByItsOwnStoolsOverNothingOfAnotherPartyAtEverySplit) {
+  PutPicture(TParty::kHeartArt, 16, 14);
+  PutPicture(TParty::kOrderBubbleArt, 64, 60);
+  // The dividers' line right of the seated guests (x -63 to -23 from the bar), as the bundle's
+  // bars draw it.
+  std::vector<service_test::TPointSpec> points;
+  for (int k = 1; k <= 8; ++k) {
+    points.push_back({"chair" + std::to_string(k), -60, -175 + 45 * (k - 1)});
+    points.push_back({"divider" + std::to_string(k), -20, -153 + 45 * (k - 1)});
+  }
+  PutAnimation("furniture/bar", 1, 100, 400, 50, 200, {points}, {});
+  const auto overlap = [](const FW51::TRect& a, const FW51::TRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  struct TSeated {
+    TParty* party;
+    int size;
+    FW51::TRect stools;
+  };
+  // The rows from the line to the party's stools, none level with them.
+  const auto rowsTo = [](const TSeated& seated, int y) {
+    return y < seated.stools.top      ? seated.stools.top - y
+           : y >= seated.stools.bottom ? y - seated.stools.bottom + 1
+                                       : 0;
+  };
+  // Bit k of a split cuts the stools between stool k and k + 1.
+  for (int cuts = 0; cuts < 1 << (TBar::kStools - 1); ++cuts) {
+    std::vector<int> sizes{1};
+    for (int k = 0; k + 1 < TBar::kStools; ++k) {
+      if (cuts & (1 << k)) {
+        sizes.push_back(1);
+      } else {
+        ++sizes.back();
+      }
+    }
+    if (*std::max_element(sizes.begin(), sizes.end()) > TParty::kMaxMembers) continue;
+    std::string split;
+    for (const int size : sizes) split += std::to_string(size) + " ";
+    SCOPED_TRACE("parties of " + split + "stools");
+    StartLevel(0);
+    std::vector<TSeated> seated;
+    int stool = 0;
+    for (const int size : sizes) {
+      TParty* party = AddParty(1000 + static_cast<int>(seated.size()),
+                               std::vector<int>(static_cast<size_t>(size), eColorRed));
+      TEatingStation* group = nullptr;
+      for (const auto& free : Bar().GetSeatGroups()) {
+        if (free->GetFirstSeat() == stool) group = free.get();
+      }
+      ASSERT_NE(group, nullptr);
+      floor->SeatParty(0, party->GetPartyId(), group->GetStationId(), stool);
+      ASSERT_TRUE(IsSeated(party));
+      FW51::TRect stools = group->GetChair(stool)->GetBounds();
+      for (int k = stool; k < stool + size; ++k)
+        stools = FW51::TRect::Union(stools, group->GetChair(k)->GetBounds());
+      seated.push_back({party, size, stools});
+      stool += size;
+    }
+    for (const TSeated& own : seated) {
+      const TPoint at = own.party->GetOrderBubblePoint();
+      const std::pair<const char*, FW51::TRect> signs[] = {
+          {"hearts", TParty::GetHeartsBounds(own.party->GetHeartsPoint(), false)},
+          {"order bubble", FW51::TRect(at.x - 32, at.y - 30, at.x + 32, at.y + 30)}};
+      for (const TSeated& other : seated) {
+        if (&other == &own) continue;
+        const TPoint theirsAt = other.party->GetOrderBubblePoint();
+        const std::pair<const char*, FW51::TRect> theirs[] = {
+            {"hearts", TParty::GetHeartsBounds(other.party->GetHeartsPoint(), false)},
+            {"order bubble",
+             FW51::TRect(theirsAt.x - 32, theirsAt.y - 30, theirsAt.x + 32, theirsAt.y + 30)}};
+        for (size_t i = 0; i < 2; ++i) {
+          const auto& [sign, rect] = signs[i];
+          SCOPED_TRACE(std::string(sign) + " of the party from stool " +
+                       std::to_string(own.party->GetMembers()[0]->GetSeat() + 1));
+          for (const auto& member : other.party->GetMembers()) {
+            EXPECT_FALSE(overlap(rect, member->GetBounds()))
+                << "over the guest on stool " << member->GetSeat() + 1;
+          }
+          for (size_t j = 0; j < 2; ++j) {
+            if (i == 1 && j == 1 && own.size == 1 && other.size == 1) continue;
+            EXPECT_FALSE(overlap(rect, theirs[j].second))
+                << "over the " << theirs[j].first << " of another";
+          }
+          const int middle = (rect.top + rect.bottom) / 2;
+          EXPECT_LT(rowsTo(own, middle), rowsTo(other, middle)) << "by another party's stools";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -317,9 +317,8 @@ void TEatingStation::SetHeartPoint(const TPoint& point) {
   if (seatedParty) seatedParty->SetHeartsPosition(point.x, point.y, false);
 }
 
-TPoint TEatingStation::GetHeartPointBefore(int endSeat) const {
-  if (endSeat < 0 || endSeat >= static_cast<int>(runHeartPoints.size())) return heartPoint;
-  return runHeartPoints[static_cast<size_t>(endSeat)];
+TEatingStation::TSignPoints TEatingStation::GetSignsFor(int first, int end) const {
+  return runSigns ? runSigns(first, end) : TSignPoints{heartPoint, orderBubblePoint};
 }
 
 void TEatingStation::SetOrderBubblePoint(const TPoint& point) {

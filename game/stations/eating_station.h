@@ -194,9 +194,15 @@ class TEatingStation : public IStation {
   void SetStandPoint(const FW51::TPoint& point) { standPoint = point; }
   void SetMarkerPoint(const FW51::TPoint& point) { markerPoint = point; }
   void SetHeartPoint(const FW51::TPoint& point);
-  // A bar seat group's hearts for a party whose stools end before the seat: the bar gives one
-  // point for every end seat, beside its divider there.
-  void SetRunHeartPoints(std::vector<FW51::TPoint> points) { runHeartPoints = std::move(points); }
+  // Where a party shows its hearts and its order bubble.
+  struct TSignPoints {
+    FW51::TPoint hearts;
+    FW51::TPoint orderBubble;
+  };
+  // A bar seat group's signs for a party on some of its stools, [first, end): the bar's.
+  void SetRunSigns(std::function<TSignPoints(int first, int end)> signs) {
+    runSigns = std::move(signs);
+  }
   void SetSpillPoint(const FW51::TPoint& point) { spillPoint = point; }
   void SetCenter(const FW51::TPoint& point);
   // Also moves the seated party's order bubble.
@@ -236,9 +242,9 @@ class TEatingStation : public IStation {
   FW51::TPoint GetLayoutPosition() const { return layoutPosition; }
   FW51::TPoint GetShadowPoint() const { return shadowPoint; }
   FW51::TPoint GetHeartPoint() const { return heartPoint; }
-  // Where the hearts of a party whose seats end before the seat stand: the bar's point for that
-  // end seat when it gave one, else the heart point.
-  FW51::TPoint GetHeartPointBefore(int endSeat) const;
+  // Where the signs of a party on the seats [first, end) stand: the bar's run signs when it gave
+  // them, else the heart and order bubble points.
+  TSignPoints GetSignsFor(int first, int end) const;
   FW51::TPoint GetSpillPoint() const { return spillPoint; }
   FW51::TPoint GetCenter() const { return centre; }
   FW51::TPoint GetNumberPoint() const { return numberPoint; }
@@ -316,7 +322,7 @@ class TEatingStation : public IStation {
   FW51::TPoint standPoint;
   FW51::TPoint markerPoint;
   FW51::TPoint heartPoint;
-  std::vector<FW51::TPoint> runHeartPoints;
+  std::function<TSignPoints(int first, int end)> runSigns;
   FW51::TPoint spillPoint;
   FW51::TPoint centre;
   FW51::TPoint numberPoint;

@@ -668,8 +668,10 @@ class TFloorCheck {
         }
       }
       for (const TSeating& other : seatings) {
-        if (&other == &seating || other.piece == seating.piece) continue;
-        CheckCover(seating, other, drawn);
+        if (&other == &seating) continue;
+        if (other.piece != seating.piece) CheckCover(seating, other, drawn);
+        if (!seating.station->IsTable() && !other.station->IsTable())
+          CheckBarSigns(seating, other);
       }
     }
     CheckClicks(seatings);
@@ -858,6 +860,46 @@ class TFloorCheck {
                 "'s cloth and chairs at " + RectText(where),
             where);
     }
+  }
+
+  // Two parties at the bar: the signs of the first, drawn over everything, cover nothing of the
+  // other (its guests, whose figures reach two stools up, its signs, its number sign), and each
+  // stands nearer the first's stools than the other's, so that a player reads whose it is. The
+  // layout check (BundleLayout) keeps the guests' request bubbles off the hearts.
+  void CheckBarSigns(const TSeating& seating, const TSeating& other) {
+    std::vector<std::pair<std::string, const TMask*>> under = other.signs;
+    for (const TGuest& guest : other.guests) under.emplace_back(guest.name, guest.figure);
+    under.emplace_back("number sign", other.number);
+    for (const auto& [sign, mask] : seating.signs) {
+      for (const auto& [part, what] : under) {
+        TRect where;
+        if (!what || Overlap(*mask, *what, &where) <= kTouchingPixels) continue;
+        Fault(EFault::kBarSign,
+              seating.name + "'s " + sign + " covers " + other.name + "'s " + part + " at " +
+                  RectText(where),
+              where);
+      }
+      const int middle = (mask->box.top + mask->box.bottom) / 2;
+      if (RowsToStools(seating, middle) < RowsToStools(other, middle)) continue;
+      Fault(EFault::kBarSign,
+            seating.name + "'s " + sign + " at " + RectText(mask->box) + " stands by " +
+                other.name + "'s stools",
+            mask->box);
+    }
+  }
+
+  // The rows from the line to the stools of the seating's guests as drawn, none level with them.
+  int RowsToStools(const TSeating& seating, int y) {
+    int top = kScreenH;
+    int bottom = 0;
+    for (const TGuest& guest : seating.guests) {
+      if (!guest.chair) continue;
+      const TMask& stool = ChairMask(*guest.chair);
+      top = std::min(top, stool.box.top);
+      bottom = std::max(bottom, stool.box.bottom);
+    }
+    if (top >= bottom) return kScreenH;
+    return y < top ? top - y : y >= bottom ? y - bottom + 1 : 0;
   }
 
   // Whether a sign the floor draws over everything (hearts, order bubble) is drawn at the pixel.

@@ -8,7 +8,8 @@
 // the player clicks. With a party at every table and on every stool of the bar, each showing its
 // hearts, its order bubble, its number sign and every request bubble its guests can show:
 // nothing of one table (its guests, hearts or bubbles) covers another table's cloth, chairs or
-// number sign, no request bubble covers the face of the guest who asks, the middle of every
+// number sign, the signs of a party at the bar stand by its own stools over nothing of another
+// party there, no request bubble covers the face of the guest who asks, the middle of every
 // table's cloth answers a click for that table, and every guest sits on its chair or stool. The
 // heroine's stand spot at every table and station is on the floor she walks, her figure there
 // clear of every other table as drawn; the closed sign stands clear of the furniture and the
@@ -44,6 +45,9 @@ enum class EFault {
   kCover,
   // A guest of one table, drawn in front, over another table's cloth, chairs or number sign.
   kGuestCover,
+  // A sign of a party at the bar (its hearts, its order bubble) over another party's guests,
+  // signs or number sign there, or nearer another party's stools than its own.
+  kBarSign,
   // A request bubble over the face of the guest who asks.
   kFace,
   // The middle of a table's cloth takes a click for another table, or none.
