@@ -66,14 +66,14 @@ class BundleMechanicsTest : public app_test::BundlePlayTest {
     return game;
   }
 
-  // Plays 20 ms frames, the road player looking at the floor every few, and calls watch with the
-  // seconds the level has been played after every frame, until the level is over, the seconds
-  // have run or done answers true.
+  // Plays 20 ms frames, the road player looking at the floor every lookFrames, and calls watch
+  // with the seconds the level has been played after every frame, until the level is over, the
+  // seconds have run or done answers true.
   void Play(TGame& game, int seconds, const std::function<void(float)>& watch,
-            const std::function<bool()>& done = nullptr) {
+            const std::function<bool()>& done = nullptr, int lookFrames = road_test::kLookFrames) {
     TGameFloor& floor = *game.GetFloor();
     for (int frame = 1; frame <= seconds * kFramesPerSecond; ++frame) {
-      if (frame % road_test::kLookFrames == 0) player->Look(game, frame, true);
+      if (frame % lookFrames == 0) player->Look(game, frame, true);
       pointer.Send(frame);
       now.Advance(20);
       windows->Update();
@@ -187,8 +187,10 @@ TEST_F(BundleMechanicsTest, TheMuseumsFirstLevelThrowsBustsThatThePlayerMopsAfte
 TEST_F(BundleMechanicsTest, TheMuseumsRobotFollowsTheHeroineAndCarriesHerThirdAndFourthItems) {
   // Frames both stand still before the robot counts as having come after her.
   constexpr int kStillFrames = kFramesPerSecond;
-  // The phone's level: guests come fast enough for her hands to fill early on.
-  TGame* game = Open("museum", 3);
+  // A look a second, a person's pace: dishes wait at the counters until she fetches four.
+  constexpr int kSlowLook = kFramesPerSecond;
+  // The eighth day: guests come fast enough for her hands to fill.
+  TGame* game = Open("museum", 7);
   ASSERT_NE(game, nullptr);
   TNelo& nelo = *game->GetFloor()->GetHeroine(0);
   const TNeloHelper* robot = nelo.GetHelper();
@@ -237,7 +239,7 @@ TEST_F(BundleMechanicsTest, TheMuseumsRobotFollowsTheHeroineAndCarriesHerThirdAn
           farthest = std::max(farthest, std::hypot(her.x - it.x, her.y - it.y));
         }
       },
-      [&] { return rests >= 1; });
+      [&] { return rests >= 1; }, kSlowLook);
   EXPECT_EQ(most, 4) << "four hands, no more";
   EXPECT_TRUE(loadIsHerExtraItems) << "the robot holds what she carries beyond two";
   EXPECT_TRUE(followedLoaded) << "it follows her with her third and fourth items";

@@ -468,8 +468,9 @@ void TGameFloor::MoveFlyingObjectsFrom(const TParty& party) {
 
 TVec2 TGameFloor::OpenFloorNear(const TVec2& wanted, const TPoint& size,
                                 const TFlyingObject* placed) {
-  // What is drawn on the floor, as the walkers keep off it; and the room a guest takes over
-  // every chair of a table (a seated body reaches a chair's height above its top).
+  // What is drawn on the floor, as the walkers keep off it; the room a guest takes over every
+  // chair of a table (a seated body reaches a chair's height above its top); and the guests
+  // seated now as drawn, whose heads rise higher over a low chair.
   std::vector<TRect> taken = CollectFloorObstacles();
   for (TEatingStation* station : eatingStations) {
     for (int seat = 0; seat < station->GetChairCount(); ++seat) {
@@ -478,6 +479,9 @@ TVec2 TGameFloor::OpenFloorNear(const TVec2& wanted, const TPoint& size,
         room.top -= room.bottom - room.top;
         taken.push_back(room);
       }
+    }
+    if (const TParty* party = station->GetSeatedParty()) {
+      for (const auto& member : party->GetMembers()) taken.push_back(member->GetBounds());
     }
   }
   for (IStation* station : stationList) {
