@@ -282,7 +282,7 @@ const TKnownBadFloor kKnownBadFloors[] = {
     // The closed sign moved over the head of the first table's left guest.
     {"the closed sign under a guest",
      "diner",
-     {{"restaurants/diner/setup.xml", R"(<closedsign x="310" y="120")", R"(<closedsign x="337" y="300")"}},
+     {{"restaurants/diner/setup.xml", R"(<closedsign x="310" y="120")", R"(<closedsign x="345" y="300")"}},
      {},
      1,
      EFault::kClosedSign,

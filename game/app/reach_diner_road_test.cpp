@@ -624,7 +624,7 @@ TEST(ReachScreens, AfterTheDinerTheMapShowsItsBestScoresAndTheBonusLevelPlays) {
                   [&](TWindow* top, const kxtest::TImage& image) {
                     ASSERT_EQ(walker.GetResults().size(), 1u);
                     const TLevelResult& bonus = walker.GetResults().back();
-                    EXPECT_EQ(bonus.goal, 1400) << "the bonus level's own goal";
+                    EXPECT_EQ(bonus.goal, 1750) << "the bonus level's own goal";
                     // Won: on to the other extra levels, again, or to the menu.
                     EXPECT_TRUE(Shown(top, "extralevels"));
                     EXPECT_TRUE(Shown(top, "quit"));

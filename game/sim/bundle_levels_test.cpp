@@ -275,14 +275,15 @@ TEST_P(BundleRestaurantLevelsTest, LevelsBringKnownGroupsCookableDishesAndNeverG
     }
 
     // Every place a walker stands to use something is a free cell of the heroine's grid: not
-    // the phone's while the level has none, nor the performer's, whom nobody walks to (he takes
-    // no taps).
+    // the phone's or the podium's while the level has none, nor the performer's, whom nobody
+    // walks to (he takes no taps).
     TNelo& nelo = *floor->GetHeroine(0);
     std::vector<IStation*> stations = floor->GetStationList();
     for (TFoodStation* counter : floor->GetFoodCounters()) stations.push_back(counter);
     for (IStation* station : stations) {
       if (station == floor->GetEntertainer()) continue;
       if (station == &floor->GetPhoneStation() && !floor->GetPhoneStation().IsEnabled()) continue;
+      if (station == &floor->GetPodium() && !floor->GetPodium().IsEnabled()) continue;
       const FW51::TPoint stand = station->GetStandPoint();
       EXPECT_FALSE(nelo.GetPathFinder().IsBlocked(TPathFinder::CellOf(
           FW51::TVec2(static_cast<float>(stand.x), static_cast<float>(stand.y)))))
@@ -352,7 +353,8 @@ TEST_P(BundleRestaurantLevelsTest, EveryLevelResetsHeadlessWithTablesAScheduleAn
     const std::vector<float> arrivals = Arrivals();
     ASSERT_GE(arrivals.size(), 3u);
     EXPECT_TRUE(manager.IsScheduleDone());
-    int biggest = 0;
+    // The counter seats a party on as many of its stools as it needs.
+    int biggest = floor->GetBar() ? TBar::kStools : 0;
     for (const auto& table : floor->GetTables()) biggest = std::max(biggest, table->GetSeatCount());
     for (const auto& party : floor->GetParties()) EXPECT_LE(party->GetMemberCount(), biggest);
     if (tutorial && level < 2) {

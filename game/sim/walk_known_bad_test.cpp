@@ -74,7 +74,7 @@ constexpr const char kTableUnderTheCounter[] = R"(
 ................
     )";
 
-// A table for four and a table for six side by side, their guests 22 px apart.
+// A table for four and a table for six side by side, their guests closer than her figure.
 constexpr const char kTablesTooClose[] = R"(
 ----------------
 ----------------
@@ -177,14 +177,14 @@ const TKnownBadWalk kKnownBad[] = {
      kTableAtTheFront,
      ServeInFrontOfAChair,
      {ERule::kInAChair},
-     "table 1's stand spot (492, 702) puts her figure in table 1's chair 2",
+     "table 1's stand spot (486, 702) puts her figure in table 1's chair 2",
      nullptr},
     {"two tables closer than her figure",
      kTablesTooClose,
      nullptr,
      {ERule::kAisle},
-     "table 2's guest on seat 1 (563, 331)-(627, 365) and table 1's guest on seat 4 (477, "
-     "362)-(541, 396): an aisle of 22 px",
+     "table 2's guest on seat 1 (563, 331)-(627, 365) and table 1's guest on seat 4 (467, "
+     "362)-(531, 396): an aisle of 32 px",
      nullptr},
     {"the dish cart under the cooking window",
      kTableAtTheFront,
