@@ -42,8 +42,9 @@ class TBar final : public TSortedObject {
   void LayoutSeatGroup(TEatingStation* group, int first, int end);
   bool OwnsSeatGroup(const TEatingStation* station) const;
   // Where a party on the stools [first, end) shows its hearts and its order bubble: on the
-  // counter, level with its own stools, clear of the guests, whose figures reach two stools up
-  // on the stools' side (the bar's position without the art's points).
+  // counter's right half, in the middle of its stools' share of the counter, clear of the guests,
+  // whose figures and request bubbles reach two stools up over the left (the bar's position
+  // without the art's points).
   TEatingStation::TSignPoints SignsFor(int first, int end) const;
   // A party was just seated at the group: the free stools before and after its run become
   // groups of their own (unless a group already starts or ends there), and the group shrinks to
