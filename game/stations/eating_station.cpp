@@ -560,13 +560,17 @@ bool TEatingStation::Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial*
   return Refuse(heroine);
 }
 
-bool TEatingStation::Refuse(TNelo* heroine) {
+bool TEatingStation::Refuse(TNelo* heroine) const {
   // What she brings to a table; what she takes from one (tickets, dishes) or hands over by
   // itself (the camera) never stands in her way.
   constexpr int kBrought[] = {eFood, eDrinks, eRose, eDessert, eHighChair, eMop, eSnack, eSnack2};
   if (std::any_of(std::begin(kBrought), std::end(kBrought),
-                  [heroine](int kind) { return heroine->HasItem(kind, -1); }))
+                  [heroine](int kind) { return heroine->HasItem(kind, -1); })) {
     heroine->ShowSign(eSignNotHere);
+  } else {
+    // Empty-handed: a party here is not ready for her yet; an empty table asks for nothing.
+    heroine->ShowSign(seatedParty && !seatedParty->IsFinished() ? eSignWait : eSignNothingWanted);
+  }
   return false;
 }
 

@@ -287,8 +287,9 @@ class TEatingStation : public IStation {
   void PlayDeliverSound();
   void Score(TScoreManager* scoreManager, int player, int kind);
   void Event(ITutorial* tutorial, int event);
-  // A visit that did nothing: when she holds what nobody here wants, her sign says so. False.
-  static bool Refuse(TNelo* heroine);
+  // A visit that did nothing: her sign says why (what she holds nobody here wants; the party is
+  // not ready for her; nobody sits here). False.
+  bool Refuse(TNelo* heroine) const;
   // Takes one item of the kind, whatever its id, out of her hands; false when she has none.
   static bool RemoveAny(TNelo* heroine, int kind, int* outExtra = nullptr);
   int CountHighChairs() const;

@@ -137,14 +137,17 @@ TEST_F(RefusalSignTest, TheWaitSignIsDrawnOverHerHeadUntilItsTimeIsUp) {
 
 // A guest at table 0 asks for a snack with her holding the other kind, then table 0 waits for
 // its food with her holding table 1's: each visit leaves what she holds in her hands and says it
-// is not for them. Empty-handed, a table with nothing to do for her shows nothing.
+// is not for them. Empty-handed, an empty table asks for nothing and a seated party is not ready
+// for her yet.
 TEST_F(RefusalSignTest, ATableThatWantsNothingSheHoldsSaysItIsNotForIt) {
+  Visit(Table(0));
+  EXPECT_EQ(nelo->GetSign(), eSignNothingWanted) << "an empty table, empty-handed";
   SeatBoth(eDeciding);
   // While the request shows, the guests keep deciding.
   ASSERT_TRUE(StepUntil([&] { return Party(0)->GetSnackRequest() >= 0; }));
   const int asked = Party(0)->GetSnackRequest();
   Visit(Table(0));
-  EXPECT_EQ(nelo->GetSign(), eSignNone) << "empty-handed";
+  EXPECT_EQ(nelo->GetSign(), eSignWait) << "guests deciding, empty-handed";
 
   ASSERT_TRUE(nelo->TakeItem(eSnack + (1 - asked), 0, 0));
   Visit(Table(0));
