@@ -52,7 +52,7 @@ MakeDialog{
     Caption("levelscorestr", "levelover.score", 428), Count("levelscore", 428),
     Bitmap{ name = "upgradeimage", x = 570, y = 180 },
     Parts.Label("upgradetext", "", 540, 380, 300, 56, 20, 1),
-    Parts.Label("levelinfo", "", 480, 250, 270, 200, 22, 1),
+    Parts.Label("levelinfo", "", 500, 250, 250, 200, 22, 1),
     Bitmap{ name = "expert", x = 610, y = 440, image = "ui/expert" },
     Parts.Label("expertlabel", "levelover.expert", 150, 464, 200, 34, 24, 4, Parts.red),
     -- The last to fly in: the heroine and her word on the shift.

@@ -848,6 +848,10 @@ TEST(BundleScreens, TheMenuMapLoadingScreenIntroLevelEndAndTutorialOpenFromTheir
          EXPECT_FALSE(Shown(top, "continue"));
          EXPECT_TRUE(Shown(top, "levelinfo"));
          EXPECT_TRUE(Shown(top, "nelolose"));
+         // The closing text's widest line would read on from a count's last digit.
+         const FW51::TRect info = Child(top, "levelinfo")->GetGlobalRect();
+         for (const char* count : {"served", "lost", "level", "levelscore"})
+           EXPECT_GE(info.left, Child(top, count)->GetGlobalRect().right + 16) << count;
        },
        overDone},
       {"tutorial", 100,
