@@ -10,6 +10,7 @@
 #include "game/sim/cosmetic_random.h"
 #include "game/sim/customer.h"
 #include "game/sim/party.h"
+#include "game/sim/path_finder.h"
 #include "game/sim/score_manager.h"
 #include "game/stations/carried_item.h"
 #include "game/stations/chair.h"
@@ -150,9 +151,17 @@ void TEatingStation::Init(const str& chairFolder,
   spillPoint = TPoint(position.x, position.y + kSpillDrop);
   const std::shared_ptr<FW51::TAnimatedTexture>& spillArt =
       spillSprite ? spillSprite->GetAnimatedTexture() : nullptr;
+  spillOverTable = false;
   if (isTable && art && spillArt) {
     const int front = position.y + art->GetFrameRect(0).bottom;
     spillPoint.y = std::max(spillPoint.y, front - kSpillUnderTable - spillArt->GetBounds().top);
+    // At the floor's foot the front edge would put the spill off the screen: it lies on the
+    // floor's last pixels instead, drawn over the table's front so that it shows whole.
+    const int floorBottom = TPathFinder::kRows * TPathFinder::kCellSize;
+    if (spillPoint.y + spillArt->GetBounds().bottom > floorBottom) {
+      spillPoint.y = floorBottom - spillArt->GetBounds().bottom;
+      spillOverTable = true;
+    }
   }
   numberPoint = FramePoint(art, kNumberPoint, point) ? Add(position, point) : position;
   centre = numberPoint;
@@ -766,7 +775,7 @@ void TEatingStation::DrawBase() {
   {
     TFloorPass pass;
     if (shadowPoint.x >= 0) DrawAt(shadowArt, shadowPoint, kShadowAlpha);
-    if (spilled && spillSprite)
+    if (spilled && spillSprite && !spillOverTable)
       spillSprite->Draw(FW51::TDrawParams(ToVec(spillPoint), 1.0f, 1.0f, 0), -1);
   }
   // A table's chairs stand apart from it, with their guests; the bar's stools stand under its
@@ -782,6 +791,8 @@ void TEatingStation::DrawBase() {
 void TEatingStation::DrawTop(TFloorDrawList*) {
   {
     TFloorPass pass;
+    if (spilled && spillSprite && spillOverTable)
+      spillSprite->Draw(FW51::TDrawParams(ToVec(spillPoint), 1.0f, 1.0f, 0), -1);
     if (roseWaiting) DrawAt(roseArt, numberPoint);
     if (seatedParty && seatedParty->GetState() == eOrdered) {
       DrawAt(badgeArt[foodCarried || foodOnItsWay ? 1 : 0], numberPoint);

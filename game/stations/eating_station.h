@@ -325,6 +325,8 @@ class TEatingStation : public IStation {
   FW51::TPoint heartPoint;
   std::function<TSignPoints(int first, int end)> runSigns;
   FW51::TPoint spillPoint;
+  // The spill lies over the table's front: at the floor's foot there is no room before it.
+  bool spillOverTable = false;
   FW51::TPoint centre;
   FW51::TPoint numberPoint;
   FW51::TPoint orderBubblePoint;

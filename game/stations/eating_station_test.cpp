@@ -513,31 +513,35 @@ TEST_F(EatingStationTest, TapsHitTheTableItsSpillOrItsParty) {
 }
 
 TEST_F(EatingStationTest, ASpillShowsInFrontOfItsTableAndATapWhereItShowsReachesIt) {
-  kxtest::TScopedGLContext context{800, 600};
+  kxtest::TScopedGLContext context{1024, 768};
   ASSERT_TRUE(context.IsValid());
   // A deep table, as the museum's for six (150 x 176): what the spill adds to its picture is
-  // what a player sees of it.
+  // what a player sees of it. Mid-floor it lies at the table's front edge; at the floor's foot,
+  // where that edge leaves no room, over the table's front.
   AnimFile("restaurants/diner/tables/6top", 2, 150, 176, 75, 88, {service_test::TablePoints(6)},
            {});
-  table = Table(6);
-  const kxtest::TImage clean = Frame(800, 600, [&] { table->Draw(); });
-  table->Spill();
-  const kxtest::TImage spilled = Frame(800, 600, [&] { table->Draw(); });
-  int shown = 0;
-  std::vector<TPoint> points;
-  for (int y = 0; y < 600; ++y) {
-    for (int x = 0; x < 800; ++x) {
-      if (clean.At(x, y) == spilled.At(x, y)) continue;
-      ++shown;
-      if (x % 7 == 0 && y % 5 == 0) points.emplace_back(x, y);
+  for (const TPoint at : {TPoint(400, 301), TPoint(400, 700)}) {
+    SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+    table = Table(6, 0, at);
+    const kxtest::TImage clean = Frame(1024, 768, [&] { table->Draw(); });
+    table->Spill();
+    const kxtest::TImage spilled = Frame(1024, 768, [&] { table->Draw(); });
+    int shown = 0;
+    std::vector<TPoint> points;
+    for (int y = 0; y < 768; ++y) {
+      for (int x = 0; x < 1024; ++x) {
+        if (clean.At(x, y) == spilled.At(x, y)) continue;
+        ++shown;
+        if (x % 7 == 0 && y % 5 == 0) points.emplace_back(x, y);
+      }
     }
-  }
-  EXPECT_GT(shown, 60 * 30 / 2) << "most of the puddle shows";
-  ASSERT_FALSE(points.empty());
-  for (const TPoint& point : points) {
-    int part = -1;
-    EXPECT_TRUE(table->HitTest(0, point, nullptr, &part)) << point.x << "," << point.y;
-    EXPECT_EQ(part, 1) << point.x << "," << point.y;
+    EXPECT_GT(shown, 60 * 30 / 2) << "most of the puddle shows";
+    ASSERT_FALSE(points.empty());
+    for (const TPoint& point : points) {
+      int part = -1;
+      EXPECT_TRUE(table->HitTest(0, point, nullptr, &part)) << point.x << "," << point.y;
+      EXPECT_EQ(part, 1) << point.x << "," << point.y;
+    }
   }
 }
 
