@@ -2,6 +2,8 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -37,6 +39,20 @@ std::string ReadLine(int fd, int timeoutMs) {
   return "";
 }
 
+// Whether a client can connect to the display's local socket now.
+bool Accepts(const std::string& number) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  const std::string path = "/tmp/.X11-unix/X" + number;
+  path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+  const bool connected =
+      connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  close(fd);
+  return connected;
+}
+
 bool IsNumber(const std::string& text) {
   if (text.empty()) return false;
   for (const char c : text) {
@@ -59,6 +75,16 @@ bool TXServer::Start(const std::string& screen, const std::string& logFile) {
   if (!IsNumber(number) || mProcess.Wait(0).has_value() || !mProcess.IsRunning()) {
     mProcess.Kill(SIGKILL);
     return false;
+  }
+  // Servers started side by side pass over each other's displays: the one it named answers
+  // before a client is sent to it.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+  while (!Accepts(number)) {
+    if (std::chrono::steady_clock::now() >= end || !mProcess.IsRunning()) {
+      mProcess.Kill(SIGKILL);
+      return false;
+    }
+    usleep(20000);
   }
   mDisplay = ":" + number;
   return true;
