@@ -43,8 +43,6 @@ using FW51::str;
 
 constexpr int kDays = 10;
 const char* const kRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
-// The rooms whose windows show dusk: an evening there is no night.
-const char* const kDuskRooms[] = {"karmas"};
 constexpr const char* kBonusFile = "assets/config/levels/bonuslevel_01.xml";
 constexpr const char* kBonusIntro = "bonuslevel_01_intro";
 
@@ -307,7 +305,6 @@ struct TDayFacts {
   int tables = 0;
   std::set<int> seats;
   bool night = false;
-  bool dusk = false;
   bool critic = false;
   bool shakes = false;
   bool dirty = false;
@@ -342,7 +339,7 @@ const TClaim kClaims[] = {
     // "Last night's" speaks of the night before.
     {R"(\b(night|midnight|moon|starry)\b(?!'s)|\bafter dark\b)",
      [](const TDayFacts& f, const std::smatch&) { return f.night; }},
-    {R"(\bevening\b)", [](const TDayFacts& f, const std::smatch&) { return f.night || f.dusk; }},
+    {R"(\bevening\b)", [](const TDayFacts& f, const std::smatch&) { return f.night; }},
     {R"(\bcritic\b)", [](const TDayFacts& f, const std::smatch&) { return f.critic; }},
     {R"(\b(drinks?|tea)\b)",
      [](const TDayFacts& f, const std::smatch&) { return f.layout->HasDrinks(); }},
@@ -375,7 +372,6 @@ TDayFacts FactsOf(TGameFloor& floor, const char* restaurant, int day) {
   facts.tables = static_cast<int>(floor.GetTables().size());
   for (const auto& table : floor.GetTables()) facts.seats.insert(table->GetSeatCount());
   facts.night = manager.HasFlashlight();
-  for (const char* room : kDuskRooms) facts.dusk = facts.dusk || std::string(room) == restaurant;
   float frequency = 0, length = 0, spill = 0;
   manager.GetShakeSettings(frequency, length, spill);
   facts.shakes = frequency > 0;
