@@ -380,4 +380,89 @@ TEST_F(BundleArtTest, APlayerWhoEarnedTheSummerDressSeesHerInItFromTheNextLevelA
   FW51::TRenderer::DeleteInstance();
 }
 
+// An outfit is one dress in every pose: the summer dress's blue, not a white apron over it, is
+// what a player sees of her standing, walking each way, carrying, on the phone and on the
+// podium, and on the level end's portraits. (A front view whose apron covered the dress read as
+// another outfit than the dotted dress she walked sideways in.)
+TEST_F(BundleArtTest, TheSummerDressIsOneDressInEveryPoseAndOnTheEndCard) {
+  // At least this many times as much of the dress's blue as of white, dots included.
+  constexpr int kDressOverWhite = 4;
+  const auto near = [](const std::array<uint8_t, 4>& p, int r, int g, int b) {
+    return std::abs(p[0] - r) < 12 && std::abs(p[1] - g) < 12 && std::abs(p[2] - b) < 12;
+  };
+  struct TSeen {
+    int blue = 0;
+    int white = 0;
+  };
+  const auto count = [&](const kxtest::TImage& image, const std::array<uint8_t, 3>& ground) {
+    TSeen seen;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const auto p = image.At(x, y);
+        if (p[3] < 128 || near(p, ground[0], ground[1], ground[2])) continue;
+        seen.blue += near(p, 0x4f, 0xb0, 0xe0) || near(p, 0x2f, 0x86, 0xb8);
+        seen.white += p[0] > 240 && p[1] > 240 && p[2] > 230;
+      }
+    }
+    return seen;
+  };
+
+  kxtest::TScopedGLContext context{160, 200};
+  ASSERT_TRUE(context.IsValid());
+  TProfilesModule::GetInstance()->CreateNewUser("Ada");
+  TGameSession::GetInstance()->SetOutfit("summerdress");
+  TNelo nelo(nullptr, 0);
+  ASSERT_EQ(nelo.GetOutfit(), str("summerdress"));
+  FW51::TRenderer* renderer = FW51::TRenderer::GetInstance();
+  renderer->OnSetting("initcache", "1");
+  const auto draw = [&] {
+    renderer->SetViewport(FW51::TRect(0, 0, 160, 200));
+    renderer->PushClipRect(FW51::TRect(0, 0, 160, 200));
+    EXPECT_TRUE(renderer->BeginDraw());
+    {
+      FW51::TBegin2dGuard in2d(renderer->Begin2d());
+      renderer->FillRect(FW51::TRect(0, 0, 159, 199), FW51::TColor(0, 0, 0, 1), nullptr);
+    }
+    nelo.SetPosition(FW51::TVec2(80, 180));
+    nelo.Draw();
+    renderer->EndDraw();
+    renderer->PopClipRect();
+    return count(kxtest::ReadPixels(0, 0, 160, 200, true), {0, 0, 0});
+  };
+  // Every frame of her sheets as the game draws them: her body's (standing, walking each way,
+  // carrying, waving, on the phone), the podium's and each flourish's.
+  const auto everyFrame = [&](const std::shared_ptr<FW51::TAnimatedSprite>& sprite,
+                              const std::string& what) {
+    ASSERT_NE(sprite, nullptr) << what;
+    sprite->StopAnimation();
+    const int frames = sprite->GetFrameCount();
+    EXPECT_GT(frames, 0) << what;
+    for (int frame = 0; frame < frames; ++frame) {
+      sprite->SetFrame(frame);
+      const TSeen seen = draw();
+      EXPECT_GT(seen.blue, 300) << what << " frame " << frame;
+      EXPECT_GE(seen.blue, kDressOverWhite * seen.white) << what << " frame " << frame;
+    }
+  };
+  everyFrame(nelo.GetBody(), "her body");
+  nelo.SetOnPodium(true, false);
+  everyFrame(nelo.GetPodiumSprite(), "on the podium");
+  nelo.SetOnPodium(false, false);
+  for (const char* flourish : TNelo::kFlourishes) {
+    nelo.PlayAnimation(flourish, 0);
+    everyFrame(nelo.GetFlourish(), flourish);
+  }
+  // The level end's portraits of her in it.
+  for (const char* mood : {"win", "lose"}) {
+    SCOPED_TRACE(mood);
+    kxtest::TImage portrait;
+    const std::string picture = kxtest::AssetDir() + "/nelo/summerdress/levelover_" + mood;
+    ASSERT_TRUE(kxtest::LoadPng(picture + ".png", portrait));
+    const TSeen seen = count(portrait, {0, 0, 0});
+    EXPECT_GT(seen.blue, 300);
+    EXPECT_GE(seen.blue, kDressOverWhite * seen.white);
+  }
+  FW51::TRenderer::DeleteInstance();
+}
+
 }  // namespace
