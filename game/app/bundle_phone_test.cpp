@@ -1,10 +1,12 @@
 // The phone's call panel on the bundle's days with a phone, opened as a player opens it (a click
 // on the phone, and the heroine walks there): it says what a call costs, names each helper it
 // offers and what each does, all drawn and each inside its box, and it lies clear of the
-// tables, the bar and the dish cart, every table seated, and of the scoreboard, the pause
-// button and the money jar. The busser called in with nothing to do waits in sight beside the
-// dish cart, not where he came in, behind the money jar. Each room with a phone is looked at
-// once; its panel is kept in build/<preset>/artifacts/phone_<restaurant>_<day>.png.
+// tables, the bar and the dish cart, every table seated, of the counter (the ticket wheel, the
+// drinks and the dishes waiting there), and of the scoreboard, the pause button and the money
+// jar. Each helper's button stands at one place on every day, whichever helpers the day offers.
+// The busser called in with nothing to do waits in sight beside the dish cart, not where he came
+// in, behind the money jar. Each room with a phone, and each set of helpers a day offers there,
+// is looked at once; its panel is kept in build/<preset>/artifacts/phone_<restaurant>_<day>.png.
 // Harness: each level opened on the session's values, its tutorial switched off, every table
 // seated by the floor's own calls. Road: the clicks go in as the mouse's presses through the
 // game's event entry.
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,8 +30,11 @@
 #include "game/sim/level_manager.h"
 #include "game/stations/bus_boy.h"
 #include "game/stations/dish_cart.h"
+#include "game/stations/drink_station.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/food_station.h"
 #include "game/stations/phone_station.h"
+#include "game/stations/ticket_station.h"
 #include "game/stations/tutorial_interface.h"
 #include "game/testing/bundle_play_test_support.h"
 #include "game/testing/service_test_support.h"
@@ -51,6 +57,8 @@ const char* const kHelperLabels[] = {"phone.busboy", "phone.drinkserver", "phone
 constexpr const char* kTitle = "phone.title";
 // The places of the panel looked at, this many pixels apart.
 constexpr int kGrid = 4;
+// A dish waiting on the counter: its plate's picture, centred on the slot.
+constexpr TPoint kDishPicture{100, 70};
 // Frames the heroine has to reach the phone, and the busser to settle.
 constexpr int kWalkFrames = 15 * 50;
 constexpr int kSettleFrames = 12 * 50;
@@ -113,6 +121,8 @@ int RedPixels(const kxtest::TImage& image, const TRect& rect) {
 TEST_F(BundlePhoneTest, ThePanelSaysWhatEachHelperDoesAndLiesClearOfTheTablesAndTheDishCart) {
   app_test::TBundleFaultWatch faults;
   std::set<std::vector<int>> rooms;
+  // Where each helper's button (or its dimmed portrait) stood on the first day looked at.
+  std::map<int, TRect> places;
   int looked = 0;
   bool busserSeen = false;
   for (const char* restaurant : kRestaurants) {
@@ -130,6 +140,9 @@ TEST_F(BundlePhoneTest, ThePanelSaysWhatEachHelperDoesAndLiesClearOfTheTablesAnd
         room.insert(room.end(), {at.x, at.y, table->GetSeatCount()});
       }
       if (floor.GetBar()) room.insert(room.end(), {floor.GetBar()->GetPosition().x, -1});
+      // And by the helpers the day can offer.
+      room.insert(room.end(), {floor.GetDrinkStation()->IsEnabled() ? 1 : 0,
+                               floor.GetPodium().IsEnabled() ? 1 : 0});
       for (IStation* station : {static_cast<IStation*>(floor.GetDishCart()),
                                 static_cast<IStation*>(&phone)}) {
         const TRect bounds = station ? station->GetBounds() : TRect();
@@ -174,6 +187,32 @@ TEST_F(BundlePhoneTest, ThePanelSaysWhatEachHelperDoesAndLiesClearOfTheTablesAnd
         EXPECT_EQ(Label(panel, "phonename" + number), Text(helper + ".name").c_str());
         EXPECT_EQ(Label(panel, "phoneabout" + number), Text(helper + ".about").c_str());
       }
+      // Each helper's column where it stood before: its button, or its dimmed portrait with
+      // "Not today" on a day that does not offer it.
+      for (int slot = 0; slot < TPhoneStation::kSlots; ++slot) {
+        const std::string number = std::to_string(slot + 1);
+        FW51::TWindow* button = panel->FindChild(("phone" + number).c_str(), -1);
+        FW51::TWindow* away = panel->FindChild(("phoneaway" + number).c_str(), -1);
+        const FW51::TWindow* shown = Shown(button) ? button : Shown(away) ? away : nullptr;
+        if (!shown) continue;
+        const int kind = kinds[static_cast<size_t>(slot)];
+        if (shown == away) {
+          EXPECT_EQ(kind, TPhoneStation::kNoHelper) << slot;
+          EXPECT_EQ(Label(panel, "phoneabout" + number), Text("phone.nottoday").c_str());
+        }
+        const std::string name = Label(panel, "phonename" + number);
+        const auto label = std::find_if(std::begin(kHelperLabels), std::end(kHelperLabels),
+                                        [&](const char* each) {
+                                          return name == Text(FW51::str(each) + ".name").c_str();
+                                        });
+        ASSERT_NE(label, std::end(kHelperLabels)) << "\"" << name << "\" names no helper";
+        const int column = static_cast<int>(label - std::begin(kHelperLabels));
+        const TRect place = shown->GetGlobalRect();
+        const auto [first, fresh] = places.emplace(column, place);
+        EXPECT_EQ(place, first->second)
+            << name << " stands at (" << place.left << ", " << place.top << "), first at ("
+            << first->second.left << ", " << first->second.top << ")";
+      }
 
       // Nowhere over the panel does a click reach a table, the bar or the dish cart.
       const TRect over = panel->GetGlobalRect();
@@ -192,6 +231,29 @@ TEST_F(BundlePhoneTest, ThePanelSaysWhatEachHelperDoesAndLiesClearOfTheTablesAnd
         }
       }
       for (const std::string& what : covered) ADD_FAILURE() << "the panel lies over " << what;
+      // The counter stays in sight: the ticket wheel, the drinks and every slot where a dish
+      // waits.
+      // The pictures, without the taps' margins.
+      const auto drawn = [](TRect bounds, int margin) {
+        return TRect(bounds.left, bounds.top + margin, bounds.right, bounds.bottom - margin);
+      };
+      std::vector<std::pair<std::string, TRect>> counter = {
+          {"the ticket wheel",
+           drawn(floor.GetTicketStation()->GetBounds(), TTicketStation::kTapMargin)}};
+      if (floor.GetDrinkStation()->IsEnabled())
+        counter.emplace_back("the drink station",
+                             drawn(floor.GetDrinkStation()->GetBounds(), TDrinkStation::kTapMargin));
+      for (const TFoodStation* slot : floor.GetFoodCounters()) {
+        const TPoint at = slot->GetPosition();
+        counter.emplace_back("a dish on the counter",
+                             TRect(at.x - kDishPicture.x / 2, at.y - kDishPicture.y / 2,
+                                   at.x + kDishPicture.x / 2, at.y + kDishPicture.y / 2));
+      }
+      for (const auto& [what, at] : counter) {
+        EXPECT_FALSE(at.left < over.right && over.left < at.right && at.top < over.bottom &&
+                     over.top < at.bottom)
+            << "the panel lies over " << what << " (" << at.left << ", " << at.top << ")";
+      }
       // The score, the goal, the pause button and the money jar stay in sight.
       for (const char* name : {"scoreboard0", "pause", "coinjar"}) {
         const FW51::TWindow* hud = screen->FindChild(name, -1);

@@ -35,6 +35,10 @@ constexpr const char* kHelperLabels[] = {"phone.busboy", "phone.drinkserver", "p
                                          "phone.entertainer"};
 constexpr const char* kNameSuffix = ".name";
 constexpr const char* kAboutSuffix = ".about";
+// A helper the restaurant has but the day does not offer: its portrait dimmed, and this text.
+constexpr const char* kAwayWindow = "phoneaway%d";
+constexpr const char* kNotTodayLabel = "phone.nottoday";
+constexpr float kAwayAlpha = 0.35f;
 constexpr const char* kImages[] = {"image0", "image1", "image2"};
 // The button pictures of each helper kind: "_a" for the first image, "_b" for the others; the
 // entertainer's are the restaurant's own.
@@ -104,18 +108,33 @@ void TPhoneStation::SetPlace(const FW51::TPoint& point, const FW51::TPoint& stan
   standPoint = stand;
 }
 
-std::array<int, TPhoneStation::kSlots> TPhoneStation::AvailableHelpers(int* count) const {
+std::array<int, TPhoneStation::kSlots> TPhoneStation::Columns(int* count) const {
   std::array<int, kSlots> kinds{kNoHelper, kNoHelper, kNoHelper, kNoHelper};
   int n = 0;
-  const TDrinkStation* drinks = drinkServer ? drinkServer->GetDrinkStation() : nullptr;
-  const bool offered[kSlots] = {busBoy != nullptr, drinks && drinks->IsEnabled(),
-                                hostess && hostess->IsAvailable(),
+  const bool present[kSlots] = {busBoy != nullptr, drinkServer != nullptr, hostess != nullptr,
                                 entertainer && entertainer->HasArt()};
   for (int kind = 0; kind < kSlots; ++kind) {
-    if (offered[kind]) kinds[static_cast<size_t>(n++)] = kind;
+    if (present[kind]) kinds[static_cast<size_t>(n++)] = kind;
   }
   *count = n;
   return kinds;
+}
+
+bool TPhoneStation::IsOffered(int kind) const {
+  switch (kind) {
+    case eCallBusBoy:
+      return busBoy != nullptr;
+    case eCallDrinkServer: {
+      const TDrinkStation* drinks = drinkServer ? drinkServer->GetDrinkStation() : nullptr;
+      return drinks && drinks->IsEnabled();
+    }
+    case eCallHostess:
+      return hostess && hostess->IsAvailable();
+    case eCallEntertainer:
+      return entertainer && entertainer->HasArt();
+    default:
+      return false;
+  }
 }
 
 void TPhoneStation::ShowPanel(bool show) {
@@ -126,18 +145,35 @@ void TPhoneStation::ShowPanel(bool show) {
     return;
   }
   int count = 0;
+  const std::array<int, kSlots> columns = Columns(&count);
   // The slots are set even without the panel, so a call through the Lua global still works.
-  slotKinds = AvailableHelpers(&count);
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const int kind = columns[static_cast<size_t>(slot)];
+    slotKinds[static_cast<size_t>(slot)] = IsOffered(kind) ? kind : kNoHelper;
+  }
   FW51::TWindow* panel = top ? top->FindChild(kPanels[count < 3 ? 0 : count - 2], -1) : nullptr;
   if (!panel) return;
   EnableWindow(panel, 1);
   for (int slot = 0; slot < kSlots; ++slot) {
-    FW51::TWindow* button = panel->FindChild(FW51::Format(kButton, slot + 1), -1);
-    const int kind = slotKinds[static_cast<size_t>(slot)];
-    const FW51::str helper = slot < count ? FW51::str(kHelperLabels[kind]) : FW51::str();
+    const int column = columns[static_cast<size_t>(slot)];
+    const bool offered = slotKinds[static_cast<size_t>(slot)] != kNoHelper;
+    const FW51::str helper = column != kNoHelper ? FW51::str(kHelperLabels[column]) : FW51::str();
     SetSlotText(panel, kNameWindow, slot, helper.IsEmpty() ? helper : Label(helper + kNameSuffix));
-    SetSlotText(panel, kAboutWindow, slot, helper.IsEmpty() ? helper : Label(helper + kAboutSuffix));
-    if (slot >= count) {
+    const FW51::str about = offered ? helper + kAboutSuffix : FW51::str(kNotTodayLabel);
+    SetSlotText(panel, kAboutWindow, slot, helper.IsEmpty() ? helper : Label(about));
+    // A helper the restaurant has but not today: its portrait dimmed where its button stands.
+    auto* away =
+        FW51::window_cast<FW51::TImage>(panel->FindChild(FW51::Format(kAwayWindow, slot + 1), -1));
+    if (away) {
+      const bool dimmed = column != kNoHelper && !offered;
+      if (dimmed) {
+        away->SetTexture(FW51::TTexture::Get(ButtonArt(column, "_a")), 1.0f);
+        away->SetAlpha(kAwayAlpha);
+      }
+      EnableWindow(away, dimmed ? 1 : 0);
+    }
+    FW51::TWindow* button = panel->FindChild(FW51::Format(kButton, slot + 1), -1);
+    if (!offered) {
       EnableWindow(button, 0);
       continue;
     }
@@ -145,7 +181,8 @@ void TPhoneStation::ShowPanel(bool show) {
     EnableWindow(button, 1);
     for (size_t i = 0; i < std::size(kImages); ++i) {
       auto* image = FW51::window_cast<FW51::TImage>(button->FindChild(kImages[i], -1));
-      if (image) image->SetTexture(FW51::TTexture::Get(ButtonArt(kind, i == 0 ? "_a" : "_b")), 1.0f);
+      if (image)
+        image->SetTexture(FW51::TTexture::Get(ButtonArt(column, i == 0 ? "_a" : "_b")), 1.0f);
     }
   }
 }

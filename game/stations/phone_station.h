@@ -2,11 +2,11 @@
 // The phone: through it the heroine calls one helper for a while (the bus boy, the drink
 // server, the hostess or the entertainer). When she arrives a panel of call buttons opens (a
 // window "phonebox2", "phonebox3" or "phonebox4" of the top modal window, with buttons "phone1"
-// to "phone4"), one button per helper the level can offer; a button's script calls the Lua
-// global "PhoneButton" with its slot (0 to 3), which puts that helper on duty, closes the panel
-// and takes the phone away for the rest of the level. Embedded in the floor, switched on only in
-// story levels whose layout has the mark "p"; it stands where its restaurant's setup puts it, by
-// default at kPosition. Main thread only.
+// to "phone4"), one column per helper the floor has, a button where the level offers it; a
+// button's script calls the Lua global "PhoneButton" with its slot (0 to 3), which puts that
+// helper on duty, closes the panel and takes the phone away for the rest of the level. Embedded
+// in the floor, switched on only in story levels whose layout has the mark "p"; it stands where
+// its restaurant's setup puts it, by default at kPosition. Main thread only.
 #include <lua.hpp>
 
 #include <array>
@@ -63,10 +63,11 @@ class TPhoneStation : public IStation {
   void Tick();
   // Where the phone and its poof are drawn, and where the heroine stands to use it.
   void SetPlace(const FW51::TPoint& point, const FW51::TPoint& stand);
-  // Opens the panel of the helpers this level offers, in the order bus boy, drink server (its
-  // station on), hostess (her podium on), entertainer (the restaurant has one), where its
-  // script puts it, clear of the tables wherever the phone stands; or closes it. Missing
-  // windows are skipped.
+  // Opens the panel, where its script puts it, or closes it. It has a column for each helper
+  // the floor has, in the order bus boy, drink server, hostess, entertainer (the restaurant has
+  // one), so that each helper's button stands at one place every day; a helper the day does not
+  // offer (the drink server without the drink station, the hostess without the podium) shows
+  // its portrait dimmed and "phone.nottoday" instead of a button. Missing windows are skipped.
   void ShowPanel(bool show);
   // The button of the slot was pressed: its helper goes on duty; in any case the panel closes,
   // the heroines hang up and the phone is gone until the next level.
@@ -102,8 +103,10 @@ class TPhoneStation : public IStation {
 
  private:
   void RegisterLuaFunctions(lua_State* state);
-  // The helpers this level offers, in panel order.
-  std::array<int, kSlots> AvailableHelpers(int* count) const;
+  // The helpers the floor has, in panel order, one a column.
+  std::array<int, kSlots> Columns(int* count) const;
+  // The helper of the kind can be called today.
+  bool IsOffered(int kind) const;
 
   TBusBoy* busBoy = nullptr;
   TDrinkServer* drinkServer = nullptr;

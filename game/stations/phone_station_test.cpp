@@ -53,40 +53,66 @@ class PhoneTest : public helpers_test::HelpersTest {
   TNelo* nelo = nullptr;
 };
 
-TEST_F(PhoneTest, WithoutDrinksAndPodiumTheBusBoyAndTheEntertainerTakeTwoSlots) {
-  Start("p");
-  ASSERT_TRUE(phone->IsEnabled());
-  EXPECT_EQ(phone->GetDutyTime(), 60.0f);
-  for (const char* panel : TPhoneStation::kPanels) EXPECT_FALSE(Shown(Window(panel))) << panel;
-  PickUp();
-  EXPECT_TRUE(Shown(Window("phonebox2")));
-  EXPECT_FALSE(Shown(Window("phonebox3")));
-  EXPECT_EQ(phone->GetSlotKinds(), (std::array<int, 4>{0, 3, 4, 4}));
-  EXPECT_EQ(Picture("phonebox2", "phone1", "image0"), "ui/phone_busser_a");
-  EXPECT_EQ(Picture("phonebox2", "phone1", "image2"), "ui/phone_busser_b");
-  EXPECT_EQ(Picture("phonebox2", "phone2", "image0"), "restaurants/bistro/ui/phone_entertainer_a");
-  EXPECT_EQ(Picture("phonebox2", "phone2", "image1"), "restaurants/bistro/ui/phone_entertainer_b");
+// Each helper the floor has keeps its column, in one order, whatever the day offers, so that a
+// click where the busser stood yesterday never calls another helper today. One the day does not
+// offer (the drink server without the drink station, the hostess without the podium) shows its
+// portrait dimmed where its button stands, and its slot calls nobody.
+TEST_F(PhoneTest, EachHelperKeepsItsColumnAndOneNotOfferedTodayShowsDimmed) {
+  constexpr int kNone = TPhoneStation::kNoHelper;
+  const struct {
+    const char* features;
+    std::array<int, 4> kinds;
+  } cases[] = {{"p", {0, kNone, kNone, 3}},
+               {"pd", {0, 1, kNone, 3}},
+               {"po", {0, kNone, 2, 3}},
+               {"pdo", {0, 1, 2, 3}}};
+  const char* const art[] = {"ui/phone_busser_a", "ui/phone_drinkserver_a", "ui/phone_hostess_a",
+                             "restaurants/bistro/ui/phone_entertainer_a"};
+  std::array<FW51::TRect, 4> places{};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.features);
+    Start(c.features);
+    ASSERT_TRUE(phone->IsEnabled());
+    for (const char* panel : TPhoneStation::kPanels) EXPECT_FALSE(Shown(Window(panel))) << panel;
+    PickUp();
+    EXPECT_TRUE(Shown(Window("phonebox4")));
+    EXPECT_FALSE(Shown(Window("phonebox2")));
+    EXPECT_FALSE(Shown(Window("phonebox3")));
+    EXPECT_EQ(phone->GetSlotKinds(), c.kinds);
+    for (int slot = 0; slot < 4; ++slot) {
+      const std::string number = std::to_string(slot + 1);
+      FW51::TWindow* button = Window("phonebox4")->FindChild(("phone" + number).c_str(), -1);
+      auto* away = FW51::window_cast<FW51::TImage>(
+          Window("phonebox4")->FindChild(("phoneaway" + number).c_str(), -1));
+      ASSERT_NE(button, nullptr);
+      ASSERT_NE(away, nullptr);
+      const bool offered = c.kinds[static_cast<size_t>(slot)] != kNone;
+      EXPECT_EQ(Shown(button), offered) << slot;
+      EXPECT_EQ(Shown(away), !offered) << slot;
+      if (offered) {
+        EXPECT_EQ(Picture("phonebox4", ("phone" + number).c_str(), "image0"), art[slot]);
+      } else {
+        ASSERT_NE(away->GetTexture(), nullptr);
+        EXPECT_EQ(std::string(away->GetTexture()->GetName().c_str()), art[slot]);
+        EXPECT_LT(away->GetAlpha(), 0.5f) << "dimmed";
+      }
+      // Where it stood on the first day it stands on every other.
+      const FW51::TRect place = offered ? button->GetGlobalRect() : away->GetGlobalRect();
+      if (places[static_cast<size_t>(slot)].right == 0) places[static_cast<size_t>(slot)] = place;
+      EXPECT_EQ(place, places[static_cast<size_t>(slot)]) << slot;
+    }
+  }
+  EXPECT_EQ(Picture("phonebox4", "phone1", "image2"), "ui/phone_busser_b");
+  EXPECT_EQ(Picture("phonebox4", "phone4", "image1"), "restaurants/bistro/ui/phone_entertainer_b");
   EXPECT_EQ(phone->GetArt()->GetAnimationInstance()->GetAnimation(),
             phone->GetArt()->GetAnimatedTexture()->GetAnimation("Charge1"));
-}
-
-TEST_F(PhoneTest, WithEveryHelperOnOfferFourSlotsInOrder) {
-  Start("pdo");
-  PickUp();
-  EXPECT_TRUE(Shown(Window("phonebox4")));
-  EXPECT_FALSE(Shown(Window("phonebox2")));
-  EXPECT_EQ(phone->GetSlotKinds(), (std::array<int, 4>{0, 1, 2, 3}));
-  EXPECT_EQ(Picture("phonebox4", "phone2", "image0"), "ui/phone_drinkserver_a");
-  EXPECT_EQ(Picture("phonebox4", "phone3", "image1"), "ui/phone_hostess_b");
-  for (const char* button : {"phone1", "phone2", "phone3", "phone4"})
-    EXPECT_TRUE(Shown(Window("phonebox4")->FindChild(button, -1))) << button;
 }
 
 TEST_F(PhoneTest, PressingAnEmptySlotStillClosesThePanelAndTakesThePhoneAway) {
   Start("p");
   PickUp();
   Eval("PhoneButton(2)");
-  EXPECT_FALSE(Shown(Window("phonebox2")));
+  EXPECT_FALSE(Shown(Window("phonebox4")));
   EXPECT_FALSE(phone->IsEnabled());
   EXPECT_FALSE(nelo->IsOnPhone());
   EXPECT_TRUE(phone->GetPoof()->IsAnimating(-1));
@@ -106,13 +132,13 @@ TEST_F(PhoneTest, WalkingAwayClosesThePanelAndKeepsThePhone) {
   PickUp();
   Send(floor->GetDishCart()->GetStationId());
   Step();
-  EXPECT_FALSE(Shown(Window("phonebox2")));
+  EXPECT_FALSE(Shown(Window("phonebox4")));
   EXPECT_FALSE(nelo->IsOnPhone());
   EXPECT_TRUE(phone->IsEnabled());
   EXPECT_EQ(phone->GetArt()->GetAnimationInstance()->GetAnimation(),
             phone->GetArt()->GetAnimatedTexture()->GetAnimation("Idle"));
   PickUp();
-  EXPECT_TRUE(Shown(Window("phonebox2"))) << "usable again";
+  EXPECT_TRUE(Shown(Window("phonebox4"))) << "usable again";
 }
 
 TEST_F(PhoneTest, UsingThePhoneEndsTheChainWhetherOrNotAHelperIsCalled) {
@@ -183,7 +209,7 @@ TEST_F(PhoneTest, ItsRestaurantsSetupPlacesItAndItsPanelOpensWhereItsScriptPutsI
   Start("p");
   EXPECT_EQ(phone->GetStandPoint(), TPhoneStation::kDefaultStandPoint);
   PickUp();
-  const FW51::TRect panel = Window("phonebox2")->GetRect();
+  const FW51::TRect panel = Window("phonebox4")->GetRect();
 
   const std::string fixture = helpers_test::kFixture;
   const std::string setup = helpers_test::ReadText(kxtest::SourcePath(fixture + "/setup.xml"));
@@ -200,12 +226,12 @@ TEST_F(PhoneTest, ItsRestaurantsSetupPlacesItAndItsPanelOpensWhereItsScriptPutsI
   EXPECT_FALSE(phone->HitTest(0, FW51::TPoint(760, 430), nullptr, nullptr)) << "not in the corner";
   PickUp();
   EXPECT_EQ(nelo->GetPosition(), FW51::TVec2(864, 600)) << "on her stand spot";
-  EXPECT_EQ(Window("phonebox2")->GetRect(), panel) << "not moved over the phone";
+  EXPECT_EQ(Window("phonebox4")->GetRect(), panel) << "not moved over the phone";
 
   placed(R"(<phone x="1000" y="100" standx="-40" standy="220"/>)");
   Start("p");
   PickUp();
-  EXPECT_EQ(Window("phonebox2")->GetRect(), panel);
+  EXPECT_EQ(Window("phonebox4")->GetRect(), panel);
 }
 
 TEST_F(PhoneTest, InEndlessModeThePhoneIsNeverOn) {
