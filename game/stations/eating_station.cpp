@@ -458,6 +458,12 @@ int TEatingStation::Update(float seconds, const std::array<TNelo*, 2>& heroines,
            });
   });
 
+  const bool roseCarried = std::any_of(heroines.begin(), heroines.end(), [](const TNelo* heroine) {
+    return heroine && heroine->HasItem(eRose, -1);
+  });
+  roseHinted = roseCarried && TakesRose();
+  roseHintTime = roseHinted ? roseHintTime + seconds : 0;
+
   if (!dropSignHeld) dropSignTime = std::max(0.0f, dropSignTime - seconds);
   // What drawing shows moves on here, on the game clock.
   if (spillSprite) spillSprite->Advance();
@@ -547,7 +553,7 @@ bool TEatingStation::Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial*
       return true;
     }
     if (dirty) return TakeDishes(heroine, scoreManager, tutorial, player);
-    if (!roseWaiting && RemoveAny(heroine, eRose)) {
+    if (TakesRose() && RemoveAny(heroine, eRose)) {
       roseWaiting = true;
       return true;
     }
@@ -567,6 +573,15 @@ bool TEatingStation::Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial*
     return true;
   }
   return Refuse(heroine);
+}
+
+bool TEatingStation::TakesRose() const {
+  return (!seatedParty || seatedParty->IsFinished()) && !dirty && !roseWaiting;
+}
+
+float TEatingStation::GetRoseHintAlpha() const {
+  if (!roseHinted) return 0.0f;
+  return kRoseHintLow + (kRoseHintHigh - kRoseHintLow) * BlinkAlpha(roseHintTime, 1.0f);
 }
 
 bool TEatingStation::Refuse(TNelo* heroine) const {
@@ -793,7 +808,11 @@ void TEatingStation::DrawTop(TFloorDrawList*) {
     TFloorPass pass;
     if (spilled && spillSprite && spillOverTable)
       spillSprite->Draw(FW51::TDrawParams(ToVec(spillPoint), 1.0f, 1.0f, 0), -1);
-    if (roseWaiting) DrawAt(roseArt, numberPoint);
+    if (roseWaiting) {
+      DrawAt(roseArt, numberPoint);
+    } else if (roseHinted) {
+      DrawAt(roseArt, numberPoint, GetRoseHintAlpha());
+    }
     if (seatedParty && seatedParty->GetState() == eOrdered) {
       DrawAt(badgeArt[foodCarried || foodOnItsWay ? 1 : 0], numberPoint);
       if (numberLabel)

@@ -85,6 +85,10 @@ class TEatingStation : public IStation {
                                                     "audio/sfx/sfx_deliver_food_2_snd?group=0"};
   static constexpr const char* kOrderSound = "audio/sfx/sfx_pencil_write_2?group=0";
   static constexpr float kShadowAlpha = 0.25f;
+  // While a heroine carries a rose, a table it can go on shows it faintly where it would lie,
+  // its alpha rising and falling between these once a second.
+  static constexpr float kRoseHintLow = 0.25f;
+  static constexpr float kRoseHintHigh = 0.6f;
   static constexpr float kSpillHalfTime = 0.5f;
   static constexpr float kPhotoSeconds = 1.25f;
   // Update's answers.
@@ -225,6 +229,13 @@ class TEatingStation : public IStation {
   bool IsSpilled() const { return spilled; }
   bool IsRoseWaiting() const { return roseWaiting; }
   void SetRoseWaiting(bool on) { roseWaiting = on; }
+  // A rose brought now would go on it: nobody sits here (or the party is paying or leaving), the
+  // table is clean, and no rose waits here yet.
+  bool TakesRose() const;
+  // A heroine carries a rose that would go on it: it shows the rose faintly where it would lie.
+  bool IsRoseHinted() const { return roseHinted; }
+  // The faint rose's alpha now, 0 when it shows none.
+  float GetRoseHintAlpha() const;
   bool IsFoodCarried() const { return foodCarried; }
   bool IsFoodOnItsWay() const { return foodOnItsWay; }
   bool IsSeatDirty(int seat) const;
@@ -301,6 +312,8 @@ class TEatingStation : public IStation {
   bool spillRolled = false;
   bool spilled = false;
   bool roseWaiting = false;
+  bool roseHinted = false;
+  float roseHintTime = 0;
   bool foodCarried = false;
   bool foodOnItsWay = false;
   int dropSign = eSignNone;

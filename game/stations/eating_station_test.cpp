@@ -398,6 +398,95 @@ TEST_F(EatingStationTest, ARoseOnAnEmptyTableGreetsTheNextParty) {
   EXPECT_EQ(score->GetPopups().back()->y, 301 - 20);
 }
 
+// How a rose is given, shown where it matters: while she carries one, each table it would go on
+// (nobody there, clean, no rose yet) shows it faintly where it would lie, and no other table
+// does; brought to a seated party it stays in her hand and the table says it is not for them;
+// brought to an empty table it lies there, whole, where the faint one showed, until the next
+// party sits down.
+TEST_F(EatingStationTest, WhileSheCarriesARoseTheTablesItWouldGoOnShowWhereItWouldLie) {
+  kxtest::TScopedGLContext context{800, 800};
+  ASSERT_TRUE(context.IsValid());
+  // A green no other art of the table has: over the grey cloth or the black ground, its alpha
+  // is what its green stands above its red and blue.
+  Picture(TEatingStation::kRoseArt, 16, 32, FW51::TColor32FromRGBA(0x00, 0xff, 0x00, 0xff));
+  // Tables made now, with the rose's picture.
+  table = Table(4);
+  auto seated = Table(2, 1, TPoint(200, 301));
+  auto dirty = Table(2, 2, TPoint(600, 301));
+  auto given = Table(2, 3, TPoint(400, 601));
+  Seat(2, "default", seated.get());
+  dirty->MakeDirty(false);
+  const std::vector<TEatingStation*> tables = {table.get(), seated.get(), dirty.get(), given.get()};
+  const auto updateAll = [&] {
+    for (TEatingStation* each : tables) Update(*each);
+  };
+  // The rose's pixels about a table's number point: how many, and the strongest.
+  struct TSeen {
+    int pixels = 0;
+    int strongest = 0;
+  };
+  const auto seen = [&](TEatingStation& station) {
+    const kxtest::TImage image = Frame(800, 800, [&] { station.Draw(); });
+    const TPoint at = station.GetNumberPoint();
+    TSeen found;
+    for (int y = at.y - 24; y < at.y + 24; ++y) {
+      for (int x = at.x - 16; x < at.x + 16; ++x) {
+        const auto p = image.At(x, y);
+        const int green = p[1] - std::max(p[0], p[2]);
+        if (green < 20) continue;
+        ++found.pixels;
+        found.strongest = std::max(found.strongest, green);
+      }
+    }
+    return found;
+  };
+
+  // Empty-handed: no table shows a rose.
+  updateAll();
+  for (TEatingStation* each : tables) {
+    EXPECT_FALSE(each->IsRoseHinted()) << each->GetTableId();
+    EXPECT_EQ(seen(*each).pixels, 0) << each->GetTableId();
+  }
+  // With a rose: the empty, clean tables show it faintly; the seated and the dirty one do not.
+  nelo.TakeItem(eRose, 2, 0);
+  updateAll();
+  for (TEatingStation* each : tables) {
+    const bool takes = each == table.get() || each == given.get();
+    SCOPED_TRACE(each->GetTableId());
+    EXPECT_EQ(each->TakesRose(), takes);
+    EXPECT_EQ(each->IsRoseHinted(), takes);
+    const TSeen faint = seen(*each);
+    if (takes) {
+      EXPECT_GT(faint.pixels, 16 * 32 / 2) << "where it would lie";
+      EXPECT_LE(faint.strongest, static_cast<int>(0xff * TEatingStation::kRoseHintHigh) + 2)
+          << "faintly";
+      EXPECT_GT(each->GetRoseHintAlpha(), 0.0f);
+    } else {
+      EXPECT_EQ(faint.pixels, 0);
+    }
+  }
+  // At the seated table it stays in her hand, and the table says why.
+  EXPECT_FALSE(Use(*seated));
+  EXPECT_TRUE(nelo.HasItem(eRose, 2));
+  EXPECT_EQ(nelo.GetSign(), eSignNotHere);
+  EXPECT_FALSE(seated->IsRoseWaiting());
+  // At an empty table it lies there, whole, where the faint one showed.
+  EXPECT_TRUE(Use(*given));
+  EXPECT_FALSE(nelo.HasAnyItem());
+  EXPECT_TRUE(given->IsRoseWaiting());
+  updateAll();
+  const TSeen lying = seen(*given);
+  EXPECT_GT(lying.pixels, 16 * 32 / 2);
+  EXPECT_GE(lying.strongest, 0xfd) << "the rose itself";
+  for (TEatingStation* each : tables) EXPECT_FALSE(each->IsRoseHinted()) << each->GetTableId();
+  EXPECT_EQ(seen(*table).pixels, 0) << "nothing carried, nothing hinted";
+  // The next party seated there turns it into hearts and points.
+  TParty& party = Seat(2, "default", given.get());
+  EXPECT_FALSE(given->IsRoseWaiting());
+  EXPECT_EQ(party.GetHearts(), 8);
+  EXPECT_EQ(score->GetScore(0), 70);
+}
+
 TEST_F(EatingStationTest, TheMopCleansASpillWithOrWithoutAParty) {
   auto second = Table(4, 1, TPoint(700, 301));
   nelo.SetTableList({table.get(), second.get()});
