@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -292,9 +294,10 @@ bool SolidChalk(const std::array<uint8_t, 4>& pixel, const std::array<int, 3>& c
 
 // The diner's chalk pictures of a dish each draw one their day serves, and on a tutorial day the
 // one its first guests order, which the player cooks while the tutorial shows how (the names are
-// the ones the intro asks for: day 2's, "level2burger", draws the salad). A dish is told by the
-// chalk colour its food is drawn in most: a salad's leaves green, a soup's broth pink, a burger's
-// bun yellow, counted over the built picture's solid strokes.
+// the ones the intro asks for: day 2's, "level2burger", draws the salad; the other days draw
+// what their intros teach). A dish is told by the chalk colour its food is drawn in most: a
+// salad's leaves green, a soup's broth pink, a burger's bun yellow, counted over the built
+// picture's solid strokes.
 TEST(LevelIntroBundle, EachChalkPictureOfADishShowsOneItsDayServes) {
   constexpr struct {
     const char* dish;
@@ -302,7 +305,7 @@ TEST(LevelIntroBundle, EachChalkPictureOfADishShowsOneItsDayServes) {
   } kFoodColours[] = {{"SaladDish", {0xa8, 0xdc, 0x8c}},
                       {"SoupDish", {0xf4, 0xa7, 0xb9}},
                       {"BurgerDish", {0xf7, 0xe2, 0x7a}}};
-  constexpr const char* kDishPictures[] = {"level2burger", "level3soup", "level8salad"};
+  constexpr const char* kDishPictures[] = {"level2burger"};
   const std::filesystem::path assets = BuiltAssets();
   // The dish whose colour the picture's solid strokes show most.
   const auto drawn = [&](const char* picture) -> std::string {
@@ -355,6 +358,62 @@ TEST(LevelIntroBundle, EachChalkPictureOfADishShowsOneItsDayServes) {
     }
   }
   EXPECT_EQ(checked, static_cast<int>(std::size(kDishPictures)));
+}
+
+// Each diner day's chalk picture shows what the day's intro names: its drawing says in its title
+// what it shows (a word of the intro), and what a player reads off it is checked where a player
+// met another picture than the text: the fifth day's critic is the man who comes, in his beret
+// (pink chalk over his face), not a woman with a yellow bun.
+TEST(LevelIntroBundle, EachChalkPictureShowsWhatItsDaysIntroNames) {
+  // The built string table's text of the label.
+  std::ifstream table(BuiltAssets() / "strings.xml");
+  ASSERT_TRUE(table.good());
+  const std::string strings((std::istreambuf_iterator<char>(table)),
+                            std::istreambuf_iterator<char>());
+  const auto text = [&strings](const std::string& label) {
+    const std::string head = "<Data>" + label + "</Data></Cell><Cell><Data>";
+    const size_t at = strings.find(head);
+    if (at == std::string::npos) return std::string();
+    const size_t from = at + head.size();
+    return strings.substr(from, strings.find('<', from) - from);
+  };
+  const auto lower = [](std::string words) {
+    for (char& c : words) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return words;
+  };
+  for (int level = 0; level < 10; ++level) {
+    const TLevelIntroPicture* row = TLevelIntro::FindPicture("diner", level);
+    ASSERT_NE(row, nullptr) << "day " << level + 1;
+    SCOPED_TRACE(std::string(row->picture) + ", day " + std::to_string(level + 1));
+    std::ifstream source(kxtest::SourcePath("bundle/ui/nelos_intro/" + std::string(row->picture) +
+                                            ".svg"));
+    ASSERT_TRUE(source.good());
+    const std::string svg((std::istreambuf_iterator<char>(source)),
+                          std::istreambuf_iterator<char>());
+    const size_t open = svg.find("<title>");
+    ASSERT_NE(open, std::string::npos) << "the picture says what it shows";
+    const std::string shows = lower(svg.substr(open + 7, svg.find("</title>") - open - 7));
+    const std::string intro = text(FW51::Format("restaurant.diner.%02d.intro", level + 1).c_str());
+    EXPECT_NE(lower(intro).find(shows), std::string::npos)
+        << "it shows the " << shows << "; the intro says: " << intro;
+  }
+
+  const TLevelIntroPicture* critic = TLevelIntro::FindPicture("diner", 4);
+  ASSERT_NE(critic, nullptr);
+  kxtest::TImage image;
+  ASSERT_TRUE(kxtest::LoadPng(
+      (BuiltAssets() / TLevelIntro::kPictureFolder / critic->picture).string() + ".png", image));
+  // Over his face, the top of the picture down to his eyes.
+  int beret = 0;
+  int bun = 0;
+  for (int y = 0; y < 42; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      beret += SolidChalk(image.At(x, y), {0xf4, 0xa7, 0xb9});
+      bun += SolidChalk(image.At(x, y), {0xf7, 0xe2, 0x7a});
+    }
+  }
+  EXPECT_GT(beret, 100) << "his beret";
+  EXPECT_EQ(bun, 0) << "no bun of yellow hair";
 }
 
 // The diner's sixth day brings its big table for six (and snacks); the podium comes two days
