@@ -93,7 +93,7 @@ TEST(BundleLayoutKnownBad,
          auto* live = dynamic_cast<TTutorial*>(GameWindow()->GetFloor()->GetTutorial());
          FW51::TStringTable* strings = FW51::TPlatform::GetInstance()->GetStringTable();
          std::vector<std::pair<size_t, int>> rows;
-         for (int row = 1; row < 41; ++row) {
+         for (int row = 1; row < layout_check::SecondTutorialRow(); ++row) {
            const TTutorial::TTutorialStep& step = TTutorial::GetStep(row);
            if (step.boxX < 0 || !*step.textKey) continue;
            rows.emplace_back(strings->GetString(step.textKey).Length(), row);

@@ -607,7 +607,8 @@ TEST(PlayerRoad, FromTheMenuTheDinersFirstThreeLevelsAreWonThroughTheTutorial) {
   const std::vector<size_t> everyDay = {0, 1, 2};
   EXPECT_EQ(jars.EmptyDays(), everyDay);
   EXPECT_EQ(jars.FullDays(), everyDay);
-  EXPECT_EQ(ok, 2) << "the first tutorial's OK steps";
+  EXPECT_EQ(ok, 3) << "the first tutorial's OK steps: the first table served, its chairs' "
+                       "colours, the end";
   EXPECT_EQ(combined, 1) << "the first tutorial's two tickets in one";
   EXPECT_GT(strokes, 0) << "the second tutorial's cooking, by hand";
   EXPECT_EQ(walker.GetPlayer().GetSkipPresses(), 0);

@@ -101,45 +101,46 @@ TStep gTutorialSteps[] = {
     {12, kChosen, kFirstX, kFirstY, {{At(kChosen), kNone, kNone}}, "game.tutorial.10", false, 0},  // 11
     {13, kChosen, kFirstX, kFirstY, {{At(kChosen), kNone, kNone}}, "game.tutorial.11", false, 0},  // 12
     {9, -1, kFirstX, kFirstY, {{kDishCart, kNone, kNone}}, "game.tutorial.12", false, 0},  // 13
-    {18, -1, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.13", false, 0},  // 14
-    {0, -1, -1, -1, {{kNone, kNone, kNone}}, "", false, 0},  // 15
+    {18, -1, kFirstX, kFirstY, {{At(kChosen), kNone, kNone}}, "game.tutorial.13", false, 0},  // 14
+    {18, -1, kFirstX, kFirstY, {{At(kChosen), kNone, kNone}}, "game.tutorial.36", false, 0},  // 15
     {0, -1, -1, -1, {{kNone, kNone, kNone}}, "", false, 0},  // 16
-    {19, -1, kFirstX, kFirstY, {{At(kGuests), kNone, kNone}}, "game.tutorial.14", false, 0},  // 17
+    {0, -1, -1, -1, {{kNone, kNone, kNone}}, "", false, 0},  // 17
     {19, -1, kFirstX, kFirstY, {{At(kGuests), kNone, kNone}}, "game.tutorial.14", false, 0},  // 18
-    {10, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.15", false, 0},  // 19
-    {10, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.31", false, 0},  // 20
-    {5, -1, kFirstX, kFirstY, {{kTicketWheel, kNone, kNone}}, "game.tutorial.16", false, 0},  // 21
+    {19, -1, kFirstX, kFirstY, {{At(kGuests), kNone, kNone}}, "game.tutorial.14", false, 0},  // 19
+    {10, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.15", false, 0},  // 20
+    {10, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.31", false, 0},  // 21
     {5, -1, kFirstX, kFirstY, {{kTicketWheel, kNone, kNone}}, "game.tutorial.16", false, 0},  // 22
-    {20, -1, kFirstX, kFirstY, {{kNewTicket, kNone, kNone}}, "game.tutorial.17", false, 0},  // 23
-    {21, -1, kFirstX, kFirstY, {{kBigTicket, kNone, kNone}}, "game.tutorial.18", false, 0},  // 24
-    {6, -1, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.19", false, 0},  // 25
-    {7, -1, kFirstX, kFirstY, {{kCounterLeft, kCounterRight, kNone}}, "game.tutorial.20", false, 0},  // 26
+    {5, -1, kFirstX, kFirstY, {{kTicketWheel, kNone, kNone}}, "game.tutorial.16", false, 0},  // 23
+    {20, -1, kFirstX, kFirstY, {{kNewTicket, kNone, kNone}}, "game.tutorial.17", false, 0},  // 24
+    {21, -1, kFirstX, kFirstY, {{kBigTicket, kNone, kNone}}, "game.tutorial.18", false, 0},  // 25
+    {6, -1, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.19", false, 0},  // 26
     {7, -1, kFirstX, kFirstY, {{kCounterLeft, kCounterRight, kNone}}, "game.tutorial.20", false, 0},  // 27
-    {11, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.21", false, 0},  // 28
-    {11, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.32", false, 0},  // 29
-    {8, -1, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.22", false, 0},  // 30
+    {7, -1, kFirstX, kFirstY, {{kCounterLeft, kCounterRight, kNone}}, "game.tutorial.20", false, 0},  // 28
+    {11, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.21", false, 0},  // 29
+    {11, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.32", false, 0},  // 30
     {8, -1, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.22", false, 0},  // 31
-    {12, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.23", false, 0},  // 32
-    {12, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.33", false, 0},  // 33
-    {13, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.24", false, 0},  // 34
-    {13, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.34", false, 0},  // 35
-    {9, -1, kFirstX, kFirstY, {{kDishCart, kNone, kNone}}, "game.tutorial.25", false, 0},  // 36
+    {8, -1, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.22", false, 0},  // 32
+    {12, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.23", false, 0},  // 33
+    {12, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.33", false, 0},  // 34
+    {13, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.24", false, 0},  // 35
+    {13, -1, kFirstX, kFirstY, {{At(0), At(1), kNone}}, "game.tutorial.34", false, 0},  // 36
     {9, -1, kFirstX, kFirstY, {{kDishCart, kNone, kNone}}, "game.tutorial.25", false, 0},  // 37
-    {16, -1, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.26", false, 1},  // 38
-    {18, -1, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.27", false, 0},  // 39
-    {22, -1, 0, 0, {{kNone, kNone, kNone}}, "end", false, 0},  // 40
-    {23, 2, -1, -1, {{kNone, kNone, kNone}}, "", false, 0},  // 41
-    {0, -1, -1, -1, {{kNone, kNone, kNone}}, "", false, 0},  // 42
-    {3, 2, kSecondX, kSecondY, {{At(2), kNone, kNone}}, "game.tutorial.28", false, 0},  // 43
-    {4, 2, -1, -1, {{kNone, kNone, kNone}}, "game.tutorial.03", false, 0},  // 44
-    {10, 2, -1, -1, {{kNone, kNone, kNone}}, "game.tutorial.04", false, 0},  // 45
-    {5, -1, -1, -1, {{kNone, kNone, kNone}}, "game.tutorial.05", false, 0},  // 46
-    {28, -1, kSecondX, kSecondY, {{At(kCook), kNone, kNone}}, "game.tutorial.29", false, 0},  // 47
-    {24, -1, kSecondX, kSecondY, {{kNone, kNone, kNone}}, "game.tutorial.35", false, 0},  // 48
-    {25, -1, kSecondX, kSecondY, {{kNone, kNone, kNone}}, "game.tutorial.30", false, 0},  // 49
-    {26, -1, -1, -1, {{kNone, kNone, kNone}}, "game.tutorial.30", false, 0},  // 50
-    {22, -1, 0, 0, {{kNone, kNone, kNone}}, "end", false, 0},  // 51
-    {27, -1, 0, 0, {{kNone, kNone, kNone}}, "end", false, 0},  // 52
+    {9, -1, kFirstX, kFirstY, {{kDishCart, kNone, kNone}}, "game.tutorial.25", false, 0},  // 38
+    {16, -1, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.26", false, 1},  // 39
+    {18, -1, kFirstX, kFirstY, {{kNone, kNone, kNone}}, "game.tutorial.27", false, 0},  // 40
+    {22, -1, 0, 0, {{kNone, kNone, kNone}}, "end", false, 0},  // 41
+    {23, 2, -1, -1, {{kNone, kNone, kNone}}, "", false, 0},  // 42
+    {0, -1, -1, -1, {{kNone, kNone, kNone}}, "", false, 0},  // 43
+    {3, 2, kSecondX, kSecondY, {{At(2), kNone, kNone}}, "game.tutorial.28", false, 0},  // 44
+    {4, 2, -1, -1, {{kNone, kNone, kNone}}, "game.tutorial.03", false, 0},  // 45
+    {10, 2, -1, -1, {{kNone, kNone, kNone}}, "game.tutorial.04", false, 0},  // 46
+    {5, -1, -1, -1, {{kNone, kNone, kNone}}, "game.tutorial.05", false, 0},  // 47
+    {28, -1, kSecondX, kSecondY, {{At(kCook), kNone, kNone}}, "game.tutorial.29", false, 0},  // 48
+    {24, -1, kSecondX, kSecondY, {{kNone, kNone, kNone}}, "game.tutorial.35", false, 0},  // 49
+    {25, -1, kSecondX, kSecondY, {{kNone, kNone, kNone}}, "game.tutorial.30", false, 0},  // 50
+    {26, -1, -1, -1, {{kNone, kNone, kNone}}, "game.tutorial.30", false, 0},  // 51
+    {22, -1, 0, 0, {{kNone, kNone, kNone}}, "end", false, 0},  // 52
+    {27, -1, 0, 0, {{kNone, kNone, kNone}}, "end", false, 0},  // 53
 };
 // clang-format on
 

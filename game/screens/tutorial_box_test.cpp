@@ -57,9 +57,9 @@ class TutorialBoxTest : public sim_test::SimTest {
                     {{1000, "default", "rb"}}));
     StartLevel(1);
     ASSERT_TRUE(Tutorial().IsEnabled());
-    ASSERT_TRUE(StepUntil([&] { return Tutorial().GetStepIndex() >= 43; }, 500));
-    ASSERT_EQ(Tutorial().GetStepIndex(), 43);
-    ASSERT_EQ(std::string(TTutorial::GetStep(43).textKey), "game.tutorial.28");
+    ASSERT_TRUE(StepUntil([&] { return Tutorial().GetStepIndex() >= 44; }, 500));
+    ASSERT_EQ(Tutorial().GetStepIndex(), 44);
+    ASSERT_EQ(std::string(TTutorial::GetStep(44).textKey), "game.tutorial.28");
   }
 
   // What the board must leave in sight: the table with its guests' hearts and the guests.

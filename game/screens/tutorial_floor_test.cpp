@@ -219,9 +219,32 @@ TEST_F(TutorialFloorTest, TheTableIsClearedWhileThePartyThatPaidWalksOut) {
   EXPECT_FALSE(Table(0)->IsDirty());
 }
 
+// Once the first party has paid and gone, its chairs show its colours (and a flag where one sat
+// on its own colour): two boards point at that table and say so before the next guests come.
+TEST_F(TutorialFloorTest, OnceTheFirstPartyHasGoneTwoBoardsPointAtItsTablesColouredChairs) {
+  StartLevel(0);
+  ASSERT_TRUE(StepUntil([&] { return Party(0) != nullptr; }, 200));
+  Drag(Party(0), Table(1));
+  ASSERT_TRUE(StepUntilRow(5));
+  ASSERT_EQ(Tutorial().GetChosenTable(), 1);
+  WalkTo(14);
+  for (const char* label : {"game.tutorial.13", "game.tutorial.36"}) {
+    SCOPED_TRACE(label);
+    EXPECT_STREQ(TTutorial::GetStep(Row()).textKey, label);
+    EXPECT_EQ(TTutorial::GetStep(Row()).event, eTutorialOkPressed);
+    EXPECT_FALSE(Tutorial().IsWaitingForStart()) << "no guests come in while it is read";
+    const auto arrows = Tutorial().GetShownArrows();
+    ASSERT_EQ(arrows.size(), 1u);
+    EXPECT_EQ(TableAt(arrows[0]), Table(1)) << "the first party's table";
+    ExpectArrowsClearOfHearts();
+    Tutorial().OnEvent(eTutorialOkPressed, -1);
+  }
+  EXPECT_TRUE(Tutorial().IsWaitingForStart()) << "then the next guests";
+}
+
 TEST_F(TutorialFloorTest, BothOrdersAndTheWheelThenBothTablesAndTheCartAreKept) {
   StartLevel(0);
-  WalkTo(17);
+  WalkTo(18);
   TParty* first = AddParty(10, {eColorRed, eColorBlue});
   TParty* second = AddParty(11, {eColorRed, eColorBlue});
   floor->LayoutWaitingLine();
@@ -231,7 +254,7 @@ TEST_F(TutorialFloorTest, BothOrdersAndTheWheelThenBothTablesAndTheCartAreKept) 
   Drag(second, Table(1));
   ASSERT_TRUE(
       StepUntil([&] { return first->GetState() == eReady && second->GetState() == eReady; }, 3000));
-  ASSERT_EQ(Row(), 19) << "take both orders";
+  ASSERT_EQ(Row(), 20) << "take both orders";
   ExpectArrowsClearOfHearts();
   EXPECT_EQ(Tutorial().GetShownArrows().size(), 2u);
 
@@ -239,14 +262,14 @@ TEST_F(TutorialFloorTest, BothOrdersAndTheWheelThenBothTablesAndTheCartAreKept) 
   EXPECT_TRUE(Click(Table(0)));
   EXPECT_TRUE(Click(Table(1)));
   EXPECT_TRUE(Click(floor->GetTicketStation())) << "the wheel click during the orders";
-  ASSERT_TRUE(StepUntilRow(23));
-  EXPECT_EQ(Row(), 23) << "both tickets handed in: drag the new one onto the big one";
+  ASSERT_TRUE(StepUntilRow(24));
+  EXPECT_EQ(Row(), 24) << "both tickets handed in: drag the new one onto the big one";
   TOven& oven = floor->GetOven();
   ASSERT_NE(oven.GetCookingChain(), nullptr);
   EXPECT_EQ(oven.GetWaitingChains().size(), 1u) << "the kitchen waited for both tickets";
 
   // On to the checks; both parties ask for theirs.
-  WalkTo(32);
+  WalkTo(33);
   first->SetState(eCheck);
   second->SetState(eCheck);
   // Each table twice (the check, then the dishes) and the cart, before the heroine moves.
@@ -255,15 +278,15 @@ TEST_F(TutorialFloorTest, BothOrdersAndTheWheelThenBothTablesAndTheCartAreKept) 
   EXPECT_TRUE(Click(Table(0))) << "the second click on a table whose check is on its way";
   EXPECT_TRUE(Click(Table(1)));
   EXPECT_TRUE(Click(floor->GetDishCart())) << "the cart click during the clearing";
-  ASSERT_TRUE(StepUntilRow(38));
-  EXPECT_EQ(Row(), 38) << "checks, dishes and the cart done";
+  ASSERT_TRUE(StepUntilRow(39));
+  EXPECT_EQ(Row(), 39) << "checks, dishes and the cart done";
   EXPECT_FALSE(Table(0)->IsDirty());
   EXPECT_FALSE(Table(1)->IsDirty());
 }
 
 TEST_F(TutorialFloorTest, TheSecondRowOfAPairPointsOnlyAtTheTableStillWaiting) {
   StartLevel(0);
-  WalkTo(17);
+  WalkTo(18);
   TParty* first = AddParty(10, {eColorRed, eColorBlue});
   TParty* second = AddParty(11, {eColorRed, eColorBlue});
   floor->LayoutWaitingLine();
@@ -272,9 +295,9 @@ TEST_F(TutorialFloorTest, TheSecondRowOfAPairPointsOnlyAtTheTableStillWaiting) {
   Drag(second, Table(1));
   ASSERT_TRUE(
       StepUntil([&] { return first->GetState() == eReady && second->GetState() == eReady; }, 3000));
-  ASSERT_EQ(Row(), 19);
+  ASSERT_EQ(Row(), 20);
   EXPECT_TRUE(Click(Table(1)));
-  ASSERT_TRUE(StepUntilRow(20));
+  ASSERT_TRUE(StepUntilRow(21));
   const auto arrows = Tutorial().GetShownArrows();
   ASSERT_EQ(arrows.size(), 1u) << Tutorial().GetText().c_str();
   EXPECT_EQ(TableAt(arrows[0]), Table(0));

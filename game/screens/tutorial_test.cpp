@@ -57,7 +57,7 @@ bool RunTo(TTutorial& tutorial, int row) {
 }
 
 TEST(Tutorial, TheStepTableHoldsTwoTutorialsAndItsEnd) {
-  ASSERT_EQ(TTutorial::GetStepCount(), 53);
+  ASSERT_EQ(TTutorial::GetStepCount(), 54);
   const struct {
     int row;
     int event;
@@ -69,16 +69,17 @@ TEST(Tutorial, TheStepTableHoldsTwoTutorialsAndItsEnd) {
       {3, eTutorialPartySeated, -1, "game.tutorial.02", 0},
       {5, eTutorialOrderTaken, TTutorial::kChosenTable, "game.tutorial.04", 0},
       {14, eTutorialOkPressed, -1, "game.tutorial.13", 0},
-      {20, eTutorialOrderTaken, -1, "game.tutorial.31", 0},
-      {23, eTutorialTicketDragBegan, -1, "game.tutorial.17", 0},
-      {38, eTutorialFourSeconds, -1, "game.tutorial.26", TTutorial::kStoryOnly},
-      {40, eTutorialEnd, -1, "end", 0},
-      {41, eTutorialLevelMarker, 2, "", 0},
-      {43, eTutorialPartySeatedAgain, 2, "game.tutorial.28", 0},
-      {47, eTutorialCookingOpened, -1, "game.tutorial.29", 0},
-      {48, eTutorialCookingStepDone, -1, "game.tutorial.35", 0},
-      {50, eTutorialTwoPlayerNote, -1, "game.tutorial.30", 0},
-      {52, eTutorialTableEnd, -1, "end", 0},
+      {15, eTutorialOkPressed, -1, "game.tutorial.36", 0},
+      {21, eTutorialOrderTaken, -1, "game.tutorial.31", 0},
+      {24, eTutorialTicketDragBegan, -1, "game.tutorial.17", 0},
+      {39, eTutorialFourSeconds, -1, "game.tutorial.26", TTutorial::kStoryOnly},
+      {41, eTutorialEnd, -1, "end", 0},
+      {42, eTutorialLevelMarker, 2, "", 0},
+      {44, eTutorialPartySeatedAgain, 2, "game.tutorial.28", 0},
+      {48, eTutorialCookingOpened, -1, "game.tutorial.29", 0},
+      {49, eTutorialCookingStepDone, -1, "game.tutorial.35", 0},
+      {51, eTutorialTwoPlayerNote, -1, "game.tutorial.30", 0},
+      {53, eTutorialTableEnd, -1, "end", 0},
   };
   for (const auto& want : rows) {
     const TTutorial::TTutorialStep& step = TTutorial::GetStep(want.row);
@@ -87,16 +88,19 @@ TEST(Tutorial, TheStepTableHoldsTwoTutorialsAndItsEnd) {
     EXPECT_STREQ(step.textKey, want.text) << want.row;
     EXPECT_EQ(step.mode, want.mode) << want.row;
   }
-  // The arrows: row 19 points at both tables, row 2 at the guests, row 13 right at the cart,
-  // row 47 at the Cook button.
-  const auto& two = TTutorial::GetStep(19).arrows;
+  // The arrows: row 20 points at both tables, row 2 at the guests, row 13 right at the cart,
+  // rows 14 and 15 at the first party's table, whose chairs took its colours, row 48 at the
+  // Cook button.
+  const auto& two = TTutorial::GetStep(20).arrows;
   EXPECT_EQ(two[0].target, 0);
   EXPECT_EQ(two[1].target, 1);
   EXPECT_EQ(two[2].x, -1);
   EXPECT_EQ(TTutorial::GetStep(2).arrows[0].target, TTutorial::kAtGuests);
   EXPECT_EQ(TTutorial::GetStep(13).arrows[0].target, TTutorial::kAtPoint);
   EXPECT_FLOAT_EQ(TTutorial::GetStep(13).arrows[0].angle, 4.712389f);
-  EXPECT_EQ(TTutorial::GetStep(47).arrows[0].target, TTutorial::kAtCookButton);
+  EXPECT_EQ(TTutorial::GetStep(14).arrows[0].target, TTutorial::kChosenTable);
+  EXPECT_EQ(TTutorial::GetStep(15).arrows[0].target, TTutorial::kChosenTable);
+  EXPECT_EQ(TTutorial::GetStep(48).arrows[0].target, TTutorial::kAtCookButton);
 }
 
 TEST_F(TutorialTest, ALevelResetSwitchesTheDinersFirstTwoLevelsOnAndFindsTheirMarker) {
@@ -108,11 +112,11 @@ TEST_F(TutorialTest, ALevelResetSwitchesTheDinersFirstTwoLevelsOnAndFindsTheirMa
     int row;
   } cases[] = {
       {"diner", 0, TGameSession::kStoryMode, true, 1},
-      {"diner", 1, TGameSession::kStoryMode, true, 42},
-      {"diner", 1, TGameSession::kEndlessMode, true, 42},
-      {"diner", 3, TGameSession::kStoryMode, false, 52},
+      {"diner", 1, TGameSession::kStoryMode, true, 43},
+      {"diner", 1, TGameSession::kEndlessMode, true, 43},
+      {"diner", 3, TGameSession::kStoryMode, false, 53},
       {"toshiros", 0, TGameSession::kStoryMode, false, 1},
-      {"Diner", 1, TGameSession::kStoryMode, false, 42},
+      {"Diner", 1, TGameSession::kStoryMode, false, 43},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.restaurant) + " " + std::to_string(c.level));
@@ -141,7 +145,7 @@ TEST_F(TutorialTest, ALevelResetSwitchesTheDinersFirstTwoLevelsOnAndFindsTheirMa
   Session().SetCurrentLevel(5);
   tutorial.ResetForLevel();
   EXPECT_TRUE(tutorial.IsEnabled());
-  EXPECT_EQ(tutorial.GetStepIndex(), 52);
+  EXPECT_EQ(tutorial.GetStepIndex(), 53);
 }
 
 TEST_F(TutorialTest, OffItAllowsEverythingAndIgnoresEvents) {
@@ -237,10 +241,10 @@ TEST_F(TutorialTest, AClickForTheStepsAheadIsAllowedUpToTheNextWait) {
       {11, eTutorialDishesTaken, 1, true},       // the check, then the dishes
       {11, eTutorialDishesDropped, -1, true},    // and the cart
       {11, eTutorialDishesTaken, 0, false},      // not at the other table
-      {19, eTutorialTicketDelivered, -1, true},  // the wheel during both orders
-      {26, eTutorialFoodServed, 0, true},        // serve while picking up
-      {34, eTutorialDishesDropped, -1, true},    // the cart during the clearing
-      {36, eTutorialOrderTaken, 0, false},       // the end of the lesson is a wait
+      {20, eTutorialTicketDelivered, -1, true},  // the wheel during both orders
+      {27, eTutorialFoodServed, 0, true},        // serve while picking up
+      {35, eTutorialDishesDropped, -1, true},    // the cart during the clearing
+      {37, eTutorialOrderTaken, 0, false},       // the end of the lesson is a wait
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("row " + std::to_string(c.row) + " event " + std::to_string(c.event));
@@ -266,13 +270,13 @@ TEST_F(TutorialTest, TheKitchenWaitsForTheTicketsOfTheCookingSteps) {
   } cases[] = {
       {0, 5, true},    // one order: it cooks by itself
       {0, 7, true},    // the cook at work
-      {0, 19, false},  // both orders, to be combined
-      {0, 22, false},  // the second ticket
-      {0, 23, false},  // the drag
-      {0, 26, true},   // the food is out
-      {1, 45, false},  // the order the player cooks
-      {1, 47, false},  // the Cook button
-      {1, 48, false},  // the hands-on cooking
+      {0, 20, false},  // both orders, to be combined
+      {0, 23, false},  // the second ticket
+      {0, 24, false},  // the drag
+      {0, 27, true},   // the food is out
+      {1, 46, false},  // the order the player cooks
+      {1, 48, false},  // the Cook button
+      {1, 49, false},  // the hands-on cooking
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("row " + std::to_string(c.row));
@@ -315,31 +319,31 @@ TEST_F(TutorialTest, AnEventAheadOfItsStepIsPassedOverLater) {
   Session().SetCurrentRestaurant("diner");
   Session().SetCurrentLevel(0);
   {
-    // Two orders taken in turn: row 19, then row 20.
+    // Two orders taken in turn: row 20, then row 21.
     TTutorial tutorial;
     tutorial.ResetForLevel();
-    ASSERT_TRUE(RunTo(tutorial, 19));
+    ASSERT_TRUE(RunTo(tutorial, 20));
     tutorial.OnEvent(eTutorialOrderTaken, 5);
-    EXPECT_EQ(tutorial.GetStepIndex(), 20);
-    tutorial.OnEvent(eTutorialOrderTaken, 6);
     EXPECT_EQ(tutorial.GetStepIndex(), 21);
+    tutorial.OnEvent(eTutorialOrderTaken, 6);
+    EXPECT_EQ(tutorial.GetStepIndex(), 22);
   }
   {
-    // An order taken while row 17 waits marks row 19; the overlay skips it on its way.
+    // An order taken while row 18 waits marks row 20; the overlay skips it on its way.
     TTutorial tutorial;
     tutorial.ResetForLevel();
-    ASSERT_TRUE(RunTo(tutorial, 17));
+    ASSERT_TRUE(RunTo(tutorial, 18));
     tutorial.OnEvent(eTutorialOrderTaken, 5);
-    EXPECT_EQ(tutorial.GetStepIndex(), 17);
-    EXPECT_TRUE(TTutorial::GetStep(19).done);
-    EXPECT_FALSE(TTutorial::GetStep(20).done);
+    EXPECT_EQ(tutorial.GetStepIndex(), 18);
+    EXPECT_TRUE(TTutorial::GetStep(20).done);
+    EXPECT_FALSE(TTutorial::GetStep(21).done);
     tutorial.OnEvent(eTutorialPartySeatedLast, 2);
     tutorial.OnEvent(eTutorialPartySeatedLast, 3);
-    EXPECT_EQ(tutorial.GetStepIndex(), 20);
+    EXPECT_EQ(tutorial.GetStepIndex(), 21);
     // Seatings and the ticket drag are never marked ahead.
     tutorial.OnEvent(eTutorialPartyPickedUp, -1);
     tutorial.OnEvent(eTutorialTicketDragBegan, -1);
-    EXPECT_FALSE(TTutorial::GetStep(23).done);
+    EXPECT_FALSE(TTutorial::GetStep(24).done);
   }
 }
 
@@ -350,21 +354,21 @@ TEST_F(TutorialTest, TheFourSecondPauseIsStoryOnly) {
     Session().SetCurrentGameMode(TGameSession::kStoryMode);
     TTutorial tutorial;
     tutorial.ResetForLevel();
-    ASSERT_TRUE(RunTo(tutorial, 37));
+    ASSERT_TRUE(RunTo(tutorial, 38));
     Satisfy(tutorial);
-    ASSERT_EQ(tutorial.GetStepIndex(), 38);
+    ASSERT_EQ(tutorial.GetStepIndex(), 39);
     tutorial.Update(3.9f);
-    EXPECT_EQ(tutorial.GetStepIndex(), 38);
+    EXPECT_EQ(tutorial.GetStepIndex(), 39);
     tutorial.Update(0.2f);
-    EXPECT_EQ(tutorial.GetStepIndex(), 39) << "4 seconds passed";
+    EXPECT_EQ(tutorial.GetStepIndex(), 40) << "4 seconds passed";
   }
   {
     Session().SetCurrentGameMode(TGameSession::kEndlessMode);
     TTutorial tutorial;
     tutorial.ResetForLevel();
-    ASSERT_TRUE(RunTo(tutorial, 37));
+    ASSERT_TRUE(RunTo(tutorial, 38));
     Satisfy(tutorial);
-    EXPECT_EQ(tutorial.GetStepIndex(), 39) << "row 38 stops in story games only";
+    EXPECT_EQ(tutorial.GetStepIndex(), 40) << "row 39 stops in story games only";
   }
 }
 
@@ -373,9 +377,9 @@ TEST_F(TutorialTest, TheEndStepSwitchesItOffAndTheSecondTutorialShowsTheTwoPlaye
   Session().SetCurrentLevel(0);
   TTutorial first;
   first.ResetForLevel();
-  ASSERT_TRUE(RunTo(first, 39));
+  ASSERT_TRUE(RunTo(first, 40));
   first.OnEvent(eTutorialOkPressed, -1);
-  EXPECT_EQ(first.GetStepIndex(), 40);
+  EXPECT_EQ(first.GetStepIndex(), 41);
   EXPECT_FALSE(first.IsEnabled());
   ExpectAllowsEverything(first);
 
@@ -388,25 +392,25 @@ TEST_F(TutorialTest, TheEndStepSwitchesItOffAndTheSecondTutorialShowsTheTwoPlaye
   note->SetFlags(note->GetFlags() & ~(FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled));
   TTutorial second;
   second.ResetForLevel();
-  EXPECT_EQ(second.GetStepIndex(), 42);
+  EXPECT_EQ(second.GetStepIndex(), 43);
   second.OnEvent(eTutorialGroupArrived, -1);
   EXPECT_FALSE(second.AllowsTable(1));
   EXPECT_TRUE(second.AllowsTable(2));
-  ASSERT_TRUE(RunTo(second, 47));
+  ASSERT_TRUE(RunTo(second, 48));
   EXPECT_FALSE(second.IsOutsideCookingSteps());
   // The cooking window opened, then closed again before a step was cooked: back to the button.
   second.OnEvent(eTutorialCookingOpened, -1);
-  EXPECT_EQ(second.GetStepIndex(), 48);
+  EXPECT_EQ(second.GetStepIndex(), 49);
   second.StepBack(eTutorialCookingStepDone);
-  EXPECT_EQ(second.GetStepIndex(), 47);
+  EXPECT_EQ(second.GetStepIndex(), 48);
   second.OnEvent(eTutorialCookingOpened, -1);
   Call("AdvanceCookingGestureTutorial");
-  EXPECT_EQ(second.GetStepIndex(), 49);
+  EXPECT_EQ(second.GetStepIndex(), 50);
   Satisfy(second);
-  ASSERT_EQ(second.GetStepIndex(), 50);
+  ASSERT_EQ(second.GetStepIndex(), 51);
   second.Update(0.02f);
   EXPECT_TRUE(note->HasFlags(FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled));
-  EXPECT_EQ(second.GetStepIndex(), 51);
+  EXPECT_EQ(second.GetStepIndex(), 52);
   EXPECT_FALSE(second.IsEnabled());
 }
 
@@ -481,11 +485,11 @@ TEST_F(TutorialTest, SkipEndsTheTutorialWhereverItStandsAndTakesItsControlsAway)
     int row;
     int endRow;
   } cases[] = {
-      {0, 1, 40},   // before the first group
-      {0, 3, 40},   // a party in hand
-      {0, 14, 40},  // waiting for OK
-      {1, 47, 51},  // the kitchen held for the player's hands
-      {1, 48, 51},  // the cooking window open
+      {0, 1, 41},   // before the first group
+      {0, 3, 41},   // a party in hand
+      {0, 14, 41},  // waiting for OK
+      {1, 48, 52},  // the kitchen held for the player's hands
+      {1, 49, 52},  // the cooking window open
   };
   Session().SetCurrentRestaurant("diner");
   for (const auto& c : cases) {
@@ -523,22 +527,22 @@ TEST_F(TutorialTest, ARefusedTableKeepsTheSeatingStepWhereOtherDropsStepBack) {
   Session().SetCurrentLevel(1);
   TTutorial tutorial;
   tutorial.ResetForLevel();
-  ASSERT_TRUE(RunTo(tutorial, 43));
+  ASSERT_TRUE(RunTo(tutorial, 44));
   ASSERT_FALSE(tutorial.AllowsTable(0)) << "the second day names table 3";
   tutorial.Update(1.0f);
   tutorial.RefuseTable();
-  EXPECT_EQ(tutorial.GetStepIndex(), 43) << "the step that names the table stays";
+  EXPECT_EQ(tutorial.GetStepIndex(), 44) << "the step that names the table stays";
   EXPECT_EQ(tutorial.GetStepTime(), 0.0f);
   EXPECT_GT(tutorial.GetShakeTime(), 0.0f);
   // A pick-up on that step changes nothing; the drop at the right table moves on.
   tutorial.OnEvent(eTutorialPartyPickedUp, -1);
-  EXPECT_EQ(tutorial.GetStepIndex(), 43);
-  tutorial.OnEvent(eTutorialPartySeatedAgain, 2);
   EXPECT_EQ(tutorial.GetStepIndex(), 44);
+  tutorial.OnEvent(eTutorialPartySeatedAgain, 2);
+  EXPECT_EQ(tutorial.GetStepIndex(), 45);
   // Off, a refusal does nothing.
   tutorial.SetEnabled(false);
   tutorial.RefuseTable();
-  EXPECT_EQ(tutorial.GetStepIndex(), 44);
+  EXPECT_EQ(tutorial.GetStepIndex(), 45);
 }
 
 // Drawing: the overlay in a window of the dialog, on a 1024 x 768 surface over a white screen.
@@ -640,18 +644,22 @@ TEST_F(TutorialDrawTest, TheBoxArrowsAndOkButtonFollowTheStep) {
   EXPECT_EQ(image.At(495, 655), kWhite);
   EXPECT_EQ(image.At(705, 655), kWhite);
 
-  // Row 14 waits for OK: the button shows on the box's tray as the step begins, drawn or not;
-  // the press moves on to row 15, which has no box, and the button goes with the step.
+  // Rows 14 and 15 wait for OK: the button shows on the box's tray as each step begins, drawn
+  // or not; the last press moves on to row 16, which has no box, and the button goes with the
+  // step.
   ASSERT_TRUE(RunTo(tutorial, 14));
-  EXPECT_TRUE(ok->HasFlags(FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled));
-  EXPECT_EQ(ok->GetRect().left, 600 + TTutorial::kOkButtonDx);
-  EXPECT_EQ(ok->GetRect().top, 655 + TTutorial::kOkButtonDy);
-  Satisfy(tutorial);
-  ASSERT_EQ(tutorial.GetStepIndex(), 15);
+  for (int row : {14, 15}) {
+    ASSERT_EQ(tutorial.GetStepIndex(), row);
+    EXPECT_TRUE(ok->HasFlags(FW51::TWindow::kFlagVisible | FW51::TWindow::kFlagEnabled)) << row;
+    EXPECT_EQ(ok->GetRect().left, 600 + TTutorial::kOkButtonDx) << row;
+    EXPECT_EQ(ok->GetRect().top, 655 + TTutorial::kOkButtonDy) << row;
+    Satisfy(tutorial);
+  }
+  ASSERT_EQ(tutorial.GetStepIndex(), 16);
   EXPECT_FALSE(ok->HasFlags(FW51::TWindow::kFlagVisible));
   EXPECT_FALSE(ok->HasFlags(FW51::TWindow::kFlagEnabled));
   image = Frame();
-  EXPECT_EQ(image.At(600, 655), kWhite) << "no box on row 15";
+  EXPECT_EQ(image.At(600, 655), kWhite) << "no box on row 16";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/sim/score_manager.h"
 #include "game/stations/cooking_gesture_window.h"
 #include "game/stations/instruction_panel.h"
+#include "game/stations/tutorial_interface.h"
 #include "game/testing/app_test_support.h"
 #include "script/lua_table.h"
 #include "windows/window_manager.h"
@@ -253,8 +254,17 @@ void CheckTutorialRowBothWays(int row, const TTutorial* live, TLayoutCheck& chec
   cooking->Close();
 }
 
+int SecondTutorialRow() {
+  for (int row = 0; row < TTutorial::GetStepCount(); ++row) {
+    const TTutorial::TTutorialStep& step = TTutorial::GetStep(row);
+    if (step.event == eTutorialLevelMarker && step.key == 2) return row;
+  }
+  return TTutorial::GetStepCount();
+}
+
 void WalkTutorialTo(TTutorial& tutorial, int row) {
-  if (row > 41 && tutorial.GetStepIndex() < 41) {
+  const int second = SecondTutorialRow();
+  if (row > second && tutorial.GetStepIndex() < second) {
     Session()->SetCurrentLevel(1);
     tutorial.ResetForLevel();
     Session()->SetCurrentLevel(0);

@@ -57,6 +57,8 @@ void CheckTutorialRowBothWays(int row, const TTutorial* live, TLayoutCheck& chec
 // Drives the diner's tutorial on to the row through the events its steps wait for; the level
 // marker of the second tutorial is reached by a reset for that level.
 void WalkTutorialTo(TTutorial& tutorial, int row);
+// The row of the second tutorial's level marker: the first tutorial's rows come before it.
+int SecondTutorialRow();
 
 // The level intro over the screen; null for none.
 TLevelIntro* Intro(TWindow* top);
