@@ -11,6 +11,8 @@
 // Toshiro's and Karma's to the museum, where it ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -478,7 +480,11 @@ TEST_F(BundleLevelsTest, TheDayThatFirstSpeaksOfColoursSaysHowToMatchThemAndItsR
     if (intro.find("colour") != std::string::npos) day = level;
   }
   ASSERT_GE(day, 0) << "a diner day that speaks of colours";
-  EXPECT_NE(intro.find("the guest on the right takes the chair nearest the pointer"),
+  // The rule may open its own sentence.
+  std::string lowered = intro;
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  EXPECT_NE(lowered.find("the guest on the right takes the chair nearest the pointer"),
             std::string::npos)
       << intro;
 
