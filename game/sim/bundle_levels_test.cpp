@@ -594,7 +594,8 @@ constexpr TWallColour kWallColours[] = {{"diner", 0xf4, 0xdf, 0xb4},
 // high chairs, for every family with a baby the table has a spare seat for, sitting every way
 // round the table, the high chair stands on a seat no guest sits on, its picture clear of every
 // guest's figure (no guest drawn over the baby, the baby over no guest). Where the family left
-// only seats behind one of its guests, that guest glides over to one of them with its chair.
+// only seats behind one of its guests, that guest glides over to one of them on its own side of
+// the table, with its chair.
 TEST_P(BundleRestaurantLevelsTest, TheBabysHighChairStandsWhereNothingElseIsDrawn) {
   kxtest::TNullArt nullArt;
   std::set<std::string> kinds;
@@ -657,7 +658,11 @@ TEST_P(BundleRestaurantLevelsTest, TheBabysHighChairStandsWhereNothingElseIsDraw
             EXPECT_TRUE(taken.insert(member.GetSeat()).second) << "two guests on one seat";
             EXPECT_TRUE(table->GetChair(member.GetSeat())->IsOccupied());
             EXPECT_EQ(member.GetPosition(), member.GetTarget()) << "settled";
-            moved = moved || member.GetSeat() != seatsBefore[k];
+            if (member.GetSeat() == seatsBefore[k]) continue;
+            moved = true;
+            EXPECT_EQ(table->GetChair(member.GetSeat())->IsMirrored(),
+                      table->GetChair(seatsBefore[k])->IsMirrored())
+                << "a guest moves over on its own side of the table";
           }
           EXPECT_EQ(moved, glided) << "a guest who moves over glides there";
           moves += moved ? 1 : 0;
@@ -676,6 +681,52 @@ TEST_P(BundleRestaurantLevelsTest, TheBabysHighChairStandsWhereNothingElseIsDraw
   }
   std::printf("[high chairs] %s: %zu kinds of table, %d families moved a guest over\n",
               restaurant.c_str(), kinds.size(), moves);
+}
+
+// At the bar a party's bubbles leave its own hearts in sight: on every day with a bar, each of
+// its groups sitting on every run of stools it fits, neither its order bubble (one guest alone
+// on a stool too) nor any guest's request bubble (a snack, a dessert) meets its row of hearts.
+TEST_P(BundleRestaurantLevelsTest, ABarPartysBubblesLeaveItsOwnHeartsInSight) {
+  kxtest::TNullArt nullArt;
+  int tried = 0;
+  for (int level = 0; level < kLevels; ++level) {
+    Open(level);
+    TBar* bar = floor->GetBar();
+    if (!bar || bar->GetSeatGroups().empty()) continue;
+    TEatingStation& stools = *bar->GetSeatGroups().front();
+    std::set<std::string> kinds;
+    for (const TGroupEntry& group : Groups(level)) {
+      const int size = static_cast<int>(group.definition.size());
+      if (!kinds.insert(group.type + "/" + std::to_string(size)).second) continue;
+      for (int first = stools.GetFirstSeat(); first + size <= stools.GetEndSeat(); ++first) {
+        SCOPED_TRACE(restaurant + " level " + std::to_string(level + 1) + ", " + group.type +
+                     " of " + std::to_string(size) + " from stool " + std::to_string(first));
+        TParty party(901, std::vector<int>(static_cast<size_t>(size), eColorRed), 0, true,
+                     group.type.c_str(), &floor->GetLevelManager()->GetCustomerTypes(),
+                     group.dish.c_str());
+        party.SeatAtTable(first, &stools, false);
+        party.SetState(eReady);
+        // The guests settle into their seated poses.
+        for (int step = 0; step < 10; ++step) party.Tick(false);
+        const FW51::TRect hearts = party.GetHeartsBounds();
+        const FW51::TRect order = party.GetOrderBubbleBounds();
+        ASSERT_LT(order.left, order.right) << "its order bubble shows";
+        EXPECT_FALSE(FW51::TRect::Overlap(order, hearts))
+            << "the order bubble at " << walk_test::RectText(order) << " meets the hearts at "
+            << walk_test::RectText(hearts);
+        for (const auto& member : party.GetMembers()) {
+          EXPECT_FALSE(FW51::TRect::Overlap(member->GetRequestBubbleRect(), hearts))
+              << "the bubble of the guest on stool " << member->GetSeat() + 1 << " at "
+              << walk_test::RectText(member->GetRequestBubbleRect()) << " meets the hearts at "
+              << walk_test::RectText(hearts);
+        }
+        ++tried;
+        for (int seat = stools.GetFirstSeat(); seat < stools.GetEndSeat(); ++seat)
+          stools.SetSeatOccupied(seat, false);
+      }
+    }
+  }
+  if (restaurant == "diner") EXPECT_GT(tried, 0) << "its last night has the bar";
 }
 
 // The shift's banners (the goal, the expert score, closing time) start over the kitchen's back

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
-#include <limits>
 
 #include "core/format.h"
 #include "game/session/game_session.h"
@@ -781,28 +780,31 @@ void TEatingStation::PlaceHighChair(int) {
     place(seat);
     return;
   }
-  // Every free seat lies behind a guest: a guest whose seat is clear steps over to the nearest
-  // free seat where it leaves the high chair in sight, and its chair goes with it.
+  // Every free seat lies behind a guest: the guest whose move to a free seat is shortest, of
+  // those whose seat then shows the high chair clear, steps over with its chair.
+  const auto distance = [this](int a, int b) {
+    const TPoint from = GetChair(a)->GetPosition();
+    const TPoint to = GetChair(b)->GetPosition();
+    return (to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y);
+  };
+  int moveFrom = -1;
+  int moveTo = -1;
   for (const int seat : order) {
     const TChair* chair = GetChair(seat);
     if (!chair || !chair->IsOccupied() || chair->IsHighChair()) continue;
-    std::vector<int> near(order);
-    const TPoint from = chair->GetPosition();
-    const auto distance = [this, &from](int to) {
-      const TChair* other = GetChair(to);
-      if (!other) return std::numeric_limits<int>::max();
-      const TPoint at = other->GetPosition();
-      return (at.x - from.x) * (at.x - from.x) + (at.y - from.y) * (at.y - from.y);
-    };
-    std::stable_sort(near.begin(), near.end(),
-                     [&distance](int a, int b) { return distance(a) < distance(b); });
-    for (const int to : near) {
+    for (const int to : order) {
       if (!free(to) || !IsHighChairClear(seat, seat, to)) continue;
-      seatedParty->MoveMemberToSeat(seat, to, *this);
-      SwapChairs(seat, to);
-      place(seat);
-      return;
+      if (moveFrom < 0 || distance(seat, to) < distance(moveFrom, moveTo)) {
+        moveFrom = seat;
+        moveTo = to;
+      }
     }
+  }
+  if (moveFrom >= 0) {
+    seatedParty->MoveMemberToSeat(moveFrom, moveTo, *this);
+    SwapChairs(moveFrom, moveTo);
+    place(moveFrom);
+    return;
   }
   const auto any = std::find_if(order.begin(), order.end(), free);
   if (any != order.end()) place(*any);
