@@ -3,16 +3,18 @@
 // heroine, the tables and the floor's signs ask for is there. Its groups are of known types, no
 // bigger than a table for six, and order dishes that cook by time alone; its tables keep clear
 // of the front rows, every place a walker stands is free, and goals and groups never fall from a
-// level to the next within a restaurant (a members' day's goal may stand above the next day's). Where tables stand close, a tap on what is drawn of a
-// table (its cloth, chairs, guests, their hearts and bubbles) finds the one drawn in front there,
-// as every room's pixels show. The room of each restaurant's level 6 with its tables and
-// the heroine is left in build/test/artifacts/bundle_<restaurant>_floor.png for a person to look
-// at, Karma's last level in bundle_karmas_last_floor.png; the story runs from the diner through
-// Toshiro's and Karma's to the museum, where it ends.
+// level to the next within a restaurant (a members' day's goal may stand above the next day's).
+// Where tables stand close, a tap on what is drawn of a table (its cloth, chairs, guests, their
+// hearts and bubbles) finds the one drawn in front there, as every room's pixels show. The room of
+// each restaurant's level 6 with its tables and the heroine is left in
+// build/test/artifacts/bundle_<restaurant>_floor.png for a person to look at, Karma's last level in
+// bundle_karmas_last_floor.png; the story runs from the diner through Toshiro's and Karma's to the
+// museum, where it ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -27,6 +29,7 @@
 #include "core/xml_document.h"
 #include "game/sim/customer.h"
 #include "game/sim/game_floor.h"
+#include "game/sim/game_post_ui_layer.h"
 #include "game/sim/granny.h"
 #include "game/sim/level_layout.h"
 #include "game/sim/level_manager.h"
@@ -58,6 +61,7 @@
 #include "game/testing/service_test_support.h"
 #include "game/testing/session_test_support.h"
 #include "game/testing/sim_test_support.h"
+#include "game/testing/walk_test_support.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "script/clock.h"
@@ -591,6 +595,172 @@ struct TWallColour {
 };
 constexpr TWallColour kWallColours[] = {{"diner", 0xf4, 0xdf, 0xb4},
                                         {"toshiros", 0xf7, 0xf0, 0xdc}};
+
+// The baby's high chair is drawn where nothing else is: at each kind of table of the days with
+// high chairs, for every family with a baby the table has a spare seat for, sitting every way
+// round the table, the high chair stands on a seat no guest sits on, its picture clear of every
+// guest's figure (no guest drawn over the baby, the baby over no guest). Where the family left
+// only seats behind one of its guests, that guest glides over to one of them on its own side of
+// the table, with its chair.
+TEST_P(BundleRestaurantLevelsTest, TheBabysHighChairStandsWhereNothingElseIsDrawn) {
+  kxtest::TNullArt nullArt;
+  std::set<std::string> kinds;
+  int moves = 0;
+  for (int level = 0; level < kLevels; ++level) {
+    Open(level);
+    if (!floor->GetLevelManager()->GetLayout().HasHighChair()) continue;
+    TScoreManager& score = *floor->GetScoreManager();
+    TNelo& nelo = *floor->GetHeroine(0);
+    for (const auto& table : floor->GetTables()) {
+      const int seats = table->GetSeatCount();
+      const auto* art = static_cast<TTable*>(table.get())->GetTableArt().get();
+      const std::string kind = std::to_string(seats) + " seats, " +
+                               (art ? std::string(art->GetName().c_str()) : std::string("no art"));
+      if (!kinds.insert(kind).second) continue;
+      for (int members = 1; members < seats; ++members) {
+        for (int first = table->GetFirstSeat(); first < table->GetEndSeat(); ++first) {
+          SCOPED_TRACE(restaurant + " level " + std::to_string(level + 1) + ", " + kind + ", " +
+                       std::to_string(members) + " from seat " + std::to_string(first));
+          TParty family(900, std::vector<int>(static_cast<size_t>(members), eColorRed), 0, true,
+                        "mom", &floor->GetLevelManager()->GetCustomerTypes(), "SaladDish");
+          ASSERT_EQ(family.CountBabies(), 1);
+          family.SeatAtTable(first, table.get(), false);
+          table->SeatParty(0, &family, &score);
+          family.SetState(eDeciding);
+          // The guests settle into their seated poses, as they have by the time she comes.
+          for (int step = 0; step < 10; ++step) {
+            table->Update(0.02f, {nullptr, nullptr}, {}, &score, nullptr, nullptr, false, false, 1);
+          }
+          std::vector<int> seatsBefore;
+          for (const auto& member : family.GetMembers()) seatsBefore.push_back(member->GetSeat());
+          nelo.TakeItem(eHighChair, -1, 1000);
+          ASSERT_TRUE(table->Use(&nelo, &score, nullptr, 0));
+          // A guest moving over is on its way, not there at once.
+          bool glided = false;
+          for (const auto& member : family.GetMembers())
+            glided = glided || !(member->GetPosition() == member->GetTarget());
+          for (int step = 0; step < 100; ++step) {
+            table->Update(0.02f, {nullptr, nullptr}, {}, &score, nullptr, nullptr, false, false, 1);
+          }
+          int highChairs = 0;
+          for (int seat = table->GetFirstSeat(); seat < table->GetEndSeat(); ++seat) {
+            const TChair& chair = *table->GetChair(seat);
+            if (!chair.IsHighChair()) continue;
+            ++highChairs;
+            EXPECT_FALSE(chair.IsOccupied()) << "seat " << seat;
+            for (const auto& member : family.GetMembers()) {
+              EXPECT_NE(member->GetSeat(), seat);
+              EXPECT_FALSE(FW51::TRect::Overlap(chair.GetDrawnBounds(), member->GetBounds()))
+                  << "the high chair on seat " << seat << " at "
+                  << walk_test::RectText(chair.GetDrawnBounds()) << " meets the guest on seat "
+                  << member->GetSeat() << " at " << walk_test::RectText(member->GetBounds());
+            }
+          }
+          EXPECT_EQ(highChairs, 1);
+          std::set<int> taken;
+          bool moved = false;
+          for (size_t k = 0; k < family.GetMembers().size(); ++k) {
+            const TCustomer& member = *family.GetMembers()[k];
+            EXPECT_TRUE(taken.insert(member.GetSeat()).second) << "two guests on one seat";
+            EXPECT_TRUE(table->GetChair(member.GetSeat())->IsOccupied());
+            EXPECT_EQ(member.GetPosition(), member.GetTarget()) << "settled";
+            if (member.GetSeat() == seatsBefore[k]) continue;
+            moved = true;
+            EXPECT_EQ(table->GetChair(member.GetSeat())->IsMirrored(),
+                      table->GetChair(seatsBefore[k])->IsMirrored())
+                << "a guest moves over on its own side of the table";
+          }
+          EXPECT_EQ(moved, glided) << "a guest who moves over glides there";
+          moves += moved ? 1 : 0;
+          // The table as it was for the next family.
+          table->SeatParty(0, nullptr, &score);
+          for (int seat = table->GetFirstSeat(); seat < table->GetEndSeat(); ++seat) {
+            table->GetChair(seat)->SetHighChair(false);
+            table->GetChair(seat)->SetOccupied(false);
+          }
+        }
+      }
+    }
+  }
+  if (restaurant == "diner" || restaurant == "museum") {
+    EXPECT_FALSE(kinds.empty()) << "its later days have high chairs";
+  }
+  std::printf("[high chairs] %s: %zu kinds of table, %d families moved a guest over\n",
+              restaurant.c_str(), kinds.size(), moves);
+}
+
+// At the bar a party's bubbles leave its own hearts in sight: on every day with a bar, each of
+// its groups sitting on every run of stools it fits, neither its order bubble (one guest alone
+// on a stool too) nor any guest's request bubble (a snack, a dessert) meets its row of hearts.
+TEST_P(BundleRestaurantLevelsTest, ABarPartysBubblesLeaveItsOwnHeartsInSight) {
+  kxtest::TNullArt nullArt;
+  int tried = 0;
+  for (int level = 0; level < kLevels; ++level) {
+    Open(level);
+    TBar* bar = floor->GetBar();
+    if (!bar || bar->GetSeatGroups().empty()) continue;
+    TEatingStation& stools = *bar->GetSeatGroups().front();
+    std::set<std::string> kinds;
+    for (const TGroupEntry& group : Groups(level)) {
+      const int size = static_cast<int>(group.definition.size());
+      if (!kinds.insert(group.type + "/" + std::to_string(size)).second) continue;
+      for (int first = stools.GetFirstSeat(); first + size <= stools.GetEndSeat(); ++first) {
+        SCOPED_TRACE(restaurant + " level " + std::to_string(level + 1) + ", " + group.type +
+                     " of " + std::to_string(size) + " from stool " + std::to_string(first));
+        TParty party(901, std::vector<int>(static_cast<size_t>(size), eColorRed), 0, true,
+                     group.type.c_str(), &floor->GetLevelManager()->GetCustomerTypes(),
+                     group.dish.c_str());
+        party.SeatAtTable(first, &stools, false);
+        party.SetState(eReady);
+        // The guests settle into their seated poses.
+        for (int step = 0; step < 10; ++step) party.Tick(false);
+        const FW51::TRect hearts = party.GetHeartsBounds();
+        const FW51::TRect order = party.GetOrderBubbleBounds();
+        ASSERT_LT(order.left, order.right) << "its order bubble shows";
+        EXPECT_FALSE(FW51::TRect::Overlap(order, hearts))
+            << "the order bubble at " << walk_test::RectText(order) << " meets the hearts at "
+            << walk_test::RectText(hearts);
+        for (const auto& member : party.GetMembers()) {
+          EXPECT_FALSE(FW51::TRect::Overlap(member->GetRequestBubbleRect(), hearts))
+              << "the bubble of the guest on stool " << member->GetSeat() + 1 << " at "
+              << walk_test::RectText(member->GetRequestBubbleRect()) << " meets the hearts at "
+              << walk_test::RectText(hearts);
+        }
+        ++tried;
+        for (int seat = stools.GetFirstSeat(); seat < stools.GetEndSeat(); ++seat)
+          stools.SetSeatOccupied(seat, false);
+      }
+    }
+  }
+  if (restaurant == "diner") EXPECT_GT(tried, 0) << "its last night has the bar";
+}
+
+// The shift's banners (the goal, the expert score, closing time) start over the kitchen's back
+// wall and rise from there as they fade: on every day's floor, every table seated, where a banner
+// starts hides no table, chair, guest, their hearts or order bubble, the bar, a station or a
+// counter slot.
+TEST_P(BundleRestaurantLevelsTest, TheShiftsBannersHideNoTableBarOrStation) {
+  kxtest::TNullArt nullArt;
+  const FW51::TRect& banner = TGamePostUILayer::kLandscapeBannerArea;
+  for (int level = 0; level < kLevels; ++level) {
+    SCOPED_TRACE(restaurant + " level " + std::to_string(level + 1));
+    Open(level);
+    SeatEveryTable(level);
+    for (const walk_test::TDrawn& drawn : walk_test::DrawnOn(*floor))
+      EXPECT_FALSE(FW51::TRect::Overlap(banner, drawn.rect)) << drawn.what;
+    for (TEatingStation* station : floor->GetEatingStations())
+      EXPECT_FALSE(FW51::TRect::Overlap(banner, station->GetPartySignsBounds()))
+          << "the signs of " << walk_test::NameOf(*floor, station);
+    std::vector<IStation*> stations = floor->GetStationList();
+    for (TFoodStation* counter : floor->GetFoodCounters()) stations.push_back(counter);
+    for (IStation* station : stations) {
+      auto* drawn = dynamic_cast<TSortedObject*>(station);
+      if (drawn)
+        EXPECT_FALSE(FW51::TRect::Overlap(banner, drawn->GetBounds()))
+            << walk_test::NameOf(*floor, station);
+    }
+  }
+}
 
 TEST_P(BundleRestaurantLevelsTest, TheRoomOfLevelSixIsDrawnForAPersonToLookAt) {
   kxtest::TScopedGLContext context{1024, 768};

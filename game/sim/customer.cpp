@@ -191,7 +191,14 @@ void TCustomer::PlayStateAnimation(int s) {
       PlayIdle();
       break;
   }
-  if (art.smoke) art.smoke->StopAnimation();
+  // Guests walking out fume until they are gone.
+  if (art.smoke) {
+    if (s == eDitching) {
+      art.smoke->PlayAnimation(kLoop);
+    } else {
+      art.smoke->StopAnimation();
+    }
+  }
   reacting = false;
 }
 
@@ -312,10 +319,11 @@ bool TCustomer::IsReadingMenu(bool asked) const {
   return art.animationName == str(kReadMenuBaby) || (asked && art.animationName == str(kReadMenu));
 }
 
-void TCustomer::MoveTo(const TPoint& point, bool left, bool walk) {
+void TCustomer::MoveTo(const TPoint& point, bool left, bool walk, float speed) {
   const FW51::TVec2 p(static_cast<float>(point.x), static_cast<float>(point.y));
   target = p;
   targetFacingLeft = left;
+  walkSpeed = speed;
   if (!walk) {
     position = p;
     facingLeft = left;
@@ -330,7 +338,7 @@ void TCustomer::PlaceAt(const TPoint& point) {
 
 bool TCustomer::Step(float dt) {
   if (position == target) return false;
-  const float s = dt * kWalkSpeed;
+  const float s = dt * walkSpeed;
   const auto approach = [s](float& value, float goal) {
     if (goal - value >= s) {
       value += s;
@@ -440,6 +448,10 @@ void TCustomer::Tick(int partyState, bool foodOnTheWay) {
     PlayStateAnimation(state);
   }
 
+  if (state == eDitching && art.smoke && !Animates(art.smoke)) {
+    art.smoke->PlayAnimation(kLoop);
+    Advance(art.smoke);
+  }
   if (!Animates(art.smoke) && reacting) {
     if (mood == 1 && state != eDeciding && state != eEating && state != eEatingDessert) {
       PlayMadReaction(true, -1);
@@ -502,8 +514,9 @@ bool TCustomer::VisitDrawing(int partyState, int requestKind,
   const auto texture = [&](const std::shared_ptr<FW51::TTexture>& art, const TPoint& at) {
     return art && visit({art.get(), nullptr, at});
   };
-  const auto sprite = [&](const std::shared_ptr<FW51::TAnimatedSprite>& art, const TPoint& at) {
-    return art && visit({nullptr, art.get(), at});
+  const auto sprite = [&](const std::shared_ptr<FW51::TAnimatedSprite>& art, const TPoint& at,
+                          float alpha = 1.0f) {
+    return art && visit({nullptr, art.get(), at, alpha});
   };
   const bool reading = IsReadingMenu(partyState == eDeciding);
   const std::optional<TPoint> menu = reading ? MenuPoint() : std::nullopt;
@@ -513,16 +526,28 @@ bool TCustomer::VisitDrawing(int partyState, int requestKind,
     const TPoint bubble = RequestBubblePoint();
     if (texture(requestBubble, bubble) || texture(GetRequestIcon(requestKind), bubble)) return true;
   }
-  if (Animates(art.smoke) && sprite(art.smoke, GetNamedPoint(kPointSmoke))) return true;
+  if (Animates(art.smoke) && sprite(art.smoke, GetNamedPoint(kPointSmoke), SmokeAlpha()))
+    return true;
   if (Animates(art.heartGrow) && sprite(art.heartGrow, GetNamedPoint(kPointSmoke))) return true;
   const TPoint at(static_cast<int>(position.x), static_cast<int>(position.y));
   if (sprite(art.body, at) || sprite(art.tint, at)) return true;
   return menu && babyVariant && texture(art.menu, *menu);
 }
 
-FW51::TDrawParams TCustomer::PieceParams(const TPoint& at) const {
-  return FW51::TDrawParams(FW51::TVec2(static_cast<float>(at.x), static_cast<float>(at.y)), 1.0f,
+FW51::TDrawParams TCustomer::PieceParams(const TPoint& at, float alpha) const {
+  return FW51::TDrawParams(FW51::TVec2(static_cast<float>(at.x), static_cast<float>(at.y)), alpha,
                            1.0f, MirrorFlags());
+}
+
+float TCustomer::SmokeAlpha() const {
+  // The smoke of a guest walking out fades with the guest.
+  const FW51::TAnimatedTexture* body = state == eDitching ? TextureOf(art.body) : nullptr;
+  if (!body) return 1.0f;
+  const auto& frames = body->GetData().frames;
+  const int frame = BodyFrame();
+  return frame >= 0 && frame < static_cast<int>(frames.size())
+             ? frames[static_cast<size_t>(frame)].alpha
+             : 1.0f;
 }
 
 void TCustomer::Draw(int partyState, bool, int requestKind) {
@@ -531,7 +556,7 @@ void TCustomer::Draw(int partyState, bool, int requestKind) {
     if (piece.texture) {
       piece.texture->Draw(PieceParams(piece.at));
     } else {
-      piece.sprite->Draw(PieceParams(piece.at), -1);
+      piece.sprite->Draw(PieceParams(piece.at, piece.alpha), -1);
     }
     return false;
   });
@@ -540,6 +565,6 @@ void TCustomer::Draw(int partyState, bool, int requestKind) {
 bool TCustomer::IsDrawnAt(const FW51::TVec2& point, int partyState, int requestKind) const {
   return VisitDrawing(partyState, requestKind, [&](const TPiece& piece) {
     return piece.texture ? piece.texture->IsDrawnAt(PieceParams(piece.at), point)
-                         : piece.sprite->IsDrawnAt(point, PieceParams(piece.at), -1);
+                         : piece.sprite->IsDrawnAt(point, PieceParams(piece.at, piece.alpha), -1);
   });
 }

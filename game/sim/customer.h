@@ -42,6 +42,8 @@ struct TCustomerArt {
 class TCustomer {
  public:
   static constexpr float kWalkSpeed = 700.0f;  // pixels a second
+  // A seated guest moving over to another seat of its table, slowly enough to be seen going.
+  static constexpr float kMoveOverSpeed = 160.0f;
   static constexpr float kMenuScale = 0.7f;
   static constexpr int kBubbleLift = 14;
   // Folder parts with a meaning.
@@ -65,11 +67,12 @@ class TCustomer {
 
   // The pose of a party state.
   void PlayStateAnimation(int state);
-  // Jumps there (walk false) or walks there, turning to the facing half-way.
-  void MoveTo(const FW51::TPoint& point, bool facingLeft, bool walk);
+  // Jumps there (walk false) or walks there at the speed (pixels a second), turning to the facing
+  // half-way.
+  void MoveTo(const FW51::TPoint& point, bool facingLeft, bool walk, float speed = kWalkSpeed);
   // Jumps to stand with the feet at the point (position lowered by half the art's height).
   void PlaceAt(const FW51::TPoint& point);
-  // Walks toward the target at kWalkSpeed; true when it was not at the target.
+  // Walks toward the target at the speed MoveTo gave; true when it was not at the target.
   bool Step(float dt);
 
   // Poses.
@@ -160,11 +163,14 @@ class TCustomer {
     FW51::TTexture* texture = nullptr;
     FW51::TAnimatedSprite* sprite = nullptr;
     FW51::TPoint at;
+    float alpha = 1.0f;
   };
   // Visits what Draw draws, back to front, until the visit answers true; answers whether it did.
   bool VisitDrawing(int partyState, int requestKind,
                     const std::function<bool(const TPiece&)>& visit) const;
-  FW51::TDrawParams PieceParams(const FW51::TPoint& at) const;
+  FW51::TDrawParams PieceParams(const FW51::TPoint& at, float alpha = 1.0f) const;
+  // The anger smoke's alpha: a guest walking out fades, and the smoke with it.
+  float SmokeAlpha() const;
   // Where the legs are drawn; none without their art or when the pose hides them.
   std::optional<FW51::TVec2> LegsPoint() const;
   // Where the menu in the hands is drawn; none without its art or point.
@@ -187,6 +193,7 @@ class TCustomer {
   bool holdingBaby = false;
   bool babyVariant = false;
   float halfWayX = 0;
+  float walkSpeed = kWalkSpeed;
   bool highlighted = false;
   int seat = 0;
   bool standing = true;

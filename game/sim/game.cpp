@@ -34,7 +34,6 @@ using FW51::str;
 namespace {
 
 constexpr const char* kOutlineEnd = "</outline>";
-constexpr int kBannerWidths[TGame::kBannerCount] = {600, 473, 473, 473};
 constexpr float kBannerColours[TGame::kBannerCount][4] = {{0.466f, 1.0f, 0.325f, 1.0f},
                                                           {0.996f, 0.956f, 0.0f, 1.0f},
                                                           {0.631f, 0.952f, 1.0f, 1.0f},
@@ -78,7 +77,7 @@ std::unique_ptr<FW51::TTextGraphic> MakeBanner(int banner) {
   const str label = strings ? strings->GetString(TGame::kBannerLabels[banner]) : str();
   const float* rgba = kBannerColours[banner];
   return FW51::TTextGraphic::Create(
-      str::Concat(str::Concat(TGame::kBannerOutline, label), kOutlineEnd), kBannerWidths[banner],
+      str::Concat(str::Concat(TGame::kBannerOutline, label), kOutlineEnd), TGame::kBannerWidth,
       TGame::kBannerHeight, 0, TGame::kBannerFont, TGame::kBannerSize,
       FW51::TColor(rgba[0], rgba[1], rgba[2], rgba[3]), true);
 }

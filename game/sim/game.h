@@ -69,8 +69,10 @@ class TGame : public FW51::TWindow, public IUpgradeHooks {
   static constexpr const char* kOpenClosed = "openclosed";
   static constexpr const char* kBannerFont = "assets/fonts/vagrounded.mvec";
   static constexpr const char* kBannerOutline = "<outline color='3A1E4C' size='3'>";
-  static constexpr int kBannerSize = 70;
-  static constexpr int kBannerHeight = 126;
+  // A banner's letters and box: one line, within TGamePostUILayer::kLandscapeBannerArea.
+  static constexpr int kBannerSize = 44;
+  static constexpr int kBannerWidth = 444;
+  static constexpr int kBannerHeight = 76;
   static constexpr const char* kReplayStatus = "Replay_Level";
 
   // The notification banners, in order.

@@ -3,6 +3,7 @@
 // either orientation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "game/sim/game_post_ui_layer.h"
 #include "game/sim/game_timer.h"
 #include "game/sim/game_ui_layer.h"
+#include "game/sim/party.h"
+#include "game/sim/score_manager.h"
 #include "game/testing/sim_test_support.h"
 #include "platform/iphone_display.h"
 #include "platform/platform_services.h"
@@ -243,6 +246,51 @@ TEST_F(GameHudTest, TheScoreboardsShowTheLevelTheGoalOrExpertLineAndTheScore) {
       << "filled as it appears";
   EXPECT_EQ(LabelOf(board1, "nameval"), std::string(game->GetPlayerNameText(1, true).c_str()))
       << "player 1 is the computer's";
+}
+
+// The board shows the level score after every step and moves straight from one score to the
+// next, never through a value between that the score did not have: gains, a group walking out
+// at its table whose loss (no more than the score holds above the day's start) drops the board
+// by the amount its red text over the table says, and a second walk-out at the day's start.
+TEST_F(GameHudTest, TheScoreboardMovesStraightToEachScoreAndALossByTheAmountItsTextSays) {
+  OpenWithHud(0);
+  TScoreManager& scores = *floor->GetScoreManager();
+  const auto shown = [&] {
+    const std::string label = LabelOf(board0, "scoreval");
+    const size_t open = label.find('>');
+    return std::stoi(label.substr(open + 1, label.find('<', open) - open - 1));
+  };
+  const auto level = [&] { return scores.GetScore(0) - scores.GetState().scoreFloor[0]; };
+  int before = shown();
+  const auto stepAndCheck = [&] {
+    Step();
+    const int now = level();
+    EXPECT_EQ(shown(), now);
+    EXPECT_GE(shown(), std::min(before, now));
+    EXPECT_LE(shown(), std::max(before, now));
+    before = now;
+  };
+  for (const int amount : {370, 20}) {
+    SCOPED_TRACE(amount);
+    scores.SetScore(0, scores.GetState().scoreFloor[0] + amount);
+    stepAndCheck();
+    TParty* party = AddParty(40 + amount, {eColorRed, eColorBlue});
+    Seat(party->GetPartyId(), Table(0)->GetStationId());
+    stepAndCheck();
+    ASSERT_TRUE(IsSeated(party));
+    while (!scores.GetPopups().empty()) stepAndCheck();
+    const int held = level();
+    party->LoseMood(party->GetHearts(), -1, &floor->GetNoiseRings());
+    stepAndCheck();
+    ASSERT_FALSE(scores.GetPopups().empty());
+    const TScorePopup& loss = *scores.GetPopups().back();
+    EXPECT_EQ(std::stoi(loss.text.c_str()), level() - held) << "the red text is the drop";
+    EXPECT_EQ(level(), std::max(0, held - party->GetLeavePenalty()));
+    EXPECT_TRUE(StepUntil([&] {
+      stepAndCheck();
+      return !IsSeated(party);
+    }));
+  }
 }
 
 // Two players switched on while the game is paused (their welcome lies over it): the second

@@ -17,6 +17,7 @@
 #include "game/sim/game.h"
 #include "game/sim/level_manager.h"
 #include "game/sim/party.h"
+#include "game/sim/score_manager.h"
 #include "game/stations/bar.h"
 #include "game/stations/cooking_gesture_window.h"
 #include "game/stations/dish.h"
@@ -203,6 +204,35 @@ TEST_F(GameInputTest, ATapWhereATableIsDrawnOverTheFoodCounterGoesToTheTable) {
   }
   EXPECT_EQ(table->GetPendingVisits(), 2);
   EXPECT_EQ(under->GetPendingVisits(), 0);
+}
+
+// A group that walks out of the line shows its loss over its guests as drawn: standing in the
+// line, or shown on the chairs of the table it is dragged over.
+TEST_F(GameInputTest, AGroupWalkingOutOfTheLineShowsItsLossOverItsGuests) {
+  for (const bool dragged : {false, true}) {
+    SCOPED_TRACE(dragged ? "dragged over a table" : "in the line");
+    StartLevel(0);
+    TScoreManager& scores = *floor->GetScoreManager();
+    scores.SetScore(0, scores.GetState().scoreFloor[0] + 1000);
+    TParty* party = AddParty(0, {eColorRed, eColorBlue});
+    floor->LayoutWaitingLine();
+    TEatingStation* table = Table(0);
+    if (dragged) {
+      EXPECT_TRUE(game->OnMouseDown(On(party)));
+      EXPECT_FALSE(game->OnMouseMove(Over(table)));
+      ASSERT_EQ(table->GetHoverParty(), party);
+    }
+    const FW51::TRect drawn = party->GetBounds();
+    party->LoseMood(party->GetHearts(), -1, nullptr);
+    Step();
+    ASSERT_TRUE(floor->GetWaitingLine().empty()) << "it went";
+    ASSERT_FALSE(scores.GetPopups().empty());
+    const TScorePopup& loss = *scores.GetPopups().back();
+    EXPECT_EQ(loss.text, FW51::str("-300"));
+    EXPECT_TRUE(drawn.Contains(TPoint(static_cast<int>(loss.x), static_cast<int>(loss.y))))
+        << loss.x << "," << loss.y;
+    if (dragged) game->OnMouseUp(Over(table));
+  }
 }
 
 TEST_F(GameInputTest, ADropOnATableQueuesTheSeatingAndHidesThePartyUntilTheStep) {

@@ -264,6 +264,49 @@ TEST_F(LevelEndTest, TheLinesOfTheLevelsEndAddUpToItsScore) {
   }
 }
 
+// Every loss the day's end counts was seen on the floor: of three groups, one paid nothing and
+// walked out of the line, two were seated and walked out from their tables, each floating its
+// red amount where it went (what the score lost: the first walk-outs take the points there
+// are, the last none); the card's lost count is those groups, its penalties what the red
+// amounts add up to.
+TEST_F(LevelEndTest, TheCardsLossesAreTheRedAmountsSeenOnTheFloor) {
+  Put(FW51::Format("%slevels/level_001.xml", sim_test::kFolder).c_str(),
+      CareerLevel(kGoal, LayoutText({"", "", "....r2b.....r4b"}), {{500}, {200}, {200}},
+                  "<expert>" + std::to_string(kExpert) + "</expert>"));
+  Publish();
+  StartLevel(0);
+  // Points earned by service before the groups come.
+  Score().GetState().score[0] = Score().GetState().scoreFloor[0] + 450;
+  Score().GetState().orderPoints[0] = 450;
+  int seen = 0;
+  int redTotal = 0;
+  bool seated = false;
+  for (int step = 0; step < 50 * 120 && floor->GetLevelPhase() != ePhaseLevelOver; ++step) {
+    // The first two groups to come sit at the two tables; the third stays in line.
+    if (!seated && floor->GetWaitingLine().size() == 3) {
+      Seat(floor->GetWaitingLine()[0]->GetPartyId(), Table(0)->GetStationId());
+      Seat(floor->GetWaitingLine()[1]->GetPartyId(), Table(1)->GetStationId());
+      seated = true;
+    }
+    Step();
+    for (const auto& popup : Score().GetPopups()) {
+      // A loss's text, born this step: a step ends by moving the texts on once.
+      if (popup->duration != TScorePopup::kLossDuration || popup->elapsed > 0.03f) continue;
+      EXPECT_EQ(popup->color, FW51::TColor(1, 0, 0, 1));
+      ++seen;
+      redTotal += std::stoi(popup->text.c_str());
+    }
+  }
+  ASSERT_EQ(floor->GetLevelPhase(), ePhaseLevelOver);
+  ASSERT_TRUE(seated);
+  EXPECT_EQ(Score().GetDay().lostInLine, 1);
+  EXPECT_EQ(seen, 3);
+  const IGameScreens::TLevelResults& results = screens.levelOvers.back().second;
+  EXPECT_EQ(std::string(results.stats[1].c_str()), std::to_string(seen)) << "groups lost";
+  EXPECT_EQ(std::string(results.stats[6].c_str()), std::to_string(redTotal)) << "penalties";
+  EXPECT_LT(redTotal, 0);
+}
+
 TEST_F(LevelEndTest, TheHighScoreButtonShowsForABestScoreUnlessScoresAreLocal) {
   const struct {
     const char* name;

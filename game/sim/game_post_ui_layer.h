@@ -2,8 +2,9 @@
 // The game window's banner layer (window type "GamePostUILayer"), a child of the game window
 // drawn over the floor and the score layer: in story mode the four notification banners (expert
 // score, goal completed, welcome, closing time), each shown for half a second and then rising
-// and fading for a second; then, in every mode, the tutorial's overlay. Without a game window
-// as its parent it draws nothing.
+// and fading for a second, over the kitchen's back wall, where they hide no table, bar or
+// station of the floor in play; then, in every mode, the tutorial's overlay. Without a game
+// window as its parent it draws nothing.
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,10 @@ class TGamePostUILayer : public TWindowIdentity<TGamePostUILayer> {
   static constexpr const char* kTypeName = "GamePostUILayer";
   static constexpr float kBannerHold = 0.5f;
   static constexpr float kBannerEnd = 1.5f;
+  // Where a banner starts on a landscape screen, centred: on the kitchen's back wall, right of
+  // the money jar and left of the cooking window's corner, above the counter. It rises from
+  // there as it fades. A portrait screen shows it in its middle.
+  static constexpr FW51::TRect kLandscapeBannerArea{420, 62, 864, 138};
 
   void Draw() override;
 

@@ -25,8 +25,8 @@
 #include "game/stations/bus_boy.h"
 #include "game/stations/dessert_station.h"
 #include "game/stations/dish_cart.h"
-#include "game/stations/drink_station.h"
 #include "game/stations/drink_server.h"
+#include "game/stations/drink_station.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/entertainer.h"
 #include "game/stations/flying_object.h"
@@ -339,9 +339,12 @@ bool TGame::UpdateWaitingLine(float dt) {
                       layout.HasDessert(), snackKinds))
       continue;
     if (party->IsOnBench()) party->LeaveBench(&f.GetBench());
-    const FW51::TPoint at = party->GetPosition();
-    f.GetScoreManager()->AddPenalty(0, party->GetLeavePenalty(), static_cast<float>(at.x),
-                                    static_cast<float>(at.y));
+    // Its loss shows over its guests as drawn: in the line, on the bench, or under the pointer
+    // when it is being dragged (over a table or not).
+    const FW51::TRect drawn = party->GetBounds();
+    f.GetScoreManager()->AddPenalty(0, party->GetLeavePenalty(),
+                                    static_cast<float>(drawn.left + drawn.right) / 2,
+                                    static_cast<float>(drawn.top + drawn.bottom) / 2);
     f.GetScoreManager()->CountGroupLeft(*party, false, true);
     EndDragOf(party);
     line.erase(std::find(line.begin(), line.end(), party));

@@ -135,8 +135,9 @@ void TGamePostUILayer::Draw() {
   InLayerPass([&] {
     if (!IsStoryMode()) return;
     const bool landscape = IsLandscapeDisplay();
-    const int cx = landscape ? 512 : 384;
-    const int cy = landscape ? 384 : 512;
+    const FW51::TRect& area = kLandscapeBannerArea;
+    const int cx = landscape ? (area.left + area.right) / 2 : 384;
+    const int cy = landscape ? (area.top + area.bottom) / 2 : 512;
     for (const auto& [banner, t] : ShownBanners(*game)) {
       FW51::TTextGraphic* graphic = game->GetBannerGraphic(banner);
       if (!graphic) continue;

@@ -670,10 +670,7 @@ void TParty::SeatAtTable(int first, TEatingStation* station, bool walk) {
     if (k > 0) h = h + 1 < wrapBound ? h + 1 : wrapTarget;
     TCustomer& member = *members[static_cast<size_t>(k)];
     bool left = false;
-    const TPoint seatPoint = station->GetSeatPoint(h, &left);
-    const TPoint offset = member.GetSitOffset();
-    const TPoint target(left ? seatPoint.x - offset.x : seatPoint.x + offset.x,
-                        seatPoint.y + offset.y);
+    const TPoint target = SeatTarget(member, *station, h, &left);
     member.MoveTo(target, left, walk);
     member.SetSeat(h);
     station->SetSeatOccupied(h, true);
@@ -690,6 +687,26 @@ void TParty::SeatAtTable(int first, TEatingStation* station, bool walk) {
   centre = station->GetCenter();
   tableId = station->GetTableId();
   noiseScale = station->GetSeatCount() == 6 && station->IsTable() ? kSixSeatNoiseScale : 1.0f;
+}
+
+TPoint TParty::SeatTarget(const TCustomer& member, const TEatingStation& station, int seat,
+                          bool* outLeft) {
+  bool left = false;
+  const TPoint seatPoint = station.GetSeatPoint(seat, &left);
+  const TPoint offset = member.GetSitOffset();
+  if (outLeft) *outLeft = left;
+  return TPoint(left ? seatPoint.x - offset.x : seatPoint.x + offset.x, seatPoint.y + offset.y);
+}
+
+void TParty::MoveMemberToSeat(int from, int to, const TEatingStation& station) {
+  for (const auto& member : members) {
+    if (member->GetSeat() != from) continue;
+    bool left = false;
+    const TPoint target = SeatTarget(*member, station, to, &left);
+    member->MoveTo(target, left, true, TCustomer::kMoveOverSpeed);
+    member->SetSeat(to);
+  }
+  SortMembers();
 }
 
 bool TParty::SitOnBench(TWaitingBench* bench, int heartBoost, float patienceFactor) {
@@ -771,8 +788,9 @@ bool TParty::VisitHearts(
     const std::function<bool(const std::shared_ptr<FW51::TTexture>&, const TPoint&)>& visit) const {
   if (!heartArt) return false;
   const int step = static_cast<int>(heartsVertical ? heartArt->GetHeight() : heartArt->GetWidth());
-  const int filled = hearts >= 1 ? (hearts + 1) / 2 : 1;
-  const int empty = (kMaxHearts - hearts) / 2;
+  // Five icons whatever the count: a party out of hearts (walking out) shows them all empty.
+  const int filled = hearts >= 1 ? (std::min(hearts, kMaxHearts) + 1) / 2 : 0;
+  const int empty = kMaxHearts / 2 - filled;
   for (int i = 0; i < filled; ++i) {
     const int back = (filled - 1 - i) * step;
     const TPoint at = heartsVertical ? TPoint(heartsPoint.x, heartsPoint.y + back)

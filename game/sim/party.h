@@ -133,6 +133,12 @@ class TParty {
   int GetDrinksGiven() const { return drinksGiven; }
   int CountBabies() const;
   void MoveBabyToHighChair();
+  // Where the member sits on the station's seat (its lap on the chair), and whether it faces
+  // left there.
+  static FW51::TPoint SeatTarget(const TCustomer& member, const TEatingStation& station, int seat,
+                                 bool* outLeft);
+  // The member on the seat glides over to another seat of its table.
+  void MoveMemberToSeat(int from, int to, const TEatingStation& station);
   // The colour of the first member holding a baby; grey without one.
   int GetBabyColor() const;
   void ApplyColorMatchMood(int player, TEatingStation* station, TScoreManager* scoreManager);

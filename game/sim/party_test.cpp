@@ -714,8 +714,7 @@ TEST_F(PartyTest, FiveHeartIconsShowTheMoodFromTheHeartsPointLeftward) {
   const struct {
     int hearts;
     const char* row;
-  } cases[] = {{1, "EEEEF"},  {2, "EEEEF"}, {9, "FFFFF"},
-               {10, "FFFFF"}, {5, "EEFFF"}, {0, "EEEEEF"}};
+  } cases[] = {{1, "EEEEF"}, {2, "EEEEF"}, {9, "FFFFF"}, {10, "FFFFF"}, {5, "EEFFF"}, {0, "EEEEE"}};
   for (const auto& c : cases) {
     auto party = Make(1);
     party->AddMood(c.hearts - 6, false);

@@ -220,9 +220,13 @@ void TScoreManager::AddPenalty(int player, int amount, float x, float y) {
     state.penaltyPoints[p] -= amount;
     amount = -amount;
   }
-  AddPopup(x, y, FW51::Format(kPenaltyFormat, amount)).color = kRed;
+  const int before = state.score[p];
   state.score[p] = std::max(state.score[p] + amount, state.scoreFloor[p]);
   ++state.lost[p];
+  TScorePopup& popup = AddPopup(x, y, FW51::Format(kPenaltyFormat, state.score[p] - before));
+  popup.color = kRed;
+  popup.speed = TScorePopup::kLossSpeed;
+  popup.duration = TScorePopup::kLossDuration;
 }
 
 void TScoreManager::CountGroupLeft(const TParty& party, bool paid, bool fromLine) {

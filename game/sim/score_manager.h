@@ -42,6 +42,9 @@ enum EScoreAction : std::int32_t {
 struct TScorePopup {
   static constexpr float kSpeed = 100.0f;    // units a second
   static constexpr float kDuration = 0.75f;  // seconds
+  // A loss stays longer, rising as far: the player is often looking elsewhere when a group goes.
+  static constexpr float kLossSpeed = 37.5f;
+  static constexpr float kLossDuration = 2.0f;
   static constexpr int kBoxWidth = 440;
   static constexpr int kBoxHeight = 200;
   static constexpr int kFontSize = 30;
@@ -132,7 +135,9 @@ class TScoreManager {
   void AddColorChainBonus(int player, int chain, int colour, float x, float y);
   // Counts the tip now and adds it to the score when its coin lands.
   void AddTip(int player, int amount, float x, float y);
-  // Subtracts the amount, never below the player's score floor; counts a lost party.
+  // Subtracts the amount, never below the player's score floor; counts a lost party. Its red
+  // text at the point says what the score lost (less than the amount near the floor), so that
+  // the texts add up to the penalties the level's end shows.
   void AddPenalty(int player, int amount, float x, float y);
   // A group leaves the floor: paid (served, for the player who took its check, the heroine's or
   // a helper's for her), or walked out of the line or from its table (its penalty counted it).

@@ -165,25 +165,34 @@ TEST_F(ScoreManagerTest, AColourChainPaysTheCappedMultiplierInItsColour) {
   EXPECT_EQ(score.GetPopups().size(), popups) << "a bonus below 1 does nothing";
 }
 
+// A penalty's red text says what the score lost, so that the texts a player saw add up to the
+// penalties the level's end shows; it stays in sight longer than a gain's.
 TEST_F(ScoreManagerTest, APenaltyNeverTakesTheScoreBelowTheFloor) {
   Points("<ticket>100</ticket>");
   TScoreManager score;
   score.SetScore(0, 500);
   score.BeginLevel();
   score.AddActionPoints(0, eActionTicket, 0, 0);
-  EXPECT_EQ(score.GetScore(0), 600);
-  score.AddPenalty(0, 300, 40, 50);
-  EXPECT_EQ(score.GetScore(0), 500);
-  EXPECT_EQ(score.GetState().lost[0], 1);
-  EXPECT_EQ(score.GetState().penaltyPoints[0], -300);
-  EXPECT_EQ(Last(score).text, str("-300"));
-  EXPECT_EQ(Last(score).color, kRed);
-
-  score.AddPenalty(0, 0, 0, 0);
-  EXPECT_EQ(Last(score).text, str("0"));
-  EXPECT_EQ(score.GetState().lost[0], 2);
-  EXPECT_EQ(score.GetState().penaltyPoints[0], -300);
-  EXPECT_EQ(score.GetScore(0), 500);
+  score.AddActionPoints(0, eActionTicket, 0, 0);
+  EXPECT_EQ(score.GetScore(0), 800);
+  const struct {
+    int amount;
+    int score;
+    const char* text;
+  } cases[] = {{200, 600, "-200"},  // all of it
+               {250, 500, "-100"},  // only what lay above the level's start
+               {300, 500, "0"},     // nothing left to lose
+               {0, 500, "0"}};
+  for (const auto& c : cases) {
+    score.AddPenalty(0, c.amount, 40, 50);
+    EXPECT_EQ(score.GetScore(0), c.score) << c.amount;
+    EXPECT_EQ(Last(score).text, str(c.text)) << c.amount;
+    EXPECT_EQ(Last(score).color, kRed);
+    EXPECT_EQ(Last(score).x, 40);
+    EXPECT_GT(Last(score).duration, TScorePopup::kDuration) << "a loss stays longer";
+  }
+  EXPECT_EQ(score.GetState().lost[0], 4);
+  EXPECT_EQ(score.GetState().penaltyPoints[0], -750) << "the penalties as they were asked";
 }
 
 TEST_F(ScoreManagerTest, ATipCountsAtOnceAndPaysWhenItsCoinLandsASecondLater) {
@@ -347,6 +356,7 @@ TEST_F(ScoreManagerTest, TheCoinsAndTextsDrawAtTheirPoints) {
   Points("<ticket>5</ticket>");
   TScoreManager score;
   score.AddTip(0, 5, 50, 150);
+  score.SetScore(0, 400);
   score.AddPenalty(0, 300, 140, 100);
   const kxtest::TImage image = Frame(200, 200, [&] {
     FW51::TBegin2dGuard in2d(FW51::TRenderer::GetInstance()->Begin2d());

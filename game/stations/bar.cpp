@@ -29,10 +29,13 @@ constexpr int kHeartsFromDivider = 102;
 constexpr int kBubbleFromDivider = 62;
 // By two stools or more, the hearts over the order bubble, the pair in the middle of the
 // stools: the hearts' middle above it, level with the faces of the party's first guests, the
-// bubble's below. By one stool the bubble alone is as tall as the stool's share of the counter:
-// both stand at the stool's middle, the bubble, while it shows, over the hearts.
+// bubble's below. By one stool, whose share of the counter is shorter than the bubble alone, the
+// bubble stands a little above the stool's middle and the hearts just under it, still nearer
+// that stool than the next, so that the bubble never hides its own party's hearts.
 constexpr int kHeartsRise = 30;
 constexpr int kBubbleDrop = 7;
+constexpr int kOneStoolBubbleRise = 20;
+constexpr int kOneStoolHeartsDrop = 17;
 constexpr int kStandGap = 30;
 constexpr TPoint kSpillOffset{35, -10};
 
@@ -101,8 +104,10 @@ TEatingStation::TSignPoints TBar::SignsFor(int first, int end) const {
   const int share = (end - first) * (secondDivider.y - firstDivider.y);
   const int middle = position.y + last.y - share / 2;
   const bool one = end - first == 1;
-  return {TPoint(position.x + last.x + kHeartsFromDivider, one ? middle : middle - kHeartsRise),
-          TPoint(position.x + last.x + kBubbleFromDivider, one ? middle : middle + kBubbleDrop)};
+  return {TPoint(position.x + last.x + kHeartsFromDivider,
+                 one ? middle + kOneStoolHeartsDrop : middle - kHeartsRise),
+          TPoint(position.x + last.x + kBubbleFromDivider,
+                 one ? middle - kOneStoolBubbleRise : middle + kBubbleDrop)};
 }
 
 void TBar::LayoutSeatGroup(TEatingStation* group, int first, int end) {

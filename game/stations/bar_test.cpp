@@ -320,9 +320,11 @@ TEST_F(BarTest, ACounterThatStartsDirtyShowsUsedDishesAtEveryStoolUntilTheyAreTa
 }
 
 // Whatever the split of the stools, each party shows its hearts and its order bubble on the
-// counter by its own stools: over none of another party's guests or signs, and nearer its own
-// stools than any other party's. Two parties of one stool each side by side are the one case
-// whose bubbles meet: one stool's share of the counter is shorter than a bubble.
+// counter by its own stools: its bubble over none of its own hearts, neither over another
+// party's guests or signs, and nearer its own stools than any other party's. One stool's share
+// of the counter is shorter than a bubble: a party of one stool shows its bubble above its
+// hearts, which meets the bubble of a neighbouring party while both show, and beside another
+// party of one stool its bubble meets that one's signs.
 TEST_F(BarTest, EveryPartysSignsStandByItsOwnStoolsOverNothingOfAnotherPartyAtEverySplit) {
   PutPicture(TParty::kHeartArt, 16, 14);
   PutPicture(TParty::kOrderBubbleArt, 64, 60);
@@ -386,6 +388,9 @@ TEST_F(BarTest, EveryPartysSignsStandByItsOwnStoolsOverNothingOfAnotherPartyAtEv
       const std::pair<const char*, FW51::TRect> signs[] = {
           {"hearts", TParty::GetHeartsBounds(own.party->GetHeartsPoint(), false)},
           {"order bubble", FW51::TRect(at.x - 32, at.y - 30, at.x + 32, at.y + 30)}};
+      EXPECT_FALSE(overlap(signs[0].second, signs[1].second))
+          << "the bubble of the party from stool " << own.party->GetMembers()[0]->GetSeat() + 1
+          << " over its own hearts";
       for (const TSeated& other : seated) {
         if (&other == &own) continue;
         const TPoint theirsAt = other.party->GetOrderBubblePoint();
@@ -402,7 +407,8 @@ TEST_F(BarTest, EveryPartysSignsStandByItsOwnStoolsOverNothingOfAnotherPartyAtEv
                 << "over the guest on stool " << member->GetSeat() + 1;
           }
           for (size_t j = 0; j < 2; ++j) {
-            if (i == 1 && j == 1 && own.size == 1 && other.size == 1) continue;
+            if (i == 1 && j == 1 && (own.size == 1 || other.size == 1)) continue;
+            if (own.size == 1 && other.size == 1 && (i == 1 || j == 1)) continue;
             EXPECT_FALSE(overlap(rect, theirs[j].second))
                 << "over the " << theirs[j].first << " of another";
           }

@@ -295,8 +295,8 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
     EXPECT_LT(steps * 20, 40000) << id;
   }
 
-  // The poses that time a party last 0.5 to 1.5 s, in every look. A kid never drinks: its drink
-  // is timed on the art alone.
+  // The poses that time a party last 0.5 to 1.5 s, in every look; a walk-out, whose guests stand
+  // fuming before they go, up to 2 s. A kid never drinks: its drink is timed on the art alone.
   for (const std::string& graphic : graphics) {
     const std::string folder = "customers/" + graphic;
     TCustomer customer(eColorRed, folder.c_str(), 10);
@@ -306,10 +306,11 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
       const char* name;
       std::function<void()> start;
       std::function<bool()> running;
+      int longestMs = 1520;
     } poses[] = {
         {"Leave1", [&] { customer.PlayPaying(); }, animating},
         {"Leave2", [&] { customer.PlayStateAnimation(eLeaving); }, animating},
-        {"Ditch1", [&] { customer.PlayStateAnimation(eDitching); }, animating},
+        {"Ditch1", [&] { customer.PlayStateAnimation(eDitching); }, animating, 2000},
         {"Drink", [&] { kid ? customer.GetArt().body->PlayAnimation("Drink") : customer.Drink(); },
          [&] { return kid ? customer.IsAnimating() : customer.IsDrinking(); }},
         {"CameraSmile", [&] { customer.PlayCameraSmile(); }, animating},
@@ -327,7 +328,7 @@ TEST_F(BundleCustomersTest, EveryTypeSitsAtEveryTableServedAndDrawn) {
             << graphic << " plays " << started << " for " << pose.name;
       }
       EXPECT_GE(steps * 20, 500) << graphic << " " << pose.name;
-      EXPECT_LE(steps * 20, 1520) << graphic << " " << pose.name;
+      EXPECT_LE(steps * 20, pose.longestMs) << graphic << " " << pose.name;
     }
     customer.PlayStateAnimation(eEating);
     customer.Drink();

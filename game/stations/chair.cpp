@@ -124,8 +124,11 @@ TPoint TChair::GetLabelPoint() const {
 
 str TChair::GetLabelText() const { return FW51::Format(kLabelFormat, matchCount + 1); }
 
-FW51::TRect TChair::GetDrawnBounds() const {
-  return CentredBounds(SeatArt(), TPoint(x, y));
+FW51::TRect TChair::GetDrawnBounds() const { return CentredBounds(SeatArt(), TPoint(x, y)); }
+
+FW51::TRect TChair::GetHighChairBounds() const {
+  return CentredBounds(highChairArt ? highChairArt : FW51::TTexture::Get(kHighChairArt),
+                       TPoint(x, y));
 }
 
 // The parameters DrawAt gives a texture drawn at the point.

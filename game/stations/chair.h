@@ -56,6 +56,8 @@ class TChair {
   FW51::TRect GetBounds() const;
   // Where Draw shows the chair itself (its flag left out).
   FW51::TRect GetDrawnBounds() const;
+  // Where a high chair at this seat is drawn.
+  FW51::TRect GetHighChairBounds() const;
   // Scores a customer of the colour sitting down; true when it continued the chair's run.
   // left and lift place the bonus text: to the left, and lift x kBonusShift higher.
   bool ScoreColorMatch(int player, int customerColour, TScoreManager* scoreManager, bool left,

@@ -275,6 +275,7 @@ void TEatingStation::SeatParty(int player, TParty* party, TScoreManager* scoreMa
   hoverParty = nullptr;
   foodCarried = foodOnItsWay = false;
   seatedParty = party;
+  walkOutCharged = false;
   if (party && scoreManager) ++scoreManager->GetDay().seated;
   if (party) party->ApplyColorMatchMood(player, this, scoreManager);
   spillRolled = false;
@@ -407,8 +408,18 @@ int TEatingStation::Update(float seconds, const std::array<TNelo*, 2>& heroines,
                            bool spillsAllowed, bool dessertAllowed, int snackKinds) {
   int result = kStillSeated;
   if (TParty* party = seatedParty) {
-    if (party->Update(seconds, scoreManager, tutorial, rings, spilled, dessertAllowed,
-                      snackKinds)) {
+    const bool stays =
+        party->Update(seconds, scoreManager, tutorial, rings, spilled, dessertAllowed, snackKinds);
+    // Guests out of patience cost their penalty as they get up, so that the amount floats over
+    // the table while the player sees them go.
+    if (party->GetState() == eDitching && !walkOutCharged) {
+      walkOutCharged = true;
+      const TPoint at = party->GetPosition();
+      if (scoreManager)
+        scoreManager->AddPenalty(0, party->GetLeavePenalty(), static_cast<float>(at.x),
+                                 static_cast<float>(at.y));
+    }
+    if (stays) {
       if (party->GetState() == eEating && party->GetStateProgress() > kSpillHalfTime &&
           !spillRolled) {
         spillRolled = true;
@@ -418,15 +429,9 @@ int TEatingStation::Update(float seconds, const std::array<TNelo*, 2>& heroines,
         }
       }
     } else {
-      result = kPartyLeft;
       const TPoint at = party->GetPosition();
       const bool ditched = party->GetState() == eDitching;
-      if (ditched) {
-        if (scoreManager)
-          scoreManager->AddPenalty(0, party->GetLeavePenalty(), static_cast<float>(at.x),
-                                   static_cast<float>(at.y));
-        result = kPartyDitched;
-      }
+      result = ditched ? kPartyDitched : kPartyLeft;
       if (scoreManager) scoreManager->CountGroupLeft(*party, !ditched, false);
       for (TNelo* heroine : heroines) {
         if (!heroine) continue;
@@ -440,11 +445,15 @@ int TEatingStation::Update(float seconds, const std::array<TNelo*, 2>& heroines,
         });
       }
       for (const auto& chair : chairs) {
+        // A group that walked out ends the colour runs of its chairs: a flag shows only the run
+        // of groups that paid.
+        if (ditched && chair->IsOccupied()) chair->SetMatchCount(0);
         chair->SetOccupied(false);
         chair->SetFlagShown(true);
         chair->SetHighChair(false);
       }
       seatedParty = nullptr;
+      walkOutCharged = false;
     }
   }
 
@@ -750,38 +759,103 @@ int TEatingStation::BabiesWantingHighChairs() const {
 }
 
 void TEatingStation::PlaceHighChair(int) {
-  // The high chair takes a free seat, the first of the seat count's preferred order that is
-  // free; every seated guest keeps the chair it sat on.
+  if (!seatedParty) return;
+  // The seats in the order the seat count prefers for a high chair: the front ones first, where
+  // no guest sits in front of it.
+  std::vector<int> order;
+  const auto prefer = [&](const auto& list) {
+    for (const int seat : list) order.push_back(firstSeat + seat);
+  };
+  switch (GetSeatCount()) {
+    case 2:
+      prefer(kHighChairSeats2);
+      break;
+    case 4:
+      prefer(kHighChairSeats4);
+      break;
+    case 6:
+      prefer(kHighChairSeats6);
+      break;
+    default:
+      break;
+  }
+  for (int seat = firstSeat; seat < endSeat; ++seat) {
+    if (std::find(order.begin(), order.end(), seat) == order.end()) order.push_back(seat);
+  }
   const auto free = [this](int seat) {
     const TChair* chair = GetChair(seat);
     return seat >= firstSeat && seat < endSeat && chair && !chair->IsOccupied() &&
            !chair->IsHighChair();
   };
-  const auto pickFrom = [&](const auto& list) {
-    for (const int preferred : list) {
-      if (free(firstSeat + preferred)) return firstSeat + preferred;
-    }
-    return -1;
+  const auto place = [this](int seat) { GetChair(seat)->SetHighChair(true); };
+  // The baby is seen whole: its high chair goes to a free seat where no guest's figure is drawn
+  // over it or under it, every guest keeping its chair.
+  for (const int seat : order) {
+    if (!free(seat) || !IsHighChairClear(seat, -1, -1)) continue;
+    place(seat);
+    return;
+  }
+  // Every free seat lies behind a guest: the guest whose move to a free seat is shortest, of
+  // those whose seat then shows the high chair clear, steps over with its chair.
+  const auto distance = [this](int a, int b) {
+    const TPoint from = GetChair(a)->GetPosition();
+    const TPoint to = GetChair(b)->GetPosition();
+    return (to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y);
   };
-  int seat = -1;
-  switch (GetSeatCount()) {
-    case 2:
-      seat = pickFrom(kHighChairSeats2);
-      break;
-    case 4:
-      seat = pickFrom(kHighChairSeats4);
-      break;
-    case 6:
-      seat = pickFrom(kHighChairSeats6);
-      break;
-    default:
-      break;
+  int moveFrom = -1;
+  int moveTo = -1;
+  for (const int seat : order) {
+    const TChair* chair = GetChair(seat);
+    if (!chair || !chair->IsOccupied() || chair->IsHighChair()) continue;
+    for (const int to : order) {
+      if (!free(to) || !IsHighChairClear(seat, seat, to)) continue;
+      if (moveFrom < 0 || distance(seat, to) < distance(moveFrom, moveTo)) {
+        moveFrom = seat;
+        moveTo = to;
+      }
+    }
   }
-  for (int i = firstSeat; seat < 0 && i < endSeat; ++i) {
-    if (free(i)) seat = i;
+  if (moveFrom >= 0) {
+    seatedParty->MoveMemberToSeat(moveFrom, moveTo, *this);
+    SwapChairs(moveFrom, moveTo);
+    place(moveFrom);
+    return;
   }
-  if (seat < 0 || !seatedParty) return;
-  GetChair(seat)->SetHighChair(true);
+  const auto any = std::find_if(order.begin(), order.end(), free);
+  if (any != order.end()) place(*any);
+}
+
+bool TEatingStation::IsHighChairClear(int seat, int movedFrom, int movedTo) const {
+  const TChair* chair = GetChair(seat);
+  if (!chair || !seatedParty) return false;
+  const TRect highChair = chair->GetHighChairBounds();
+  for (const auto& member : seatedParty->GetMembers()) {
+    // Where the guest is drawn once seated: on its way there, or on the seat it would move to.
+    TPoint target(static_cast<int>(member->GetTarget().x), static_cast<int>(member->GetTarget().y));
+    if (member->GetSeat() == movedFrom)
+      target = TParty::SeatTarget(*member, *this, movedTo, nullptr);
+    const TRect now = member->GetBounds();
+    const int dx = target.x - static_cast<int>(member->GetPosition().x);
+    const int dy = target.y - static_cast<int>(member->GetPosition().y);
+    const TRect body(now.left + dx, now.top + dy, now.right + dx, now.bottom + dy);
+    if (TRect::Overlap(highChair, body)) return false;
+  }
+  return true;
+}
+
+void TEatingStation::SwapChairs(int a, int b) {
+  TChair* first = GetChair(a);
+  TChair* second = GetChair(b);
+  if (!first || !second) return;
+  const int colour = first->GetColor();
+  const int count = first->GetMatchCount();
+  const bool occupied = first->IsOccupied();
+  first->SetColor(second->GetColor());
+  first->SetMatchCount(second->GetMatchCount());
+  first->SetOccupied(second->IsOccupied());
+  second->SetColor(colour);
+  second->SetMatchCount(count);
+  second->SetOccupied(occupied);
 }
 
 // Drawing.

@@ -132,8 +132,9 @@ class TEatingStation : public IStation {
   bool AreSignsDrawnAt(const FW51::TVec2& point) const;
   bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
 
-  // One simulation step: kStillSeated, kPartyLeft, or kPartyDitched (its leave penalty is
-  // taken). heroines: the two slots, the second may be null; rings: the floor's (may be null).
+  // One simulation step: kStillSeated, kPartyLeft, or kPartyDitched (its leave penalty was
+  // taken when its guests got up to go). heroines: the two slots, the second may be null; rings:
+  // the floor's (may be null).
   int Update(float seconds, const std::array<TNelo*, 2>& heroines,
              const std::vector<TFoodStation*>& foodCounters, TScoreManager* scoreManager,
              ITutorial* tutorial, TNoiseRingList* rings, bool spillsAllowed, bool dessertAllowed,
@@ -145,6 +146,11 @@ class TEatingStation : public IStation {
   int BabiesWantingHighChairs() const;
   void Mop(TNelo* heroine, TScoreManager* scoreManager, int player);
   void PlaceHighChair(int babyColour);
+  // Whether a high chair at the seat would be drawn clear of every seated guest's figure, with
+  // the guest on movedFrom (when not -1) moved to movedTo.
+  bool IsHighChairClear(int seat, int movedFrom, int movedTo) const;
+  // Exchanges two chairs' colour, run and occupied mark: a guest moving seats takes its chair.
+  void SwapChairs(int a, int b);
 
   // Seats.
   int FindNearestSeat(const FW51::TPoint& point) const;
@@ -310,6 +316,8 @@ class TEatingStation : public IStation {
   bool isTable = false;
   bool isNew = false;
   bool spillRolled = false;
+  // The seated party's walk-out has cost its penalty.
+  bool walkOutCharged = false;
   bool spilled = false;
   bool roseWaiting = false;
   bool roseHinted = false;

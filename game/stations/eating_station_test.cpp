@@ -543,6 +543,69 @@ TEST_F(EatingStationTest, ADitchingPartyCostsPlayerZeroItsPenaltyAndLeavesNoDirt
   EXPECT_EQ(Update(*table), TEatingStation::kStillSeated) << "an empty table";
 }
 
+// A group that runs out of patience at its table shows the loss there as its guests get up: the
+// penalty's red amount over the table at once, every guest standing up fuming, its hearts all
+// empty; once gone, its chairs show no colour flags, which only a group that paid leaves.
+TEST_F(EatingStationTest, AGroupWalkingOutShowsItsLossAtItsTableAsItsGuestsGetUp) {
+  for (const bool walksOut : {false, true}) {
+    SCOPED_TRACE(walksOut ? "walks out" : "pays");
+    const TPoint at(640, 301);
+    auto station = Table(4, 1, at, std::vector<int>(4, eColorBlue));
+    score->SetScore(0, 1000);
+    TParty& party = Seat(2, "default", station.get());
+    ASSERT_EQ(station->GetChair(0)->GetMatchCount(), 1) << "blue guests on blue chairs";
+    // The seating's colour texts have gone.
+    while (!score->GetPopups().empty()) {
+      Update(*station);
+      score->Update(0.02f);
+    }
+    const int before = score->GetScore(0);
+    if (walksOut) {
+      party.LoseMood(party.GetHearts(), -1, &rings);
+    } else {
+      party.SetState(ePaying);
+    }
+    EXPECT_EQ(Update(*station), TEatingStation::kStillSeated) << "its guests are still there";
+    if (walksOut) {
+      EXPECT_EQ(score->GetScore(0), before - 250) << "the loss comes as they get up";
+      ASSERT_EQ(score->GetPopups().size(), 1u);
+      const TScorePopup& loss = *score->GetPopups().back();
+      EXPECT_EQ(loss.text, str("-250"));
+      EXPECT_EQ(loss.color, FW51::TColor(1, 0, 0, 1));
+      EXPECT_FLOAT_EQ(loss.x, static_cast<float>(at.x)) << "over its own table";
+      EXPECT_NEAR(loss.y, static_cast<float>(at.y), 1.0f);
+      for (const auto& member : party.GetMembers()) {
+        EXPECT_EQ(member->GetAnimationName(), str("Ditch1"));
+        EXPECT_TRUE(member->GetArt().smoke->IsAnimating(0)) << "fuming";
+      }
+      EXPECT_LE(party.GetHearts(), 0);
+    } else {
+      EXPECT_TRUE(score->GetPopups().empty());
+    }
+    int result = TEatingStation::kStillSeated;
+    int steps = 0;
+    while ((result = Update(*station)) == TEatingStation::kStillSeated) {
+      score->Update(0.02f);
+      ++steps;
+      if (walksOut) {
+        for (const auto& member : party.GetMembers())
+          EXPECT_TRUE(member->GetArt().smoke->IsAnimating(0)) << "fuming until gone, " << steps;
+      }
+    }
+    EXPECT_EQ(result, walksOut ? TEatingStation::kPartyDitched : TEatingStation::kPartyLeft);
+    if (walksOut) {
+      EXPECT_EQ(score->GetScore(0), before - 250) << "charged once";
+      EXPECT_EQ(score->GetState().lost[0], 1);
+      EXPECT_FALSE(score->GetPopups().empty()) << "the amount is still there as they go";
+    }
+    for (int seat = 0; seat < 4; ++seat) {
+      EXPECT_EQ(station->GetChair(seat)->IsFlagVisible(), !walksOut && seat < 2) << seat;
+    }
+    parties.clear();
+    score = std::make_unique<TScoreManager>();
+  }
+}
+
 TEST_F(EatingStationTest, PhotosAndSnacksAreServedAtTheTable) {
   TypeFile(std::string(kTypes) +
            "<type><id>tourist</id><graphicType>dad</graphicType><graphicOverride2>tourist"

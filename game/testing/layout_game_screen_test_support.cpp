@@ -16,6 +16,7 @@
 #include "game/session/game_session.h"
 #include "game/session/profiles_module.h"
 #include "game/sim/game_floor.h"
+#include "game/sim/game_post_ui_layer.h"
 #include "game/sim/level_manager.h"
 #include "game/sim/party.h"
 #include "game/sim/score_manager.h"
@@ -302,6 +303,34 @@ void CheckGameScreen(TLayoutCheck& check) {
   if (open && Overlap(open->GetGlobalRect(), podium)) {
     check.faults.push_back(
         {check.screen + ": the door's \"Open\" lies under the podium", open->GetGlobalRect()});
+  }
+  // Each banner where it starts (centred on its area, as the banner layer draws it): its text in
+  // its area over the kitchen's back wall, clear of the scoreboard, the money jar and the pause
+  // button.
+  const TRect& area = TGamePostUILayer::kLandscapeBannerArea;
+  const FW51::TPoint centre((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+  for (int banner = 0; banner < TGame::kBannerCount; ++banner) {
+    const FW51::TTextGraphic* text = game->GetBanner(banner);
+    if (!text) continue;
+    const TRect bounds = text->GetTextBounds(1.0f);
+    const int w = bounds.right - bounds.left;
+    const int h = bounds.bottom - bounds.top;
+    const FW51::TPoint origin(centre.x - w / 2, centre.y - h / 2);
+    const std::string name = std::string("banner ") + TGame::kBannerLabels[banner];
+    check.CheckGraphic(*text, origin, name);
+    const TRect ink = Offset(bounds, origin.x, origin.y);
+    if (!Inside(ink, area)) {
+      check.faults.push_back({check.screen + ": " + name + " at " + RectText(ink) +
+                                  " runs out of its area " + RectText(area),
+                              ink});
+    }
+    for (const char* hud : {"scoreboard0", "coinjar", "pause"}) {
+      const FW51::TWindow* window = game->GetParent()->FindChild(hud, -1);
+      if (window && Overlap(ink, window->GetGlobalRect())) {
+        check.faults.push_back(
+            {check.screen + ": " + name + " lies over the " + hud, window->GetGlobalRect()});
+      }
+    }
   }
 }
 
