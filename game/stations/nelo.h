@@ -1,7 +1,8 @@
 #pragma once
 // The heroine, the waitress the player steers. She keeps a queue of station visits that taps
 // asked for, walks a grid path to the stand point of the first, uses the station when she gets
-// there and sets out for the next. She carries up to four items, one per hand record, of which
+// there and sets out for the next; a visit to a table not ready for her yet stays queued until
+// it is. She carries up to four items, one per hand record, of which
 // her hands in use may be filled (held items always fill the first hands, in the order they were
 // taken), shows them at the hand points of her art, picks her body animation from what she
 // carries and where she walks, and hands her third and fourth items to her helper robot when the

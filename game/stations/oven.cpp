@@ -351,7 +351,8 @@ void TOven::DropTicket(const TPoint& point) {
                                   [this](const auto& chain) { return chain.get() == dragged; });
   if (!target || target == dragged || entry == waiting.end() ||
       !target->dish->IsSameDish(*dragged->dish)) {
-    if (target && target != dragged) ShowOtherDish(*target);
+    if (target && target != dragged && !target->dish->IsSameDish(*dragged->dish))
+      ShowOtherDish(*target);
     EndDrag();
     PlayOnce(rejectSound);
     return;

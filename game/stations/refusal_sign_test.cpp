@@ -150,6 +150,8 @@ TEST_F(RefusalSignTest, AStationWithNothingForHerNowSaysWhyAndOneThatGivesSaysNo
       {"the mop with nothing spilled", &floor->GetMopStation(), eSignNothingWanted},
       {"the dish cart with nothing to unload", floor->GetDishCart(), eSignEmptyHands},
       {"the ticket station with no ticket", floor->GetTicketStation(), eSignEmptyHands},
+      {"a counter slot whose dish went with its guests", floor->GetFoodCounters().front(),
+       eSignNothingWanted},
   };
   for (const auto& visit : refused) {
     Visit(visit.station);
