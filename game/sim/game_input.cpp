@@ -33,15 +33,22 @@ constexpr int kGrabLift = 20;
 
 TPoint Minus(const TPoint& a, const TPoint& b) { return TPoint(a.x - b.x, a.y - b.y); }
 
-// Why the station refuses the party dragged over it, as its sign (ERefusalSign): its guests still
-// there or its dishes not cleared, or a couple away from a table for two. None where the party
-// would not fit it free, or the tutorial refuses it (its step says so).
+// Why the station refuses the party dragged over it, as its sign (ERefusalSign): fewer seats
+// than guests, its guests still there or its dishes not cleared, or a couple away from a table
+// for two. None where the tutorial refuses it (its step says so).
 int DropRefusal(const TGameFloor& floor, const TParty& party, const TEatingStation& station) {
   const ITutorial* tutorial = floor.GetTutorial();
   if (tutorial && !tutorial->AllowsTable(station.GetTableId())) return eSignNone;
-  if (station.GetSeatCount() < party.GetMemberCount()) return eSignNone;
+  if (station.GetSeatCount() < party.GetMemberCount()) return eSignTooSmall;
   if (station.GetSeatedParty() || station.IsDirty()) return eSignWait;
   return party.IsCouple() ? eSignTableForTwo : eSignNone;
+}
+
+// A table that takes the party dragged over it but whose chairs' colours the day refuses it:
+// the drop there seats nobody.
+bool RefusesColours(const TGameFloor& floor, const TParty& party, const TEatingStation& station) {
+  const TLevelManager* levels = floor.GetLevelManager();
+  return levels && levels->MustMatchColours() && !station.ColorsAllowParty(&party);
 }
 
 // The drag is over: a refusal shown stays for its moment.
@@ -156,6 +163,8 @@ void TGame::DragTo(const TPoint& point) {
     floor->SetHoverTable(station);
     station->SetHoverParty(party);
     party->PlaceAtTable(point, station);
+    // The guests on the chairs they would take.
+    if (RefusesColours(*floor, *party, *station)) station->ShowDropRefusal(eSignChairColours);
     return;
   }
   TWaitingBench& bench = floor->GetBench();
@@ -186,8 +195,7 @@ void TGame::DropAt(const TPoint& point) {
   TParty* party = floor->GetDraggedParty();
   TEatingStation* hover = HoverTable();
   if (party && hover && party->IsAtTable()) {
-    const bool refused =
-        floor->GetLevelManager()->MustMatchColours() && !hover->ColorsAllowParty(party);
+    const bool refused = RefusesColours(*floor, *party, *hover);
     if (!refused && floor->GetLevelPhase() == ePhasePlaying) {
       TCommand command;
       command.kind = eSeatParty;

@@ -379,10 +379,46 @@ TEST_F(GameInputTest, WithColourMatchingADropOnARefusingTableQueuesNothing) {
   game->OnMouseDown(On(party));
   game->OnMouseMove(Over(Table(0)));
   ASSERT_EQ(floor->GetHoverTable(), Table(0)) << "it may hover";
+  EXPECT_EQ(Table(0)->GetDropRefusal(), eSignChairColours) << "and the table says why not";
   game->OnMouseUp(Over(Table(0)));
   EXPECT_TRUE(Pending().empty());
   EXPECT_FALSE(party->IsAtTable());
   EXPECT_EQ(party->GetPosition(), TPoint(90, 690)) << "back in the line";
+  EXPECT_EQ(Table(0)->GetDropRefusal(), eSignChairColours) << "a moment after the drop";
+
+  // Chairs of its colours take it with no sign (its first guest takes the right-hand chair).
+  TParty* matching = AddParty(1, {Table(0)->GetSeatColor(1), Table(0)->GetSeatColor(0)});
+  game->OnMouseDown(On(matching));
+  game->OnMouseMove(Over(Table(0)));
+  ASSERT_EQ(floor->GetHoverTable(), Table(0));
+  ASSERT_TRUE(Table(0)->ColorsAllowParty(matching));
+  EXPECT_EQ(Table(0)->GetDropRefusal(), eSignNone);
+  game->OnMouseUp(Over(Table(0)));
+  EXPECT_EQ(Pending().size(), 1u);
+}
+
+// A party with more guests than a table has seats gets no preview at it: the table says it is
+// too small while the party is over it and a moment after a drop there sends the party back.
+TEST_F(GameInputTest, ATableTooSmallForTheDraggedPartySaysSo) {
+  StartLevel(0);
+  TEatingStation* two = Table(0);
+  TEatingStation* four = Table(1);
+  ASSERT_EQ(two->GetSeatCount(), 2);
+  TParty* three = AddParty(0, {eColorRed, eColorBlue, eColorGreen});
+  const TPoint home = three->GetPosition();
+  ASSERT_TRUE(game->OnMouseDown(On(three)));
+  game->OnMouseMove(Over(two));
+  EXPECT_EQ(floor->GetHoverTable(), nullptr);
+  EXPECT_EQ(two->GetDropRefusal(), eSignTooSmall);
+  game->OnMouseMove(Over(four));
+  EXPECT_EQ(floor->GetHoverTable(), four);
+  EXPECT_EQ(two->GetDropRefusal(), eSignNone) << "gone with the party";
+  EXPECT_EQ(four->GetDropRefusal(), eSignNone);
+  game->OnMouseMove(Over(two));
+  game->OnMouseUp(Over(two));
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_EQ(three->GetPosition(), home) << "back in the line";
+  EXPECT_EQ(two->GetDropRefusal(), eSignTooSmall) << "a moment after the drop";
 }
 
 TEST_F(GameInputTest, ADropOnATableTheTutorialRefusesKeepsItsStepWhereOtherDropsStepBack) {

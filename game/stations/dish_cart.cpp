@@ -104,6 +104,7 @@ bool TDishCart::Use(TNelo* heroine, TScoreManager*, ITutorial* tutorial, int) {
     }
   }
   ShowFill();
+  if (dropped == 0 && heroine) heroine->ShowSign(eSignEmptyHands);
   return dropped > 0;
 }
 

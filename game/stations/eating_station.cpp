@@ -397,6 +397,11 @@ bool TEatingStation::RemoveAny(TNelo* heroine, int kind, int* outExtra) {
   return true;
 }
 
+bool TEatingStation::WantsHighChair() const {
+  return seatedParty && seatedParty->CountBabies() >= 1 &&
+         seatedParty->GetMemberCount() < GetSeatCount() - CountHighChairs();
+}
+
 int TEatingStation::CountHighChairs() const {
   return static_cast<int>(std::count_if(chairs.begin(), chairs.end(),
                                         [](const auto& chair) { return chair->IsHighChair(); }));
@@ -550,6 +555,20 @@ bool TEatingStation::Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial*
                          int part) {
   ResetPendingVisits();
   if (!heroine) return false;
+  const bool acted = Serve(heroine, scoreManager, tutorial, part);
+  if (!acted) return false;
+  if (!TakesMoreOf(*heroine)) {
+    // The click it asked for came.
+    if (heroine->GetSign() == eSignOneMore) heroine->HideSign();
+  } else if (!heroine->IsVisitQueued(this)) {
+    // A click already queued for this table gives the rest.
+    heroine->ShowSign(eSignOneMore);
+  }
+  return true;
+}
+
+bool TEatingStation::Serve(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial,
+                           int part) {
   const int player = heroine->GetPlayer();
   const bool mop = heroine->HasItem(eMop, -1);
   if (part == 1 && mop && spilled) {
@@ -597,8 +616,12 @@ bool TEatingStation::Refuse(TNelo* heroine) const {
   // What she brings to a table; what she takes from one (tickets, dishes) or hands over by
   // itself (the camera) never stands in her way.
   constexpr int kBrought[] = {eFood, eDrinks, eRose, eDessert, eHighChair, eMop, eSnack, eSnack2};
-  if (std::any_of(std::begin(kBrought), std::end(kBrought),
-                  [heroine](int kind) { return heroine->HasItem(kind, -1); })) {
+  if (IsBusy()) {
+    // Its guests will want her soon by themselves: the click waits for them.
+    heroine->ShowSign(eSignWait);
+    heroine->KeepVisit();
+  } else if (std::any_of(std::begin(kBrought), std::end(kBrought),
+                         [heroine](int kind) { return heroine->HasItem(kind, -1); })) {
     heroine->ShowSign(eSignNotHere);
   } else {
     // Empty-handed: a party here is not ready for her yet; an empty table asks for nothing.
@@ -607,11 +630,43 @@ bool TEatingStation::Refuse(TNelo* heroine) const {
   return false;
 }
 
+bool TEatingStation::IsBusy() const {
+  const TParty* party = seatedParty;
+  if (!party || party->IsFinished() || party->GetRequestKind() != eNoRequest) return false;
+  const int state = party->GetState();
+  return state == eDeciding || state == eEating || state == eEatingDessert ||
+         (state == eOrdered && foodOnItsWay);
+}
+
+bool TEatingStation::TakesMoreOf(const TNelo& heroine) const {
+  if (spilled && heroine.HasItem(eMop, -1)) return true;
+  const TParty* party = seatedParty;
+  if (!party || party->IsFinished()) return false;
+  const bool freeHand = heroine.CountHeldItems() < heroine.GetHandsInUse();
+  const int snack = party->GetSnackRequest();
+  switch (party->GetState()) {
+    case eReady:
+    case eCheck:
+      if (freeHand) return true;
+      break;
+    case eOrdered:
+      if (heroine.HasItem(eFood, tableId)) return true;
+      break;
+    case eOrderDessert:
+      if (freeHand || heroine.HasItem(eDessert, -1)) return true;
+      break;
+    default:
+      break;
+  }
+  return heroine.HasItem(eDrinks, -1) || (party->WantsPhoto() && freeHand) ||
+         (snack >= 0 && heroine.HasItem(eSnack + snack, -1)) ||
+         (WantsHighChair() && heroine.HasItem(eHighChair, -1));
+}
+
 bool TEatingStation::ServeParty(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial,
                                 int player) {
   TParty& party = *seatedParty;
-  if (party.CountBabies() >= 1 && party.GetMemberCount() < GetSeatCount() - CountHighChairs() &&
-      heroine->HasItem(eHighChair, -1)) {
+  if (WantsHighChair() && heroine->HasItem(eHighChair, -1)) {
     int extra = 0;
     if (RemoveAny(heroine, eHighChair, &extra)) {
       Score(scoreManager, player, eActionNone);

@@ -130,7 +130,18 @@ class TEatingStation : public IStation {
   bool IsSeatDrawnAt(int seat, const FW51::TVec2& point) const;
   // Whether the party's hearts or order bubble (DrawPartySigns) are drawn at the point.
   bool AreSignsDrawnAt(const FW51::TVec2& point) const;
+  // One visit does one thing. One that did it and left something more she holds for this
+  // table (the drinks after the order) says one more click gives it; one that did nothing says
+  // why, or, while the party is busy, keeps her visit until it is ready.
   bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
+  // The seated party asks for nothing now and will by itself: it reads the menu, eats or eats
+  // its dessert, or waits for its dish that she is on her way to fetch from the counter. A
+  // visit finds nothing to do here until that is over.
+  bool IsBusy() const;
+  // A visit now would do something more for the party here: take its order or its check with a
+  // free hand, give the drinks she holds, the snack, dessert, food or high chair it waits for,
+  // take its photo, mop the spill with her mop.
+  bool TakesMoreOf(const TNelo& heroine) const;
 
   // One simulation step: kStillSeated, kPartyLeft, or kPartyDitched (its leave penalty was
   // taken when its guests got up to go). heroines: the two slots, the second may be null; rings:
@@ -304,12 +315,16 @@ class TEatingStation : public IStation {
   void PlayDeliverSound();
   void Score(TScoreManager* scoreManager, int player, int kind);
   void Event(ITutorial* tutorial, int event);
+  // The visit's one action by the rules of table service; false when nothing fitted.
+  bool Serve(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part);
   // A visit that did nothing: her sign says why (what she holds nobody here wants; the party is
-  // not ready for her; nobody sits here). False.
+  // not ready for her; nobody sits here), and a busy party keeps her visit. False.
   bool Refuse(TNelo* heroine) const;
   // Takes one item of the kind, whatever its id, out of her hands; false when she has none.
   static bool RemoveAny(TNelo* heroine, int kind, int* outExtra = nullptr);
   int CountHighChairs() const;
+  // The seated party has a baby and a seat to spare for its high chair.
+  bool WantsHighChair() const;
 
   bool dirty = false;
   bool dishPoints = true;

@@ -115,7 +115,12 @@ FW51::TDrawParams TFlyingObject::DrawParams() const {
 }
 
 bool TFlyingObject::Use(TNelo* heroine, TScoreManager*, ITutorial*, int) {
-  if (!heroine || taken || !heroine->TakeItem(eFlyingObject, 0, 0)) return false;
+  if (!heroine) return false;
+  if (taken) {
+    heroine->ShowSign(eSignNothingWanted);
+    return false;
+  }
+  if (!heroine->TakeItem(eFlyingObject, 0, 0)) return false;
   taken = true;
   return true;
 }

@@ -62,7 +62,13 @@ bool TFoodStation::HitTest(int, const FW51::TPoint& point, ITutorial* tutorial, 
 }
 
 bool TFoodStation::Use(TNelo* heroine, TScoreManager*, ITutorial* tutorial, int) {
-  if (!hasFood || !heroine || !heroine->TakeItem(eFood, tableId, 0, &dish)) return false;
+  if (!heroine) return false;
+  // The dish was thrown away meanwhile: its guests left.
+  if (!hasFood) {
+    heroine->ShowSign(eSignNothingWanted);
+    return false;
+  }
+  if (!heroine->TakeItem(eFood, tableId, 0, &dish)) return false;
   if (tutorial) tutorial->OnEvent(eTutorialFoodTaken, tableId);
   if (pickupSound) pickupSound->Play(false, 0);
   hasFood = false;

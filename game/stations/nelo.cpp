@@ -42,6 +42,9 @@ constexpr const char* kFlashAnimation = "main";
 constexpr const char* kHandPoint = "hand%d";
 constexpr const char* kHighChairBoostKey = "highchairboost";
 constexpr const char* kImageOption = "?image=";
+// The design screen the floor is drawn on.
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
 // Standing by held items (0, 1, 2 or more); walking by facing (down, left, right, up) too.
 constexpr const char* kStandingPoses[] = {"IdleForward", "OneHandForward", "TwoHandForward"};
 constexpr const char* kWalkingPoses[4][3] = {
@@ -185,6 +188,7 @@ void TNelo::ResetForLevel() {
   photoRunning = false;
   sign = eSignNone;
   signTime = 0;
+  signOffset.reset();
   position = TRestaurantLayout::GetStationPos(TRestaurantLayout::GetInstance(), eNelo1 + player);
   if (helper) helper->SetPosition(position);
   speedFactor = 1.0f;
@@ -194,6 +198,8 @@ void TNelo::ResetForLevel() {
   onPhone = false;
   PlayBody(kIdleForward);
   visits.clear();
+  onTheWay = false;
+  keepVisit = false;
   pathFinder.ClearPath();
   currentStation.reset();
 }
@@ -245,10 +251,13 @@ bool TNelo::MakeRoom(int kind) {
 }
 
 void TNelo::ShowSign(int which) {
-  if (signGiven || which <= eSignNone || which >= kRefusalSignCount) return;
+  if (which <= eSignNone || which >= kRefusalSignCount) return;
+  // What one more click would do is the last word of a visit that did something.
+  if (signGiven && which != eSignOneMore) return;
   sign = which;
   signTime = kRefusalSignSeconds;
   signGiven = true;
+  signOffset.reset();
 }
 
 bool TNelo::TakeItem(int kind, int id, int extra, std::unique_ptr<TDish>* dish) {
@@ -343,11 +352,44 @@ void TNelo::SetOutFor(IStation* station) {
 void TNelo::QueueStationVisit(IStation* station, const std::vector<IStation*>& stationList,
                               int part) {
   if (!station) return;
-  if (visits.empty()) {
-    SetOutFor(station);
-    if (IStation* current = FindOnFloor(currentStation, stationList)) current->OnHeroineLeave(this);
+  if (onTheWay) {
+    visits.push_back({station->GetStationId(), part});
+    return;
   }
-  visits.push_back({station->GetStationId(), part});
+  // Free for it (nothing queued, or only clicks kept for busy tables): she sets out at once.
+  visits.push_front({station->GetStationId(), part});
+  SetOutFor(station);
+  onTheWay = true;
+  if (IStation* current = FindOnFloor(currentStation, stationList)) current->OnHeroineLeave(this);
+}
+
+bool TNelo::SetOutForNext(const std::vector<IStation*>& stationList) {
+  for (auto visit = visits.begin(); visit != visits.end();) {
+    IStation* station = FindOnFloor(visit->station, stationList);
+    if (!station) {
+      visit = visits.erase(visit);
+      ShowSign(eSignNothingWanted);
+      continue;
+    }
+    if (visit->waiting && IsStationBusy(visit->station)) {
+      ++visit;
+      continue;
+    }
+    const TVisit next = *visit;
+    visits.erase(visit);
+    visits.push_front(next);
+    SetOutFor(station);
+    onTheWay = true;
+    if (IStation* current = FindOnFloor(currentStation, stationList)) current->OnHeroineLeave(this);
+    return true;
+  }
+  return false;
+}
+
+bool TNelo::IsStationBusy(IStation::TStationId id) const {
+  return std::any_of(tableList.begin(), tableList.end(), [id](const TEatingStation* table) {
+    return table && table->GetStationId() == id && table->IsBusy();
+  });
 }
 
 bool TNelo::IsVisitQueued(const IStation* station) const {
@@ -360,7 +402,7 @@ void TNelo::RedirectVisits(IStation::TStationId from, IStation* to) {
   if (!to) return;
   if (currentStation == from) currentStation = to->GetStationId();
   if (visits.empty()) return;
-  const bool walkingThere = visits.front().station == from;
+  const bool walkingThere = onTheWay && visits.front().station == from;
   for (TVisit& visit : visits) {
     if (visit.station == from) visit.station = to->GetStationId();
   }
@@ -380,7 +422,9 @@ void TNelo::Update(float seconds, const std::vector<IStation*>& stationList,
     }
     return;
   }
-  if (visits.empty()) {
+  // A kept visit whose station has become ready sends her on.
+  if (!onTheWay && !visits.empty()) SetOutForNext(stationList);
+  if (!onTheWay) {
     if (!body->IsAnimating(-1) && !HasAnyItem() && !onPodium && !onPhone) {
       idleTime += seconds;
       if (idleTime > kIdleDelay) {
@@ -417,22 +461,22 @@ void TNelo::Update(float seconds, const std::vector<IStation*>& stationList,
     position = to;
 
     if (arrived) {
-      const TVisit visit = visits.front();
+      TVisit visit = visits.front();
       visits.pop_front();
+      onTheWay = false;
       if (IStation* station = FindOnFloor(visit.station, stationList)) {
         currentStation = visit.station;
+        keepVisit = false;
         station->Use(this, scoreManager, tutorial, visit.part);
-      }
-      while (!visits.empty()) {
-        if (IStation* next = FindOnFloor(visits.front().station, stationList)) {
-          SetOutFor(next);
-          if (IStation* current = FindOnFloor(currentStation, stationList))
-            current->OnHeroineLeave(this);
-          break;
+        if (keepVisit) {
+          visit.waiting = true;
+          visits.push_back(visit);
         }
-        visits.pop_front();
+        keepVisit = false;
+      } else {
+        ShowSign(eSignNothingWanted);
       }
-      if (visits.empty()) {
+      if (!SetOutForNext(stationList)) {
         facing = eFacingDown;
         const bool posing = onPhone || (onPodium && podiumAnimation == str(kPodiumPose));
         if (!posing) {
@@ -445,6 +489,7 @@ void TNelo::Update(float seconds, const std::vector<IStation*>& stationList,
       }
     }
   }
+  if (signGiven) PlaceSign(stationList);
   if (helper) helper->Update(seconds, walkSpeed * speedFactor, HelperLoad());
   int wanted = 0;
   for (const TEatingStation* table : tables) wanted += table->BabiesWantingHighChairs();
@@ -549,10 +594,63 @@ void TNelo::Draw() {
 }
 
 TVec2 TNelo::GetSignPoint() {
+  if (signOffset) return position + *signOffset;
   const FW51::TRect figure = GetBounds();
   const std::shared_ptr<FW51::TTexture>& art = signArt[static_cast<size_t>(GetSign())];
   const float half = art ? static_cast<float>(art->GetHeight()) / 2.0f : 0.0f;
   return TVec2(position.x, static_cast<float>(figure.top - kDrawLift) - half);
+}
+
+void TNelo::PlaceSign(const std::vector<IStation*>& stationList) {
+  const std::shared_ptr<FW51::TTexture>& art = signArt[static_cast<size_t>(GetSign())];
+  if (!art) return;
+  const int w = static_cast<int>(art->GetWidth());
+  const int h = static_cast<int>(art->GetHeight());
+  // What the player clicks or reads near her, each with how much covering it costs.
+  std::vector<std::pair<FW51::TRect, int>> keepClear;
+  for (IStation* station : stationList) {
+    if (!station) continue;
+    const auto table = std::find_if(tableList.begin(), tableList.end(), [station](auto* t) {
+      return t && t->GetStationId() == station->GetStationId();
+    });
+    if (table == tableList.end()) {
+      keepClear.emplace_back(station->GetBounds(), 2);
+      continue;
+    }
+    keepClear.emplace_back((*table)->GetPartySignsBounds(), 4);
+    keepClear.emplace_back((*table)->GetBounds(), 1);
+  }
+  for (TFoodStation* slot : foodCounters) {
+    if (slot && slot->HasFood()) keepClear.emplace_back(slot->GetBounds(), 4);
+  }
+  const FW51::TRect body = GetBounds();
+  const int top = body.top - kDrawLift;
+  const int x = static_cast<int>(position.x);
+  // Over her head, beside it right and left, at her feet.
+  const FW51::TPoint places[] = {{x, top - h / 2},
+                                 {x + kFigure.right + w / 2, top + h / 2},
+                                 {x + kFigure.left - w / 2, top + h / 2},
+                                 {x, static_cast<int>(position.y) + h / 2}};
+  long best = -1;
+  FW51::TPoint chosen = places[0];
+  for (FW51::TPoint middle : places) {
+    middle.x = std::clamp(middle.x, w / 2, kScreenWidth - w / 2);
+    middle.y = std::clamp(middle.y, h / 2, kScreenHeight - h / 2);
+    const FW51::TRect rect(middle.x - w / 2, middle.y - h / 2, middle.x + w / 2, middle.y + h / 2);
+    long covered = 0;
+    for (const auto& [keep, cost] : keepClear) {
+      const int dx = std::min(rect.right, keep.right) - std::max(rect.left, keep.left);
+      const int dy = std::min(rect.bottom, keep.bottom) - std::max(rect.top, keep.top);
+      if (dx > 0 && dy > 0) covered += static_cast<long>(dx) * dy * cost;
+    }
+    if (best < 0 || covered < best) {
+      best = covered;
+      chosen = middle;
+    }
+    if (covered == 0) break;
+  }
+  signOffset = TVec2(static_cast<float>(chosen.x) - position.x,
+                     static_cast<float>(chosen.y) - position.y);
 }
 
 void TNelo::DrawSign() {

@@ -1,7 +1,8 @@
 #pragma once
 // The heroine, the waitress the player steers. She keeps a queue of station visits that taps
 // asked for, walks a grid path to the stand point of the first, uses the station when she gets
-// there and sets out for the next. She carries up to four items, one per hand record, of which
+// there and sets out for the next; a visit to a table not ready for her yet stays queued until
+// it is. She carries up to four items, one per hand record, of which
 // her hands in use may be filled (held items always fill the first hands, in the order they were
 // taken), shows them at the hand points of her art, picks her body animation from what she
 // carries and where she walks, and hands her third and fourth items to her helper robot when the
@@ -122,6 +123,9 @@ class TNelo final : public TSortedObject {
   struct TVisit {
     IStation::TStationId station = 0;
     int part = 0;
+    // Kept: the station was not ready for her when she came; the visit waits, its checkmark
+    // shown, until the station is ready by itself (TEatingStation::IsBusy).
+    bool waiting = false;
   };
 
   // Placed at the layout point of "nelo1" (player 0) or "nelo2". The globals document (may be
@@ -169,9 +173,12 @@ class TNelo final : public TSortedObject {
   bool IsSurplus(int kind) const;
   // Seconds her full hands still show; 0 when they do not.
   float GetFullHandsTime() const { return sign == eSignFullHands ? signTime : 0.0f; }
-  // A visit did nothing: the sign (ERefusalSign) saying why shows over her head for a while.
-  // Within one step the first reason given stays.
+  // A visit did nothing: the sign (ERefusalSign) saying why shows by her head for a while.
+  // Within one step the first reason given stays, but for the one-more-click sign, which a visit
+  // that did something gives last.
   void ShowSign(int which);
+  // The sign showing now goes.
+  void HideSign() { signTime = 0; }
   // The sign showing now, eSignNone when none does, and its seconds left.
   int GetSign() const { return signTime > 0 ? sign : eSignNone; }
   float GetSignTime() const { return signTime; }
@@ -189,10 +196,19 @@ class TNelo final : public TSortedObject {
   void SetHandsInUse(int count);
   const TCarriedItem& GetHand(int index) const { return hands[static_cast<size_t>(index)]; }
 
-  // Visits. With an empty queue she sets out at once and tells the station she used last (when
-  // it is still on the floor) that she leaves. The visit joins the queue in every case.
+  // Visits. The visit joins the queue; when she is not walking (her queue empty, or holding
+  // only kept visits whose station is still busy) she sets out at once and tells the station she
+  // used last (when it is still on the floor) that she leaves.
   void QueueStationVisit(IStation* station, const std::vector<IStation*>& stationList, int part);
   bool IsVisitQueued(const IStation* station) const;
+  // Called by the station she uses when it is not ready for her yet but will be by itself (a
+  // table's guests still reading the menu or eating): her visit stays queued with its
+  // checkmark, behind the visits queued after it. She goes on with those, or waits where she
+  // stands, and comes back once the station is ready.
+  void KeepVisit() { keepVisit = true; }
+  // She walks to the station of her queue's first visit (or uses it). When she does not, every
+  // visit left in her queue is kept for a station still busy: she is free for the next click.
+  bool IsWalking() const { return onTheWay; }
   // The station of the id gave way to the other (a bar seat group merged into its neighbour):
   // her visits to it, and the station she stands at, become the other's; walking to it, she
   // sets out for the other's stand point.
@@ -247,10 +263,16 @@ class TNelo final : public TSortedObject {
   FW51::TRect GetBounds() override;
   // The checkmarks over the stations of her queued visits.
   void DrawTaskMarkers(const std::vector<IStation*>& stationList);
-  // While a sign shows: it over her head, drawn over everything on the floor.
+  // While a sign shows: it by her head, drawn over everything on the floor.
   void DrawSign();
-  // Where the sign's middle is: above the top of her figure.
+  // Where the sign's middle is: above the top of her figure, or where the step that gave it
+  // placed it round her figure (PlaceSign), moving with her.
   FW51::TVec2 GetSignPoint();
+  // Places the sign given in this step round her figure: over her head, beside it right or
+  // left, or at her feet, the first place that covers nothing the player clicks or reads there
+  // (the stations of the list and their ready dishes, the tables with their guests' hearts and
+  // bubbles), else the place that covers least of it; always on the screen.
+  void PlaceSign(const std::vector<IStation*>& stationList);
   // The checkmark offsets of her queued visits whose station is still on the floor, in queue
   // order, with the station: every visit to one station has its own.
   std::vector<std::pair<IStation*, FW51::TVec2>> GetTaskMarkers(
@@ -291,6 +313,12 @@ class TNelo final : public TSortedObject {
                         const std::vector<IStation*>& stationList) const;
   // Her path to the station's stand point; the robot stops following.
   void SetOutFor(IStation* station);
+  // Sets out for the first queued visit she can make now, which moves to the queue's front: its
+  // station on the floor, not a kept visit whose station is still busy. A visit whose station
+  // has gone leaves the queue with a sign. False when none can be made now: she stays.
+  bool SetOutForNext(const std::vector<IStation*>& stationList);
+  // A kept visit's station is still busy: one of her tables whose party is not ready yet.
+  bool IsStationBusy(IStation::TStationId id) const;
   void PlayBody(const FW51::str& name);
   // Her third and fourth items go to the robot.
   int HelperLoad() const;
@@ -311,6 +339,10 @@ class TNelo final : public TSortedObject {
   int sign = eSignNone;
   float signTime = 0;
   bool signGiven = false;
+  // The sign's middle from her position, once placed.
+  std::optional<FW51::TVec2> signOffset;
+  bool onTheWay = false;
+  bool keepVisit = false;
 
   std::vector<TFoodStation*> foodCounters;
   std::vector<TEatingStation*> tableList;

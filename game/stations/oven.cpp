@@ -14,6 +14,7 @@
 #include "game/stations/floor_art.h"
 #include "game/stations/floor_pass.h"
 #include "game/stations/food_station.h"
+#include "game/stations/refusal_sign.h"
 #include "game/stations/tutorial_interface.h"
 #include "render/texture.h"
 #include "script/lua_table.h"
@@ -102,6 +103,7 @@ void TOven::Init(TCookingGestureWindow* gestureWindow, ITutorial* floorTutorial,
   for (size_t i = 0; i < timers.size(); ++i)
     timers[i] = MakeAnimation(FW51::Format(kTimerArt, static_cast<int>(i)));
   multiplier = MakeAnimation(kMultiplierArt);
+  refusalSign = FW51::TTexture::Get(kRefusalSignArt[eSignOtherDish]);
   const TGameSession* session = TGameSession::GetInstance();
   sparkles = MakeAnimation(kSparklesArt, session ? session->GetGameClock() : nullptr);
   ReadTicketPositions();
@@ -149,6 +151,7 @@ bool TOven::IsPressForClosedWindow(const FW51::TPoint& screenPoint) const {
 
 void TOven::Reset() {
   closedWindowGuard = 0.0f;
+  refusalTime = 0.0f;
   TCookingGestureWindow* shown = GetWindow();
   const TDish* dish = shown ? shown->GetDish() : nullptr;
   bool windowDishGoes = dish && ChainHasDish(cooking.get(), dish);
@@ -176,6 +179,7 @@ void TOven::AddOrder(int tableId, std::unique_ptr<TDish> dish) {
 void TOven::Update(float dt, const std::vector<TFoodStation*>& foodCounters,
                    ITutorial* floorTutorial, TGranny* granny) {
   closedWindowGuard = std::max(0.0f, closedWindowGuard - dt);
+  refusalTime = std::max(0.0f, refusalTime - dt);
   if (cooking) {
     const float step = !floorTutorial || floorTutorial->IsOutsideCookingSteps() ? dt : 0.0f;
     bool stepDone = false;
@@ -277,6 +281,8 @@ void TOven::Draw() {
   }
   if (sparkles && sparkles->IsAnimating(-1))
     DrawSpriteAt(sparkles, sparklePosition.x, sparklePosition.y + kSparkleLift, 1.0f, 0.0f);
+  if (refusalTime > 0 && refusalSign)
+    refusalSign->DrawAt(refusalPoint.x, refusalPoint.y, 1.0f, 1.0f, 0.0f, 0);
 }
 
 void TOven::DrawTicket(const TKitchenOrder& head, int index, bool isCooking) {
@@ -345,6 +351,8 @@ void TOven::DropTicket(const TPoint& point) {
                                   [this](const auto& chain) { return chain.get() == dragged; });
   if (!target || target == dragged || entry == waiting.end() ||
       !target->dish->IsSameDish(*dragged->dish)) {
+    if (target && target != dragged && !target->dish->IsSameDish(*dragged->dish))
+      ShowOtherDish(*target);
     EndDrag();
     PlayOnce(rejectSound);
     return;
@@ -369,6 +377,23 @@ void TOven::DropTicket(const TPoint& point) {
     sparkles->PlayAnimation(kSparklesSequence);
   }
   PlayOnce(target->CountChain() < kComboOrders ? acceptSound : comboSound);
+}
+
+void TOven::ShowOtherDish(const TKitchenOrder& target) {
+  const bool isCooking = &target == cooking.get();
+  size_t place = 0;
+  if (!isCooking) {
+    const auto found = std::find_if(waiting.begin(), waiting.end(),
+                                    [&target](const auto& chain) { return chain.get() == &target; });
+    place = 1 + static_cast<size_t>(std::distance(waiting.begin(), found));
+  }
+  if (place >= ticketPositions.size()) return;
+  const TRect ticket = TicketRect(isCooking ? bigTicket : smallTicket, ticketPositions[place]);
+  const float half = refusalSign ? static_cast<float>(refusalSign->GetHeight()) / 2.0f : 0.0f;
+  // Over the ticket, on the screen: the tickets stand near its top.
+  refusalPoint = TVec2(ticketPositions[place].x,
+                       std::max(half, static_cast<float>(ticket.top) - half));
+  refusalTime = kRefusalSignSeconds;
 }
 
 bool TOven::RemoveTableOrder(int tableId, std::unique_ptr<TKitchenOrder>& chain) {

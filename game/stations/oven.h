@@ -126,8 +126,13 @@ class TOven {
   bool BeginTicketDrag(const FW51::TPoint& point);
   void SetDragPoint(const FW51::TPoint& point);
   // Onto a ticket of the same dish (the cooking one too) the dragged chain joins it; anywhere
-  // else it goes back with the reject sound.
+  // else it goes back with the reject sound, and a ticket of another dish under the point shows
+  // why over itself for a moment.
   void DropTicket(const FW51::TPoint& point);
+  // Seconds the sign over a ticket of another dish still shows; 0 when none does.
+  float GetRefusalTime() const { return refusalTime; }
+  // Where that sign's middle is: over the ticket, on the screen.
+  const FW51::TVec2& GetRefusalPoint() const { return refusalPoint; }
   // Ends a drag cut short (a cancelled touch, the pointer gone): the chain stays in its place,
   // without a sound.
   void EndDrag();
@@ -172,6 +177,8 @@ class TOven {
   // chain, small tickets at positions 1, 2, ... for the waiting chains; null for none.
   TKitchenOrder* ChainAtPoint(const FW51::TPoint& point) const;
   void DrawTicket(const TKitchenOrder& head, int index, bool isCooking);
+  // The sign over the ticket of the chain, which another dish was dropped on.
+  void ShowOtherDish(const TKitchenOrder& target);
   // Removes the table's first order from the chain; a removed head hands on its cooking
   // progress. False when the chain has no order of the table.
   static bool RemoveTableOrder(int tableId, std::unique_ptr<TKitchenOrder>& chain);
@@ -191,6 +198,9 @@ class TOven {
   std::array<std::shared_ptr<FW51::TAnimatedSprite>, 2> timers;
   std::shared_ptr<FW51::TAnimatedSprite> multiplier;
   FW51::TVec2 sparklePosition;
+  std::shared_ptr<FW51::TTexture> refusalSign;
+  FW51::TVec2 refusalPoint;
+  float refusalTime = 0.0f;
   std::shared_ptr<FW51::TAnimatedSprite> sparkles;
   std::shared_ptr<FW51::TSound> acceptSound;
   std::shared_ptr<FW51::TSound> comboSound;

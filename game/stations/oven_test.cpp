@@ -16,6 +16,7 @@
 #include "game/stations/cooking_step.h"
 #include "game/stations/dish.h"
 #include "game/stations/food_station.h"
+#include "game/stations/refusal_sign.h"
 #include "game/testing/floor_test_support.h"
 #include "game/testing/sim_test_support.h"
 #include "sound/sound.h"
@@ -904,6 +905,50 @@ TEST_F(OvenTest, TicketsAreDrawnAtTheirPlacesAndTheDraggedOneAtTheFinger) {
         << at.x << ", " << at.y;
   }
   EXPECT_EQ(AlphasAt(icon, 500, 312).size(), 1u) << "the dragged ticket's icon";
+}
+
+// A ticket dropped on a ticket of another dish goes back and that ticket says why over itself,
+// on the screen, for a moment; drops on the bare floor or back on itself show nothing.
+TEST_F(OvenTest, ATicketDroppedOnAnotherDishShowsWhyOverThatTicketForAMoment) {
+  using floor_test::AlphasAt;
+  const auto sign = floor_test::RecordedPicture(manager, kRefusalSignArt[eSignOtherDish], 48, 44);
+  TOven oven;
+  Init(oven);
+  oven.AddOrder(0, Dish("RoastDish"));
+  Update(oven);
+  oven.AddOrder(1, Dish("SaladDish"));
+  oven.AddOrder(2, Dish("PastaDish"));
+  for (const TPoint& drop : {TPoint(500, 400), kPlaces[0]}) {
+    Drag(oven, kPlaces[0], drop);
+    EXPECT_EQ(oven.GetRefusalTime(), 0.0f) << drop.x << ", " << drop.y;
+  }
+  const struct {
+    const char* what;
+    TPoint onto;
+  } others[] = {{"a waiting ticket", kPlaces[1]}, {"the cooking ticket", kCookingPlace}};
+  for (const auto& other : others) {
+    Drag(oven, kPlaces[0], other.onto);
+    EXPECT_EQ(Waiting(oven), (std::vector<std::vector<int>>{{1}, {2}})) << other.what;
+    EXPECT_FLOAT_EQ(oven.GetRefusalTime(), kRefusalSignSeconds) << other.what;
+    const TVec2 at = oven.GetRefusalPoint();
+    EXPECT_EQ(at.x, static_cast<float>(other.onto.x)) << other.what;
+    EXPECT_GE(at.y, 22.0f) << other.what << ": on the screen";
+    EXPECT_LT(at.y, static_cast<float>(other.onto.y)) << other.what << ": over the ticket";
+    sign->draws.clear();
+    {
+      floor_test::TRecordedFrame frame;
+      oven.Draw();
+    }
+    EXPECT_EQ(AlphasAt(sign, at.x, at.y), std::vector<float>{1.0f}) << other.what;
+    Update(oven, static_cast<int>(kRefusalSignSeconds / sim_test::kStepSeconds) + 1);
+    EXPECT_EQ(oven.GetRefusalTime(), 0.0f) << other.what;
+    sign->draws.clear();
+    {
+      floor_test::TRecordedFrame frame;
+      oven.Draw();
+    }
+    EXPECT_TRUE(sign->draws.empty()) << other.what;
+  }
 }
 
 // Through the touch dispatcher: the party of a dragged ticket walks out; the drag ends and the

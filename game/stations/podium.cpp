@@ -195,7 +195,11 @@ bool TPodium::Use(TNelo* visitor, TScoreManager* scoreManager, ITutorial*, int) 
     return true;
   }
   if (scoreManager && visitor) scoreManager->ResetChain(visitor->GetPlayer(), 0);
-  if (visitor) visitor->SetOnPodium(false, false);
+  if (visitor) {
+    visitor->SetOnPodium(false, false);
+    // Cooling down or cheering the line already: nothing to charge now.
+    if (enabled) visitor->ShowSign(eSignWait);
+  }
   return true;
 }
 

@@ -7,6 +7,8 @@
 
 #include "game/stations/dish_cart.h"
 #include "game/stations/hostess.h"
+#include "game/stations/nelo.h"
+#include "game/stations/refusal_sign.h"
 #include "game/testing/helpers_test_support.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_test_fixtures.h"
@@ -134,7 +136,7 @@ TEST_F(PodiumTest, ALineOfThreeWithEightBoostedAllGainTheBoostTheSoundOnlyForThe
   sound.reset();
 }
 
-TEST_F(PodiumTest, UsingItWhileItCoolsEndsTheChainAndUsingItWhileReadyDoesNot) {
+TEST_F(PodiumTest, UsingItWhileItCoolsEndsTheChainAndSaysWaitAndUsingItWhileReadyDoesNot) {
   Start();
   TScoreManager::TState& score = floor->GetScoreManager()->GetState();
   score.lastKind[0] = eActionFood;
@@ -144,6 +146,7 @@ TEST_F(PodiumTest, UsingItWhileItCoolsEndsTheChainAndUsingItWhileReadyDoesNot) {
   EXPECT_EQ(score.chain[0], 0);
   EXPECT_EQ(podium->GetState(), ePodiumCooling);
   EXPECT_FALSE(nelo->IsOnPodium()) << "she waits on it in her own pose";
+  EXPECT_EQ(nelo->GetSign(), eSignWait) << "and says it is not ready yet";
   podium->OnHeroineLeave(nelo);
 
   Until(ePodiumReady);
@@ -152,6 +155,7 @@ TEST_F(PodiumTest, UsingItWhileItCoolsEndsTheChainAndUsingItWhileReadyDoesNot) {
   podium->Use(nelo, floor->GetScoreManager(), nullptr, 0);
   EXPECT_EQ(score.chain[0], 3);
   EXPECT_EQ(podium->GetState(), ePodiumCharging);
+  EXPECT_EQ(nelo->GetSign(), eSignNone);
 }
 
 TEST_F(PodiumTest, AHeroineWaitingOnItWhileItCoolsStartsTheChargeWhenTheCoolingEnds) {

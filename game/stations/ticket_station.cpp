@@ -79,7 +79,10 @@ bool TTicketStation::Use(TNelo* heroine, TScoreManager*, ITutorial* tutorial, in
     if (tutorial) tutorial->OnEvent(eTutorialTicketDelivered, tableId);
     if (oven) oven->AddOrder(tableId, std::move(dish));
   }
-  if (!delivered) return false;
+  if (!delivered) {
+    heroine->ShowSign(eSignEmptyHands);
+    return false;
+  }
   art->PlayAnimation(kDeliverSequence);
   const auto& sound = deliverSounds[TCosmeticRandom::Next() & 1];
   if (sound) sound->Play(false, 0);

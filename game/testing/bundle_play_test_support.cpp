@@ -427,7 +427,7 @@ TClimbRun BundlePlayTest::PlayClimbDay(const TClimbDay& day, std::uint32_t seed,
         const int rest = frame - lastRelease;
         if (lastRelease >= 0 && (run.shortestRest < 0 || rest < run.shortestRest))
           run.shortestRest = rest;
-        run.pressesWhileHeroineBusy += heroine.GetVisits().empty() ? 0 : 1;
+        run.pressesWhileHeroineBusy += heroine.IsWalking() ? 1 : 0;
       } else if (kind == screen_run::EPointer::kUp) {
         lastRelease = frame;
       }

@@ -188,7 +188,7 @@ class ReplayTest : public sim_test::SimTest {
       break;
     }
     const TNelo& nelo = *floor->GetHeroine(0);
-    if (!nelo.GetVisits().empty() || !queue.GetPending().empty()) return;
+    if (nelo.IsWalking() || !queue.GetPending().empty()) return;
     const auto go = [&](const IStation* station) {
       out.push_back({step, false, 0, static_cast<std::int32_t>(station->GetStationId()), 0});
     };

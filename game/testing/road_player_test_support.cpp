@@ -90,7 +90,7 @@ bool TRoadPlayer::Look(TGame& game, int frame, bool seen) {
   if (options.paceFrames > 0) {
     // One thing at a time: the heroine's walk and work count as part of what was done (the
     // first-time person rests from its own gesture, and sends her nowhere while she walks).
-    if (options.style == EStyle::kPlanner && !game.GetFloor()->GetHeroine(0)->GetVisits().empty())
+    if (options.style == EStyle::kPlanner && game.GetFloor()->GetHeroine(0)->IsWalking())
       restFrom = frame;
     if (frame < std::max(pointer.GetLastDue(), restFrom) + rest) return false;
   }
@@ -408,7 +408,7 @@ TRoadPlayer::TNext TRoadPlayer::ServeInOrder(TGameFloor& floor, int frame) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   // While she walks (or charges the podium), only the line's parties, seated by the player's
   // own hand.
-  if (!nelo.GetVisits().empty() || ChargingPodium(floor, nelo)) {
+  if (nelo.IsWalking() || ChargingPodium(floor, nelo)) {
     for (const auto& [noticed, need] : order) {
       if (need.first != kSeatNeed) continue;
       if (TNext seat = Meet(floor, nelo, need)) return seat;
@@ -982,7 +982,7 @@ std::vector<TEatingStation*> TRoadPlayer::TablesFor(TGameFloor& floor, const TPa
 
 TRoadPlayer::TNext TRoadPlayer::Serve(TGameFloor& floor, int frame) {
   TNelo& nelo = *floor.GetHeroine(0);
-  if (!nelo.GetVisits().empty() || frame - lastTapFrame < kTapTakesFrames ||
+  if (nelo.IsWalking() || frame - lastTapFrame < kTapTakesFrames ||
       ChargingPodium(floor, nelo))
     return std::nullopt;
   for (const TWanted& wanted : Wanted(floor, nelo, options.usePodium)) {
