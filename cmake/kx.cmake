@@ -19,6 +19,11 @@ function(kx_add_folder target folder)
     list(FILTER srcs EXCLUDE REGEX "${excluded}")
     list(FILTER tests EXCLUDE REGEX "${excluded}")
   endforeach()
+  if(KX_LEAVE_OPTIMISED_ONLY)
+    foreach(source IN LISTS KX_OPTIMISED_ONLY_TESTS)
+      list(REMOVE_ITEM tests ${CMAKE_SOURCE_DIR}/${source})
+    endforeach()
+  endif()
   if(srcs)
     add_library(${target} OBJECT ${srcs})
     target_precompile_headers(${target} PRIVATE ${KX_PCH_HEADERS})
@@ -88,14 +93,19 @@ endfunction()
 # One CTest test per test suite of the program, named after the suite: the program lists its
 # tests after each link (cmake/gtest_suites.cmake) and CTest includes the list. Suites matching
 # the regular expression KX_SUITES_PER_CASE get one test per case; the cases named in
-# KX_ROAD_HANDOVERS run in the order given there.
+# KX_ROAD_HANDOVERS run in the order given there; the sanitizer build leaves out those matching
+# KX_OPTIMISED_ONLY_CASES.
 function(kx_add_test_suites target)
   cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   string(REPLACE ";" "," handovers "${KX_ROAD_HANDOVERS}")
+  set(skip)
+  if(KX_LEAVE_OPTIMISED_ONLY)
+    set(skip "${KX_OPTIMISED_ONLY_CASES}")
+  endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DOUT=${list_file}
-            "-DLABELS=${ARG_LABELS}" "-DPER_CASE=${KX_SUITES_PER_CASE}"
+            "-DLABELS=${ARG_LABELS}" "-DPER_CASE=${KX_SUITES_PER_CASE}" "-DSKIP=${skip}"
             "-DHANDOVERS=${handovers}"
             -P ${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake
     BYPRODUCTS ${list_file}
