@@ -81,11 +81,16 @@ function(kx_precompile_test_support name)
 endfunction()
 
 # kx_add_test_program(<name> sources... LINK libs...)
+# The test sources compile without optimisation (KX_TEST_SOURCE_FLAGS) in every build: most of a
+# build's compile time went into optimising them, while the code they test, the libraries and the
+# test support, keeps the build's own level, and the sanitizers check unoptimised code as fully.
+set(KX_TEST_SOURCE_FLAGS -O0 CACHE STRING "Compile flags of the test programs' own sources")
 function(kx_add_test_program name)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} kxtesting)
   target_precompile_headers(${name} PRIVATE ${KX_TEST_PCH_HEADERS})
+  target_compile_options(${name} PRIVATE ${KX_TEST_SOURCE_FLAGS})
   kx_add_test_suites(${name} LABELS unit)
 endfunction()
 
