@@ -1,13 +1,16 @@
 // The climb's whole table from the logs of the climb bench's processes (bench/climb_table runs
 // one a restaurant and one for the bonus day): their rows of days, joined in the order of the
 // files, printed as one Markdown table and checked against the climb's rules.
-// Usage: climb_check [--some] <log>...   Exits 1 when a log cannot be read, holds no row or a
-// row it cannot read, or (without --some) when the table lacks a story day, the bonus day or a
-// player's scores on one of them; else 2 when a rule of the climb breaks, else 0. With --some,
-// a table of some days, a rule that no row measures does not break.
+// Usage: climb_check [--some] <log>...   Exits 1 when a log cannot be read or holds no row, or
+// when a row is one it cannot read, of no day of the climb (a restaurant or player unknown, a day
+// outside 1-10, no player's scores) or of a day given before, each named; or, without --some,
+// when the table lacks a story day, the bonus day or a player's scores on one of them; else 2
+// when a rule of the climb breaks, else 0. With --some, a table of some days, a rule that no row
+// measures does not break.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,21 +33,39 @@ int main(int argc, char** argv) {
     return kUnreadable;
   }
   std::vector<app_test::TClimbDayRow> rows;
+  // Each day read, by name, and the log it came from.
+  std::map<std::string, const char*> read;
   int failed = 0;
   for (int file = first; file < argc; ++file) {
-    std::ifstream in(argv[file]);
-    size_t before = rows.size();
+    const char* log = argv[file];
+    std::ifstream in(log);
+    if (!in) {
+      std::fprintf(stderr, "climb_check: cannot open %s\n", log);
+      ++failed;
+      continue;
+    }
+    const size_t before = rows.size();
     for (std::string line; std::getline(in, line);) {
-      if (std::optional<app_test::TClimbDayRow> row = app_test::ParseClimbRowLine(line)) {
-        rows.push_back(*row);
-      } else if (app_test::IsClimbRowLine(line)) {
-        std::fprintf(stderr, "climb_check: a row of days it cannot read in %s: %s\n", argv[file],
+      if (!app_test::IsClimbRowLine(line)) continue;
+      const std::optional<app_test::TClimbDayRow> row = app_test::ParseClimbRowLine(line);
+      if (!row) {
+        std::fprintf(stderr, "climb_check: a row of days it cannot read in %s: %s\n", log,
                      line.c_str());
         ++failed;
+      } else if (const std::string fault = app_test::ClimbRowFault(*row); !fault.empty()) {
+        std::fprintf(stderr, "climb_check: a row of no day of the climb in %s (%s): %s\n", log,
+                     fault.c_str(), line.c_str());
+        ++failed;
+      } else if (const auto [day, added] = read.emplace(row->Name(), log); !added) {
+        std::fprintf(stderr, "climb_check: %s given twice (in %s, again in %s): %s\n",
+                     row->Name().c_str(), day->second, log, line.c_str());
+        ++failed;
+      } else {
+        rows.push_back(*row);
       }
     }
     if (rows.size() == before) {
-      std::fprintf(stderr, "climb_check: no row of days in %s\n", argv[file]);
+      std::fprintf(stderr, "climb_check: no row of days in %s\n", log);
       ++failed;
     }
   }

@@ -1,11 +1,12 @@
 # cmake -DPROGRAM=<test program> -DOUT=<file> [-DLABELS=<labels>] [-DPER_CASE=<regex>]
-#       [-DHANDOVERS=<from>><to>,...] -P gtest_suites.cmake
+#       [-DSKIP=<regex>] [-DHANDOVERS=<from>><to>,...] -P gtest_suites.cmake
 # Run after each link of a GoogleTest program: lists its tests and writes OUT, which CTest
 # includes, with one test per suite ("<program> --gtest_filter=<Suite>.*"). One process per suite
 # rather than per case: every process pays the sanitizers' start-up, and a suite's cases share it,
 # so a case must not lean on what another left behind. Suites whose names match PER_CASE (cases
 # that play for minutes) get one test per case ("<Suite>.<Case>") so that they spread over the
-# cores and each stays inside the time limit.
+# cores and each stays inside the time limit. Tests whose names (the suite's, or "<Suite>.<Case>")
+# match SKIP get no test here: this build leaves them to another.
 execute_process(
   COMMAND ${PROGRAM} --gtest_list_tests
   OUTPUT_VARIABLE listing
@@ -35,6 +36,9 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 list(REMOVE_DUPLICATES names)
+if(SKIP)
+  list(FILTER names EXCLUDE REGEX "${SKIP}")
+endif()
 
 get_filename_component(workdir ${OUT} DIRECTORY)
 set(script "")
@@ -58,7 +62,8 @@ foreach(name IN LISTS names)
   string(APPEND script ")\n")
 endforeach()
 
-# A case that goes on from another's save is the fixture that case sets up.
+# A case that goes on from another's save is the fixture that case sets up; one whose save this
+# program has no test for could never start from it.
 string(REPLACE "," ";" handovers "${HANDOVERS}")
 foreach(handover IN LISTS handovers)
   string(REPLACE ">" ";" pair "${handover}")
@@ -66,6 +71,10 @@ foreach(handover IN LISTS handovers)
   list(GET pair 1 to)
   list(FIND names "${from}" from_at)
   list(FIND names "${to}" to_at)
+  if(to_at GREATER -1 AND from_at EQUAL -1)
+    message(FATAL_ERROR "${to} goes on from the save of ${from}, which ${PROGRAM} has no test "
+                        "for: keep both or neither")
+  endif()
   if(from_at GREATER -1 AND to_at GREATER -1)
     string(APPEND script
       "set_tests_properties([==[${from}]==] PROPERTIES FIXTURES_SETUP [==[${from}]==])\n"

@@ -19,6 +19,11 @@ function(kx_add_folder target folder)
     list(FILTER srcs EXCLUDE REGEX "${excluded}")
     list(FILTER tests EXCLUDE REGEX "${excluded}")
   endforeach()
+  if(KX_LEAVE_OPTIMISED_ONLY)
+    foreach(source IN LISTS KX_OPTIMISED_ONLY_TESTS)
+      list(REMOVE_ITEM tests ${CMAKE_SOURCE_DIR}/${source})
+    endforeach()
+  endif()
   if(srcs)
     add_library(${target} OBJECT ${srcs})
     target_precompile_headers(${target} PRIVATE ${KX_PCH_HEADERS})
@@ -76,11 +81,16 @@ function(kx_precompile_test_support name)
 endfunction()
 
 # kx_add_test_program(<name> sources... LINK libs...)
+# The test sources compile without optimisation (KX_TEST_SOURCE_FLAGS) in every build: most of a
+# build's compile time went into optimising them, while the code they test, the libraries and the
+# test support, keeps the build's own level, and the sanitizers check unoptimised code as fully.
+set(KX_TEST_SOURCE_FLAGS -O0 CACHE STRING "Compile flags of the test programs' own sources")
 function(kx_add_test_program name)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} kxtesting)
   target_precompile_headers(${name} PRIVATE ${KX_TEST_PCH_HEADERS})
+  target_compile_options(${name} PRIVATE ${KX_TEST_SOURCE_FLAGS})
   kx_add_test_suites(${name} LABELS unit)
 endfunction()
 
@@ -88,14 +98,19 @@ endfunction()
 # One CTest test per test suite of the program, named after the suite: the program lists its
 # tests after each link (cmake/gtest_suites.cmake) and CTest includes the list. Suites matching
 # the regular expression KX_SUITES_PER_CASE get one test per case; the cases named in
-# KX_ROAD_HANDOVERS run in the order given there.
+# KX_ROAD_HANDOVERS run in the order given there; the sanitizer build leaves out those matching
+# KX_OPTIMISED_ONLY_CASES.
 function(kx_add_test_suites target)
   cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   string(REPLACE ";" "," handovers "${KX_ROAD_HANDOVERS}")
+  set(skip)
+  if(KX_LEAVE_OPTIMISED_ONLY)
+    set(skip "${KX_OPTIMISED_ONLY_CASES}")
+  endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DOUT=${list_file}
-            "-DLABELS=${ARG_LABELS}" "-DPER_CASE=${KX_SUITES_PER_CASE}"
+            "-DLABELS=${ARG_LABELS}" "-DPER_CASE=${KX_SUITES_PER_CASE}" "-DSKIP=${skip}"
             "-DHANDOVERS=${handovers}"
             -P ${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake
     BYPRODUCTS ${list_file}

@@ -80,9 +80,53 @@ TEST(ClimbTable, ARowReadsBackAsPrinted) {
   ASSERT_EQ(read->players.size(), 3u);
   EXPECT_EQ(read->players.at("slowed").experts, 5);
   EXPECT_DOUBLE_EQ(read->players.at("slowed").median, 4751.5);
-  for (const std::string line : {"quick museum 9 seed 3: 5000 of 1500", "climb day: museum",
-                                 "climb day: museum 9 guests 20 arrivals 200 goal 1 expert 2 | x"})
-    EXPECT_FALSE(app_test::ParseClimbRowLine(line)) << line;
+  const std::vector<std::string> unread = {
+      "quick museum 9 seed 3: 5000 of 1500", "climb day: museum",
+      "climb day: museum 9 guests 20 arrivals 200 goal 1 expert 2 | x",
+      "  " + ClimbRowLine(row), ClimbRowLine(row) + " | quick 20 20 20 3200"};
+  for (const std::string& line : unread) EXPECT_FALSE(app_test::ParseClimbRowLine(line)) << line;
+}
+
+// A row read but of no day of the climb is named for what it lacks or gets wrong; a row written
+// with a slip is still a row of days, which the check then cannot read.
+TEST(ClimbTable, ARowOfNoDayOfTheClimbIsNamed) {
+  struct TCase {
+    const char* what;
+    void (*change)(TClimbDayRow&);
+    const char* fault;
+  };
+  const TCase cases[] = {
+      {"a day of the story", [](TClimbDayRow&) {}, ""},
+      {"a misspelt restaurant", [](TClimbDayRow& row) { row.restaurant = "musuem"; },
+       "no restaurant of the story is called musuem"},
+      {"day 14", [](TClimbDayRow& row) { row.day = 14; },
+       "day 14 of museum, whose days are 1 to 10"},
+      {"day 0 of a restaurant", [](TClimbDayRow& row) { row.day = 0; },
+       "day 0 of museum, whose days are 1 to 10"},
+      {"the bonus day as day 1",
+       [](TClimbDayRow& row) {
+         row.restaurant = app_test::kBonusDay;
+         row.day = 1;
+       },
+       "the bonus day is day 0, not 1"},
+      {"no players", [](TClimbDayRow& row) { row.players.clear(); }, "no player's scores"},
+      {"a misspelt player",
+       [](TClimbDayRow& row) { row.players["slowd"] = row.players.at("slowed"); },
+       "no player of the climb is called slowd"},
+      {"more wins than runs", [](TClimbDayRow& row) { row.players["quick"].wins = 21; },
+       "quick's 21 wins and 20 expert scores are not of its 20 runs"},
+      {"no runs", [](TClimbDayRow& row) { row.players["novice"] = {0, 0, 0, 0}; },
+       "novice's 0 wins and 0 expert scores are not of its 0 runs"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TClimbDayRow row = Day("museum", 9);
+    c.change(row);
+    EXPECT_EQ(app_test::ClimbRowFault(row), c.fault);
+  }
+  for (const std::string line : {"  climb day: museum 9", "Climb day: museum 9", "climb day museum"})
+    EXPECT_TRUE(app_test::IsClimbRowLine(line)) << line;
+  EXPECT_FALSE(app_test::IsClimbRowLine("climb slips: novice drags 1 2 taps 3 4 aims 5 6"));
 }
 
 TEST(ClimbTable, TheWholeStoryWithinEveryRuleHoldsThemAll) {

@@ -1,6 +1,7 @@
 #include "game/testing/climb_table_test_support.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iterator>
 #include <sstream>
@@ -9,9 +10,9 @@ namespace app_test {
 
 namespace {
 
-constexpr const char* kQuick = "quick";
-constexpr const char* kSlowed = "slowed";
-constexpr const char* kNovice = "novice";
+constexpr const char* kQuick = kClimbPlayerNames[0];
+constexpr const char* kSlowed = kClimbPlayerNames[1];
+constexpr const char* kNovice = kClimbPlayerNames[2];
 // The rules' counts are of this many seeds.
 constexpr int kRuleSeeds = 20;
 constexpr int kClimbStoryDays = 10;
@@ -215,13 +216,17 @@ std::string ClimbRowLine(const TClimbDayRow& row) {
 }
 
 bool IsClimbRowLine(const std::string& line) {
-  const std::string tag = kClimbRowTag;
-  return line.compare(0, tag.size(), tag) == 0;
+  // The tag's words without its colon, so that a row written by hand with a slip still counts.
+  const std::string words = "climb day";
+  std::string lower = line;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower.find(words) != std::string::npos;
 }
 
 std::optional<TClimbDayRow> ParseClimbRowLine(const std::string& line) {
-  if (!IsClimbRowLine(line)) return std::nullopt;
   const std::string tag = kClimbRowTag;
+  if (line.compare(0, tag.size(), tag) != 0) return std::nullopt;
   std::istringstream in(line.substr(tag.size()));
   TClimbDayRow row;
   std::string guests, arrivals, goal, expert;
@@ -233,10 +238,34 @@ std::optional<TClimbDayRow> ParseClimbRowLine(const std::string& line) {
     std::string player;
     TClimbScores scores;
     in >> player >> scores.runs >> scores.wins >> scores.experts >> scores.median;
-    if (bar != "|" || !in) return std::nullopt;
-    row.players[player] = scores;
+    if (bar != "|" || !in || !row.players.emplace(player, scores).second) return std::nullopt;
   }
   return row;
+}
+
+std::string ClimbRowFault(const TClimbDayRow& row) {
+  const bool bonus = row.restaurant == kBonusDay;
+  if (!bonus && std::find(std::begin(kClimbRestaurants), std::end(kClimbRestaurants),
+                          row.restaurant) == std::end(kClimbRestaurants))
+    return "no restaurant of the story is called " + row.restaurant;
+  if (bonus && row.day != 0) return "the bonus day is day 0, not " + std::to_string(row.day);
+  if (!bonus && (row.day < 1 || row.day > kClimbStoryDays)) {
+    return "day " + std::to_string(row.day) + " of " + row.restaurant + ", whose days are 1 to " +
+           std::to_string(kClimbStoryDays);
+  }
+  if (row.players.empty()) return "no player's scores";
+  for (const auto& [player, scores] : row.players) {
+    if (std::find(std::begin(kClimbPlayerNames), std::end(kClimbPlayerNames), player) ==
+        std::end(kClimbPlayerNames))
+      return "no player of the climb is called " + player;
+    if (scores.runs < 1 || scores.wins < 0 || scores.wins > scores.runs || scores.experts < 0 ||
+        scores.experts > scores.runs) {
+      return player + "'s " + std::to_string(scores.wins) + " wins and " +
+             std::to_string(scores.experts) + " expert scores are not of its " +
+             std::to_string(scores.runs) + " runs";
+    }
+  }
+  return {};
 }
 
 std::vector<std::string> MissingFromClimb(const std::vector<TClimbDayRow>& rows) {
@@ -257,7 +286,7 @@ std::vector<std::string> MissingFromClimb(const std::vector<TClimbDayRow>& rows)
       missing.push_back(name);
       continue;
     }
-    for (const char* player : {kQuick, kSlowed, kNovice}) {
+    for (const char* player : kClimbPlayerNames) {
       if (!ScoresOf(*row, player)) missing.push_back(name + " (no " + player + ")");
     }
   }

@@ -14,6 +14,8 @@ namespace app_test {
 // last day opens.
 inline const char* const kClimbRestaurants[] = {"diner", "toshiros", "karmas", "museum"};
 inline constexpr const char* kBonusDay = "bonus";
+// The players of the climb bench, by name.
+inline constexpr const char* kClimbPlayerNames[] = {"quick", "slowed", "novice"};
 
 // How a player did on a day over the seeds.
 struct TClimbScores {
@@ -44,12 +46,18 @@ struct TClimbDayRow {
 };
 
 // The row as one line of text, starting with kClimbRowTag, and read back; none for a line that is
-// not such a row.
+// not such a row as written (a player given twice included).
 inline constexpr const char* kClimbRowTag = "climb day:";
 std::string ClimbRowLine(const TClimbDayRow& row);
 std::optional<TClimbDayRow> ParseClimbRowLine(const std::string& line);
-// The line starts with kClimbRowTag: a row, or a broken one where ParseClimbRowLine reads none.
+// The line names a row of days, in any case and anywhere in it ("Climb day:", an indented row): a
+// row, or a broken one where ParseClimbRowLine reads none.
 bool IsClimbRowLine(const std::string& line);
+
+// Why a row read is no row of the climb: a restaurant or player unknown, a story day outside 1 to
+// 10 or a bonus day other than 0, no player's scores, a count beyond its runs. Empty for a row of
+// the climb.
+std::string ClimbRowFault(const TClimbDayRow& row);
 
 // What the whole story's table lacks: each story day of every restaurant and the bonus day with
 // the three players' scores; "karmas 4", "museum 9 (no slowed)". Empty for a whole table.
