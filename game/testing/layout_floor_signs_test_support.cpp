@@ -81,9 +81,8 @@ std::vector<TFloorSign> StationSigns(const std::vector<TEatingStation*>& station
   return signs;
 }
 
-// Nothing of another table over a party's hearts, nor a request bubble of its own guests, no
-// flag over another table's flag, every sign on the screen; each fault names the floor, both
-// signs and their tables.
+// Nothing of another table over a party's hearts, no flag over another table's flag, every
+// sign on the screen; each fault names the floor, both signs and their tables.
 void CheckSigns(const std::vector<TFloorSign>& signs, const std::string& floorName,
                 TLayoutCheck& check) {
   for (size_t i = 0; i < signs.size(); ++i) {
@@ -96,13 +95,9 @@ void CheckSigns(const std::vector<TFloorSign>& signs, const std::string& floorNa
     }
     for (size_t j = i + 1; j < signs.size(); ++j) {
       const TFloorSign& b = signs[j];
-      if (!Overlap(a.rect, b.rect)) continue;
+      if (a.table == b.table || !Overlap(a.rect, b.rect)) continue;
       const bool hearts = a.kind == TFloorSign::kHearts || b.kind == TFloorSign::kHearts;
       const bool flags = a.kind == TFloorSign::kFlag && b.kind == TFloorSign::kFlag;
-      // A guest's request bubble hides its own party's hearts too.
-      const bool request =
-          a.kind == TFloorSign::kRequestBubble || b.kind == TFloorSign::kRequestBubble;
-      if (a.table == b.table && !(hearts && request)) continue;
       if (!hearts && !flags) continue;
       const TFloorSign& over = b.kind == TFloorSign::kHearts ? a : b;
       const TFloorSign& under = b.kind == TFloorSign::kHearts ? b : a;

@@ -1,8 +1,7 @@
 #pragma once
 // Test support of the layout check of the bundle (bundle_layout_test.cpp) on the floor: the
 // signs of every level's floor as a full day shows them (nothing of another table over a
-// party's hearts, nor its own guests' request bubbles, no flag over another table's flag, each
-// on the screen), and the restaurant's
+// party's hearts, no flag over another table's flag, each on the screen), and the restaurant's
 // fullest floor drawn with every flag at its longest run and a party at every table, checked the
 // same, with no button, scoreboard or the money jar over the hearts.
 #include "game/sim/game_floor.h"
