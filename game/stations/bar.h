@@ -75,6 +75,16 @@ class TBar final : public TSortedObject {
   // feet may go.
   void CollectFloorObstacles(std::vector<FW51::TRect>& out) const;
 
+  // Where the heroine stands to serve a group, where its spill lies and where its party's signs
+  // show, for a group on each run of stools the bar may be split into: the places any of its
+  // groups may use.
+  struct TGroupPlaces {
+    FW51::TPoint stand;
+    FW51::TRect spill;
+    TEatingStation::TSignPoints signs;
+  };
+  std::vector<TGroupPlaces> PlacesOfEveryGroup() const;
+
   FW51::TPoint GetPosition() const { return position; }
   const std::vector<std::unique_ptr<TEatingStation>>& GetSeatGroups() const { return groups; }
 
@@ -84,10 +94,15 @@ class TBar final : public TSortedObject {
   bool MergeOnePair(const std::array<TNelo*, 2>& heroines);
   // The art's point "divider<index>", the border under that stool, from the bar's position.
   bool DividerAt(int index, FW51::TPoint& out) const;
+  // The bounds of a group on the stools [first, end): the bar's with every stool, cut at the
+  // dividers above and below its stools.
+  FW51::TRect GroupBounds(int first, int end) const;
 
   FW51::TPoint position;
   TFloorDrawList* drawList = nullptr;
   std::shared_ptr<FW51::TAnimatedSprite> art;
   std::shared_ptr<FW51::TTexture> divider;
   std::vector<std::unique_ptr<TEatingStation>> groups;
+  // The bounds of the whole bar with every stool, as the groups compute them.
+  FW51::TRect stoolsBounds;
 };
