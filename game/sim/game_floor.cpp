@@ -401,6 +401,11 @@ TEatingStation* TGameFloor::SeatingDrawnAt(const TPoint& point,
                                            const std::function<bool(TEatingStation*)>& takes) {
   const FW51::TVec2 centre(static_cast<float>(point.x) + 0.5f, static_cast<float>(point.y) + 0.5f);
   const bool hideNew = HidesNewTables();
+  // A bar seat group's middle is its own, though the heads and request bubbles of the guests
+  // below rise over it.
+  if (bar) {
+    if (TEatingStation* group = bar->GroupWithMiddleAt(point); group && takes(group)) return group;
+  }
   // The hearts and order bubbles are drawn over everything, in the list's order.
   for (auto station = eatingStations.rbegin(); station != eatingStations.rend(); ++station) {
     if (!(hideNew && (*station)->IsNew()) && (*station)->AreSignsDrawnAt(centre) && takes(*station))

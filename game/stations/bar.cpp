@@ -1,6 +1,7 @@
 #include "game/stations/bar.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/format.h"
 #include "game/session/game_session.h"
@@ -234,6 +235,15 @@ bool TBar::MergeOnePair(const std::array<TNelo*, 2>& heroines) {
     }
   }
   return false;
+}
+
+TEatingStation* TBar::GroupWithMiddleAt(const TPoint& point) const {
+  for (const auto& group : groups) {
+    const TPoint middle = group->GetCenter();
+    if (std::abs(point.x - middle.x) <= kMiddleReach && std::abs(point.y - middle.y) <= kMiddleReach)
+      return group.get();
+  }
+  return nullptr;
 }
 
 void TBar::Tick() { art->Advance(); }

@@ -66,6 +66,11 @@ class TBar final : public TSortedObject {
   void Draw() override;
   // The art's frames at the position, 10 px wider on either side.
   FW51::TRect GetBounds() override;
+  // How far round a seat group's middle (its centre) a tap is the group's whatever is drawn
+  // there: a guest's head and request bubble rise over the stools above, another group's.
+  static constexpr int kMiddleReach = 8;
+  // The seat group whose middle the point lies on; null where none does.
+  TEatingStation* GroupWithMiddleAt(const FW51::TPoint& point) const;
   // A seat group where what it draws on the counter or its stools show at the point; where the
   // counter itself shows, null with drawn set.
   IStation* GetStationDrawnAt(const FW51::TVec2& point, bool* drawn) override;
