@@ -1098,10 +1098,9 @@ TEST_F(BundleMuseumTest, EveryBustComesToRestOnTheOpenFloorWhereAClickReachesIt)
     }
     if (!seatedFirst) {
       SeatEveryTable(0);
-      // What the floor does as it seats each group.
-      for (TEatingStation* station : floor->GetEatingStations()) {
-        if (const TParty* party = station->GetSeatedParty()) floor->MoveFlyingObjectsFrom(*party);
-      }
+      // What the floor does as it seats the groups.
+      floor->UpdateWalkingFloor();
+      floor->KeepFlyingObjectsClear();
     }
     // What stands on the floor: the tables, their chairs and every seated guest.
     std::vector<FW51::TRect> standing;

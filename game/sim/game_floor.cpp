@@ -401,6 +401,11 @@ TEatingStation* TGameFloor::SeatingDrawnAt(const TPoint& point,
                                            const std::function<bool(TEatingStation*)>& takes) {
   const FW51::TVec2 centre(static_cast<float>(point.x) + 0.5f, static_cast<float>(point.y) + 0.5f);
   const bool hideNew = HidesNewTables();
+  // A bar seat group's middle is its own, though the heads and request bubbles of the guests
+  // below rise over it.
+  if (bar) {
+    if (TEatingStation* group = bar->GroupWithMiddleAt(point); group && takes(group)) return group;
+  }
   // The hearts and order bubbles are drawn over everything, in the list's order.
   for (auto station = eatingStations.rbegin(); station != eatingStations.rend(); ++station) {
     if (!(hideNew && (*station)->IsNew()) && (*station)->AreSignsDrawnAt(centre) && takes(*station))
@@ -455,23 +460,41 @@ TVec2 TGameFloor::OpenFloorNear(TFlyingObject& object) {
                        &object);
 }
 
-void TGameFloor::MoveFlyingObjectsFrom(const TParty& party) {
+void TGameFloor::KeepFlyingObjectsClear() {
+  if (flyingObjects.empty()) return;
+  const std::vector<TRect> taken = TakenFloor();
   for (const auto& object : flyingObjects) {
     if (object->IsTaken()) continue;
     const TRect lying = object->GetRestingBounds();
-    const bool under = std::any_of(
-        party.GetMembers().begin(), party.GetMembers().end(),
-        [&lying](const auto& member) { return TRect::Overlap(lying, member->GetBounds()); });
-    if (under) object->SetRestingPoint(OpenFloorNear(*object));
+    const auto over = [&lying](const TRect& rect) { return TRect::Overlap(lying, rect); };
+    const bool onOther =
+        std::any_of(flyingObjects.begin(), flyingObjects.end(), [&](const auto& other) {
+          return other.get() != object.get() && !other->IsTaken() && over(other->GetRestingBounds());
+        });
+    if (onOther || std::any_of(taken.begin(), taken.end(), over))
+      object->SetRestingPoint(OpenFloorNear(*object));
   }
 }
 
-TVec2 TGameFloor::OpenFloorNear(const TVec2& wanted, const TPoint& size,
-                                const TFlyingObject* placed) {
-  // What is drawn on the floor, as the walkers keep off it; the room a guest takes over every
-  // chair of a table (a seated body reaches a chair's height above its top); and the guests
-  // seated now as drawn, whose heads rise higher over a low chair.
+std::vector<TRect> TGameFloor::TakenFloor() {
+  // What is drawn on the floor, as the walkers keep off it, and the stations; the room a guest
+  // takes over every chair (a seated body reaches a chair's height above its top); the guests
+  // seated now as drawn, whose heads rise higher over a low chair, with their request bubbles;
+  // where every spill lies once it spills and where every party's hearts and order bubble show,
+  // drawn over what lies on the floor; and her figure wherever she stands to use something.
   std::vector<TRect> taken = CollectFloorObstacles();
+  for (IStation* station : stationList) {
+    const bool flying =
+        std::any_of(flyingObjects.begin(), flyingObjects.end(),
+                    [station](const auto& object) { return object.get() == station; });
+    if (!flying) taken.push_back(station->GetBounds());
+  }
+  if (mop.IsEnabled()) taken.push_back(mop.GetStandingBounds());
+  if (bench.IsEnabled()) taken.push_back(bench.GetBounds());
+  const auto figureAt = [&taken](const TPoint& spot) {
+    taken.push_back(TRect(spot.x + TNelo::kFigure.left, spot.y + TNelo::kFigure.top,
+                          spot.x + TNelo::kFigure.right, spot.y + TNelo::kFigure.bottom));
+  };
   for (TEatingStation* station : eatingStations) {
     for (int seat = 0; seat < station->GetChairCount(); ++seat) {
       if (const TChair* chair = station->GetChair(seat)) {
@@ -481,16 +504,48 @@ TVec2 TGameFloor::OpenFloorNear(const TVec2& wanted, const TPoint& size,
       }
     }
     if (const TParty* party = station->GetSeatedParty()) {
-      for (const auto& member : party->GetMembers()) taken.push_back(member->GetBounds());
+      for (const auto& member : party->GetMembers()) {
+        taken.push_back(member->GetBounds());
+        taken.push_back(member->GetRequestBubbleRect());
+      }
+    }
+    taken.push_back(station->GetSpillBounds());
+    taken.push_back(TEatingStation::SignsBounds(
+        station->GetSignsFor(station->GetFirstSeat(), station->GetEndSeat())));
+    figureAt(station->GetStandPoint());
+  }
+  // The bar's groups split and merge: every group it may have.
+  if (bar) {
+    for (const TBar::TGroupPlaces& places : bar->PlacesOfEveryGroup()) {
+      figureAt(places.stand);
+      taken.push_back(places.spill);
+      taken.push_back(TEatingStation::SignsBounds(places.signs));
     }
   }
-  for (IStation* station : stationList) {
-    const bool flying =
-        std::any_of(flyingObjects.begin(), flyingObjects.end(),
-                    [station](const auto& object) { return object.get() == station; });
-    if (!flying) taken.push_back(station->GetBounds());
-  }
-  if (bench.IsEnabled()) taken.push_back(bench.GetBounds());
+  for (IStation* station : StationsInUse()) figureAt(station->GetStandPoint());
+  for (TFoodStation* slot : foodCounters) figureAt(slot->GetStandPoint());
+  return taken;
+}
+
+std::vector<IStation*> TGameFloor::StationsInUse() {
+  std::vector<IStation*> used = {ticketStation.get(), dishCart.get()};
+  const auto add = [&used](IStation* station, bool enabled) {
+    if (enabled) used.push_back(station);
+  };
+  add(drinkStation.get(), drinkStation->IsEnabled());
+  add(roseStation.get(), roseStation->IsEnabled());
+  add(dessertStation.get(), dessertStation->IsEnabled());
+  for (const auto& snack : snackStations) add(snack.get(), snack->IsEnabled());
+  add(&highChair, highChair.IsEnabled());
+  add(&mop, mop.IsEnabled());
+  add(&phone, phone.IsEnabled());
+  add(&podium, podium.IsEnabled());
+  return used;
+}
+
+TVec2 TGameFloor::OpenFloorNear(const TVec2& wanted, const TPoint& size,
+                                const TFlyingObject* placed) {
+  const std::vector<TRect> taken = TakenFloor();
   // Where the others rest or will.
   std::vector<TRect> others;
   for (const auto& object : flyingObjects) {
@@ -622,12 +677,12 @@ void TGameFloor::SeatParty(int player, int partyId, IStation::TStationId tableId
     station->SeatParty(player, party, scoreManager.get());
     party->SetState(eDeciding);
     if (seatSound) seatSound->Play(false, 0);
-    MoveFlyingObjectsFrom(*party);
     if (bar) {
       bar->SplitFreeSeats(station);
       RebuildStationLists();
     }
     UpdateWalkingFloor();
+    KeepFlyingObjectsClear();
   }
   LayoutWaitingLine();
 }
@@ -689,6 +744,7 @@ void TGameFloor::LayoutWaitingLine() {
 void TGameFloor::ReleaseTableArea(const TParty* party, TEatingStation* table) {
   if (!party || !table) return;
   UpdateWalkingFloor();
+  KeepFlyingObjectsClear();
 }
 
 void TGameFloor::Tick() {

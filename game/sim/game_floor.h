@@ -242,19 +242,24 @@ class TGameFloor {
   // The point nearest the wanted one, on a grid of path cells around it, where a thing of the
   // size (centred there) lies on the open floor: inside the room, wholly below the wall's band
   // along the top and right of the guests' way in (the left strip, down to the door), clear of
-  // the tables, their chairs, the room a guest takes over every chair, the seated guests, the
-  // bar, the bench and the stations on the floor, and with its middle on a place the heroine
-  // reaches from her start, so that she can walk to it and pick it up. Clear of the other
-  // flying objects too while the floor has such a point; else over one of them. The wanted
+  // the tables, their chairs, the room a guest takes over every chair, the seated guests and
+  // their request bubbles, the bar, the bench and the stations on the floor, the place of every
+  // table's spill, of every party's hearts and order bubble (the bar's for every group it may
+  // have), and her figure at every place she stands to use something (each table's and bar
+  // group's, each station's of the day, the dish cart's stop, the counter's), and with its middle
+  // on a place the heroine reaches from her start, so that she can walk to it and pick it up.
+  // Clear of the other flying objects too while the floor has such a point; else over one of
+  // them. The wanted
   // point itself only on a floor with no open place at all. placed, when given, is the flying
   // object to be placed, whose own resting place is no obstacle.
   FW51::TVec2 OpenFloorNear(const FW51::TVec2& wanted, const FW51::TPoint& size,
                             const TFlyingObject* placed = nullptr);
   // Where the flying object rests: the open floor nearest its own resting point.
   FW51::TVec2 OpenFloorNear(TFlyingObject& object);
-  // A party sat down: a flying object lying (or coming to lie) under one of its guests moves
-  // aside to the open floor.
-  void MoveFlyingObjectsFrom(const TParty& party);
+  // A party sat down or left: a flying object lying (or coming to lie) on what it must keep
+  // clear of now (a guest, the place she now stands to serve a table, another flying object)
+  // moves aside to the open floor.
+  void KeepFlyingObjectsClear();
   // Those the heroine has taken leave the station list and are deleted.
   void RemoveTakenFlyingObjects();
   TNoiseRingList& GetNoiseRings() { return noiseRings; }
@@ -299,6 +304,10 @@ class TGameFloor {
   // the way of the table and its guests as drawn; behind it where that is open, else on the
   // side her walk from the kitchen reaches first.
   void PlaceStandSpots();
+  // What a thing lying on the floor keeps clear of (see OpenFloorNear).
+  std::vector<FW51::TRect> TakenFloor();
+  // The stations the heroine may use today: those of the day's layout.
+  std::vector<IStation*> StationsInUse();
   // The first heroine of the floor; null without one.
   TNelo* FirstHeroine() const;
   // The path cells the first heroine reaches from her start as the floor stands now, one flag

@@ -1,6 +1,7 @@
 #include "game/stations/bar.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/format.h"
 #include "game/session/game_session.h"
@@ -38,6 +39,22 @@ constexpr int kOneStoolBubbleRise = 20;
 constexpr int kOneStoolHeartsDrop = 17;
 constexpr int kStandGap = 30;
 constexpr TPoint kSpillOffset{35, -10};
+
+// A group's points from its bounds: its middle, where she stands to serve it (right of the
+// counter), where its spill lies and where her checkmarks show.
+struct TGroupPoints {
+  TPoint centre;
+  TPoint stand;
+  TPoint spill;
+  TPoint marker;
+};
+
+TGroupPoints PointsIn(const TRect& bounds) {
+  const int cx = bounds.left + (bounds.right - bounds.left) / 2;
+  const int cy = bounds.top + (bounds.bottom - bounds.top) / 2;
+  return {TPoint(cx, cy), TPoint(bounds.right + kStandGap, cy),
+          TPoint(cx + kSpillOffset.x, cy + kSpillOffset.y), TPoint(bounds.right, cy)};
+}
 
 // In the story a restaurant may have a counter of its own: the picture its setup names ("bar"
 // "file"), or the goddess's under her folder.
@@ -116,22 +133,40 @@ void TBar::LayoutSeatGroup(TEatingStation* group, int first, int end) {
   group->SetHeartPoint(signs.hearts);
   group->SetOrderBubblePoint(signs.orderBubble);
   group->ComputeBounds(true);
+  stoolsBounds = group->GetBounds();
   // A party placed on some of the group's stools shows its signs where the group split round
   // it would.
   group->SetRunSigns([this](int runFirst, int runEnd) { return SignsFor(runFirst, runEnd); });
-  TPoint point;
-  TRect bounds = group->GetBounds();
-  if (end <= kStools - 1 && DividerAt(end, point)) bounds.bottom = point.y + position.y;
-  if (first > 0 && DividerAt(first, point)) bounds.top = point.y + position.y;
+  const TRect bounds = GroupBounds(first, end);
   group->SetBounds(bounds);
-  const int cx = bounds.left + (bounds.right - bounds.left) / 2;
-  const int cy = bounds.top + (bounds.bottom - bounds.top) / 2;
-  group->SetStandPoint(TPoint(bounds.right + kStandGap, cy));
+  const TGroupPoints points = PointsIn(bounds);
+  group->SetStandPoint(points.stand);
   // The number badge shows while the party waits for its food, its bubble gone: in its place.
   group->SetNumberPoint(signs.orderBubble);
-  group->SetCenter(TPoint(cx, cy));
-  group->SetSpillPoint(TPoint(cx + kSpillOffset.x, cy + kSpillOffset.y));
-  group->SetMarkerPoint(TPoint(bounds.right, cy));
+  group->SetCenter(points.centre);
+  group->SetSpillPoint(points.spill);
+  group->SetMarkerPoint(points.marker);
+}
+
+TRect TBar::GroupBounds(int first, int end) const {
+  TPoint point;
+  TRect bounds = stoolsBounds;
+  if (end <= kStools - 1 && DividerAt(end, point)) bounds.bottom = point.y + position.y;
+  if (first > 0 && DividerAt(first, point)) bounds.top = point.y + position.y;
+  return bounds;
+}
+
+std::vector<TBar::TGroupPlaces> TBar::PlacesOfEveryGroup() const {
+  std::vector<TGroupPlaces> places;
+  if (groups.empty()) return places;
+  for (int first = 0; first < kStools; ++first) {
+    for (int end = first + 1; end <= kStools; ++end) {
+      const TGroupPoints points = PointsIn(GroupBounds(first, end));
+      places.push_back(
+          {points.stand, groups.front()->SpillBoundsAt(points.spill), SignsFor(first, end)});
+    }
+  }
+  return places;
 }
 
 bool TBar::OwnsSeatGroup(const TEatingStation* station) const {
@@ -205,6 +240,15 @@ bool TBar::MergeOnePair(const std::array<TNelo*, 2>& heroines) {
     }
   }
   return false;
+}
+
+TEatingStation* TBar::GroupWithMiddleAt(const TPoint& point) const {
+  for (const auto& group : groups) {
+    const TPoint middle = group->GetCenter();
+    if (std::abs(point.x - middle.x) <= kMiddleReach && std::abs(point.y - middle.y) <= kMiddleReach)
+      return group.get();
+  }
+  return nullptr;
 }
 
 void TBar::Tick() { art->Advance(); }

@@ -66,6 +66,11 @@ class TBar final : public TSortedObject {
   void Draw() override;
   // The art's frames at the position, 10 px wider on either side.
   FW51::TRect GetBounds() override;
+  // How far round a seat group's middle (its centre) a tap is the group's whatever is drawn
+  // there: a guest's head and request bubble rise over the stools above, another group's.
+  static constexpr int kMiddleReach = 8;
+  // The seat group whose middle the point lies on; null where none does.
+  TEatingStation* GroupWithMiddleAt(const FW51::TPoint& point) const;
   // A seat group where what it draws on the counter or its stools show at the point; where the
   // counter itself shows, null with drawn set.
   IStation* GetStationDrawnAt(const FW51::TVec2& point, bool* drawn) override;
@@ -74,6 +79,16 @@ class TBar final : public TSortedObject {
   // The counter as drawn, and what of its seat groups stands on the floor: where no walker's
   // feet may go.
   void CollectFloorObstacles(std::vector<FW51::TRect>& out) const;
+
+  // Where the heroine stands to serve a group, where its spill lies and where its party's signs
+  // show, for a group on each run of stools the bar may be split into: the places any of its
+  // groups may use.
+  struct TGroupPlaces {
+    FW51::TPoint stand;
+    FW51::TRect spill;
+    TEatingStation::TSignPoints signs;
+  };
+  std::vector<TGroupPlaces> PlacesOfEveryGroup() const;
 
   FW51::TPoint GetPosition() const { return position; }
   const std::vector<std::unique_ptr<TEatingStation>>& GetSeatGroups() const { return groups; }
@@ -84,10 +99,15 @@ class TBar final : public TSortedObject {
   bool MergeOnePair(const std::array<TNelo*, 2>& heroines);
   // The art's point "divider<index>", the border under that stool, from the bar's position.
   bool DividerAt(int index, FW51::TPoint& out) const;
+  // The bounds of a group on the stools [first, end): the bar's with every stool, cut at the
+  // dividers above and below its stools.
+  FW51::TRect GroupBounds(int first, int end) const;
 
   FW51::TPoint position;
   TFloorDrawList* drawList = nullptr;
   std::shared_ptr<FW51::TAnimatedSprite> art;
   std::shared_ptr<FW51::TTexture> divider;
   std::vector<std::unique_ptr<TEatingStation>> groups;
+  // The bounds of the whole bar with every stool, as the groups compute them.
+  FW51::TRect stoolsBounds;
 };

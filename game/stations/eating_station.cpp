@@ -331,6 +331,12 @@ TEatingStation::TSignPoints TEatingStation::GetSignsFor(int first, int end) cons
   return runSigns ? runSigns(first, end) : TSignPoints{heartPoint, orderBubblePoint};
 }
 
+TRect TEatingStation::SignsBounds(const TSignPoints& at) {
+  const TRect hearts = TParty::GetHeartsBounds(at.hearts, false);
+  return UnionOfDrawn(hearts,
+                      CentredBounds(FW51::TTexture::Get(TParty::kOrderBubbleArt), at.orderBubble));
+}
+
 void TEatingStation::SetOrderBubblePoint(const TPoint& point) {
   orderBubblePoint = point;
   if (seatedParty) seatedParty->SetOrderBubblePoint(point);
@@ -538,17 +544,18 @@ bool TEatingStation::HitsArea(const TPoint& point, int* outPart) const {
   }
   if (GetSeatCount() == 2) rect.top -= 40;
   // The spill first: where it shows, a tap is for it.
-  if (spilled && spillSprite && spillSprite->GetAnimatedTexture()) {
-    const TRect frames = spillSprite->GetAnimatedTexture()->GetBounds();
-    const TRect spill(frames.left + spillPoint.x, frames.top + spillPoint.y,
-                      frames.right + spillPoint.x, frames.bottom + spillPoint.y);
-    if (spill.Contains(point)) {
-      if (outPart) *outPart = 1;
-      return true;
-    }
+  if (spilled && GetSpillBounds().Contains(point)) {
+    if (outPart) *outPart = 1;
+    return true;
   }
   if (rect.Contains(point)) return true;
   return seatedParty && seatedParty->HitTest(point);
+}
+
+TRect TEatingStation::SpillBoundsAt(const TPoint& at) const {
+  if (!spillSprite || !spillSprite->GetAnimatedTexture()) return TRect();
+  const TRect frames = spillSprite->GetAnimatedTexture()->GetBounds();
+  return TRect(frames.left + at.x, frames.top + at.y, frames.right + at.x, frames.bottom + at.y);
 }
 
 bool TEatingStation::Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial,
@@ -1104,12 +1111,8 @@ TRect TEatingStation::GetPartySignsBounds() const {
 }
 
 TRect TEatingStation::PartySignsBounds() const {
-  if (seatedParty) {
-    const TRect bubble = seatedParty->GetOrderBubbleBounds();
-    const TRect hearts = seatedParty->GetHeartsBounds();
-    if (bubble.right <= bubble.left) return hearts;
-    return hearts.right <= hearts.left ? bubble : TRect::Union(hearts, bubble);
-  }
+  if (seatedParty)
+    return UnionOfDrawn(seatedParty->GetHeartsBounds(), seatedParty->GetOrderBubbleBounds());
   return hoverParty ? hoverParty->GetHeartsBounds() : TRect();
 }
 

@@ -273,7 +273,14 @@ class TEatingStation : public IStation {
   // Where the signs of a party on the seats [first, end) stand: the bar's run signs when it gave
   // them, else the heart and order bubble points.
   TSignPoints GetSignsFor(int first, int end) const;
+  // What a party's signs at those points may cover: every place of a full row of hearts and the
+  // order bubble.
+  static FW51::TRect SignsBounds(const TSignPoints& at);
   FW51::TPoint GetSpillPoint() const { return spillPoint; }
+  // Where a spill lies (or would) at the spill point, or at the point given: every frame of its
+  // art; empty without art.
+  FW51::TRect GetSpillBounds() const { return SpillBoundsAt(spillPoint); }
+  FW51::TRect SpillBoundsAt(const FW51::TPoint& at) const;
   FW51::TPoint GetCenter() const { return centre; }
   FW51::TPoint GetNumberPoint() const { return numberPoint; }
   FW51::TPoint GetOrderBubblePoint() const { return orderBubblePoint; }

@@ -44,6 +44,11 @@ FW51::TRect CentredBounds(const std::shared_ptr<FW51::TTexture>& picture, const 
   return FW51::TRect(at.x - halfWidth, at.y - halfHeight, at.x + halfWidth, at.y + halfHeight);
 }
 
+FW51::TRect UnionOfDrawn(const FW51::TRect& a, const FW51::TRect& b) {
+  if (b.right <= b.left || b.bottom <= b.top) return a;
+  return a.right <= a.left || a.bottom <= a.top ? b : FW51::TRect::Union(a, b);
+}
+
 FW51::TRect PictureTapBounds(const std::shared_ptr<FW51::TTexture>& picture, const FW51::TPoint& at,
                              int margin) {
   if (!picture) return FW51::TRect();

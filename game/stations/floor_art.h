@@ -26,6 +26,8 @@ FW51::TRect SpriteBoundsAt(const std::shared_ptr<FW51::TAnimatedSprite>& sprite,
 // The picture's width and height centred on the point, halves in whole pixels; the empty
 // rectangle at the point without a picture.
 FW51::TRect CentredBounds(const std::shared_ptr<FW51::TTexture>& picture, const FW51::TPoint& at);
+// The rectangle round both; an empty one (nothing drawn) adds nothing.
+FW51::TRect UnionOfDrawn(const FW51::TRect& a, const FW51::TRect& b);
 // The picture's size centred on the point, margin px taller above and below; (0, 0, 0, 0)
 // without a picture.
 FW51::TRect PictureTapBounds(const std::shared_ptr<FW51::TTexture>& picture, const FW51::TPoint& at,

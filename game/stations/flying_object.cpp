@@ -94,7 +94,7 @@ void TFlyingObject::Draw() {
 
 FW51::TRect TFlyingObject::GetBounds() { return CentredBounds(art, WholePoint(position)); }
 
-FW51::TRect TFlyingObject::GetRestingBounds() {
+FW51::TRect TFlyingObject::GetRestingBounds() const {
   return CentredBounds(art, WholePoint(GetRestingPoint()));
 }
 

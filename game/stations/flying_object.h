@@ -44,7 +44,7 @@ class TFlyingObject : public IStation {
   // At rest already, it moves there.
   void SetRestingPoint(const FW51::TVec2& point);
   // Where it lies (or will) once at rest: its art's size centred on the resting point.
-  FW51::TRect GetRestingBounds();
+  FW51::TRect GetRestingBounds() const;
 
   int GetSortKey() override { return kSortKey; }
   // The spinning prop; nothing once taken.
