@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/seed_range.h"
 #include "game/testing/bust_test_support.h"
 
 namespace {
@@ -22,21 +23,10 @@ namespace {
 constexpr int kDefaultSeeds = 20;
 constexpr int kDefaultSeconds = 260;
 
-// "n" for 1 to n, "a-b" for a to b.
-std::pair<int, int> Seeds() {
-  const char* text = std::getenv("KX_BUST_SEEDS");
-  if (!text) return {1, kDefaultSeeds};
-  const std::string seeds(text);
-  const size_t dash = seeds.find('-');
-  if (dash == std::string::npos) return {1, std::max(1, std::atoi(text))};
-  return {std::max(1, std::atoi(seeds.substr(0, dash).c_str())),
-          std::max(1, std::atoi(seeds.substr(dash + 1).c_str()))};
-}
-
 class BustBench : public bust_test::BustFloorTest {};
 
 TEST_F(BustBench, TheMuseumsFirstDayOverSeeds) {
-  const auto [first, last] = Seeds();
+  const auto [first, last] = bench::SeedRange("KX_BUST_SEEDS", kDefaultSeeds);
   const char* seconds = std::getenv("KX_BUST_SECONDS");
   const int played = seconds ? std::max(1, std::atoi(seconds)) : kDefaultSeconds;
   std::vector<bust_test::TBustDay> days;

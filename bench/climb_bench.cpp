@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/seed_range.h"
 #include "game/sim/party.h"
 #include "game/sim/score_manager.h"
 #include "game/stations/carried_item.h"
@@ -59,17 +60,6 @@ std::vector<std::string> Names(const char* name, std::vector<std::string> fallba
     if (!one.empty()) names.push_back(one);
   }
   return names;
-}
-
-// "n" for 1 to n, "a-b" for a to b.
-std::pair<int, int> Seeds() {
-  const char* text = std::getenv("KX_CLIMB_SEEDS");
-  if (!text) return {1, kDefaultSeeds};
-  const std::string seeds(text);
-  const size_t dash = seeds.find('-');
-  if (dash == std::string::npos) return {1, std::max(1, std::atoi(text))};
-  return {std::max(1, std::atoi(seeds.substr(0, dash).c_str())),
-          std::max(1, std::atoi(seeds.substr(dash + 1).c_str()))};
 }
 
 // A line of the floor as it stands: the seconds played and the score; the parties in line (size,
@@ -124,7 +114,7 @@ TEST_F(ClimbBench, StoryDaysOverSeeds) {
   restaurants = Names("KX_CLIMB_RESTAURANTS", restaurants);
   const int first = Setting("KX_CLIMB_FIRST", 1);
   const int last = Setting("KX_CLIMB_LAST", app_test::kStoryDays);
-  const auto [firstSeed, lastSeed] = Seeds();
+  const auto [firstSeed, lastSeed] = bench::SeedRange("KX_CLIMB_SEEDS", kDefaultSeeds);
   std::vector<app_test::TClimbPlayer> all(std::begin(app_test::kClimbPlayers),
                                           std::end(app_test::kClimbPlayers));
   all.push_back(app_test::kClimbNovice);
