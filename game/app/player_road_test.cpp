@@ -364,7 +364,7 @@ void CheckThirdLevel(TGame& game, const kxtest::TImage& image) {
   ExpectNear(Rgb(image, 10, 24), {0xf4, 0xdf, 0xb4}, "the wall", 30);
 }
 
-// The closing-time banner over the emptied room: its letters, in its colour, in the middle.
+// The closing-time banner over the emptied room: its letters, in its colour, where it starts.
 void CheckClosingBanner(TGame& game, const kxtest::TImage& image) {
   road_test::ExpectBannerDrawn(game, TGame::eBannerClosingTime,
                                game.GetFloor()->GetLevelState().perLevel.closingTimer, image,

@@ -30,6 +30,8 @@ class TGamePostUILayer : public TWindowIdentity<TGamePostUILayer> {
   // it starts at.
   static float BannerAlpha(float t);
   static int BannerCentreY(float t, int centreY);
+  // The centre a banner starts at.
+  static FW51::TPoint BannerStart(bool landscape);
   // The banners shown now with their times, in drawing order: none once the level has ended.
   static std::vector<std::pair<int, float>> ShownBanners(const TGame& game);
 };

@@ -106,6 +106,12 @@ int TGamePostUILayer::BannerCentreY(float t, int centreY) {
   return static_cast<int>(static_cast<float>(centreY) * BannerAlpha(t));
 }
 
+FW51::TPoint TGamePostUILayer::BannerStart(bool landscape) {
+  const FW51::TRect& area = kLandscapeBannerArea;
+  return landscape ? FW51::TPoint((area.left + area.right) / 2, (area.top + area.bottom) / 2)
+                   : FW51::TPoint(384, 512);
+}
+
 std::vector<std::pair<int, float>> TGamePostUILayer::ShownBanners(const TGame& game) {
   std::vector<std::pair<int, float>> shown;
   TGameFloor* floor = game.GetFloor();
@@ -134,10 +140,9 @@ void TGamePostUILayer::Draw() {
   ITutorial* tutorial = floor.GetTutorial();
   InLayerPass([&] {
     if (!IsStoryMode()) return;
-    const bool landscape = IsLandscapeDisplay();
-    const FW51::TRect& area = kLandscapeBannerArea;
-    const int cx = landscape ? (area.left + area.right) / 2 : 384;
-    const int cy = landscape ? (area.top + area.bottom) / 2 : 512;
+    const FW51::TPoint start = BannerStart(IsLandscapeDisplay());
+    const int cx = start.x;
+    const int cy = start.y;
     for (const auto& [banner, t] : ShownBanners(*game)) {
       FW51::TTextGraphic* graphic = game->GetBannerGraphic(banner);
       if (!graphic) continue;

@@ -414,7 +414,7 @@ TEST_F(EatingStationTest, WhileSheCarriesARoseTheTablesItWouldGoOnShowWhereItWou
   auto seated = Table(2, 1, TPoint(200, 301));
   auto dirty = Table(2, 2, TPoint(600, 301));
   auto given = Table(2, 3, TPoint(400, 601));
-  Seat(2, "default", seated.get());
+  TParty& guests = Seat(2, "default", seated.get());
   dirty->MakeDirty(false);
   const std::vector<TEatingStation*> tables = {table.get(), seated.get(), dirty.get(), given.get()};
   const auto updateAll = [&] {
@@ -465,7 +465,12 @@ TEST_F(EatingStationTest, WhileSheCarriesARoseTheTablesItWouldGoOnShowWhereItWou
       EXPECT_EQ(faint.pixels, 0);
     }
   }
-  // At the seated table it stays in her hand, and the table says why.
+  // At the seated table it stays in her hand, and the table says why: while its guests read the
+  // menu the click waits its turn; waiting for their dish, they want no rose.
+  EXPECT_FALSE(Use(*seated));
+  EXPECT_TRUE(nelo.HasItem(eRose, 2));
+  EXPECT_EQ(nelo.GetSign(), eSignWait);
+  guests.SetState(eOrdered);
   EXPECT_FALSE(Use(*seated));
   EXPECT_TRUE(nelo.HasItem(eRose, 2));
   EXPECT_EQ(nelo.GetSign(), eSignNotHere);

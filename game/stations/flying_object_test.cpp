@@ -229,8 +229,10 @@ TEST_F(FlyingObjectTest, AClickOnItAtRestReachesItBeforeTheTableWhoseAreaItLiesI
       FW51::TPoint(above.x - TFlyingObject::kBounceX[1], above.y - TFlyingObject::kBounceY[1]));
   TFlyingObject* flight = Launch(FW51::TVec2(20, 20));
   ASSERT_TRUE(StepUntil([&] { return !flight->IsInTheAir(); }));
+  // Her place behind the table is kept clear: it rests on the open floor beside it.
   const FW51::TPoint middle = flight->GetStandPoint();
-  ASSERT_EQ(middle, above) << "open floor: it rests where it bounces";
+  EXPECT_EQ(middle.y, above.y) << "open floor nearest where it bounces";
+  EXPECT_LE(std::abs(middle.x - above.x), kArtSize);
   ASSERT_TRUE(table->HitTest(0, middle, nullptr, nullptr)) << "within the table's taps";
   int part = -1;
   EXPECT_EQ(floor->StationAt(middle, nullptr, &part), flight);

@@ -116,10 +116,11 @@ void ExpectBannerDrawn(TGame& game, int which, float t, const kxtest::TImage& im
   const int w = bounds.right - bounds.left;
   const int h = bounds.bottom - bounds.top;
   ASSERT_GT(w, 100) << "the banner has its text";
-  const int cy = TGamePostUILayer::BannerCentreY(t, kScreenHeight / 2);
+  const FW51::TPoint start = TGamePostUILayer::BannerStart(kScreenWidth > kScreenHeight);
+  const int cy = TGamePostUILayer::BannerCentreY(t, start.y);
   int letters = 0;
   for (int y = std::max(0, cy - h / 2); y < std::min(kScreenHeight, cy + h / 2); ++y) {
-    for (int x = kScreenWidth / 2 - w / 2; x < kScreenWidth / 2 + w / 2; ++x) {
+    for (int x = start.x - w / 2; x < start.x + w / 2; ++x) {
       const auto rgb = app_test::Rgb(image, x, y);
       bool near = true;
       for (size_t i = 0; i < 3; ++i) near = near && std::abs(rgb[i] - colour[i]) < 40;
