@@ -648,7 +648,8 @@ bool TEatingStation::IsBusy() const {
 bool TEatingStation::TakesMoreOf(const TNelo& heroine) const {
   if (spilled && heroine.HasItem(eMop, -1)) return true;
   const TParty* party = seatedParty;
-  if (!party || party->IsFinished()) return false;
+  // A table left dirty: its dishes, once its spill is mopped.
+  if (!party || party->IsFinished()) return dirty;
   const bool freeHand = heroine.CountHeldItems() < heroine.GetHandsInUse();
   const int snack = party->GetSnackRequest();
   switch (party->GetState()) {

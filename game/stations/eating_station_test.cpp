@@ -513,8 +513,10 @@ TEST_F(EatingStationTest, TheMopCleansASpillWithOrWithoutAParty) {
   nelo.TakeItem(eMop, -1, 0);
   EXPECT_TRUE(Use(*table));
   EXPECT_TRUE(table->IsDirty()) << "the mop first";
+  EXPECT_EQ(nelo.GetSign(), eSignOneMore) << "its dishes are one more click";
   EXPECT_TRUE(Use(*table));
   EXPECT_FALSE(table->IsDirty());
+  EXPECT_EQ(nelo.GetSign(), eSignNone) << "the click it asked for came";
   EXPECT_TRUE(nelo.HasItem(eDirtyDishes, 0));
   EXPECT_EQ(nelo.GetHand(0).dish, nullptr) << "no plate on a table dirty from the start";
   EXPECT_EQ(score->GetScore(0), 15 + 30 + 45) << "three mops in a chain, no dishes";
