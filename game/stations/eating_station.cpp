@@ -648,8 +648,9 @@ bool TEatingStation::IsBusy() const {
 bool TEatingStation::TakesMoreOf(const TNelo& heroine) const {
   if (spilled && heroine.HasItem(eMop, -1)) return true;
   const TParty* party = seatedParty;
-  // A table left dirty: its dishes, once its spill is mopped.
-  if (!party || party->IsFinished()) return dirty;
+  // A table its guests have left dirty: its dishes, once its spill is mopped.
+  if (!party) return dirty;
+  if (party->IsFinished()) return false;
   const bool freeHand = heroine.CountHeldItems() < heroine.GetHandsInUse();
   const int snack = party->GetSnackRequest();
   switch (party->GetState()) {
