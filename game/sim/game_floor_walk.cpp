@@ -228,9 +228,12 @@ void TGameFloor::PlaceStandSpots() {
                     : std::vector<int>(TPathFinder::kCellCount, 0);
 
   std::vector<TRect> islands;
+  // What her figure may not cover of another table: the table as drawn, its faint shadow aside.
+  std::vector<TRect> drawn;
   std::vector<TRect> chairs;
   for (const auto& table : tables) {
     islands.push_back(table->GetIsland());
+    drawn.push_back(table->GetIsland(false));
     for (const TChair* chair : table->GetChairDrawList()) chairs.push_back(chair->GetDrawnBounds());
   }
   const TRect counter = BarIsland();
@@ -240,8 +243,8 @@ void TGameFloor::PlaceStandSpots() {
     const TRect& island = islands[i];
     if (IsEmpty(island)) continue;
     std::vector<TRect> others;
-    for (size_t j = 0; j < islands.size(); ++j) {
-      if (j != i) others.push_back(islands[j]);
+    for (size_t j = 0; j < drawn.size(); ++j) {
+      if (j != i) others.push_back(drawn[j]);
     }
     others.push_back(counter);
     const TRect cloth = table.IsTable() && table.GetArt()

@@ -823,7 +823,7 @@ void TEatingStation::DrawSeat(int seat) {
   if (chair && chair->IsHighChair()) chair->Draw();
 }
 
-TRect TEatingStation::GetIsland() const {
+TRect TEatingStation::GetIsland(bool withShadow) const {
   TRect island;
   bool any = false;
   const auto add = [&island, &any](const TRect& r) {
@@ -832,7 +832,7 @@ TRect TEatingStation::GetIsland() const {
     any = true;
   };
   if (isTable && art) add(ArtBoundsAt(art.get(), position));
-  if (isTable && shadowPoint.x >= 0) add(CentredBounds(shadowArt, shadowPoint));
+  if (withShadow && isTable && shadowPoint.x >= 0) add(CentredBounds(shadowArt, shadowPoint));
   for (const TChair* chair : chairDrawList) add(chair->GetDrawnBounds());
   if (seatedParty) {
     for (const auto& member : seatedParty->GetMembers()) add(member->GetBounds());

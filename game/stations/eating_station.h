@@ -192,9 +192,9 @@ class TEatingStation : public IStation {
   void DrawSeat(int seat);
   // The island the station makes on the floor, solid to every walker: the smallest box round a
   // table's art in every look, the chairs of its seat range, its seated guests' whole figures
-  // and its shadow; a bar seat group's stools and guests (the bar adds its counter). Empty for
-  // nothing drawn.
-  FW51::TRect GetIsland() const;
+  // and, with the shadow, its shadow; a bar seat group's stools and guests (the bar adds its
+  // counter). Empty for nothing drawn.
+  FW51::TRect GetIsland(bool withShadow = true) const;
   // Its island, where no walker's feet may go, when it has one.
   void CollectFloorObstacles(std::vector<FW51::TRect>& out) const;
   // The seat views of the chairs of the seat range, for the floor's depth order.
