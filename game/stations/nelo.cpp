@@ -210,18 +210,15 @@ void TNelo::ForgetStation() {
 
 void TNelo::SetFloorObstacles(const std::vector<FW51::TRect>& obstacles) {
   pathFinder.RebuildBlocked(obstacles, kFeet);
+  // Walking, she goes on round what stands on the floor now.
+  if (visits.empty()) return;
+  pathFinder.ClearPath();
+  pathFinder.FindPath(position, walkGoal);
+  if (helper) helper->StopFollow();
 }
 
 void TNelo::SetHelperKeepClear(std::vector<TNeloHelper::TKeepClear> pictures) {
   if (helper) helper->SetKeepClear(std::move(pictures));
-}
-
-void TNelo::SetAreaBlocked(const FW51::TRect& rect, int blocked) {
-  if (blocked == 1) {
-    pathFinder.BlockRect(rect, 0);
-  } else {
-    pathFinder.UnblockRect(rect, 0);
-  }
 }
 
 void TNelo::SetHandsInUse(int count) { handsInUse = std::clamp(count, 0, kHands); }
@@ -343,9 +340,10 @@ IStation* TNelo::FindOnFloor(std::optional<IStation::TStationId> id,
   return counter != foodCounters.end() ? *counter : nullptr;
 }
 
-void TNelo::SetOutFor(IStation* station) {
+void TNelo::SetOutFor(IStation* station, int part) {
+  walkGoal = FloatPoint(station->GetVisitPoint(*this, part, position));
   pathFinder.ClearPath();
-  pathFinder.FindPath(position, FloatPoint(station->GetStandPoint()));
+  pathFinder.FindPath(position, walkGoal);
   if (helper) helper->StopFollow();
 }
 
@@ -358,7 +356,7 @@ void TNelo::QueueStationVisit(IStation* station, const std::vector<IStation*>& s
   }
   // Free for it (nothing queued, or only clicks kept for busy tables): she sets out at once.
   visits.push_front({station->GetStationId(), part});
-  SetOutFor(station);
+  SetOutFor(station, part);
   onTheWay = true;
   if (IStation* current = FindOnFloor(currentStation, stationList)) current->OnHeroineLeave(this);
 }
@@ -378,7 +376,7 @@ bool TNelo::SetOutForNext(const std::vector<IStation*>& stationList) {
     const TVisit next = *visit;
     visits.erase(visit);
     visits.push_front(next);
-    SetOutFor(station);
+    SetOutFor(station, next.part);
     onTheWay = true;
     if (IStation* current = FindOnFloor(currentStation, stationList)) current->OnHeroineLeave(this);
     return true;
@@ -406,7 +404,7 @@ void TNelo::RedirectVisits(IStation::TStationId from, IStation* to) {
   for (TVisit& visit : visits) {
     if (visit.station == from) visit.station = to->GetStationId();
   }
-  if (walkingThere) SetOutFor(to);
+  if (walkingThere) SetOutFor(to, visits.front().part);
 }
 
 void TNelo::Update(float seconds, const std::vector<IStation*>& stationList,

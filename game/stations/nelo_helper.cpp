@@ -61,17 +61,25 @@ FW51::TVec2 TNeloHelper::RestBeside(const TPathFinder& heroinePath,
   const auto free = [&heroinePath](const TVec2& at) {
     return !heroinePath.IsBlocked(TPathFinder::CellOf(at));
   };
+  const auto clear = [&](const TVec2& at) {
+    if (!free(at)) return false;
+    const FW51::TRect picture = PictureAt(at);
+    const int key = SortKeyAt(at);
+    return std::none_of(keepClear.begin(), keepClear.end(), [&](const TKeepClear& other) {
+      return key > other.sortKey && FW51::TRect::Overlap(picture, other.picture);
+    });
+  };
   for (const float gap : {kSideGap, kSideGap + kFartherOut, kSideGap + 2 * kFartherOut}) {
     for (const float side : {gap, -gap}) {
       const TVec2 beside(point.x + side, point.y);
-      if (!free(beside)) continue;
-      const FW51::TRect picture = PictureAt(beside);
-      const int key = SortKeyAt(beside);
-      if (std::none_of(keepClear.begin(), keepClear.end(), [&](const TKeepClear& other) {
-            return key > other.sortKey && FW51::TRect::Overlap(picture, other.picture);
-          }))
-        return beside;
+      if (clear(beside)) return beside;
     }
+  }
+  // In a narrow aisle (a station at one side, a table's guests at the other) it keeps behind
+  // her, else in front of her.
+  for (const float side : {-kSideGap, kSideGap}) {
+    const TVec2 along(point.x, point.y + side);
+    if (clear(along)) return along;
   }
   for (const float side : {kSideGap, -kSideGap}) {
     const TVec2 beside(point.x + side, point.y);

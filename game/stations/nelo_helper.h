@@ -46,9 +46,10 @@ class TNeloHelper final : public TSortedObject {
   // Walks a copy of her finished path, ending at RestBeside her destination.
   void Follow(const TPathFinder& heroinePath);
   // Where it comes to rest when she stands at the point: beside her on open floor, 35 px right
-  // of her, else left, else farther out on either side, where her grid leaves the floor free
-  // and its picture covers none of what it keeps clear of; else the first side her grid leaves
-  // free; else on her own spot (a table or its guests stand on both sides).
+  // of her, else left, else farther out on either side, else 35 px behind her, else in front,
+  // where her grid leaves the floor free and its picture covers none of what it keeps clear
+  // of; else the first side her grid leaves free; else on her own spot (a table or its guests
+  // stand on both sides).
   FW51::TVec2 RestBeside(const TPathFinder& heroinePath, const FW51::TVec2& point) const;
   // Its picture as drawn at rest over the point of its path, its bob included.
   FW51::TRect PictureAt(const FW51::TVec2& point) const;

@@ -9,6 +9,7 @@
 
 #include "game/stations/carried_item.h"
 #include "game/stations/nelo.h"
+#include "game/testing/grid_test_support.h"
 #include "game/testing/helpers_test_support.h"
 #include "game/testing/service_test_support.h"
 #include "sprites/2d_animation_instance.h"
@@ -92,18 +93,22 @@ TEST_F(RobotTest, ItEndsBesideHerWhereHerGridLeavesTheFloorFree) {
   const TVec2 end(600, 420);
   const FW51::TRect right(620, 400, 680, 440);
   const FW51::TRect left(520, 400, 580, 440);
+  const FW51::TRect behind(580, 370, 620, 400);
+  const FW51::TRect inFront(580, 440, 620, 470);
   const struct {
     const char* what;
     std::vector<FW51::TRect> blocked;
     TVec2 stands;
   } cases[] = {{"the floor free", {}, end + TVec2(35, 0)},
                {"a table on her right", {right}, end + TVec2(-35, 0)},
-               {"tables on both sides", {right, left}, end}};
+               {"tables on both sides", {right, left}, end + TVec2(0, -35)},
+               {"tables on both sides and behind", {right, left, behind}, end + TVec2(0, 35)},
+               {"hemmed in all round", {right, left, behind, inFront}, end}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     robot->SetPosition(TVec2(365 / TNelo::kWideArtScale, 380 / TNelo::kWideArtScale));
     TPathFinder heroine;
-    for (const FW51::TRect& rect : c.blocked) heroine.BlockRect(rect, 0);
+    grid_test::BlockOnly(heroine, c.blocked);
     heroine.FindPath(TVec2(400, 420), end);
     ASSERT_TRUE(heroine.IsDone());
     ASSERT_EQ(heroine.GetPathEnd(), end);
