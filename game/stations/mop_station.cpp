@@ -29,6 +29,11 @@ FW51::TRect TMopStation::GetBounds() {
                 : CentredBounds(mop, WholePoint(point));
 }
 
+FW51::TRect TMopStation::GetStandingBounds() const {
+  return FW51::TRect::Union(CentredBounds(bucket, WholePoint(bucketPoint)),
+                            CentredBounds(mop, WholePoint(point)));
+}
+
 void TMopStation::Update(float seconds, const std::vector<TEatingStation*>& eatingStations,
                          const std::array<TNelo*, 2>& heroines) {
   if (!enabled) return;

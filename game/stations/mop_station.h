@@ -40,6 +40,8 @@ class TMopStation : public TPlacedStation {
   // The bucket art centred on the bucket point while the mop is out, else the mop art on the
   // mop point.
   FW51::TRect GetBounds() override;
+  // What stands on the floor: the bucket, and the mop over it or in it.
+  FW51::TRect GetStandingBounds() const;
 
   bool IsEnabled() const { return enabled; }
   void SetEnabled(bool on) { enabled = on; }
