@@ -565,9 +565,9 @@ const TPoint* TScopedStandSpots::Find(const IStation* station) const {
   return found == spots.end() ? nullptr : &found->second;
 }
 
-TPoint StandSpotFor(IStation& station, const TVec2&) {
+TPoint StandSpotFor(IStation& station, const TVec2& from) {
   if (const TPoint* spot = gStandSpots ? gStandSpots->Find(&station) : nullptr) return *spot;
-  return station.GetStandPoint();
+  return station.GetStandPointFrom(from);
 }
 
 void BlockWhatIsDrawn(TGameFloor& floor, const std::string& leftOut, bool islands) {
