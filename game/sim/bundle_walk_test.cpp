@@ -1,18 +1,22 @@
 // Where the heroine walks and stands on every floor of the bundle's restaurants (each story day,
 // each endless difficulty with every table its upgrades add, each extra level played there),
-// against what the art draws there: with every table seated by each kind of guest, no place of
-// her grid that she reaches from her start puts her feet on a table's cloth, a chair, a seated
-// guest or the bar; her stand spot at every table is such a place, outside all that is drawn of
-// the table (so never between its guests), her figure there in no chair's picture and, drawn
-// over the table, leaving its cloth in sight; so is the stand spot of every other place she may
-// be sent to there (a bar seat group, the counter's slots, a station the day or an upgrade of
-// the endless shift puts on the floor); her walks from every place she works at (her start, the
-// ticket station, the counter slots, the dish cart and every station there) to every table and
-// bar seat group keep her feet off all of it and are at most 1.5 times the straight line or
-// 120 px longer; and each table stands as an island, an aisle as wide as her figure between it
-// and its neighbours (walk_test_support.h). Each floor's worst walk is printed. On the museum's
-// floors her robot rests beside her on open floor. And as drawn: standing in front of a table
-// she covers its hearts and order bubble, standing behind it they cover her.
+// against what the art draws there: with every table and every stool of the bar seated by each
+// kind of guest, no place of her grid that she reaches from her start puts her feet on a table's
+// cloth, a chair, a seated guest or the bar; her start and her stand spot at every table are
+// such places, the stand spot outside all that is drawn of the table (so never between its
+// guests), her figure there in no chair's picture and, drawn over the table, leaving its cloth in
+// sight; so is the stand spot of every other place she may be sent to there (a bar seat group,
+// the counter's slots, a station the day or an upgrade of the endless shift puts on the floor);
+// her walks from every place she works at (her start, the ticket station, the counter slots, the
+// dish cart and every station there) and from every table's stand spot to every table, bar seat
+// group and the dish cart keep her feet off all of it and out of every other island (a table with
+// its chairs, guests and shadow; the bar; a station on the floor), enter the one she goes to only
+// at its stand spot, and are at most 1.5 times the straight line or 120 px longer; and each
+// table stands as an island, an aisle as wide as her figure between it and its neighbours
+// (walk_test_support.h). Each floor's worst walk is printed and every fault listed under
+// build/<preset>/artifacts/walks/. On the museum's floors her robot rests beside her on open
+// floor. And as drawn: standing in front of a table she covers its hearts and order bubble,
+// standing behind it they cover her.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,9 +67,10 @@ constexpr int kEndlessDifficulties = 3;
 constexpr const char* kExtraLevelFolder = "config/levels";
 class BundleWalkTest : public walk_test::BundleFloorTest {
  protected:
-  // The floor that open opens, checked with every kind of guest at all its tables (its walking
-  // floor made anew, as seating a party makes it). Each rule's faults are listed whole, each
-  // once, and the floor's worst walk is printed.
+  // The floor that open opens, checked with every kind of guest at all its tables and on all
+  // the bar's stools (its walking floor made anew, as seating a party makes it). Each rule's
+  // faults are listed whole, each once, and the floor's worst walk is printed; the faults go to
+  // the restaurant's list under the artefacts too.
   void CheckFloor(const std::string& name, const std::function<void()>& open,
                   bool endless = false) {
     SCOPED_TRACE(name);
@@ -75,75 +80,31 @@ class BundleWalkTest : public walk_test::BundleFloorTest {
     ASSERT_FALSE(heroine.GetPathFinder().IsBlocked(TPathFinder::CellOf(start)))
         << "her start " << PointText(start) << " is off the floor she walks: her feet on "
         << Touched(FeetAt(start), walk_test::DrawnOn(*floor));
-    std::vector<walk_test::TFault> faults;
-    std::set<std::string> seen;
-    // Each walk at its longest over the kinds of guest.
-    std::map<std::string, walk_test::TWalk> longest;
-    for (const std::string& type : guestTypes) {
-      // Each kind in the place of the one before.
-      sim_test::SeatEveryTable(*floor, type.c_str(), TLevelManager::kDefaultDish);
-      floor->UpdateWalkingFloor();
-      std::vector<walk_test::TWalk> walks;
-      for (walk_test::TFault& fault : walk_test::FloorFaults(*floor, endless, &walks)) {
-        if (fault.rule == walk_test::ERule::kLongWalk) continue;
-        if (!seen.insert(fault.text).second) continue;
-        fault.text += " (seated by " + type + ")";
-        faults.push_back(std::move(fault));
-      }
-      for (walk_test::TWalk& walk : walks) {
-        const std::string key = walk.from.what + PointText(walk.from.at) + walk.to.what;
-        auto [at, added] = longest.emplace(key, walk);
-        if (!added && walk.walked > at->second.walked) at->second = std::move(walk);
-      }
-    }
-    const walk_test::TWalk* worst = nullptr;
-    int longWalks = 0;
-    for (const auto& [key, walk] : longest) {
-      if (!walk_test::IsNatural(walk)) {
-        ++longWalks;
-        faults.push_back({walk_test::ERule::kLongWalk, walk_test::WalkText(walk)});
-      }
-      const auto excess = [](const walk_test::TWalk& w) {
-        return std::min(w.walked / std::max(w.straight, 1.0f) / walk_test::kWalkRatio,
-                        (w.walked - w.straight) / walk_test::kWalkSlack + 1.0f);
-      };
-      if (!worst || excess(walk) > excess(*worst)) worst = &walk;
-    }
-    const auto count = [&faults](walk_test::ERule rule) {
-      return std::count_if(faults.begin(), faults.end(),
-                           [rule](const walk_test::TFault& f) { return f.rule == rule; });
-    };
-    std::printf("[walks] %-22s worst %s; %d too long, %d narrow aisles\n", name.c_str(),
-                worst ? walk_test::WalkText(*worst).c_str() : "none", longWalks,
-                static_cast<int>(count(walk_test::ERule::kAisle)));
-    summary.push_back({name, longWalks, static_cast<int>(count(walk_test::ERule::kAisle))});
+    const walk_test::TWholeFloor whole = walk_test::WholeFloorFaults(*floor, guestTypes, endless);
+    const walk_test::TWalk* worst = whole.Worst();
     using walk_test::ERule;
-    using walk_test::FaultList;
-    char tooLong[96];
-    std::snprintf(tooLong, sizeof(tooLong),
-                  "walks longer than %.1f times the straight line and %.0f px more:",
-                  static_cast<double>(walk_test::kWalkRatio),
-                  static_cast<double>(walk_test::kWalkSlack));
-    const std::pair<ERule, std::string> rules[] = {
-        {ERule::kGrid, "her grid lets her feet onto what is drawn:"},
-        {ERule::kStandSpot, "stand spots:"},
-        {ERule::kWalkOver, "walks over what is drawn:"},
-        {ERule::kLongWalk, tooLong},
-        {ERule::kAisle, "aisles narrower than her figure:"},
-        {ERule::kInAChair, "her figure in a chair where she serves:"},
-        {ERule::kOverTheCloth, "her figure over the cloth where she serves:"},
-        {ERule::kUnderTheCookingWindow, "under the cooking window:"},
-    };
-    for (const auto& [rule, what] : rules)
-      EXPECT_EQ(count(rule), 0) << what << FaultList(faults, rule);
+    std::printf("[walks] %-22s worst %s; %d too long, %d narrow aisles, %d through islands\n",
+                name.c_str(), worst ? walk_test::WalkText(*worst).c_str() : "none",
+                whole.Count(ERule::kLongWalk), whole.Count(ERule::kAisle),
+                whole.Count(ERule::kIsland));
+    TFloorSummary each{name, {}};
+    for (const ERule rule : walk_test::kRules) {
+      each.counts[rule] = whole.Count(rule);
+      EXPECT_EQ(whole.Count(rule), 0)
+          << walk_test::RuleTitle(rule) << walk_test::FaultList(whole.faults, rule);
+      if (whole.Count(rule) > 0)
+        faultList += name + ": " + walk_test::RuleTitle(rule) +
+                     walk_test::FaultList(whole.faults, rule) + "\n";
+    }
+    summary.push_back(std::move(each));
   }
 
   // What her feet touch on her walk from one point to the other, with where; "" for nothing.
   std::string WalkTouches(const TVec2& from, const TVec2& to) {
-    std::string touched;
-    walk_test::Walk(floor->GetHeroine(0)->GetPathFinder(), from, to, walk_test::DrawnOn(*floor),
-                    &touched);
-    return touched;
+    TPathFinder& grid = floor->GetHeroine(0)->GetPathFinder();
+    return walk_test::WalkOver(
+        walk_test::RouteOf(grid, from, to), walk_test::DrawnOn(*floor),
+        grid.ReachableFrom(TPathFinder::CellOf(floor->GetHeroine(0)->GetPosition())));
   }
 
   void CheckRestaurant(const std::string& name) {
@@ -173,29 +134,33 @@ class BundleWalkTest : public walk_test::BundleFloorTest {
       CheckFloor(entry.path().stem().string(), [&] { StartLevel(0, TGameSession::kStoryMode); });
       Session().SetLevelMode(0);
     }
-    int floorsLong = 0;
-    int floorsNarrow = 0;
-    int walks = 0;
-    int aisles = 0;
-    for (const TFloorSummary& each : summary) {
-      floorsLong += each.longWalks > 0;
-      floorsNarrow += each.narrowAisles > 0;
-      walks += each.longWalks;
-      aisles += each.narrowAisles;
+    std::string counts;
+    for (const walk_test::ERule rule : walk_test::kRules) {
+      int faults = 0;
+      int floors = 0;
+      for (const TFloorSummary& each : summary) {
+        const auto found = each.counts.find(rule);
+        const int count = found == each.counts.end() ? 0 : found->second;
+        faults += count;
+        floors += count > 0;
+      }
+      counts += "; " + walk_test::RuleTitle(rule) + " " + std::to_string(faults) + " on " +
+                std::to_string(floors) + " floors";
     }
-    std::printf(
-        "[walks] %s: %d floors; %d with walks too long (%d walks), %d with aisles too "
-        "narrow (%d)\n",
-        name.c_str(), static_cast<int>(summary.size()), floorsLong, walks, floorsNarrow, aisles);
+    std::printf("[walks] %s: %d floors%s\n", name.c_str(), static_cast<int>(summary.size()),
+                counts.c_str());
+    std::filesystem::create_directories(kxtest::ArtifactDir() + "/walks");
+    kxtest::WriteFile(kxtest::ArtifactDir() + "/walks/" + name + ".txt", faultList);
   }
 
-  // Each floor checked: its walks too long and its aisles too narrow.
+  // Each floor checked: its faults by rule.
   struct TFloorSummary {
     std::string floor;
-    int longWalks = 0;
-    int narrowAisles = 0;
+    std::map<walk_test::ERule, int> counts;
   };
   std::vector<TFloorSummary> summary;
+  // Every fault of every floor checked, floor by floor.
+  std::string faultList;
 };
 
 class BundleWalkRestaurantTest : public BundleWalkTest,
@@ -249,11 +214,7 @@ TEST_F(BundleWalkTest, OnTheMuseumsFloorsHerRobotRestsBesideHerOnOpenFloor) {
       if (floor->GetRoseStation()->IsEnabled())
         things.push_back({{"the rose vase", floor->GetRoseStation()->GetBounds()},
                           floor->GetRoseStation()->GetSortKey()});
-      std::vector<walk_test::TPlace> spots = walk_test::ServingSpots(*floor);
-      for (const walk_test::TPlace& place : walk_test::Workplaces(*floor, endless)) {
-        if (place.what != "her start") spots.push_back(place);
-      }
-      for (const walk_test::TPlace& spot : spots) {
+      for (const walk_test::TPlace& spot : walk_test::FloorWalks(*floor, endless).spots) {
         // Her walk ends on the waypoint of the spot's cell.
         const TVec2 end = TPathFinder::WaypointOf(TPathFinder::CellOf(spot.at));
         const TVec2 rest = robot->RestBeside(grid, end);

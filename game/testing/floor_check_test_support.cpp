@@ -991,7 +991,8 @@ class TFloorCheck {
 
 }  // namespace
 
-std::vector<TEatingStation*> SeatParties(TGameFloor& floor, int firstId, int (*colour)(int)) {
+std::vector<TEatingStation*> SeatParties(TGameFloor& floor, int firstId, int (*colour)(int),
+                                         const std::string& type) {
   const TLevelManager& manager = *floor.GetLevelManager();
   int id = firstId;
   std::set<const TEatingStation*> refused;
@@ -1005,7 +1006,7 @@ std::vector<TEatingStation*> SeatParties(TGameFloor& floor, int firstId, int (*c
     std::vector<int> colours;
     for (int k = 0; k < std::min({free->GetSeatCount(), kLargestParty, TParty::kMaxMembers}); ++k)
       colours.push_back(colour(k));
-    auto party = std::make_unique<TParty>(++id, colours, 0, true, "default",
+    auto party = std::make_unique<TParty>(++id, colours, 0, true, type.c_str(),
                                           &manager.GetCustomerTypes(), TLevelManager::kDefaultDish);
     floor.GetWaitingLine().push_back(party.get());
     floor.GetParties().push_back(std::move(party));

@@ -69,11 +69,12 @@ struct TFault {
   FW51::TRect where;
 };
 
-// A party at every eating station of the floor, as the game seats one dropped from the waiting
-// line: as many guests as the station seats (six at most), guest k of the colour colour(k), the
-// parties' ids after firstId. A station the floor does not seat is not tried again; the stations
-// left without a party are returned.
-std::vector<TEatingStation*> SeatParties(TGameFloor& floor, int firstId, int (*colour)(int));
+// A party of the kind of guest at every eating station of the floor left without one, as the
+// game seats one dropped from the waiting line: as many guests as the station seats (six at
+// most), guest k of the colour colour(k), the parties' ids after firstId. A station the floor does
+// not seat is not tried again; the stations left without a party are returned.
+std::vector<TEatingStation*> SeatParties(TGameFloor& floor, int firstId, int (*colour)(int),
+                                         const std::string& type = "default");
 
 // The faults, one a line.
 std::string FaultList(const std::vector<TFault>& faults);
