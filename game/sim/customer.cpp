@@ -367,6 +367,9 @@ FW51::TRect TCustomer::GetBounds() const {
   FW51::TAnimatedTexture* body = TextureOf(art.body);
   if (!body) return FW51::TRect(x, y, x, y);
   const FW51::TRect frame = body->GetFrameRect(BodyFrame());
+  // Facing left the art is mirrored about the position.
+  if (facingLeft)
+    return FW51::TRect(x - frame.right, frame.top + y, x - frame.left, frame.bottom + y);
   return FW51::TRect(frame.left + x, frame.top + y, frame.right + x, frame.bottom + y);
 }
 

@@ -99,7 +99,8 @@ class TCustomer {
   // The truncated position plus the named point of the body's current frame (x mirrored when
   // facing left); the position alone when the frame has no such point.
   FW51::TPoint GetNamedPoint(const char* name) const;
-  // The body's current frame around the truncated position; empty there without art.
+  // The body's current frame around the truncated position, mirrored as it is drawn; empty
+  // there without art.
   FW51::TRect GetBounds() const;
   // Where a request bubble shows over the customer; empty without the bubble's picture.
   FW51::TRect GetRequestBubbleRect() const;

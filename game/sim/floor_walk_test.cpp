@@ -1,8 +1,8 @@
-// Where the walkers go on a small floor of the fixture restaurant: what stands on the floor as
-// drawn (a table's cloth, its chairs, its seated guests) blocks every place where a walker's feet
-// would touch it, so a route across a table goes round it; the heroine serves a table from a
-// place outside all that is drawn of it, in front when there is room, on the floor she walks and
-// reaches; seating a party and its leaving change both.
+// Where the walkers go on a small floor of the fixture restaurant: each table with its chairs,
+// its seated guests (heads and all) and its shadow is an island that blocks every place where a
+// walker's feet would touch it, so a route across a table goes round it; the heroine serves a
+// table from a spot on each of its open sides, outside every island, on the floor she walks and
+// reaches, taking the one her walk reaches first; seating a party and its leaving change both.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +16,9 @@
 #include "game/stations/bus_boy.h"
 #include "game/stations/chair.h"
 #include "game/stations/eating_station.h"
+#include "game/stations/floor_art.h"
 #include "game/stations/nelo.h"
+#include "game/stations/ticket_station.h"
 #include "game/testing/service_test_support.h"
 #include "game/testing/sim_test_support.h"
 #include "game/testing/walk_test_support.h"
@@ -157,9 +159,9 @@ TEST_F(FloorWalkTest, ARouteAcrossATableGoesRoundWhatIsDrawnOfIt) {
   }
 }
 
-// The grid the game builds blocks the drawn table where the old bounds left it open (along the
-// cloth's front rows) and a seated guest where it stands past its chair, but not where its head
-// rises over the floor behind the chair.
+// The grid the game builds blocks the table's island whole: the cloth's front rows the old
+// bounds left open, and with a party seated its guests' whole figures, the heads rising over the
+// floor behind the chairs too; the party's leaving frees its guests' place.
 TEST_F(FloorWalkTest, SeatingAPartyBlocksItsGuestsAndItsLeavingFreesThem) {
   // Guests reaching well past the sides of their chairs, their legs hanging 40 px below their
   // lap.
@@ -182,79 +184,87 @@ TEST_F(FloorWalkTest, SeatingAPartyBlocksItsGuestsAndItsLeavingFreesThem) {
       TPathFinder::CellOf(TVec2(onCloth.x, onCloth.y - static_cast<float>(TNelo::kDrawLift)))))
       << "the bus boy's feet stand on his position";
 
-  // Behind the back chair, where a seated guest's head will rise over the floor.
-  const TChair* back = table->GetChair(0);
-  ASSERT_NE(back, nullptr);
-  const TRect chair = back->GetDrawnBounds();
-  const TVec2 behind(static_cast<float>(chair.left + (chair.right - chair.left) / 2),
-                     static_cast<float>(chair.top - 14 + TNelo::kDrawLift));
-  ASSERT_EQ(Touched(FeetAt(behind), walk_test::DrawnOf(*table)), "");
-  EXPECT_FALSE(grid.IsBlocked(TPathFinder::CellOf(behind)));
+  // Where her feet touch the island of the seated table and not the free table's: blocked while
+  // the party sits, among them the floor behind the back chair under a guest's head.
+  const TRect free = table->GetIsland();
   AddParty(7, {eColorRed, eColorBlue, eColorRed, eColorBlue});
   Seat(7, table->GetStationId());
   Step();
   TParty* party = table->GetSeatedParty();
   ASSERT_NE(party, nullptr);
-  EXPECT_FALSE(grid.IsBlocked(TPathFinder::CellOf(behind)))
-      << "she passes behind the guest's head, which is drawn over her";
-  // A place where her feet would touch a guest and nothing else drawn (the guest's body past
-  // the sides or the front of its chair): blocked while the party sits.
-  const std::vector<walk_test::TDrawn> seated = walk_test::DrawnOf(*table);
-  std::vector<int> onGuestOnly;
-  for (const walk_test::TDrawn& thing : seated) {
-    if (thing.what.find("guest") == std::string::npos) continue;
-    for (int cell = 0; cell < TPathFinder::kCellCount; ++cell) {
-      const TVec2 at = TPathFinder::WaypointOf(cell);
-      if (Touched(FeetAt(at), seated) == thing.what) onGuestOnly.push_back(cell);
-    }
+  const TRect seated = table->GetIsland();
+  const TChair* back = table->GetChair(0);
+  ASSERT_NE(back, nullptr);
+  const TRect chair = back->GetDrawnBounds();
+  const TVec2 behind(static_cast<float>(chair.left + (chair.right - chair.left) / 2),
+                     static_cast<float>(chair.top - 14 + TNelo::kDrawLift));
+  ASSERT_FALSE(TRect::Overlap(FeetAt(behind), free));
+  EXPECT_TRUE(grid.IsBlocked(TPathFinder::CellOf(behind)))
+      << "the guest's head rises over the floor behind its chair";
+  std::vector<int> onGuests;
+  for (int cell = 0; cell < TPathFinder::kCellCount; ++cell) {
+    const TRect feet = FeetAt(TPathFinder::WaypointOf(cell));
+    if (TRect::Overlap(feet, seated) && !TRect::Overlap(feet, free)) onGuests.push_back(cell);
   }
-  ASSERT_FALSE(onGuestOnly.empty()) << "the guests stand past their chairs somewhere";
-  for (const int cell : onGuestOnly) {
+  ASSERT_FALSE(onGuests.empty()) << "the guests stand past the free table's island somewhere";
+  for (const int cell : onGuests) {
     EXPECT_TRUE(grid.IsBlocked(cell)) << PointText(TPathFinder::WaypointOf(cell));
   }
 
   party->LoseMood(20, -1, nullptr);
   ASSERT_TRUE(StepUntil([&] { return table->GetSeatedParty() == nullptr; }, 500));
-  for (const int cell : onGuestOnly) {
-    EXPECT_FALSE(grid.IsBlocked(cell)) << PointText(TPathFinder::WaypointOf(cell))
-                                       << " is free again, gone with its guest";
+  EXPECT_EQ(table->GetIsland(), free);
+  for (const int cell : onGuests) {
+    const TVec2 at = TPathFinder::WaypointOf(cell);
+    // The fixed areas stay blocked whatever stands there.
+    if (at.y <= TPathFinder::kTopBand.bottom) continue;
+    EXPECT_FALSE(grid.IsBlocked(cell)) << PointText(at) << " is free again, gone with its guest";
   }
   EXPECT_TRUE(grid.IsBlocked(TPathFinder::CellOf(onCloth))) << "the table stays";
 }
 
-// Each table's stand spot, with a party at every table: her feet there touch nothing drawn and
-// lie outside all that is drawn of the table (never between its guests), on a cell she reaches
-// from her start; behind the table when there is room, else on the side her walk from the
-// ticket station reaches first.
-TEST_F(FloorWalkTest, EveryTableIsServedFromOutsideWhatIsDrawnOfIt) {
+// Each table's stand spots, with a party at every table: one on each open side (behind, left
+// end, right end, in front: the spots in that order), her feet there touching nothing drawn,
+// outside the table's island (never between its guests), on a cell she reaches from her start;
+// a visit takes the one her walk reaches first, and she gets there round every island.
+TEST_F(FloorWalkTest, EveryTableIsServedFromEachOpenSideTheNearestByHerWalk) {
   const struct {
     const char* what;
     std::vector<std::string> rows;
     // A table art of that name drawn this tall (160 px wide), "" for the fixture's.
     std::string art;
     int artHeight;
-    std::vector<ESide> sides;
+    // Per table, its open sides, and the side her walk from the ticket station reaches first.
+    std::vector<std::vector<ESide>> sides;
+    std::vector<ESide> fromKitchen;
   } cases[] = {
+      // The left strip beside the first, its front too near for her figure to leave the cloth
+      // in sight.
       {"two tables with room behind",
-       {"", "", "...2.........2"},
+       {"", "", "", "", "...2.........2"},
        "",
        0,
+       {{ESide::kBack, ESide::kRight}, {ESide::kBack, ESide::kLeft, ESide::kRight}},
        {ESide::kBack, ESide::kBack}},
-      // Their backs on the top band: each served on its side toward the ticket station (520).
+      // Their backs on the top band: each served from its ends, the one toward the ticket
+      // station (520) nearer.
       {"two tables against the counter, left and right of the ticket station",
        {"...2.........2"},
        "",
        0,
+       {{ESide::kRight}, {ESide::kLeft, ESide::kRight}},
        {ESide::kRight, ESide::kLeft}},
       {"a table for six reaching the floor's front edge",
        {"", "", "", "", "", "", "", "......6", "......6", "......6"},
        "6top",
        200,
+       {{ESide::kBack, ESide::kLeft, ESide::kRight}},
        {ESide::kBack}},
       {"a table for four from the top band to the front edge, the left strip beside it",
        {"", "", "", "", "....4", "....4"},
        "4top",
        470,
+       {{ESide::kRight}},
        {ESide::kRight}},
   };
   for (const auto& c : cases) {
@@ -268,25 +278,30 @@ TEST_F(FloorWalkTest, EveryTableIsServedFromOutsideWhatIsDrawnOfIt) {
     TNelo& heroine = *floor->GetHeroine(0);
     const std::vector<walk_test::TDrawn> drawn = walk_test::DrawnOn(*floor);
     const TVec2 start = heroine.GetPosition();
+    const TVec2 kitchen = FloatPoint(floor->GetTicketStation()->GetStandPoint());
     ASSERT_EQ(floor->GetTables().size(), c.sides.size());
     for (size_t i = 0; i < c.sides.size(); ++i) {
       TEatingStation& table = *floor->GetTables()[i];
       SCOPED_TRACE("table " + std::to_string(table.GetTableId() + 1));
-      const TVec2 spot(static_cast<float>(table.GetStandPoint().x),
-                       static_cast<float>(table.GetStandPoint().y));
-      EXPECT_EQ(Touched(FeetAt(spot), drawn), "") << "her feet at " << PointText(spot);
-      const TRect around = walk_test::Around(table);
-      EXPECT_STREQ(SideName(SideOf(FeetAt(spot), around)), SideName(c.sides[i]))
-          << PointText(spot) << " by what is drawn from "
-          << PointText(TVec2(static_cast<float>(around.left), static_cast<float>(around.top)))
-          << " to "
-          << PointText(TVec2(static_cast<float>(around.right), static_cast<float>(around.bottom)));
-      EXPECT_FALSE(heroine.GetPathFinder().IsBlocked(TPathFinder::CellOf(spot)));
-      EXPECT_EQ(TPathFinder::WaypointOf(TPathFinder::CellOf(spot)), spot)
-          << "she stops where she stands";
-      const TWalk walk = Walk(start, spot);
-      ExpectClearWalk(walk, spot);
-      EXPECT_EQ(walk.positions.back(), spot) << "she gets there from her start";
+      const TRect island = table.GetIsland();
+      std::vector<std::string> sides;
+      for (const FW51::TPoint& at : table.GetStandPoints()) {
+        const TVec2 spot = FloatPoint(at);
+        sides.push_back(SideName(SideOf(FeetAt(spot), island)));
+        EXPECT_EQ(Touched(FeetAt(spot), drawn), "") << "her feet at " << PointText(spot);
+        EXPECT_FALSE(heroine.GetPathFinder().IsBlocked(TPathFinder::CellOf(spot)));
+        EXPECT_EQ(TPathFinder::WaypointOf(TPathFinder::CellOf(spot)), spot)
+            << "she stops where she stands";
+        const TWalk walk = Walk(start, spot);
+        ExpectClearWalk(walk, spot);
+        EXPECT_EQ(walk.positions.back(), spot) << "she gets there from her start";
+      }
+      std::vector<std::string> expected;
+      for (const ESide side : c.sides[i]) expected.push_back(SideName(side));
+      EXPECT_EQ(sides, expected);
+      EXPECT_EQ(FloatPoint(table.GetStandPoint()), FloatPoint(table.GetStandPoints().front()));
+      EXPECT_STREQ(SideName(SideOf(FeetAt(FloatPoint(table.GetStandPointFrom(kitchen))), island)),
+                   SideName(c.fromKitchen[i]));
     }
   }
 }

@@ -341,8 +341,9 @@ void TGame::EnableDrinkStation(float refreshSeconds, int moodPoints) {
   tuning.drinkStationEnabled = true;
   tuning.drinkRefreshSeconds = refreshSeconds;
   tuning.drinkMoodPoints = moodPoints;
-  if (floor && floor->GetDrinkStation())
-    floor->GetDrinkStation()->Configure(true, refreshSeconds, moodPoints);
+  if (!floor || !floor->GetDrinkStation()) return;
+  floor->GetDrinkStation()->Configure(true, refreshSeconds, moodPoints);
+  floor->UpdateWalkingFloor();
 }
 
 void TGame::ReapplyUpgrades() {
@@ -367,5 +368,7 @@ void TGame::EnablePodium(float chargeSeconds, float activeSeconds, float delaySe
   tuning.podiumDelaySeconds = delaySeconds;
   tuning.podiumMoodPoints = moodPoints;
   tuning.podiumParties = parties;
-  if (floor) floor->GetPodium().SetTuning(chargeSeconds, activeSeconds, delaySeconds, moodPoints, parties);
+  if (!floor) return;
+  floor->GetPodium().SetTuning(chargeSeconds, activeSeconds, delaySeconds, moodPoints, parties);
+  floor->UpdateWalkingFloor();
 }

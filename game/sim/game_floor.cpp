@@ -207,7 +207,6 @@ void TGameFloor::ResetForLevel(const TiXmlDocument* globals) {
     heroine->ResetForLevel();
     heroine->SetFoodCounters(foodCounters);
   }
-  RebuildPathGrids();
 
   entertainer->Reset();
   busBoy->Reset();
@@ -236,6 +235,8 @@ void TGameFloor::ResetForLevel(const TiXmlDocument* globals) {
   if (coinJar) coinJar->StopBlink();
 
   SwitchStations(globals);
+  // The walkers' grids keep off the stations the level puts on the floor.
+  RebuildPathGrids();
   SetBackgroundState();
   // An extra level is no place in the story: the map keeps the story's last level.
   if (IsStory() && Session() && Session()->GetLevelMode() == 0)
@@ -350,14 +351,6 @@ void TGameFloor::RebuildStationLists() {
   for (TNelo* heroine : heroines) {
     if (heroine) heroine->SetTableList(eatingStations);
   }
-}
-
-void TGameFloor::SetAreaBlocked(const TRect& rect, int blocked) {
-  for (TNelo* heroine : heroines) {
-    if (heroine) heroine->SetAreaBlocked(rect, blocked);
-  }
-  busBoy->SetAreaBlocked(rect, blocked);
-  drinkServer->SetAreaBlocked(rect, blocked);
 }
 
 IStation* TGameFloor::FindStation(IStation::TStationId id) {

@@ -134,11 +134,10 @@ class TGameFloor {
   // After a party sat down or left: every walker's path grid from what stands on the floor now,
   // and the tables' stand spots again.
   void UpdateWalkingFloor();
-  // What stands on the floor as drawn, where no walker's feet may go: every table's art, chairs
-  // and seated guests, and the bar with its stools and guests.
-  std::vector<FW51::TRect> CollectFloorObstacles() const;
-  // Blocks (1) or frees (0) the rectangle in every walker's path grid.
-  void SetAreaBlocked(const FW51::TRect& rect, int blocked);
+  // The islands on the floor as drawn, where no walker's feet may go: each table with its
+  // chairs, seated guests and shadow (TEatingStation::GetIsland), the bar with its stools and
+  // guests, and each station she may be sent to that stands on the floor.
+  std::vector<FW51::TRect> CollectFloorObstacles();
   // A food-counter slot of the id first, else the station list's; null for none.
   IStation* FindStation(IStation::TStationId id);
   // The station a tap at the point goes to, and the part of it tapped (outPart may be null): a
@@ -300,14 +299,20 @@ class TGameFloor {
   void MakeFoodCounters();
   void SwitchStations(const TiXmlDocument* globals);
   void SetBackgroundState();
-  // Where the heroine stands to serve each table: on the floor she walks and reaches, out of
-  // the way of the table and its guests as drawn; behind it where that is open, else on the
-  // side her walk from the kitchen reaches first.
+  // Where the heroine stands at each table: a spot on each open side (behind, left end, right
+  // end, in front), outside every island, on the floor she reaches, her figure in no chair, clear
+  // of the other tables and the bar and, in front, leaving the cloth in sight; where no side is
+  // open, the side her walk from the kitchen reaches first. And where she mops its spill: in
+  // front of it or beside it, the nearest of them by her walk. At the bar, right of its island.
   void PlaceStandSpots();
   // What a thing lying on the floor keeps clear of (see OpenFloorNear).
   std::vector<FW51::TRect> TakenFloor();
   // The stations the heroine may use today: those of the day's layout.
   std::vector<IStation*> StationsInUse();
+  // What stands on the floor of the stations she may be sent to, below the kitchen's wall.
+  std::vector<FW51::TRect> StationIslands();
+  // The bar's island: its counter, stools and seated guests; empty without a bar.
+  FW51::TRect BarIsland() const;
   // The first heroine of the floor; null without one.
   TNelo* FirstHeroine() const;
   // The path cells the first heroine reaches from her start as the floor stands now, one flag

@@ -280,22 +280,33 @@ TEST_F(GameFloorTest, SeatingBlocksTheMembersAreasAndUnknownIdsOnlyLayOutTheLine
   ASSERT_EQ(floor->GetWaitingLine().size(), 1u);
   EXPECT_EQ(other->GetPosition(), TPoint(90, 690)) << "the line moved up";
 
-  // Areas go into every walker's grid, each with its margin; the table's own area stays
-  // blocked when its party's is freed.
+  // The table's island with its seated guests goes into every walker's grid, each by its own
+  // feet: the helpers' are wider than hers; the party's leaving frees its guests' place, the
+  // table's own stays blocked.
   TPathFinder& grid = floor->GetHeroine(0)->GetPathFinder();
   TPathFinder& helper = floor->GetBusBoy()->GetPathFinder();
-  const int free = TPathFinder::CellOf(FW51::TVec2(800, 650));
-  const int beside = TPathFinder::CellOf(FW51::TVec2(817, 650));
-  floor->SetAreaBlocked(FW51::TRect(790, 640, 812, 660), 1);
-  EXPECT_TRUE(grid.IsBlocked(free));
-  EXPECT_FALSE(grid.IsBlocked(beside));
-  EXPECT_TRUE(helper.IsBlocked(beside)) << "helpers keep 5 px more";
-  floor->SetAreaBlocked(FW51::TRect(790, 640, 812, 660), 0);
-  EXPECT_FALSE(grid.IsBlocked(free));
-  EXPECT_FALSE(helper.IsBlocked(beside));
-  const FW51::TRect bounds = table->GetBounds();
+  const FW51::TRect island = table->GetIsland();
+  const FW51::TRect cloth = table->GetBounds();
+  EXPECT_LT(island.top, cloth.top) << "the seated guests' heads rise over the table";
+  // Right of the island, low enough that her feet and his (which stand on his position's line)
+  // are both level with it: her first free place is where her feet just clear it; his lies
+  // farther out.
+  const int row = (island.bottom - 3) / 6;
+  const auto firstFree = [&](const TPathFinder& walker) {
+    int column = (island.left + island.right) / 12;
+    while (column < TPathFinder::kColumns - 1 && walker.IsBlocked(row * TPathFinder::kColumns + column))
+      ++column;
+    return column;
+  };
+  const int hers = firstFree(grid);
+  EXPECT_GE(hers * 6 + TNelo::kFeet.left, island.right);
+  EXPECT_LT((hers - 1) * 6 + TNelo::kFeet.left, island.right);
+  EXPECT_GT(firstFree(helper), hers);
+  // Above the cloth, under the guests' heads.
+  EXPECT_TRUE(grid.IsBlocked(TPathFinder::CellOf(
+      FW51::TVec2(static_cast<float>(cloth.left + 10), static_cast<float>(island.top + 24)))));
   const int centre = TPathFinder::CellOf(
-      FW51::TVec2((bounds.left + bounds.right) / 2.0f, (bounds.top + bounds.bottom) / 2.0f));
+      FW51::TVec2((cloth.left + cloth.right) / 2.0f, (cloth.top + cloth.bottom) / 2.0f));
   EXPECT_TRUE(grid.IsBlocked(centre));
   floor->ReleaseTableArea(party, table);
   EXPECT_TRUE(grid.IsBlocked(centre)) << "the table's own area stays blocked";

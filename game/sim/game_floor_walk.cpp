@@ -1,12 +1,13 @@
-// Where the walkers may go on the floor and where the heroine stands to serve a table. What
-// stands on the floor is taken as it is drawn: a table's art, its chairs and its seated guests,
-// the bar's counter, stools and guests. A walker's grid blocks every place where its feet would
-// touch any of it, so a route goes round a table and its guests, never over them; and the
-// heroine serves a table from behind it, else from the side her walk from the kitchen reaches
-// first (in front of it or beside it), outside all that is drawn of it (so never between its
-// guests), on a cell she can reach from her start, her figure in no chair and, drawn over the
-// table, leaving its cloth in sight.
+// Where the walkers may go on the floor and where the heroine stands to use what stands there.
+// What stands on the floor is taken as it is drawn, an island a walker keeps off whole: a table
+// with its chairs, seated guests and shadow, the bar with its stools and guests, a station she
+// is sent to. A walker's grid blocks every place where its feet would touch an island, so a
+// route goes round a table and its guests, never between them; and the heroine stands outside
+// every island, so one grid serves all her walks: at a table on each of its open sides (behind,
+// either end, in front), taking the one her walk reaches first, and in front of its spill or
+// beside it to mop it.
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -16,17 +17,25 @@
 #include "game/sim/party.h"
 #include "game/sim/path_finder.h"
 #include "game/sim/restaurant_layout.h"
+#include "game/sim/stand_spots.h"
 #include "game/stations/bar.h"
 #include "game/stations/bus_boy.h"
 #include "game/stations/chair.h"
+#include "game/stations/dessert_station.h"
 #include "game/stations/dish_cart.h"
 #include "game/stations/drink_server.h"
+#include "game/stations/drink_station.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/floor_art.h"
+#include "game/stations/high_chair_station.h"
+#include "game/stations/mop_station.h"
 #include "game/stations/nelo.h"
 #include "game/stations/nelo_helper.h"
 #include "game/stations/rose_station.h"
+#include "game/stations/snack_station.h"
 #include "game/stations/ticket_station.h"
+#include "sprites/animated_sprite.h"
+#include "sprites/animated_texture.h"
 
 using FW51::TPoint;
 using FW51::TRect;
@@ -35,7 +44,7 @@ using FW51::TVec2;
 namespace {
 
 constexpr int kCell = TPathFinder::kCellSize;
-// How far (px) past the first place clear of a table the heroine may stand to serve it.
+// How far (px) past the first place clear of a table she may stand to use it.
 constexpr int kStandReach = 36;
 
 // The waypoint column or row at or after the coordinate, at or before it, and nearest to it.
@@ -77,13 +86,71 @@ bool ClothHidden(const TRect& figure, const TRect& cloth) {
   return 2 * Area(covered) >= Area(cloth);
 }
 
+bool OverlapsAny(const TRect& rect, const std::vector<TRect>& others) {
+  return std::any_of(others.begin(), others.end(),
+                     [&rect](const TRect& r) { return !IsEmpty(r) && TRect::Overlap(rect, r); });
+}
+
+// One way out from an island: the first waypoint (column, row) whose feet clear it, and the step
+// on from there.
+struct TWay {
+  int column;
+  int row;
+  int stepColumn;
+  int stepRow;
+};
+
+// The ways out of the island behind it, at its left and right ends and in front of it: behind
+// and in front at the column given, at the ends on the row given.
+std::array<TWay, 4> WaysOut(const TRect& island, int column, int row) {
+  return {{{column, FloorCells(island.top - TNelo::kFeet.bottom), 0, -1},
+           {FloorCells(island.left - TNelo::kFeet.right), row, -1, 0},
+           {CeilCells(island.right - TNelo::kFeet.left), row, 1, 0},
+           {column, CeilCells(island.bottom - TNelo::kFeet.top), 0, 1}}};
+}
+
+constexpr size_t kBehind = 0;
+constexpr size_t kInFront = 3;
+
 }  // namespace
 
-std::vector<TRect> TGameFloor::CollectFloorObstacles() const {
+std::vector<TRect> TGameFloor::CollectFloorObstacles() {
   std::vector<TRect> obstacles;
   for (const auto& table : tables) table->CollectFloorObstacles(obstacles);
-  if (bar) bar->CollectFloorObstacles(obstacles);
+  if (const TRect counter = BarIsland(); !IsEmpty(counter)) obstacles.push_back(counter);
+  for (const TRect& station : StationIslands()) obstacles.push_back(station);
   return obstacles;
+}
+
+TRect TGameFloor::BarIsland() const {
+  if (!bar) return TRect();
+  std::vector<TRect> drawn{bar->GetBounds()};
+  drawn.front().left += TBar::kBoundsWidening;
+  drawn.front().right -= TBar::kBoundsWidening;
+  for (const auto& group : bar->GetSeatGroups()) drawn.push_back(group->GetIsland());
+  return UnionOf(drawn);
+}
+
+std::vector<TRect> TGameFloor::StationIslands() {
+  std::vector<TRect> drawn;
+  if (dishCart) drawn.push_back(dishCart->GetBounds());
+  if (dessertStation && dessertStation->IsEnabled()) drawn.push_back(dessertStation->GetBounds());
+  for (const auto& snack : snackStations) {
+    if (snack && snack->IsEnabled()) drawn.push_back(snack->GetBounds());
+  }
+  if (drinkStation && drinkStation->IsEnabled()) drawn.push_back(drinkStation->GetBounds());
+  if (roseStation && roseStation->IsEnabled()) drawn.push_back(roseStation->GetBounds());
+  if (highChair.IsEnabled()) drawn.push_back(highChair.GetBounds());
+  if (mop.IsEnabled()) drawn.push_back(mop.GetStandingBounds());
+  if (phone.IsEnabled()) drawn.push_back(phone.GetBounds());
+  if (podium.IsEnabled()) drawn.push_back(podium.GetBounds());
+  // What stands on the kitchen's counter stands above the floor.
+  std::vector<TRect> onFloor;
+  for (TRect r : drawn) {
+    r.top = std::max(r.top, TPathFinder::kTopBand.bottom);
+    if (!IsEmpty(r)) onFloor.push_back(r);
+  }
+  return onFloor;
 }
 
 void TGameFloor::RebuildPathGrids() {
@@ -146,111 +213,121 @@ std::vector<bool> TGameFloor::ReachedFloor() const {
 }
 
 void TGameFloor::PlaceStandSpots() {
+  TNelo* heroine = FirstHeroine();
   const std::vector<bool> reached = ReachedFloor();
-  if (reached.empty()) return;
-  const auto walkable = [&reached](int cell) { return reached[static_cast<size_t>(cell)]; };
-  // Her walk from the kitchen's ticket station to each cell: where a table's back is closed,
+  if (!heroine || reached.empty()) return;
+  const TPathFinder& grid = heroine->GetPathFinder();
+  const auto walkable = [&reached](int column, int row) {
+    return column >= 0 && column < TPathFinder::kColumns && row >= 0 && row < TPathFinder::kRows &&
+           reached[static_cast<size_t>(row * TPathFinder::kColumns + column)];
+  };
+  // Her walk from the kitchen's ticket station to each cell: where no side of a table is open,
   // she serves it from the side that walk reaches first.
   const std::vector<int> fromKitchen =
-      ticketStation ? FirstHeroine()->GetPathFinder().DistancesFrom(
-                          TPathFinder::CellOf(ToVec(ticketStation->GetStandPoint())))
+      ticketStation ? grid.DistancesFrom(TPathFinder::CellOf(ToVec(ticketStation->GetStandPoint())))
                     : std::vector<int>(TPathFinder::kCellCount, 0);
 
-  std::vector<std::vector<TRect>> drawn(tables.size());
+  std::vector<TRect> islands;
   std::vector<TRect> chairs;
-  for (size_t i = 0; i < tables.size(); ++i) {
-    tables[i]->CollectFloorObstacles(drawn[i]);
-    for (const TChair* chair : tables[i]->GetChairDrawList())
-      chairs.push_back(chair->GetDrawnBounds());
+  for (const auto& table : tables) {
+    islands.push_back(table->GetIsland());
+    for (const TChair* chair : table->GetChairDrawList()) chairs.push_back(chair->GetDrawnBounds());
   }
-  std::vector<TRect> counter;
-  if (bar) bar->CollectFloorObstacles(counter);
+  const TRect counter = BarIsland();
 
   for (size_t i = 0; i < tables.size(); ++i) {
     TEatingStation& table = *tables[i];
-    const TRect around = UnionOf(drawn[i]);
-    if (IsEmpty(around)) continue;
+    const TRect& island = islands[i];
+    if (IsEmpty(island)) continue;
+    std::vector<TRect> others;
+    for (size_t j = 0; j < islands.size(); ++j) {
+      if (j != i) others.push_back(islands[j]);
+    }
+    others.push_back(counter);
     const TRect cloth = table.IsTable() && table.GetArt()
                             ? ArtBoundsAt(table.GetArt().get(), table.GetPosition())
                             : TRect();
-    // Her figure there covers nothing of another table or of the bar.
-    const auto clearOfOthers = [&](const TRect& figure) {
-      for (size_t j = 0; j < drawn.size(); ++j) {
-        if (j == i) continue;
-        for (const TRect& r : drawn[j]) {
-          if (TRect::Overlap(figure, r)) return false;
-        }
-      }
-      return std::none_of(counter.begin(), counter.end(),
-                          [&figure](const TRect& r) { return TRect::Overlap(figure, r); });
+    // How well she serves from a place: 2 for her figure in no chair, leaving the cloth in sight
+    // (where she stands in front, drawn over it) and covering nothing of another table or the
+    // bar; 1 for the first two alone; 0 for on the floor alone.
+    const auto serving = [&](const TPoint& spot) {
+      const TRect figure = MovedTo(TNelo::kFigure, spot);
+      if (OverlapsAny(figure, chairs)) return 0;
+      const bool inFront = spot.y - TNelo::kDrawLift > table.GetSortKey();
+      if (inFront && !IsEmpty(cloth) && ClothHidden(figure, cloth)) return 0;
+      return OverlapsAny(figure, others) ? 1 : 2;
     };
-    // Her figure stands in no chair's picture, and drawn over the table it leaves the cloth in
-    // sight: its middle and most of it.
-    const auto servesInSight = [&](const TPoint& spot, const TRect& figure) {
-      if (std::any_of(chairs.begin(), chairs.end(),
-                      [&figure](const TRect& r) { return TRect::Overlap(figure, r); }))
-        return false;
-      if (IsEmpty(cloth) || spot.y - TNelo::kDrawLift <= table.GetSortKey()) return true;
-      return !ClothHidden(figure, cloth);
-    };
-    const TRect bounds = table.GetBounds();
-    const int middle = Nearest(bounds.left + (bounds.right - bounds.left) / 2);
-    const int beside = Nearest(table.GetPosition().y + TNelo::kDrawLift);
-    // The first waypoint (column, row) of each way whose feet are clear of the table, and the
-    // way on from it: behind (from the stand point of its bounds, 20 px above them), in front,
-    // left and right.
-    const struct {
-      int column;
-      int row;
-      int stepColumn;
-      int stepRow;
-    } ways[] = {{middle,
-                 std::min(Nearest(bounds.top - TEatingStation::kStandLift),
-                          FloorCells(around.top - TNelo::kFeet.bottom)),
-                 0, -1},
-                {middle, CeilCells(around.bottom - TNelo::kFeet.top), 0, 1},
-                {FloorCells(around.left - TNelo::kFeet.right), beside, -1, 0},
-                {CeilCells(around.right - TNelo::kFeet.left), beside, 1, 0}};
-    // Of each way, the first place on the floor she reaches within reach that passes the most
-    // of the tests: 2 for in sight and clear of the others, 1 for in sight alone, 0 for on the
-    // floor; and her walk there from the kitchen.
+    const int middle = Nearest(island.left + (island.right - island.left) / 2);
+    // At an end she stands level with the island's foot, her feet its last row: a walk from one
+    // end to the next table's goes round the front of the island, barely longer than the line.
+    const int beside =
+        std::min(FloorCells(island.bottom - TNelo::kFeet.top - 1), TPathFinder::kRows - 1);
     struct TCandidate {
       TPoint spot;
       int passes = -1;
       int walk = 0;
     };
+    // Each way's first place on the floor she reaches within reach that passes the most; its
+    // open spot when that passes every test.
+    std::vector<TPoint> open;
     std::optional<TCandidate> best;
-    bool bestBehind = false;
-    for (size_t w = 0; w < std::size(ways); ++w) {
-      const auto& way = ways[w];
+    const std::array<TWay, 4> ways = WaysOut(island, middle, beside);
+    for (const TWay& way : ways) {
       std::optional<TCandidate> found;
       for (int k = 0; k <= kStandReach / kCell; ++k) {
         const int column = way.column + way.stepColumn * k;
         const int row = way.row + way.stepRow * k;
-        if (column < 0 || column >= TPathFinder::kColumns || row < 0 || row >= TPathFinder::kRows)
-          break;
-        const int cell = row * TPathFinder::kColumns + column;
-        if (!walkable(cell)) continue;
+        if (!walkable(column, row)) continue;
         const TPoint spot(column * kCell, row * kCell);
-        const TRect figure = MovedTo(TNelo::kFigure, spot);
-        const int passes = servesInSight(spot, figure) ? (clearOfOthers(figure) ? 2 : 1) : 0;
+        const int passes = serving(spot);
         if (!found || passes > found->passes) {
-          const int walk = fromKitchen[static_cast<size_t>(cell)];
+          const int walk = fromKitchen[static_cast<size_t>(row * TPathFinder::kColumns + column)];
           found = TCandidate{spot, passes, walk < 0 ? std::numeric_limits<int>::max() : walk};
         }
         if (passes == 2) break;
       }
       if (!found) continue;
-      // Behind first; else the way her walk from the kitchen reaches first, the first of them
-      // on a tie.
+      if (found->passes == 2) open.push_back(found->spot);
       if (!best || found->passes > best->passes ||
-          (found->passes == best->passes && !bestBehind && found->walk < best->walk)) {
+          (found->passes == best->passes && found->walk < best->walk))
         best = found;
-        bestBehind = w == 0;
+    }
+    if (open.empty()) {
+      // Nowhere open: the best place of those; nowhere at all, in front (her walk ends on the
+      // nearest free cell).
+      open.push_back(best ? best->spot
+                          : TPoint(ways[kInFront].column * kCell, ways[kInFront].row * kCell));
+    }
+    // The spill: from in front of it or beside it, on its line, where she reaches it and her
+    // figure covers nothing of another table or the bar.
+    std::vector<TPoint> spill;
+    const TPoint at = table.GetSpillPoint();
+    const std::array<TWay, 4> toSpill =
+        WaysOut(island, Nearest(at.x), Nearest(at.y + TNelo::kDrawLift));
+    for (size_t w = 0; w < toSpill.size(); ++w) {
+      if (w == kBehind) continue;
+      const TWay& way = toSpill[w];
+      for (int k = 0; k <= kStandReach / kCell; ++k) {
+        const int column = way.column + way.stepColumn * k;
+        const int row = way.row + way.stepRow * k;
+        if (!walkable(column, row)) continue;
+        const TPoint spot(column * kCell, row * kCell);
+        if (OverlapsAny(MovedTo(TNelo::kFigure, spot), others)) continue;
+        spill.push_back(spot);
+        break;
       }
     }
-    // Nowhere: in front (her walk ends on the nearest free cell).
-    tables[i]->SetStandPoint(best ? best->spot
-                                  : TPoint(ways[1].column * kCell, ways[1].row * kCell));
+    table.SetStandSpots(TStandSpots(std::move(open), &grid), TStandSpots(std::move(spill), &grid));
+  }
+
+  // At the bar, on the lane right of its island, level with each seat group.
+  if (!bar || IsEmpty(counter)) return;
+  for (const auto& group : bar->GetSeatGroups()) {
+    const TPoint stand = group->GetStandPoint();
+    const int row = Nearest(stand.y);
+    if (stand.x + TNelo::kFeet.left >= counter.right && walkable(Nearest(stand.x), row)) continue;
+    int column = std::max(Nearest(stand.x), CeilCells(counter.right - TNelo::kFeet.left));
+    for (int k = 0; k <= kStandReach / kCell && !walkable(column, row); ++k) ++column;
+    if (walkable(column, row)) group->SetStandPoint(TPoint(column * kCell, row * kCell));
   }
 }

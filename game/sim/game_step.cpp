@@ -273,6 +273,8 @@ void TGame::MergeBarSeatGroups() {
   const auto before = spilled();
   if (!f.GetBar()->MergeFreeSeatGroups(f.GetHeroines())) return;
   f.RebuildStationLists();
+  // The merged group's stand spot, on the lane beside the bar's island.
+  f.UpdateWalkingFloor();
   f.GetScoreManager()->GetDay().spillsVanished += static_cast<std::int32_t>(before - spilled());
 }
 

@@ -420,12 +420,12 @@ TEST_F(GameStepTest, APartyWalkingOutFreesItsAreaAndItsFoodOnTheCounter) {
   Step();
   TParty* party = Party(5);
   ASSERT_TRUE(IsSeated(party));
-  // The area's release ends by blocking the table's own area again: freed here, it is blocked
-  // again only when the leaving party reached the release.
+  // The area's release builds her grid anew from what stands on the floor: emptied here, the
+  // table's own area is blocked again only when the leaving party reached the release.
   const FW51::TRect table = Table(0)->GetBounds();
   TPathFinder& grid = floor->GetHeroine(0)->GetPathFinder();
   const int cell = TPathFinder::CellOf(FloatPoint(Centre(table)));
-  floor->SetAreaBlocked(table, 0);
+  floor->GetHeroine(0)->SetFloorObstacles({});
   ASSERT_FALSE(grid.IsBlocked(cell));
   floor->GetFoodCounters()[1]->PutFood(Table(0)->GetTableId(), std::make_unique<TDish>());
   floor->GetFoodCounters()[0]->PutFood(Table(1)->GetTableId(), std::make_unique<TDish>());

@@ -55,26 +55,23 @@ bool TPathFinder::IsBlocked(int cell) const {
   return cell >= 0 && cell < kCellCount && nodes[cell].blocked;
 }
 
-void TPathFinder::BlockCells(const FW51::TRect& rect, int margin, bool blocked) {
+void TPathFinder::BlockCells(const FW51::TRect& rect) {
   const int remainder = rect.right % kCellSize;
-  const int extension = remainder > 2 ? margin : margin + 3 - remainder;
+  const int extension = remainder > 2 ? 0 : 3 - remainder;
   const int xEnd = std::min(rect.right + extension, kLoopEndX);
   const int yEnd = std::min(rect.bottom + kCellSize / 2, kFloorHeight);
   for (int y = AlignedFrom(rect.top, kLoopFirst); y < yEnd; y += kCellSize) {
-    const int row = std::max(0, (y + kCellSize / 2) / kCellSize);
-    for (int x = AlignedFrom(rect.left - margin, kLoopFirst); x < xEnd; x += kCellSize) {
-      // Left of the floor is column 0; right of it the column after the last, which is the
-      // first cell of the next row.
-      const int column = std::clamp((x + kCellSize / 2) / kCellSize, 0, kColumns);
-      const int index = row * kColumns + column;
-      if (index >= 0 && index < kCellCount) nodes[index].blocked = blocked;
+    const int row = std::clamp((y + kCellSize / 2) / kCellSize, 0, kRows - 1);
+    for (int x = AlignedFrom(rect.left, kLoopFirst); x < xEnd; x += kCellSize) {
+      const int column = std::clamp((x + kCellSize / 2) / kCellSize, 0, kColumns - 1);
+      nodes[row * kColumns + column].blocked = true;
     }
   }
 }
 
 void TPathFinder::BlockFixedAreas() {
-  BlockCells(kLeftStrip, 0, true);
-  BlockCells(kTopBand, 0, true);
+  BlockCells(kLeftStrip);
+  BlockCells(kTopBand);
 }
 
 void TPathFinder::RebuildBlocked(const std::vector<FW51::TRect>& obstacles,
@@ -162,16 +159,6 @@ std::vector<int> TPathFinder::DistancesFrom(int cell) const {
   return distances;
 }
 
-void TPathFinder::BlockRect(const FW51::TRect& rect, int margin) {
-  cache.clear();
-  BlockCells(rect, margin, true);
-}
-
-void TPathFinder::UnblockRect(const FW51::TRect& rect, int margin) {
-  cache.clear();
-  BlockCells(rect, margin, false);
-}
-
 std::string TPathFinder::CacheKey(int start, int goal) {
   return FW51::Format(kCacheKeyFormat, start, goal).c_str();
 }
@@ -225,27 +212,33 @@ void TPathFinder::StartSearch() {
 }
 
 int TPathFinder::NearestFreeCell(int cell) const {
-  const auto free = [this](int index) {
-    return index >= 0 && index < kCellCount && !nodes[index].blocked;
-  };
-  for (const int neighbour : {cell - kColumns, cell + kColumns, cell + 1, cell - 1}) {
-    if (free(neighbour)) return neighbour;
-  }
+  if (cell < 0 || cell >= kCellCount) return -1;
+  if (!nodes[cell].blocked) return cell;
   const int row = cell / kColumns;
   const int column = cell % kColumns;
-  for (int c = column; c >= 0; --c) {
-    if (free(row * kColumns + c)) return row * kColumns + c;
+  int nearest = -1;
+  int nearestSquared = 0;
+  // Ring after ring round the cell; a cell of ring r lies at least r cells away, so once a ring
+  // starts beyond the nearest found, none nearer is left. Of cells as near, the first of the
+  // ring, read row by row from the top, wins.
+  const int rings = std::max(kRows, kColumns);
+  for (int ring = 1; ring < rings && (nearest < 0 || ring * ring < nearestSquared); ++ring) {
+    for (int r = std::max(0, row - ring); r <= std::min(kRows - 1, row + ring); ++r) {
+      const bool edgeRow = r == row - ring || r == row + ring;
+      const int step = edgeRow ? 1 : 2 * ring;
+      for (int c = column - ring; c <= column + ring; c += step) {
+        if (c < 0 || c >= kColumns) continue;
+        const int index = r * kColumns + c;
+        if (nodes[index].blocked) continue;
+        const int squared = (r - row) * (r - row) + (c - column) * (c - column);
+        if (nearest < 0 || squared < nearestSquared) {
+          nearest = index;
+          nearestSquared = squared;
+        }
+      }
+    }
   }
-  for (int c = column; c < kColumns; ++c) {
-    if (free(row * kColumns + c)) return row * kColumns + c;
-  }
-  for (int r = row; r >= 0; --r) {
-    if (free(r * kColumns + column)) return r * kColumns + column;
-  }
-  for (int r = row; r < kRows; ++r) {
-    if (free(r * kColumns + column)) return r * kColumns + column;
-  }
-  return -1;
+  return nearest;
 }
 
 void TPathFinder::RunSlice() {

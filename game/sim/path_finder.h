@@ -66,8 +66,6 @@ class TPathFinder {
   // The length (px) of the shortest route from the cell to every cell through free cells, as a
   // walker walks it; -1 where there is none. From a blocked cell, from its nearest free cell.
   std::vector<int> DistancesFrom(int cell) const;
-  void BlockRect(const FW51::TRect& rect, int margin);
-  void UnblockRect(const FW51::TRect& rect, int margin);
 
   // Starts a search from the start point to the goal point and runs its first slice. The route
   // found goes in front of the waypoints still held; ClearPath first to replace them. A goal
@@ -96,6 +94,10 @@ class TPathFinder {
 
   bool IsDone() const { return done; }
   bool IsBlocked(int cell) const;
+  // The free cell nearest to the cell (by the straight line between their waypoints), the cell
+  // itself when it is free; -1 when every cell is blocked. A route to or from a blocked cell
+  // starts or ends there.
+  int NearestFreeCell(int cell) const;
   const std::deque<FW51::TVec2>& GetWaypoints() const { return waypoints; }
   float GetWalkedDistance() const { return walkedDistance; }
   int GetStartCell() const { return startCell; }
@@ -103,12 +105,13 @@ class TPathFinder {
   size_t GetCachedRouteCount() const { return cache.size(); }
 
  private:
-  void BlockCells(const FW51::TRect& rect, int margin, bool blocked);
+  // Blocks the cells of the points of a fixed area, its right and bottom edges rounded to the
+  // nearer cell.
+  void BlockCells(const FW51::TRect& rect);
   // Blocks exactly the cells whose waypoints lie in the area, edges included.
   void BlockWaypoints(const FW51::TRect& area);
   void BlockFixedAreas();
   void StartSearch();
-  int NearestFreeCell(int cell) const;
   // Expands cells until the search finishes or the slice's budget is spent; builds the route
   // when it finished.
   void RunSlice();

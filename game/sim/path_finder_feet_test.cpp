@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "game/sim/path_finder.h"
+#include "game/testing/grid_test_support.h"
 
 namespace {
 
 using FW51::TRect;
 using FW51::TVec2;
 
-// Feet of one pixel at the walker's position: the grid blocks the obstacles themselves.
-constexpr TRect kPointFeet(0, 0, 1, 1);
+using grid_test::kPointFeet;
 
 // A walker's feet 22 px wide standing 20 px above its position, as the heroine's: a position is
 // blocked exactly where they would touch the obstacle, on every side.
@@ -70,10 +70,11 @@ TEST(PathFinderFeetTest, TheReachableCellsAreThoseAFreeRouteJoins) {
     ++within;
   }
   EXPECT_GT(within, 50) << "the box's inside";
-  // From a wall, by its nearest free cell (the first right of it), as a route would leave it.
-  EXPECT_EQ(finder.ReachableFrom(TPathFinder::CellOf(TVec2(600, 436))), fromInside);
+  // From a wall, by its nearest free cell (of those as near either side, the first of its row:
+  // the left one, outside), as a route would leave it.
+  EXPECT_EQ(finder.ReachableFrom(TPathFinder::CellOf(TVec2(600, 436))), fromOutside);
   TPathFinder full;
-  full.BlockRect(TRect(0, 0, 1024, 768), 0);
+  grid_test::BlockOnly(full, {TRect(0, 0, 1024, 768)});
   const std::vector<bool> nowhere = full.ReachableFrom(TPathFinder::CellOf(TVec2(500, 500)));
   EXPECT_EQ(std::count(nowhere.begin(), nowhere.end(), true), 0) << "no free cell anywhere";
 }

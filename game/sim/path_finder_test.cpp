@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/testing/grid_test_support.h"
 #include "script/clock.h"
 
 namespace {
@@ -17,8 +18,7 @@ constexpr int kColumns = TPathFinder::kColumns;
 
 int Cell(int row, int column) { return row * kColumns + column; }
 
-// Feet of one pixel at the walker's position: the grid blocks the obstacles themselves.
-constexpr TRect kPointFeet(0, 0, 1, 1);
+using grid_test::kPointFeet;
 
 // The blocked columns of a row.
 std::vector<int> BlockedColumns(const TPathFinder& finder, int row) {
@@ -41,14 +41,15 @@ int SearchSteps(TPathFinder& finder, const TVec2& from, FW51::TClock::TPlatformT
   return calls;
 }
 
-// A goal cell enclosed by blocked cells: the search expands every cell it can reach.
-void Enclose(TPathFinder& finder, int row, int column) {
+// The cells round a goal cell, every one blocked: the search expands every cell it can reach.
+std::vector<TRect> Ring(int row, int column) {
+  std::vector<TRect> ring;
   for (int r = row - 1; r <= row + 1; ++r) {
     for (int c = column - 1; c <= column + 1; ++c) {
-      if (r != row || c != column)
-        finder.BlockRect(TRect(c * 6 - 3, r * 6 - 3, c * 6 - 3 + 1, r * 6 - 3 + 1), 0);
+      if (r != row || c != column) ring.push_back(grid_test::CellArea(r, c));
     }
   }
+  return ring;
 }
 
 TEST(PathFinderTest, PointsMapToCellsAndAColumnPastTheLastWrapsToTheNextRow) {
@@ -65,48 +66,6 @@ TEST(PathFinderTest, PointsMapToCellsAndAColumnPastTheLastWrapsToTheNextRow) {
   EXPECT_EQ(TPathFinder::GetCellSize(), 6);
 }
 
-TEST(PathFinderTest, TheMarginWidensLeftAndRightByTheRuleOfTheRightEdge) {
-  struct TCase {
-    TRect rect;
-    int margin;
-    std::vector<int> columns;
-  };
-  const TCase cases[] = {
-      // Right edge 126, a multiple of 6: x runs from 109 below 126 + 8 = 134 (133 is column 22).
-      {{114, 400, 126, 404}, 5, {18, 19, 20, 21, 22}},
-      // Right edge 129, remainder 3: below 129 + 5 = 134, so 136 is not reached.
-      {{117, 400, 129, 404}, 5, {19, 20, 21, 22}},
-      // Remainder 5: exactly the margin too.
-      {{119, 400, 131, 404}, 5, {19, 20, 21, 22}},
-      // Remainder 1 without a margin: 3 - 1 = 2 px past the edge, below 129.
-      {{114, 400, 127, 404}, 0, {19, 20, 21}},
-  };
-  for (const TCase& c : cases) {
-    TPathFinder finder;
-    finder.BlockRect(c.rect, c.margin);
-    EXPECT_EQ(BlockedColumns(finder, 67), c.columns) << c.rect.left << ".." << c.rect.right;
-    EXPECT_TRUE(BlockedColumns(finder, 66).empty()) << "no margin above";
-    EXPECT_EQ(BlockedColumns(finder, 68), c.columns) << "y runs below bottom + 3";
-    EXPECT_TRUE(BlockedColumns(finder, 69).empty()) << "no margin below";
-  }
-}
-
-TEST(PathFinderTest, BlockingToTheRightEdgeMarksTheWrappedCellAndNothingOffTheGrid) {
-  TPathFinder finder;
-  finder.BlockRect(TRect(1000, 400, 1024, 404), 0);
-  EXPECT_EQ(BlockedColumns(finder, 67), (std::vector<int>{167, 168, 169}));
-  EXPECT_TRUE(finder.IsBlocked(Cell(68, 0))) << "column 170 of row 67 is column 0 of row 68";
-  EXPECT_FALSE(finder.IsBlocked(Cell(68, 1)));
-
-  // Rectangles reaching past the floor mark the cells at its edges and nothing else.
-  TPathFinder off;
-  off.BlockRect(TRect(-40, 760, 10, 900), 5);
-  EXPECT_EQ(BlockedColumns(off, 127), (std::vector<int>{0, 1, 2}));
-  EXPECT_TRUE(BlockedColumns(off, 126).empty()) << "x left of the floor stays in its row";
-  off.BlockRect(TRect(100, -30, 106, -20), 0);
-  EXPECT_TRUE(BlockedColumns(off, 0).empty());
-}
-
 TEST(PathFinderTest, RebuildingBlocksTheObjectsAndTheFixedAreas) {
   TPathFinder finder;
   finder.RebuildBlocked({TRect(600, 500, 650, 540), TRect(400, 600, 420, 650)}, kPointFeet);
@@ -116,8 +75,14 @@ TEST(PathFinderTest, RebuildingBlocksTheObjectsAndTheFixedAreas) {
   EXPECT_TRUE(finder.IsBlocked(TPathFinder::CellOf(TVec2(800, 100)))) << "the top band";
   EXPECT_FALSE(finder.IsBlocked(TPathFinder::CellOf(TVec2(100, 720)))) << "below the strip";
   EXPECT_FALSE(finder.IsBlocked(TPathFinder::CellOf(TVec2(700, 400))));
-  finder.UnblockRect(TRect(600, 500, 650, 540), 0);
-  EXPECT_FALSE(finder.IsBlocked(TPathFinder::CellOf(TVec2(620, 520))));
+  finder.RebuildBlocked({TRect(400, 600, 420, 650)}, kPointFeet);
+  EXPECT_FALSE(finder.IsBlocked(TPathFinder::CellOf(TVec2(620, 520)))) << "built anew";
+  // The fixed areas' edges: the strip's foot (y 700) rounds to the cell below it, the band's
+  // right edge stays in its row.
+  EXPECT_TRUE(finder.IsBlocked(TPathFinder::CellOf(TVec2(100, 702))));
+  EXPECT_FALSE(finder.IsBlocked(TPathFinder::CellOf(TVec2(100, 708))));
+  EXPECT_TRUE(finder.IsBlocked(TPathFinder::CellOf(TVec2(1014, 300))));
+  EXPECT_FALSE(finder.IsBlocked(TPathFinder::CellOf(TVec2(500, 306))));
 }
 
 TEST(PathFinderTest, OneFreeCellGivesOneWaypointAndARouteWalksYThenX) {
@@ -168,7 +133,7 @@ TEST(PathFinderTest, ARouteGoesAroundObstaclesAndIsCached) {
   EXPECT_TRUE(finder.IsDone());
   EXPECT_EQ(finder.GetWaypoints(), route);
   // A change of blocked cells empties the cache.
-  finder.BlockRect(TRect(700, 700, 706, 706), 0);
+  finder.RebuildBlocked({TRect(600, 390, 606, 480), TRect(700, 700, 706, 706)}, kPointFeet);
   EXPECT_EQ(finder.GetCachedRouteCount(), 0u);
 }
 
@@ -177,8 +142,9 @@ TEST(PathFinderTest, ARouteGoesAroundObstaclesAndIsCached) {
 TEST(PathFinderTest, DistancesFromACellAreTheLengthsOfTheRoutesFromIt) {
   TPathFinder finder;
   // A wall from the top band down to y = 480 at x = 600, and a walled-in cell.
-  finder.RebuildBlocked({TRect(600, 300, 606, 480)}, kPointFeet);
-  Enclose(finder, 100, 20);
+  std::vector<TRect> walls = Ring(100, 20);
+  walls.push_back(TRect(600, 300, 606, 480));
+  finder.RebuildBlocked(walls, kPointFeet);
   const TVec2 from(570, 420);
   const std::vector<int> distances = finder.DistancesFrom(TPathFinder::CellOf(from));
   ASSERT_EQ(distances.size(), static_cast<size_t>(TPathFinder::kCellCount));
@@ -195,27 +161,51 @@ TEST(PathFinderTest, DistancesFromACellAreTheLengthsOfTheRoutesFromIt) {
   EXPECT_EQ(distances[static_cast<size_t>(TPathFinder::CellOf(TVec2(630, 420)))], 60 + 2 * 60);
   EXPECT_EQ(distances[static_cast<size_t>(Cell(100, 20))], -1);
   EXPECT_EQ(distances[static_cast<size_t>(Cell(10, 10))], -1) << "the top band";
-  // From inside the wall, as from the free cell next to it (the first free of above, below,
-  // right, left).
+  // From inside the wall, as from the free cell next to it.
   const int inWall = TPathFinder::CellOf(TVec2(600, 420));
   ASSERT_TRUE(finder.IsBlocked(inWall));
-  EXPECT_EQ(finder.DistancesFrom(inWall)[static_cast<size_t>(inWall + 1)], 0);
+  EXPECT_EQ(finder.DistancesFrom(inWall)[static_cast<size_t>(inWall - 1)], 0);
 }
 
+// A blocked goal or start moves to the free cell nearest to it, whichever way that lies: a goal
+// just inside an obstacle's right edge ends just outside it, not beyond its far side.
 TEST(PathFinderTest, BlockedEndsMoveToTheNearestFreeCell) {
-  TPathFinder finder;
-  finder.RebuildBlocked({TRect(600, 500, 660, 560)}, kPointFeet);
-  // The goal inside the table: the nearest free cell is the first left of it in its row.
-  finder.FindPath(TVec2(480, 400), TVec2(630, 530));
-  ASSERT_TRUE(finder.IsDone());
-  const int end = TPathFinder::CellOf(finder.GetPathEnd());
-  EXPECT_FALSE(finder.IsBlocked(end));
-  EXPECT_EQ(end, finder.GetGoalCell());
-  EXPECT_EQ(finder.GetGoalCell(), Cell(88, 99));
+  const TRect obstacle(400, 480, 700, 540);
+  const struct {
+    const char* what;
+    TVec2 goal;
+    TVec2 end;
+  } cases[] = {
+      // The obstacle's cells run to x 696 and y 534: 12 px right, 30 down, 36 up, 294 left.
+      {"near its right edge", TVec2(690, 510), TVec2(702, 510)},
+      {"near its left edge", TVec2(404, 510), TVec2(396, 510)},
+      {"near its foot", TVec2(550, 530), TVec2(552, 540)},
+      {"near its top", TVec2(550, 484), TVec2(552, 474)},
+      // By a corner, as near across as down: of the two, the first by rows.
+      {"near its right corner", TVec2(694, 534), TVec2(702, 534)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TPathFinder finder;
+    finder.RebuildBlocked({obstacle}, kPointFeet);
+    ASSERT_TRUE(finder.IsBlocked(TPathFinder::CellOf(c.goal)));
+    finder.FindPath(TVec2(800, 420), c.goal);
+    for (int call = 0; call < 20 && !finder.IsDone(); ++call) {
+      TVec2 at;
+      finder.Step(TVec2(800, 420), &at, 300, 0.02f);
+    }
+    ASSERT_TRUE(finder.IsDone());
+    EXPECT_EQ(finder.GetPathEnd(), c.end);
+    EXPECT_EQ(finder.GetGoalCell(), TPathFinder::CellOf(c.end));
+    // Leaving from inside it: by the same nearest cell.
+    finder.ClearPath();
+    finder.FindPath(c.goal, TVec2(800, 420));
+    EXPECT_EQ(finder.GetStartCell(), TPathFinder::CellOf(c.end));
+  }
 
-  // Nothing free anywhere near a goal: no route, and the walker arrives where it stands.
+  // Nothing free anywhere: no route, and the walker arrives where it stands.
   TPathFinder full;
-  full.BlockRect(TRect(0, 0, 1024, 768), 0);
+  grid_test::BlockOnly(full, {TRect(0, 0, 1024, 768)});
   full.FindPath(TVec2(100, 100), TVec2(500, 500));
   EXPECT_TRUE(full.IsDone());
   EXPECT_TRUE(full.GetWaypoints().empty());
@@ -230,7 +220,7 @@ TEST(PathFinderTest, AnUnreachableGoalSpreadsTheSearchOverStepsThatTheClockDoesN
   const auto run = [&](bool moveClock, std::deque<TVec2>& route) {
     FW51::TClock::TPlatformTimeHook hook(1000);
     TPathFinder finder;
-    Enclose(finder, 67, 150);
+    grid_test::BlockOnly(finder, Ring(67, 150));
     finder.FindPath(from, goal);
     EXPECT_FALSE(finder.IsDone()) << "every reachable cell is expanded";
     const int calls = SearchSteps(finder, from, moveClock ? &hook : nullptr);

@@ -92,7 +92,8 @@ TEST_F(SimHarnessTest, GroupsArriveOnTimeArePlacedAndServed) {
     };
     moves += position(run.trace[i]) != position(run.trace[i - 1]);
   }
-  EXPECT_GT(moves, 20);
+  // From her start to the first table's nearest side, then on to the second's.
+  EXPECT_GT(moves, 10);
   EXPECT_NE(run.trace.back().find("hands=1:0,1:1,"), std::string::npos) << run.trace.back();
 }
 

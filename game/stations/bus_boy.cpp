@@ -88,9 +88,17 @@ bool THelperBody::CountDuty(float seconds) {
   return true;
 }
 
+void THelperBody::SetOutFor(IStation& station) {
+  // Her feet are drawn kDrawLift above her position, his on his.
+  const TVec2 lift(0, static_cast<float>(TNelo::kDrawLift));
+  const FW51::TPoint stand = station.GetStandPointFrom(position + lift);
+  SetOutFor(FW51::TPoint(stand.x, stand.y - TNelo::kDrawLift));
+}
+
 void THelperBody::SetOutFor(const FW51::TPoint& point) {
+  walkGoal = FloatPoint(point);
   pathFinder.ClearPath();
-  pathFinder.FindPath(position, FloatPoint(point));
+  pathFinder.FindPath(position, walkGoal);
 }
 
 bool THelperBody::WalkStep(float seconds) {
@@ -145,14 +153,8 @@ void THelperBody::Tick() {
 
 void THelperBody::SetFloorObstacles(const std::vector<FW51::TRect>& obstacles) {
   pathFinder.RebuildBlocked(obstacles, kFeet);
-}
-
-void THelperBody::SetAreaBlocked(const FW51::TRect& rect, int blocked) {
-  if (blocked == 1) {
-    pathFinder.BlockRect(rect, kPathMargin);
-  } else {
-    pathFinder.UnblockRect(rect, kPathMargin);
-  }
+  // Walking, he goes on round what stands on the floor now.
+  if (onDuty && (target || returning)) SetOutFor(WholePoint(walkGoal));
 }
 
 FW51::TRect THelperBody::GetBounds() { return SpriteBoundsAt(idle, WholePoint(position)); }
@@ -202,7 +204,7 @@ void TBusBoy::Update(float seconds, const std::vector<TEatingStation*>& stations
         });
     if (chosen != stations.end()) {
       target = *chosen;
-      SetOutFor(target->GetStandPoint());
+      SetOutFor(*target);
     }
   }
   // With dishes he takes them to the cart; with nothing to do he waits beside it, in sight,
@@ -210,7 +212,7 @@ void TBusBoy::Update(float seconds, const std::vector<TEatingStation*>& stations
   const bool waiting = waitSpot && *waitSpot == position;
   if (!target && !returning && dishCart && (loads >= 1 || !waiting)) {
     returning = true;
-    SetOutFor(dishCart->GetStandPoint());
+    SetOutFor(*dishCart);
   }
   if (!target && !returning) return;
   if (!WalkStep(seconds)) return;

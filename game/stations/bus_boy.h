@@ -17,6 +17,7 @@ class TTexture;
 }  // namespace FW51
 
 class TiXmlDocument;
+class IStation;
 class TDishCart;
 class TEatingStation;
 
@@ -41,9 +42,9 @@ class THelperBody : public TSortedObject {
   // Once per step: his sprites move on.
   void Tick();
   // His path grid blocks every place where his feet would touch one of the obstacles (the
-  // furniture and the seated guests as drawn).
+  // islands of the tables and their guests, the bar, the stations on the floor). Walking, he
+  // takes the way round them to where he was going.
   void SetFloorObstacles(const std::vector<FW51::TRect>& obstacles);
-  void SetAreaBlocked(const FW51::TRect& rect, int blocked);
 
   int GetSortKey() override { return static_cast<int>(position.y); }
   // On duty his idle figure while it plays, else his halves (mirrored facing left) with what he
@@ -76,6 +77,9 @@ class THelperBody : public TSortedObject {
   bool CountDuty(float seconds);
   // A path from his position to the point.
   void SetOutFor(const FW51::TPoint& point);
+  // A path to where he stands to use the station: where the heroine would stand, coming from
+  // where he is, his feet on the line hers stand on there.
+  void SetOutFor(IStation& station);
   // One step along his path, turning his halves to the way he walks; true on arrival.
   bool WalkStep(float seconds);
   // The target is still one of the floor's eating stations.
@@ -96,6 +100,8 @@ class THelperBody : public TSortedObject {
   FW51::TVec2 poofPosition;
   std::shared_ptr<FW51::TTexture> prop;
   TPathFinder pathFinder;
+  // Where his walk ends.
+  FW51::TVec2 walkGoal;
   FW51::TVec2 position;
   float speed = kDefaultSpeed;
   int loads = 0;

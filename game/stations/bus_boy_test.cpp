@@ -102,9 +102,10 @@ TEST_F(BusBoyTest, APartyWaitingForItsCheckComesFirstAndGivesNoLoad) {
 TEST_F(BusBoyTest, WithHisTimeUpHeLeavesOnlyAfterUnloadingAtTheDishCart) {
   Start(0);
   Table(0)->MakeDirty(false);
-  // He comes in at the table: its dishes are his at once.
+  // He comes in at the table, where he stands for it (his feet where hers stand there): its
+  // dishes are his at once.
   const FW51::TPoint stand = Table(0)->GetStandPoint();
-  boy->StartDuty(static_cast<float>(stand.x), static_cast<float>(stand.y), 0.5f);
+  boy->StartDuty(static_cast<float>(stand.x), static_cast<float>(stand.y - TNelo::kDrawLift), 0.5f);
   Step();
   ASSERT_EQ(boy->GetLoads(), 1);
   ASSERT_TRUE(StepUntil([&] { return boy->GetDutyTime() < 0; }));

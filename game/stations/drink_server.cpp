@@ -58,13 +58,13 @@ void TDrinkServer::Update(float seconds, const std::vector<TEatingStation*>& sta
   if (!target && loads == 1 && !returning) {
     target = ChooseTable(stations);
     if (target) {
-      SetOutFor(target->GetStandPoint());
+      SetOutFor(*target);
       waiting = false;
     }
   }
   if (!target && loads == 0 && !returning && !waiting) {
     returning = true;
-    SetOutFor(drinkStation->GetStandPoint());
+    SetOutFor(*drinkStation);
     waiting = false;
   }
   if ((target || returning) && WalkStep(seconds)) {

@@ -137,7 +137,7 @@ void TEatingStation::Init(const str& chairFolder,
   SetSeatRange(firstSeat, endSeat);
   ComputeBounds(true);
   const int middle = bounds.left + (bounds.right - bounds.left) / 2;
-  standPoint = TPoint(middle, bounds.top - kStandLift);
+  SetStandPoint(TPoint(middle, bounds.top - kStandLift));
   markerPoint = TPoint(middle, bounds.top + kMarkerDrop);
 
   checkArt = FW51::TTexture::Get(kCheckArt);
@@ -830,19 +830,52 @@ void TEatingStation::DrawSeat(int seat) {
   if (chair && chair->IsHighChair()) chair->Draw();
 }
 
-void TEatingStation::CollectFloorObstacles(std::vector<TRect>& out) const {
-  if (isTable && art) out.push_back(ArtBoundsAt(art.get(), position));
-  for (const TChair* chair : chairDrawList) out.push_back(chair->GetDrawnBounds());
-  if (!seatedParty) return;
-  for (const auto& member : seatedParty->GetMembers()) {
-    // A seated guest stands on the floor from the top of the chair down: what rises above it
-    // (head and shoulders) is drawn over the floor behind, where a walker passes behind them.
-    TRect body = member->GetBounds();
-    if (const TChair* chair = GetChair(member->GetSeat()))
-      body.top = std::max(body.top, chair->GetDrawnBounds().top);
-    out.push_back(body);
+TRect TEatingStation::GetIsland() const {
+  TRect island;
+  bool any = false;
+  const auto add = [&island, &any](const TRect& r) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    island = any ? TRect::Union(island, r) : r;
+    any = true;
+  };
+  if (isTable && art) add(ArtBoundsAt(art.get(), position));
+  if (isTable && shadowPoint.x >= 0) add(CentredBounds(shadowArt, shadowPoint));
+  for (const TChair* chair : chairDrawList) add(chair->GetDrawnBounds());
+  if (seatedParty) {
+    for (const auto& member : seatedParty->GetMembers()) add(member->GetBounds());
+    std::vector<TRect> more;
+    seatedParty->CollectObstacles(more);
+    for (const TRect& r : more) add(r);
   }
-  seatedParty->CollectObstacles(out);
+  return island;
+}
+
+void TEatingStation::CollectFloorObstacles(std::vector<TRect>& out) const {
+  const TRect island = GetIsland();
+  if (island.right > island.left && island.bottom > island.top) out.push_back(island);
+}
+
+void TEatingStation::SetStandPoint(const TPoint& point) {
+  standPoint = point;
+  serveSpots = TStandSpots({point}, nullptr);
+  spillSpots = TStandSpots();
+}
+
+void TEatingStation::SetStandSpots(TStandSpots serving, TStandSpots spill) {
+  if (serving.IsEmpty()) return;
+  standPoint = serving.GetSpots().front();
+  serveSpots = std::move(serving);
+  spillSpots = std::move(spill);
+}
+
+TPoint TEatingStation::GetStandPointFrom(const FW51::TVec2& from) {
+  return serveSpots.NearestFrom(from, standPoint);
+}
+
+TPoint TEatingStation::GetVisitPoint(const TNelo& heroine, int part, const FW51::TVec2& from) {
+  const bool mopping = spilled && (part == kSpillPart || heroine.HasItem(eMop, -1));
+  if (mopping && !spillSpots.IsEmpty()) return spillSpots.NearestFrom(from, standPoint);
+  return GetStandPointFrom(from);
 }
 
 void TEatingStation::AddSeatViews(std::vector<TSortedObject*>& out) {

@@ -13,6 +13,7 @@
 #include "core/str.h"
 #include "core/vec.h"
 #include "game/sim/noise_ring.h"
+#include "game/sim/stand_spots.h"
 #include "game/stations/refusal_sign.h"
 #include "game/stations/station.h"
 
@@ -63,6 +64,8 @@ class TEatingStation : public IStation {
   static constexpr int kFirstBarLetter = 'A';
   // The heroine's stand point lies this far above the middle of the bounds with chairs.
   static constexpr int kStandLift = 20;
+  // The part of a visit that mops the spill (HitTest's outPart on the spill).
+  static constexpr int kSpillPart = 1;
   // Bounds' top is aligned to the path grid's cells.
   static constexpr int kGridCell = 6;
   static constexpr float kArtScale = 0.7f;
@@ -108,6 +111,20 @@ class TEatingStation : public IStation {
   void Draw() override;
   FW51::TRect GetBounds() override { return bounds; }
   FW51::TPoint GetStandPoint() override { return standPoint; }
+  // Of its open sides' spots, the one her walk from the point reaches first.
+  FW51::TPoint GetStandPointFrom(const FW51::TVec2& from) override;
+  // A visit that mops the spill (the spill tapped, or the mop in her hands while it is spilled)
+  // stands where her walk reaches the spill first, in front of the table or beside it; any
+  // other where she serves it.
+  FW51::TPoint GetVisitPoint(const TNelo& heroine, int part, const FW51::TVec2& from) override;
+  // Where she may stand to serve it: the spot of each open side (behind, left end, right end,
+  // in front), the stand point first; the stand point alone until the floor places them.
+  const std::vector<FW51::TPoint>& GetStandPoints() const { return serveSpots.GetSpots(); }
+  // Where she may stand to mop its spill; none until the floor places them.
+  const std::vector<FW51::TPoint>& GetSpillStandPoints() const { return spillSpots.GetSpots(); }
+  // The floor places the spots on the heroine's grid, which must outlive them; the first
+  // serving spot becomes the stand point.
+  void SetStandSpots(TStandSpots serving, TStandSpots spill);
   FW51::TPoint GetMarkerPoint() override { return markerPoint; }
   // outPart 1: the spill was tapped.
   bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) override;
@@ -173,9 +190,12 @@ class TEatingStation : public IStation {
   // A table's chair, the guests on it (of the seated party, else of the one dragged over the
   // station) and a high chair standing there.
   void DrawSeat(int seat);
-  // What of the station stands on the floor as drawn, where no walker's feet may go: a table's
-  // art in every look, the chairs of the seat range and the seated guests from their chair's
-  // top down (the bar stands for its seat groups' counter).
+  // The island the station makes on the floor, solid to every walker: the smallest box round a
+  // table's art in every look, the chairs of its seat range, its seated guests' whole figures
+  // and its shadow; a bar seat group's stools and guests (the bar adds its counter). Empty for
+  // nothing drawn.
+  FW51::TRect GetIsland() const;
+  // Its island, where no walker's feet may go, when it has one.
   void CollectFloorObstacles(std::vector<FW51::TRect>& out) const;
   // The seat views of the chairs of the seat range, for the floor's depth order.
   void AddSeatViews(std::vector<TSortedObject*>& out);
@@ -191,7 +211,8 @@ class TEatingStation : public IStation {
   // For the bar's seat groups.
   void SetSeatRange(int first, int end);
   void ComputeBounds(bool withChairs);
-  void SetStandPoint(const FW51::TPoint& point) { standPoint = point; }
+  // The stand point, the one place she serves it from.
+  void SetStandPoint(const FW51::TPoint& point);
   void SetMarkerPoint(const FW51::TPoint& point) { markerPoint = point; }
   void SetHeartPoint(const FW51::TPoint& point);
   // Where a party shows its hearts and its order bubble.
@@ -328,6 +349,8 @@ class TEatingStation : public IStation {
   FW51::TPoint layoutPosition;
   FW51::TPoint shadowPoint{-1, -1};
   FW51::TPoint standPoint;
+  TStandSpots serveSpots;
+  TStandSpots spillSpots;
   FW51::TPoint markerPoint;
   FW51::TPoint heartPoint;
   std::function<TSignPoints(int first, int end)> runSigns;

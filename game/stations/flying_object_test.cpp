@@ -90,19 +90,19 @@ TEST_F(FlyingObjectTest, FliesOntoTheTableSpillsItBouncesTwiceAndRests) {
 
   EXPECT_EQ(StepsThrough(flight), 10) << "36.06 px";
   EXPECT_EQ(flight->GetPosition(), FW51::TVec2(350, 400));
-  // Its second bounce, (380, 470), would lay it over the guests' way in along the left: it
-  // comes to rest on the nearest open floor right of that.
-  EXPECT_EQ(StepsThrough(flight), 22) << "84.88 px";
-  EXPECT_EQ(flight->GetPosition(), FW51::TVec2(398, 470));
+  // Its second bounce, (380, 470), would lay it over the guests' way in along the left and the
+  // table's island: it comes to rest on the nearest open floor right of that and below it.
+  EXPECT_EQ(StepsThrough(flight), 23) << "89.89 px";
+  EXPECT_EQ(flight->GetPosition(), FW51::TVec2(398, 476));
   EXPECT_EQ(flight->GetPhase(), TFlyingObject::ePhaseResting);
   EXPECT_FALSE(flight->IsInTheAir());
 
   // Resting: it stays, upright, and a tap on its art (40 x 40 about its centre) reaches it.
   EXPECT_EQ(flight->GetSpin(), 0.0f) << "it lands upright";
   Steps(50);
-  EXPECT_EQ(flight->GetPosition(), FW51::TVec2(398, 470));
+  EXPECT_EQ(flight->GetPosition(), FW51::TVec2(398, 476));
   EXPECT_EQ(flight->GetSpin(), 0.0f) << "no turning at rest";
-  EXPECT_EQ(flight->GetBounds(), FW51::TRect(378, 450, 418, 490));
+  EXPECT_EQ(flight->GetBounds(), FW51::TRect(378, 456, 418, 496));
   EXPECT_TRUE(Hits(flight));
   EXPECT_TRUE(Hits(flight, -20, -20));
   EXPECT_TRUE(Hits(flight, 19, 19));

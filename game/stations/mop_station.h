@@ -40,7 +40,7 @@ class TMopStation : public TPlacedStation {
   // The bucket art centred on the bucket point while the mop is out, else the mop art on the
   // mop point.
   FW51::TRect GetBounds() override;
-  // What stands on the floor, out or not: the bucket and the mop in it.
+  // What stands on the floor: the bucket, and the mop over it or in it.
   FW51::TRect GetStandingBounds() const;
 
   bool IsEnabled() const { return enabled; }

@@ -204,18 +204,15 @@ void TNelo::ForgetStation() {
 
 void TNelo::SetFloorObstacles(const std::vector<FW51::TRect>& obstacles) {
   pathFinder.RebuildBlocked(obstacles, kFeet);
+  // Walking, she goes on round what stands on the floor now.
+  if (visits.empty()) return;
+  pathFinder.ClearPath();
+  pathFinder.FindPath(position, walkGoal);
+  if (helper) helper->StopFollow();
 }
 
 void TNelo::SetHelperKeepClear(std::vector<TNeloHelper::TKeepClear> pictures) {
   if (helper) helper->SetKeepClear(std::move(pictures));
-}
-
-void TNelo::SetAreaBlocked(const FW51::TRect& rect, int blocked) {
-  if (blocked == 1) {
-    pathFinder.BlockRect(rect, 0);
-  } else {
-    pathFinder.UnblockRect(rect, 0);
-  }
 }
 
 void TNelo::SetHandsInUse(int count) { handsInUse = std::clamp(count, 0, kHands); }
@@ -334,9 +331,10 @@ IStation* TNelo::FindOnFloor(std::optional<IStation::TStationId> id,
   return counter != foodCounters.end() ? *counter : nullptr;
 }
 
-void TNelo::SetOutFor(IStation* station) {
+void TNelo::SetOutFor(IStation* station, int part) {
+  walkGoal = FloatPoint(station->GetVisitPoint(*this, part, position));
   pathFinder.ClearPath();
-  pathFinder.FindPath(position, FloatPoint(station->GetStandPoint()));
+  pathFinder.FindPath(position, walkGoal);
   if (helper) helper->StopFollow();
 }
 
@@ -344,7 +342,7 @@ void TNelo::QueueStationVisit(IStation* station, const std::vector<IStation*>& s
                               int part) {
   if (!station) return;
   if (visits.empty()) {
-    SetOutFor(station);
+    SetOutFor(station, part);
     if (IStation* current = FindOnFloor(currentStation, stationList)) current->OnHeroineLeave(this);
   }
   visits.push_back({station->GetStationId(), part});
@@ -364,7 +362,7 @@ void TNelo::RedirectVisits(IStation::TStationId from, IStation* to) {
   for (TVisit& visit : visits) {
     if (visit.station == from) visit.station = to->GetStationId();
   }
-  if (walkingThere) SetOutFor(to);
+  if (walkingThere) SetOutFor(to, visits.front().part);
 }
 
 void TNelo::Update(float seconds, const std::vector<IStation*>& stationList,
@@ -425,7 +423,7 @@ void TNelo::Update(float seconds, const std::vector<IStation*>& stationList,
       }
       while (!visits.empty()) {
         if (IStation* next = FindOnFloor(visits.front().station, stationList)) {
-          SetOutFor(next);
+          SetOutFor(next, visits.front().part);
           if (IStation* current = FindOnFloor(currentStation, stationList))
             current->OnHeroineLeave(this);
           break;

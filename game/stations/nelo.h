@@ -140,11 +140,11 @@ class TNelo final : public TSortedObject {
   // may have been rebuilt).
   void ForgetStation();
   // Her path grid blocks every place where her feet would touch one of the obstacles (the
-  // furniture and the seated guests as drawn).
+  // islands of the tables and their guests, the bar, the stations on the floor). Walking, she
+  // takes the way round them to where she was going.
   void SetFloorObstacles(const std::vector<FW51::TRect>& obstacles);
   // What her robot is not drawn over where it comes to rest beside her.
   void SetHelperKeepClear(std::vector<TNeloHelper::TKeepClear> pictures);
-  void SetAreaBlocked(const FW51::TRect& rect, int blocked);
 
   // The player who steers her, 0 or 1; her work scores for that player.
   int GetPlayer() const { return player; }
@@ -289,8 +289,9 @@ class TNelo final : public TSortedObject {
   // null when it is gone.
   IStation* FindOnFloor(std::optional<IStation::TStationId> id,
                         const std::vector<IStation*>& stationList) const;
-  // Her path to the station's stand point; the robot stops following.
-  void SetOutFor(IStation* station);
+  // Her path to where she stands for a visit of the part to the station, coming from where she
+  // stands; the robot stops following.
+  void SetOutFor(IStation* station, int part);
   void PlayBody(const FW51::str& name);
   // Her third and fourth items go to the robot.
   int HelperLoad() const;
@@ -326,6 +327,8 @@ class TNelo final : public TSortedObject {
   std::shared_ptr<FW51::TTexture> checkmark;
   std::array<std::shared_ptr<FW51::TTexture>, kRefusalSignCount> signArt;
   TPathFinder pathFinder;
+  // Where her walk to the first visit ends.
+  FW51::TVec2 walkGoal;
   std::deque<TVisit> visits;
   // Owned by the platform's listener list while it is there.
   TNeloRefresh* refresh = nullptr;

@@ -9,6 +9,7 @@
 
 #include "game/stations/carried_item.h"
 #include "game/stations/nelo.h"
+#include "game/testing/grid_test_support.h"
 #include "game/testing/helpers_test_support.h"
 #include "game/testing/service_test_support.h"
 #include "sprites/2d_animation_instance.h"
@@ -103,7 +104,7 @@ TEST_F(RobotTest, ItEndsBesideHerWhereHerGridLeavesTheFloorFree) {
     SCOPED_TRACE(c.what);
     robot->SetPosition(TVec2(365 / TNelo::kWideArtScale, 380 / TNelo::kWideArtScale));
     TPathFinder heroine;
-    for (const FW51::TRect& rect : c.blocked) heroine.BlockRect(rect, 0);
+    grid_test::BlockOnly(heroine, c.blocked);
     heroine.FindPath(TVec2(400, 420), end);
     ASSERT_TRUE(heroine.IsDone());
     ASSERT_EQ(heroine.GetPathEnd(), end);

@@ -192,14 +192,14 @@ TEST_F(PhoneTest, ItsRestaurantsSetupPlacesItAndItsPanelOpensWhereItsScriptPutsI
     text.insert(text.find("</restaurant>"), phone + "\n");
     Put(std::string(sim_test::kFolder) + "setup.xml", text);
   };
-  placed(R"(<phone x="900" y="600" standx="-36" standy="0"/>)");
+  placed(R"(<phone x="900" y="600" standx="-42" standy="0"/>)");
   Start("p");
-  EXPECT_EQ(phone->GetStandPoint(), FW51::TPoint(864, 600));
+  EXPECT_EQ(phone->GetStandPoint(), FW51::TPoint(858, 600));
   EXPECT_EQ(phone->GetBounds(), FW51::TRect(875, 550, 925, 610));
   EXPECT_TRUE(phone->HitTest(0, FW51::TPoint(900, 590), nullptr, nullptr));
   EXPECT_FALSE(phone->HitTest(0, FW51::TPoint(760, 430), nullptr, nullptr)) << "not in the corner";
   PickUp();
-  EXPECT_EQ(nelo->GetPosition(), FW51::TVec2(864, 600)) << "on her stand spot";
+  EXPECT_EQ(nelo->GetPosition(), FW51::TVec2(858, 600)) << "on her stand spot, her feet clear of it";
   EXPECT_EQ(Window("phonebox2")->GetRect(), panel) << "not moved over the phone";
 
   placed(R"(<phone x="1000" y="100" standx="-40" standy="220"/>)");

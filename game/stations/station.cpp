@@ -18,6 +18,12 @@ FW51::TPoint IStation::GetMarkerPoint() {
                       bounds.top + (bounds.bottom - bounds.top) / 2);
 }
 
+FW51::TPoint IStation::GetStandPointFrom(const FW51::TVec2&) { return GetStandPoint(); }
+
+FW51::TPoint IStation::GetVisitPoint(const TNelo&, int, const FW51::TVec2& from) {
+  return GetStandPointFrom(from);
+}
+
 void IStation::OnHeroineLeave(TNelo*) {}
 
 void IStation::ResetIdCounter() { gNextStationId = 0; }

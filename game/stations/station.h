@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/rect.h"
+#include "core/vec.h"
 #include "game/stations/sorted_object.h"
 
 class ITutorial;
@@ -25,6 +26,12 @@ class IStation : public TSortedObject {
 
   // Where a walker stands to use the station.
   virtual FW51::TPoint GetStandPoint() = 0;
+  // Where a walker coming from the point stands to use it: of the places it may be used from,
+  // the one the walk reaches first. The stand point by default.
+  virtual FW51::TPoint GetStandPointFrom(const FW51::TVec2& from);
+  // Where the heroine stands for a visit of the part (HitTest's), coming from the point: by
+  // default where any walker would.
+  virtual FW51::TPoint GetVisitPoint(const TNelo& heroine, int part, const FW51::TVec2& from);
   // Where the heroine's checkmark for a queued visit is drawn: by default the middle of the
   // bounds, or the stand point when the bounds are empty.
   virtual FW51::TPoint GetMarkerPoint();
