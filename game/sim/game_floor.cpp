@@ -505,7 +505,10 @@ std::vector<TRect> TGameFloor::TakenFloor() {
     taken.push_back(station->GetSpillBounds());
     taken.push_back(TEatingStation::SignsBounds(
         station->GetSignsFor(station->GetFirstSeat(), station->GetEndSeat())));
+    // Each open side she serves it from and each place she mops its spill from.
     figureAt(station->GetStandPoint());
+    for (const TPoint& spot : station->GetStandPoints()) figureAt(spot);
+    for (const TPoint& spot : station->GetSpillStandPoints()) figureAt(spot);
   }
   // The bar's groups split and merge: every group it may have.
   if (bar) {

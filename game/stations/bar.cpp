@@ -5,7 +5,9 @@
 
 #include "core/format.h"
 #include "game/session/game_session.h"
+#include "game/sim/party.h"
 #include "game/sim/restaurant_layout.h"
+#include "game/stations/chair.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/floor_art.h"
 #include "game/stations/floor_pass.h"
@@ -243,9 +245,19 @@ bool TBar::MergeOnePair(const std::array<TNelo*, 2>& heroines) {
 }
 
 TEatingStation* TBar::GroupWithMiddleAt(const TPoint& point) const {
+  const auto near = [&point](const TPoint& middle) {
+    return std::abs(point.x - middle.x) <= kMiddleReach &&
+           std::abs(point.y - middle.y) <= kMiddleReach;
+  };
   for (const auto& group : groups) {
-    const TPoint middle = group->GetCenter();
-    if (std::abs(point.x - middle.x) <= kMiddleReach && std::abs(point.y - middle.y) <= kMiddleReach)
+    if (near(group->GetCenter())) return group.get();
+    // The middle of its stools and seated guests as drawn: the guests lean off the stools.
+    const TParty* party = group->GetSeatedParty();
+    if (!party) continue;
+    TRect drawn = party->GetBounds();
+    for (const TChair* stool : group->GetChairDrawList())
+      drawn = UnionOfDrawn(drawn, stool->GetDrawnBounds());
+    if (near(TPoint((drawn.left + drawn.right) / 2, (drawn.top + drawn.bottom) / 2)))
       return group.get();
   }
   return nullptr;

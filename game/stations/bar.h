@@ -66,8 +66,9 @@ class TBar final : public TSortedObject {
   void Draw() override;
   // The art's frames at the position, 10 px wider on either side.
   FW51::TRect GetBounds() override;
-  // How far round a seat group's middle (its centre) a tap is the group's whatever is drawn
-  // there: a guest's head and request bubble rise over the stools above, another group's.
+  // How far round a seat group's middle (its centre, or the middle of its stools and seated
+  // guests as drawn) a tap is the group's whatever is drawn there: a guest's head and request
+  // bubble rise over the stools above, another group's.
   static constexpr int kMiddleReach = 8;
   // The seat group whose middle the point lies on; null where none does.
   TEatingStation* GroupWithMiddleAt(const FW51::TPoint& point) const;

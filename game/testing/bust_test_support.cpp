@@ -41,6 +41,10 @@ bool Over(const TRect& a, const TRect& b) {
          b.top < a.bottom;
 }
 
+FW51::TVec2 AsVec(const TPoint& p) {
+  return FW51::TVec2(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
 struct TThing {
   ERule rule;
   std::string what;
@@ -82,6 +86,14 @@ std::vector<TThing> ThingsOnTheFloor(TGameFloor& floor) {
   spots.erase(spots.begin());
   const std::vector<walk_test::TPlace> serving = walk_test::ServingSpots(floor);
   spots.insert(spots.end(), serving.begin(), serving.end());
+  // Every open side of each table and every place she mops its spill from.
+  for (TEatingStation* station : floor.GetEatingStations()) {
+    const std::string name = walk_test::NameOf(floor, station);
+    for (const TPoint& at : station->GetStandPoints())
+      spots.push_back({name + " from a side", AsVec(at)});
+    for (const TPoint& at : station->GetSpillStandPoints())
+      spots.push_back({name + "'s spill", AsVec(at)});
+  }
   for (const walk_test::TPlace& spot : spots)
     things.push_back({ERule::kStandSpot, "her figure where she stands for " + spot.what + " " +
                                              walk_test::PointText(spot.at),
