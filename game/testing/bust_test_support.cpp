@@ -82,9 +82,10 @@ std::vector<TThing> ThingsOnTheFloor(TGameFloor& floor) {
     things.push_back({ERule::kTableTop, "the bar's counter", counter});
   }
   std::vector<walk_test::TPlace> spots = walk_test::Workplaces(floor, false);
-  // Her start is no place she works at.
+  // Her start is no place she works at; the sides she serves each table from come below.
+  const std::vector<walk_test::TPlace> serving =
+      walk_test::ServingSpots(floor, spots.front().at);
   spots.erase(spots.begin());
-  const std::vector<walk_test::TPlace> serving = walk_test::ServingSpots(floor);
   spots.insert(spots.end(), serving.begin(), serving.end());
   // Every open side of each table and every place she mops its spill from.
   for (TEatingStation* station : floor.GetEatingStations()) {
