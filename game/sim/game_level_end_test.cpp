@@ -267,8 +267,8 @@ TEST_F(LevelEndTest, TheLinesOfTheLevelsEndAddUpToItsScore) {
 // Every loss the day's end counts was seen on the floor: of three groups, one paid nothing and
 // walked out of the line, two were seated and walked out from their tables, each floating its
 // red amount where it went (what the score lost: the first walk-outs take the points there
-// are, the last none); the card's lost count is those groups, its penalties what the red
-// amounts add up to.
+// are; the last finds none left, and no "0" floats for it); the card's lost count is those
+// groups, its penalties what the red amounts add up to.
 TEST_F(LevelEndTest, TheCardsLossesAreTheRedAmountsSeenOnTheFloor) {
   Put(FW51::Format("%slevels/level_001.xml", sim_test::kFolder).c_str(),
       CareerLevel(kGoal, LayoutText({"", "", "....r2b.....r4b"}), {{500}, {200}, {200}},
@@ -300,9 +300,10 @@ TEST_F(LevelEndTest, TheCardsLossesAreTheRedAmountsSeenOnTheFloor) {
   ASSERT_EQ(floor->GetLevelPhase(), ePhaseLevelOver);
   ASSERT_TRUE(seated);
   EXPECT_EQ(Score().GetDay().lostInLine, 1);
-  EXPECT_EQ(seen, 3);
+  EXPECT_EQ(seen, 2) << "the last loss took nothing";
+  EXPECT_EQ(Score().GetScore(0), Score().GetState().scoreFloor[0]);
   const IGameScreens::TLevelResults& results = screens.levelOvers.back().second;
-  EXPECT_EQ(std::string(results.stats[1].c_str()), std::to_string(seen)) << "groups lost";
+  EXPECT_EQ(std::string(results.stats[1].c_str()), "3") << "groups lost";
   EXPECT_EQ(std::string(results.stats[6].c_str()), std::to_string(redTotal)) << "penalties";
   EXPECT_LT(redTotal, 0);
 }

@@ -20,15 +20,6 @@ int Cell(int row, int column) { return row * kColumns + column; }
 
 using grid_test::kPointFeet;
 
-// The blocked columns of a row.
-std::vector<int> BlockedColumns(const TPathFinder& finder, int row) {
-  std::vector<int> columns;
-  for (int column = 0; column < kColumns; ++column) {
-    if (finder.IsBlocked(Cell(row, column))) columns.push_back(column);
-  }
-  return columns;
-}
-
 // Steps the finder until its search is done; the number of calls it took.
 int SearchSteps(TPathFinder& finder, const TVec2& from, FW51::TClock::TPlatformTimeHook* hook) {
   TVec2 to;

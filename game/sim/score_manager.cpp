@@ -223,6 +223,8 @@ void TScoreManager::AddPenalty(int player, int amount, float x, float y) {
   const int before = state.score[p];
   state.score[p] = std::max(state.score[p] + amount, state.scoreFloor[p]);
   ++state.lost[p];
+  // At the day's floor nothing is lost, and no "0" floats for it.
+  if (state.score[p] == before) return;
   TScorePopup& popup = AddPopup(x, y, FW51::Format(kPenaltyFormat, state.score[p] - before));
   popup.color = kRed;
   popup.speed = TScorePopup::kLossSpeed;

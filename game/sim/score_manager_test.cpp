@@ -181,11 +181,16 @@ TEST_F(ScoreManagerTest, APenaltyNeverTakesTheScoreBelowTheFloor) {
     const char* text;
   } cases[] = {{200, 600, "-200"},  // all of it
                {250, 500, "-100"},  // only what lay above the level's start
-               {300, 500, "0"},     // nothing left to lose
-               {0, 500, "0"}};
+               {300, 500, nullptr},  // nothing left to lose: no "0" floats
+               {0, 500, nullptr}};
   for (const auto& c : cases) {
+    const size_t popups = score.GetPopups().size();
     score.AddPenalty(0, c.amount, 40, 50);
     EXPECT_EQ(score.GetScore(0), c.score) << c.amount;
+    if (!c.text) {
+      EXPECT_EQ(score.GetPopups().size(), popups) << c.amount;
+      continue;
+    }
     EXPECT_EQ(Last(score).text, str(c.text)) << c.amount;
     EXPECT_EQ(Last(score).color, kRed);
     EXPECT_EQ(Last(score).x, 40);

@@ -630,6 +630,9 @@ bool TEatingStation::Refuse(TNelo* heroine) const {
   } else if (std::any_of(std::begin(kBrought), std::end(kBrought),
                          [heroine](int kind) { return heroine->HasItem(kind, -1); })) {
     heroine->ShowSign(eSignNotHere);
+  } else if (KeepsVisitWaiting(*heroine)) {
+    // The party asks for a snack or the mop: she has to fetch it first.
+    heroine->ShowSign(eSignEmptyHands);
   } else {
     // Empty-handed: a party here is not ready for her yet; an empty table asks for nothing.
     heroine->ShowSign(seatedParty && !seatedParty->IsFinished() ? eSignWait : eSignNothingWanted);
@@ -643,6 +646,15 @@ bool TEatingStation::IsBusy() const {
   const int state = party->GetState();
   return state == eDeciding || state == eEating || state == eEatingDessert ||
          (state == eOrdered && foodOnItsWay);
+}
+
+bool TEatingStation::KeepsVisitWaiting(const TNelo& heroine) const {
+  if (IsBusy()) return true;
+  const TParty* party = seatedParty;
+  if (!party || party->IsFinished()) return false;
+  const int snack = party->GetSnackRequest();
+  if (snack >= 0 && !heroine.HasItem(eSnack + snack, -1)) return true;
+  return party->WantsMop() && !heroine.HasItem(eMop, -1);
 }
 
 bool TEatingStation::TakesMoreOf(const TNelo& heroine) const {

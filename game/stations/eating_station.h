@@ -155,6 +155,10 @@ class TEatingStation : public IStation {
   // its dessert, or waits for its dish that she is on her way to fetch from the counter. A
   // visit finds nothing to do here until that is over.
   bool IsBusy() const;
+  // A click kept for this table waits on: the party is busy, or asks in passing for a snack she
+  // does not hold or a spill mopped without her mop in hand; once that is given it is busy again
+  // or ready for her.
+  bool KeepsVisitWaiting(const TNelo& heroine) const;
   // A visit now would do something more for the party here: take its order or its check with a
   // free hand, give the drinks she holds, the snack, dessert, food or high chair it waits for,
   // take its photo, mop the spill with her mop.

@@ -385,8 +385,8 @@ bool TNelo::SetOutForNext(const std::vector<IStation*>& stationList) {
 }
 
 bool TNelo::IsStationBusy(IStation::TStationId id) const {
-  return std::any_of(tableList.begin(), tableList.end(), [id](const TEatingStation* table) {
-    return table && table->GetStationId() == id && table->IsBusy();
+  return std::any_of(tableList.begin(), tableList.end(), [this, id](const TEatingStation* table) {
+    return table && table->GetStationId() == id && table->KeepsVisitWaiting(*this);
   });
 }
 

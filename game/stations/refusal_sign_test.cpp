@@ -216,7 +216,8 @@ TEST_F(RefusalSignTest, ATableThatWantsNothingSheHoldsSaysItIsNotForIt) {
   ASSERT_TRUE(StepUntil([&] { return Party(0)->GetSnackRequest() >= 0; }));
   const int asked = Party(0)->GetSnackRequest();
   Visit(Table(0));
-  EXPECT_EQ(nelo->GetSign(), eSignWait) << "guests deciding, empty-handed";
+  EXPECT_EQ(nelo->GetSign(), eSignEmptyHands) << "a snack asked for, empty-handed";
+  EXPECT_EQ(VisitsTo(Table(0)), 0) << "she has to fetch it: the click is not kept";
 
   ASSERT_TRUE(nelo->TakeItem(eSnack + (1 - asked), 0, 0));
   Visit(Table(0));
@@ -239,6 +240,27 @@ TEST_F(RefusalSignTest, ATableThatWantsNothingSheHoldsSaysItIsNotForIt) {
   Visit(Table(1));
   EXPECT_EQ(Party(1)->GetState(), eEating) << "its own table takes it";
   EXPECT_EQ(nelo->GetSign(), eSignNone);
+}
+
+// A click kept for eating guests who then ask for a snack waits on with its tick while the snack
+// is not in her hand; once they have it and want the check she comes back by herself.
+TEST_F(RefusalSignTest, AKeptClickWaitsThroughASnackAskedForInPassing) {
+  SeatBoth(eEating);
+  ASSERT_LT(Party(0)->GetSnackRequest(), 0) << "no request yet";
+  Click(Table(0));
+  int waiting = 0;
+  ASSERT_TRUE(StepUntil([&] { return VisitsTo(Table(0), &waiting) == 1 && waiting == 1; }, 500));
+  ASSERT_TRUE(StepUntil([&] { return Party(0)->GetSnackRequest() >= 0; }));
+  ASSERT_TRUE(StepUntil([&] { return !nelo->IsWalking(); }, 500));
+  const FW51::TVec2 standing = nelo->GetPosition();
+  Steps(100);
+  EXPECT_EQ(nelo->GetPosition(), standing) << "she does not go empty-handed";
+  EXPECT_EQ(VisitsTo(Table(0), &waiting), 1);
+  EXPECT_TRUE(Ticked(Table(0)));
+  Party(0)->ServeSnack();
+  Party(0)->SetState(eCheck);
+  ASSERT_TRUE(StepUntil([&] { return nelo->GetVisits().empty(); }, 500));
+  EXPECT_EQ(Party(0)->GetState(), ePaying) << "she came back for the check";
 }
 
 // Her hands full at a table that wants to order: her full hands are the reason given, not the
