@@ -24,21 +24,29 @@ void TFoodStation::PutFood(int id, std::unique_ptr<TDish> food) {
   tableId = id;
   dish = std::move(food);
   hasFood = true;
+  thrownSteps = 0;
   const auto& sound = readySounds[TCosmeticRandom::Next() & 1];
   if (sound) sound->Play(false, 0);
   poof->PlayAnimation(kPoofSequence);
 }
 
 void TFoodStation::Clear() {
+  if (hasFood) {
+    thrownBounds = GetBounds();
+    thrownSteps = kThrownTapSteps;
+    poof->PlayAnimation(kPoofSequence);
+  }
   hasFood = false;
   dish.reset();
 }
 
-void TFoodStation::Tick() { poof->Advance(); }
+void TFoodStation::Tick() {
+  poof->Advance();
+  if (thrownSteps > 0) --thrownSteps;
+}
 
 void TFoodStation::Draw() {
-  if (!hasFood) return;
-  if (dish)
+  if (hasFood && dish)
     dish->GetPlate().Draw(static_cast<float>(position.x), static_cast<float>(position.y), 1.0f);
   if (!poof->IsAnimating(-1)) return;
   TFloorPass pass;
@@ -57,8 +65,9 @@ FW51::TPoint TFoodStation::GetStandPoint() {
 }
 
 bool TFoodStation::HitTest(int, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) {
-  return HitTestBounds(point, ITutorial::Allows(tutorial, eTutorialFoodTaken, tableId) && hasFood,
-                       outPart);
+  if (outPart) *outPart = 0;
+  if (!hasFood) return thrownSteps > 0 && thrownBounds.Contains(point);
+  return HitTestBounds(point, ITutorial::Allows(tutorial, eTutorialFoodTaken, tableId), outPart);
 }
 
 bool TFoodStation::Use(TNelo* heroine, TScoreManager*, ITutorial* tutorial, int) {

@@ -29,8 +29,11 @@ class TFoodStation : public IStation {
 
   // The slot owns the dish from now on; one of the two ready sounds plays and the steam puffs.
   void PutFood(int tableId, std::unique_ptr<TDish> dish);
-  // Empties the slot; its dish is deleted.
+  // Its guests left: the dish goes in a puff, and for a moment a tap on where it lay still
+  // reaches the slot, so that a click too late says the dish went.
   void Clear();
+  // Steps a tap on a thrown dish's place still reaches the slot.
+  static constexpr int kThrownTapSteps = 75;
   bool HasFood() const { return hasFood; }
   // The table the food is for; -1 while the slot has had none.
   int GetTableId() const { return tableId; }
@@ -45,7 +48,7 @@ class TFoodStation : public IStation {
   // the empty rectangle while the slot has no dish.
   FW51::TRect GetBounds() override;
   FW51::TPoint GetStandPoint() override;
-  // Refused while empty, or unless the tutorial allows taking this table's food.
+  // Refused while empty (but for a moment after its dish was thrown away), or unless the tutorial allows taking this table's food.
   bool HitTest(int player, const FW51::TPoint& point, ITutorial* tutorial, int* outPart) override;
   // The heroine takes the dish when a hand is free (tutorial event 7, the pickup sound).
   bool Use(TNelo* heroine, TScoreManager* scoreManager, ITutorial* tutorial, int part) override;
@@ -60,6 +63,9 @@ class TFoodStation : public IStation {
   std::array<std::shared_ptr<FW51::TSound>, 2> readySounds;
   std::shared_ptr<FW51::TSound> pickupSound;
   bool hasFood = false;
+  // Where the thrown dish lay and the steps it still takes taps there.
+  FW51::TRect thrownBounds;
+  int thrownSteps = 0;
   int tableId = -1;
   std::unique_ptr<TDish> dish;
 };

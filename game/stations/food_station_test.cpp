@@ -5,6 +5,7 @@
 #include "game/stations/carried_item.h"
 #include "game/stations/dish.h"
 #include "game/stations/nelo.h"
+#include "game/stations/refusal_sign.h"
 #include "game/stations/tutorial_interface.h"
 #include "game/testing/service_test_support.h"
 #include "sound/sound_manager.h"
@@ -70,6 +71,26 @@ TEST_F(FoodStationTest, FoodArrivesWithASoundAndAPuffAndLeavesWithTheClinkOfItsP
     TNelo nelo;
     EXPECT_TRUE(slot.Use(&nelo, nullptr, nullptr, 0));
     EXPECT_EQ(sound->GetInstanceCount(), 2u) << "the pickup";
+
+    // Its guests left: the dish goes in a puff, and a tap too late on where it lay still sends
+    // her there to say it went, for a moment only.
+    slot.PutFood(2, std::make_unique<TDish>());
+    Steps(10, [&] { slot.Tick(); });
+    const TRect lay = slot.GetBounds();
+    ASSERT_LT(lay.left, lay.right);
+    const TPoint middle((lay.left + lay.right) / 2, (lay.top + lay.bottom) / 2);
+    ASSERT_TRUE(slot.HitTest(0, middle, nullptr, nullptr));
+    slot.Clear();
+    EXPECT_TRUE(slot.GetPoof()->IsAnimating(-1)) << "the dish goes in a puff";
+    EXPECT_TRUE(slot.HitTest(0, middle, nullptr, nullptr));
+    EXPECT_FALSE(slot.HitTest(0, TPoint(lay.right + 5, middle.y), nullptr, nullptr));
+    TNelo empty;
+    EXPECT_FALSE(slot.Use(&empty, nullptr, nullptr, 0));
+    EXPECT_EQ(empty.GetSign(), eSignNothingWanted);
+    Steps(TFoodStation::kThrownTapSteps - 1, [&] { slot.Tick(); });
+    EXPECT_TRUE(slot.HitTest(0, middle, nullptr, nullptr));
+    Steps(1, [&] { slot.Tick(); });
+    EXPECT_FALSE(slot.HitTest(0, middle, nullptr, nullptr)) << "the moment is over";
   }
   sound.reset();
 }
