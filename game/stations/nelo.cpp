@@ -617,6 +617,10 @@ void TNelo::PlaceSign(const std::vector<IStation*>& stationList) {
     }
     keepClear.emplace_back((*table)->GetPartySignsBounds(), 4);
     keepClear.emplace_back((*table)->GetBounds(), 1);
+    // Its seated guests as drawn: a sign on a guest's head reads as the guest's.
+    if (const TParty* party = (*table)->GetSeatedParty()) {
+      for (const auto& guest : party->GetMembers()) keepClear.emplace_back(guest->GetBounds(), 2);
+    }
   }
   for (TFoodStation* slot : foodCounters) {
     if (slot && slot->HasFood()) keepClear.emplace_back(slot->GetBounds(), 4);

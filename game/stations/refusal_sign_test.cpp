@@ -204,6 +204,26 @@ TEST_F(RefusalSignTest, TheWaitSignStandsByHerClearOfTheStationsUntilItsTimeIsUp
   EXPECT_TRUE(wait->draws.empty());
 }
 
+// Her sign stands clear of the guests seated near her as drawn, their heads included: on a
+// guest's head it would read as the guest's.
+TEST_F(KeptVisitTest, HerSignLeavesTheSeatedGuestsInSight) {
+  SeatBoth(eEating);
+  for (TEatingStation* table : {Table(0), Table(1)}) {
+    SCOPED_TRACE(table->GetTableId());
+    Steps(static_cast<int>(kRefusalSignSeconds / sim_test::kStepSeconds) + 1);
+    Click(table);
+    ASSERT_TRUE(StepUntil([&] { return nelo->GetSign() == eSignWait; }, 500));
+    const FW51::TVec2 middle = nelo->GetSignPoint();
+    const FW51::TRect sign(static_cast<int>(middle.x) - 24, static_cast<int>(middle.y) - 22,
+                           static_cast<int>(middle.x) + 24, static_cast<int>(middle.y) + 22);
+    for (const int k : {0, 1}) {
+      for (const auto& guest : Party(k)->GetMembers())
+        EXPECT_FALSE(FW51::TRect::Overlap(sign, guest->GetBounds()))
+            << "over a guest of table " << k << " at " << middle.x << ", " << middle.y;
+    }
+  }
+}
+
 // A guest at table 0 asks for a snack with her holding the other kind, then table 0 waits for
 // its food with her holding table 1's: each visit leaves what she holds in her hands and says it
 // is not for them. Empty-handed, an empty table asks for nothing and a seated party is not ready
