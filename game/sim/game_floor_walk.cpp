@@ -75,10 +75,12 @@ long Area(const TRect& r) {
   return IsEmpty(r) ? 0 : static_cast<long>(r.right - r.left) * (r.bottom - r.top);
 }
 
-// Her figure drawn over the cloth hides it: it covers the cloth's middle or half of it.
+// Her figure drawn over the cloth hides it: it covers the cloth's middle or half of it. The
+// middle is the art frame's, whose empty rows above the table top may lift it a few pixels over
+// the middle as drawn: a cell below it is kept in sight too.
 bool ClothHidden(const TRect& figure, const TRect& cloth) {
   const TPoint middle((cloth.left + cloth.right) / 2, (cloth.top + cloth.bottom) / 2);
-  if (figure.left <= middle.x && middle.x < figure.right && figure.top <= middle.y &&
+  if (figure.left <= middle.x && middle.x < figure.right && figure.top <= middle.y + kCell &&
       middle.y < figure.bottom)
     return true;
   const TRect covered(std::max(figure.left, cloth.left), std::max(figure.top, cloth.top),
