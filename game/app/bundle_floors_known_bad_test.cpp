@@ -145,7 +145,7 @@ const TKnownBadFloor kKnownBadFloors[] = {
      6,
      EFault::kLinePlace,
      " stands over ",
-     "stands over table 2"},
+     "stands over table 3"},
     // The tables for four's shadows cast onto the left chairs of the tables for two above them:
     // the chairs no longer show as themselves.
     {"shadows over the chairs above",
