@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "game/sim/game_floor.h"
 #include "game/stations/table.h"
+#include "game/testing/asset_text_test_support.h"
 #include "game/testing/bundle_floors_test_support.h"
 #include "game/testing/floor_check_test_support.h"
 #include "game/testing/floor_mask_test_support.h"
@@ -28,10 +28,11 @@ using floor_check::kScreenH;
 using floor_check::kScreenW;
 using floor_check::TFault;
 
-// A file of the test's bundle with its text replaced.
+// A file of the test's bundle changed: an element of a setup given new attributes
+// (asset_text::SetAttributes), or a level's whole layout replaced.
 struct TAssetChange {
-  const char* file;  // under the assets
-  const char* from;  // the text of the file replaced; null: its whole layout
+  const char* file;     // under the assets
+  const char* element;  // null: the layout
   const char* to;
 };
 // A named point of an animation's frame moved, on the animation as the game has loaded it; or
@@ -95,9 +96,27 @@ constexpr const char kGuestsUnderTheChairsAbove[] = R"(
 ................
     )";
 
+// A table for two at the middle of the back row and a table for four at the left, where the
+// line would stand moved off its carpet.
+constexpr const char kTableForFourAtTheLeft[] = R"(
+----------------
+----------------
+----------------
+................
+................
+.........r2b....
+.g4y............
+.g4y............
+................
+................
+................
+................
+................
+    )";
+
 // The heroine's start spot on the last day's table for two.
-constexpr TAssetChange kStartOnTheTable{"restaurants/diner/setup.xml", R"(<nelo1 x="880" y="430"/>)",
-                                        R"(<nelo1 x="580" y="410"/>)"};
+constexpr TAssetChange kStartOnTheTable{"restaurants/diner/setup.xml", "nelo1",
+                                        R"(x="580" y="410")"};
 constexpr TAssetChange kFourthDayUnderTheCounter{"restaurants/diner/levels/level_004.xml", nullptr,
                                                  kTablesUnderTheCounter};
 
@@ -105,7 +124,7 @@ const TKnownBadFloor kKnownBadFloors[] = {
     // The ticket station moved onto the drink station.
     {"the ticket station on the drinks",
      "diner",
-     {{"restaurants/diner/setup.xml", R"(<ticketstation x="520")", R"(<ticketstation x="470")"}},
+     {{"restaurants/diner/setup.xml", "ticketstation", R"(x="470")"}},
      {},
      4,
      EFault::kOverlap,
@@ -114,7 +133,7 @@ const TKnownBadFloor kKnownBadFloors[] = {
     // The heroine's start spot moved onto the waiting line's carpet.
     {"a start spot off the floor",
      "diner",
-     {{"restaurants/diner/setup.xml", R"(<nelo1 x="880" y="430"/>)", R"(<nelo1 x="200" y="450"/>)"}},
+     {{"restaurants/diner/setup.xml", "nelo1", R"(x="200" y="450")"}},
      {},
      1,
      EFault::kHeroineSpot,
@@ -129,20 +148,20 @@ const TKnownBadFloor kKnownBadFloors[] = {
     // The line's front moved off the carpet.
     {"the line's front",
      "diner",
-     {{"restaurants/diner/setup.xml", R"(<queue x="62" y="550")", R"(<queue x="90" y="636")"}},
+     {{"restaurants/diner/setup.xml", "queue", R"(x="90" y="636")"}},
      {},
      1,
      EFault::kLinePlace,
      "of its guests' feet off the carpet",
      "the line's place at "},
-    // The line and its carpet moved right, where the sixth day's table for four stands.
+    // The line and its carpet moved right, where a table for four stands at the left.
     {"the line over a table",
      "diner",
-     {{"restaurants/diner/setup.xml", R"(<queue x="62" y="550")", R"(<queue x="142" y="550")"},
-      {"restaurants/diner/setup.xml", R"(<carpet file="carpet" x="140")",
-       R"(<carpet file="carpet" x="220")"}},
+     {{"restaurants/diner/setup.xml", "queue", R"(x="142" y="550")"},
+      {"restaurants/diner/setup.xml", "carpet", R"(x="220")"},
+      {"restaurants/diner/levels/level_001.xml", nullptr, kTableForFourAtTheLeft}},
      {},
-     6,
+     1,
      EFault::kLinePlace,
      " stands over ",
      "stands over table 3"},
@@ -205,8 +224,8 @@ const TKnownBadFloor kKnownBadFloors[] = {
     // The ticket station's stand spot just under a table: her figure rises over it.
     {"a stand spot under a table",
      "diner",
-     {{"restaurants/diner/setup.xml", R"(<ticketstation x="520" y="232" standx="0" standy="88"/>)",
-       R"(<ticketstation x="520" y="232" standx="-105" standy="250"/>)"}},
+     {{"restaurants/diner/setup.xml", "ticketstation",
+       R"(x="520" y="232" standx="-105" standy="250")"}},
      {},
      1,
      EFault::kStandSpot,
@@ -215,8 +234,8 @@ const TKnownBadFloor kKnownBadFloors[] = {
     // The ticket station's stand spot moved up to the counter.
     {"a stand spot off the floor",
      "diner",
-     {{"restaurants/diner/setup.xml", R"(<ticketstation x="520" y="232" standx="0" standy="88"/>)",
-       R"(<ticketstation x="520" y="232" standx="0" standy="20"/>)"}},
+     {{"restaurants/diner/setup.xml", "ticketstation",
+       R"(x="520" y="232" standx="0" standy="20")"}},
      {},
      1,
      EFault::kStandSpot,
@@ -227,8 +246,7 @@ const TKnownBadFloor kKnownBadFloors[] = {
     // stools.
     {"the bar's guests over their stools",
      "diner",
-     {{"restaurants/diner/setup.xml", R"(<sitoffset x="-13" y="-33"/>)",
-       R"(<sitoffset x="0" y="-18"/>)"}},
+     {{"restaurants/diner/setup.xml", "sitoffset", R"(x="0" y="-18")"}},
      {{"customers/guest/anim", 0, "sit_offset", -4, 12}},
      10,
      EFault::kSeat,
@@ -273,7 +291,7 @@ const TKnownBadFloor kKnownBadFloors[] = {
     // The closed sign moved onto the first table.
     {"the closed sign over a table",
      "diner",
-     {{"restaurants/diner/setup.xml", R"(<closedsign x="310" y="120")", R"(<closedsign x="415" y="430")"}},
+     {{"restaurants/diner/setup.xml", "closedsign", R"(x="415" y="430")"}},
      {},
      1,
      EFault::kClosedSign,
@@ -282,7 +300,7 @@ const TKnownBadFloor kKnownBadFloors[] = {
     // The closed sign moved over the head of the first table's left guest.
     {"the closed sign under a guest",
      "diner",
-     {{"restaurants/diner/setup.xml", R"(<closedsign x="310" y="120")", R"(<closedsign x="345" y="300")"}},
+     {{"restaurants/diner/setup.xml", "closedsign", R"(x="345" y="300")"}},
      {},
      1,
      EFault::kClosedSign,
@@ -314,20 +332,16 @@ const TKnownBadFloor kKnownBadFloors[] = {
      }},
 };
 
-// The file of the test's bundle, its text replaced (a whole layout when from is null).
-void ChangeAsset(const std::string& name, const char* from, const char* to) {
-  const std::string path = kxtest::AssetDir() + "/" + name;
+// The file of the test's bundle changed.
+void ChangeAsset(const TAssetChange& change) {
+  const std::string path = kxtest::AssetDir() + "/" + change.file;
   std::string text;
   ASSERT_TRUE(kxtest::ReadFile(path, text)) << path;
-  if (from) {
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << name << " holds " << from;
-    text.replace(at, std::strlen(from), to);
+  if (change.element) {
+    ASSERT_TRUE(asset_text::SetAttributes(text, change.element, change.to))
+        << change.file << " has no " << change.element;
   } else {
-    const size_t open = text.find("<layout>");
-    const size_t close = text.find("</layout>");
-    ASSERT_TRUE(open != std::string::npos && close != std::string::npos) << name;
-    text.replace(open + std::strlen("<layout>"), close - open - std::strlen("<layout>"), to);
+    ASSERT_TRUE(asset_text::ReplaceLayout(text, change.to)) << change.file;
   }
   ASSERT_TRUE(kxtest::WriteFile(path, text)) << path;
 }
@@ -361,7 +375,7 @@ TEST_F(BundleFloorsKnownBad, EachFailsForItsOwnCheckAloneNamingWhatIsWrong) {
         ASSERT_TRUE(kxtest::ReadFile(kxtest::AssetDir() + "/" + change.file, kept[change.file]))
             << change.file;
       }
-      ChangeAsset(change.file, change.from, change.to);
+      ASSERT_NO_FATAL_FAILURE(ChangeAsset(change));
     }
     // The animations changed stay loaded, and so changed, until the floor is checked.
     std::vector<std::shared_ptr<FW51::TAnimatedTexture>> held;

@@ -187,10 +187,12 @@ TEST_F(BundleMechanicsTest, TheMuseumsFirstLevelThrowsBustsThatThePlayerMopsAfte
 TEST_F(BundleMechanicsTest, TheMuseumsRobotFollowsTheHeroineAndCarriesHerThirdAndFourthItems) {
   // Frames both stand still before the robot counts as having come after her.
   constexpr int kStillFrames = kFramesPerSecond;
-  // A look a second, a person's pace: dishes wait at the counters until she fetches four.
-  constexpr int kSlowLook = kFramesPerSecond;
-  // The eighth day: guests come fast enough for her hands to fill.
-  TGame* game = Open("museum", 7);
+  // A look every two seconds, an unhurried person's pace: dishes wait at the counters until she
+  // fetches four.
+  constexpr int kSlowLook = 2 * kFramesPerSecond;
+  // The last day: guests come fast enough for her hands to fill (on the eighth, at that pace or
+  // faster, she is never more than a dish behind).
+  TGame* game = Open("museum", 9);
   ASSERT_NE(game, nullptr);
   TNelo& nelo = *game->GetFloor()->GetHeroine(0);
   const TNeloHelper* robot = nelo.GetHelper();

@@ -3,8 +3,9 @@
 // its cloth over the areas of the guests in front), a finger's tap there and a mouse's click
 // each send the heroine to the table drawn there and to no other. Each restaurant's rooms are
 // opened once each, every table seated, and every table tapped where it is drawn over each other
-// table's areas; the rooms with such places are counted, and the bundle has some (a restaurant
-// whose tables all stand apart has none). On every floor with a bar, its stools filled by
+// table's areas; the rooms with such places are counted (a restaurant whose tables all stand
+// apart has none), and a room of the diner made with one table right under another has one, so
+// that the check is seen to tap somewhere. On every floor with a bar, its stools filled by
 // parties showing their bubbles, a tap on the middle of each seat group sends her to that group,
 // though the heads and bubbles of the guests below rise over it.
 // Harness: each level is opened on the session's values, its tutorial switched off, every table
@@ -31,9 +32,11 @@
 #include "game/stations/chair.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/tutorial_interface.h"
+#include "game/testing/asset_text_test_support.h"
 #include "game/testing/bundle_play_test_support.h"
 #include "game/testing/sim_test_support.h"
 #include "script/clock.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -69,7 +72,7 @@ class TapTest : public app_test::BundlePlayTest {
   FW51::TClock::TPlatformTimeHook now{5000};
 };
 
-class BundleTapsTest : public TapTest, public ::testing::WithParamInterface<const char*> {
+class TableTapsTest : public TapTest {
  protected:
   // A place where the table is drawn in front and the other table's areas take a tap; none
   // when there is no such place.
@@ -93,37 +96,10 @@ class BundleTapsTest : public TapTest, public ::testing::WithParamInterface<cons
     return std::nullopt;
   }
 
-  // Over every restaurant played: so that the check is seen to tap somewhere.
-  static void TearDownTestSuite() {
-    if (restaurantsPlayed == std::size(kRestaurants))
-      EXPECT_GT(contestedRooms, 0) << "no room where a table is drawn over another's areas";
-  }
-  static inline int contestedRooms = 0;
-  static inline size_t restaurantsPlayed = 0;
-};
-
-TEST_P(BundleTapsTest, ATapWhereATableIsDrawnOverAnothersAreasSendsTheHeroineToIt) {
-  const std::string restaurant = GetParam();
-  app_test::TBundleFaultWatch faults;
-  // The rooms seen, by their tables' places and sizes.
-  std::set<std::vector<int>> rooms;
-  int contested = 0;
-  for (int level = 0; level < kLevels; ++level) {
-    SCOPED_TRACE(restaurant + " level " + std::to_string(level + 1));
-    TGame* game = app_test::OpenStoryLevel(*windows, *script, now, restaurant, level, 1);
-    ASSERT_NE(game, nullptr);
-    TGameFloor& floor = *game->GetFloor();
-    ASSERT_EQ(floor.GetLevelPhase(), ePhasePlaying);
-    std::vector<int> room;
-    for (const auto& table : floor.GetTables()) {
-      const TPoint at = table->GetPosition();
-      room.insert(room.end(), {at.x, at.y, table->GetSeatCount()});
-    }
-    if (floor.GetBar()) room.insert(room.end(), {floor.GetBar()->GetPosition().x, -1});
-    if (!rooms.insert(room).second) {
-      CloseGameScreen();
-      continue;
-    }
+  // The room opened, every table seated and tapped where it is drawn over each other table's
+  // areas, by a finger and by the mouse: each tap sends her to the table drawn there alone.
+  // Whether the room has such a place.
+  bool TapWhereTablesAreDrawnOverOthers(TGameFloor& floor) {
     floor.GetTutorial()->SetEnabled(false);
     const TLevelManager& manager = *floor.GetLevelManager();
     sim_test::SeatEveryTable(floor, manager.GetGroupType(), manager.GetDishType());
@@ -152,14 +128,75 @@ TEST_P(BundleTapsTest, ATapWhereATableIsDrawnOverAnothersAreasSendsTheHeroineToI
         }
       }
     }
-    contested += close;
+    return close;
+  }
+};
+
+class BundleTapsTest : public TableTapsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BundleTapsTest, ATapWhereATableIsDrawnOverAnothersAreasSendsTheHeroineToIt) {
+  const std::string restaurant = GetParam();
+  app_test::TBundleFaultWatch faults;
+  // The rooms seen, by their tables' places and sizes.
+  std::set<std::vector<int>> rooms;
+  int contested = 0;
+  for (int level = 0; level < kLevels; ++level) {
+    SCOPED_TRACE(restaurant + " level " + std::to_string(level + 1));
+    TGame* game = app_test::OpenStoryLevel(*windows, *script, now, restaurant, level, 1);
+    ASSERT_NE(game, nullptr);
+    TGameFloor& floor = *game->GetFloor();
+    ASSERT_EQ(floor.GetLevelPhase(), ePhasePlaying);
+    std::vector<int> room;
+    for (const auto& table : floor.GetTables()) {
+      const TPoint at = table->GetPosition();
+      room.insert(room.end(), {at.x, at.y, table->GetSeatCount()});
+    }
+    if (floor.GetBar()) room.insert(room.end(), {floor.GetBar()->GetPosition().x, -1});
+    if (!rooms.insert(room).second) {
+      CloseGameScreen();
+      continue;
+    }
+    contested += TapWhereTablesAreDrawnOverOthers(floor);
     CloseGameScreen();
   }
   std::printf("%s: %d rooms where a table is drawn over another's tap areas\n", restaurant.c_str(),
               contested);
   EXPECT_FALSE(rooms.empty());
-  contestedRooms += contested;
-  ++restaurantsPlayed;
+}
+
+// Two tables for two of the diner's first day, one right under the other: the guests of the
+// lower one are drawn over the cloth of the upper one, where the check taps.
+constexpr const char kOneTableUnderAnother[] = R"(
+----------------
+----------------
+----------------
+................
+................
+................
+........r2b.....
+........g2y.....
+................
+................
+................
+................
+................
+    )";
+
+using BundleTapsKnownBad = TableTapsTest;
+
+TEST_F(BundleTapsKnownBad, ATableDrawnOverAnothersAreasIsFoundAndTappedThere) {
+  const std::string file = kxtest::AssetDir() + "/restaurants/diner/levels/level_001.xml";
+  std::string level;
+  ASSERT_TRUE(kxtest::ReadFile(file, level)) << file;
+  ASSERT_TRUE(asset_text::ReplaceLayout(level, kOneTableUnderAnother));
+  ASSERT_TRUE(kxtest::WriteFile(file, level)) << file;
+  app_test::TBundleFaultWatch faults;
+  TGame* game = app_test::OpenStoryLevel(*windows, *script, now, "diner", 0, 1);
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(game->GetFloor()->GetTables().size(), 2u);
+  EXPECT_TRUE(TapWhereTablesAreDrawnOverOthers(*game->GetFloor()))
+      << "no place where a table is drawn over another's areas";
+  CloseGameScreen();
 }
 
 // The bar filled for the night on every floor that has one (the story days, the endless

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -24,6 +23,7 @@
 #include "game/stations/chair.h"
 #include "game/stations/eating_station.h"
 #include "game/stations/nelo.h"
+#include "game/testing/asset_text_test_support.h"
 #include "game/testing/sim_test_support.h"
 #include "game/testing/walk_test_support.h"
 #include "testing/test_support.h"
@@ -39,38 +39,34 @@ using walk_test::TFault;
 constexpr int kCell = TPathFinder::kCellSize;
 constexpr const char* kFirstDay = "restaurants/diner/levels/level_001.xml";
 constexpr const char* kSetup = "restaurants/diner/setup.xml";
-constexpr const char* kDishCart = R"(<dishcart x="960" y="356" standx="-105" standy="20"/>)";
-constexpr const char* kTicketStation = R"(<ticketstation x="520" y="232" standx="0" standy="88"/>)";
-constexpr const char* kPhone = R"(<phone x="985" y="500" standx="-95" standy="15"/>)";
 
-// A line of the setup replaced.
+// An element of the setup given new attributes (asset_text::SetAttributes), whatever else its
+// line says.
 struct TSetupChange {
-  const char* from;
-  const char* to;
+  const char* element;
+  const char* attributes;
 };
 // The dish cart in the top right corner, where the cooking window opens over it; she uses it
 // from outside the window.
-constexpr TSetupChange kDishCartUnderTheWindow{
-    kDishCart, R"(<dishcart x="960" y="280" standx="-120" standy="80"/>)"};
+constexpr TSetupChange kDishCartUnderTheWindow{"dishcart",
+                                               R"(x="960" y="280" standx="-120" standy="80")"};
 // The dish cart clear of the window, but used from a spot where the window hides her.
-constexpr TSetupChange kDishCartUsedUnderTheWindow{
-    kDishCart, R"(<dishcart x="985" y="420" standx="-55" standy="-50"/>)"};
+constexpr TSetupChange kDishCartUsedUnderTheWindow{"dishcart",
+                                                   R"(x="985" y="420" standx="-55" standy="-50")"};
 // The dish cart low on the right wall, clear of every table of the layouts here.
-constexpr TSetupChange kDishCartAside{kDishCart,
-                                      R"(<dishcart x="985" y="650" standx="-60" standy="20"/>)"};
+constexpr TSetupChange kDishCartAside{"dishcart", R"(x="985" y="650" standx="-60" standy="20")"};
 // The dish cart lower on the right wall, used from where she stands behind the tables of the
 // middle row (y 498).
 constexpr TSetupChange kDishCartLevelWithTheMiddleRow{
-    kDishCart, R"(<dishcart x="960" y="478" standx="-105" standy="20"/>)"};
+    "dishcart", R"(x="960" y="478" standx="-105" standy="20")"};
 // Her start below the back row rather than in it.
-constexpr TSetupChange kStartBelowTheBackRow{R"(<nelo1 x="880" y="430"/>)",
-                                             R"(<nelo1 x="880" y="520"/>)"};
+constexpr TSetupChange kStartBelowTheBackRow{"nelo1", R"(x="880" y="520")"};
 // The ticket station used from the kitchen's wall, where she never walks.
-constexpr TSetupChange kTicketStationFromTheWall{
-    kTicketStation, R"(<ticketstation x="520" y="232" standx="0" standy="60"/>)"};
+constexpr TSetupChange kTicketStationFromTheWall{"ticketstation",
+                                                 R"(x="520" y="232" standx="0" standy="60")"};
 // The phone on the floor right of the middle row's right table, where the way from the dish cart
 // level with that row passes.
-constexpr TSetupChange kPhoneInTheWay{kPhone, R"(<phone x="800" y="520" standx="95" standy="0"/>)"};
+constexpr TSetupChange kPhoneInTheWay{"phone", R"(x="800" y="520" standx="95" standy="0")"};
 
 // A table for six under the ticket station, in the middle row.
 constexpr const char kTableForSix[] = R"(
@@ -430,11 +426,7 @@ void ReplaceLayout(const std::string& name, const char* layout) {
   const std::string path = kxtest::AssetDir() + "/" + name;
   std::string text;
   ASSERT_TRUE(kxtest::ReadFile(path, text)) << path;
-  const size_t open = text.find("<layout>");
-  const size_t close = text.find("</layout>");
-  ASSERT_TRUE(open != std::string::npos && close != std::string::npos) << name;
-  const size_t from = open + std::strlen("<layout>");
-  text.replace(from, close - from, layout);
+  ASSERT_TRUE(asset_text::ReplaceLayout(text, layout)) << name;
   ASSERT_TRUE(kxtest::WriteFile(path, text)) << path;
 }
 
@@ -462,12 +454,11 @@ class WalkKnownBad : public walk_test::BundleFloorTest {
   // The case's floor opened, seated by the first kind of guest, its grid blocking what is drawn
   // and the case's changes made.
   void Open(const TKnownBadWalk& bad, walk_test::TScopedStandSpots& spots) {
-    ReplaceLayout(kFirstDay, bad.layout);
+    ASSERT_NO_FATAL_FAILURE(ReplaceLayout(kFirstDay, bad.layout));
     std::string changed = setup;
     for (const TSetupChange& change : bad.setup) {
-      const size_t at = changed.find(change.from);
-      ASSERT_NE(at, std::string::npos) << kSetup << " holds " << change.from;
-      changed.replace(at, std::strlen(change.from), change.to);
+      ASSERT_TRUE(asset_text::SetAttributes(changed, change.element, change.attributes))
+          << kSetup << " has no " << change.element;
     }
     ASSERT_TRUE(kxtest::WriteFile(kxtest::AssetDir() + "/" + kSetup, changed));
     StartLevel(0, TGameSession::kStoryMode);
@@ -506,7 +497,7 @@ TEST_F(WalkKnownBad, EachFailsForItsOwnRuleAloneNamingWhatIsWrong) {
   for (const TKnownBadWalk& bad : kKnownBad) {
     SCOPED_TRACE(bad.what);
     walk_test::TScopedStandSpots spots;
-    Open(bad, spots);
+    ASSERT_NO_FATAL_FAILURE(Open(bad, spots));
     ExpectItsOwnFaults(bad, walk_test::FloorFaults(*floor, false));
     CloseGame();
   }
@@ -521,7 +512,7 @@ TEST_F(WalkKnownBad, TheWholeFloorPassListsEachFaultOnceOverTheKindsOfGuest) {
       continue;
     SCOPED_TRACE(bad.what);
     walk_test::TScopedStandSpots spots;
-    Open(bad, spots);
+    ASSERT_NO_FATAL_FAILURE(Open(bad, spots));
     const walk_test::TWholeFloor whole =
         walk_test::WholeFloorFaults(*floor, guestTypes, false, [&] { Change(bad, spots); });
     ExpectItsOwnFaults(bad, whole.faults);
@@ -600,6 +591,30 @@ TEST(WalkRoute, TheRouteIsWhereHerStepsTakeHer) {
     }
     EXPECT_EQ(at, route.points.back());
     grid.ClearPath();
+  }
+}
+
+// A known-bad case moves an element of the setup by its name, whatever else its line says.
+TEST(AssetText, AnElementTakesTheAttributesGivenByItsWholeName) {
+  const std::string setup = R"(<snack2 x="8" y="7"/><snack x="9" y="6"/><cart x="9" standx="-4"/>)";
+  const struct {
+    const char* element;
+    const char* attributes;
+    std::string changed;  // empty: no such element
+  } cases[] = {
+      {"cart", R"(x="98" standx="-60")",
+       R"(<snack2 x="8" y="7"/><snack x="9" y="6"/><cart x="98" standx="-60"/>)"},
+      {"snack2", R"(y="71")",
+       R"(<snack2 x="8" y="71"/><snack x="9" y="6"/><cart x="9" standx="-4"/>)"},
+      {"snack", R"(top="5" x="1")",
+       R"(<snack2 x="8" y="7"/><snack x="1" y="6" top="5"/><cart x="9" standx="-4"/>)"},
+      {"x", R"(x="1")", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    std::string text = setup;
+    EXPECT_EQ(asset_text::SetAttributes(text, c.element, c.attributes), !c.changed.empty());
+    EXPECT_EQ(text, c.changed.empty() ? setup : c.changed);
   }
 }
 

@@ -1004,7 +1004,10 @@ TRect TEatingStation::GetIsland(bool withShadow) const {
   if (withShadow && isTable && shadowPoint.x >= 0) add(CentredBounds(shadowArt, shadowPoint));
   for (const TChair* chair : chairDrawList) add(chair->GetDrawnBounds());
   if (seatedParty) {
-    for (const auto& member : seatedParty->GetMembers()) add(member->GetBounds());
+    // A guest with no chair at the table (art short of one) does not sit at it.
+    for (const auto& member : seatedParty->GetMembers()) {
+      if (GetChair(member->GetSeat())) add(member->GetBounds());
+    }
     std::vector<TRect> more;
     seatedParty->CollectObstacles(more);
     for (const TRect& r : more) add(r);

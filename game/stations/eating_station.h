@@ -216,8 +216,8 @@ class TEatingStation : public IStation {
   // station) and a high chair standing there.
   void DrawSeat(int seat);
   // The island the station makes on the floor, solid to every walker: the smallest box round a
-  // table's art in every look, the chairs of its seat range, its seated guests' whole figures
-  // and, with the shadow, its shadow; a bar seat group's stools and guests (the bar adds its
+  // table's art in every look, the chairs of its seat range, the whole figures of the guests
+  // seated on them and, with the shadow, its shadow; a bar seat group's stools and guests (the bar adds its
   // counter). Empty for nothing drawn.
   FW51::TRect GetIsland(bool withShadow = true) const;
   // Its island, where no walker's feet may go, when it has one.

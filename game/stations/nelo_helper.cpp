@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 #include "core/format.h"
 #include "game/sim/cosmetic_random.h"
@@ -33,6 +35,47 @@ int FrameOffsetAfter(float walked) {
   return 0;
 }
 
+// Whether a leg from the point to the other, up or down first and then across (or across first),
+// keeps to the grid's free cells.
+bool LegFree(const TPathFinder& grid, const TVec2& from, const TVec2& to, bool acrossFirst) {
+  constexpr float kCell = TPathFinder::kCellSize;
+  const TVec2 corner = acrossFirst ? TVec2(to.x, from.y) : TVec2(from.x, to.y);
+  for (const auto& [a, b] : {std::pair(from, corner), std::pair(corner, to)}) {
+    const float length = (b - a).Length();
+    for (float walked = 0; walked < length + kCell; walked += kCell) {
+      const TVec2 at = walked >= length ? b : a + (b - a) * (walked / length);
+      if (grid.IsBlocked(TPathFinder::CellOf(at))) return false;
+    }
+  }
+  return true;
+}
+
+// Of the places round the point from kSideGap to kFarthestRest away, on its grid's lines, the
+// nearest that is clear and that a leg from her reaches over free cells alone; of places as
+// near, the first row by row from the top.
+template <typename TClear>
+std::optional<TVec2> NearestClearAround(const TPathFinder& grid, const TVec2& point,
+                                        const TClear& clear) {
+  constexpr int kCell = TPathFinder::kCellSize;
+  constexpr int kReach = static_cast<int>(TNeloHelper::kFarthestRest) / kCell;
+  std::optional<TVec2> nearest;
+  float nearestDistance = 0;
+  for (int dy = -kReach; dy <= kReach; ++dy) {
+    for (int dx = -kReach; dx <= kReach; ++dx) {
+      const TVec2 offset(static_cast<float>(dx * kCell), static_cast<float>(dy * kCell));
+      const float distance = offset.Length();
+      if (distance < TNeloHelper::kSideGap || distance > TNeloHelper::kFarthestRest) continue;
+      if (nearest && distance >= nearestDistance) continue;
+      const TVec2 at = point + offset;
+      if (!clear(at) || (!LegFree(grid, point, at, false) && !LegFree(grid, point, at, true)))
+        continue;
+      nearest = at;
+      nearestDistance = distance;
+    }
+  }
+  return nearest;
+}
+
 }  // namespace
 
 TNeloHelper::TNeloHelper()
@@ -52,8 +95,16 @@ void TNeloHelper::SetPosition(const FW51::TVec2& point) {
 void TNeloHelper::Follow(const TPathFinder& heroinePath) {
   if (!pathFinder.CopyPath(heroinePath)) return;
   following = true;
-  // The last leg stays its own, as StopFollow takes it back.
-  pathFinder.AppendWaypoint(RestBeside(heroinePath, pathFinder.GetPathEnd()));
+  // The last leg stays its own, as StopFollow takes it back: up or down first, as it steps,
+  // else across first where that way alone keeps to the free floor.
+  const TVec2 end = pathFinder.GetPathEnd();
+  const TVec2 rest = RestBeside(heroinePath, end);
+  restLeg = 1;
+  if (!LegFree(heroinePath, end, rest, false) && LegFree(heroinePath, end, rest, true)) {
+    pathFinder.AppendWaypoint(TVec2(rest.x, end.y));
+    ++restLeg;
+  }
+  pathFinder.AppendWaypoint(rest);
 }
 
 FW51::TVec2 TNeloHelper::RestBeside(const TPathFinder& heroinePath,
@@ -81,6 +132,7 @@ FW51::TVec2 TNeloHelper::RestBeside(const TPathFinder& heroinePath,
     const TVec2 along(point.x, point.y + side);
     if (clear(along)) return along;
   }
+  if (const std::optional<TVec2> near = NearestClearAround(heroinePath, point, clear)) return *near;
   for (const float side : {kSideGap, -kSideGap}) {
     const TVec2 beside(point.x + side, point.y);
     if (free(beside)) return beside;
@@ -97,7 +149,8 @@ FW51::TRect TNeloHelper::PictureAt(const FW51::TVec2& point) const {
 
 void TNeloHelper::StopFollow() {
   following = false;
-  if (pathFinder.IsDone()) pathFinder.RemoveLastWaypoint();
+  if (!pathFinder.IsDone()) return;
+  for (; restLeg > 0; --restLeg) pathFinder.RemoveLastWaypoint();
 }
 
 void TNeloHelper::ChooseCarryAnimation(bool standing, int count) {

@@ -27,6 +27,8 @@ class TNeloHelper final : public TSortedObject {
   static constexpr float kSideGap = 35.0f;
   // Where its picture there covers something, it tries this much farther out, twice.
   static constexpr float kFartherOut = 18.0f;
+  // And at last the nearest place round her up to this far (px) from her.
+  static constexpr float kFarthestRest = 108.0f;
   // It hovers this far (px) above the line of the path it walks.
   static constexpr float kHoverLift = 40.0f;
   // Seconds standing still with nothing to carry before an idle animation.
@@ -47,9 +49,10 @@ class TNeloHelper final : public TSortedObject {
   void Follow(const TPathFinder& heroinePath);
   // Where it comes to rest when she stands at the point: beside her on open floor, 35 px right
   // of her, else left, else farther out on either side, else 35 px behind her, else in front,
-  // where her grid leaves the floor free and its picture covers none of what it keeps clear
-  // of; else the first side her grid leaves free; else on her own spot (a table or its guests
-  // stand on both sides).
+  // else the nearest place round her 35 to 108 px away that a leg from her (up or down, then
+  // across, or across first) reaches over free floor; each where her grid leaves the floor free and
+  // its picture covers none of what it keeps clear of. Else the first side her grid leaves free;
+  // else on her own spot (a table or its guests stand all round).
   FW51::TVec2 RestBeside(const TPathFinder& heroinePath, const FW51::TVec2& point) const;
   // Its picture as drawn at rest over the point of its path, its bob included.
   FW51::TRect PictureAt(const FW51::TVec2& point) const;
@@ -109,4 +112,6 @@ class TNeloHelper final : public TSortedObject {
   int load = 0;
   const TCarriedItem* shownHands = nullptr;
   std::vector<TKeepClear> keepClear;
+  // The waypoints of its last leg, from her path's end to where it rests.
+  int restLeg = 0;
 };

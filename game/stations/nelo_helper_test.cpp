@@ -88,22 +88,34 @@ TEST_F(RobotTest, ItLeansIntoItsFirstStepsAlongTheCopiedPathAndSettles) {
 }
 
 // Where her walk ends beside a table, it keeps off the table: right of her where the floor is
-// free, else left of her, else on her own spot.
+// free, else left of her, else behind or in front of her, else the nearest place round her it
+// reaches from her, else on her own spot.
 TEST_F(RobotTest, ItEndsBesideHerWhereHerGridLeavesTheFloorFree) {
   const TVec2 end(600, 420);
   const FW51::TRect right(620, 400, 680, 440);
   const FW51::TRect left(520, 400, 580, 440);
   const FW51::TRect behind(580, 370, 620, 400);
   const FW51::TRect inFront(580, 440, 620, 470);
+  // Behind her only up to 10 px short of her rows: the floor is open above her corners.
+  const FW51::TRect shortBehind(580, 370, 620, 390);
+  // In front of her but for her way in, a step down at her right and then right under the
+  // right table: from her place nothing round her far enough to stand beside her is in reach
+  // but across a table.
+  const FW51::TRect inFrontButHerWayIn(580, 440, 612, 470);
+  const FW51::TRect underHerWayIn(612, 450, 620, 470);
   const struct {
     const char* what;
     std::vector<FW51::TRect> blocked;
     TVec2 stands;
-  } cases[] = {{"the floor free", {}, end + TVec2(35, 0)},
-               {"a table on her right", {right}, end + TVec2(-35, 0)},
-               {"tables on both sides", {right, left}, end + TVec2(0, -35)},
-               {"tables on both sides and behind", {right, left, behind}, end + TVec2(0, 35)},
-               {"hemmed in all round", {right, left, behind, inFront}, end}};
+  } cases[] = {
+      {"the floor free", {}, end + TVec2(35, 0)},
+      {"a table on her right", {right}, end + TVec2(-35, 0)},
+      {"tables on both sides", {right, left}, end + TVec2(0, -35)},
+      {"tables on both sides and behind", {right, left, behind}, end + TVec2(0, 35)},
+      {"tables all round, the floor open above her corners",
+       {right, left, shortBehind, inFront},
+       end + TVec2(-24, -30)},
+      {"hemmed in all round", {right, left, behind, inFrontButHerWayIn, underHerWayIn}, end}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     robot->SetPosition(TVec2(365 / TNelo::kWideArtScale, 380 / TNelo::kWideArtScale));
