@@ -164,7 +164,7 @@ const TKnownBadFloor kKnownBadFloors[] = {
      1,
      EFault::kLinePlace,
      " stands over ",
-     "stands over table 3"},
+     "stands over table 2"},
     // The tables for four's shadows cast onto the left chairs of the tables for two above them:
     // the chairs no longer show as themselves.
     {"shadows over the chairs above",
