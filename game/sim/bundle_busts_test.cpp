@@ -15,6 +15,7 @@
 #include "game/sim/customer.h"
 #include "game/sim/game_floor.h"
 #include "game/sim/party.h"
+#include "game/sim/path_finder.h"
 #include "game/stations/chair.h"
 #include "game/stations/dish_cart.h"
 #include "game/stations/eating_station.h"
@@ -70,8 +71,16 @@ class BundleBustsTest : public bust_test::BustFloorTest {
     TPoint at;
   };
   std::vector<TPlace> ForbiddenPlaces() {
-    std::vector<TPlace> places = {{"her figure at the dish cart's stop", ERule::kStandSpot,
-                                   FigureMiddle(floor->GetDishCart()->GetStandPoint())}};
+    // Her walk to the mop ends on its cell's waypoint, right of the spot the day gives.
+    const TVec2 mopStop = TPathFinder::WaypointOf(TPathFinder::CellOf(TVec2(
+        static_cast<float>(floor->GetMopStation().GetStandPoint().x),
+        static_cast<float>(floor->GetMopStation().GetStandPoint().y))));
+    std::vector<TPlace> places = {
+        {"her figure at the dish cart's stop", ERule::kStandSpot,
+         FigureMiddle(floor->GetDishCart()->GetStandPoint())},
+        {"the right edge of her figure where her walk to the mop ends", ERule::kStandSpot,
+         TPoint(static_cast<int>(mopStop.x) + TNelo::kFigure.right - 1,
+                static_cast<int>(mopStop.y) + TNelo::kFigure.bottom - 20)}};
     for (const auto& table : floor->GetTables()) {
       for (TPlace& place : PlacesOf(*table)) {
         place.what = walk_test::NameOf(*floor, table.get()) + ": " + place.what;

@@ -484,9 +484,13 @@ std::vector<TRect> TGameFloor::TakenFloor() {
   }
   if (mop.IsEnabled()) taken.push_back(mop.GetStandingBounds());
   if (bench.IsEnabled()) taken.push_back(bench.GetBounds());
+  // Her walk there ends on the waypoint of the spot's cell, a few pixels off the spot: both.
   const auto figureAt = [&taken](const TPoint& spot) {
-    taken.push_back(TRect(spot.x + TNelo::kFigure.left, spot.y + TNelo::kFigure.top,
-                          spot.x + TNelo::kFigure.right, spot.y + TNelo::kFigure.bottom));
+    const TVec2 stop = TPathFinder::WaypointOf(TPathFinder::CellOf(
+        TVec2(static_cast<float>(spot.x), static_cast<float>(spot.y))));
+    for (const TPoint& at : {spot, TPoint(static_cast<int>(stop.x), static_cast<int>(stop.y))})
+      taken.push_back(TRect(at.x + TNelo::kFigure.left, at.y + TNelo::kFigure.top,
+                            at.x + TNelo::kFigure.right, at.y + TNelo::kFigure.bottom));
   };
   for (TEatingStation* station : eatingStations) {
     for (int seat = 0; seat < station->GetChairCount(); ++seat) {
